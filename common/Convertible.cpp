@@ -1,0 +1,10 @@
+#include "common/Convertible.h"
+
+namespace Common {
+
+std::string Convertible::ToString() const
+{
+    return std::string();
+}
+
+} // namespace Common

@@ -1,0 +1,79 @@
+#pragma once
+// Product data of the system: the controller boards it knows (PCI
+// identifiers, code names, firmware families), their marketing names and the
+// list of supported controllers. Controller discovery, the controller
+// information read and the simulated machine read these same tables.
+//
+// Code names and families are the attribute-value texts themselves
+// ("ATTR_VALUE_CONTROLLER_NAME_...", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_...").
+#include <cstdint>
+#include <span>
+
+namespace Common::ProductData {
+
+inline constexpr std::uint16_t kMakerVendorId = 0x1F3A;
+inline constexpr const char* kGenericControllerName = "ATTR_VALUE_CONTROLLER_NAME_GENERIC";
+inline constexpr const char* kUnknownFirmwareFamily = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN";
+
+// A board known by all four PCI identifiers.
+struct ControllerFullId {
+    std::uint16_t subsystemVendorId;  // 0 only in the terminating row
+    std::uint16_t pciVendorId;
+    std::uint16_t pciDeviceId;
+    std::uint16_t subsystemDeviceId;
+    const char* controllerName;
+    const char* firmwareFamily;
+};
+
+// 28 rows followed by one terminating row of zeros and empty texts.
+std::span<const ControllerFullId> ControllerFullIdRows();
+inline constexpr std::size_t kControllerFullIdRowCount = 28;
+
+// A board known by its subsystem identifier: (subsystem vendor id << 16 |
+// subsystem device id) as unsigned decimal text.
+struct ControllerBoard {
+    const char* subsystemId;
+    const char* controllerName;
+    const char* firmwareFamily;
+};
+
+// The entries in their fixed order (128 entries, 120 distinct identifiers,
+// 110 distinct names); a later entry for an identifier replaces an earlier one.
+std::span<const ControllerBoard> ControllerBoards();
+
+struct ControllerMarketingName {
+    const char* controllerName;
+    const char* marketingName;
+};
+
+// One row per code name that the identity tables can give (113 rows,
+// the generic name included).
+std::span<const ControllerMarketingName> ControllerMarketingNames();
+
+// The 54 controller names the product supports.
+std::span<const char* const> SupportedControllerNames();
+
+// The 20 code names of the Varrow family that are host bus adapters.
+std::span<const char* const> HostBusAdapterControllerNames();
+
+// The three code names whose firmware "2.04" must be upgraded.
+std::span<const char* const> Firmware204UpgradeControllerNames();
+
+// The one model whose encryption configuration can be locked out.
+const char* EncryptionLockoutControllerName();
+
+// PCI subsystem identifier text (as in an adapter's address, 8 hexadecimal
+// digits) of the one model that reports its external logical-device
+// identifiers with reversed 4-byte groups.
+const char* ReversedLogicalIdentifierSubsystemId();
+
+// PCI vendor and device identifier of each family's controller chip, for the
+// boards that the full-identifier rows do not list.
+struct ControllerChip {
+    const char* firmwareFamily;
+    std::uint16_t pciVendorId;
+    std::uint16_t pciDeviceId;
+};
+std::span<const ControllerChip> ControllerChips();
+
+} // namespace Common::ProductData
