@@ -1,0 +1,421 @@
+#include "devicemodel/core/Device.h"
+
+#include "common/DeviceModelOptions.h"
+#include "common/Log.h"
+#include "common/Stopwatch.h"
+#include "common/TextConversion.h"
+#include "devicemodel/core/Capability.h"
+#include "devicemodel/core/DeviceAssociation.h"
+#include "devicemodel/core/DeviceLock.h"
+#include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/OperationRegistry.h"
+#include "devicemodel/core/SecretAttributes.h"
+
+namespace Core {
+
+namespace {
+
+// What a device without children iterates over.
+DeviceList& NoChildren()
+{
+    static DeviceList none;
+    return none;
+}
+
+} // namespace
+
+Device::Device()
+    : lock_(new TreeMutex), adoptParentLock_(true), parent_(nullptr), writeRegistrationPending_(false), stale_(false)
+{
+}
+
+Device::Device(const Device& other)
+    : AttributePublisher(other),
+      AttributeSource(other),
+      DeviceSubscriber(other),
+      DeviceAssociationSubscriber(other),
+      OperationSource(other),
+      lock_(new TreeMutex),
+      adoptParentLock_(other.adoptParentLock_),
+      parent_(nullptr),
+      writeRegistrationPending_(false),
+      stale_(false)
+{
+}
+
+Device::~Device()
+{
+    DeviceLock lock(*this);
+    while (!associations_.IsEmpty())
+        Device::RemoveAssociation(*associations_.Begin());
+}
+
+bool Device::IsPresent()
+{
+    DeviceLock lock(*this);
+    return !stale_;
+}
+
+bool Device::HasParent()
+{
+    DeviceLock lock(*this);
+    return parent_ != nullptr;
+}
+
+DevicePtr Device::GetParent()
+{
+    DeviceLock lock(*this);
+    return parent_ != nullptr ? parent_->GetSharedThis() : DevicePtr();
+}
+
+DeviceIterator Device::ChildrenBegin()
+{
+    DeviceLock lock(*this);
+    return NoChildren().Begin();
+}
+
+DeviceIterator Device::ChildrenEnd()
+{
+    DeviceLock lock(*this);
+    return NoChildren().End();
+}
+
+DeviceList Device::ChildrenSnapshot()
+{
+    DeviceList children;
+    for (auto it = ChildrenBegin(); it != ChildrenEnd(); ++it)
+        children.PushBack(*it);
+    return children;
+}
+
+void Device::Accept(VisitorDevice& visitor)
+{
+    DeviceLock lock(*this);
+    for (const DevicePtr& child : ChildrenSnapshot())
+        child->Accept(visitor);
+    visitor.visit(*this);
+}
+
+bool Device::FindMatchingChild(DevicePtr device)
+{
+    DeviceLock lock(*this);
+    return FindSameDevice(ChildrenBegin(), ChildrenEnd(), device) != ChildrenEnd();
+}
+
+std::string Device::GetUniqueId()
+{
+    DeviceLock lock(*this);
+    return BuildUniqueId();
+}
+
+bool Device::IsSameDevice(DevicePtr)
+{
+    DeviceLock lock(*this);
+    return true;
+}
+
+DevicePtr Device::GetSharedThis()
+{
+    DeviceLock lock(*this);
+    if (parent_ != nullptr) {
+        for (auto it = parent_->ChildrenBegin(); it != parent_->ChildrenEnd(); ++it) {
+            if (it->get() == this)
+                return *it;
+        }
+    }
+    return DevicePtr();
+}
+
+OperationStatusList::iterator Device::OperationStatusBegin()
+{
+    DeviceLock lock(*this);
+    ResolveDeferredRegistration();
+    return statusEntries_.Begin();
+}
+
+OperationStatusList::iterator Device::OperationStatusEnd()
+{
+    DeviceLock lock(*this);
+    return statusEntries_.End();
+}
+
+bool Device::HasOperationStatus(const std::string& operationName)
+{
+    return static_cast<bool>(GetOperationStatus(operationName));
+}
+
+OperationStatusPtr Device::GetOperationStatus(const std::string& operationName)
+{
+    DeviceLock lock(*this);
+    ResolveDeferredRegistration();
+    for (const OperationStatusPtr& entry : statusEntries_) {
+        if (entry->GetValueFor("ATTR_NAME_OPERATION_NAME") == operationName)
+            return entry;
+    }
+    return OperationStatusPtr();
+}
+
+AssociationList::iterator Device::AssociationsBegin()
+{
+    DeviceLock lock(*this);
+    return associations_.Begin();
+}
+
+AssociationList::iterator Device::AssociationsEnd()
+{
+    DeviceLock lock(*this);
+    return associations_.End();
+}
+
+bool Device::HasAssociation(const std::string& name)
+{
+    return static_cast<bool>(GetAssociation(name));
+}
+
+DeviceAssociationPtr Device::GetAssociation(const std::string& name)
+{
+    DeviceLock lock(*this);
+    for (const DeviceAssociationPtr& association : associations_) {
+        if (association->GetName() == name)
+            return association;
+    }
+    return DeviceAssociationPtr();
+}
+
+void Device::RemoveAssociationByName(const std::string& name)
+{
+    DeviceLock lock(*this);
+    if (HasAssociation(name))
+        RemoveAssociation(GetAssociation(name));
+}
+
+bool Device::AddAssociation(DeviceAssociationPtr association)
+{
+    DeviceLock lock(*this);
+    if (DeviceAssociationPtr existing = GetAssociation(association->GetName()))
+        RemoveAssociation(existing);
+    if (association->GetDeviceCount() == 0)
+        return false;
+    associations_.PushBack(association);
+    return true;
+}
+
+AssociationList::iterator Device::RemoveAssociation(DeviceAssociationPtr association)
+{
+    DeviceLock lock(*this);
+    for (auto it = associations_.Begin(); it != associations_.End(); ++it) {
+        if (it->get() == association.get())
+            return associations_.Erase(it);
+    }
+    return associations_.End();
+}
+
+OperationList::iterator Device::OperationsBegin()
+{
+    DeviceLock lock(*this);
+    ResolveDeferredRegistration();
+    return operations_.Begin();
+}
+
+OperationList::iterator Device::OperationsEnd()
+{
+    DeviceLock lock(*this);
+    return operations_.End();
+}
+
+bool Device::HasOperation(const std::string& name)
+{
+    return static_cast<bool>(GetOperation(name));
+}
+
+DeviceOperationPtr Device::GetOperation(const std::string& name)
+{
+    DeviceLock lock(*this);
+    ResolveDeferredRegistration();
+    for (const DeviceOperationPtr& operation : operations_) {
+        if (operation->GetName() == name)
+            return operation;
+    }
+    return DeviceOperationPtr();
+}
+
+void Device::UpdateFrom(DevicePtr) {}
+
+bool Device::CanMarkStale()
+{
+    return true;
+}
+
+bool Device::AddChildEntry(DevicePtr)
+{
+    return false;
+}
+
+DeviceIterator Device::RemoveChildEntry(DevicePtr)
+{
+    return NoChildren().End();
+}
+
+void Device::AdoptLock(const Common::shared_ptr<TreeMutex>& lock)
+{
+    if (!adoptParentLock_)
+        return;
+    Common::shared_ptr<TreeMutex> previous = lock_;
+    lock_ = lock;
+    for (auto it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+        if ((*it)->lock_.get() == previous.get())
+            (*it)->AdoptLock(lock);
+    }
+}
+
+bool Device::AddChild(DevicePtr child)
+{
+    DeviceLock lock(*this);
+    DeviceIterator existing = FindSameDevice(ChildrenBegin(), ChildrenEnd(), child);
+    if (existing == ChildrenEnd()) {
+        child->AdoptLock(lock_);
+        child->stale_ = false;
+        if (!AddChildEntry(child))
+            return false;
+        child->parent_ = this;
+        child->SetAttribute(NamedAttribute("ATTR_NAME_UNIQUE_ID", child->GetUniqueId()));
+        return true;
+    }
+
+    DevicePtr kept = *existing;
+    DeviceLock keptLock(*kept);
+    kept->stale_ = false;
+    kept->UpdateFrom(child);
+    kept->CopyAttributesFrom(*child);
+    kept->SetAttribute(NamedAttribute("ATTR_NAME_UNIQUE_ID", kept->GetUniqueId()));
+    return false;
+}
+
+DeviceIterator Device::RemoveChild(DevicePtr child)
+{
+    DeviceLock lock(*this);
+    DeviceLock childLock(*child);
+    for (const DevicePtr& grandchild : child->ChildrenSnapshot()) {
+        grandchild->stale_ = true;
+        child->RemoveChild(grandchild);
+    }
+    child->parent_ = nullptr;
+    return RemoveChildEntry(child);
+}
+
+OperationReturn Device::PerformOperation(DeviceOperationPtr operation)
+{
+    DeviceLock lock(*this);
+    if (!operation)
+        return OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+
+    std::uint32_t tick = 0;
+    Common::StopwatchStart(tick);
+    OperationReturn result("ATTR_VALUE_STATUS_DEVICE_DELETED");
+    std::string name = operation->GetName();
+    if (!stale_) {
+        Common::Log("%s %s", "Performing Operation: ", name.c_str());
+        result = operation->visit(*this);
+    }
+    operation->ClearArguments();
+
+    result.SetAttributeUnlessEmpty(NamedAttribute("ATTR_NAME_UNIQUE_ID", GetUniqueId()));
+    result.SetAttributeUnlessEmpty(NamedAttribute("ATTR_NAME_OPERATION_NAME", name));
+    if (IsPerformTimeEnabled()) {
+        result.SetAttributeUnlessEmpty(
+            NamedAttribute("ATTR_NAME_PERFORM_TIME", Common::FloatToString(Common::StopwatchElapsedSeconds(tick))));
+    }
+    if (!result.IsSuccess() || IsPerformTimeEnabled())
+        LogResult(*operation, result);
+    return result;
+}
+
+// One line per attribute; values of secrets, by name or because the
+// operation takes them as password parameters, are masked.
+void Device::LogResult(DeviceOperation& operation, const OperationReturn& result)
+{
+    if (!Common::IsLoggingActive())
+        return;
+    Common::list<std::string> passwords;
+    if (Common::shared_ptr<Capability> tree = operation.GetCapability(GetSharedThis()))
+        passwords = PasswordParameterNames(*tree);
+    for (auto it = result.AttributesBegin(); it != result.AttributesEnd(); ++it) {
+        std::string line = it->first + " = " + DisplayableValue(it->first, it->second.ToString(), passwords);
+        Common::WriteLogLine(1, line, true, true);
+    }
+    Common::Log("%s", "");
+}
+
+DevicePtr Device::CloneTree()
+{
+    DeviceLock lock(*this);
+    DevicePtr clone = Clone();
+    if (!clone)
+        return clone;
+    clone->parent_ = nullptr;
+    clone->associations_.Clear();
+    for (const DevicePtr& given : clone->ChildrenSnapshot())
+        clone->RemoveChildEntry(given);
+
+    for (const DevicePtr& child : ChildrenSnapshot()) {
+        DevicePtr copy = child->CloneTree();
+        if (!copy)
+            continue;
+        copy->parent_ = clone.get();
+        copy->AdoptLock(clone->lock_);
+        clone->AddChildEntry(copy);
+    }
+    return clone;
+}
+
+OperationRegistry* Device::GetClassOperations()
+{
+    return dynamic_cast<OperationRegistry*>(this);
+}
+
+DeviceComposite::~DeviceComposite()
+{
+    // Associations may link devices of this subtree to each other; dropping
+    // them first lets the subtree go. Children that someone still holds must
+    // not keep pointing at this parent.
+    struct Clear {
+        static void Associations(Device& device)
+        {
+            DeviceLock lock(device);
+            device.associations_.Clear();
+            for (auto it = device.ChildrenBegin(); it != device.ChildrenEnd(); ++it)
+                Associations(**it);
+        }
+    };
+    Clear::Associations(*this);
+    DeviceLock lock(*this);
+    for (const DevicePtr& child : children_)
+        child->parent_ = nullptr;
+    children_.Clear();
+}
+
+bool DeviceComposite::AddChildEntry(DevicePtr child)
+{
+    children_.PushBack(child);
+    return true;
+}
+
+DeviceIterator DeviceComposite::RemoveChildEntry(DevicePtr child)
+{
+    for (auto it = children_.Begin(); it != children_.End(); ++it) {
+        if (it->get() == child.get())
+            return children_.Erase(it);
+    }
+    return children_.End();
+}
+
+DeviceIterator FindSameDevice(DeviceIterator begin, DeviceIterator end, DevicePtr device)
+{
+    for (auto it = begin; it != end; ++it) {
+        if (device->IsSameDevice(*it))
+            return it;
+    }
+    return end;
+}
+
+} // namespace Core

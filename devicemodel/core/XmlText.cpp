@@ -1,0 +1,101 @@
+#include "devicemodel/core/XmlText.h"
+
+#include <cstdio>
+
+namespace Core {
+
+namespace {
+
+bool IsXmlNameStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsXmlNameChar(unsigned char c)
+{
+    return IsXmlNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+std::string CharacterReference(unsigned int code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "&#x%X;", code);
+    return text;
+}
+
+// Length of the well-formed UTF-8 sequence at `at` that encodes a character
+// XML allows; 0 when there is none.
+std::size_t XmlUtf8SequenceLength(const std::string& text, std::size_t at)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    std::size_t length;
+    unsigned int code;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    bool notAllowed = (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF;
+    return overlong || notAllowed ? 0 : length;
+}
+
+} // namespace
+
+std::string XmlEscape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\t': case '\n': case '\r': out += CharacterReference(c); break;
+        default:
+            if (c < 0x20) {
+                out += "&#xFFFD;";
+            } else if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (std::size_t length = XmlUtf8SequenceLength(text, i)) {
+                out.append(text, i, length);
+                i += length;
+                continue;
+            } else {
+                out += CharacterReference(c);
+            }
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string XmlName(const std::string& text)
+{
+    std::string name;
+    if (text.empty() || !IsXmlNameStart(static_cast<unsigned char>(text[0])))
+        name += '_';
+    for (char c : text)
+        name += IsXmlNameChar(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+} // namespace Core

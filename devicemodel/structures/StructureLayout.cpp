@@ -1,0 +1,166 @@
+#include "devicemodel/structures/StructureLayout.h"
+
+#include "devicemodel/structures/StructureTables.h"
+
+#include <charconv>
+#include <vector>
+
+namespace Structures {
+
+namespace {
+
+constexpr std::string_view kArraySuffix = " []";
+
+std::vector<const StructureLayout*> CollectInBuildOrder() {
+    const std::span<const StructureLayout> groups[] = {
+        ControllerStructures(),    CacheStructures(),          EncryptionStructures(),
+        LogicalDriveStructures(),  PhysicalDriveStructures(),  DriveMonitoringStructures(),
+        SubsystemStructures(),     DeferredUpdateStructures(), PayloadStructures(),
+    };
+    std::vector<const StructureLayout*> ordered;
+    for (const char* name : StructureBuildOrder()) {
+        for (const auto& group : groups) {
+            for (const StructureLayout& layout : group) {
+                if (std::string_view(layout.name) == name) {
+                    ordered.push_back(&layout);
+                }
+            }
+        }
+    }
+    return ordered;
+}
+
+// Splits "name[3]" into the name and the index.
+bool SplitIndex(std::string_view segment, std::string_view& name, std::optional<std::uint64_t>& index) {
+    index.reset();
+    const auto open = segment.find('[');
+    if (open == std::string_view::npos) {
+        name = segment;
+        return !name.empty();
+    }
+    if (segment.back() != ']' || open == 0) {
+        return false;
+    }
+    name = segment.substr(0, open);
+    const std::string_view digits = segment.substr(open + 1, segment.size() - open - 2);
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+        return false;
+    }
+    index = value;
+    return true;
+}
+
+}  // namespace
+
+const FieldLayout* StructureLayout::FindField(std::string_view fieldName) const {
+    for (const FieldLayout& field : fields) {
+        if (fieldName == field.name) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+std::span<const StructureLayout* const> AllStructures() {
+    static const std::vector<const StructureLayout*> ordered = CollectInBuildOrder();
+    return ordered;
+}
+
+const StructureLayout* FindStructure(std::string_view name) {
+    for (const StructureLayout* layout : AllStructures()) {
+        if (name == layout->name) {
+            return layout;
+        }
+    }
+    return nullptr;
+}
+
+FieldType DescribeType(std::string_view storedType) {
+    FieldType type;
+    type.isArray = storedType.ends_with(kArraySuffix);
+    type.elementType = type.isArray ? storedType.substr(0, storedType.size() - kArraySuffix.size()) : storedType;
+    struct Scalar {
+        std::string_view name;
+        ElementKind kind;
+        std::uint64_t size;
+    };
+    static constexpr Scalar kScalars[] = {
+        {"BYTE", ElementKind::Byte, 1},         {"WORD", ElementKind::Word, 2},
+        {"DWORD", ElementKind::DWord, 4},       {"QWORD", ElementKind::QWord, 8},
+        {"char", ElementKind::Char, 1},         {"RESERVED", ElementKind::Reserved, 1},
+        {kSecretType, ElementKind::Secret, 1},
+    };
+    for (const Scalar& scalar : kScalars) {
+        if (type.elementType == scalar.name) {
+            type.kind = scalar.kind;
+            type.elementSize = scalar.size;
+            return type;
+        }
+    }
+    if (const StructureLayout* nested = FindStructure(type.elementType)) {
+        type.kind = ElementKind::Structure;
+        type.elementSize = nested->size;
+        type.structure = nested;
+    }
+    return type;
+}
+
+bool IsSecretType(std::string_view storedType) {
+    return storedType == kSecretType || storedType == kSecretArrayType;
+}
+
+std::optional<FieldLocation> LocateField(const StructureLayout& structure, std::string_view path) {
+    const StructureLayout* current = &structure;
+    FieldLocation location;
+    std::uint64_t base = 0;
+    while (true) {
+        if (current == nullptr) {
+            return std::nullopt;  // a path that goes on below a field that is no structure
+        }
+        const auto dot = path.find('.');
+        const std::string_view segment = path.substr(0, dot);
+        std::string_view name;
+        std::optional<std::uint64_t> index;
+        if (!SplitIndex(segment, name, index)) {
+            return std::nullopt;
+        }
+        const FieldLayout* field = current->FindField(name);
+        if (field == nullptr) {
+            return std::nullopt;
+        }
+        location.type = DescribeType(field->type);
+        location.offset = base + field->offset;
+        location.size = field->size;
+        if (index) {
+            if (!location.type.isArray || location.type.elementSize == 0 ||
+                *index >= field->size / location.type.elementSize) {
+                return std::nullopt;
+            }
+            location.offset += *index * location.type.elementSize;
+            location.size = location.type.elementSize;
+            location.type.isArray = false;
+        }
+        if (dot == std::string_view::npos) {
+            return location;
+        }
+        // Only a single nested structure (or one element of an array of them) has fields.
+        if (location.type.kind != ElementKind::Structure || location.type.isArray) {
+            return std::nullopt;
+        }
+        current = location.type.structure;
+        base = location.offset;
+        path = path.substr(dot + 1);
+    }
+}
+
+std::optional<FieldLocation> LocateField(std::string_view structureName, std::string_view path) {
+    const StructureLayout* structure = FindStructure(structureName);
+    if (structure == nullptr) {
+        return std::nullopt;
+    }
+    return LocateField(*structure, path);
+}
+
+}  // namespace Structures
