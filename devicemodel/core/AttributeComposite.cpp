@@ -1,5 +1,7 @@
 #include "devicemodel/core/AttributeComposite.h"
 
+#include "devicemodel/core/SameObject.h"
+
 namespace Core {
 
 AttributeComposite::AttributeComposite(const std::string& name, const AttributeValue& value) : NamedAttribute(name, value) {}
@@ -11,11 +13,7 @@ void AttributeComposite::AddChild(const SharedAttributeComposite& child)
 
 AttributeCompositeList::iterator AttributeComposite::RemoveChild(const SharedAttributeComposite& child)
 {
-    for (auto it = children_.Begin(); it != children_.End(); ++it) {
-        if (it->get() == child.get())
-            return children_.Erase(it);
-    }
-    return children_.End();
+    return EraseFirstSameObject(children_, child);
 }
 
 } // namespace Core

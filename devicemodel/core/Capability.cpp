@@ -1,5 +1,7 @@
 #include "devicemodel/core/Capability.h"
 
+#include "devicemodel/core/SameObject.h"
+
 namespace Core {
 
 namespace {
@@ -57,12 +59,7 @@ void Capability::AddSubCapability(Common::shared_ptr<Capability> child)
 
 void Capability::RemoveSubCapability(const Common::shared_ptr<Capability>& child)
 {
-    for (auto it = children_.Begin(); it != children_.End(); ++it) {
-        if (it->get() == child.get()) {
-            children_.Erase(it);
-            return;
-        }
-    }
+    EraseFirstSameObject(children_, child);
 }
 
 CapabilityClass::CapabilityClass(const AttributeValue& attributeName, const AttributeValue& instanceType,

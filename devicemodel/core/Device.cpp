@@ -9,6 +9,7 @@
 #include "devicemodel/core/DeviceLock.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationRegistry.h"
+#include "devicemodel/core/SameObject.h"
 #include "devicemodel/core/SecretAttributes.h"
 
 namespace Core {
@@ -203,11 +204,7 @@ bool Device::AddAssociation(DeviceAssociationPtr association)
 AssociationList::iterator Device::RemoveAssociation(DeviceAssociationPtr association)
 {
     DeviceLock lock(*this);
-    for (auto it = associations_.Begin(); it != associations_.End(); ++it) {
-        if (it->get() == association.get())
-            return associations_.Erase(it);
-    }
-    return associations_.End();
+    return EraseFirstSameObject(associations_, association);
 }
 
 OperationList::iterator Device::OperationsBegin()
@@ -402,11 +399,7 @@ bool DeviceComposite::AddChildEntry(DevicePtr child)
 
 DeviceIterator DeviceComposite::RemoveChildEntry(DevicePtr child)
 {
-    for (auto it = children_.Begin(); it != children_.End(); ++it) {
-        if (it->get() == child.get())
-            return children_.Erase(it);
-    }
-    return children_.End();
+    return EraseFirstSameObject(children_, child);
 }
 
 DeviceIterator FindSameDevice(DeviceIterator begin, DeviceIterator end, DevicePtr device)

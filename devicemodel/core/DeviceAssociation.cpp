@@ -1,5 +1,7 @@
 #include "devicemodel/core/DeviceAssociation.h"
 
+#include "devicemodel/core/SameObject.h"
+
 namespace Core {
 
 bool DeviceAssociation::AddDevice(DevicePtr device)
@@ -10,11 +12,7 @@ bool DeviceAssociation::AddDevice(DevicePtr device)
 
 DeviceIterator DeviceAssociation::RemoveDevice(DevicePtr device)
 {
-    for (auto it = devices_.Begin(); it != devices_.End(); ++it) {
-        if (it->get() == device.get())
-            return devices_.Erase(it);
-    }
-    return devices_.End();
+    return EraseFirstSameObject(devices_, device);
 }
 
 } // namespace Core
