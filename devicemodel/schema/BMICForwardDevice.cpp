@@ -1,0 +1,46 @@
+#include "devicemodel/schema/BMICForwardDevice.h"
+
+#include "devicemodel/core/Device.h"
+
+namespace Schema {
+
+Interface::SysMod::BMICDevice* BMICForwardDevice::Upstream()
+{
+    auto* device = dynamic_cast<Core::Device*>(this);
+    if (device == nullptr || !device->HasParent())
+        return nullptr;
+    Core::DevicePtr parent = device->GetParent();
+    return dynamic_cast<Interface::SysMod::BMICDevice*>(parent.get());
+}
+
+std::uint16_t BMICForwardDevice::GetMaxLogicalDevices()
+{
+    Interface::SysMod::BMICDevice* upstream = Upstream();
+    return upstream != nullptr ? upstream->GetMaxLogicalDevices() : 0;
+}
+
+std::uint16_t BMICForwardDevice::GetMaxPhysicalDevices()
+{
+    Interface::SysMod::BMICDevice* upstream = Upstream();
+    return upstream != nullptr ? upstream->GetMaxPhysicalDevices() : 0;
+}
+
+bool BMICForwardDevice::Send(Interface::SysMod::BmicCommand& command)
+{
+    Interface::SysMod::BMICDevice* upstream = Upstream();
+    return upstream != nullptr && upstream->Send(command);
+}
+
+std::uint32_t BMICForwardDevice::GetTransferSize(std::uint8_t opcode)
+{
+    Interface::SysMod::BMICDevice* upstream = Upstream();
+    return upstream != nullptr ? upstream->GetTransferSize(opcode) : 0;
+}
+
+void BMICForwardDevice::SetTransferSize(std::uint8_t opcode, std::uint32_t size)
+{
+    if (Interface::SysMod::BMICDevice* upstream = Upstream())
+        upstream->SetTransferSize(opcode, size);
+}
+
+} // namespace Schema

@@ -1,0 +1,94 @@
+#include "devicemodel/schema/SEP.h"
+
+#include "common/TextConversion.h"
+#include "devicemodel/schema/DeviceAddressFields.h"
+#include "devicemodel/schema/DeviceIdentity.h"
+#include "devicemodel/schema/Visitors.h"
+
+#include <cstdlib>
+#include <span>
+
+namespace Schema {
+
+namespace {
+
+// Inquiry product identifiers, blank-padded to 16 characters: three
+// revisions of one enclosure model offer zoning, two models the
+// configuration mode.
+constexpr const char* kZoningProducts[] = {
+    "SXB24 ENCL G1   ",
+    "SXB24 ENCL G2   ",
+    "SXB24 ENCL G3   ",
+};
+constexpr const char* kConfigurationModeProducts[] = {
+    "SXB12 ENCL      ",
+    "SXB48 ENCL      ",
+};
+
+bool IsSupportedProduct(const Core::Device& processor, std::span<const char* const> products,
+                        float minimumRevision)
+{
+    if (!processor.HasAttribute("ATTR_NAME_PRODUCT_ID") || !processor.HasAttribute("ATTR_NAME_FIRMWARE_REVISION"))
+        return false;
+    // The longest number the text starts with; 0 when there is none.
+    const float revision = static_cast<float>(std::strtod(processor.GetValueFor("ATTR_NAME_FIRMWARE_REVISION").c_str(), nullptr));
+    const std::string product = processor.GetValueFor("ATTR_NAME_PRODUCT_ID");
+    for (const char* supported : products) {
+        if (product == supported)
+            return revision >= minimumRevision;
+    }
+    return false;
+}
+
+} // namespace
+
+SEP::SEP(const std::string& address)
+    : ScsiTransport(address), CsmiTransport(address), deviceNumber_(GetDeviceNumberFromAddress(address))
+{
+    SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"));
+    SetAttribute(Core::NamedAttribute("ATTR_NAME_DEVICE_NUMBER", Common::UInt16ToString(deviceNumber_)));
+}
+
+bool SEP::IsZoningSupported() const
+{
+    return IsSupportedProduct(*this, kZoningProducts, 3.1f);
+}
+
+bool SEP::IsConfigurationModeSupported() const
+{
+    return IsSupportedProduct(*this, kConfigurationModeProducts, 2.0f);
+}
+
+bool SEP::IsSameDevice(Core::DevicePtr other)
+{
+    auto* processor = dynamic_cast<SEP*>(other.get());
+    return processor != nullptr && IsSameDeviceAddress(GetScsiAddress(), processor->GetScsiAddress());
+}
+
+std::string SEP::BuildUniqueId()
+{
+    return ControllerPrefixedId(*this, ",S:", Common::UInt16ToString(GetDeviceNumberFromAddress(GetScsiAddress())));
+}
+
+Core::OperationReturn SEP::AcceptOperation(Core::VisitorDevice& operation)
+{
+    return DispatchToVisitor<VisitorSEP>(operation, *this);
+}
+
+std::string GetSEPTypeValue(std::uint8_t typeCode)
+{
+    switch (typeCode) {
+    case 1:
+        return "ATTR_VALUE_SEP_TYPE_DIRECT_SGPIO";
+    case 2:
+        return "ATTR_VALUE_SEP_TYPE_SGPIO_OVER_SMP";
+    case 3:
+        return "ATTR_VALUE_SEP_TYPE_SSP";
+    case 4:
+        return "ATTR_VALUE_SEP_TYPE_DIRECT_I2C";
+    default:
+        return "ATTR_VALUE_SEP_TYPE_SIMPLE";
+    }
+}
+
+} // namespace Schema
