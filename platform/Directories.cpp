@@ -1,0 +1,39 @@
+#include "platform/Directories.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+} // namespace
+
+std::string GetConfigDirectory()
+{
+    std::string dir = Environment("VW_CONFIG_DIR");
+    if (!dir.empty()) {
+        return dir;
+    }
+    if (geteuid() == 0) {
+        return "/var/lib/volumewarden";
+    }
+    dir = Environment("XDG_CONFIG_HOME");
+    if (dir.empty()) {
+        const std::string home = Environment("HOME");
+        dir = (home.empty() ? std::string(".") : home) + "/.config";
+    }
+    return dir + "/volumewarden";
+}
+
+std::string GetStateDirectory()
+{
+    const std::string dir = Environment("VW_STATE_DIR");
+    return dir.empty() ? GetConfigDirectory() : dir;
+}
+
+} // namespace Platform

@@ -1,0 +1,15 @@
+#pragma once
+// Where the system keeps its settings and its state on this platform.
+#include <string>
+
+namespace Platform {
+
+// $VW_CONFIG_DIR; else /var/lib/volumewarden for root; else
+// $XDG_CONFIG_HOME/volumewarden (~/.config/volumewarden without it). The
+// registry store of the system lives here.
+std::string GetConfigDirectory();
+
+// $VW_STATE_DIR; else the configuration directory (beside the registry store).
+std::string GetStateDirectory();
+
+} // namespace Platform

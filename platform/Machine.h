@@ -1,0 +1,131 @@
+#pragma once
+// The machine behind the platform layer. Every call of namespace win ends at
+// the process's current Machine: device paths and their I/O controls, device
+// nodes, registry keys, volumes, firmware tables, pauses and the clock. The
+// default machine is made by the factory that the program installs (the
+// simulated server); tests install their own with ScopedMachine.
+#include "platform/WinTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// A registry value or device property.
+struct RegistryValue {
+    DWORD type = 0;                    // REG_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY
+    std::vector<std::string> strings;  // UTF-8; one for REG_SZ, any number for REG_MULTI_SZ
+    std::uint64_t number = 0;          // REG_DWORD, REG_QWORD
+    std::vector<std::uint8_t> bytes;   // REG_BINARY
+
+    static RegistryValue Text(std::string text);
+    static RegistryValue MultiText(std::vector<std::string> texts);
+    static RegistryValue Dword(std::uint32_t value);
+    static RegistryValue Qword(std::uint64_t value);
+    static RegistryValue Binary(std::vector<std::uint8_t> bytes);
+
+    // The value in its registry form: narrow or UTF-16 strings with their NULs
+    // (a double NUL ends a multi-string), little-endian numbers.
+    std::vector<std::uint8_t> Encode(bool wide) const;
+};
+
+struct DeviceInterface {
+    GUID interfaceClass{};
+    std::string path;  // the device path that CreateFileA opens
+};
+
+// One node of the configuration manager's device tree.
+struct DeviceNode {
+    DEVINST devInst = 0;  // non-zero, unique
+    DEVINST parent = 0;   // 0 for the root
+    std::string instanceId;
+    GUID setupClass{};
+    bool present = true;
+    std::map<DWORD, RegistryValue> properties;  // SPDRP_... -> value
+    std::vector<DeviceInterface> interfaces;
+};
+
+// A registry key: its subkey names and its values (names as stored).
+struct RegistryKey {
+    std::vector<std::string> subKeys;
+    std::map<std::string, RegistryValue> values;
+};
+
+struct Volume {
+    std::string name;  // "\\?\Volume{...}\"
+    std::vector<std::string> mountPoints;
+};
+
+// What an open device path leads to.
+class Device {
+public:
+    virtual ~Device();
+    // Answers one I/O control. `input` is a copy of the caller's input (so a
+    // caller may pass one buffer for both); the answer is written to `output`.
+    // Returns ERROR_SUCCESS with bytesReturned set, or a Windows error.
+    virtual DWORD IoControl(DWORD code, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                            DWORD& bytesReturned) = 0;
+};
+
+class Machine {
+public:
+    virtual ~Machine();
+
+    // Opens a device path; returns ERROR_SUCCESS and the device, or a Windows
+    // error (ERROR_FILE_NOT_FOUND for a path that names nothing).
+    virtual DWORD OpenDevice(const std::string& path, DWORD desiredAccess, std::shared_ptr<Device>& device) = 0;
+
+    virtual std::vector<DeviceNode> GetDeviceNodes();
+    // The key of that path below a root key; nothing when it does not exist.
+    virtual std::optional<RegistryKey> GetRegistryKey(HKEY root, const std::string& path);
+    virtual std::vector<Volume> GetVolumes();
+    // The firmware table; empty when there is none.
+    virtual std::vector<std::uint8_t> GetFirmwareTable(DWORD provider, DWORD tableId);
+
+    // Pauses and the clock; by default the process's one clock.
+    virtual void Sleep(DWORD milliseconds);
+    virtual std::uint64_t GetSystemTimeAsFileTime();
+};
+
+// A machine with nothing in it: every path is unknown.
+class EmptyMachine : public Machine {
+public:
+    DWORD OpenDevice(const std::string& path, DWORD desiredAccess, std::shared_ptr<Device>& device) override;
+};
+
+// The process's current machine: the one a ScopedMachine installed, else the
+// default machine (made once by the default-machine factory, or an
+// EmptyMachine when no factory is installed).
+Machine& GetMachine();
+
+// Installs the factory of the default machine and drops a default machine
+// made before, so that the next GetMachine makes a new one.
+void SetDefaultMachineFactory(std::function<std::unique_ptr<Machine>()> factory);
+
+// Drops the default machine (the factory stays); tests.
+void ResetDefaultMachine();
+
+// Makes a machine current for the lifetime of the object (tests). Scopes nest.
+class ScopedMachine {
+public:
+    explicit ScopedMachine(Machine& machine);
+    explicit ScopedMachine(std::unique_ptr<Machine> machine);
+    ~ScopedMachine();
+    ScopedMachine(const ScopedMachine&) = delete;
+    ScopedMachine& operator=(const ScopedMachine&) = delete;
+
+    Machine& Get() const { return *machine_; }
+
+private:
+    std::unique_ptr<Machine> owned_;
+    Machine* machine_;
+    Machine* previous_;
+};
+
+} // namespace win

@@ -1,0 +1,80 @@
+#include "platform/RegistryTree.h"
+
+#include "platform/TextCompare.h"
+
+#include <cstdint>
+
+namespace win {
+
+namespace {
+
+// Splits "A\B\\C" into its non-empty parts.
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (c == '\\') {
+            if (!part.empty()) {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    if (!part.empty()) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+} // namespace
+
+std::string RegistryTree::KeyOf(HKEY root, const std::string& path)
+{
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(root));
+    for (const auto& part : SplitPath(path)) {
+        key += "\\" + ToUpperAscii(part);
+    }
+    return key;
+}
+
+void RegistryTree::AddKey(HKEY root, const std::string& path)
+{
+    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(root));
+    nodes_[key];
+    for (const auto& part : SplitPath(path)) {
+        const std::string child = key + "\\" + ToUpperAscii(part);
+        nodes_[key].children.emplace(ToUpperAscii(part), child);
+        Node& node = nodes_[child];
+        if (node.name.empty()) {
+            node.name = part;
+        }
+        key = child;
+    }
+}
+
+void RegistryTree::SetValue(HKEY root, const std::string& path, const std::string& name, RegistryValue value)
+{
+    AddKey(root, path);
+    nodes_[KeyOf(root, path)].values[ToUpperAscii(name)] = {name, std::move(value)};
+}
+
+std::optional<RegistryKey> RegistryTree::Find(HKEY root, const std::string& path) const
+{
+    auto it = nodes_.find(KeyOf(root, path));
+    if (it == nodes_.end()) {
+        return std::nullopt;
+    }
+    RegistryKey key;
+    for (const auto& [upper, child] : it->second.children) {
+        key.subKeys.push_back(nodes_.at(child).name);
+    }
+    for (const auto& [upper, entry] : it->second.values) {
+        key.values.emplace(entry.first, entry.second);
+    }
+    return key;
+}
+
+} // namespace win

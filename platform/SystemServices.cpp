@@ -1,0 +1,137 @@
+#include "platform/SystemServices.h"
+
+#include "platform/Machine.h"
+#include "platform/TextCompare.h"
+#include "platform/WinErrors.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace win {
+
+namespace {
+
+// Non-null value that stands for the one module the system looks up.
+HMODULE Kernel32Module()
+{
+    static int marker = 0;
+    return &marker;
+}
+
+// 100-ns units between 1601-01-01 and 1970-01-01.
+constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+
+SYSTEMTIME ToSystemTime(const std::tm& parts, WORD milliseconds)
+{
+    SYSTEMTIME out{};
+    out.wYear = static_cast<WORD>(parts.tm_year + 1900);
+    out.wMonth = static_cast<WORD>(parts.tm_mon + 1);
+    out.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+    out.wDay = static_cast<WORD>(parts.tm_mday);
+    out.wHour = static_cast<WORD>(parts.tm_hour);
+    out.wMinute = static_cast<WORD>(parts.tm_min);
+    out.wSecond = static_cast<WORD>(parts.tm_sec);
+    out.wMilliseconds = milliseconds;
+    return out;
+}
+
+} // namespace
+
+void Sleep(DWORD milliseconds)
+{
+    GetMachine().Sleep(milliseconds);
+}
+
+ULONGLONG GetTickCount64()
+{
+    return GetMachine().GetSystemTimeAsFileTime() / 10000u;
+}
+
+DWORD GetTickCount()
+{
+    return static_cast<DWORD>(GetTickCount64());
+}
+
+void GetSystemTimeAsFileTime(FILETIME* fileTime)
+{
+    if (fileTime == nullptr) {
+        return;
+    }
+    const std::uint64_t now = GetMachine().GetSystemTimeAsFileTime();
+    fileTime->dwLowDateTime = static_cast<DWORD>(now);
+    fileTime->dwHighDateTime = static_cast<DWORD>(now >> 32);
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime)
+{
+    if (fileTime == nullptr || systemTime == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::uint64_t value = (static_cast<std::uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
+    if (value < kUnixEpochAsFileTime) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::time_t seconds = static_cast<std::time_t>((value - kUnixEpochAsFileTime) / 10000000u);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    *systemTime = ToSystemTime(parts, static_cast<WORD>((value / 10000u) % 1000u));
+    return TRUE;
+}
+
+void GetSystemTime(SYSTEMTIME* systemTime)
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    FileTimeToSystemTime(&now, systemTime);
+}
+
+void GetLocalTime(SYSTEMTIME* localTime)
+{
+    if (localTime == nullptr) {
+        return;
+    }
+    const std::uint64_t value = GetMachine().GetSystemTimeAsFileTime();
+    const std::time_t seconds =
+        value < kUnixEpochAsFileTime ? 0 : static_cast<std::time_t>((value - kUnixEpochAsFileTime) / 10000000u);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    *localTime = ToSystemTime(parts, static_cast<WORD>((value / 10000u) % 1000u));
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    if (moduleName != nullptr && EqualsIgnoreCase(moduleName, "kernel32.dll")) {
+        return Kernel32Module();
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
+{
+    if (module == Kernel32Module() && procName != nullptr && std::strcmp(procName, "GetSystemFirmwareTable") == 0) {
+        return reinterpret_cast<FARPROC>(&GetSystemFirmwareTable);
+    }
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+}
+
+UINT GetSystemFirmwareTable(DWORD provider, DWORD tableId, PVOID buffer, DWORD bufferSize)
+{
+    const std::vector<std::uint8_t> table = GetMachine().GetFirmwareTable(provider, tableId);
+    if (table.empty()) {
+        SetLastError(ERROR_NOT_FOUND);
+        return 0;
+    }
+    if (buffer == nullptr || bufferSize < table.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return static_cast<UINT>(table.size());
+    }
+    std::memcpy(buffer, table.data(), table.size());
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<UINT>(table.size());
+}
+
+} // namespace win

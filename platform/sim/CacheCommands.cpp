@@ -1,0 +1,106 @@
+// The controller cache and SSD caching volumes.
+#include "platform/sim/ControllerCommands.h"
+#include "platform/sim/StructureBlock.h"
+
+namespace Sim {
+
+namespace {
+
+ControllerReply SenseCacheConfiguration(const ArrayController& c)
+{
+    StructureBlock b("CACHE_CONFIG_STATUS");
+    std::vector<std::uint16_t> disabled;
+    for (const auto& ld : c.logicalDrives) {
+        if (!ld.cacheEnabled) {
+            disabled.push_back(ld.number);
+        }
+    }
+    WriteLogicalMap(b, c, "dwCacheDisabledMap", "wOffsetToExtendedCacheDisabledMap", disabled);
+    if (c.ExtendedLogicalMaps()) {
+        const std::size_t size = LogicalMapBytes(c);
+        b.PlaceExtended("wOffsetToExtendedCacheFailureMap", size);
+        b.PlaceExtended("wOffsetToExtendedReadCacheDisabledMap", size);
+        b.PlaceExtended("wOffsetToExtendedWriteCacheDisabledMap", size);
+    }
+    const Cache& k = c.cache;
+    const std::uint32_t total = k.boardPresent ? k.totalMemoryMiB : 0;
+    b.Set("wReadCacheSize", total * k.readPercent / 100);
+    b.Set("wWriteCacheSize", total * k.writePercent / 100);
+    b.Set("bDisableFlag", k.boardPresent && !k.batteryFailed ? 0 : 1);
+    b.Set("wCacheDisableCode", k.batteryFailed ? 1 : 0);
+    b.Set("wTotalMemorySize", total);
+    b.Set("wTotalAvailableMemorySize", total);
+    b.Set("wBatteryCount", k.batteryCount);
+    b.Set("wInstalledBatteries", k.batteryCount);
+    b.Set("wFailedBatteries", k.batteryFailed ? k.batteryCount : 0);
+    b.Set("wBatteryStatus", k.batteryFailed ? 0 : k.batteryCount);
+    b.Set("bBoardPresent", k.boardPresent ? 1 : 0);
+    b.Set("bMemoryState", k.boardPresent ? 1 : 0);
+    b.Set("bPercentReadCache", k.readPercent);
+    b.Set("bPercentWriteCache", k.writePercent);
+    b.Set("bDefaultPercentReadCache", 10);
+    b.Set("bDefaultPercentWriteCache", 90);
+    b.Set("bCacheSupportFlags", k.flashBacked ? 0x01 : 0x00);
+    b.Set("bMaxErrorLogEntries", 8);
+    return AnswerBlock(b, c);
+}
+
+// Sub-functions of the caching-volume form (CDB byte 1 = 1): 0 settings,
+// 1 statistics, 3 memory for caching.
+ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFunction, std::uint16_t volume)
+{
+    if (subFunction == 3) {
+        StructureBlock b("LU_CACHE_RAM_INFO");
+        b.Set("wValidDataLength", 39);
+        b.Set("bVersion", 1);
+        const std::uint64_t available = std::uint64_t(c.cache.boardPresent ? c.cache.totalMemoryMiB : 0) << 20;
+        b.Set("dwMemoryUsedForLUCacheBytes", 0);
+        b.Set("dwMemoryAvailableForLUCacheBytes", available / 8 > 0xFFFFFFFFull ? 0xFFFFFFFFull : available / 8);
+        b.Set("bAlgo0Type", 1);
+        b.Set("bAlgo0BytesPerCacheLine", 16);
+        b.Set("wAlgo0FixedHeaderSizeBytes", 4096);
+        b.Set("bAlgo0DataVolumesPerCacheVolume", 1);
+        b.Set("bAlgo0MaxCacheVolumeSizeBits", 42);
+        b.Set("bAlgo0MaxDataVolumeSizeBits", 46);
+        return ControllerReply::Data(b.Bytes());
+    }
+    const LogicalDrive* ld = c.FindLogicalDrive(volume);
+    if (ld == nullptr || ld->cachingRole == CachingRole::None || (subFunction != 0 && subFunction != 1)) {
+        return ControllerReply::Invalid(0x24);
+    }
+    if (subFunction == 0) {
+        StructureBlock b("LU_CACHE_SENSE");
+        b.Set("wValidDataLength", 76);
+        b.Set("bVersion", 1);
+        b.Set("bWritePolicy", ld->cacheWritePolicy);
+        b.Set("wPrimaryLUN", ld->cachingRole == CachingRole::PrimaryVolume ? ld->number : ld->cachingPartner);
+        b.Set("dwCacheLineSizeBlocks", ld->cacheLineBlocks);
+        b.Set("bMaxWriteCommands", 64);
+        b.Set("bMaxReadCommands", 64);
+        b.Set("bRequestedWritePolicy", ld->cacheWritePolicy);
+        return ControllerReply::Data(b.Bytes());
+    }
+    StructureBlock b("LU_CACHE_STATS");
+    b.Set("wValidDataLength", 112);
+    b.Set("bVersion", 1);
+    b.Set("bCacheState", 1);
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply SenseCache(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    if ((request.target16 & 0xFF) == 1) {
+        return SenseCachingVolume(c, request.target32 >> 16, static_cast<std::uint16_t>(request.target32 & 0xFFFF));
+    }
+    return SenseCacheConfiguration(c);
+}
+
+} // namespace
+
+void AddCacheHandlers(ControllerHandlerTable& table)
+{
+    table[{0xC1, false}] = SenseCache;
+}
+
+} // namespace Sim

@@ -1,0 +1,79 @@
+#pragma once
+// The controller's own command set as the simulated array controller answers
+// it: one handler per opcode and direction, grouped by family in the
+// *Commands.cpp files, all answering from the controller's state.
+#include "platform/sim/MachineModel.h"
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Sim {
+
+// One controller command as it arrived in the 10-byte CDB.
+struct ControllerRequest {
+    std::uint8_t opcode = 0;
+    bool write = false;             // CDB byte 0 was 0x27
+    std::uint32_t target32 = 0;     // CDB bytes 2-5, most significant first
+    std::uint16_t target16 = 0;     // CDB byte 1 | CDB byte 9 << 8
+    std::span<const std::uint8_t> dataOut;  // what a write carries
+    std::size_t dataInLength = 0;   // room for what a read returns
+
+    // A physical-drive command's drive index: CDB byte 2 and CDB byte 9.
+    std::uint16_t DriveIndex() const
+    {
+        return static_cast<std::uint16_t>((target32 >> 24) | (target16 & 0xFF00));
+    }
+    std::uint16_t LogicalDrive() const { return target16; }
+};
+
+struct ControllerReply {
+    std::uint8_t scsiStatus = 0;
+    std::uint16_t commandStatus = 0;
+    std::vector<std::uint8_t> sense;  // fixed-format sense data
+    std::vector<std::uint8_t> data;   // what a read returns (may exceed the room; it is cut)
+    bool stateChanged = false;        // the controller's state must be saved
+
+    static ControllerReply Data(std::vector<std::uint8_t> bytes);
+    static ControllerReply Done(bool changed = false);
+    // CHECK CONDITION with fixed-format sense.
+    static ControllerReply CheckCondition(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t ascq);
+    // The controller refuses the request (command status 4, invalid request)
+    // and says why in the sense data.
+    static ControllerReply Invalid(std::uint8_t asc, std::uint8_t ascq = 0);
+};
+
+class StructureBlock;
+// Finishes the block (lengths and limits) and answers it.
+ControllerReply AnswerBlock(StructureBlock& block, const ArrayController& controller);
+
+// Fixed-format sense data of 18 bytes.
+std::vector<std::uint8_t> FixedSense(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t ascq);
+
+using ControllerHandler = ControllerReply (*)(Adapter& adapter, const ControllerRequest& request);
+
+// (opcode, write) -> handler.
+using ControllerHandlerTable = std::map<std::pair<std::uint8_t, bool>, ControllerHandler>;
+
+const ControllerHandlerTable& ControllerHandlers();
+
+// The families, each adding its handlers.
+void AddIdentityHandlers(ControllerHandlerTable& table);
+void AddLogicalDriveHandlers(ControllerHandlerTable& table);
+void AddPhysicalDriveHandlers(ControllerHandlerTable& table);
+void AddMonitoringHandlers(ControllerHandlerTable& table);
+void AddCacheHandlers(ControllerHandlerTable& table);
+void AddEncryptionHandlers(ControllerHandlerTable& table);
+void AddEventHandlers(ControllerHandlerTable& table);
+
+// SCSI commands addressed to the controller itself (LUN address 0): the
+// reports of physical and logical LUNs and INQUIRY.
+ControllerReply AnswerControllerScsi(Adapter& adapter, std::span<const std::uint8_t> cdb, std::size_t dataInLength);
+
+// The 8-byte LUN addresses under which the controller reports its devices.
+std::vector<std::uint8_t> PhysicalLunAddress(std::uint16_t driveIndex);
+std::vector<std::uint8_t> LogicalLunAddress(std::uint16_t logicalDrive);
+
+} // namespace Sim

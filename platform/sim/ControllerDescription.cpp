@@ -1,0 +1,766 @@
+#include "platform/sim/ControllerDescription.h"
+
+#include "platform/sim/BoardCatalogue.h"
+#include "platform/sim/ControllerParameters.h"
+#include "platform/sim/DescriptionLoader.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace Sim {
+
+using Json::Fail;
+using Json::Index;
+using Json::Join;
+using nlohmann::json;
+
+namespace {
+
+// A small stable hash for generated serial numbers and identifiers.
+std::uint32_t Fnv1a(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
+}
+
+std::string HexDigits(std::uint64_t value, int digits)
+{
+    static const char table[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = table[value & 0xF];
+        value >>= 4;
+    }
+    return text;
+}
+
+const std::map<std::string, std::uint8_t>& UnitStatusNames()
+{
+    static const std::map<std::string, std::uint8_t> names = {
+        {"ok", 0},          {"failed", 1},     {"interimRecovery", 3}, {"readyForRecovery", 4},
+        {"recovering", 5},  {"expanding", 10}, {"notYetAvailable", 11}, {"eraseInProgress", 15},
+        {"rpiInProgress", 18}, {"rpiQueued", 19},
+    };
+    return names;
+}
+
+std::string UnitStatusName(std::uint8_t code)
+{
+    for (const auto& [name, value] : UnitStatusNames()) {
+        if (value == code) {
+            return name;
+        }
+    }
+    return {};
+}
+
+std::vector<std::uint16_t> ReadDriveList(const json& object, const std::string& path, const char* key,
+                                         const ArrayController& controller)
+{
+    std::vector<std::uint16_t> list;
+    const json& array = Json::GetArray(object, path, key);
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        const std::string itemPath = Index(Join(path, key), i);
+        if (!array[i].is_number_unsigned()) {
+            Fail(itemPath, "expected a drive index");
+        }
+        const auto index = array[i].get<std::uint64_t>();
+        if (index > 0xFFFF || controller.FindDrive(static_cast<std::uint16_t>(index)) == nullptr) {
+            Fail(itemPath, "no physical drive " + std::to_string(index));
+        }
+        if (std::find(list.begin(), list.end(), index) != list.end()) {
+            Fail(itemPath, "drive " + std::to_string(index) + " is listed twice");
+        }
+        list.push_back(static_cast<std::uint16_t>(index));
+    }
+    return list;
+}
+
+void ReadPorts(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
+{
+    const json& ports = Json::GetArray(object, path, "ports");
+    std::uint8_t nextPhy = 0;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const std::string p = Index(Join(path, "ports"), i);
+        Json::ExpectObject(ports[i], p, {"name", "external", "firstPhy", "phyCount", "sasAddress"});
+        Port port;
+        port.name = Json::RequireString(ports[i], p, "name");
+        if (port.name.size() != 2) {
+            Fail(Join(p, "name"), "a port name has two characters");
+        }
+        for (const auto& other : controller.ports) {
+            if (other.name == port.name) {
+                Fail(Join(p, "name"), "port " + port.name + " is described twice");
+            }
+        }
+        port.external = Json::GetBool(ports[i], p, "external", port.name[1] == 'E');
+        port.phyCount = static_cast<std::uint8_t>(Json::GetUInt(ports[i], p, "phyCount", 1, 16, 4));
+        port.firstPhy = static_cast<std::uint8_t>(Json::GetUInt(ports[i], p, "firstPhy", 0, 63, nextPhy));
+        nextPhy = static_cast<std::uint8_t>(port.firstPhy + port.phyCount);
+        port.sasAddress = Json::FindHex(ports[i], p, "sasAddress", 16)
+                              .value_or(0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) | (i << 8));
+        controller.ports.push_back(port);
+    }
+}
+
+bool HasPort(const ArrayController& controller, const std::string& name)
+{
+    return std::any_of(controller.ports.begin(), controller.ports.end(),
+                       [&](const Port& port) { return port.name == name; });
+}
+
+void ReadBoxes(const json& object, const std::string& path, ArrayController& controller)
+{
+    const json& boxes = Json::GetArray(object, path, "boxes");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::string p = Index(Join(path, "boxes"), i);
+        Json::ExpectObject(boxes[i], p, {"number", "port", "bays", "external", "vendor", "productId", "serialNumber"});
+        Box box;
+        box.number = static_cast<std::uint8_t>(Json::RequireUInt(boxes[i], p, "number", 1, 255));
+        for (const auto& other : controller.boxes) {
+            if (other.number == box.number) {
+                Fail(Join(p, "number"), "box " + std::to_string(box.number) + " is described twice");
+            }
+        }
+        box.port = Json::RequireString(boxes[i], p, "port");
+        if (!HasPort(controller, box.port)) {
+            Fail(Join(p, "port"), "no port " + box.port);
+        }
+        box.bays = static_cast<std::uint8_t>(Json::RequireUInt(boxes[i], p, "bays", 1, 255));
+        box.external = Json::GetBool(boxes[i], p, "external", box.port.size() == 2 && box.port[1] == 'E');
+        box.vendor = Json::GetString(boxes[i], p, "vendor", "ORRIN");
+        box.productId = Json::GetString(boxes[i], p, "productId", box.external ? "OR-EXT-BOX" : "OR-BACKPLANE");
+        box.serialNumber = Json::GetString(boxes[i], p, "serialNumber", "");
+        controller.boxes.push_back(box);
+    }
+    if (controller.boxes.size() > 16) {
+        Fail(Join(path, "boxes"), "a controller reports at most 16 boxes");
+    }
+}
+
+const Box* FindBox(const ArrayController& controller, std::uint8_t number)
+{
+    for (const auto& box : controller.boxes) {
+        if (box.number == number) {
+            return &box;
+        }
+    }
+    return nullptr;
+}
+
+void ReadDrives(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
+{
+    const json& drives = Json::GetArray(object, path, "physicalDrives");
+    std::set<std::pair<int, int>> usedBays;
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const std::string p = Index(Join(path, "physicalDrives"), i);
+        const json& d = drives[i];
+        Json::ExpectObject(d, p,
+                           {"index", "port", "box", "bay", "interface", "ssd", "vendor", "model", "serialNumber",
+                            "firmware", "sizeGiB", "blocks", "blockSize", "rpm", "failed", "temperature",
+                            "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress"});
+        PhysicalDrive drive;
+        drive.index = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "index", 0, 0xFFFE));
+        if (drive.index >= controller.maxPhysicalDrives) {
+            Fail(Join(p, "index"), "beyond the controller's " + std::to_string(controller.maxPhysicalDrives) +
+                                       " physical drives");
+        }
+        if (controller.FindDrive(drive.index) != nullptr) {
+            Fail(Join(p, "index"), "drive " + std::to_string(drive.index) + " is described twice");
+        }
+        drive.box = static_cast<std::uint8_t>(Json::GetUInt(d, p, "box", 0, 255, 0));
+        drive.bay = static_cast<std::uint8_t>(Json::GetUInt(d, p, "bay", 0, 255, 0));
+        if (drive.box != 0) {
+            const Box* box = FindBox(controller, drive.box);
+            if (box == nullptr) {
+                Fail(Join(p, "box"), "no box " + std::to_string(drive.box));
+            }
+            if (drive.bay == 0 || drive.bay > box->bays) {
+                Fail(Join(p, "bay"), "box " + std::to_string(drive.box) + " has bays 1 to " + std::to_string(box->bays));
+            }
+            if (!usedBays.insert({drive.box, drive.bay}).second) {
+                Fail(Join(p, "bay"), "bay " + std::to_string(drive.bay) + " of box " + std::to_string(drive.box) +
+                                         " holds two drives");
+            }
+            drive.port = Json::GetString(d, p, "port", box->port);
+            if (drive.port != box->port) {
+                Fail(Join(p, "port"), "box " + std::to_string(drive.box) + " is behind port " + box->port);
+            }
+        } else {
+            drive.port = Json::GetString(d, p, "port", controller.ports.empty() ? "" : controller.ports[0].name);
+            if (!drive.port.empty() && !HasPort(controller, drive.port)) {
+                Fail(Join(p, "port"), "no port " + drive.port);
+            }
+        }
+        const std::string interface = Json::GetString(d, p, "interface", "SAS");
+        if (interface != "SAS" && interface != "SATA") {
+            Fail(Join(p, "interface"), "expected \"SAS\" or \"SATA\"");
+        }
+        drive.sata = interface == "SATA";
+        drive.ssd = Json::GetBool(d, p, "ssd", false);
+        drive.blockSize = static_cast<std::uint16_t>(Json::GetUInt(d, p, "blockSize", 512, 4096, 512));
+        if (drive.blockSize != 512 && drive.blockSize != 4096) {
+            Fail(Join(p, "blockSize"), "expected 512 or 4096");
+        }
+        const auto gib = Json::FindUInt(d, p, "sizeGiB", 1, 1ull << 20);
+        const auto blocks = Json::FindUInt(d, p, "blocks", 1, 1ull << 48);
+        if (gib && blocks) {
+            Fail(Join(p, "blocks"), "give sizeGiB or blocks, not both");
+        }
+        if (!gib && !blocks) {
+            Fail(Join(p, "sizeGiB"), "missing");
+        }
+        drive.blocks = blocks ? *blocks : (*gib << 30) / drive.blockSize;
+        drive.rpm = static_cast<std::uint32_t>(Json::GetUInt(d, p, "rpm", 0, 20000, drive.ssd ? 1 : 10000));
+        if (drive.ssd && drive.rpm != 1) {
+            Fail(Join(p, "rpm"), "a solid-state drive reports 1");
+        }
+        const std::string key = std::to_string(adapterIndex) + ":" + std::to_string(drive.index);
+        drive.vendor = Json::GetString(d, p, "vendor", "ORRIN");
+        drive.model = Json::GetString(d, p, "model",
+                                      std::string(drive.ssd ? "OS" : "OH") + (drive.sata ? "A" : "S") +
+                                          std::to_string((drive.blocks * drive.blockSize) >> 30) + "G");
+        drive.serialNumber = Json::GetString(d, p, "serialNumber", "ODR" + HexDigits(Fnv1a("drive" + key), 8));
+        drive.firmware = Json::GetString(d, p, "firmware", drive.ssd ? "S310" : "H104");
+        drive.failed = Json::GetBool(d, p, "failed", false);
+        drive.temperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "temperature", 0, 120, 30));
+        drive.maxTemperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "maxTemperature", 0, 120, 40));
+        drive.powerOnHours = static_cast<std::uint16_t>(Json::GetUInt(d, p, "powerOnHours", 0, 0xFFFF, 1200));
+        drive.enduranceUsedPercent =
+            static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 100, 0));
+        drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16)
+                               .value_or(0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
+                                         (std::uint64_t(drive.index) << 4) | 0x100000);
+        controller.drives.push_back(drive);
+    }
+}
+
+struct ArrayPlan {
+    std::vector<std::uint16_t> drives;
+    std::uint64_t capacity = 0;  // blocks usable on every member
+    std::uint16_t blockSize = 512;
+    bool allSolidState = true;
+};
+
+void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& array, const std::vector<std::uint16_t>& spares,
+                      bool roaming, ArrayController& controller, std::uint64_t& nextOffset,
+                      std::vector<std::pair<std::uint64_t, std::uint64_t>>& used, std::size_t adapterIndex)
+{
+    Json::ExpectObject(d, p,
+                       {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
+                        "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
+                        "uniqueId", "storedConfig"});
+    LogicalDrive ld;
+    ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 0xFFFE));
+    if (ld.number >= controller.maxLogicalDrives) {
+        Fail(Join(p, "number"), "beyond the controller's " + std::to_string(controller.maxLogicalDrives) +
+                                    " logical drives");
+    }
+    if (controller.FindLogicalDrive(ld.number) != nullptr) {
+        Fail(Join(p, "number"), "logical drive " + std::to_string(ld.number) + " is described twice");
+    }
+    const std::string raid = Json::RequireString(d, p, "raid");
+    const auto n = static_cast<std::uint16_t>(array.drives.size());
+    ld.parityGroups = static_cast<std::uint8_t>(
+        Json::GetUInt(d, p, "parityGroups", 0, 16, (raid == "50" || raid == "60") ? 2 : 0));
+    RaidEncoding encoding{};
+    if (!EncodeRaidLevel(raid, n, ld.parityGroups, encoding)) {
+        Fail(Join(p, "raid"), "unknown RAID level \"" + raid + "\"");
+    }
+    const std::uint16_t dataDrives = DataDriveCount(raid, n, ld.parityGroups);
+    if (dataDrives == 0) {
+        Fail(Join(p, "raid"), "RAID " + raid + " is not possible on " + std::to_string(n) + " drives" +
+                                  (ld.parityGroups ? " in " + std::to_string(ld.parityGroups) + " parity groups" : ""));
+    }
+    ld.faultToleranceMode = encoding.faultToleranceMode;
+    ld.distributionMode = encoding.distributionMode;
+    ld.drivesConsumed = encoding.drivesConsumed;
+    if (const auto strip = Json::FindUInt(d, p, "stripBlocks", 1, 0xFFFF)) {
+        if (Json::Has(d, "stripSizeKiB")) {
+            Fail(Join(p, "stripBlocks"), "give stripSizeKiB or stripBlocks, not both");
+        }
+        ld.stripBlocks = static_cast<std::uint16_t>(*strip);
+    } else {
+        const std::uint64_t stripKiB = Json::GetUInt(d, p, "stripSizeKiB", 8, 1024, 256);
+        if ((stripKiB & (stripKiB - 1)) != 0 || stripKiB * 1024 < array.blockSize) {
+            Fail(Join(p, "stripSizeKiB"), "expected a power of two of at least one block");
+        }
+        ld.stripBlocks = static_cast<std::uint16_t>(stripKiB * 1024 / array.blockSize);
+    }
+    ld.dataDrives = array.drives;
+    ld.spares = Json::Has(d, "spares") ? ReadDriveList(d, p, "spares", controller) : spares;
+    for (auto spare : ld.spares) {
+        if (std::find(ld.dataDrives.begin(), ld.dataDrives.end(), spare) != ld.dataDrives.end()) {
+            Fail(Join(p, "spares"), "drive " + std::to_string(spare) + " is a data drive of this array");
+        }
+    }
+    ld.roamingSpares = roaming;
+
+    ld.dataOffset = Json::GetUInt(d, p, "dataOffset", 0, 1ull << 48, nextOffset);
+    const auto gib = Json::FindUInt(d, p, "sizeGiB", 1, 1ull << 24);
+    const auto mib = Json::FindUInt(d, p, "sizeMiB", 1, 1ull << 34);
+    const auto blocks = Json::FindUInt(d, p, "blocks", 1, 1ull << 50);
+    if (int(gib.has_value()) + int(mib.has_value()) + int(blocks.has_value()) > 1) {
+        Fail(p, "give only one of sizeGiB, sizeMiB and blocks");
+    }
+    std::string sizeField = gib ? "sizeGiB" : mib ? "sizeMiB" : "blocks";
+    if (gib) {
+        ld.blocks = (*gib << 30) / array.blockSize;
+    } else if (mib) {
+        ld.blocks = (*mib << 20) / array.blockSize;
+    } else if (blocks) {
+        ld.blocks = *blocks;
+    } else {
+        // Without a size the logical drive takes the rest of the array.
+        const std::uint64_t free = array.capacity > ld.dataOffset ? array.capacity - ld.dataOffset : 0;
+        ld.blocks = free / ld.stripBlocks * ld.stripBlocks * dataDrives;
+        if (ld.blocks == 0) {
+            Fail(p, "no space left on the array's drives");
+        }
+    }
+    ld.blocksPerDrive = BlocksPerDrive(ld.blocks, ld.stripBlocks, dataDrives);
+    const std::uint64_t end = ld.dataOffset + ld.blocksPerDrive;
+    if (end > array.capacity) {
+        Fail(Join(p, sizeField), "larger than its drives: needs " + std::to_string(ld.blocksPerDrive) +
+                                     " blocks on each drive from block " + std::to_string(ld.dataOffset) +
+                                     ", the smallest drive has " + std::to_string(array.capacity));
+    }
+    for (const auto& [start, stop] : used) {
+        if (ld.dataOffset < stop && start < end) {
+            Fail(Join(p, "dataOffset"), "overlaps another logical drive of the array");
+        }
+    }
+    used.emplace_back(ld.dataOffset, end);
+    nextOffset = std::max(nextOffset, end);
+
+    ld.label = Json::GetString(d, p, "label", "");
+    if (Json::Has(d, "status") && d.at("status").is_string()) {
+        const std::string status = d.at("status").get<std::string>();
+        auto it = UnitStatusNames().find(status);
+        if (it == UnitStatusNames().end()) {
+            Fail(Join(p, "status"), "unknown status \"" + status + "\"");
+        }
+        ld.unitStatus = it->second;
+    } else if (Json::Has(d, "status")) {
+        ld.unitStatus = static_cast<std::uint8_t>(Json::GetUInt(d, p, "status", 0, 255, 0));
+    } else {
+        // Failed member drives decide the status unless it is given.
+        std::size_t failed = 0;
+        for (auto index : ld.dataDrives) {
+            failed += controller.FindDrive(index)->failed ? 1 : 0;
+        }
+        if (failed > 0) {
+            ld.unitStatus = (failed > static_cast<std::size_t>(n - dataDrives)) ? 1 : 3;
+        }
+    }
+    ld.accelerated = Json::GetBool(d, p, "accelerated", false);
+    ld.hidden = Json::GetBool(d, p, "hidden", false);
+    ld.cacheEnabled = Json::GetBool(d, p, "cacheEnabled", !array.allSolidState);
+    const std::string key = std::to_string(adapterIndex) + ":" + std::to_string(ld.number);
+    ld.signature = static_cast<std::uint32_t>(Json::GetUInt(d, p, "signature", 0, 0xFFFFFFFF, Fnv1a("sig" + key)));
+    if (auto id = Json::FindHexBytes(d, p, "uniqueId")) {
+        if (id->size() != 16) {
+            Fail(Join(p, "uniqueId"), "expected 16 bytes");
+        }
+        ld.uniqueId = *id;
+    } else {
+        ld.uniqueId.resize(16);
+        const std::uint32_t parts[4] = {0x600F3A10u, Fnv1a("a" + key), Fnv1a("b" + key), Fnv1a("c" + key)};
+        for (int i = 0; i < 16; ++i) {
+            ld.uniqueId[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i / 4] >> (24 - 8 * (i % 4)));
+        }
+    }
+    if (auto stored = Json::FindHexBytes(d, p, "storedConfig")) {
+        ld.storedConfig = *stored;
+    }
+    controller.logicalDrives.push_back(std::move(ld));
+}
+
+void ReadArrays(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
+{
+    const json& arrays = Json::GetArray(object, path, "arrays");
+    if (!arrays.empty() && controller.mode == kModeHba) {
+        Fail(Join(path, "arrays"), "a controller in HBA mode has no arrays");
+    }
+    std::set<std::uint16_t> dataDrives;
+    for (std::size_t i = 0; i < arrays.size(); ++i) {
+        const std::string p = Index(Join(path, "arrays"), i);
+        const json& a = arrays[i];
+        Json::ExpectObject(a, p, {"drives", "spares", "spareRebuildMode", "logicalDrives"});
+        ArrayPlan plan;
+        plan.drives = ReadDriveList(a, p, "drives", controller);
+        if (plan.drives.empty()) {
+            Fail(Join(p, "drives"), "an array needs at least one drive");
+        }
+        if (plan.drives.size() > controller.maxDrivesPerLogicalDrive) {
+            Fail(Join(p, "drives"), "more drives than the controller allows in one array");
+        }
+        plan.capacity = ~0ull;
+        for (std::size_t k = 0; k < plan.drives.size(); ++k) {
+            const PhysicalDrive* drive = controller.FindDrive(plan.drives[k]);
+            if (!dataDrives.insert(drive->index).second) {
+                Fail(Index(Join(p, "drives"), k), "drive " + std::to_string(drive->index) + " is in two arrays");
+            }
+            if (k == 0) {
+                plan.blockSize = drive->blockSize;
+            } else if (drive->blockSize != plan.blockSize) {
+                Fail(Index(Join(p, "drives"), k), "the drives of an array share one block size");
+            }
+            plan.capacity = std::min(plan.capacity, drive->blocks);
+            plan.allSolidState = plan.allSolidState && drive->ssd;
+        }
+        const auto spares = ReadDriveList(a, p, "spares", controller);
+        const std::string mode = Json::GetString(a, p, "spareRebuildMode", "dedicated");
+        if (mode != "dedicated" && mode != "roaming") {
+            Fail(Join(p, "spareRebuildMode"), "expected \"dedicated\" or \"roaming\"");
+        }
+        const json& lds = Json::GetArray(a, p, "logicalDrives");
+        if (lds.empty()) {
+            Fail(Join(p, "logicalDrives"), "the controller keeps an array only through its logical drives");
+        }
+        std::uint64_t nextOffset = 0;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> used;
+        for (std::size_t k = 0; k < lds.size(); ++k) {
+            ReadLogicalDrive(lds[k], Index(Join(p, "logicalDrives"), k), plan, spares, mode == "roaming", controller,
+                             nextOffset, used, adapterIndex);
+        }
+    }
+    // A spare can serve several arrays but can never hold data.
+    for (const auto& ld : controller.logicalDrives) {
+        for (auto spare : ld.spares) {
+            if (dataDrives.count(spare) != 0) {
+                Fail(Join(path, "arrays"), "drive " + std::to_string(spare) + " is both a spare and a data drive");
+            }
+        }
+    }
+}
+
+void ReadCaching(const json& object, const std::string& path, ArrayController& controller)
+{
+    const json& pairs = Json::GetArray(object, path, "ssdCaching");
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::string p = Index(Join(path, "ssdCaching"), i);
+        Json::ExpectObject(pairs[i], p, {"cacheVolume", "primaryVolume", "writePolicy", "cacheLineKiB"});
+        const auto cacheNumber = static_cast<std::uint16_t>(Json::RequireUInt(pairs[i], p, "cacheVolume", 0, 0xFFFE));
+        const auto primaryNumber =
+            static_cast<std::uint16_t>(Json::RequireUInt(pairs[i], p, "primaryVolume", 0, 0xFFFE));
+        LogicalDrive* cache = controller.FindLogicalDrive(cacheNumber);
+        LogicalDrive* primary = controller.FindLogicalDrive(primaryNumber);
+        if (cache == nullptr) {
+            Fail(Join(p, "cacheVolume"), "no logical drive " + std::to_string(cacheNumber));
+        }
+        if (primary == nullptr) {
+            Fail(Join(p, "primaryVolume"), "no logical drive " + std::to_string(primaryNumber));
+        }
+        if (cache == primary) {
+            Fail(Join(p, "primaryVolume"), "a volume cannot cache itself");
+        }
+        for (auto index : cache->dataDrives) {
+            if (!controller.FindDrive(index)->ssd) {
+                Fail(Join(p, "cacheVolume"), "a caching volume lies on solid-state drives only");
+            }
+        }
+        if (cache->cachingRole != CachingRole::None || primary->cachingRole != CachingRole::None) {
+            Fail(p, "a volume takes part in one caching pair only");
+        }
+        const std::string policy = Json::GetString(pairs[i], p, "writePolicy", "writeThrough");
+        if (policy != "writeThrough" && policy != "writeBack") {
+            Fail(Join(p, "writePolicy"), "expected \"writeThrough\" or \"writeBack\"");
+        }
+        const std::uint64_t lineKiB = Json::GetUInt(pairs[i], p, "cacheLineKiB", 16, 1024, 64);
+        cache->cachingRole = CachingRole::CacheVolume;
+        cache->cachingPartner = primaryNumber;
+        primary->cachingRole = CachingRole::PrimaryVolume;
+        primary->cachingPartner = cacheNumber;
+        for (LogicalDrive* ld : {cache, primary}) {
+            ld->cacheWritePolicy = policy == "writeBack" ? 1 : 0;
+            ld->cacheLineBlocks = static_cast<std::uint32_t>(lineKiB * 2);
+        }
+    }
+}
+
+void ReadEvents(const json& object, const std::string& path, ArrayController& controller)
+{
+    const json& events = Json::GetArray(object, path, "events");
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::string p = Index(Join(path, "events"), i);
+        Json::ExpectObject(events[i], p, {"class", "subClass", "detail", "message"});
+        ControllerEvent event;
+        event.classCode = static_cast<std::uint16_t>(Json::GetUInt(events[i], p, "class", 0, 0xFFFF, 11));
+        event.subClassCode = static_cast<std::uint16_t>(Json::GetUInt(events[i], p, "subClass", 0, 0xFFFF, 0));
+        event.detailCode = static_cast<std::uint16_t>(Json::GetUInt(events[i], p, "detail", 0, 0xFFFF, 0));
+        event.message = Json::GetString(events[i], p, "message", "");
+        if (event.message.size() > 80) {
+            Fail(Join(p, "message"), "at most 80 characters");
+        }
+        controller.events.push_back(event);
+    }
+}
+
+} // namespace
+
+std::uint64_t BlocksPerDrive(std::uint64_t blocks, std::uint16_t stripBlocks, std::uint16_t dataDrives)
+{
+    if (stripBlocks == 0 || dataDrives == 0) {
+        return 0;
+    }
+    const std::uint64_t stripe = std::uint64_t(stripBlocks) * dataDrives;
+    const std::uint64_t strips = blocks / stripBlocks;
+    if (strips % dataDrives != 0) {
+        return (blocks / stripe + 1) * stripBlocks;
+    }
+    return blocks / stripe * stripBlocks + blocks % stripBlocks;
+}
+
+ArrayController ReadControllerDescription(const json& c, const std::string& path, const Adapter& adapter,
+                                          std::size_t adapterIndex)
+{
+    Json::ExpectObject(c, path,
+                       {"model", "serialNumber", "firmwareVersion", "firmwareBuild", "hardwareRevision", "productId",
+                        "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
+                        "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
+                        "settings", "ports", "boxes", "physicalDrives", "arrays", "ssdCaching", "events",
+                        "parameters"});
+    ArrayController controller;
+    if (Json::Has(c, "model")) {
+        const auto board = FindBoard(Json::RequireString(c, path, "model"));
+        if (!board) {
+            Fail(Join(path, "model"), "the product data has no board of that code name");
+        }
+        controller.codeName = board->codeName;
+    } else {
+        controller.codeName = FindCodeName(adapter.pci);
+    }
+    const std::string key = adapter.id + std::to_string(adapterIndex);
+    controller.serialNumber = Json::GetString(c, path, "serialNumber", "OAC" + HexDigits(Fnv1a("ctl" + key), 8));
+    controller.firmwareVersion = Json::GetString(c, path, "firmwareVersion", "2.10");
+    if (controller.firmwareVersion.size() != 4) {
+        Fail(Join(path, "firmwareVersion"), "the controller reports exactly four characters");
+    }
+    controller.firmwareBuild = static_cast<std::uint16_t>(Json::GetUInt(c, path, "firmwareBuild", 0, 0xFFFF, 0));
+    controller.hardwareRevision = static_cast<std::uint8_t>(Json::GetUInt(c, path, "hardwareRevision", 0, 255, 'A'));
+    const std::string marketing = MarketingNameOf(controller.codeName);
+    const std::size_t lastBlank = marketing.rfind(' ');
+    controller.productId =
+        Json::GetString(c, path, "productId", lastBlank == std::string::npos ? marketing : marketing.substr(lastBlank + 1));
+    controller.partNumber = Json::GetString(c, path, "partNumber", "OR" + HexDigits(Fnv1a("part" + controller.codeName), 6));
+    controller.maxLogicalDrives = static_cast<std::uint16_t>(Json::GetUInt(c, path, "maxLogicalDrives", 1, 1024, 32));
+    controller.maxPhysicalDrives =
+        static_cast<std::uint16_t>(Json::GetUInt(c, path, "maxPhysicalDrives", 1, 1024, 128));
+    controller.maxDrivesPerLogicalDrive = static_cast<std::uint16_t>(
+        Json::GetUInt(c, path, "maxDrivesPerLogicalDrive", 1, controller.maxPhysicalDrives, 
+                      std::min<std::uint16_t>(128, controller.maxPhysicalDrives)));
+    const std::string mode = Json::GetString(c, path, "mode", "raid");
+    if (mode == "raid") {
+        controller.mode = kModeRaid;
+    } else if (mode == "hba") {
+        controller.mode = kModeHba;
+    } else if (mode == "mixed") {
+        controller.mode = kModeMixed;
+    } else {
+        Fail(Join(path, "mode"), "expected \"raid\", \"hba\" or \"mixed\"");
+    }
+    controller.temperature = static_cast<std::uint8_t>(Json::GetUInt(c, path, "temperature", 0, 120, 45));
+    controller.powerMilliwatts =
+        static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMilliwatts", 0, 100000, 9500));
+    controller.powerMode = static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMode", 0, 3, 3));
+    controller.surfaceDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "surfaceDelay", 0, 0xFFFF, 3));
+    controller.mnpDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "mnpDelay", 0, 0xFFFF, 0));
+
+    if (Json::Has(c, "cache")) {
+        const json& k = c.at("cache");
+        const std::string p = Join(path, "cache");
+        Json::ExpectObject(k, p,
+                           {"boardPresent", "flashBacked", "totalMemoryMiB", "readPercent", "writePercent",
+                            "batteryCount", "batteryFailed", "serialNumber"});
+        Cache& cache = controller.cache;
+        cache.boardPresent = Json::GetBool(k, p, "boardPresent", true);
+        cache.flashBacked = Json::GetBool(k, p, "flashBacked", true);
+        cache.totalMemoryMiB = static_cast<std::uint16_t>(Json::GetUInt(k, p, "totalMemoryMiB", 0, 0xFFFF, 2048));
+        cache.readPercent = static_cast<std::uint8_t>(Json::GetUInt(k, p, "readPercent", 0, 100, 10));
+        cache.writePercent = static_cast<std::uint8_t>(Json::GetUInt(k, p, "writePercent", 0, 100, 90));
+        if (cache.readPercent + cache.writePercent != 100) {
+            Fail(Join(p, "writePercent"), "read and write shares add up to 100");
+        }
+        cache.batteryCount = static_cast<std::uint16_t>(Json::GetUInt(k, p, "batteryCount", 0, 8, 1));
+        cache.batteryFailed = Json::GetBool(k, p, "batteryFailed", false);
+        cache.serialNumber = Json::GetString(k, p, "serialNumber", "");
+    }
+    if (controller.cache.serialNumber.empty() && controller.cache.boardPresent) {
+        controller.cache.serialNumber = "OCM" + HexDigits(Fnv1a("cache" + key), 8);
+    }
+
+    ControllerSettings settings;
+    if (Json::Has(c, "settings")) {
+        const json& s = c.at("settings");
+        const std::string p = Join(path, "settings");
+        Json::ExpectObject(s, p, {"rebuildPriority", "expandPriority", "queueDepth", "postPromptTimeout"});
+        settings.rebuildPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "rebuildPriority", 0, 255, 2));
+        settings.expandPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "expandPriority", 0, 255, 1));
+        settings.queueDepth = static_cast<std::uint16_t>(Json::GetUInt(s, p, "queueDepth", 0, 0xFFFF, 0));
+        settings.postPromptTimeout = static_cast<std::uint8_t>(Json::GetUInt(s, p, "postPromptTimeout", 0, 255, 5));
+    }
+    if (auto parameters = Json::FindHexBytes(c, path, "parameters")) {
+        if (Json::Has(c, "settings")) {
+            Fail(Join(path, "parameters"), "give settings or parameters, not both");
+        }
+        controller.parameters = *parameters;
+    } else {
+        controller.parameters = DefaultControllerParameters(controller, settings);
+    }
+
+    ReadPorts(c, path, controller, adapterIndex);
+    ReadBoxes(c, path, controller);
+    ReadDrives(c, path, controller, adapterIndex);
+    ReadArrays(c, path, controller, adapterIndex);
+    ReadCaching(c, path, controller);
+    ReadEvents(c, path, controller);
+    return controller;
+}
+
+json WriteControllerDescription(const ArrayController& controller)
+{
+    json c = json::object();
+    const std::string prefix = "ATTR_VALUE_CONTROLLER_NAME_";
+    if (!controller.codeName.empty()) {
+        c["model"] = controller.codeName.substr(controller.codeName.rfind(prefix, 0) == 0 ? prefix.size() : 0);
+    }
+    c["serialNumber"] = controller.serialNumber;
+    c["firmwareVersion"] = controller.firmwareVersion;
+    c["firmwareBuild"] = controller.firmwareBuild;
+    c["hardwareRevision"] = controller.hardwareRevision;
+    c["productId"] = controller.productId;
+    c["partNumber"] = controller.partNumber;
+    c["maxLogicalDrives"] = controller.maxLogicalDrives;
+    c["maxPhysicalDrives"] = controller.maxPhysicalDrives;
+    c["maxDrivesPerLogicalDrive"] = controller.maxDrivesPerLogicalDrive;
+    c["mode"] = controller.mode == kModeHba ? "hba" : controller.mode == kModeMixed ? "mixed" : "raid";
+    c["temperature"] = controller.temperature;
+    c["powerMilliwatts"] = controller.powerMilliwatts;
+    c["powerMode"] = controller.powerMode;
+    c["surfaceDelay"] = controller.surfaceDelay;
+    c["mnpDelay"] = controller.mnpDelay;
+    const Cache& k = controller.cache;
+    c["cache"] = {{"boardPresent", k.boardPresent},   {"flashBacked", k.flashBacked},
+                  {"totalMemoryMiB", k.totalMemoryMiB}, {"readPercent", k.readPercent},
+                  {"writePercent", k.writePercent},   {"batteryCount", k.batteryCount},
+                  {"batteryFailed", k.batteryFailed}, {"serialNumber", k.serialNumber}};
+    c["parameters"] = Json::ToHex(controller.parameters);
+    c["ports"] = json::array();
+    for (const auto& port : controller.ports) {
+        c["ports"].push_back({{"name", port.name},
+                              {"external", port.external},
+                              {"firstPhy", port.firstPhy},
+                              {"phyCount", port.phyCount},
+                              {"sasAddress", HexDigits(port.sasAddress, 16)}});
+    }
+    c["boxes"] = json::array();
+    for (const auto& box : controller.boxes) {
+        c["boxes"].push_back({{"number", box.number},
+                              {"port", box.port},
+                              {"bays", box.bays},
+                              {"external", box.external},
+                              {"vendor", box.vendor},
+                              {"productId", box.productId},
+                              {"serialNumber", box.serialNumber}});
+    }
+    c["physicalDrives"] = json::array();
+    for (const auto& d : controller.drives) {
+        json drive = {{"index", d.index},
+                      {"interface", d.sata ? "SATA" : "SAS"},
+                      {"ssd", d.ssd},
+                      {"vendor", d.vendor},
+                      {"model", d.model},
+                      {"serialNumber", d.serialNumber},
+                      {"firmware", d.firmware},
+                      {"blocks", d.blocks},
+                      {"blockSize", d.blockSize},
+                      {"rpm", d.rpm},
+                      {"failed", d.failed},
+                      {"temperature", d.temperature},
+                      {"maxTemperature", d.maxTemperature},
+                      {"powerOnHours", d.powerOnHours},
+                      {"enduranceUsedPercent", d.enduranceUsedPercent},
+                      {"sasAddress", HexDigits(d.sasAddress, 16)}};
+        if (d.box != 0) {
+            drive["box"] = d.box;
+            drive["bay"] = d.bay;
+        }
+        if (!d.port.empty()) {
+            drive["port"] = d.port;
+        }
+        c["physicalDrives"].push_back(drive);
+    }
+    // Arrays are the groups of logical drives that share drives.
+    std::vector<std::vector<const LogicalDrive*>> groups;
+    for (const auto& ld : controller.logicalDrives) {
+        std::vector<const LogicalDrive*>* home = nullptr;
+        for (auto& group : groups) {
+            for (auto drive : group.front()->dataDrives) {
+                if (std::find(ld.dataDrives.begin(), ld.dataDrives.end(), drive) != ld.dataDrives.end()) {
+                    home = &group;
+                }
+            }
+        }
+        if (home != nullptr) {
+            home->push_back(&ld);
+        } else {
+            groups.push_back({&ld});
+        }
+    }
+    c["arrays"] = json::array();
+    for (const auto& group : groups) {
+        json array = {{"drives", group.front()->dataDrives},
+                      {"spareRebuildMode", group.front()->roamingSpares ? "roaming" : "dedicated"}};
+        array["logicalDrives"] = json::array();
+        for (const LogicalDrive* ld : group) {
+            json entry = {{"number", ld->number},
+                          {"raid", DecodeRaidLevel(*ld)},
+                          {"parityGroups", ld->parityGroups},
+                          {"stripBlocks", ld->stripBlocks},
+                          {"blocks", ld->blocks},
+                          {"dataOffset", ld->dataOffset},
+                          {"label", ld->label},
+                          {"accelerated", ld->accelerated},
+                          {"hidden", ld->hidden},
+                          {"cacheEnabled", ld->cacheEnabled},
+                          {"spares", ld->spares},
+                          {"signature", ld->signature},
+                          {"uniqueId", Json::ToHex(ld->uniqueId)}};
+            const std::string status = UnitStatusName(ld->unitStatus);
+            if (status.empty()) {
+                entry["status"] = ld->unitStatus;
+            } else {
+                entry["status"] = status;
+            }
+            if (!ld->storedConfig.empty()) {
+                entry["storedConfig"] = Json::ToHex(ld->storedConfig);
+            }
+            array["logicalDrives"].push_back(entry);
+        }
+        c["arrays"].push_back(array);
+    }
+    c["ssdCaching"] = json::array();
+    for (const auto& ld : controller.logicalDrives) {
+        if (ld.cachingRole == CachingRole::CacheVolume) {
+            c["ssdCaching"].push_back({{"cacheVolume", ld.number},
+                                       {"primaryVolume", ld.cachingPartner},
+                                       {"writePolicy", ld.cacheWritePolicy == 1 ? "writeBack" : "writeThrough"},
+                                       {"cacheLineKiB", ld.cacheLineBlocks / 2}});
+        }
+    }
+    c["events"] = json::array();
+    for (const auto& event : controller.events) {
+        c["events"].push_back({{"class", event.classCode},
+                               {"subClass", event.subClassCode},
+                               {"detail", event.detailCode},
+                               {"message", event.message}});
+    }
+    return c;
+}
+
+} // namespace Sim

@@ -1,0 +1,21 @@
+#pragma once
+// The settable controller parameters (CONTROLLER_PARAMETERS) that a
+// simulated controller starts with.
+#include "platform/sim/MachineModel.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Sim {
+
+struct ControllerSettings {
+    std::uint8_t rebuildPriority = 2;
+    std::uint8_t expandPriority = 1;
+    std::uint16_t queueDepth = 0;  // 0: automatic
+    std::uint8_t postPromptTimeout = 5;
+};
+
+std::vector<std::uint8_t> DefaultControllerParameters(const ArrayController& controller,
+                                                      const ControllerSettings& settings);
+
+} // namespace Sim

@@ -1,0 +1,52 @@
+// Controller encryption: the status senses of a controller on which
+// encryption has not been set up.
+#include "platform/sim/ControllerCommands.h"
+#include "platform/sim/StructureBlock.h"
+
+namespace Sim {
+
+namespace {
+
+const char* EncryptionStatusStructure(std::uint32_t subCode)
+{
+    switch (subCode) {
+    case 1:
+        return "ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES";
+    case 2:
+        return "ENCRYPTION_ROLE_ATTRIBUTES";
+    case 3:
+        return "ENCRYPTION_PASSWORD_RECOVERY_PARAMS";
+    case 6:
+        return "ENCRYPTION_BOOT_PASSWORD_STATUS";
+    case 7:
+        return "ENCRYPTION_IKEK_STATUS";
+    case 8:
+        return "ENCRYPTION_BOOT_STATUS";
+    case 9:
+        return "ENCRYPTION_PASSWORD_STATUS";
+    case 10:
+        return "ENCRYPTION_KEY_MANAGER_STATUS";
+    default:
+        return nullptr;
+    }
+}
+
+ControllerReply SenseEncryption(Adapter&, const ControllerRequest& request)
+{
+    // The sub-code travels in the command's target index.
+    const char* structure = EncryptionStatusStructure(request.target32);
+    if (structure == nullptr) {
+        return ControllerReply::Invalid(0x24);
+    }
+    StructureBlock b(structure);
+    return ControllerReply::Data(b.Bytes());
+}
+
+} // namespace
+
+void AddEncryptionHandlers(ControllerHandlerTable& table)
+{
+    table[{0x1E, false}] = SenseEncryption;
+}
+
+} // namespace Sim

@@ -1,0 +1,74 @@
+#pragma once
+// Faults that a test arms for chosen requests of a simulated adapter: the
+// driver busy a number of times, a driver error, a driver that refuses the
+// request, a CHECK CONDITION with given sense, a command status, a short
+// transfer, or a device that never answers.
+#include "platform/sim/CommandLog.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+struct Fault {
+    enum class Type {
+        Busy,            // the I/O control fails with ERROR_BUSY
+        DriverError,     // the I/O control fails with `value` as Windows error
+        DriverRefusal,   // the driver answers return code `value`
+        CheckCondition,  // SCSI status 2 with fixed-format sense
+        CommandStatus,   // the controller's command status `value` (2, 3, 4 ...)
+        ShortTransfer,   // only `value` data bytes come back (command status 2)
+        NoAnswer,        // the request times out: the clock runs its time-out, then ERROR_SEM_TIMEOUT
+    };
+    Type type = Type::Busy;
+    std::uint32_t value = 0;
+    std::uint8_t senseKey = 0;
+    std::uint8_t asc = 0;
+    std::uint8_t ascq = 0;
+    int times = 1;  // how many matching requests it hits; -1: all of them
+
+    static Fault Busy(int times);
+    static Fault DriverError(std::uint32_t windowsError, int times = 1);
+    static Fault DriverRefusal(std::uint32_t returnCode, int times = 1);
+    static Fault CheckCondition(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t ascq, int times = 1);
+    static Fault CommandStatus(std::uint16_t status, int times = 1);
+    static Fault ShortTransfer(std::uint32_t bytes, int times = 1);
+    static Fault NoAnswer(int times = 1);
+
+    std::string Describe() const;
+};
+
+// Which requests a fault hits; unset parts match anything.
+struct FaultTarget {
+    std::string adapter;                  // adapter id; empty: every adapter
+    std::optional<RequestKind> kind;
+    std::optional<std::uint8_t> opcode;   // controller command, CDB byte 0 or CSMI code
+    std::optional<std::uint16_t> unit;    // controller command's 16-bit target (logical drive)
+                                          // or, for physical-drive commands, the drive index
+
+    static FaultTarget Bmic(std::uint8_t opcode, std::string adapter = {});
+    static FaultTarget Scsi(std::uint8_t opcode, std::string adapter = {});
+    static FaultTarget Any(std::string adapter = {});
+};
+
+class FaultInjector {
+public:
+    void Arm(const FaultTarget& target, const Fault& fault);
+    // The fault that hits this request, used up by one; nothing when none.
+    std::optional<Fault> Take(const CommandRecord& request, std::uint16_t unit);
+    void Clear();
+    bool Empty() const;
+
+private:
+    struct Armed {
+        FaultTarget target;
+        Fault fault;
+    };
+    mutable std::mutex mutex_;
+    std::vector<Armed> armed_;
+};
+
+} // namespace Sim

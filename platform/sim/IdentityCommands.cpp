@@ -1,0 +1,283 @@
+// The controller's identity, parameters, buses, subsystem and power
+// commands.
+#include "platform/sim/BoardCatalogue.h"
+#include "platform/sim/ControllerCommands.h"
+#include "platform/sim/StructureBlock.h"
+
+namespace Sim {
+
+namespace {
+
+std::vector<std::uint16_t> AllDrives(const ArrayController& controller)
+{
+    std::vector<std::uint16_t> drives;
+    for (const auto& drive : controller.drives) {
+        drives.push_back(drive.index);
+    }
+    return drives;
+}
+
+std::vector<std::uint16_t> DrivesInExternalBoxes(const ArrayController& controller)
+{
+    std::vector<std::uint16_t> drives;
+    for (const auto& drive : controller.drives) {
+        for (const auto& box : controller.boxes) {
+            if (box.number == drive.box && box.external) {
+                drives.push_back(drive.index);
+            }
+        }
+    }
+    return drives;
+}
+
+// Changes whenever the configuration does, as the controller's own
+// configuration signature would.
+std::uint32_t ConfigurationSignature(const ArrayController& controller)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const auto& ld : controller.logicalDrives) {
+        for (std::uint32_t v : {std::uint32_t(ld.number), ld.signature, std::uint32_t(ld.blocks)}) {
+            hash = (hash ^ v) * 16777619u;
+        }
+    }
+    return hash;
+}
+
+ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("IDENTIFY_CONTROLLER");
+    const std::size_t count = c.logicalDrives.size();
+    b.Set("bConfiguredLogicalDrives", count < 255 ? count : 255);
+    b.Set("wExtendedLogicalUnitCount", count);
+    b.Set("dwConfigurationSignature", ConfigurationSignature(c));
+    b.SetText("sRAMFirmwareRev", c.firmwareVersion);
+    b.SetText("sROMFirmwareRev", c.firmwareVersion);
+    b.SetText("sROMInactiveRev", c.firmwareVersion);
+    b.SetText("sBootBlockRevision", c.firmwareVersion);
+    b.SetText("sOptionRomFWRev", c.firmwareVersion);
+    b.Set("wOptionRomFWBuild", c.firmwareBuild);
+    b.Set("wFirmwareBuildNumber", c.firmwareBuild);
+    b.Set("bHardwareRevision", c.hardwareRevision);
+    WritePhysicalMap(b, c, "dwDrivePresentMap", "pbBigDrivePresentMap", "wOffsetToExtendedDrivePresentMap", AllDrives(c));
+    WritePhysicalMap(b, c, "dwExternalDriveMap", "pbBigExternalDriveMap", "wOffsetToExtendedExternalDriveMap",
+                     DrivesInExternalBoxes(c));
+    WritePhysicalMap(b, c, "dwNonDiskMap", "pbBigNonDiskMap", "wOffsetToExtendedNonDiskMap", {});
+    if (c.ExtendedPhysicalMaps()) {
+        // Every drive of the controller is zoned to it.
+        const std::size_t size = PhysicalMapBytes(c);
+        auto map = b.Area(b.PlaceExtended("wOffsetToZonedInDriveMap", size), size);
+        for (auto index : AllDrives(c)) {
+            SetMapBit(map, index);
+        }
+    }
+    b.Set("dwBoardID", (std::uint32_t(adapter.pci.subsystemId) << 16) | adapter.pci.subsystemVendorId);
+    // Mirror pair information, newer information layout, large volumes, and
+    // extended drive maps for the bigger controllers.
+    std::uint8_t moreFlags = 0x10 | 0x20 | 0x80;
+    if (c.ExtendedPhysicalMaps() || c.ExtendedLogicalMaps()) {
+        moreFlags |= 0x40;
+    }
+    b.Set("bMoreControllerFlags", moreFlags);
+    auto features = b.Field("pbFeaturesSupported");
+    features[0] = 0x03;  // drive erase supported and enabled
+    features[5] = 0x02;  // triple-mirror levels
+    // Extended fields valid, expansion ability can be sensed, reorder supported.
+    b.Set("dwYetMoreControllerFlags", (1u << 20) | (1u << 22) | (1u << 2));
+    b.Set("bCurrentControllerMode", c.mode);
+    b.Set("bEnclosureCount", c.boxes.size());
+    b.Set("bExpanderCount", 0);
+    b.Set("bProtocolChipCount", 1);
+    b.Set("bDrivesPerBus", c.boxes.empty() ? 0 : c.boxes.front().bays);
+    b.Set("bPCISlot", adapter.slot.value_or(0) & 0xFF);
+    b.Set("dwMaximumSafeFullStripeSizeMB", 1024);
+    b.Set("wMaximumRAID01StripeSize", 1024);
+    b.Set("wMaximumRAID45StripeSize", 1024);
+    b.Set("wMaximumRAID6StripeSize", 1024);
+    b.SetText("sVendorID", "ORRIN");
+    b.SetText("sProductID", c.productId);
+    b.SetText("sPartNumber", c.partNumber);
+    b.SetText("sFirmwareCompileTimeStamp", "Jan 15 2024 09:30:00");
+    b.Set("bPercentWriteCache", c.cache.writePercent);
+    b.Set("wDaughterboardSizeInMB", c.cache.boardPresent ? c.cache.totalMemoryMiB : 0);
+    b.Set("wTotalAvailableMemorySize", c.cache.boardPresent ? c.cache.totalMemoryMiB : 0);
+    b.Set("bCacheBatteryCount", c.cache.batteryCount);
+    b.Set("bPCIEGeneration", 3);
+    b.Set("bPCIEWidth", 8);
+    return AnswerBlock(b, c);
+}
+
+ControllerReply SenseExpansionAbility(Adapter& adapter, const ControllerRequest&)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("SENSE_EXPANSION_ABILITY");
+    b.Set("dwSupportFlags", c.cache.boardPresent ? 0x20 : 0);
+    b.Set("dwExpansionMemorySize", c.cache.boardPresent ? c.cache.totalMemoryMiB : 0);
+    // Every logical drive can be transformed: all status bytes stay 0.
+    if (c.ExtendedLogicalMaps()) {
+        b.PlaceExtended("wOffsetToExtendedTransformationCapabilityStatus", c.maxLogicalDrives);
+    }
+    return AnswerBlock(b, c);
+}
+
+ControllerReply SenseControllerParameters(Adapter& adapter, const ControllerRequest&)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("CONTROLLER_PARAMETERS", c.parameters);
+    b.Bytes().resize(b.FixedSize());
+    return AnswerBlock(b, c);
+}
+
+ControllerReply SetControllerParameters(Adapter& adapter, const ControllerRequest& request)
+{
+    ArrayController& c = *adapter.controller;
+    StructureBlock sent("CONTROLLER_PARAMETERS");
+    if (request.dataOut.size() < sent.FixedSize()) {
+        return ControllerReply::Invalid(0x26);  // parameter list too short
+    }
+    c.parameters.assign(request.dataOut.begin(), request.dataOut.begin() + static_cast<std::ptrdiff_t>(sent.FixedSize()));
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("SENSE_BUS_PARAMETERS");
+    const std::uint32_t ordinal = request.target32;
+    std::vector<std::uint16_t> inBox;
+    if (ordinal < c.boxes.size()) {
+        const Box& box = c.boxes[ordinal];
+        for (const auto& drive : c.drives) {
+            if (drive.box == box.number) {
+                inBox.push_back(drive.index);
+            }
+        }
+        b.Set("boxInquiryData.bPeripheralType", 0x0D);
+        b.SetText("boxInquiryData.sVendorID", box.vendor);
+        b.SetText("boxInquiryData.sProductID", box.productId);
+        b.SetText("boxInquiryData.sProductRevision", "0100");
+        b.Set("bInquiryValid", 1);
+        b.Set("bPhysicalBox", box.number);
+        b.SetText("sPhysicalPort", box.port);
+        b.Set("bBayCount", box.bays);
+        b.SetText("sChassisSerialNumber", box.serialNumber);
+    }
+    WritePhysicalMap(b, c, "dwInstalledDriveMap", "pbBigInstalledDriveMap", "wOffsetToExtendedInstalledDriveMap", inBox);
+    WritePhysicalMap(b, c, "dwBusMap", "pbBigBusMap", "wOffsetToExtendedBusMap", inBox);
+    return AnswerBlock(b, c);
+}
+
+ControllerReply SenseSubsystemInformation(Adapter& adapter, const ControllerRequest&)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("SUBSYSTEM_PARAMETERS");
+    b.Set("bControllerSlotNumber", adapter.slot.value_or(0) & 0xFF);
+    b.SetText("sControllerSerialNumber", c.serialNumber);
+    b.SetText("sCacheSerialNumber", c.cache.serialNumber);
+    b.SetText("sProductID", c.productId);
+    std::size_t internal = 0;
+    std::size_t external = 0;
+    for (const auto& port : c.ports) {
+        std::size_t& slot = port.external ? external : internal;
+        const std::string group = port.external ? "external" : "internal";
+        const std::string additional = port.external ? "additionalExternalPortInfo" : "additionalInternalPortInfo";
+        const std::string longName = port.external ? "longConnectorNameExternal" : "longConnectorNameInternal";
+        const std::string at = "[" + std::to_string(slot) + "]";
+        std::uint64_t phyMap = 0;
+        for (std::uint8_t phy = port.firstPhy; phy < port.firstPhy + port.phyCount && phy < 64; ++phy) {
+            phyMap |= 1ull << phy;
+        }
+        b.Set(group + "PortInfo" + at + ".qwControllerPhyMap", phyMap);
+        b.SetText(group + "PortInfo" + at + ".sPhysicalPort", port.name);
+        std::uint8_t sas[8];
+        for (int i = 0; i < 8; ++i) {
+            sas[i] = static_cast<std::uint8_t>(port.sasAddress >> (56 - 8 * i));
+        }
+        b.SetBytes(additional + at + ".bSASAddress", sas);
+        b.Set(additional + at + ".bConnectionNumber", slot);
+        b.SetBytes(longName + at + ".bConnectorName",
+                   std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(port.name.data()), port.name.size()));
+        ++slot;
+    }
+    b.Set("bInternalPortCount", internal);
+    b.Set("bExternalPortCount", external);
+    b.Set("bControllerTemperature", c.temperature);
+    b.Set("bCacheModuleTemperature", c.temperature > 5 ? c.temperature - 5 : 0);
+    b.Set("bSupercapTemperature", c.temperature > 10 ? c.temperature - 10 : 0);
+    b.Set("dwCurrentControllerPowermW", c.powerMilliwatts);
+    return AnswerBlock(b, c);
+}
+
+ControllerReply GetTotalBoardPower(Adapter& adapter, const ControllerRequest&)
+{
+    StructureBlock b("TOTAL_BOARD_POWER");
+    b.Set("dwTotalBoardPower", adapter.controller->powerMilliwatts);
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply GetPowerMode(Adapter& adapter, const ControllerRequest&)
+{
+    StructureBlock b("GET_POWER_MODE");
+    b.Set("dwPowerModeOperational", adapter.controller->powerMode);
+    b.Set("dwPowerModeConfigured", adapter.controller->powerMode);
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply SetPowerMode(Adapter& adapter, const ControllerRequest& request)
+{
+    StructureBlock b("SET_POWER_MODE");
+    if (request.dataOut.size() < b.FixedSize()) {
+        return ControllerReply::Invalid(0x26);
+    }
+    const std::uint32_t mode = request.dataOut[0] | (request.dataOut[1] << 8) | (request.dataOut[2] << 16) |
+                               (std::uint32_t(request.dataOut[3]) << 24);
+    if (mode < 1 || mode > 3) {
+        return ControllerReply::Invalid(0x26, 0x02);  // parameter value invalid
+    }
+    adapter.controller->powerMode = mode;
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SenseMaintenance(Adapter& adapter, const ControllerRequest&)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("MAINTENANCE_OPERATION");
+    if (c.ExtendedPhysicalMaps()) {
+        b.PlaceExtended("wOffsetToExtendedMaintenanceFlags", c.maxPhysicalDrives);
+    }
+    return AnswerBlock(b, c);
+}
+
+ControllerReply SenseDriveEraseProgress(Adapter& adapter, const ControllerRequest&)
+{
+    const ArrayController& c = *adapter.controller;
+    StructureBlock b("ERASE_STATE");
+    b.Set("bSupportFlags", 0x01);
+    // The per-drive erase states exist only beyond the fixed limits.
+    if (c.ExtendedPhysicalMaps()) {
+        b.PlaceExtended("wOffsetToPhysicalDriveEraseState", std::size_t(c.maxPhysicalDrives) * 2);
+    }
+    if (c.ExtendedLogicalMaps()) {
+        b.PlaceExtended("wOffsetToLogicalDriveEraseState", std::size_t(c.maxLogicalDrives) * 2);
+    }
+    return AnswerBlock(b, c);
+}
+
+} // namespace
+
+void AddIdentityHandlers(ControllerHandlerTable& table)
+{
+    table[{0x11, false}] = IdentifyController;
+    table[{0x59, false}] = SenseExpansionAbility;
+    table[{0x64, false}] = SenseControllerParameters;
+    table[{0x63, true}] = SetControllerParameters;
+    table[{0x65, false}] = SenseBusParameters;
+    table[{0x66, false}] = SenseSubsystemInformation;
+    table[{0xED, false}] = GetTotalBoardPower;
+    table[{0xEE, false}] = GetPowerMode;
+    table[{0xEE, true}] = SetPowerMode;
+    table[{0x17, false}] = SenseMaintenance;
+    table[{0xE5, false}] = SenseDriveEraseProgress;
+}
+
+} // namespace Sim

@@ -1,0 +1,399 @@
+// Logical-drive commands: identify, status, configuration (sense, set,
+// original) and the mirror pairs of a logical drive's drives.
+#include "platform/sim/ControllerCommands.h"
+#include "platform/sim/ControllerDescription.h"
+#include "platform/sim/StructureBlock.h"
+
+#include "devicemodel/structures/StructureFieldAccess.h"
+
+#include <algorithm>
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint64_t kNoValue32 = 0xFFFFFFFFull;
+
+std::uint16_t BlockSizeOf(const ArrayController& c, const LogicalDrive& ld)
+{
+    const PhysicalDrive* drive = ld.dataDrives.empty() ? nullptr : c.FindDrive(ld.dataDrives.front());
+    return drive == nullptr ? 512 : drive->blockSize;
+}
+
+// The legacy geometry a logical drive presents: 255 heads, 32 sectors per
+// track and its whole cylinders; 65535 cylinders when the size is no whole
+// number of them below that, and the size is then the 64-bit block count.
+void FillGeometry(StructureBlock& b, const std::string& table, std::uint64_t blocks)
+{
+    constexpr std::uint64_t heads = 255;
+    constexpr std::uint64_t sectors = 32;
+    std::uint64_t cylinders = blocks / (heads * sectors);
+    if (blocks % (heads * sectors) != 0 || cylinders >= 0xFFFF) {
+        cylinders = 0xFFFF;
+    }
+    b.Set(table + ".wMaxCylinders", cylinders);
+    b.Set(table + ".bMaxHeads", heads);
+    b.Set(table + ".bPhysSectorsPerTrack", sectors);
+    b.Set(table + ".wPreCompCylinder", 0xFFFF);
+    b.Set(table + ".bDriveControl", 8);
+    b.Set(table + ".wMaxPhysicalCylinders", cylinders);
+    b.Set(table + ".bMaxPhysicalHeads", heads);
+    b.Set(table + ".wLandingZone", cylinders);
+    b.Set(table + ".bSectorsPerTrack", sectors);
+    b.Set(table + ".bChecksum", 0);
+    auto bytes = b.Field(table);
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+        sum = static_cast<std::uint8_t>(sum + bytes[i]);
+    }
+    b.Set(table + ".bChecksum", static_cast<std::uint8_t>(0x100 - sum));
+}
+
+void SetSplit64(StructureBlock& b, const char* field32, const char* field64, std::uint64_t value)
+{
+    if (value < kNoValue32) {
+        b.Set(field32, value);
+        b.Set(field64, 0);
+    } else {
+        b.Set(field32, kNoValue32);
+        b.Set(field64, value);
+    }
+}
+
+std::vector<std::uint8_t> BuildConfiguration(const ArrayController& c, const LogicalDrive* ld)
+{
+    StructureBlock b("LOGICAL_DRIVE_CONFIG", ld != nullptr ? ld->storedConfig : std::vector<std::uint8_t>{});
+    // The extended part is laid out anew on every answer.
+    b.Bytes().resize(b.FixedSize());
+    if (ld == nullptr) {
+        WritePhysicalMap(b, c, "dwDriveAssignmentMap", "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap", {});
+        WritePhysicalMap(b, c, "dwSpareAssignmentMap", "pbBigSpareAssignmentMap", "wOffsetToExtendedSpareAssignmentMap", {});
+        b.Finish(c);
+        return b.Bytes();
+    }
+    b.Set("dwSignature", ld->signature);
+    if (ld->storedConfig.empty()) {
+        b.Set("wCPCPort", 2);
+        b.Set("bConfigModMajorVer", 4);
+        b.Set("bGUIOptions", 8);
+        b.Set("bParityShiftFactor", 4);
+        FillGeometry(b, "logicalDriveParamTable", ld->blocks);
+    }
+    b.Set("bDataDistributionMode", ld->distributionMode);
+    b.Set("wPhysicalDrives", c.drives.size());
+    b.Set("wAssignedDrives", ld->dataDrives.size());
+    b.Set("wFaultToleranceMode", ld->faultToleranceMode);
+    b.Set("wDrivesConsumedForFaultTolerance", ld->drivesConsumed);
+    b.Set("bNumberOfParityGroups", ld->parityGroups);
+    b.Set("qwBigBlocksInLogicalDrive", ld->blocks);
+    b.Set("dwBlocksOnVolume", std::min<std::uint64_t>(ld->blocks, kNoValue32));
+    b.Set("wBlockSize", BlockSizeOf(c, *ld));
+    std::uint8_t unitFlags = static_cast<std::uint8_t>(b.Get("bMoreUnitFlags") & ~0x09u);
+    unitFlags |= (ld->roamingSpares ? 0x01 : 0) | (ld->accelerated ? 0x08 : 0);
+    b.Set("bMoreUnitFlags", unitFlags);
+    b.Set("wDistribution", ld->stripBlocks);
+    b.Set("bConfigurationFlags", b.Get("bConfigurationFlags") & ~0x02u);
+    SetSplit64(b, "dwDataOffset", "qwExtendedOffsetToData", ld->dataOffset);
+    SetSplit64(b, "dwBlocksPerDrive", "qwExtendedBlocksPerDrive", ld->blocksPerDrive);
+    std::uint8_t bios = static_cast<std::uint8_t>(b.Get("bBIOSDisableFlag") & ~0x02u);
+    b.Set("bBIOSDisableFlag", bios | (ld->hidden ? 0x02 : 0));
+    std::uint8_t property = static_cast<std::uint8_t>(b.Get("bLogicalDriveProperty") & ~0x05u);
+    if (b.Get("logicalDriveParamTable.wMaxCylinders") == 0xFFFF) {
+        property |= 0x01;  // the size is kept in the 64-bit count
+    }
+    b.Set("bLogicalDriveProperty", property | (ld->cachingRole == CachingRole::CacheVolume ? 0x04 : 0));
+    b.Set("bLUCacheBits", ld->cachingRole == CachingRole::CacheVolume     ? 0x01
+                          : ld->cachingRole == CachingRole::PrimaryVolume ? 0x02
+                                                                          : 0);
+    b.Set("bLUCacheState", ld->cachingRole == CachingRole::None ? 0 : 0x01);
+    b.Set("bLUCacheNumberOfPrimaryUnits", ld->cachingRole == CachingRole::CacheVolume ? 1 : 0);
+    b.Set("wLUCacheOtherUnitNumber", ld->cachingRole == CachingRole::None ? 0 : ld->cachingPartner);
+    b.Set("bLUCacheWritePolicy", ld->cachingRole == CachingRole::None ? 0 : ld->cacheWritePolicy);
+    b.Set("dwCacheLineSizeBlocks", ld->cachingRole == CachingRole::None ? 0 : ld->cacheLineBlocks);
+    WritePhysicalMap(b, c, "dwDriveAssignmentMap", "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap",
+                     ld->dataDrives);
+    WritePhysicalMap(b, c, "dwSpareAssignmentMap", "pbBigSpareAssignmentMap", "wOffsetToExtendedSpareAssignmentMap",
+                     ld->spares);
+    b.Finish(c);
+    return b.Bytes();
+}
+
+ControllerReply SenseConfiguration(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    if (request.LogicalDrive() >= c.maxLogicalDrives) {
+        return ControllerReply::Invalid(0x24);
+    }
+    return ControllerReply::Data(BuildConfiguration(c, c.FindLogicalDrive(request.LogicalDrive())));
+}
+
+ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    if (request.LogicalDrive() >= c.maxLogicalDrives) {
+        return ControllerReply::Invalid(0x24);
+    }
+    const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive());
+    StructureBlock b("LOGICAL_DRIVE_STATUS");
+    std::vector<std::uint16_t> failed;
+    if (ld == nullptr) {
+        b.Set("bUnitStatus", 2);  // not configured
+    } else {
+        b.Set("bUnitStatus", ld->unitStatus);
+        for (auto index : ld->dataDrives) {
+            if (c.FindDrive(index)->failed) {
+                failed.push_back(index);
+            }
+        }
+    }
+    WritePhysicalMap(b, c, "dwDriveFailureMap", "pbBigDriveFailureMap", "wOffsetToExtendedDriveFailureMap", failed);
+    WritePhysicalMap(b, c, "dwReplacementDriveMap", "pbBigReplacementDriveMap", "wOffsetToExtendedReplacementDriveMap", {});
+    WritePhysicalMap(b, c, "dwActiveSpareMap", "pbBigActiveSpareMap", "wOffsetToExtendedActiveSpareMap", {});
+    WritePhysicalMap(b, c, "dwReplacedMarkedOKMap", "pbBigReplacedMarkedOKMap", "wOffsetToExtendedReplacedMarkedOKMap", {});
+    if (c.ExtendedPhysicalMaps()) {
+        const std::size_t drives = c.maxPhysicalDrives;
+        b.PlaceExtended("wOffsetToExtendedRedundantPathFailureMap", PhysicalMapBytes(c));
+        b.PlaceExtended("wOffsetToExtendedSpareToReplaceMap", drives * 2);
+        b.PlaceExtended("wOffsetToExtendedRemapCount", drives * 2);
+        b.PlaceExtended("wOffsetToDriveRebuildPercentage", drives);
+        b.PlaceExtended("wOffsetToExtendedDriveOfflineMap", PhysicalMapBytes(c));
+    }
+    return AnswerBlock(b, c);
+}
+
+ControllerReply IdentifyLogicalDrive(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    if (request.LogicalDrive() >= c.maxLogicalDrives) {
+        return ControllerReply::Invalid(0x24);
+    }
+    StructureBlock b("IDENTIFY_LOGICAL_DRIVE");
+    if (const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive())) {
+        b.Set("wBlockSize", BlockSizeOf(c, *ld));
+        b.Set("dwBlocksOnVolume", std::min<std::uint64_t>(ld->blocks, kNoValue32));
+        FillGeometry(b, "logicalDriveParamTable", ld->blocks);
+        b.Set("bFaultToleranceMode", ld->faultToleranceMode & 0xFF);
+        b.Set("bBIOSDisableFlag", ld->hidden ? 0x02 : 0);
+        b.Set("dwVolumeIdentifier", ld->signature);
+        b.SetText("sVolumeLabel", ld->label);
+        b.Set("qwBigBlocksInLogicalDrive", ld->blocks);
+        b.SetBytes("bPage83Identifier", ld->uniqueId);
+    }
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply MirrorDrivePairInfo(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    if (request.LogicalDrive() >= c.maxLogicalDrives) {
+        return ControllerReply::Invalid(0x24);
+    }
+    StructureBlock b("MIRROR_DRIVE_PAIR_INFO");
+    std::span<std::uint8_t> pairs;
+    if (c.ExtendedPhysicalMaps()) {
+        const std::size_t size = std::size_t(c.maxPhysicalDrives) * 2;
+        pairs = b.Area(b.PlaceExtended("wOffsetToExtendedPairedDrive", size), size);
+    } else {
+        pairs = b.Field("pwPairedDrive");
+    }
+    std::fill(pairs.begin(), pairs.end(), 0xFF);
+    const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive());
+    if (ld != nullptr && ((ld->faultToleranceMode & 0xFF) == 2 || (ld->faultToleranceMode & 0xFF) == 6)) {
+        // Two-way mirrors pair the first half with the second; triple mirrors
+        // chain each third of the drives to the next.
+        const std::size_t n = ld->dataDrives.size();
+        const std::size_t ways = (ld->faultToleranceMode & 0xFF) == 6 ? 3 : 2;
+        const std::size_t group = n / ways;
+        for (std::size_t i = 0; i < n && group > 0; ++i) {
+            const std::uint16_t drive = ld->dataDrives[i];
+            const std::uint16_t partner = ld->dataDrives[(i + group) % (group * ways)];
+            if (std::size_t(drive) * 2 + 1 < pairs.size()) {
+                pairs[std::size_t(drive) * 2] = static_cast<std::uint8_t>(partner & 0xFF);
+                pairs[std::size_t(drive) * 2 + 1] = static_cast<std::uint8_t>(partner >> 8);
+            }
+        }
+    }
+    return AnswerBlock(b, c);
+}
+
+ControllerReply Refuse(const char*)
+{
+    return ControllerReply::Invalid(0x26, 0x02);  // parameter value invalid
+}
+
+void DeleteLogicalDrive(ArrayController& c, std::uint16_t number)
+{
+    for (auto& other : c.logicalDrives) {
+        if (other.cachingRole != CachingRole::None && other.cachingPartner == number) {
+            other.cachingRole = CachingRole::None;
+            other.cachingPartner = 0;
+        }
+    }
+    c.logicalDrives.erase(std::remove_if(c.logicalDrives.begin(), c.logicalDrives.end(),
+                                         [number](const LogicalDrive& ld) { return ld.number == number; }),
+                          c.logicalDrives.end());
+}
+
+ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& request)
+{
+    ArrayController& c = *adapter.controller;
+    const std::uint16_t number = request.LogicalDrive();
+    if (number >= c.maxLogicalDrives) {
+        return ControllerReply::Invalid(0x24);
+    }
+    const char* S = "LOGICAL_DRIVE_CONFIG";
+    const std::span<const std::uint8_t> in = request.dataOut;
+    StructureBlock fixed(S);
+    if (in.size() < fixed.FixedSize()) {
+        return ControllerReply::Invalid(0x26);
+    }
+    auto read = [&](const char* field) { return Structures::ReadField(S, field, in).value_or(0); };
+    const std::uint64_t assigned = read("wAssignedDrives");
+    if (assigned == 0) {
+        // An empty configuration deletes the logical drive.
+        DeleteLogicalDrive(c, number);
+        return ControllerReply::Done(true);
+    }
+    LogicalDrive ld;
+    if (const LogicalDrive* existing = c.FindLogicalDrive(number)) {
+        ld = *existing;  // a change keeps the drive's identity and state
+    } else {
+        ld.number = number;
+        ld.uniqueId.resize(16);
+        const std::uint32_t seed = static_cast<std::uint32_t>(read("dwSignature")) ^ (std::uint32_t(number) << 20);
+        const std::uint32_t parts[4] = {0x600F3A10u, seed, ~seed, static_cast<std::uint32_t>(c.logicalDrives.size()) * 0x9E3779B9u};
+        for (int i = 0; i < 16; ++i) {
+            ld.uniqueId[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i / 4] >> (24 - 8 * (i % 4)));
+        }
+        ld.cacheEnabled = true;
+    }
+    ld.dataDrives = ReadPhysicalMap(in, c, S, "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap");
+    ld.spares = ReadPhysicalMap(in, c, S, "pbBigSpareAssignmentMap", "wOffsetToExtendedSpareAssignmentMap");
+    if (ld.dataDrives.size() != assigned || ld.dataDrives.size() > c.maxDrivesPerLogicalDrive) {
+        return Refuse("assigned drives and drive map disagree");
+    }
+    for (auto index : ld.dataDrives) {
+        const PhysicalDrive* drive = c.FindDrive(index);
+        if (drive == nullptr || drive->failed) {
+            return Refuse("missing or failed data drive");
+        }
+        if (std::find(ld.spares.begin(), ld.spares.end(), index) != ld.spares.end()) {
+            return Refuse("a drive is data drive and spare");
+        }
+    }
+    for (auto index : ld.spares) {
+        if (c.FindDrive(index) == nullptr) {
+            return Refuse("missing spare");
+        }
+    }
+    // Drives of other logical drives: only the very same drive set (one
+    // array), and no spare of another array may hold data here.
+    std::vector<const LogicalDrive*> sameArray;
+    for (const auto& other : c.logicalDrives) {
+        if (other.number == number) {
+            continue;
+        }
+        const bool shares = std::any_of(other.dataDrives.begin(), other.dataDrives.end(), [&](std::uint16_t d) {
+            return std::find(ld.dataDrives.begin(), ld.dataDrives.end(), d) != ld.dataDrives.end();
+        });
+        if (shares) {
+            if (other.dataDrives != ld.dataDrives) {
+                return Refuse("drives of another array");
+            }
+            sameArray.push_back(&other);
+        }
+        for (auto spare : other.spares) {
+            if (std::find(ld.dataDrives.begin(), ld.dataDrives.end(), spare) != ld.dataDrives.end()) {
+                return Refuse("a spare of another array");
+            }
+        }
+        for (auto spare : ld.spares) {
+            if (std::find(other.dataDrives.begin(), other.dataDrives.end(), spare) != other.dataDrives.end()) {
+                return Refuse("a data drive of another array as spare");
+            }
+        }
+    }
+
+    ld.faultToleranceMode = static_cast<std::uint16_t>(read("wFaultToleranceMode"));
+    ld.distributionMode = static_cast<std::uint8_t>(read("bDataDistributionMode"));
+    ld.parityGroups = static_cast<std::uint8_t>(read("bNumberOfParityGroups"));
+    const auto n = static_cast<std::uint16_t>(ld.dataDrives.size());
+    const std::string level = RaidLevelOnDrives(ld.faultToleranceMode, ld.distributionMode, n);
+    const std::uint16_t dataDrives = DataDriveCount(level, n, ld.parityGroups);
+    RaidEncoding encoding{};
+    if (level.empty() || dataDrives == 0 || !EncodeRaidLevel(level, n, ld.parityGroups, encoding)) {
+        return Refuse("RAID level not possible on these drives");
+    }
+    ld.faultToleranceMode = encoding.faultToleranceMode;
+    ld.distributionMode = encoding.distributionMode;
+    ld.drivesConsumed = encoding.drivesConsumed;
+    ld.stripBlocks = static_cast<std::uint16_t>(read("wDistribution"));
+    if (ld.stripBlocks == 0) {
+        return Refuse("no strip size");
+    }
+    // The size: the geometry, unless it overflowed into the 64-bit count.
+    const std::uint64_t cylinders = read("logicalDriveParamTable.wMaxCylinders");
+    const std::uint64_t geometry =
+        cylinders * read("logicalDriveParamTable.bMaxHeads") * read("logicalDriveParamTable.bSectorsPerTrack");
+    ld.blocks = read("qwBigBlocksInLogicalDrive");
+    if (ld.blocks == 0 || (cylinders != 0xFFFF && geometry != 0)) {
+        ld.blocks = geometry != 0 ? geometry : read("dwBlocksOnVolume");
+    }
+    if (ld.blocks == 0) {
+        return Refuse("no size");
+    }
+    ld.dataOffset = read("dwDataOffset");
+    if (ld.dataOffset == kNoValue32) {
+        ld.dataOffset = read("qwExtendedOffsetToData");
+    }
+    ld.blocksPerDrive = BlocksPerDrive(ld.blocks, ld.stripBlocks, dataDrives);
+    std::uint64_t capacity = ~0ull;
+    for (auto index : ld.dataDrives) {
+        capacity = std::min(capacity, c.FindDrive(index)->blocks);
+    }
+    if (ld.dataOffset + ld.blocksPerDrive > capacity) {
+        return Refuse("larger than its drives");
+    }
+    for (const LogicalDrive* other : sameArray) {
+        if (ld.dataOffset < other->dataOffset + other->blocksPerDrive && other->dataOffset < ld.dataOffset + ld.blocksPerDrive) {
+            return Refuse("overlaps another logical drive");
+        }
+    }
+    const std::uint8_t unitFlags = static_cast<std::uint8_t>(read("bMoreUnitFlags"));
+    ld.roamingSpares = (unitFlags & 0x01) != 0;
+    ld.accelerated = (unitFlags & 0x08) != 0;
+    ld.hidden = (read("bBIOSDisableFlag") & 0x02) != 0;
+    ld.signature = static_cast<std::uint32_t>(read("dwSignature"));
+    const std::uint64_t cacheBits = read("bLUCacheBits");
+    if ((cacheBits & 0x03) != 0) {
+        ld.cachingRole = (cacheBits & 0x01) != 0 ? CachingRole::CacheVolume : CachingRole::PrimaryVolume;
+        ld.cachingPartner = static_cast<std::uint16_t>(read("wLUCacheOtherUnitNumber"));
+        ld.cacheWritePolicy = static_cast<std::uint8_t>(read("bLUCacheWritePolicy"));
+        ld.cacheLineBlocks = static_cast<std::uint32_t>(read("dwCacheLineSizeBlocks"));
+    }
+    ld.storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(fixed.FixedSize()));
+
+    if (LogicalDrive* existing = c.FindLogicalDrive(number)) {
+        *existing = std::move(ld);
+    } else {
+        c.logicalDrives.push_back(std::move(ld));
+        std::sort(c.logicalDrives.begin(), c.logicalDrives.end(),
+                  [](const LogicalDrive& a, const LogicalDrive& b) { return a.number < b.number; });
+    }
+    return ControllerReply::Done(true);
+}
+
+} // namespace
+
+void AddLogicalDriveHandlers(ControllerHandlerTable& table)
+{
+    table[{0x10, false}] = IdentifyLogicalDrive;
+    table[{0x12, false}] = SenseLogicalDriveStatus;
+    table[{0x50, false}] = SenseConfiguration;
+    // No transformation runs, so the original configuration is the current one.
+    table[{0x55, false}] = SenseConfiguration;
+    table[{0x51, true}] = SetConfiguration;
+    table[{0x5D, false}] = MirrorDrivePairInfo;
+}
+
+} // namespace Sim

@@ -1,0 +1,217 @@
+#pragma once
+// The simulated server as data: PCI adapters and, for array controllers, the
+// controller's whole state. A machine description (JSON) is read into these
+// records; the controllers answer their commands from them and change them.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+enum class AdapterKind {
+    ArrayController,
+};
+
+enum class AdapterStatus {
+    Ok,
+    Failed,
+    Offline,
+    PowerOff,
+};
+
+struct PciIdentity {
+    std::uint16_t vendorId = 0;
+    std::uint16_t deviceId = 0;
+    std::uint16_t subsystemVendorId = 0;
+    std::uint16_t subsystemId = 0;
+    std::uint8_t revision = 1;
+    std::uint16_t segment = 0;
+    std::uint8_t bus = 0;
+    std::uint8_t device = 0;
+    std::uint8_t function = 0;
+};
+
+struct Port {
+    std::string name;  // two characters, "1I", "2E"
+    bool external = false;
+    std::uint8_t firstPhy = 0;
+    std::uint8_t phyCount = 4;
+    std::uint64_t sasAddress = 0;
+};
+
+// A drive box (enclosure or backplane) behind a port.
+struct Box {
+    std::uint8_t number = 0;
+    std::string port;
+    std::uint8_t bays = 0;
+    bool external = false;
+    std::string vendor;
+    std::string productId;
+    std::string serialNumber;
+};
+
+struct PhysicalDrive {
+    std::uint16_t index = 0;  // the controller's drive number
+    std::string port;
+    std::uint8_t box = 0;
+    std::uint8_t bay = 0;
+    bool sata = false;  // else SAS
+    bool ssd = false;
+    std::string vendor;
+    std::string model;
+    std::string serialNumber;
+    std::string firmware;
+    std::uint64_t blocks = 0;
+    std::uint16_t blockSize = 512;
+    std::uint32_t rpm = 0;  // 1 for solid state
+    bool failed = false;
+    std::uint8_t temperature = 30;
+    std::uint8_t maxTemperature = 40;
+    std::uint16_t powerOnHours = 0;
+    std::uint16_t enduranceUsedPercent = 0;
+    std::uint64_t sasAddress = 0;
+};
+
+enum class CachingRole {
+    None,
+    CacheVolume,    // an SSD caching volume
+    PrimaryVolume,  // a data volume accelerated by a caching volume
+};
+
+struct LogicalDrive {
+    std::uint16_t number = 0;
+    // The RAID level as the controller keeps it.
+    std::uint16_t faultToleranceMode = 0;
+    std::uint8_t distributionMode = 2;
+    std::uint16_t drivesConsumed = 0;
+    std::uint8_t parityGroups = 0;
+    std::uint16_t stripBlocks = 512;  // strip size in blocks
+    std::uint64_t blocks = 0;
+    std::uint64_t dataOffset = 0;  // first block on each member drive
+    std::uint64_t blocksPerDrive = 0;
+    std::vector<std::uint16_t> dataDrives;
+    std::vector<std::uint16_t> spares;
+    bool roamingSpares = false;
+    bool accelerated = false;
+    bool hidden = false;
+    bool cacheEnabled = true;  // served by the controller cache
+    std::uint8_t unitStatus = 0;
+    std::string label;
+    std::uint32_t signature = 0;
+    std::vector<std::uint8_t> uniqueId;  // 16 bytes
+    CachingRole cachingRole = CachingRole::None;
+    std::uint16_t cachingPartner = 0;
+    std::uint8_t cacheWritePolicy = 0;
+    std::uint32_t cacheLineBlocks = 0;
+    // The configuration block last written by the host; fields that the
+    // records above do not keep are answered from it.
+    std::vector<std::uint8_t> storedConfig;
+};
+
+struct Cache {
+    bool boardPresent = true;
+    bool flashBacked = true;
+    std::uint16_t totalMemoryMiB = 2048;
+    std::uint8_t readPercent = 10;
+    std::uint8_t writePercent = 90;
+    std::uint16_t batteryCount = 1;
+    bool batteryFailed = false;
+    std::string serialNumber;
+};
+
+struct ControllerEvent {
+    std::uint16_t classCode = 0;
+    std::uint16_t subClassCode = 0;
+    std::uint16_t detailCode = 0;
+    std::string message;
+};
+
+// Controller modes as IDENTIFY CONTROLLER reports them.
+inline constexpr std::uint8_t kModeRaid = 0;
+inline constexpr std::uint8_t kModeHba = 1;
+inline constexpr std::uint8_t kModeMixed = 2;
+
+struct ArrayController {
+    std::string codeName;  // "ATTR_VALUE_CONTROLLER_NAME_..."
+    std::string serialNumber;
+    std::string firmwareVersion = "1.00";  // four characters
+    std::uint16_t firmwareBuild = 0;
+    std::uint8_t hardwareRevision = 'A';
+    std::string productId;
+    std::string partNumber;
+    std::uint16_t maxLogicalDrives = 32;
+    std::uint16_t maxPhysicalDrives = 128;
+    std::uint16_t maxDrivesPerLogicalDrive = 128;
+    std::uint8_t mode = kModeRaid;
+    std::uint8_t temperature = 45;
+    std::uint32_t powerMilliwatts = 9500;
+    std::uint32_t powerMode = 3;
+    std::uint16_t surfaceDelay = 3;   // seconds of idle time before surface analysis
+    std::uint8_t parallelScanLimit = 1;
+    std::uint16_t mnpDelay = 0;
+    Cache cache;
+    std::vector<Port> ports;
+    std::vector<Box> boxes;
+    std::vector<PhysicalDrive> drives;
+    std::vector<LogicalDrive> logicalDrives;
+    // CONTROLLER_PARAMETERS as last set.
+    std::vector<std::uint8_t> parameters;
+    std::deque<ControllerEvent> events;
+
+    bool ExtendedPhysicalMaps() const { return maxPhysicalDrives > 128; }
+    bool ExtendedLogicalMaps() const { return maxLogicalDrives > 32; }
+    const PhysicalDrive* FindDrive(std::uint16_t index) const;
+    LogicalDrive* FindLogicalDrive(std::uint16_t number);
+    const LogicalDrive* FindLogicalDrive(std::uint16_t number) const;
+};
+
+struct Adapter {
+    std::string id;  // the description's name for it
+    AdapterKind kind = AdapterKind::ArrayController;
+    PciIdentity pci;
+    std::optional<std::uint32_t> slot;  // the device installation's UI number
+    std::string service;
+    std::string driverName;
+    std::string driverVersion;
+    std::string description;
+    AdapterStatus status = AdapterStatus::Ok;
+    std::uint16_t failureCode = 0;
+    std::optional<ArrayController> controller;
+};
+
+// A device kind of the firmware's boot-device list.
+struct BootDevice {
+    std::uint8_t type = 0;
+    std::string description;
+};
+
+struct MachineDescription {
+    std::string name;
+    bool cellBased = false;
+    std::vector<BootDevice> bootDevices;
+    std::vector<Adapter> adapters;
+};
+
+// RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",
+// "50", "60", "1KTW", "10KTW") and the controller's encoding of them.
+struct RaidEncoding {
+    std::uint16_t faultToleranceMode;
+    std::uint8_t distributionMode;
+    std::uint16_t drivesConsumed;
+};
+// Fills the encoding for a level text and a drive count; false for an
+// unknown text.
+bool EncodeRaidLevel(const std::string& level, std::uint16_t drives, std::uint8_t parityGroups, RaidEncoding& out);
+// The level text of an encoding; empty when the encoding names no level.
+std::string DecodeRaidLevel(const LogicalDrive& drive);
+// The level that a configuration written by the host asks for, from its
+// fault-tolerance and distribution modes and its drive count (the host leaves
+// the consumed-drive count as it was; the controller works it out).
+std::string RaidLevelOnDrives(std::uint16_t faultToleranceMode, std::uint8_t distributionMode, std::uint16_t drives);
+// Drives that hold data (as opposed to redundancy) for a level and drive
+// count; 0 when the combination is not possible.
+std::uint16_t DataDriveCount(const std::string& level, std::uint16_t drives, std::uint8_t parityGroups);
+
+} // namespace Sim

@@ -1,0 +1,153 @@
+#include "platform/sim/MachineView.h"
+
+#include "platform/Registry.h"
+#include "platform/SetupApi.h"
+
+#include <cstdio>
+
+namespace Sim {
+
+namespace {
+
+constexpr win::DEVINST kRootNode = 1;
+constexpr win::DEVINST kPciRootNode = 2;
+constexpr win::DEVINST kFirstAdapterNode = 100;
+constexpr const char* kStorageClassKey = "{4d36e97b-e325-11ce-bfc1-08002be10318}";
+
+std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d, unsigned e)
+{
+    char text[128];
+    std::snprintf(text, sizeof(text), format, a, b, c, d, e);
+    return text;
+}
+
+std::string HardwareId(const Adapter& adapter, bool withRevision)
+{
+    const PciIdentity& p = adapter.pci;
+    std::string id = Format("PCI\\VEN_%04X&DEV_%04X&SUBSYS_%04X%04X", p.vendorId, p.deviceId, p.subsystemId,
+                            p.subsystemVendorId, 0);
+    if (withRevision) {
+        id += Format("&REV_%02X", p.revision, 0, 0, 0, 0);
+    }
+    return id;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string InstanceSuffix(const Adapter& adapter, std::size_t index)
+{
+    return Format("4&%08X&0&%02X%02X", 0x1A2B0000u + static_cast<unsigned>(index), adapter.pci.device * 8u,
+                  adapter.pci.function, 0, 0);
+}
+
+std::string DriverKey(std::size_t index)
+{
+    return std::string(kStorageClassKey) + Format("\\%04u", static_cast<unsigned>(index), 0, 0, 0, 0);
+}
+
+} // namespace
+
+std::string AdapterInstanceId(const Adapter& adapter, std::size_t index)
+{
+    return HardwareId(adapter, true) + "\\" + InstanceSuffix(adapter, index);
+}
+
+std::string AdapterInterfacePath(const Adapter& adapter, std::size_t index)
+{
+    return "\\\\?\\" + Lower("pci#" + HardwareId(adapter, true).substr(4) + "#" + InstanceSuffix(adapter, index)) +
+           "#{2accfe60-c130-11d2-b082-00a0c91efb8b}";
+}
+
+std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine)
+{
+    std::vector<win::DeviceNode> nodes;
+    win::DeviceNode root;
+    root.devInst = kRootNode;
+    root.instanceId = "HTREE\\ROOT\\0";
+    nodes.push_back(root);
+    win::DeviceNode pci;
+    pci.devInst = kPciRootNode;
+    pci.parent = kRootNode;
+    pci.instanceId = "ACPI\\PNP0A08\\0";
+    pci.properties[win::SPDRP_DEVICEDESC] = win::RegistryValue::Text("PCI Express Root Complex");
+    nodes.push_back(pci);
+    for (std::size_t i = 0; i < machine.adapters.size(); ++i) {
+        const Adapter& adapter = machine.adapters[i];
+        win::DeviceNode node;
+        node.devInst = kFirstAdapterNode + static_cast<win::DEVINST>(i);
+        node.parent = kPciRootNode;
+        node.instanceId = AdapterInstanceId(adapter, i);
+        node.setupClass = win::GUID_DEVCLASS_SCSIADAPTER;
+        node.properties[win::SPDRP_DEVICEDESC] = win::RegistryValue::Text(adapter.description);
+        node.properties[win::SPDRP_HARDWAREID] = win::RegistryValue::MultiText(
+            {HardwareId(adapter, true), HardwareId(adapter, false),
+             Format("PCI\\VEN_%04X&DEV_%04X&CC_010400", adapter.pci.vendorId, adapter.pci.deviceId, 0, 0, 0),
+             Format("PCI\\VEN_%04X&DEV_%04X", adapter.pci.vendorId, adapter.pci.deviceId, 0, 0, 0)});
+        node.properties[win::SPDRP_SERVICE] = win::RegistryValue::Text(adapter.service);
+        node.properties[win::SPDRP_DRIVER] = win::RegistryValue::Text(DriverKey(i));
+        node.properties[win::SPDRP_LOCATION_INFORMATION] = win::RegistryValue::Text(
+            Format("PCI bus %u, device %u, function %u", adapter.pci.bus, adapter.pci.device, adapter.pci.function, 0, 0));
+        if (adapter.slot) {
+            node.properties[win::SPDRP_UI_NUMBER] = win::RegistryValue::Dword(*adapter.slot);
+        }
+        node.interfaces.push_back({win::GUID_DEVINTERFACE_STORAGEPORT, AdapterInterfacePath(adapter, i)});
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+win::RegistryTree BuildRegistry(const MachineDescription& machine)
+{
+    win::RegistryTree registry;
+    if (machine.cellBased) {
+        registry.AddKey(win::HKEY_LOCAL_MACHINE, "HARDWARE\\ACPI\\DSDT\\QS\\CELL0");
+    }
+    for (std::size_t i = 0; i < machine.adapters.size(); ++i) {
+        const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Class\\" + DriverKey(i);
+        registry.SetValue(win::HKEY_LOCAL_MACHINE, key, "DriverVersion",
+                          win::RegistryValue::Text(machine.adapters[i].driverVersion));
+        registry.SetValue(win::HKEY_LOCAL_MACHINE, key, "DriverDesc",
+                          win::RegistryValue::Text(machine.adapters[i].description));
+    }
+    return registry;
+}
+
+std::vector<std::uint8_t> BuildLegacyFirmwareRegion(const MachineDescription& machine)
+{
+    std::vector<BootDevice> devices = machine.bootDevices;
+    if (devices.empty()) {
+        devices = {{3, "CD-ROM Drive"}, {1, "Diskette Drive"}, {16, "Array Controller"}, {6, "Network Boot"}};
+    }
+    std::vector<std::uint8_t> region(0x20000, 0);
+    // Offsets within the upper 64 KiB (0xF0000 on).
+    constexpr std::size_t upper = 0x10000;
+    constexpr std::size_t table = 0x0100;
+    constexpr std::size_t texts = 0x0400;
+    region[upper + table + 0] = '$';
+    region[upper + table + 1] = 'I';
+    region[upper + table + 2] = 'P';
+    region[upper + table + 3] = 'L';
+    std::size_t text = texts;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const std::size_t record = upper + table + 4 + 16 * i;
+        region[record + 0] = devices[i].type;
+        region[record + 1] = 0x01;  // record word is never 0 for a listed device
+        region[record + 8] = static_cast<std::uint8_t>(text & 0xFF);
+        region[record + 9] = static_cast<std::uint8_t>(text >> 8);
+        for (char c : devices[i].description) {
+            region[upper + text++] = static_cast<std::uint8_t>(c);
+        }
+        region[upper + text++] = 0;
+    }
+    return region;
+}
+
+} // namespace Sim

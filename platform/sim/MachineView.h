@@ -1,0 +1,26 @@
+#pragma once
+// What the operating system shows of the simulated machine: the device
+// nodes of its adapters with their properties and interfaces, the registry
+// values read about them, and the legacy firmware region.
+#include "platform/Machine.h"
+#include "platform/RegistryTree.h"
+#include "platform/sim/MachineModel.h"
+
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+// The device instance identifier and the storage-port interface path of an
+// adapter.
+std::string AdapterInstanceId(const Adapter& adapter, std::size_t index);
+std::string AdapterInterfacePath(const Adapter& adapter, std::size_t index);
+
+std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine);
+win::RegistryTree BuildRegistry(const MachineDescription& machine);
+
+// The 128 KiB from 0xE0000, with the boot-device table ("$IPL") in the
+// upper 64 KiB.
+std::vector<std::uint8_t> BuildLegacyFirmwareRegion(const MachineDescription& machine);
+
+} // namespace Sim

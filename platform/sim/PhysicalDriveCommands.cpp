@@ -1,0 +1,137 @@
+// Physical-drive commands: identify, the collected inquiry data and the
+// monitor-and-performance statistics of one drive.
+#include "platform/sim/ControllerCommands.h"
+#include "platform/sim/StructureBlock.h"
+
+#include <string>
+
+namespace Sim {
+
+namespace {
+
+std::string Padded(const std::string& text, std::size_t width)
+{
+    std::string out = text.substr(0, width);
+    out.resize(width, ' ');
+    return out;
+}
+
+std::vector<std::uint8_t> BigEndian64(std::uint64_t value)
+{
+    std::vector<std::uint8_t> bytes(8);
+    for (int i = 0; i < 8; ++i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
+    }
+    return bytes;
+}
+
+ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    const PhysicalDrive* d = c.FindDrive(request.DriveIndex());
+    if (d == nullptr) {
+        return ControllerReply::Invalid(0x24);
+    }
+    StructureBlock b("PHYSICAL_DRIVE_STATUS");
+    b.Set("bSCSIBus", 0);
+    b.Set("bSCSIID", d->index & 0xFF);
+    b.Set("wLogicalBlockSize", d->blockSize);
+    b.Set("dwTotalBlocks", d->blocks < 0xFFFFFFFFull ? d->blocks : 0xFFFFFFFFull);
+    b.Set("qwBIGTotalBlockCount", d->blocks);
+    b.SetText("sDriveModel", Padded(d->vendor, 8) + d->model);
+    b.SetText("sDriveSerialNumber", d->serialNumber);
+    b.SetText("sDriveFirmwareRevision", d->firmware);
+    b.Set("bDeviceFlags", d->failed ? 0x00 : 0x01);  // bit 0: the drive is good
+    b.Set("bLastFailureReason", d->failed ? 0x01 : 0x00);
+    b.SetText("sPhysicalPort", d->port);
+    b.Set("bPhysicalBox", d->box);
+    b.Set("bPhysicalBay", d->bay);
+    b.Set("dwRPM", d->rpm);
+    b.Set("bDeviceType", d->sata ? 1 : 2);
+    b.Set("bSATAVersion", d->sata ? 3 : 0);
+    b.SetBytes("bWWID", BigEndian64(d->sasAddress));
+    b.Set("wPHYCount", 1);
+    b.Set("bPHYConnectedDeviceType[0]", d->sata ? 1 : 2);
+    b.Set("wExtraDeviceFlags", d->ssd ? 0x20 : 0x00);
+    b.Set("bCurrentTemperature", d->temperature);
+    b.Set("bTemperatureThreshold", 60);
+    b.Set("bMaximumTemperature", d->maxTemperature);
+    b.Set("bLogicalBlocksPerPhysicalBlock", 1);
+    b.Set("wCurrentQDepthLimit", d->sata ? 32 : 64);
+    b.Set("wPowerOnHours", d->powerOnHours);
+    b.Set("wPercentEnduranceUsed", d->ssd ? d->enduranceUsedPercent : 0);
+    b.Set("bSanitizeEraseSupport", 0x07);
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+        if (c.boxes[i].number == d->box) {
+            b.Set("bBoxIndex", i);
+        }
+    }
+    auto id = BigEndian64(d->sasAddress);
+    id.resize(16, 0);
+    b.SetBytes("bDeviceUniqueID", id);
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& request)
+{
+    const PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
+    if (d == nullptr) {
+        return ControllerReply::Invalid(0x24);
+    }
+    StructureBlock b("PASS_THROUGH_SPECIAL_INQUIRY");
+    b.Set("dwNumberInquiryCommands", 3);
+    // Direct-access device, SPC-4, response format 2, 31 more bytes.
+    const std::uint8_t deviceInfo[8] = {0x00, 0x00, 0x06, 0x02, 31, 0x00, 0x00, 0x02};
+    for (const char* response : {"standardInquiryResponse", "brindleInquiryResponse"}) {
+        const std::string r = response;
+        b.SetBytes(r + ".deviceInfo", deviceInfo);
+        b.SetText(r + ".sVendorID", Padded(d->vendor, 8));
+        b.SetText(r + ".sProductID", Padded(d->model, 16));
+        b.SetText(r + ".sProductRevisionLevel", Padded(d->firmware, 4));
+    }
+    b.Set("deviceInformationResponse.bDeviceType", 0);
+    b.Set("deviceInformationResponse.bPageCode", 0x80);
+    b.Set("deviceInformationResponse.bPageLength", d->serialNumber.size() < 64 ? d->serialNumber.size() : 64);
+    b.SetText("deviceInformationResponse.sSerialNumber", d->serialNumber);
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply SenseStatistics(Adapter& adapter, const ControllerRequest& request)
+{
+    const PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
+    if (d == nullptr) {
+        return ControllerReply::Invalid(0x24);
+    }
+    StructureBlock b("SENSE_MNP_STATISTICS");
+    b.SetText("bSerialNumber", d->serialNumber);
+    b.SetText("bFirmwareRevision", d->firmware);
+    b.SetText("bProductRevision", d->model);
+    const std::uint64_t hours = d->powerOnHours;
+    b.Set("dwReferenceTime", hours * 60);
+    b.Set("qwSectorsRead", hours * 3600 * 2048);
+    b.Set("qwSectorsWritten", hours * 3600 * 1024);
+    b.Set("qwSeekCount", d->ssd ? 0 : hours * 3600 * 100);
+    b.Set("dwSpinCycles", d->ssd ? 0 : 12);
+    return ControllerReply::Data(b.Bytes());
+}
+
+ControllerReply ResetStatistics(Adapter& adapter, const ControllerRequest& request)
+{
+    if (adapter.controller->FindDrive(request.DriveIndex()) == nullptr) {
+        return ControllerReply::Invalid(0x24);
+    }
+    // The statistics are made up from the drive's hours; nothing to reset.
+    return ControllerReply::Done();
+}
+
+} // namespace
+
+void AddPhysicalDriveHandlers(ControllerHandlerTable& table)
+{
+    table[{0x15, false}] = IdentifyPhysicalDrive;
+    table[{0x92, false}] = SpecialInquiry;
+    table[{0xA0, false}] = SenseStatistics;
+    table[{0xA0, true}] = ResetStatistics;
+}
+
+} // namespace Sim

@@ -1,0 +1,196 @@
+#include "platform/sim/SimulatedMachine.h"
+
+#include "platform/Directories.h"
+#include "platform/SystemServices.h"
+#include "platform/TextCompare.h"
+#include "platform/WinErrors.h"
+#include "platform/sim/AdapterDevice.h"
+#include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/MachineView.h"
+#include "platform/sim/StateStore.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#ifndef VW_SIM_DEFAULT_MACHINE
+#define VW_SIM_DEFAULT_MACHINE "platform/sim/machines/default.json"
+#endif
+
+namespace Sim {
+
+SimulatedMachine::SimulatedMachine(MachineDescription description, std::string stateFile)
+    : state_(std::move(description)), stateFile_(std::move(stateFile))
+{
+    nodes_ = BuildDeviceNodes(state_);
+    registry_ = BuildRegistry(state_);
+    firmware_ = BuildLegacyFirmwareRegion(state_);
+}
+
+SimulatedMachine::~SimulatedMachine() = default;
+
+std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& descriptionText,
+                                                         const std::string& stateDirectory, std::string& error)
+{
+    MachineDescription description;
+    if (!LoadMachineDescription(descriptionText, description, error)) {
+        error = "machine description: " + error;
+        return nullptr;
+    }
+    std::string stateFile;
+    if (!stateDirectory.empty()) {
+        stateFile = StateFilePath(stateDirectory, description.name);
+        if (LoadState(stateFile, description, error) == StateLoad::Failed) {
+            return nullptr;
+        }
+    }
+    return std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile));
+}
+
+std::unique_ptr<SimulatedMachine> SimulatedMachine::OpenFile(const std::string& descriptionPath,
+                                                             const std::string& stateDirectory, std::string& error)
+{
+    std::ifstream in(descriptionPath, std::ios::binary);
+    if (!in) {
+        error = "machine description " + descriptionPath + " cannot be read";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto machine = Open(text.str(), stateDirectory, error);
+    if (!machine && error.rfind("machine description: ", 0) == 0) {
+        error = "machine description " + descriptionPath + ": " + error.substr(21);
+    }
+    return machine;
+}
+
+win::DWORD SimulatedMachine::OpenDevice(const std::string& path, win::DWORD, std::shared_ptr<win::Device>& device)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < state_.adapters.size(); ++i) {
+        if (win::EqualsIgnoreCase(path, AdapterInterfacePath(state_.adapters[i], i))) {
+            device = std::make_shared<AdapterDevice>(*this, i);
+            return win::ERROR_SUCCESS;
+        }
+    }
+    return win::ERROR_FILE_NOT_FOUND;
+}
+
+std::vector<win::DeviceNode> SimulatedMachine::GetDeviceNodes()
+{
+    return nodes_;
+}
+
+std::optional<win::RegistryKey> SimulatedMachine::GetRegistryKey(win::HKEY root, const std::string& path)
+{
+    return registry_.Find(root, path);
+}
+
+std::vector<std::uint8_t> SimulatedMachine::GetFirmwareTable(win::DWORD provider, win::DWORD tableId)
+{
+    if (provider == win::FIRMWARE_TABLE_PROVIDER_FIRM && tableId == 0xE0000) {
+        return firmware_;
+    }
+    return {};
+}
+
+MachineDescription SimulatedMachine::Snapshot() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_;
+}
+
+void SimulatedMachine::Change(const std::function<void(MachineDescription&)>& change)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(state_);
+    Save();
+}
+
+std::string SimulatedMachine::AdapterPath(const std::string& adapterId) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < state_.adapters.size(); ++i) {
+        if (state_.adapters[i].id == adapterId) {
+            return AdapterInterfacePath(state_.adapters[i], i);
+        }
+    }
+    return {};
+}
+
+win::DWORD SimulatedMachine::HandleIoControl(std::size_t index, win::DWORD code, std::span<const std::uint8_t> input,
+                                             std::span<std::uint8_t> output, win::DWORD& bytesReturned)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    AdapterRequest request(state_.adapters.at(index), log_, faults_);
+    const win::DWORD result = request.Run(code, input, output, bytesReturned);
+    if (request.StateChanged()) {
+        Save();
+    }
+    if (request.TimeoutMilliseconds() != 0) {
+        // A device that never answers: the request waits out its time-out.
+        lock.unlock();
+        Sleep(request.TimeoutMilliseconds());
+    }
+    return result;
+}
+
+void SimulatedMachine::Save()
+{
+    if (stateFile_.empty()) {
+        return;
+    }
+    std::string error;
+    if (!SaveState(stateFile_, state_, error)) {
+        // The controller keeps working from memory; the loss is reported.
+        std::fprintf(stderr, "volumewarden: simulated controller state not saved: %s\n", error.c_str());
+    }
+}
+
+std::string DefaultMachinePath()
+{
+    const char* chosen = std::getenv("VW_MACHINE");
+    if (chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
+    return VW_SIM_DEFAULT_MACHINE;
+}
+
+namespace {
+std::mutex& OpenErrorMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::string& OpenError()
+{
+    static std::string error;
+    return error;
+}
+} // namespace
+
+void InstallAsDefaultMachine()
+{
+    win::SetDefaultMachineFactory([]() -> std::unique_ptr<win::Machine> {
+        std::string error;
+        auto machine = SimulatedMachine::OpenFile(DefaultMachinePath(), Platform::GetStateDirectory(), error);
+        {
+            std::lock_guard<std::mutex> lock(OpenErrorMutex());
+            OpenError() = error;
+        }
+        if (!machine) {
+            std::fprintf(stderr, "volumewarden: the simulated machine did not start: %s\n", error.c_str());
+            return std::make_unique<win::EmptyMachine>();
+        }
+        return machine;
+    });
+}
+
+std::string LastOpenError()
+{
+    std::lock_guard<std::mutex> lock(OpenErrorMutex());
+    return OpenError();
+}
+
+} // namespace Sim

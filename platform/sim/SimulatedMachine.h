@@ -1,0 +1,81 @@
+#pragma once
+// The simulated server behind the platform layer: its adapters answer the
+// I/O controls of the storage drivers from the machine's state, every
+// request goes into the command log, armed faults hit the requests they
+// target, and every change of a controller's state is saved.
+#include "platform/Machine.h"
+#include "platform/RegistryTree.h"
+#include "platform/sim/CommandLog.h"
+#include "platform/sim/FaultInjector.h"
+#include "platform/sim/MachineModel.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+class SimulatedMachine : public win::Machine {
+public:
+    // A machine from a description; `stateFile` empty keeps its state in
+    // memory only. Construction reads no state file (see Open).
+    SimulatedMachine(MachineDescription description, std::string stateFile);
+    ~SimulatedMachine() override;
+
+    // A machine from a description text or file, with its saved state read
+    // from `stateDirectory` (empty: no persistence). Nothing when the
+    // description or the state cannot be used; `error` says why.
+    static std::unique_ptr<SimulatedMachine> Open(const std::string& descriptionText, const std::string& stateDirectory,
+                                                  std::string& error);
+    static std::unique_ptr<SimulatedMachine> OpenFile(const std::string& descriptionPath,
+                                                      const std::string& stateDirectory, std::string& error);
+
+    // win::Machine
+    win::DWORD OpenDevice(const std::string& path, win::DWORD desiredAccess,
+                          std::shared_ptr<win::Device>& device) override;
+    std::vector<win::DeviceNode> GetDeviceNodes() override;
+    std::optional<win::RegistryKey> GetRegistryKey(win::HKEY root, const std::string& path) override;
+    std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
+
+    CommandLog& Log() { return log_; }
+    FaultInjector& Faults() { return faults_; }
+
+    // A copy of the state; and a change of it made by a test (saved after).
+    MachineDescription Snapshot() const;
+    void Change(const std::function<void(MachineDescription&)>& change);
+
+    const std::string& StateFile() const { return stateFile_; }
+    // The device path of an adapter, by id; empty when there is none.
+    std::string AdapterPath(const std::string& adapterId) const;
+
+    // For the adapters' devices: one I/O control on adapter `index`.
+    win::DWORD HandleIoControl(std::size_t index, win::DWORD code, std::span<const std::uint8_t> input,
+                               std::span<std::uint8_t> output, win::DWORD& bytesReturned);
+
+private:
+    void Save();
+
+    mutable std::mutex mutex_;
+    MachineDescription state_;
+    std::string stateFile_;
+    std::vector<win::DeviceNode> nodes_;
+    win::RegistryTree registry_;
+    std::vector<std::uint8_t> firmware_;
+    CommandLog log_;
+    FaultInjector faults_;
+};
+
+// The description of the default machine: $VW_MACHINE, else the one shipped
+// with the simulator.
+std::string DefaultMachinePath();
+
+// Makes the simulated machine the default machine of the platform layer: the
+// first use of the platform opens DefaultMachinePath() with the state of
+// Platform::GetStateDirectory(). When it cannot be opened the reason goes to
+// standard error and LastOpenError(), and the platform has an empty machine.
+void InstallAsDefaultMachine();
+std::string LastOpenError();
+
+} // namespace Sim

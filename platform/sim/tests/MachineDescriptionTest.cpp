@@ -1,0 +1,113 @@
+// Reading machine descriptions: the default machine's make-up, and bad
+// descriptions refused with the field named.
+#include "CissRequest.h"
+#include "platform/sim/DescriptionLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using namespace SimTest;
+
+TEST(MachineDescriptionTest, DefaultMachineHasWhatTheSystemIsTestedOn)
+{
+    const Sim::MachineDescription machine = Sim::ParseMachineDescription(DefaultDescription());
+    ASSERT_GE(machine.adapters.size(), 2u);
+    const Sim::ArrayController& first = *machine.adapters[0].controller;
+    std::set<std::vector<std::uint16_t>> arrays;
+    std::set<std::string> levels;
+    bool spare = false;
+    bool caching = false;
+    for (const auto& ld : first.logicalDrives) {
+        arrays.insert(ld.dataDrives);
+        levels.insert(Sim::DecodeRaidLevel(ld));
+        spare = spare || !ld.spares.empty();
+        caching = caching || ld.cachingRole == Sim::CachingRole::CacheVolume;
+    }
+    EXPECT_GE(arrays.size(), 2u);
+    EXPECT_GE(levels.size(), 3u);
+    EXPECT_TRUE(spare);
+    EXPECT_TRUE(caching);
+    const Sim::ArrayController& second = *machine.adapters[1].controller;
+    EXPECT_TRUE(second.logicalDrives.empty());
+    EXPECT_FALSE(second.drives.empty());
+    EXPECT_TRUE(second.ExtendedPhysicalMaps());
+    for (const auto& adapter : machine.adapters) {
+        EXPECT_FALSE(adapter.controller->codeName.empty()) << adapter.id;
+    }
+}
+
+// A small valid description; each case breaks one thing in it.
+std::string WithController(const std::string& controller)
+{
+    return R"({"name": "bad", "adapters": [{"controller": {"model": "MARROK", "ports": [{"name": "1I"}],
+      "physicalDrives": [{"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100},
+                         {"index": 2, "sizeGiB": 100}, {"index": 3, "sizeGiB": 50}])" +
+           controller + "}}]}";
+}
+
+TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
+{
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"{\"name\": \"x\", \"colour\": 1}", "colour: unknown field"},
+        {"[1, 2]", "(top level): expected an object"},
+        {"{\"adapters\": [{\"controller\": {\"model\": 5}}]}", "adapters[0].controller.model: expected a text"},
+        {"{\"adapters\": [{\"controller\": {\"model\": \"NOSUCHBOARD\"}}]}",
+         "adapters[0].controller.model: the product data has no board"},
+        {"{\"adapters\": [{\"controller\": {}}]}", "adapters[0].pci.vendorId: missing"},
+        {"{\"adapters\": [{\"controller\": {\"model\": \"MARROK\", \"physicalDrives\": [{\"index\": 0, "
+         "\"sizeGiB\": 1, \"speed\": 3}]}}]}",
+         "adapters[0].controller.physicalDrives[0].speed: unknown field"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1, 2], "logicalDrives": [{"number": 0, "raid": "5", "sizeGiB": 250}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].sizeGiB: larger than its drives"},
+        {WithController(R"(, "arrays": [{"drives": [0, 3], "logicalDrives": [{"number": 0, "raid": "1", "sizeGiB": 60}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].sizeGiB: larger than its drives"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "5"}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].raid: RAID 5 is not possible on 2 drives"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1"}]},
+                                         {"drives": [1, 2], "logicalDrives": [{"number": 1, "raid": "1"}]}])"),
+         "adapters[0].controller.arrays[1].drives[0]: drive 1 is in two arrays"},
+        {WithController(R"(, "arrays": [{"drives": [0, 9], "logicalDrives": [{"number": 0, "raid": "1"}]}])"),
+         "adapters[0].controller.arrays[0].drives[1]: no physical drive 9"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "spares": [1], "logicalDrives": [{"number": 0, "raid": "1"}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].spares: drive 1 is a data drive of this array"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 40, "raid": "1"}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].number: beyond the controller's 32 logical drives"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1"}]}],
+                            "ssdCaching": [{"cacheVolume": 0, "primaryVolume": 3}])"),
+         "adapters[0].controller.ssdCaching[0].primaryVolume: no logical drive 3"},
+        {WithController(R"(, "mode": "hba", "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1"}]}])"),
+         "adapters[0].controller.arrays: a controller in HBA mode has no arrays"},
+        {"{\"name\": \"x\",", "not a JSON document"},
+    };
+    for (const auto& test : cases) {
+        Sim::MachineDescription machine;
+        std::string error;
+        EXPECT_FALSE(Sim::LoadMachineDescription(test.text, machine, error)) << test.message;
+        EXPECT_NE(error.find(test.message), std::string::npos) << "got: " << error;
+        EXPECT_TRUE(machine.adapters.empty());
+    }
+    // The same description without the fault is fine.
+    Sim::MachineDescription machine;
+    std::string error;
+    EXPECT_TRUE(Sim::LoadMachineDescription(
+        WithController(R"(, "arrays": [{"drives": [0, 1, 2], "logicalDrives": [{"number": 0, "raid": "5", "sizeGiB": 150}]}])"),
+        machine, error))
+        << error;
+}
+
+TEST(MachineDescriptionTest, MachineDoesNotStartOnABadDescription)
+{
+    std::string error;
+    EXPECT_EQ(Sim::SimulatedMachine::Open("{\"adapters\": 3}", "", error), nullptr);
+    EXPECT_EQ(error, "machine description: adapters: expected a list");
+    EXPECT_EQ(Sim::SimulatedMachine::OpenFile("/nonexistent/machine.json", "", error), nullptr);
+    EXPECT_NE(error.find("/nonexistent/machine.json"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+// The product data table: its counts and rules, and that the simulated
+// boards are the ones discovery will look up.
+#include "common/ProductData.h"
+#include "platform/sim/BoardCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace PD = Common::ProductData;
+
+TEST(ProductDataTest, TablesHaveTheirShape)
+{
+    const auto rows = PD::ControllerFullIdRows();
+    ASSERT_EQ(rows.size(), PD::kControllerFullIdRowCount + 1);
+    EXPECT_EQ(rows.back().subsystemVendorId, 0);
+    EXPECT_STREQ(rows.back().controllerName, "");
+    std::set<std::uint16_t> deviceIds;
+    for (std::size_t i = 0; i < PD::kControllerFullIdRowCount; ++i) {
+        EXPECT_STREQ(rows[i].firmwareFamily, "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW");
+        EXPECT_EQ(rows[i].pciVendorId, rows[0].pciVendorId);
+        deviceIds.insert(rows[i].pciDeviceId);
+    }
+    EXPECT_EQ(deviceIds.size(), 4u);
+
+    const auto boards = PD::ControllerBoards();
+    EXPECT_EQ(boards.size(), 128u);
+    std::set<std::string> keys;
+    std::map<std::string, std::string> family;
+    for (const auto& board : boards) {
+        keys.insert(board.subsystemId);
+        auto [it, added] = family.emplace(board.controllerName, board.firmwareFamily);
+        EXPECT_EQ(it->second, board.firmwareFamily) << board.controllerName;  // one family per name
+    }
+    EXPECT_EQ(keys.size(), 120u);
+    EXPECT_EQ(family.size(), 110u);
+    std::map<std::string, int> perFamily;
+    for (const auto& [name, fam] : family) {
+        ++perFamily[std::string(fam).substr(std::string("ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_").size())];
+    }
+    const std::map<std::string, int> expected = {{"VARROW", 53},   {"CADDOW", 11},  {"BRANNOCK", 9}, {"TVX_KESTLE", 9},
+                                                 {"CORVELL", 8},   {"DUNMERE", 7},  {"OSTRAND", 6},  {"PELORIN", 2},
+                                                 {"FELDSPAR", 2},  {"MIRREL", 2},   {"SAS", 1}};
+    EXPECT_EQ(perFamily, expected);
+
+    const auto marketing = PD::ControllerMarketingNames();
+    EXPECT_EQ(marketing.size(), 113u);
+    std::set<std::string> named;
+    for (const auto& row : marketing) {
+        EXPECT_TRUE(named.insert(row.controllerName).second) << row.controllerName;
+    }
+    for (const auto& [name, fam] : family) {
+        EXPECT_EQ(named.count(name), 1u) << name;  // every board name has a marketing name
+    }
+    for (std::size_t i = 0; i < PD::kControllerFullIdRowCount; ++i) {
+        EXPECT_EQ(named.count(rows[i].controllerName), 1u) << rows[i].controllerName;
+    }
+    EXPECT_EQ(Sim::MarketingNameOf(PD::kGenericControllerName), "Orrin Array Controller");
+
+    const auto supported = PD::SupportedControllerNames();
+    EXPECT_EQ(supported.size(), 54u);
+    EXPECT_EQ(std::set<std::string>(supported.begin(), supported.end()).size(), 54u);
+    for (const char* name : supported) {
+        EXPECT_TRUE(Sim::FindBoard(name).has_value()) << name;
+        EXPECT_STRNE(name, PD::kGenericControllerName);
+    }
+    EXPECT_EQ(PD::HostBusAdapterControllerNames().size(), 20u);
+    for (const char* name : PD::HostBusAdapterControllerNames()) {
+        EXPECT_EQ(family[name], "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW") << name;
+    }
+    EXPECT_EQ(PD::Firmware204UpgradeControllerNames().size(), 3u);
+    EXPECT_EQ(family.count(PD::EncryptionLockoutControllerName()), 1u);
+    EXPECT_EQ(std::string(PD::ReversedLogicalIdentifierSubsystemId()).size(), 8u);
+}
+
+TEST(ProductDataTest, LookupsFollowTheTableRules)
+{
+    // A later entry for an identifier replaces the earlier one: the first
+    // entry's identifier ends with another name.
+    const auto boards = PD::ControllerBoards();
+    std::string laterName;
+    for (const auto& board : boards) {
+        if (std::string(board.subsystemId) == boards[0].subsystemId) {
+            laterName = board.controllerName;
+        }
+    }
+    EXPECT_NE(laterName, boards[0].controllerName);
+    const unsigned long key = std::stoul(boards[0].subsystemId);
+    Sim::PciIdentity ids;
+    ids.subsystemVendorId = static_cast<std::uint16_t>(key >> 16);
+    ids.subsystemId = static_cast<std::uint16_t>(key & 0xFFFF);
+    EXPECT_EQ(Sim::FindCodeName(ids), laterName);
+
+    // All four identifiers of a full row win over the subsystem identifier.
+    const auto& row = PD::ControllerFullIdRows()[0];
+    Sim::PciIdentity full{row.pciVendorId, row.pciDeviceId, row.subsystemVendorId, row.subsystemDeviceId};
+    Sim::PciIdentity sameSubsystem = full;
+    sameSubsystem.deviceId = 0x7777;
+    EXPECT_EQ(Sim::FindCodeName(full), row.controllerName);
+    EXPECT_FALSE(Sim::FindCodeName(sameSubsystem).empty());
+    EXPECT_NE(Sim::FindCodeName(sameSubsystem), row.controllerName);
+
+    // A board found by code name gives identifiers that lead back to it.
+    for (const char* name : PD::SupportedControllerNames()) {
+        const auto board = Sim::FindBoard(name);
+        ASSERT_TRUE(board);
+        EXPECT_EQ(Sim::FindCodeName(board->pci), name);
+        EXPECT_FALSE(board->family.empty());
+    }
+    EXPECT_FALSE(Sim::FindBoard("NOSUCHBOARD").has_value());
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// Configuration commands change the controller: a logical drive written
+// with 0x51 is seen by the next 0x50 and after a restart; impossible
+// configurations are refused and change nothing.
+#include "CissRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace SimTest;
+
+const char* kTwoControllers = R"({
+  "name": "setconfig",
+  "adapters": [
+    {"id": "small", "controller": {"model": "MARROK", "ports": [{"name": "1I"}],
+      "physicalDrives": [
+        {"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100}, {"index": 2, "sizeGiB": 100},
+        {"index": 3, "sizeGiB": 100}, {"index": 4, "sizeGiB": 100}],
+      "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1", "sizeGiB": 40}]}]}},
+    {"id": "large", "controller": {"model": "LORDRIFT", "maxLogicalDrives": 64, "maxPhysicalDrives": 256,
+      "ports": [{"name": "1I"}],
+      "physicalDrives": [
+        {"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100}, {"index": 2, "sizeGiB": 100},
+        {"index": 200, "sizeGiB": 100}]}}
+  ]})";
+
+constexpr std::uint64_t kGiB = 2097152;
+
+// Fills a sensed configuration block the way logical-drive creation does.
+void DescribeRaid5(std::vector<std::uint8_t>& c, bool extended, std::vector<std::uint32_t> drives,
+                   std::uint64_t blocks, std::uint64_t dataOffset)
+{
+    PutLittle(c, 0, 4, 0x12345678);           // signature
+    PutLittle(c, 4, 2, 2);                    // wCPCPort
+    c[6] = 2;                                 // distribution mode
+    PutLittle(c, 10, 2, drives.size());       // assigned drives
+    PutLittle(c, 12, 2, 3);                   // RAID 5
+    PutLittle(c, 16, 8, blocks);
+    PutLittle(c, 24, 2, 512);
+    PutLittle(c, 30, 2, 0xFFFF);              // the size is in the 64-bit count
+    c[32] = 255;
+    c[44] = 32;
+    PutLittle(c, 50, 2, 512);                 // strip of 256 KiB
+    PutLittle(c, 66, 4, dataOffset);
+    c[82] = 4;
+    std::size_t map = 98;
+    if (extended) {
+        map = Little(c, 250, 2);
+    }
+    for (auto n : drives) {
+        c.at(map + n / 8) |= static_cast<std::uint8_t>(1u << (n % 8));
+    }
+}
+
+class SetConfigurationTest : public ::testing::Test {
+protected:
+    std::string state = FreshStateDirectory();
+    std::unique_ptr<MachineScope> scope = std::make_unique<MachineScope>(kTwoControllers, state);
+
+    // A new process on the same state: the old machine goes first.
+    void Restart()
+    {
+        scope.reset();
+        scope = std::make_unique<MachineScope>(kTwoControllers, state);
+    }
+    std::string Path(const char* id) { return scope->Path(id); }
+};
+
+TEST_F(SetConfigurationTest, CreatedLogicalDriveIsSeenAndSurvivesARestart)
+{
+    const std::string path = Path("large");
+    // The system senses the free number first (probing the full size), then
+    // writes the filled block back with 0x51.
+    CissAnswer sensed = ReadBmicFull(path, 0x50, 1024, 256, 0, 7);
+    ASSERT_TRUE(sensed.sent);
+    ASSERT_GT(sensed.data.size(), 1024u);
+    EXPECT_EQ(Little(sensed.data, 10, 2), 0u);
+    std::vector<std::uint8_t> config = sensed.data;
+    DescribeRaid5(config, true, {0, 1, 200}, 50 * kGiB, 0);
+    const CissAnswer set = SendBmic(path, 0x51, kOut, 0, 7, config);
+    ASSERT_TRUE(set.sent);
+    EXPECT_EQ(set.commandStatus, 0);
+    EXPECT_EQ(set.scsiStatus, 0);
+    EXPECT_TRUE(std::filesystem::exists(scope->machine().StateFile()));
+
+    auto check = [&](const std::string& p) {
+        const CissAnswer again = ReadBmicFull(p, 0x50, 1024, 256, 0, 7);
+        EXPECT_EQ(Little(again.data, 10, 2), 3u);
+        EXPECT_EQ(Little(again.data, 12, 2), 3u);
+        EXPECT_EQ(Little(again.data, 14, 2), 1u);  // the controller works out the consumed drives
+        EXPECT_EQ(Little(again.data, 16, 8), 50 * kGiB);
+        EXPECT_EQ(Little(again.data, 0, 4), 0x12345678u);
+        const std::size_t map = Little(again.data, 250, 2);
+        EXPECT_TRUE(Bit(again.data, map, 200));
+        EXPECT_TRUE(Bit(again.data, map, 1));
+        EXPECT_FALSE(Bit(again.data, map, 2));
+        EXPECT_EQ(ReadBmic(p, 0x11, 512).data[0], 1);
+        EXPECT_EQ(ReadBmic(p, 0x12, 1536, 0, 7).data[0], 0);
+    };
+    check(path);
+    Restart();
+    check(Path("large"));
+
+    // An empty configuration deletes it, also for good.
+    std::vector<std::uint8_t> empty = ReadBmicFull(Path("large"), 0x50, 1024, 256, 0, 7).data;
+    PutLittle(empty, 10, 2, 0);
+    EXPECT_EQ(SendBmic(Path("large"), 0x51, kOut, 0, 7, empty).commandStatus, 0);
+    Restart();
+    EXPECT_EQ(Little(ReadBmic(Path("large"), 0x50, 1024, 0, 7).data, 10, 2), 0u);
+    EXPECT_EQ(ReadBmic(Path("large"), 0x11, 512).data[0], 0);
+}
+
+TEST_F(SetConfigurationTest, SecondLogicalDriveJoinsTheArrayBehindTheFirst)
+{
+    const std::string path = Path("small");
+    std::vector<std::uint8_t> c = ReadBmic(path, 0x50, 1024, 0, 1).data;
+    const std::uint64_t used = Little(ReadBmic(path, 0x50, 1024, 0, 0).data, 78, 4);
+    // RAID 1 on drives 0 and 1: mode 2 as for RAID 1+0; the controller tells them apart.
+    PutLittle(c, 10, 2, 2);
+    PutLittle(c, 12, 2, 2);
+    c[6] = 2;
+    PutLittle(c, 16, 8, 10 * kGiB);
+    PutLittle(c, 30, 2, 0xFFFF);
+    PutLittle(c, 50, 2, 512);
+    PutLittle(c, 66, 4, used);
+    c[98] = 0x03;
+    ASSERT_EQ(SendBmic(path, 0x51, kOut, 0, 1, c).commandStatus, 0);
+    const auto again = ReadBmic(path, 0x50, 1024, 0, 1).data;
+    EXPECT_EQ(Little(again, 14, 2), 1u);  // RAID 1
+    EXPECT_EQ(Little(again, 66, 4), used);
+    EXPECT_EQ(ReadBmic(path, 0x5D, 1024, 0, 1).data[0], 1);  // drive 0 mirrors drive 1
+}
+
+TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
+{
+    const std::string path = Path("small");
+    const std::vector<std::uint8_t> free = ReadBmic(path, 0x50, 1024, 0, 3).data;
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> drives;
+        std::uint64_t blocks;
+        std::uint16_t number;
+        std::uint16_t assigned;  // 0: the drive count
+    };
+    const Case cases[] = {
+        {"larger than its drives", {2, 3, 4}, 300 * kGiB, 3, 0},
+        {"drives of another array", {1, 2, 3}, 10 * kGiB, 3, 0},
+        {"RAID 5 on two drives", {2, 3}, 10 * kGiB, 3, 0},
+        {"no such drive", {2, 3, 9}, 10 * kGiB, 3, 0},
+        {"count and map disagree", {2, 3, 4}, 10 * kGiB, 3, 4},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<std::uint8_t> c = free;
+        DescribeRaid5(c, false, test.drives, test.blocks, 0);
+        if (test.assigned != 0) {
+            PutLittle(c, 10, 2, test.assigned);
+        }
+        const CissAnswer answer = SendBmic(path, 0x51, kOut, 0, test.number, c);
+        ASSERT_TRUE(answer.sent);
+        EXPECT_EQ(answer.commandStatus, 4);
+        EXPECT_EQ(answer.scsiStatus, 2);
+        EXPECT_EQ(answer.sense[2] & 0x0F, 5);
+        EXPECT_EQ(answer.sense[12], 0x26);
+    }
+    // A number beyond the controller's logical drives.
+    EXPECT_EQ(SendBmic(path, 0x51, kOut, 0, 40, free).commandStatus, 4);
+    EXPECT_EQ(ReadBmic(path, 0x11, 512).data[0], 1);
+    EXPECT_FALSE(std::filesystem::exists(scope->machine().StateFile()));
+}
+
+TEST_F(SetConfigurationTest, ControllerParametersAreSetAndKept)
+{
+    const std::string path = Path("small");
+    std::vector<std::uint8_t> parameters = ReadBmic(path, 0x64, 512).data;
+    EXPECT_EQ(parameters[14], 2);  // rebuild priority
+    parameters[14] = 3;
+    parameters[15] = 0;            // expand priority
+    ASSERT_EQ(SendBmic(path, 0x63, kOut, 0, 0, parameters).commandStatus, 0);
+    Restart();
+    const auto again = ReadBmic(Path("small"), 0x64, 512).data;
+    EXPECT_EQ(again[14], 3);
+    EXPECT_EQ(again[15], 0);
+    EXPECT_EQ(Little(again, 188, 4), 512u);
+}
+
+} // namespace

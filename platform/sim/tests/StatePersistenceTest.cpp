@@ -1,0 +1,89 @@
+// The saved state of the controllers: written whole through a rename, read
+// back on start, and never replaced when it cannot be used.
+#include "CissRequest.h"
+#include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/StateStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace SimTest;
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+TEST(StatePersistenceTest, StateOfEveryControllerRoundTrips)
+{
+    const std::string dir = FreshStateDirectory();
+    Sim::MachineDescription machine = Sim::ParseMachineDescription(DefaultDescription());
+    const std::string path = Sim::StateFilePath(dir, machine.name);
+    std::string error;
+    ASSERT_TRUE(Sim::SaveState(path, machine, error)) << error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().string(), path);  // no temporary file stays behind
+    }
+    Sim::MachineDescription reread = Sim::ParseMachineDescription(DefaultDescription());
+    reread.adapters[0].controller->logicalDrives.clear();
+    ASSERT_EQ(Sim::LoadState(path, reread, error), Sim::StateLoad::Loaded) << error;
+    const auto& a = machine.adapters[0].controller->logicalDrives;
+    const auto& b = reread.adapters[0].controller->logicalDrives;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].number, b[i].number);
+        EXPECT_EQ(a[i].blocks, b[i].blocks);
+        EXPECT_EQ(a[i].dataOffset, b[i].dataOffset);
+        EXPECT_EQ(a[i].dataDrives, b[i].dataDrives);
+        EXPECT_EQ(a[i].spares, b[i].spares);
+        EXPECT_EQ(a[i].uniqueId, b[i].uniqueId);
+        EXPECT_EQ(a[i].faultToleranceMode, b[i].faultToleranceMode);
+        EXPECT_EQ(a[i].drivesConsumed, b[i].drivesConsumed);
+        EXPECT_EQ(a[i].cachingRole, b[i].cachingRole);
+    }
+    EXPECT_EQ(machine.adapters[0].controller->parameters, reread.adapters[0].controller->parameters);
+    EXPECT_EQ(machine.adapters[1].controller->drives.size(), reread.adapters[1].controller->drives.size());
+}
+
+TEST(StatePersistenceTest, UnusableStateIsReportedAndLeftAlone)
+{
+    const std::string dir = FreshStateDirectory();
+    const std::string description = DefaultDescription();
+    const std::string path = Sim::StateFilePath(dir, "default");
+    const struct {
+        const char* what;
+        std::string content;
+        const char* message;
+    } cases[] = {
+        {"cut short", "{\"format\": \"volumewarden-simulated-controllers\", \"vers", "not a JSON document"},
+        {"another machine", R"({"format": "volumewarden-simulated-controllers", "version": 1, "machine": "other", "controllers": {}})",
+         "machine: saved for another machine"},
+        {"unknown controller", R"({"format": "volumewarden-simulated-controllers", "version": 1, "machine": "default",
+                                  "controllers": {"slot9": {}}})",
+         "controllers.slot9: the machine has no array controller of that id"},
+        {"impossible state", R"({"format": "volumewarden-simulated-controllers", "version": 1, "machine": "default",
+                                "controllers": {"slot1": {"model": "MARROK", "physicalDrives": [{"index": 0, "blocks": 10}],
+                                "ports": [{"name": "1I"}],
+                                "arrays": [{"drives": [0], "logicalDrives": [{"number": 0, "raid": "0", "blocks": 20}]}]}}})",
+         "controllers.slot1.arrays[0].logicalDrives[0].blocks: larger than its drives"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        WriteFile(path, test.content);
+        std::string error;
+        EXPECT_EQ(Sim::SimulatedMachine::Open(description, dir, error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(test.message), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(path), test.content);
+    }
+    std::filesystem::remove(path);
+    std::string error;
+    EXPECT_NE(Sim::SimulatedMachine::Open(description, dir, error), nullptr) << error;
+}
+
+} // namespace
