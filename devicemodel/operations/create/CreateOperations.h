@@ -1,0 +1,84 @@
+#pragma once
+// The operations that create arrays, logical drives and caching volumes, with
+// the enclosure processor's configuration reads offered beside them.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/create/WriteCreateArray.h"
+#include "devicemodel/operations/create/WriteCreateArrayAndR0.h"
+#include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
+#include "devicemodel/operations/create/WriteSetVolumeVisibility.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const OperationRow kReadSEPConfigurationMode;
+class ReadSEPConfigurationMode : public StubVisit<Schema::VisitorSEP>,
+                                 public StubOperation<kReadSEPConfigurationMode> {};
+
+extern const OperationRow kReadSEPZoning;
+class ReadSEPZoning : public StubVisit<Schema::VisitorSEP>, public StubOperation<kReadSEPZoning> {};
+
+extern const OperationRow kWriteAutoConfigureStorage;
+class WriteAutoConfigureStorage : public StubVisit<Schema::VisitorArrayController>,
+                                  public AnyDeviceStubOperation<kWriteAutoConfigureStorage>,
+                                  public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteClearConfiguration;
+class WriteClearConfiguration : public StubVisit<Schema::VisitorArrayController>,
+                                public StubOperation<kWriteClearConfiguration> {};
+
+extern const OperationRow kWriteConfigureUnassignedPhysicalDrive;
+class WriteConfigureUnassignedPhysicalDrive : public StubVisit<Schema::VisitorArrayController>,
+                                              public AnyDeviceStubOperation<kWriteConfigureUnassignedPhysicalDrive>,
+                                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteConfigureUnusedSpace;
+class WriteConfigureUnusedSpace : public StubVisit<Schema::VisitorArray>,
+                                  public StubOperation<kWriteConfigureUnusedSpace>,
+                                  public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteCreateArrayClone;
+class WriteCreateArrayClone : public StubVisit<Schema::VisitorArrayController>,
+                              public StubOperation<kWriteCreateArrayClone>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteDeleteSSDCaching;
+class WriteDeleteSSDCaching : public StubVisit<Schema::VisitorLogicalDrive>,
+                              public StubOperation<kWriteDeleteSSDCaching>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteManageSSDCaching;
+class WriteManageSSDCaching : public StubVisit<Schema::VisitorLogicalDrive>,
+                              public StubOperation<kWriteManageSSDCaching>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetSpareMode;
+class WriteSetSpareMode : public StubVisit<Schema::VisitorArrayController>,
+                          public StubOperation<kWriteSetSpareMode>,
+                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetVolumeMixFlag;
+class WriteSetVolumeMixFlag : public StubVisit<Schema::VisitorLogicalDrive>,
+                              public StubOperation<kWriteSetVolumeMixFlag>,
+                              public Core::CapabilityPublisher {};
+
+// Creates a caching array through the visit of WriteCreateArray.
+extern const OperationRow kWriteCreateCachingArray;
+class WriteCreateCachingArray : public StubDerived<WriteCreateArray, kWriteCreateCachingArray> {
+public:
+    WriteCreateCachingArray() { caching_ = true; }
+};
+
+// Creates a caching logical drive, on an array or for a given logical drive.
+extern const OperationRow kWriteCreateCachingLogicalDrive;
+class WriteCreateCachingLogicalDrive : public StubDerived<WriteCreateLogicalDrive, kWriteCreateCachingLogicalDrive>,
+                                       public StubVisit<Schema::VisitorLogicalDrive> {
+public:
+    WriteCreateCachingLogicalDrive() { caching_ = true; }
+};
+
+} // namespace Operations

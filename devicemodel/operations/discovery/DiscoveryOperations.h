@@ -1,0 +1,132 @@
+#pragma once
+// The discovery operations that build the device tree from what the controllers
+// report, the association operations that link its devices to each other, and
+// the root's choice of controllers to discover.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/ModRoot.h"
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/discovery/CatalogueAssociation.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const AssociationRow kAssociationArrayControllerPhysicalDrive;
+class AssociationArrayControllerPhysicalDrive
+    : public AnyDeviceStub<CatalogueAssociation<kAssociationArrayControllerPhysicalDrive>> {};
+
+extern const AssociationRow kAssociationArrayPhysicalDrive;
+class AssociationArrayPhysicalDrive : public AnyDeviceStub<CatalogueAssociation<kAssociationArrayPhysicalDrive>> {};
+
+extern const AssociationRow kAssociationMirrorGroupPhysicalDrive;
+class AssociationMirrorGroupPhysicalDrive
+    : public AnyDeviceStub<CatalogueAssociation<kAssociationMirrorGroupPhysicalDrive>> {};
+
+extern const AssociationRow kAssociationParityGroupPhysicalDrive;
+class AssociationParityGroupPhysicalDrive
+    : public AnyDeviceStub<CatalogueAssociation<kAssociationParityGroupPhysicalDrive>> {};
+
+extern const AssociationRow kAssociationPhysicalDrivePhysicalDrive;
+class AssociationPhysicalDrivePhysicalDrive
+    : public AnyDeviceStub<CatalogueAssociation<kAssociationPhysicalDrivePhysicalDrive>> {};
+
+extern const AssociationRow kAssociationPortDevice;
+class AssociationPortDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationPortDevice>> {};
+
+extern const AssociationRow kAssociationRemoteVolumeExternalController;
+class AssociationRemoteVolumeExternalController
+    : public AnyDeviceStub<CatalogueAssociation<kAssociationRemoteVolumeExternalController>> {};
+
+extern const AssociationRow kAssociationStorageVolumeDevice;
+class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationStorageVolumeDevice>> {};
+
+extern const OperationRow kDiscoverArray;
+class DiscoverArray : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kDiscoverArray> {};
+
+extern const OperationRow kDiscoverArrayController;
+class DiscoverArrayController : public StubOperation<kDiscoverArrayController>,
+                                public StubVisit<Schema::VisitorModRoot> {};
+
+extern const OperationRow kDiscoverDiskExtent;
+class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
+
+extern const OperationRow kDiscoverDriveCage;
+class DiscoverDriveCage : public StubVisit<Schema::VisitorStorageEnclosure>,
+                          public StubOperation<kDiscoverDriveCage> {};
+
+extern const OperationRow kDiscoverExpander;
+class DiscoverExpander : public StubVisit<Schema::VisitorArrayController>,
+                         public StubVisit<Schema::VisitorStorageEnclosure>,
+                         public StubOperation<kDiscoverExpander> {};
+
+extern const OperationRow kDiscoverExternalArrayController;
+class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
+                                        public StubOperation<kDiscoverExternalArrayController> {};
+
+extern const OperationRow kDiscoverHostBusAdapter;
+class DiscoverHostBusAdapter : public StubVisit<Schema::VisitorModRoot>,
+                               public StubOperation<kDiscoverHostBusAdapter> {};
+
+extern const OperationRow kDiscoverLogicalDrive;
+class DiscoverLogicalDrive : public StubVisit<Schema::VisitorArray>, public StubOperation<kDiscoverLogicalDrive> {};
+
+extern const OperationRow kDiscoverMirrorGroup;
+class DiscoverMirrorGroup : public StubVisit<Schema::VisitorLogicalDrive>,
+                            public StubOperation<kDiscoverMirrorGroup> {};
+
+extern const OperationRow kDiscoverNonOrrinArrayPhysicalDrive;
+class DiscoverNonOrrinArrayPhysicalDrive : public StubVisit<Schema::VisitorHostBusAdapter>,
+                                           public StubVisit<Schema::VisitorStorageEnclosure>,
+                                           public StubOperation<kDiscoverNonOrrinArrayPhysicalDrive> {};
+
+extern const OperationRow kDiscoverParityGroup;
+class DiscoverParityGroup : public StubVisit<Schema::VisitorLogicalDrive>,
+                            public StubOperation<kDiscoverParityGroup> {};
+
+extern const OperationRow kDiscoverPhy;
+class DiscoverPhy : public StubVisit<Schema::VisitorExpander>,
+                    public StubVisit<Schema::VisitorPhysicalDrive>,
+                    public StubVisit<Schema::VisitorSEP>,
+                    public StubOperation<kDiscoverPhy> {};
+
+extern const OperationRow kDiscoverPhysicalDrive;
+class DiscoverPhysicalDrive : public StubVisit<Schema::VisitorArrayController>,
+                              public StubVisit<Schema::VisitorDriveCage>,
+                              public StubOperation<kDiscoverPhysicalDrive> {};
+
+extern const OperationRow kDiscoverPorts;
+class DiscoverPorts : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kDiscoverPorts> {};
+
+extern const OperationRow kDiscoverRemoteVolumes;
+class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
+                              public StubOperation<kDiscoverRemoteVolumes> {};
+
+extern const OperationRow kDiscoverSEP;
+class DiscoverSEP : public StubVisit<Schema::VisitorArrayController>,
+                    public StubVisit<Schema::VisitorStorageEnclosure>,
+                    public StubOperation<kDiscoverSEP> {};
+
+extern const OperationRow kDiscoverStorageEnclosure;
+class DiscoverStorageEnclosure : public StubVisit<Schema::VisitorArrayController>,
+                                 public StubVisit<Schema::VisitorHostBusAdapter>,
+                                 public StubOperation<kDiscoverStorageEnclosure> {};
+
+extern const OperationRow kDiscoverStorageVolume;
+class DiscoverStorageVolume : public StubVisit<Schema::VisitorArrayController>,
+                              public StubVisit<Schema::VisitorHostBusAdapter>,
+                              public StubOperation<kDiscoverStorageVolume> {};
+
+extern const OperationRow kDiscoverTapeDrive;
+class DiscoverTapeDrive : public StubVisit<Schema::VisitorArrayController>,
+                          public StubVisit<Schema::VisitorDriveCage>,
+                          public StubOperation<kDiscoverTapeDrive> {};
+
+extern const OperationRow kWriteAllowedControllerDiscovery;
+class WriteAllowedControllerDiscovery : public StubVisit<Schema::VisitorModRoot>,
+                                        public StubOperation<kWriteAllowedControllerDiscovery>,
+                                        public Core::CapabilityPublisher {};
+
+} // namespace Operations

@@ -1,0 +1,190 @@
+#pragma once
+// The controller encryption operations: roles and passwords, login, key
+// management, encryption modes, volume encoding and rekeying.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/ModRoot.h"
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const OperationRow kWriteClearEncryptionModeServer;
+class WriteClearEncryptionModeServer : public StubVisit<Schema::VisitorModRoot>,
+                                       public StubOperation<kWriteClearEncryptionModeServer>,
+                                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionBootPassword;
+class WriteSetEncryptionBootPassword : public StubVisit<Schema::VisitorArrayController>,
+                                       public StubOperation<kWriteSetEncryptionBootPassword>,
+                                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionControllerPasswordSkip;
+class WriteSetEncryptionControllerPasswordSkip : public StubVisit<Schema::VisitorArrayController>,
+                                                 public StubOperation<kWriteSetEncryptionControllerPasswordSkip>,
+                                                 public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionCryptoErase;
+class WriteSetEncryptionCryptoErase : public StubVisit<Schema::VisitorLogicalDrive>,
+                                      public StubOperation<kWriteSetEncryptionCryptoErase>,
+                                      public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionDisableOnUnit;
+class WriteSetEncryptionDisableOnUnit : public StubVisit<Schema::VisitorLogicalDrive>,
+                                        public StubVisit<Schema::VisitorArray>,
+                                        public StubVisit<Schema::VisitorPhysicalDrive>,
+                                        public StubOperation<kWriteSetEncryptionDisableOnUnit>,
+                                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionDriveOptions;
+class WriteSetEncryptionDriveOptions : public StubVisit<Schema::VisitorLogicalDrive>,
+                                       public StubVisit<Schema::VisitorArray>,
+                                       public StubVisit<Schema::VisitorPhysicalDrive>,
+                                       public StubOperation<kWriteSetEncryptionDriveOptions>,
+                                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionEnableBootPassword;
+class WriteSetEncryptionEnableBootPassword : public StubVisit<Schema::VisitorArrayController>,
+                                             public StubOperation<kWriteSetEncryptionEnableBootPassword>,
+                                             public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionEncode;
+class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
+                                 public StubVisit<Schema::VisitorArray>,
+                                 public StubVisit<Schema::VisitorPhysicalDrive>,
+                                 public StubOperation<kWriteSetEncryptionEncode>,
+                                 public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionFirmwareLock;
+class WriteSetEncryptionFirmwareLock : public StubVisit<Schema::VisitorArrayController>,
+                                       public StubOperation<kWriteSetEncryptionFirmwareLock>,
+                                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionForeignLocalKeyImport;
+class WriteSetEncryptionForeignLocalKeyImport : public StubVisit<Schema::VisitorArrayController>,
+                                                public StubOperation<kWriteSetEncryptionForeignLocalKeyImport>,
+                                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionKEK;
+class WriteSetEncryptionKEK : public StubVisit<Schema::VisitorArrayController>,
+                              public StubOperation<kWriteSetEncryptionKEK>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionLocalKEKCache;
+class WriteSetEncryptionLocalKEKCache : public StubVisit<Schema::VisitorArrayController>,
+                                        public StubOperation<kWriteSetEncryptionLocalKEKCache>,
+                                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionLogin;
+class WriteSetEncryptionLogin : public StubVisit<Schema::VisitorArrayController>,
+                                public StubOperation<kWriteSetEncryptionLogin>,
+                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionLogout;
+class WriteSetEncryptionLogout : public StubVisit<Schema::VisitorArrayController>,
+                                 public StubOperation<kWriteSetEncryptionLogout>,
+                                 public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionManageUser;
+class WriteSetEncryptionManageUser : public StubVisit<Schema::VisitorArrayController>,
+                                     public StubOperation<kWriteSetEncryptionManageUser>,
+                                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionMode;
+class WriteSetEncryptionMode : public StubVisit<Schema::VisitorArrayController>,
+                               public StubOperation<kWriteSetEncryptionMode>,
+                               public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionModeEnable;
+class WriteSetEncryptionModeEnable : public StubVisit<Schema::VisitorArrayController>,
+                                     public StubOperation<kWriteSetEncryptionModeEnable>,
+                                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionModeKeyManager;
+class WriteSetEncryptionModeKeyManager : public StubVisit<Schema::VisitorArrayController>,
+                                         public StubOperation<kWriteSetEncryptionModeKeyManager>,
+                                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionModeKeyName;
+class WriteSetEncryptionModeKeyName : public StubVisit<Schema::VisitorArrayController>,
+                                      public StubOperation<kWriteSetEncryptionModeKeyName>,
+                                      public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionModeMixedVols;
+class WriteSetEncryptionModeMixedVols : public StubVisit<Schema::VisitorArrayController>,
+                                        public StubOperation<kWriteSetEncryptionModeMixedVols>,
+                                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionModeServer;
+class WriteSetEncryptionModeServer : public StubVisit<Schema::VisitorModRoot>,
+                                     public StubOperation<kWriteSetEncryptionModeServer>,
+                                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionOneButtonSetup;
+class WriteSetEncryptionOneButtonSetup : public StubVisit<Schema::VisitorArrayController>,
+                                         public StubOperation<kWriteSetEncryptionOneButtonSetup>,
+                                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionPasswords;
+class WriteSetEncryptionPasswords : public StubVisit<Schema::VisitorArrayController>,
+                                    public StubOperation<kWriteSetEncryptionPasswords>,
+                                    public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionRecoverPassword;
+class WriteSetEncryptionRecoverPassword : public StubVisit<Schema::VisitorArrayController>,
+                                          public StubOperation<kWriteSetEncryptionRecoverPassword>,
+                                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionRecoveryParams;
+class WriteSetEncryptionRecoveryParams : public StubVisit<Schema::VisitorArrayController>,
+                                         public StubOperation<kWriteSetEncryptionRecoveryParams>,
+                                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionRekey;
+class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
+                                public StubVisit<Schema::VisitorLogicalDrive>,
+                                public StubVisit<Schema::VisitorArray>,
+                                public StubVisit<Schema::VisitorPhysicalDrive>,
+                                public StubOperation<kWriteSetEncryptionRekey>,
+                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionRemoveBootPassword;
+class WriteSetEncryptionRemoveBootPassword : public StubVisit<Schema::VisitorArrayController>,
+                                             public StubOperation<kWriteSetEncryptionRemoveBootPassword>,
+                                             public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionRescanKeys;
+class WriteSetEncryptionRescanKeys : public StubVisit<Schema::VisitorArrayController>,
+                                     public StubOperation<kWriteSetEncryptionRescanKeys>,
+                                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionResetRoles;
+class WriteSetEncryptionResetRoles : public StubVisit<Schema::VisitorArrayController>,
+                                     public StubOperation<kWriteSetEncryptionResetRoles>,
+                                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionReturnToFactory;
+class WriteSetEncryptionReturnToFactory : public StubVisit<Schema::VisitorArrayController>,
+                                          public StubOperation<kWriteSetEncryptionReturnToFactory>,
+                                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionSetServerName;
+class WriteSetEncryptionSetServerName : public StubVisit<Schema::VisitorArrayController>,
+                                        public StubOperation<kWriteSetEncryptionSetServerName>,
+                                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionUnlockVolumes;
+class WriteSetEncryptionUnlockVolumes : public StubVisit<Schema::VisitorArrayController>,
+                                        public StubOperation<kWriteSetEncryptionUnlockVolumes>,
+                                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetEncryptionVolatileKey;
+class WriteSetEncryptionVolatileKey : public StubVisit<Schema::VisitorLogicalDrive>,
+                                      public StubVisit<Schema::VisitorPhysicalDrive>,
+                                      public StubOperation<kWriteSetEncryptionVolatileKey>,
+                                      public Core::CapabilityPublisher {};
+
+} // namespace Operations

@@ -1,0 +1,96 @@
+#pragma once
+// Firmware updates of controllers, drives, enclosures and tape drives, the ROM
+// image switch, the soft reset and the deferred drive-firmware update.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const OperationRow kPhysicalDriveWriteDeferredUpdate;
+class PhysicalDriveWriteDeferredUpdate : public StubVisit<Schema::VisitorPhysicalDrive>,
+                                         public StubOperation<kPhysicalDriveWriteDeferredUpdate>,
+                                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kReadNVRAM;
+class ReadNVRAM : public StubVisit<Schema::VisitorArrayController>,
+                  public StubOperation<kReadNVRAM>,
+                  public Core::CapabilityPublisher {};
+
+extern const OperationRow kSenseDeferredUpdate;
+class SenseDeferredUpdate : public StubVisit<Schema::VisitorPhysicalDrive>,
+                            public StubOperation<kSenseDeferredUpdate>,
+                            public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteBackgroundActivity;
+class WriteBackgroundActivity : public StubVisit<Schema::VisitorArrayController>,
+                                public StubVisit<Schema::VisitorSEP>,
+                                public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
+                                public StubOperation<kWriteBackgroundActivity>,
+                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashArrayControllerFirmware;
+class WriteFlashArrayControllerFirmware : public StubVisit<Schema::VisitorArrayController>,
+                                          public StubOperation<kWriteFlashArrayControllerFirmware>,
+                                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashBackplanePIC;
+class WriteFlashBackplanePIC : public StubVisit<Schema::VisitorStorageEnclosure>,
+                               public StubOperation<kWriteFlashBackplanePIC>,
+                               public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashDriveOrrinCarrier;
+class WriteFlashDriveOrrinCarrier : public StubVisit<Schema::VisitorPhysicalDrive>,
+                                    public StubOperation<kWriteFlashDriveOrrinCarrier>,
+                                    public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashFBWC;
+class WriteFlashFBWC : public StubVisit<Schema::VisitorArrayController>,
+                       public StubOperation<kWriteFlashFBWC>,
+                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashNVRAM;
+class WriteFlashNVRAM : public StubVisit<Schema::VisitorArrayController>,
+                        public StubOperation<kWriteFlashNVRAM>,
+                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashPhysicalDrive;
+class WriteFlashPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
+                                public StubOperation<kWriteFlashPhysicalDrive>,
+                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashSEPFirmware;
+class WriteFlashSEPFirmware : public StubVisit<Schema::VisitorArrayController>,
+                              public StubVisit<Schema::VisitorSEP>,
+                              public StubVisit<Schema::VisitorHostBusAdapter>,
+                              public StubOperation<kWriteFlashSEPFirmware>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashSESFirmware;
+class WriteFlashSESFirmware : public StubVisit<Schema::VisitorSEP>,
+                              public StubOperation<kWriteFlashSESFirmware>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlashTapeDrive;
+class WriteFlashTapeDrive : public StubVisit<Schema::VisitorTapeDrive>,
+                            public StubOperation<kWriteFlashTapeDrive>,
+                            public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteResetSEP;
+class WriteResetSEP : public StubVisit<Schema::VisitorSEP>,
+                      public StubOperation<kWriteResetSEP>,
+                      public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSoftResetArrayController;
+class WriteSoftResetArrayController : public StubVisit<Schema::VisitorArrayController>,
+                                      public StubOperation<kWriteSoftResetArrayController> {};
+
+extern const OperationRow kWriteToggleActiveRomImage;
+class WriteToggleActiveRomImage : public StubVisit<Schema::VisitorArrayController>,
+                                  public StubOperation<kWriteToggleActiveRomImage> {};
+
+} // namespace Operations

@@ -1,0 +1,105 @@
+#pragma once
+// Volume maintenance (deleting, extending, migrating, moving, renumbering and
+// relabelling) and the statistics, debug-log and drive-maintenance operations.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const OperationRow kReadDebugLog;
+class ReadDebugLog : public StubVisit<Schema::VisitorArrayController>,
+                     public StubOperation<kReadDebugLog>,
+                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kReadPMSData;
+class ReadPMSData : public StubVisit<Schema::VisitorArrayController>,
+                    public StubOperation<kReadPMSData>,
+                    public Core::AttributeCompositePublisher,
+                    public Core::CapabilityPublisher {};
+
+extern const OperationRow kReadPhysicalDriveExtInfo;
+class ReadPhysicalDriveExtInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
+                                 public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
+                                 public StubOperation<kReadPhysicalDriveExtInfo> {};
+
+extern const OperationRow kReadSEPInfo;
+class ReadSEPInfo : public StubVisit<Schema::VisitorSEP>, public StubOperation<kReadSEPInfo> {};
+
+extern const OperationRow kReadSSDCacheStats;
+class ReadSSDCacheStats : public StubVisit<Schema::VisitorLogicalDrive>,
+                          public StubOperation<kReadSSDCacheStats>,
+                          public Core::AttributeCompositePublisher,
+                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFailPhysicalDrive;
+class WriteFailPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
+                               public StubOperation<kWriteFailPhysicalDrive> {};
+
+extern const OperationRow kWriteRecoverCacheModule;
+class WriteRecoverCacheModule : public StubVisit<Schema::VisitorArrayController>,
+                                public StubOperation<kWriteRecoverCacheModule> {};
+
+extern const OperationRow kWriteRefreshLogicalDrives;
+class WriteRefreshLogicalDrives : public StubVisit<Schema::VisitorArray>,
+                                  public StubOperation<kWriteRefreshLogicalDrives> {};
+
+extern const OperationRow kWriteRescanPhysicalDrives;
+class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayController>,
+                                  public StubOperation<kWriteRescanPhysicalDrives> {};
+
+extern const OperationRow kWriteSetPMSState;
+class WriteSetPMSState : public StubVisit<Schema::VisitorArrayController>,
+                         public StubOperation<kWriteSetPMSState>,
+                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteAlignLogicalDrives;
+class WriteAlignLogicalDrives : public StubVisit<Schema::VisitorArray>,
+                                public StubOperation<kWriteAlignLogicalDrives> {};
+
+extern const OperationRow kWriteDeleteArray;
+class WriteDeleteArray : public StubVisit<Schema::VisitorArray>, public StubOperation<kWriteDeleteArray> {};
+
+extern const OperationRow kWriteExtendLogicalDrive;
+class WriteExtendLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                                public StubOperation<kWriteExtendLogicalDrive>,
+                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteManageLogicalDriveAcceleration;
+class WriteManageLogicalDriveAcceleration : public StubVisit<Schema::VisitorArray>,
+                                            public StubOperation<kWriteManageLogicalDriveAcceleration>,
+                                            public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteMigrateLogicalDrive;
+class WriteMigrateLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                                 public StubOperation<kWriteMigrateLogicalDrive>,
+                                 public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteMoveLogicalDrive;
+class WriteMoveLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                              public StubOperation<kWriteMoveLogicalDrive>,
+                              public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteReenableLogicalDrive;
+class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                                  public StubOperation<kWriteReenableLogicalDrive> {};
+
+extern const OperationRow kWriteRemoveArrayGaps;
+class WriteRemoveArrayGaps : public StubVisit<Schema::VisitorArray>, public StubOperation<kWriteRemoveArrayGaps> {};
+
+extern const OperationRow kWriteRenumberLogicalDrive;
+class WriteRenumberLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                                  public StubOperation<kWriteRenumberLogicalDrive>,
+                                  public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetLogicalDriveName;
+class WriteSetLogicalDriveName : public StubVisit<Schema::VisitorLogicalDrive>,
+                                 public StubOperation<kWriteSetLogicalDriveName>,
+                                 public Core::CapabilityPublisher {};
+
+} // namespace Operations

@@ -1,0 +1,54 @@
+#pragma once
+// The information reads that fill the attributes of controllers, arrays, logical
+// and physical drives, with the raw controller and SCSI reads.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const OperationRow kReadArrayControllerBootableStatus;
+class ReadArrayControllerBootableStatus : public StubVisit<Schema::VisitorArrayController>,
+                                          public StubOperation<kReadArrayControllerBootableStatus> {};
+
+extern const OperationRow kReadArrayControllerInfo;
+class ReadArrayControllerInfo : public StubVisit<Schema::VisitorArrayController>,
+                                public Core::CapabilityPublisher,
+                                public StubOperation<kReadArrayControllerInfo> {};
+
+extern const OperationRow kReadArrayInfo;
+class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
+                      public Core::CapabilityPublisher,
+                      public StubOperation<kReadArrayInfo> {};
+
+extern const OperationRow kReadBMICCommand;
+class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
+
+extern const OperationRow kReadDeviceLEDInfo;
+class ReadDeviceLEDInfo : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kReadDeviceLEDInfo> {};
+
+extern const OperationRow kReadExpandRebuildInfo;
+class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
+                              public StubOperation<kReadExpandRebuildInfo> {};
+
+extern const OperationRow kReadExtendedInfo;
+class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
+                         public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
+                         public StubOperation<kReadExtendedInfo> {};
+
+extern const OperationRow kReadLogicalDriveInfo;
+class ReadLogicalDriveInfo : public StubVisit<Schema::VisitorLogicalDrive>,
+                             public StubOperation<kReadLogicalDriveInfo> {};
+
+extern const OperationRow kReadPhysicalDriveInfo;
+class ReadPhysicalDriveInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
+                              public StubOperation<kReadPhysicalDriveInfo> {};
+
+extern const OperationRow kReadSCSICommand;
+class ReadSCSICommand : public AnyDeviceStubOperation<kReadSCSICommand> {};
+
+} // namespace Operations

@@ -1,0 +1,178 @@
+#pragma once
+// Controller and device settings, pass-through commands and the settings kept
+// on the model root.
+//
+// A class declared here as a stub becomes real in a header of its own; that
+// header is then included here in place of the stub's two lines.
+
+#include "devicemodel/core/ModRoot.h"
+#include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/schema/Visitors.h"
+
+namespace Operations {
+
+extern const OperationRow kSendATACommand;
+class SendATACommand : public AnyDeviceStubOperation<kSendATACommand> {};
+
+extern const OperationRow kSendSMPCommand;
+class SendSMPCommand : public StubVisit<Schema::VisitorExpander>, public StubOperation<kSendSMPCommand> {};
+
+extern const OperationRow kWriteBMICCommand;
+class WriteBMICCommand : public AnyDeviceStubOperation<kWriteBMICCommand> {};
+
+extern const OperationRow kWriteBusRescanType;
+class WriteBusRescanType : public StubVisit<Schema::VisitorModRoot>,
+                           public StubOperation<kWriteBusRescanType>,
+                           public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteCacheSettings;
+class WriteCacheSettings : public AnyDeviceStubOperation<kWriteCacheSettings>, public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteDeviceBlink;
+class WriteDeviceBlink : public StubVisit<Schema::VisitorArrayController>,
+                         public StubVisit<Schema::VisitorArray>,
+                         public StubVisit<Schema::VisitorDriveCage>,
+                         public StubVisit<Schema::VisitorLogicalDrive>,
+                         public StubVisit<Schema::VisitorPhysicalDrive>,
+                         public StubVisit<Schema::VisitorStorageEnclosure>,
+                         public StubOperation<kWriteDeviceBlink>,
+                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSCSICommand;
+class WriteSCSICommand : public AnyDeviceStubOperation<kWriteSCSICommand> {};
+
+extern const OperationRow kWriteSetCapabilityMask;
+class WriteSetCapabilityMask : public StubVisit<Schema::VisitorModRoot>,
+                               public StubOperation<kWriteSetCapabilityMask>,
+                               public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteStorageReenumerate;
+class WriteStorageReenumerate : public AnyDeviceStubOperation<kWriteStorageReenumerate>,
+                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kReadBMICData;
+class ReadBMICData : public StubVisit<Schema::VisitorArrayController>,
+                     public StubOperation<kReadBMICData>,
+                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteClearControllerConfigBMIC;
+class WriteClearControllerConfigBMIC : public StubVisit<Schema::VisitorArrayController>,
+                                       public StubVisit<Schema::VisitorPhysicalDrive>,
+                                       public StubOperation<kWriteClearControllerConfigBMIC>,
+                                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteClearRIS;
+class WriteClearRIS : public StubVisit<Schema::VisitorArrayController>,
+                      public StubVisit<Schema::VisitorPhysicalDrive>,
+                      public StubOperation<kWriteClearRIS> {};
+
+extern const OperationRow kWriteDisableOBDRMode;
+class WriteDisableOBDRMode : public StubVisit<Schema::VisitorTapeDrive>, public StubOperation<kWriteDisableOBDRMode> {};
+
+extern const OperationRow kWriteEnableErasedDrive;
+class WriteEnableErasedDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                               public StubVisit<Schema::VisitorPhysicalDrive>,
+                               public StubOperation<kWriteEnableErasedDrive> {};
+
+extern const OperationRow kWriteEnableOBDRMode;
+class WriteEnableOBDRMode : public StubVisit<Schema::VisitorTapeDrive>, public StubOperation<kWriteEnableOBDRMode> {};
+
+extern const OperationRow kWriteEraseDrive;
+class WriteEraseDrive : public StubVisit<Schema::VisitorLogicalDrive>,
+                        public StubVisit<Schema::VisitorPhysicalDrive>,
+                        public StubOperation<kWriteEraseDrive>,
+                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteFlushDisableCache;
+class WriteFlushDisableCache : public StubVisit<Schema::VisitorArrayController>,
+                               public StubOperation<kWriteFlushDisableCache>,
+                               public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteManageAdvancedControllerParameters;
+class WriteManageAdvancedControllerParameters : public StubVisit<Schema::VisitorArrayController>,
+                                                public StubOperation<kWriteManageAdvancedControllerParameters>,
+                                                public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteManageArrayAccelerator;
+class WriteManageArrayAccelerator : public StubVisit<Schema::VisitorArrayController>,
+                                    public StubOperation<kWriteManageArrayAccelerator>,
+                                    public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteManageControllerParameters;
+class WriteManageControllerParameters : public StubVisit<Schema::VisitorArrayController>,
+                                        public StubOperation<kWriteManageControllerParameters>,
+                                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteModifyRIS;
+class WriteModifyRIS : public StubVisit<Schema::VisitorPhysicalDrive>,
+                       public StubOperation<kWriteModifyRIS>,
+                       public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteRedo;
+class WriteRedo : public StubVisit<Schema::VisitorArrayController>,
+                  public StubOperation<kWriteRedo>,
+                  public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetBootController;
+class WriteSetBootController : public StubVisit<Schema::VisitorArrayController>,
+                               public StubOperation<kWriteSetBootController>,
+                               public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetBootDevice;
+class WriteSetBootDevice : public StubVisit<Schema::VisitorModRoot>,
+                           public StubOperation<kWriteSetBootDevice>,
+                           public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetBootVolume;
+class WriteSetBootVolume : public StubVisit<Schema::VisitorArrayController>,
+                           public StubOperation<kWriteSetBootVolume>,
+                           public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetHBAMode;
+class WriteSetHBAMode : public StubVisit<Schema::VisitorArrayController>,
+                        public StubOperation<kWriteSetHBAMode>,
+                        public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetInjectFault;
+class WriteSetInjectFault : public StubVisit<Schema::VisitorArrayController>,
+                            public StubOperation<kWriteSetInjectFault>,
+                            public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetPortMode;
+class WriteSetPortMode : public StubVisit<Schema::VisitorPort>,
+                         public StubVisit<Schema::VisitorArrayController>,
+                         public StubOperation<kWriteSetPortMode>,
+                         public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetPowerMode;
+class WriteSetPowerMode : public StubVisit<Schema::VisitorArrayController>,
+                          public StubOperation<kWriteSetPowerMode>,
+                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetSEPConfigurationMode;
+class WriteSetSEPConfigurationMode : public StubVisit<Schema::VisitorSEP>,
+                                     public StubOperation<kWriteSetSEPConfigurationMode>,
+                                     public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetSEPZoning;
+class WriteSetSEPZoning : public StubVisit<Schema::VisitorSEP>,
+                          public StubOperation<kWriteSetSEPZoning>,
+                          public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteSetSplitReadCache;
+class WriteSetSplitReadCache : public StubVisit<Schema::VisitorArrayController>,
+                               public StubOperation<kWriteSetSplitReadCache>,
+                               public Core::CapabilityPublisher {};
+
+extern const OperationRow kWriteStopDriveErase;
+class WriteStopDriveErase : public StubVisit<Schema::VisitorLogicalDrive>,
+                            public StubVisit<Schema::VisitorPhysicalDrive>,
+                            public StubOperation<kWriteStopDriveErase> {};
+
+extern const OperationRow kWriteUndo;
+class WriteUndo : public StubVisit<Schema::VisitorArrayController>,
+                  public StubOperation<kWriteUndo>,
+                  public Core::CapabilityPublisher {};
+
+} // namespace Operations
