@@ -9,7 +9,7 @@
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/OperationRegistry.h"
 #include "devicemodel/schema/BMICForwardDevice.h"
-#include "devicemodel/schema/DriveMap.h"
+#include "devicemodel/structures/DriveMap.h"
 
 #include <cstdint>
 #include <string>

@@ -7,14 +7,11 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/diagnostics/ReadConfigurationData.h"
 #include "devicemodel/operations/diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
 
-extern const OperationRow kReadConfigurationData;
-class ReadConfigurationData : public StubVisit<Schema::VisitorArrayController>,
-                              public StubOperation<kReadConfigurationData>,
-                              public Core::AttributeCompositePublisher {};
 
 } // namespace Operations

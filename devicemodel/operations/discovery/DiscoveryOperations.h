@@ -10,6 +10,9 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/discovery/CatalogueAssociation.h"
+#include "devicemodel/operations/discovery/DiscoverArrayController.h"
+#include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
+#include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -46,10 +49,6 @@ class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation
 extern const OperationRow kDiscoverArray;
 class DiscoverArray : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kDiscoverArray> {};
 
-extern const OperationRow kDiscoverArrayController;
-class DiscoverArrayController : public StubOperation<kDiscoverArrayController>,
-                                public StubVisit<Schema::VisitorModRoot> {};
-
 extern const OperationRow kDiscoverDiskExtent;
 class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
 
@@ -65,10 +64,6 @@ class DiscoverExpander : public StubVisit<Schema::VisitorArrayController>,
 extern const OperationRow kDiscoverExternalArrayController;
 class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
                                         public StubOperation<kDiscoverExternalArrayController> {};
-
-extern const OperationRow kDiscoverHostBusAdapter;
-class DiscoverHostBusAdapter : public StubVisit<Schema::VisitorModRoot>,
-                               public StubOperation<kDiscoverHostBusAdapter> {};
 
 extern const OperationRow kDiscoverLogicalDrive;
 class DiscoverLogicalDrive : public StubVisit<Schema::VisitorArray>, public StubOperation<kDiscoverLogicalDrive> {};
@@ -123,10 +118,5 @@ extern const OperationRow kDiscoverTapeDrive;
 class DiscoverTapeDrive : public StubVisit<Schema::VisitorArrayController>,
                           public StubVisit<Schema::VisitorDriveCage>,
                           public StubOperation<kDiscoverTapeDrive> {};
-
-extern const OperationRow kWriteAllowedControllerDiscovery;
-class WriteAllowedControllerDiscovery : public StubVisit<Schema::VisitorModRoot>,
-                                        public StubOperation<kWriteAllowedControllerDiscovery>,
-                                        public Core::CapabilityPublisher {};
 
 } // namespace Operations

@@ -1,0 +1,12 @@
+#pragma once
+// How a discovery hands what it found to the parent it runs on.
+#include "devicemodel/core/Device.h"
+
+namespace Operations {
+
+// The parent keeps its own child when the two are the same device (and
+// takes the new one's state), else adopts the new one: true when adopted.
+// The publisher is the operation that found the child.
+bool AddChildToParent(Core::DevicePublisher& publisher, Core::DeviceSubscriber& parent, const Core::DevicePtr& child);
+
+} // namespace Operations

@@ -1,0 +1,321 @@
+#include "devicemodel/schema/LogicalDriveDeletion.h"
+
+#include "common/Map.h"
+#include "common/TextConversion.h"
+#include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/schema/BusRescanSwitch.h"
+#include "devicemodel/schema/DeviceSort.h"
+#include "devicemodel/schema/DiskLabels.h"
+#include "devicemodel/schema/LogicalDriveAttributes.h"
+#include "devicemodel/schema/LogicalDriveConfig.h"
+#include "devicemodel/schema/SSDCacheCommands.h"
+#include "devicemodel/structures/OwningController.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
+#include "devicemodel/sysmod/ControllerCommand.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
+#include "devicemodel/sysmod/LogicalDriveCommand.h"
+#include "devicemodel/sysmod/TransportInterfaces.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <span>
+
+namespace Schema {
+
+namespace {
+
+using Core::DeviceList;
+using Core::DevicePtr;
+using Interface::SysMod::ExecuteBmicAndReportFailure;
+
+using ControllerParametersBuffer = Common::copy_ptr<Interface::SysMod::SenseControllerParametersTrait::Structure>;
+
+constexpr const char* kSuccess = "ATTR_VALUE_STATUS_SUCCESS";
+constexpr std::size_t kVolumeIdentifierBytes = 16;
+constexpr const char* kBootSlots[] = {"sPrimaryBootLUN", "sSecondaryBootLUN"};
+
+bool IsCacheLun(const Core::Device& drive)
+{
+    return drive.HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN");
+}
+
+bool IsPrimaryLun(const Core::Device& drive)
+{
+    return drive.HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN");
+}
+
+bool IsCachingArray(const Core::Device& array)
+{
+    return array.HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE");
+}
+
+// The devices of the subtree, the root included, that have every attribute.
+DeviceList DevicesBelow(const DevicePtr& root, std::initializer_list<Core::NamedAttribute> criteria)
+{
+    DeviceList found;
+    if (!root)
+        return found;
+    Core::DeviceFinder finder(root);
+    for (const Core::NamedAttribute& criterion : criteria)
+        finder.AddCriterion(criterion);
+    finder.Find(found, Core::DeviceFinder::Subtree);
+    return found;
+}
+
+// The logical drives in the subtree, the one that lies last on the disks
+// first, so that the space each delete frees adjoins the free space behind.
+DeviceList LogicalDrivesByDescendingOffset(const DevicePtr& root)
+{
+    DeviceList drives = DevicesBelow(root, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}});
+    Core::DeviceIterator first = drives.Begin();
+    Core::DeviceIterator end = drives.End();
+    SortDevicesByNumericAttribute(first, end, MakeAttributeSortKey("ATTR_NAME_DATA_OFFSET", 1));
+    return drives;
+}
+
+DeviceList CachingArraysBelow(const DevicePtr& root)
+{
+    return DevicesBelow(root, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"},
+                               {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}});
+}
+
+DevicePtr LogicalDriveNumbered(const DevicePtr& controller, const std::string& number)
+{
+    if (!controller)
+        return DevicePtr();
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", number));
+    return finder.FindFirst(Core::DeviceFinder::Subtree);
+}
+
+// A controller's cache volumes can only be released from the end of its
+// caching array: the array's last cache volumes must all belong to primary
+// volumes of the drives being deleted. Then the primaries go first, in the
+// order of their cache volumes, followed by the other drives. False when the
+// caching array does not allow that, or when a primary's cache volume is not
+// among those last cache volumes (it would stay configured).
+bool OrderPrimariesByCacheVolumes(const DevicePtr& target, DeviceList& drives)
+{
+    Common::map<std::string, DevicePtr> primaries;
+    DeviceList others;
+    for (const DevicePtr& drive : drives) {
+        if (IsPrimaryLun(*drive))
+            primaries[drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")] = drive;
+        else
+            others.PushBack(drive);
+    }
+    if (primaries.Size() == 0)
+        return true;
+
+    DeviceList cachingArrays = CachingArraysBelow(GetOwningControllerOrHba(target));
+    if (cachingArrays.Size() == 0)
+        return false;
+    DeviceList ordered;
+    Common::map<std::string, bool> matched;
+    for (const DevicePtr& cacheVolume : LogicalDrivesByDescendingOffset(*cachingArrays.Begin())) {
+        if (matched.Size() == primaries.Size())
+            break;
+        const std::string primary = cacheVolume->GetValueFor("ATTR_NAME_PRIMARY_LUN");
+        auto found = primaries.Find(primary);
+        if (found == primaries.End() || matched.Find(primary) != matched.End())
+            return false;
+        matched[primary] = true;
+        ordered.PushBack(found->second);
+    }
+    if (matched.Size() != primaries.Size())
+        return false;
+    for (const DevicePtr& drive : others)
+        ordered.PushBack(drive);
+    drives = ordered;
+    return true;
+}
+
+// The disk labels one delete disabled, to put back when the delete fails.
+struct DisabledLabels {
+    bool bootSignature = false;
+    GptHeaderBlocks gptHeaders;
+};
+
+DisabledLabels DisableDiskLabels(Core::Device& drive)
+{
+    DisabledLabels labels;
+    labels.bootSignature = InvalidateMbrSignature(drive);
+    labels.gptHeaders = InvalidateGptHeaders(drive);
+    return labels;
+}
+
+void RestoreDiskLabels(Core::Device& drive, const DisabledLabels& labels)
+{
+    if (labels.bootSignature)
+        RestoreMbrSignature(drive);
+    if (!labels.gptHeaders.empty())
+        RestoreGptHeaders(drive, labels.gptHeaders);
+}
+
+std::span<std::uint8_t> ParameterBytes(ControllerParametersBuffer& parameters)
+{
+    return {parameters.Bytes(), parameters.IsNull() ? 0 : parameters.Size()};
+}
+
+bool SendControllerParameters(const DevicePtr& controller, const ControllerParametersBuffer& parameters)
+{
+    Interface::SysMod::SetControllerCommand<Interface::SysMod::SetControllerParametersTrait> set(*parameters, 0);
+    set.Data() = parameters;
+    Core::OperationReturn result;
+    return ExecuteBmicAndReportFailure(set, controller, result) && result.IsSuccess();
+}
+
+// Zeroes the controller's primary and secondary boot-volume slots that name
+// the drive, with one Set Controller Parameters. Answers the parameters as
+// they were before, to put back when the delete fails; empty when nothing
+// was changed.
+ControllerParametersBuffer FreeBootVolumeSlots(const DevicePtr& controller, Core::Device& drive)
+{
+    ControllerParametersBuffer freed;
+    if (!controller ||
+        !controller->HasAttributeWithValue("ATTR_NAME_BOOT_VOLUME_SUPPORTED", "ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE") ||
+        !drive.HasAttribute("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"))
+        return freed;
+    std::array<std::uint8_t, kVolumeIdentifierBytes> identifier{};
+    Common::HexTextToBytes(drive.GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"), identifier.data(),
+                           identifier.size());
+    // Unset slots are all zeros: an identifier of zeros names no volume.
+    if (std::all_of(identifier.begin(), identifier.end(), [](std::uint8_t byte) { return byte == 0; }))
+        return freed;
+
+    Interface::SysMod::SenseControllerCommand<Interface::SysMod::SenseControllerParametersTrait> sense(0);
+    Core::OperationReturn senseResult;
+    if (!ExecuteBmicAndReportFailure(sense, controller, senseResult) || !senseResult.IsSuccess())
+        return freed;
+    ControllerParametersBuffer parameters = sense.Data();
+    bool changed = false;
+    for (const char* slot : kBootSlots) {
+        auto bytes = Structures::FieldBytes("CONTROLLER_PARAMETERS", slot, ParameterBytes(parameters));
+        if (bytes && bytes->size() == identifier.size() &&
+            std::equal(bytes->begin(), bytes->end(), identifier.begin())) {
+            std::fill(bytes->begin(), bytes->end(), std::uint8_t{0});
+            changed = true;
+        }
+    }
+    if (changed && SendControllerParameters(controller, parameters))
+        freed = sense.Data();
+    return freed;
+}
+
+} // namespace
+
+Core::OperationReturn& ClearLogicalDriveConfiguration(Core::OperationReturn& result, DevicePtr logicalDrive)
+{
+    using namespace Interface::SysMod;
+    result = Core::OperationReturn(kSuccess);
+    const std::uint16_t number = logicalDrive ? GetLogicalDriveNumber(*logicalDrive) : 0;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
+    ExecuteBmicAndReportFailure(sense, logicalDrive, result);
+    if (!result.IsSuccess())
+        return result;
+    // The whole record goes back as the controller gave it, with no drives.
+    LogicalDriveConfigBuffer record = sense.Data();
+    Structures::WriteField("LOGICAL_DRIVE_CONFIG", "wAssignedDrives",
+                           std::span<std::uint8_t>(record.Bytes(), record.IsNull() ? 0 : record.Size()), 0);
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(*record, number);
+    set.Data() = record;
+    ExecuteBmicAndReportFailure(set, logicalDrive, result);
+    return result;
+}
+
+bool DestroySSDCacheAssociation(DevicePtr logicalDrive, bool forced)
+{
+    if (!logicalDrive)
+        return false;
+    const std::uint32_t operation = forced ? SetSSDCacheDestroy::kForced : SetSSDCacheDestroy::kSafe;
+    Core::OperationReturn ignored;
+    if (IsPrimaryLun(*logicalDrive)) {
+        SetSSDCacheDestroy destroy(operation,
+                                   Common::StringToUInt16(logicalDrive->GetValueFor("ATTR_NAME_CACHE_LUN")));
+        ExecuteBmicAndReportFailure(destroy, logicalDrive, ignored);
+        return true;
+    }
+    if (IsCacheLun(*logicalDrive)) {
+        SetSSDCacheDestroy destroy(operation, GetLogicalDriveNumber(*logicalDrive));
+        ExecuteBmicAndReportFailure(destroy, logicalDrive, ignored);
+    }
+    return false;
+}
+
+Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DevicePtr target, bool forced, bool nested)
+{
+    result = Core::OperationReturn(kSuccess);
+    if (!target)
+        return result;
+    DeviceList drives = LogicalDrivesByDescendingOffset(target);
+    DeviceList cachingArrays = CachingArraysBelow(target);
+
+    // A controller with caching arrays: their cache volumes go first, then
+    // the data arrays, whose pairings are gone by then.
+    if (cachingArrays.Size() != 0 &&
+        target->GetValueFor("ATTR_NAME_UNIQUE_ID") != (*cachingArrays.Begin())->GetValueFor("ATTR_NAME_UNIQUE_ID")) {
+        for (const DevicePtr& cachingArray : cachingArrays) {
+            if (!DeleteLogicalDrive(result, cachingArray, forced, false).IsSuccess())
+                return result;
+        }
+        DeviceList children;
+        for (Core::DeviceIterator child = target->ChildrenBegin(); child != target->ChildrenEnd(); ++child)
+            children.PushBack(*child);
+        for (const DevicePtr& child : children) {
+            if (!child->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") || IsCachingArray(*child))
+                continue;
+            if (!DeleteLogicalDrive(result, child, forced, true).IsSuccess())
+                return result;
+        }
+        return result;
+    }
+
+    if (cachingArrays.Size() == 0 && !nested &&
+        target->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") &&
+        !OrderPrimariesByCacheVolumes(target, drives)) {
+        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        return result;
+    }
+
+    DevicePtr controller = Core::FindOwningController(target);
+
+    if (!nested) {
+        for (const DevicePtr& drive : drives) {
+            if (drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_CONFIGURED"))
+                continue;
+            if (!DestroySSDCacheAssociation(drive, forced))
+                continue;
+            if (DevicePtr cacheVolume = LogicalDriveNumbered(controller, drive->GetValueFor("ATTR_NAME_CACHE_LUN"))) {
+                Core::OperationReturn ignored;
+                ClearLogicalDriveConfiguration(ignored, cacheVolume);
+            }
+        }
+    }
+
+    for (const DevicePtr& drive : drives) {
+        if (!result.IsSuccess())
+            break;
+        DisabledLabels labels;
+        if (!IsCacheLun(*drive) && IsLogicalDriveAccessible(*drive))
+            labels = DisableDiskLabels(*drive);
+        const ControllerParametersBuffer bootSlots = FreeBootVolumeSlots(controller, *drive);
+        ClearLogicalDriveConfiguration(result, drive);
+        if (!result.IsSuccess()) {
+            // The volume stays: it keeps its partitions and its boot slots.
+            if (!bootSlots.IsNull())
+                SendControllerParameters(controller, bootSlots);
+            RestoreDiskLabels(*drive, labels);
+        }
+    }
+
+    if (IsBusRescanEnabled() && controller) {
+        if (auto* scsi = dynamic_cast<Interface::SysMod::SCSIDevice*>(controller.get()))
+            scsi->RescanBus();
+    }
+    return result;
+}
+
+} // namespace Schema
