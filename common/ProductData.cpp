@@ -389,6 +389,81 @@ constexpr ControllerChip kChips[] = {
     {FAMILY(VARROW), 0x1F7C, 0x0281},
 };
 
+
+// Enclosure models. Groups: 1 internal variant, 2 external variant, 3 the
+// SXB12 family, 4 the SXB48 family (the one 10-character key), 5 the SXB24
+// family (22-slot version layout), 6 the SXB70 family, 7 the expander
+// backplanes.
+constexpr EnclosureGroupRow kEnclosureGroups[] = {
+    {"OR-BP-8SFF      ", "OR INTERNAL BP  "},
+    {"OR-BP-12LFF     ", "OR INTERNAL BP  "},
+    {"OR-JBOD-24      ", "OR EXTERNAL BOX "},
+    {"SXB12 ENCL      ", "SXB12 FAMILY    "},
+    {"SXB12 IOM       ", "SXB12 FAMILY    "},
+    {"SXB12 PSU BP    ", "SXB12 FAMILY    "},
+    {"SXB48 ENCL      ", "SXB48 ENCL"},
+    {"SXB48 IOM A     ", "SXB48 ENCL"},
+    {"SXB48 IOM B     ", "SXB48 ENCL"},
+    {"SXB24 ENCL G1   ", "SXB24 FAMILY    "},
+    {"SXB24 ENCL G2   ", "SXB24 FAMILY    "},
+    {"SXB24 ENCL G3   ", "SXB24 FAMILY    "},
+    {"SXB24 IOM A     ", "SXB24 FAMILY    "},
+    {"SXB24 IOM B     ", "SXB24 FAMILY    "},
+    {"SXB70 ENCL      ", "SXB70 FAMILY    "},
+    {"SXB70 IOM       ", "SXB70 FAMILY    "},
+    {"OR-BP-EXP 12G   ", "OR EXPANDER BP  "},
+    {"OR-BP-EXP 6G    ", "OR EXPANDER BP  "},
+    {"OR-BP-EXP 24SFF ", "OR EXPANDER BP  "},
+    {"OR-BP-EXP 25SFF ", "OR EXPANDER BP  "},
+};
+
+constexpr EnclosureName kEnclosureMarketingNames[] = {
+    {"SXB12 FAMILY    ", "Orrin SXB12 Disk Enclosure"},
+    {"SXB48 ENCL", "Orrin SXB48 Disk Enclosure"},
+    {"SXB24 FAMILY    ", "Orrin SXB24 Disk Enclosure"},
+    {"SXB70 ENCL      ", "Orrin SXB70 Disk Enclosure"},
+    {"SXB70 IOM       ", "Orrin SXB70 Disk Enclosure"},
+    {"SXB24 ENCL G1   ", "Orrin SXB24 Disk Enclosure"},
+    {"SXB24 ENCL G2   ", "Orrin SXB24 G2 Disk Enclosure"},
+    {"SXB24 ENCL G3   ", "Orrin SXB24 G3 Disk Enclosure"},
+    {"SXB24 IOM A     ", "Orrin SXB24 I/O Module"},
+    {"OR-BP-8SFF      ", "Orrin 8 SFF Drive Backplane"},
+    {"OR-BP-12LFF     ", "Orrin 12 LFF Drive Backplane"},
+    {"OR-JBOD-24      ", "Orrin 24-Bay JBOD"},
+    {"SXB16 ENCL      ", "Orrin SXB16 Disk Enclosure"},
+    {"SXB16 G2 ENCL   ", "Orrin SXB16 G2 Disk Enclosure"},
+    {"SXB8 ENCL       ", "Orrin SXB8 Disk Enclosure"},
+    {"OR-BP-EXP 12G   ", "Orrin 12G Expander Backplane"},
+    {"OR-BP-EXP 6G    ", "Orrin 6G Expander Backplane"},
+    {"OR-BP-EXP 24SFF ", "Orrin 24 SFF Expander Backplane"},
+    {"OR-BP-EXP 25SFF ", "Orrin 25 SFF Expander Backplane"},
+};
+
+constexpr EnclosureName kSepMarketingNames[] = {
+    {"SXB24 ENCL G1   ", "SXB24 Enclosure Processor"},
+    {"SXB24 ENCL G2   ", "SXB24 Enclosure Processor"},
+    {"SXB24 ENCL G3   ", "SXB24 G3 Enclosure Processor"},
+    {"SXB12 ENCL      ", "SXB12 Enclosure Processor"},
+    {"SXB48 ENCL      ", "SXB48 Enclosure Processor"},
+    {"SXB70 ENCL      ", "SXB70 Enclosure Processor"},
+    {"SXB16 ENCL      ", "SXB16 Enclosure Processor"},
+    {"OR-BP-EXP 12G   ", "12G Expander Backplane Processor"},
+    {"OR-BP-8SFF      ", "8 SFF Backplane Processor"},
+    {"OR-BP-12LFF     ", "12 LFF Backplane Processor"},
+};
+
+constexpr const char* kSevenSlotModels[] = {"SXB16 ENCL", "SXB16 G2 ENCL", "SXB8 ENCL"};
+constexpr const char* kConfigurationModeProducts[] = {"SXB12 ENCL      ", "SXB48 ENCL      "};
+constexpr const char* kZoningProducts[] = {"SXB24 ENCL G1   ", "SXB24 ENCL G2   ", "SXB24 ENCL G3   "};
+
+constexpr HostBusAdapterModel kHostBusAdapterModels[] = {
+    {"523907216", "Orrin Host Bus Adapter J17-8i", "ATTR_VALUE_HBA_NAME_TALHAVEN"},
+    {"523907217", "Orrin Host Bus Adapter J17-8e", "ATTR_VALUE_HBA_NAME_MERDALE"},
+    {"523907218", "Orrin Host Bus Adapter J19-16i", "ATTR_VALUE_HBA_NAME_ISBURN"},
+    {"523907585", "Orrin Storage Adapter J21-4i", "ATTR_VALUE_HBA_NAME_QUENHOLM"},
+    {"523907586", "Orrin Storage Adapter J23-8i", "ATTR_VALUE_HBA_NAME_VARSTEAD"},
+};
+
 #undef NAME
 #undef FAMILY
 
@@ -437,6 +512,68 @@ const char* ReversedLogicalIdentifierSubsystemId()
 std::span<const ControllerChip> ControllerChips()
 {
     return kChips;
+}
+
+
+std::span<const EnclosureGroupRow> EnclosureGroupRows()
+{
+    return kEnclosureGroups;
+}
+
+const char* InternalEnclosurePrefix()
+{
+    return "ORI";
+}
+
+const char* ExternalEnclosurePrefix()
+{
+    return "ORX";
+}
+
+const char* InternalVariantGroupKey()
+{
+    return "OR INTERNAL BP  ";
+}
+
+const char* ExternalVariantGroupKey()
+{
+    return "OR EXTERNAL BOX ";
+}
+
+std::span<const EnclosureName> EnclosureMarketingNames()
+{
+    return kEnclosureMarketingNames;
+}
+
+std::span<const EnclosureName> SepMarketingNames()
+{
+    return kSepMarketingNames;
+}
+
+std::span<const char* const> SevenSlotEnclosureModels()
+{
+    return kSevenSlotModels;
+}
+
+const char* TwentyTwoSlotEnclosureModel()
+{
+    return "SXB24 FAMILY";
+}
+
+std::span<const char* const> ConfigurationModeEnclosureProducts()
+{
+    return kConfigurationModeProducts;
+}
+
+std::span<const char* const> ZoningEnclosureProducts()
+{
+    return kZoningProducts;
+}
+
+
+std::span<const HostBusAdapterModel> HostBusAdapterModels()
+{
+    return kHostBusAdapterModels;
 }
 
 } // namespace Common::ProductData

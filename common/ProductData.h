@@ -76,4 +76,65 @@ struct ControllerChip {
 };
 std::span<const ControllerChip> ControllerChips();
 
+
+// --- Enclosures --------------------------------------------------------------
+// Enclosures and their processors report 16-character SCSI product ids,
+// padded with blanks; ids and keys are compared as whole texts.
+
+// A product id that belongs to a model group.
+struct EnclosureGroupRow {
+    const char* productId;
+    const char* groupKey;
+};
+
+// The 20 source product ids of the 7 model groups.
+std::span<const EnclosureGroupRow> EnclosureGroupRows();
+
+// Product ids that begin with these three characters belong to the internal
+// or external variant group when the controller above is of the TVX_KESTLE
+// firmware family.
+const char* InternalEnclosurePrefix();
+const char* ExternalEnclosurePrefix();
+const char* InternalVariantGroupKey();
+const char* ExternalVariantGroupKey();
+
+struct EnclosureName {
+    const char* key;  // a product id or a group key
+    const char* marketingName;
+};
+
+// 19 rows: the keys of groups 3, 4 and 5 and 16 product ids.
+std::span<const EnclosureName> EnclosureMarketingNames();
+inline constexpr const char* kDefaultEnclosureMarketingName = "Storage Enclosure";
+
+// 10 rows of processor product ids (two share one name).
+std::span<const EnclosureName> SepMarketingNames();
+inline constexpr const char* kDefaultSepMarketingName = "SEP";
+
+// Model sets that decide how the processor's component versions are read,
+// compared with the trimmed group key: three older models read the 7-slot
+// version buffer, the one group of the 22-slot model set the element
+// descriptors.
+std::span<const char* const> SevenSlotEnclosureModels();
+const char* TwentyTwoSlotEnclosureModel();
+
+// Processor product ids that offer the configuration mode (two models) and
+// zoning (three ids of one family).
+std::span<const char* const> ConfigurationModeEnclosureProducts();
+std::span<const char* const> ZoningEnclosureProducts();
+
+
+// --- Host bus adapters ---------------------------------------------------------
+// The maker's own plain host bus adapters: subsystem identifier ((subsystem
+// vendor id << 16) + subsystem device id as unsigned decimal text), marketing
+// name and code-name value ("ATTR_VALUE_HBA_NAME_...").
+struct HostBusAdapterModel {
+    const char* subsystemId;
+    const char* marketingName;
+    const char* hbaName;
+};
+
+// Five models.
+std::span<const HostBusAdapterModel> HostBusAdapterModels();
+
 } // namespace Common::ProductData

@@ -3,6 +3,7 @@
 // use many of its parts (the OS interface of the device model).
 #include "platform/DeviceIo.h"
 #include "platform/DiskIoctl.h"
+#include "platform/MiniportLayouts.h"
 #include "platform/MiniportIoctl.h"
 #include "platform/Registry.h"
 #include "platform/SetupApi.h"

@@ -31,6 +31,20 @@ constexpr void StoreBigEndian(std::uint8_t* bytes, unsigned width, std::uint64_t
     }
 }
 
+constexpr std::uint64_t LoadLittleEndian(const std::uint8_t* bytes, unsigned width) {
+    std::uint64_t value = 0;
+    for (unsigned i = width; i-- > 0;)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+constexpr void StoreLittleEndian(std::uint8_t* bytes, unsigned width, std::uint64_t value) {
+    for (unsigned i = 0; i < width; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(value);
+        value >>= 8;
+    }
+}
+
 constexpr std::uint32_t LoadLittleEndian32(const std::uint8_t* bytes) {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }

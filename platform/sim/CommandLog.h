@@ -5,17 +5,26 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Sim {
 
+// What a request carries to its device, innermost first: a SCSI CDB inside a
+// CSMI or AAC buffer is a Scsi request, an ATA command inside an ATA
+// PASS-THROUGH CDB an Ata request.
 enum class RequestKind {
-    Bmic,      // a controller command through the controller pass-through
-    Scsi,      // a SCSI CDB through the controller pass-through
-    Csmi,      // a CSMI request
+    Bmic,      // a controller command
+    Scsi,      // a SCSI CDB to the controller or a device behind it
+    Csmi,      // a CSMI request other than the pass-throughs
     Property,  // a storage property query
     Rescan,    // a bus rescan
+    Ata,       // an ATA command (opcode: the ATA command)
+    Nvme,      // an NVMe admin command (opcode: the NVMe opcode)
+    Smp,       // an SMP request to an expander (opcode: the SMP function)
+    Aac,       // an adapter request of the AAC interface (opcode: the adapter command's low byte)
+    Disk,      // a disk or volume I/O control (geometry, layout, length, number, extents)
     Other,     // any other I/O control
 };
 
@@ -24,9 +33,15 @@ struct CommandRecord {
     std::uint32_t ioControlCode = 0;
     RequestKind kind = RequestKind::Other;
     std::uint32_t controlCode = 0;  // of the miniport header
-    std::uint8_t opcode = 0;        // controller command, CDB byte 0 or CSMI code
+    std::uint8_t opcode = 0;        // controller command, CDB byte 0, CSMI code, ... (see RequestKind)
     std::array<std::uint8_t, 8> lunAddress{};
+    std::uint64_t sasAddress = 0;   // destination of a CSMI pass-through or pause request
+    std::optional<std::uint32_t> disk;  // the operating system's disk number of a disk's node
+    std::string road;               // how it came: "CISS", "CSMI", "AAC", "NVMe", "SPTD", "ATAPT", "IOCTL"
     std::vector<std::uint8_t> cdb;
+    std::vector<std::uint8_t> taskFile;     // ATA: previous then current registers (16 bytes)
+    std::vector<std::uint8_t> nvmeCommand;  // the 64-byte submission queue entry
+    std::vector<std::uint8_t> smpFrame;     // the SMP request from its frame type on
     bool noDataRequest = false;       // the 68-byte controller pass-through form
     std::uint32_t direction = 0;      // of the pass-through request
     std::uint32_t dataLength = 0;     // data area of the pass-through request

@@ -35,6 +35,7 @@ struct ControllerReply {
     std::vector<std::uint8_t> sense;  // fixed-format sense data
     std::vector<std::uint8_t> data;   // what a read returns (may exceed the room; it is cut)
     bool stateChanged = false;        // the controller's state must be saved
+    bool blocksChanged = false;       // the block store must be saved
 
     static ControllerReply Data(std::vector<std::uint8_t> bytes);
     static ControllerReply Done(bool changed = false);

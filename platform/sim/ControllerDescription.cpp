@@ -3,6 +3,7 @@
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerParameters.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/DriveDescription.h"
 
 #include <algorithm>
 #include <map>
@@ -12,31 +13,12 @@ namespace Sim {
 
 using Json::Fail;
 using Json::Index;
+using Json::Fnv1a;
+using Json::HexDigits;
 using Json::Join;
 using nlohmann::json;
 
 namespace {
-
-// A small stable hash for generated serial numbers and identifiers.
-std::uint32_t Fnv1a(const std::string& text)
-{
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 16777619u;
-    }
-    return hash;
-}
-
-std::string HexDigits(std::uint64_t value, int digits)
-{
-    static const char table[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i) {
-        text[static_cast<std::size_t>(i)] = table[value & 0xF];
-        value >>= 4;
-    }
-    return text;
-}
 
 const std::map<std::string, std::uint8_t>& UnitStatusNames()
 {
@@ -159,10 +141,7 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const std::string p = Index(Join(path, "physicalDrives"), i);
         const json& d = drives[i];
-        Json::ExpectObject(d, p,
-                           {"index", "port", "box", "bay", "interface", "ssd", "vendor", "model", "serialNumber",
-                            "firmware", "sizeGiB", "blocks", "blockSize", "rpm", "failed", "temperature",
-                            "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress"});
+        Json::ExpectObject(d, p, DriveFieldNames({"index", "port", "box", "bay"}));
         PhysicalDrive drive;
         drive.index = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "index", 0, 0xFFFE));
         if (drive.index >= controller.maxPhysicalDrives) {
@@ -196,46 +175,43 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
                 Fail(Join(p, "port"), "no port " + drive.port);
             }
         }
-        const std::string interface = Json::GetString(d, p, "interface", "SAS");
-        if (interface != "SAS" && interface != "SATA") {
-            Fail(Join(p, "interface"), "expected \"SAS\" or \"SATA\"");
-        }
-        drive.sata = interface == "SATA";
-        drive.ssd = Json::GetBool(d, p, "ssd", false);
-        drive.blockSize = static_cast<std::uint16_t>(Json::GetUInt(d, p, "blockSize", 512, 4096, 512));
-        if (drive.blockSize != 512 && drive.blockSize != 4096) {
-            Fail(Join(p, "blockSize"), "expected 512 or 4096");
-        }
-        const auto gib = Json::FindUInt(d, p, "sizeGiB", 1, 1ull << 20);
-        const auto blocks = Json::FindUInt(d, p, "blocks", 1, 1ull << 48);
-        if (gib && blocks) {
-            Fail(Join(p, "blocks"), "give sizeGiB or blocks, not both");
-        }
-        if (!gib && !blocks) {
-            Fail(Join(p, "sizeGiB"), "missing");
-        }
-        drive.blocks = blocks ? *blocks : (*gib << 30) / drive.blockSize;
-        drive.rpm = static_cast<std::uint32_t>(Json::GetUInt(d, p, "rpm", 0, 20000, drive.ssd ? 1 : 10000));
-        if (drive.ssd && drive.rpm != 1) {
-            Fail(Join(p, "rpm"), "a solid-state drive reports 1");
-        }
         const std::string key = std::to_string(adapterIndex) + ":" + std::to_string(drive.index);
-        drive.vendor = Json::GetString(d, p, "vendor", "ORRIN");
-        drive.model = Json::GetString(d, p, "model",
-                                      std::string(drive.ssd ? "OS" : "OH") + (drive.sata ? "A" : "S") +
-                                          std::to_string((drive.blocks * drive.blockSize) >> 30) + "G");
-        drive.serialNumber = Json::GetString(d, p, "serialNumber", "ODR" + HexDigits(Fnv1a("drive" + key), 8));
-        drive.firmware = Json::GetString(d, p, "firmware", drive.ssd ? "S310" : "H104");
-        drive.failed = Json::GetBool(d, p, "failed", false);
-        drive.temperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "temperature", 0, 120, 30));
-        drive.maxTemperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "maxTemperature", 0, 120, 40));
-        drive.powerOnHours = static_cast<std::uint16_t>(Json::GetUInt(d, p, "powerOnHours", 0, 0xFFFF, 1200));
-        drive.enduranceUsedPercent =
-            static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 100, 0));
-        drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16)
-                               .value_or(0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
-                                         (std::uint64_t(drive.index) << 4) | 0x100000);
+        ReadDriveFields(d, p, key,
+                        0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
+                            (std::uint64_t(drive.index) << 4) | 0x100000,
+                        drive);
         controller.drives.push_back(drive);
+    }
+}
+
+void ReadTapes(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
+{
+    const json& tapes = Json::GetArray(object, path, "tapeDrives");
+    for (std::size_t i = 0; i < tapes.size(); ++i) {
+        const std::string p = Index(Join(path, "tapeDrives"), i);
+        const json& t = tapes[i];
+        Json::ExpectObject(t, p, TapeFieldNames({"index", "port", "box", "bay"}));
+        TapeDrive tape;
+        tape.index = static_cast<std::uint16_t>(Json::RequireUInt(t, p, "index", 0, 0xFFFE));
+        if (tape.index >= controller.maxPhysicalDrives) {
+            Fail(Join(p, "index"), "beyond the controller's " + std::to_string(controller.maxPhysicalDrives) +
+                                       " devices");
+        }
+        if (controller.FindDrive(tape.index) != nullptr || controller.FindTape(tape.index) != nullptr) {
+            Fail(Join(p, "index"), "device " + std::to_string(tape.index) + " is described twice");
+        }
+        tape.port = Json::GetString(t, p, "port", controller.ports.empty() ? "" : controller.ports.back().name);
+        if (!tape.port.empty() && !HasPort(controller, tape.port)) {
+            Fail(Join(p, "port"), "no port " + tape.port);
+        }
+        tape.box = static_cast<std::uint8_t>(Json::GetUInt(t, p, "box", 0, 255, 0));
+        tape.bay = static_cast<std::uint8_t>(Json::GetUInt(t, p, "bay", 0, 255, 0));
+        const std::string key = std::to_string(adapterIndex) + ":" + std::to_string(tape.index);
+        ReadTapeFields(t, p, key,
+                       0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
+                           (std::uint64_t(tape.index) << 4) | 0x200000,
+                       tape);
+        controller.tapes.push_back(tape);
     }
 }
 
@@ -523,8 +499,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                        {"model", "serialNumber", "firmwareVersion", "firmwareBuild", "hardwareRevision", "productId",
                         "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
-                        "settings", "ports", "boxes", "physicalDrives", "arrays", "ssdCaching", "events",
-                        "parameters"});
+                        "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
+                        "events", "parameters"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -616,6 +592,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadPorts(c, path, controller, adapterIndex);
     ReadBoxes(c, path, controller);
     ReadDrives(c, path, controller, adapterIndex);
+    ReadTapes(c, path, controller, adapterIndex);
     ReadArrays(c, path, controller, adapterIndex);
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
@@ -670,22 +647,8 @@ json WriteControllerDescription(const ArrayController& controller)
     }
     c["physicalDrives"] = json::array();
     for (const auto& d : controller.drives) {
-        json drive = {{"index", d.index},
-                      {"interface", d.sata ? "SATA" : "SAS"},
-                      {"ssd", d.ssd},
-                      {"vendor", d.vendor},
-                      {"model", d.model},
-                      {"serialNumber", d.serialNumber},
-                      {"firmware", d.firmware},
-                      {"blocks", d.blocks},
-                      {"blockSize", d.blockSize},
-                      {"rpm", d.rpm},
-                      {"failed", d.failed},
-                      {"temperature", d.temperature},
-                      {"maxTemperature", d.maxTemperature},
-                      {"powerOnHours", d.powerOnHours},
-                      {"enduranceUsedPercent", d.enduranceUsedPercent},
-                      {"sasAddress", HexDigits(d.sasAddress, 16)}};
+        json drive = WriteDriveFields(d);
+        drive["index"] = d.index;
         if (d.box != 0) {
             drive["box"] = d.box;
             drive["bay"] = d.bay;
@@ -694,6 +657,15 @@ json WriteControllerDescription(const ArrayController& controller)
             drive["port"] = d.port;
         }
         c["physicalDrives"].push_back(drive);
+    }
+    c["tapeDrives"] = json::array();
+    for (const auto& t : controller.tapes) {
+        json tape = WriteTapeFields(t);
+        tape["index"] = t.index;
+        tape["port"] = t.port;
+        tape["box"] = t.box;
+        tape["bay"] = t.bay;
+        c["tapeDrives"].push_back(tape);
     }
     // Arrays are the groups of logical drives that share drives.
     std::vector<std::vector<const LogicalDrive*>> groups;

@@ -1,5 +1,6 @@
 // SCSI commands addressed to the array controller itself: its reports of
-// physical and logical LUNs and INQUIRY.
+// physical and logical LUNs (C4h is the logical report of the AAC driver's
+// controllers), INQUIRY and the bus scan.
 #include "platform/sim/ControllerCommands.h"
 
 #include <algorithm>
@@ -35,21 +36,31 @@ ControllerReply LunReport(const std::vector<std::vector<std::uint8_t>>& entries,
     return ControllerReply::Data(std::move(data));
 }
 
+// Drives and tape drives in device-number order.
 ControllerReply ReportPhysicalLuns(const ArrayController& c, std::uint32_t allocation)
 {
-    std::vector<const PhysicalDrive*> drives;
+    struct Device {
+        std::uint16_t index;
+        std::uint64_t sasAddress;
+        std::uint8_t type;
+        std::uint8_t flags;
+    };
+    std::vector<Device> devices;
     for (const auto& drive : c.drives) {
-        drives.push_back(&drive);
+        devices.push_back({drive.index, drive.sasAddress, static_cast<std::uint8_t>(drive.sata ? 2 : 1), 0});
     }
-    std::sort(drives.begin(), drives.end(), [](auto a, auto b) { return a->index < b->index; });
+    for (const auto& tape : c.tapes) {
+        devices.push_back({tape.index, tape.sasAddress, 1, 0x01});  // flag bit 0: a tape
+    }
+    std::sort(devices.begin(), devices.end(), [](const Device& a, const Device& b) { return a.index < b.index; });
     std::vector<std::vector<std::uint8_t>> entries;
-    for (const PhysicalDrive* drive : drives) {
-        std::vector<std::uint8_t> entry = PhysicalLunAddress(drive->index);
+    for (const Device& device : devices) {
+        std::vector<std::uint8_t> entry = PhysicalLunAddress(device.index);
         for (int i = 0; i < 8; ++i) {
-            entry.push_back(static_cast<std::uint8_t>(drive->sasAddress >> (56 - 8 * i)));
+            entry.push_back(static_cast<std::uint8_t>(device.sasAddress >> (56 - 8 * i)));
         }
-        entry.push_back(drive->sata ? 2 : 1);  // device type: disk behind the controller
-        entry.push_back(0);                    // device flags: not a tape
+        entry.push_back(device.type);
+        entry.push_back(device.flags);
         entry.resize(24, 0);
         entries.push_back(std::move(entry));
     }
@@ -111,10 +122,12 @@ ControllerReply AnswerControllerScsi(Adapter& adapter, std::span<const std::uint
     }
     switch (cdb[0]) {
     case 0x00:  // TEST UNIT READY
+    case 0x02:  // scan the buses again
         return ControllerReply::Done();
     case 0x12:
         return Inquiry(c, cdb);
     case 0xC2:
+    case 0xC4:
         return ReportLogicalLuns(c, AllocationLength(cdb));
     case 0xC3:
         return ReportPhysicalLuns(c, AllocationLength(cdb));

@@ -1,7 +1,10 @@
 #include "platform/sim/DescriptionLoader.h"
 
+#include "platform/TextCompare.h"
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerDescription.h"
+#include "platform/sim/HostAdapterDescription.h"
+#include "platform/sim/OsDiskDescription.h"
 #include "platform/sim/JsonFields.h"
 
 #include <algorithm>
@@ -15,43 +18,55 @@ using nlohmann::json;
 
 namespace {
 
-std::string LowerCase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
+struct KindDefaults {
+    const char* name;
+    AdapterKind kind;
+    const char* service;
+    const char* description;
+};
+
+constexpr KindDefaults kKinds[] = {
+    {"arrayController", AdapterKind::ArrayController, "QSCISSS3", ""},
+    {"csmiHba", AdapterKind::CsmiHba, "LSI_SAS2", "SAS Host Bus Adapter"},
+    {"nvme", AdapterKind::NvmeDevice, "STORNVME", "Standard NVM Express Controller"},
+    {"otherHba", AdapterKind::OtherHba, "STORAHCI", "Standard SATA AHCI Controller"},
+};
 
 Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
 {
-    Json::ExpectObject(a, p, {"id", "kind", "status", "failureCode", "pci", "slot", "driver", "description", "controller"});
+    Json::ExpectObject(a, p,
+                       {"id", "kind", "status", "failureCode", "pci", "slot", "driver", "description", "controller",
+                        "aac", "hba", "nvme"});
     Adapter adapter;
     adapter.id = Json::GetString(a, p, "id", "adapter" + std::to_string(index));
     const std::string kind = Json::GetString(a, p, "kind", "arrayController");
-    if (kind != "arrayController") {
+    const KindDefaults* defaults = nullptr;
+    for (const auto& row : kKinds) {
+        if (kind == row.name) {
+            defaults = &row;
+        }
+    }
+    if (defaults == nullptr) {
         Fail(Join(p, "kind"), "unknown adapter kind \"" + kind + "\"");
     }
-    adapter.kind = AdapterKind::ArrayController;
-    const std::string status = Json::GetString(a, p, "status", "ok");
-    if (status == "ok") {
-        adapter.status = AdapterStatus::Ok;
-    } else if (status == "failed") {
-        adapter.status = AdapterStatus::Failed;
-    } else if (status == "offline") {
-        adapter.status = AdapterStatus::Offline;
-    } else if (status == "poweroff") {
-        adapter.status = AdapterStatus::PowerOff;
-    } else {
-        Fail(Join(p, "status"), "expected \"ok\", \"failed\", \"offline\" or \"poweroff\"");
+    adapter.kind = defaults->kind;
+    const bool controller = adapter.kind == AdapterKind::ArrayController;
+    const char* part = controller ? "controller" : adapter.kind == AdapterKind::NvmeDevice ? "nvme" : "hba";
+    for (const char* other : {"controller", "aac", "hba", "nvme"}) {
+        const bool allowed = std::string(other) == part || (controller && std::string(other) == "aac");
+        if (!allowed && Json::Has(a, other)) {
+            Fail(Join(p, other), "not a part of a " + kind);
+        }
     }
+    constexpr AdapterStatus statuses[] = {AdapterStatus::Ok, AdapterStatus::Failed, AdapterStatus::Offline,
+                                           AdapterStatus::PowerOff};
+    adapter.status = statuses[Json::GetChoice(a, p, "status", {"ok", "failed", "offline", "poweroff"}, "ok")];
     adapter.failureCode = static_cast<std::uint16_t>(Json::GetUInt(a, p, "failureCode", 0, 0xFFFF, 0));
 
-    // Identifiers come from the board's code name unless given.
+    // A controller's identifiers come from the board's code name unless given.
     std::optional<BoardInfo> board;
-    if (a.contains("controller") && a.at("controller").is_object() && a.at("controller").contains("model")) {
+    if (controller && a.contains("controller") && a.at("controller").is_object() &&
+        a.at("controller").contains("model")) {
         const std::string cp = Join(p, "controller");
         board = FindBoard(Json::RequireString(a.at("controller"), cp, "model"));
         if (!board) {
@@ -69,7 +84,7 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
             return static_cast<std::uint16_t>(*value);
         }
         if (!board) {
-            Fail(Join(pp, key), "missing (no controller model gives it)");
+            Fail(Join(pp, key), controller ? "missing (no controller model gives it)" : "missing");
         }
         return fromBoard;
     };
@@ -89,18 +104,32 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
     const json& driver = a.contains("driver") ? a.at("driver") : emptyObject;
     const std::string dp = Join(p, "driver");
     Json::ExpectObject(driver, dp, {"service", "name", "version"});
-    adapter.service = Json::GetString(driver, dp, "service", "QSCISSS3");
+    adapter.service = Json::GetString(driver, dp, "service", defaults->service);
     if (adapter.service.empty()) {
         Fail(Join(dp, "service"), "must not be empty");
     }
-    adapter.driverName = Json::GetString(driver, dp, "name", LowerCase(adapter.service) + ".sys");
+    adapter.driverName = Json::GetString(driver, dp, "name", win::ToLowerAscii(adapter.service) + ".sys");
     adapter.driverVersion = Json::GetString(driver, dp, "version", "10.4.0.1");
 
-    if (!a.contains("controller")) {
-        Fail(Join(p, "controller"), "missing");
+    if (!a.contains(part)) {
+        Fail(Join(p, part), "missing");
     }
-    adapter.controller = ReadControllerDescription(a.at("controller"), Join(p, "controller"), adapter, index);
-    adapter.description = Json::GetString(a, p, "description", MarketingNameOf(adapter.controller->codeName));
+    if (controller) {
+        adapter.controller = ReadControllerDescription(a.at(part), Join(p, part), adapter, index);
+        if (Json::Has(a, "aac")) {
+            adapter.aac = ReadAacDescription(a.at("aac"), Join(p, "aac"));
+        } else if (adapter.service == "ARCHBA") {
+            adapter.aac = AacInterface{};
+        }
+        adapter.description = Json::GetString(a, p, "description", MarketingNameOf(adapter.controller->codeName));
+    } else {
+        if (adapter.kind == AdapterKind::NvmeDevice) {
+            adapter.nvme = ReadNvmeDescription(a.at(part), Join(p, part), adapter, index);
+        } else {
+            adapter.hba = ReadHostBusAdapterDescription(a.at(part), Join(p, part), adapter, index);
+        }
+        adapter.description = Json::GetString(a, p, "description", defaults->description);
+    }
     return adapter;
 }
 
@@ -114,7 +143,7 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     } catch (const json::parse_error& error) {
         throw DescriptionError(std::string("not a JSON document: ") + error.what());
     }
-    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters"});
+    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks"});
     MachineDescription machine;
     machine.name = Json::GetString(document, "", "name", "machine");
     if (machine.name.empty() || machine.name.find_first_of("/\\") != std::string::npos) {
@@ -147,6 +176,7 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
         }
         machine.adapters.push_back(std::move(adapter));
     }
+    machine.disks = ReadOsDiskDescriptions(document, machine);
     return machine;
 }
 

@@ -91,6 +91,15 @@ FaultTarget FaultTarget::Scsi(std::uint8_t opcode, std::string adapter)
     return target;
 }
 
+FaultTarget FaultTarget::Of(RequestKind kind, std::uint8_t opcode, std::string adapter)
+{
+    FaultTarget target;
+    target.adapter = std::move(adapter);
+    target.kind = kind;
+    target.opcode = opcode;
+    return target;
+}
+
 FaultTarget FaultTarget::Any(std::string adapter)
 {
     FaultTarget target;
@@ -110,7 +119,9 @@ std::optional<Fault> FaultInjector::Take(const CommandRecord& request, std::uint
     for (auto it = armed_.begin(); it != armed_.end(); ++it) {
         const FaultTarget& t = it->target;
         if ((!t.adapter.empty() && t.adapter != request.adapter) || (t.kind && *t.kind != request.kind) ||
-            (t.opcode && *t.opcode != request.opcode) || (t.unit && *t.unit != unit)) {
+            (t.opcode && *t.opcode != request.opcode) || (t.unit && *t.unit != unit) ||
+            (t.ioControlCode && *t.ioControlCode != request.ioControlCode) ||
+            (t.sasAddress && *t.sasAddress != request.sasAddress) || (t.disk && t.disk != request.disk)) {
             continue;
         }
         Fault fault = it->fault;

@@ -18,7 +18,8 @@ struct Fault {
         Busy,            // the I/O control fails with ERROR_BUSY
         DriverError,     // the I/O control fails with `value` as Windows error
         DriverRefusal,   // the driver answers return code `value`
-        CheckCondition,  // SCSI status 2 with fixed-format sense
+        CheckCondition,  // SCSI status 2 with fixed-format sense; an ATA command aborts,
+                         // an NVMe command fails, an SMP function fails
         CommandStatus,   // the controller's command status `value` (2, 3, 4 ...)
         ShortTransfer,   // only `value` data bytes come back (command status 2)
         NoAnswer,        // the request times out: the clock runs its time-out, then ERROR_SEM_TIMEOUT
@@ -48,10 +49,14 @@ struct FaultTarget {
     std::optional<std::uint8_t> opcode;   // controller command, CDB byte 0 or CSMI code
     std::optional<std::uint16_t> unit;    // controller command's 16-bit target (logical drive)
                                           // or, for physical-drive commands, the drive index
+    std::optional<std::uint32_t> ioControlCode;
+    std::optional<std::uint64_t> sasAddress;  // a device behind a CSMI host bus adapter
+    std::optional<std::uint32_t> disk;        // an operating-system disk
 
     static FaultTarget Bmic(std::uint8_t opcode, std::string adapter = {});
     static FaultTarget Scsi(std::uint8_t opcode, std::string adapter = {});
     static FaultTarget Any(std::string adapter = {});
+    static FaultTarget Of(RequestKind kind, std::uint8_t opcode, std::string adapter = {});
 };
 
 class FaultInjector {

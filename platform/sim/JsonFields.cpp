@@ -21,6 +21,11 @@ std::string Index(const std::string& path, std::size_t index)
 
 void ExpectObject(const json& value, const std::string& path, std::initializer_list<const char*> known)
 {
+    ExpectObject(value, path, std::vector<const char*>(known));
+}
+
+void ExpectObject(const json& value, const std::string& path, const std::vector<const char*>& known)
+{
     if (!value.is_object()) {
         Fail(path.empty() ? std::string("(top level)") : path, "expected an object");
     }
@@ -200,6 +205,42 @@ std::string ToHex(const std::vector<std::uint8_t>& bytes)
         text.push_back(digits[b & 0xF]);
     }
     return text;
+}
+
+std::size_t GetChoice(const json& object, const std::string& path, const char* key,
+                      std::initializer_list<const char*> choices, const char* fallback)
+{
+    const std::string text = GetString(object, path, key, fallback);
+    std::size_t index = 0;
+    std::string expected;
+    for (const char* choice : choices) {
+        if (text == choice) {
+            return index;
+        }
+        expected += (index == 0 ? "" : index + 1 == choices.size() ? " or " : ", ") + std::string("\"") + choice + "\"";
+        ++index;
+    }
+    Fail(Join(path, key), "expected " + expected);
+}
+
+std::string HexDigits(std::uint64_t value, int digits)
+{
+    static const char table[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = table[value & 0xF];
+        value >>= 4;
+    }
+    return text;
+}
+
+std::uint32_t Fnv1a(const std::string& text)
+{
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : text) {
+        hash = (hash ^ c) * 16777619u;
+    }
+    return hash;
 }
 
 } // namespace Sim::Json

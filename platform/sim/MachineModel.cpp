@@ -4,9 +4,24 @@ namespace Sim {
 
 const PhysicalDrive* ArrayController::FindDrive(std::uint16_t index) const
 {
-    for (const auto& drive : drives) {
+    return const_cast<ArrayController*>(this)->FindDrive(index);
+}
+
+PhysicalDrive* ArrayController::FindDrive(std::uint16_t index)
+{
+    for (auto& drive : drives) {
         if (drive.index == index) {
             return &drive;
+        }
+    }
+    return nullptr;
+}
+
+const TapeDrive* ArrayController::FindTape(std::uint16_t index) const
+{
+    for (const auto& tape : tapes) {
+        if (tape.index == index) {
+            return &tape;
         }
     }
     return nullptr;

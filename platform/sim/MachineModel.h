@@ -1,7 +1,13 @@
 #pragma once
-// The simulated server as data: PCI adapters and, for array controllers, the
-// controller's whole state. A machine description (JSON) is read into these
-// records; the controllers answer their commands from them and change them.
+// The simulated server as data: PCI adapters with, for array controllers,
+// the controller's whole state, for host bus adapters the devices behind
+// them, for NVMe adapters their drive; and the partition tables of the
+// operating system's disks. A machine description (JSON) is read into these
+// records; the devices answer their commands from them and change them.
+#include "platform/sim/HostAdapterModel.h"
+#include "platform/sim/OsDiskModel.h"
+#include "platform/sim/PhysicalDriveModel.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,6 +18,9 @@ namespace Sim {
 
 enum class AdapterKind {
     ArrayController,
+    CsmiHba,     // a host bus adapter whose driver offers CSMI
+    NvmeDevice,  // an NVMe controller with its drive
+    OtherHba,    // any other storage adapter, drives attached directly
 };
 
 enum class AdapterStatus {
@@ -50,28 +59,6 @@ struct Box {
     std::string vendor;
     std::string productId;
     std::string serialNumber;
-};
-
-struct PhysicalDrive {
-    std::uint16_t index = 0;  // the controller's drive number
-    std::string port;
-    std::uint8_t box = 0;
-    std::uint8_t bay = 0;
-    bool sata = false;  // else SAS
-    bool ssd = false;
-    std::string vendor;
-    std::string model;
-    std::string serialNumber;
-    std::string firmware;
-    std::uint64_t blocks = 0;
-    std::uint16_t blockSize = 512;
-    std::uint32_t rpm = 0;  // 1 for solid state
-    bool failed = false;
-    std::uint8_t temperature = 30;
-    std::uint8_t maxTemperature = 40;
-    std::uint16_t powerOnHours = 0;
-    std::uint16_t enduranceUsedPercent = 0;
-    std::uint64_t sasAddress = 0;
 };
 
 enum class CachingRole {
@@ -156,6 +143,7 @@ struct ArrayController {
     std::vector<Box> boxes;
     std::vector<PhysicalDrive> drives;
     std::vector<LogicalDrive> logicalDrives;
+    std::vector<TapeDrive> tapes;
     // CONTROLLER_PARAMETERS as last set.
     std::vector<std::uint8_t> parameters;
     std::deque<ControllerEvent> events;
@@ -163,6 +151,8 @@ struct ArrayController {
     bool ExtendedPhysicalMaps() const { return maxPhysicalDrives > 128; }
     bool ExtendedLogicalMaps() const { return maxLogicalDrives > 32; }
     const PhysicalDrive* FindDrive(std::uint16_t index) const;
+    PhysicalDrive* FindDrive(std::uint16_t index);
+    const TapeDrive* FindTape(std::uint16_t index) const;
     LogicalDrive* FindLogicalDrive(std::uint16_t number);
     const LogicalDrive* FindLogicalDrive(std::uint16_t number) const;
 };
@@ -179,6 +169,9 @@ struct Adapter {
     AdapterStatus status = AdapterStatus::Ok;
     std::uint16_t failureCode = 0;
     std::optional<ArrayController> controller;
+    std::optional<AacInterface> aac;      // controllers of the AAC driver
+    std::optional<HostBusAdapter> hba;    // CsmiHba and OtherHba
+    std::optional<NvmeDrive> nvme;        // NvmeDevice
 };
 
 // A device kind of the firmware's boot-device list.
@@ -192,6 +185,7 @@ struct MachineDescription {
     bool cellBased = false;
     std::vector<BootDevice> bootDevices;
     std::vector<Adapter> adapters;
+    std::vector<DiskDescription> disks;
 };
 
 // RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",

@@ -1,5 +1,6 @@
 #include "platform/sim/MachineView.h"
 
+#include "platform/TextCompare.h"
 #include "platform/Registry.h"
 #include "platform/SetupApi.h"
 
@@ -12,12 +13,21 @@ namespace {
 constexpr win::DEVINST kRootNode = 1;
 constexpr win::DEVINST kPciRootNode = 2;
 constexpr win::DEVINST kFirstAdapterNode = 100;
+constexpr win::DEVINST kFirstDiskNode = 1000;
 constexpr const char* kStorageClassKey = "{4d36e97b-e325-11ce-bfc1-08002be10318}";
 
 std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d, unsigned e)
 {
     char text[128];
     std::snprintf(text, sizeof(text), format, a, b, c, d, e);
+    return text;
+}
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
     return text;
 }
 
@@ -30,16 +40,6 @@ std::string HardwareId(const Adapter& adapter, bool withRevision)
         id += Format("&REV_%02X", p.revision, 0, 0, 0, 0);
     }
     return id;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 std::string InstanceSuffix(const Adapter& adapter, std::size_t index)
@@ -62,11 +62,11 @@ std::string AdapterInstanceId(const Adapter& adapter, std::size_t index)
 
 std::string AdapterInterfacePath(const Adapter& adapter, std::size_t index)
 {
-    return "\\\\?\\" + Lower("pci#" + HardwareId(adapter, true).substr(4) + "#" + InstanceSuffix(adapter, index)) +
+    return "\\\\?\\" + win::ToLowerAscii("pci#" + HardwareId(adapter, true).substr(4) + "#" + InstanceSuffix(adapter, index)) +
            "#{2accfe60-c130-11d2-b082-00a0c91efb8b}";
 }
 
-std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine)
+std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine, const OsView& os)
 {
     std::vector<win::DeviceNode> nodes;
     win::DeviceNode root;
@@ -99,6 +99,25 @@ std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine)
             node.properties[win::SPDRP_UI_NUMBER] = win::RegistryValue::Dword(*adapter.slot);
         }
         node.interfaces.push_back({win::GUID_DEVINTERFACE_STORAGEPORT, AdapterInterfacePath(adapter, i)});
+        nodes.push_back(std::move(node));
+    }
+    for (const auto& disk : os.disks) {
+        win::DeviceNode node;
+        node.devInst = kFirstDiskNode + disk.number;
+        node.parent = kFirstAdapterNode + static_cast<win::DEVINST>(disk.source.adapter);
+        node.instanceId = disk.instanceId;
+        node.setupClass = win::GUID_DEVCLASS_DISKDRIVE;
+        const std::string vendor = Trimmed(disk.identity.vendor);
+        const std::string product = Trimmed(disk.identity.product);
+        node.properties[win::SPDRP_DEVICEDESC] = win::RegistryValue::Text("Disk drive");
+        node.properties[win::SPDRP_FRIENDLYNAME] =
+            win::RegistryValue::Text(vendor + " " + product + " SCSI Disk Device");
+        node.properties[win::SPDRP_HARDWAREID] =
+            win::RegistryValue::MultiText({"SCSI\\Disk" + vendor + "_" + product, "GenDisk"});
+        node.properties[win::SPDRP_SERVICE] = win::RegistryValue::Text("disk");
+        node.properties[win::SPDRP_LOCATION_INFORMATION] = win::RegistryValue::Text(
+            Format("Bus Number %u, Target Id %u, LUN %u", disk.path, disk.target, disk.lun, 0, 0));
+        node.interfaces.push_back({win::GUID_DEVINTERFACE_DISK, disk.interfacePath});
         nodes.push_back(std::move(node));
     }
     return nodes;

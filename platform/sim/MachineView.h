@@ -1,10 +1,11 @@
 #pragma once
 // What the operating system shows of the simulated machine: the device
-// nodes of its adapters with their properties and interfaces, the registry
+// nodes of its adapters and disks with their properties and interfaces, the registry
 // values read about them, and the legacy firmware region.
 #include "platform/Machine.h"
 #include "platform/RegistryTree.h"
 #include "platform/sim/MachineModel.h"
+#include "platform/sim/OsView.h"
 
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ namespace Sim {
 std::string AdapterInstanceId(const Adapter& adapter, std::size_t index);
 std::string AdapterInterfacePath(const Adapter& adapter, std::size_t index);
 
-std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine);
+// The adapters' nodes and, as their children, the nodes of their disks.
+std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine, const OsView& os);
 win::RegistryTree BuildRegistry(const MachineDescription& machine);
 
 // The 128 KiB from 0xE0000, with the boot-device table ("$IPL") in the

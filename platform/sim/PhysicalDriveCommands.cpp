@@ -1,7 +1,10 @@
 // Physical-drive commands: identify, the collected inquiry data and the
 // monitor-and-performance statistics of one drive.
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -25,11 +28,40 @@ std::vector<std::uint8_t> BigEndian64(std::uint64_t value)
     return bytes;
 }
 
+std::uint8_t BoxIndex(const ArrayController& c, std::uint8_t box)
+{
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+        if (c.boxes[i].number == box) {
+            return static_cast<std::uint8_t>(i);
+        }
+    }
+    return 0xFF;
+}
+
+ControllerReply IdentifyTape(const ArrayController& c, const TapeDrive& t)
+{
+    StructureBlock b("PHYSICAL_DRIVE_STATUS");
+    b.Set("bSCSIID", t.index & 0xFF);
+    b.SetText("sDriveModel", Padded(t.vendor, 8) + t.productId);
+    b.SetText("sDriveSerialNumber", t.serialNumber);
+    b.SetText("sDriveFirmwareRevision", t.firmware);
+    b.Set("bDeviceFlags", 0x01);
+    b.SetText("sPhysicalPort", t.port);
+    b.Set("bPhysicalBox", t.box != 0 ? t.box : 0xFF);
+    b.Set("bPhysicalBay", t.bay != 0 ? t.bay : 0xFF);
+    b.SetBytes("bWWID", BigEndian64(t.sasAddress));
+    b.Set("bBoxIndex", BoxIndex(c, t.box));
+    return ControllerReply::Data(b.Bytes());
+}
+
 ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest& request)
 {
     const ArrayController& c = *adapter.controller;
     const PhysicalDrive* d = c.FindDrive(request.DriveIndex());
     if (d == nullptr) {
+        if (const TapeDrive* tape = c.FindTape(request.DriveIndex())) {
+            return IdentifyTape(c, *tape);
+        }
         return ControllerReply::Invalid(0x24);
     }
     StructureBlock b("PHYSICAL_DRIVE_STATUS");
@@ -61,10 +93,8 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     b.Set("wPowerOnHours", d->powerOnHours);
     b.Set("wPercentEnduranceUsed", d->ssd ? d->enduranceUsedPercent : 0);
     b.Set("bSanitizeEraseSupport", 0x07);
-    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
-        if (c.boxes[i].number == d->box) {
-            b.Set("bBoxIndex", i);
-        }
+    if (BoxIndex(c, d->box) != 0xFF) {
+        b.Set("bBoxIndex", BoxIndex(c, d->box));
     }
     auto id = BigEndian64(d->sasAddress);
     id.resize(16, 0);
@@ -72,10 +102,33 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     return ControllerReply::Data(b.Bytes());
 }
 
+// A tape drive's collected inquiry: its standard INQUIRY data as it answers
+// it, the vendor's own page, and the serial number.
+ControllerReply TapeSpecialInquiry(const TapeDrive& t)
+{
+    StructureBlock b("PASS_THROUGH_SPECIAL_INQUIRY");
+    b.Set("dwNumberInquiryCommands", 3);
+    const std::vector<std::uint8_t> inquiry = TapeInquiryData(t);
+    auto standard = b.Field("standardInquiryResponse");
+    std::copy_n(inquiry.begin(), std::min(inquiry.size(), standard.size()), standard.begin());
+    b.SetBytes("brindleInquiryResponse.deviceInfo", std::span<const std::uint8_t>(inquiry.data(), 8));
+    b.SetText("brindleInquiryResponse.sVendorID", Padded(t.vendor, 8));
+    b.SetText("brindleInquiryResponse.sProductID", Padded(t.productId, 16));
+    b.SetText("brindleInquiryResponse.sProductRevisionLevel", Padded(t.firmware, 4));
+    b.Set("deviceInformationResponse.bDeviceType", inquiry[0]);
+    b.Set("deviceInformationResponse.bPageCode", 0x80);
+    b.Set("deviceInformationResponse.bPageLength", t.serialNumber.size() < 64 ? t.serialNumber.size() : 64);
+    b.SetText("deviceInformationResponse.sSerialNumber", t.serialNumber);
+    return ControllerReply::Data(b.Bytes());
+}
+
 ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& request)
 {
     const PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
     if (d == nullptr) {
+        if (const TapeDrive* tape = adapter.controller->FindTape(request.DriveIndex())) {
+            return TapeSpecialInquiry(*tape);
+        }
         return ControllerReply::Invalid(0x24);
     }
     StructureBlock b("PASS_THROUGH_SPECIAL_INQUIRY");

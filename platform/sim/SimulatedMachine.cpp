@@ -4,7 +4,7 @@
 #include "platform/SystemServices.h"
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
-#include "platform/sim/AdapterDevice.h"
+#include "platform/sim/MachineDevice.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/MachineView.h"
 #include "platform/sim/StateStore.h"
@@ -20,12 +20,20 @@
 
 namespace Sim {
 
-SimulatedMachine::SimulatedMachine(MachineDescription description, std::string stateFile)
-    : state_(std::move(description)), stateFile_(std::move(stateFile))
+SimulatedMachine::SimulatedMachine(MachineDescription description, std::string stateFile, BlockStore blocks)
+    : stateFile_(std::move(stateFile))
 {
-    nodes_ = BuildDeviceNodes(state_);
-    registry_ = BuildRegistry(state_);
-    firmware_ = BuildLegacyFirmwareRegion(state_);
+    state_.machine = std::move(description);
+    state_.blocks = std::move(blocks);
+    Rebuild();
+    firmware_ = BuildLegacyFirmwareRegion(state_.machine);
+}
+
+void SimulatedMachine::Rebuild()
+{
+    state_.RebuildOsView();
+    nodes_ = BuildDeviceNodes(state_.machine, state_.os);
+    registry_ = BuildRegistry(state_.machine);
 }
 
 SimulatedMachine::~SimulatedMachine() = default;
@@ -39,13 +47,18 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
         return nullptr;
     }
     std::string stateFile;
+    BlockStore blocks;
     if (!stateDirectory.empty()) {
         stateFile = StateFilePath(stateDirectory, description.name);
         if (LoadState(stateFile, description, error) == StateLoad::Failed) {
             return nullptr;
         }
+        blocks = BlockStore(BlockStorePath(stateDirectory, description.name));
+        if (!blocks.Load(error)) {
+            return nullptr;
+        }
     }
-    return std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile));
+    return std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile), std::move(blocks));
 }
 
 std::unique_ptr<SimulatedMachine> SimulatedMachine::OpenFile(const std::string& descriptionPath,
@@ -68,22 +81,68 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::OpenFile(const std::string& 
 win::DWORD SimulatedMachine::OpenDevice(const std::string& path, win::DWORD, std::shared_ptr<win::Device>& device)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < state_.adapters.size(); ++i) {
-        if (win::EqualsIgnoreCase(path, AdapterInterfacePath(state_.adapters[i], i))) {
-            device = std::make_shared<AdapterDevice>(*this, i);
+    const auto& adapters = state_.machine.adapters;
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        if (win::EqualsIgnoreCase(path, AdapterInterfacePath(adapters[i], i))) {
+            Endpoint endpoint;
+            endpoint.adapter = i;
+            device = std::make_shared<MachineDevice>(*this, endpoint);
             return win::ERROR_SUCCESS;
         }
+    }
+    if (const OsDisk* disk = state_.os.FindDiskByPath(path)) {
+        Endpoint endpoint;
+        endpoint.kind = Endpoint::Kind::Disk;
+        endpoint.disk = disk->number;
+        device = std::make_shared<MachineDevice>(*this, endpoint);
+        return win::ERROR_SUCCESS;
+    }
+    if (const OsVolume* volume = state_.os.FindVolume(path)) {
+        Endpoint endpoint;
+        endpoint.kind = Endpoint::Kind::Volume;
+        endpoint.volume = volume->name;
+        device = std::make_shared<MachineDevice>(*this, endpoint);
+        return win::ERROR_SUCCESS;
     }
     return win::ERROR_FILE_NOT_FOUND;
 }
 
 std::vector<win::DeviceNode> SimulatedMachine::GetDeviceNodes()
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return nodes_;
+}
+
+std::vector<win::Volume> SimulatedMachine::GetVolumes()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<win::Volume> volumes;
+    for (const auto& volume : state_.os.volumes) {
+        volumes.push_back({volume.name, volume.mountPoints});
+    }
+    return volumes;
+}
+
+OsView SimulatedMachine::Os() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return state_.os;
+}
+
+std::vector<std::uint8_t> SimulatedMachine::ReadDisk(std::uint32_t disk, std::uint64_t offset,
+                                                     std::size_t length) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::uint8_t> bytes(length, 0);
+    if (const OsDisk* found = state_.os.FindDisk(disk)) {
+        state_.blocks.Read(found->identity.storeUnit, offset, bytes);
+    }
+    return bytes;
 }
 
 std::optional<win::RegistryKey> SimulatedMachine::GetRegistryKey(win::HKEY root, const std::string& path)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
     return registry_.Find(root, path);
 }
 
@@ -98,35 +157,42 @@ std::vector<std::uint8_t> SimulatedMachine::GetFirmwareTable(win::DWORD provider
 MachineDescription SimulatedMachine::Snapshot() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return state_;
+    return state_.machine;
 }
 
 void SimulatedMachine::Change(const std::function<void(MachineDescription&)>& change)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    change(state_);
+    change(state_.machine);
+    Rebuild();
     Save();
 }
 
 std::string SimulatedMachine::AdapterPath(const std::string& adapterId) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (std::size_t i = 0; i < state_.adapters.size(); ++i) {
-        if (state_.adapters[i].id == adapterId) {
-            return AdapterInterfacePath(state_.adapters[i], i);
+    const auto& adapters = state_.machine.adapters;
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        if (adapters[i].id == adapterId) {
+            return AdapterInterfacePath(adapters[i], i);
         }
     }
     return {};
 }
 
-win::DWORD SimulatedMachine::HandleIoControl(std::size_t index, win::DWORD code, std::span<const std::uint8_t> input,
-                                             std::span<std::uint8_t> output, win::DWORD& bytesReturned)
+win::DWORD SimulatedMachine::HandleIoControl(const Endpoint& endpoint, win::DWORD code,
+                                             std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                                             win::DWORD& bytesReturned)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    AdapterRequest request(state_.adapters.at(index), log_, faults_);
+    Request request(state_, log_, faults_, endpoint);
     const win::DWORD result = request.Run(code, input, output, bytesReturned);
     if (request.StateChanged()) {
+        Rebuild();
         Save();
+    }
+    if (request.BlocksChanged()) {
+        SaveBlocks();
     }
     if (request.TimeoutMilliseconds() != 0) {
         // A device that never answers: the request waits out its time-out.
@@ -142,9 +208,17 @@ void SimulatedMachine::Save()
         return;
     }
     std::string error;
-    if (!SaveState(stateFile_, state_, error)) {
+    if (!SaveState(stateFile_, state_.machine, error)) {
         // The controller keeps working from memory; the loss is reported.
         std::fprintf(stderr, "volumewarden: simulated controller state not saved: %s\n", error.c_str());
+    }
+}
+
+void SimulatedMachine::SaveBlocks()
+{
+    std::string error;
+    if (!state_.blocks.Save(error)) {
+        std::fprintf(stderr, "volumewarden: simulated disk contents not saved: %s\n", error.c_str());
     }
 }
 

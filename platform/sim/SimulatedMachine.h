@@ -8,6 +8,7 @@
 #include "platform/sim/CommandLog.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/MachineModel.h"
+#include "platform/sim/MachineState.h"
 
 #include <functional>
 #include <memory>
@@ -17,11 +18,14 @@
 
 namespace Sim {
 
+struct Endpoint;
+
 class SimulatedMachine : public win::Machine {
 public:
     // A machine from a description; `stateFile` empty keeps its state in
-    // memory only. Construction reads no state file (see Open).
-    SimulatedMachine(MachineDescription description, std::string stateFile);
+    // memory only, as does `blocks` without a file. Construction reads no
+    // state file (see Open).
+    SimulatedMachine(MachineDescription description, std::string stateFile, BlockStore blocks = BlockStore());
     ~SimulatedMachine() override;
 
     // A machine from a description text or file, with its saved state read
@@ -37,6 +41,7 @@ public:
                           std::shared_ptr<win::Device>& device) override;
     std::vector<win::DeviceNode> GetDeviceNodes() override;
     std::optional<win::RegistryKey> GetRegistryKey(win::HKEY root, const std::string& path) override;
+    std::vector<win::Volume> GetVolumes() override;
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
 
     CommandLog& Log() { return log_; }
@@ -49,16 +54,22 @@ public:
     const std::string& StateFile() const { return stateFile_; }
     // The device path of an adapter, by id; empty when there is none.
     std::string AdapterPath(const std::string& adapterId) const;
+    // The operating system's disks and volumes as they are now.
+    OsView Os() const;
+    // The bytes a disk holds from `offset` (what the host wrote, else zeros).
+    std::vector<std::uint8_t> ReadDisk(std::uint32_t disk, std::uint64_t offset, std::size_t length) const;
 
-    // For the adapters' devices: one I/O control on adapter `index`.
-    win::DWORD HandleIoControl(std::size_t index, win::DWORD code, std::span<const std::uint8_t> input,
+    // For the machine's devices: one I/O control on a node.
+    win::DWORD HandleIoControl(const Endpoint& endpoint, win::DWORD code, std::span<const std::uint8_t> input,
                                std::span<std::uint8_t> output, win::DWORD& bytesReturned);
 
 private:
     void Save();
+    void SaveBlocks();
+    void Rebuild();
 
     mutable std::mutex mutex_;
-    MachineDescription state_;
+    MachineState state_;
     std::string stateFile_;
     std::vector<win::DeviceNode> nodes_;
     win::RegistryTree registry_;

@@ -54,6 +54,89 @@ bool WriteDurably(const std::string& path, const std::string& content, std::stri
     return true;
 }
 
+// What the host can change on the devices of host bus adapters and NVMe
+// adapters: firmware revisions, and an enclosure processor's modes.
+nlohmann::json WriteDeviceStates(const MachineDescription& machine)
+{
+    nlohmann::json devices = nlohmann::json::object();
+    for (const auto& adapter : machine.adapters) {
+        nlohmann::json states = nlohmann::json::object();
+        if (adapter.hba) {
+            for (const auto& drive : adapter.hba->drives) {
+                states[drive.id] = {{"firmware", drive.firmware}};
+            }
+            for (const auto& tape : adapter.hba->tapes) {
+                states[tape.id] = {{"firmware", tape.firmware}};
+            }
+            for (const auto& e : adapter.hba->enclosures) {
+                states[e.id] = {{"firmware", e.firmware},
+                                {"configurationMode", e.configurationMode},
+                                {"zoning", e.zoning}};
+            }
+        } else if (adapter.nvme) {
+            states["nvme"] = {{"firmware", adapter.nvme->firmware}};
+        } else {
+            continue;
+        }
+        devices[adapter.id] = states;
+    }
+    return devices;
+}
+
+void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine)
+{
+    if (!devices.is_object()) {
+        Json::Fail("devices", "expected an object");
+    }
+    for (auto it = devices.begin(); it != devices.end(); ++it) {
+        const std::string ap = "devices." + it.key();
+        Adapter* adapter = nullptr;
+        for (auto& a : machine.adapters) {
+            if (a.id == it.key() && (a.hba || a.nvme)) {
+                adapter = &a;
+            }
+        }
+        if (adapter == nullptr || !it.value().is_object()) {
+            Json::Fail(ap, "the machine has no host bus adapter or NVMe adapter of that id");
+        }
+        for (auto d = it.value().begin(); d != it.value().end(); ++d) {
+            const std::string dp = ap + "." + d.key();
+            const nlohmann::json& s = d.value();
+            Json::ExpectObject(s, dp, {"firmware", "configurationMode", "zoning"});
+            bool found = false;
+            auto firmware = [&](std::string& revision) {
+                revision = Json::GetString(s, dp, "firmware", revision);
+                found = true;
+            };
+            if (adapter->nvme && d.key() == "nvme") {
+                firmware(adapter->nvme->firmware);
+            } else if (adapter->hba) {
+                for (auto& drive : adapter->hba->drives) {
+                    if (drive.id == d.key()) {
+                        firmware(drive.firmware);
+                    }
+                }
+                for (auto& tape : adapter->hba->tapes) {
+                    if (tape.id == d.key()) {
+                        firmware(tape.firmware);
+                    }
+                }
+                for (auto& e : adapter->hba->enclosures) {
+                    if (e.id == d.key()) {
+                        firmware(e.firmware);
+                        e.configurationMode = static_cast<std::uint8_t>(
+                            Json::GetUInt(s, dp, "configurationMode", 0, 7, e.configurationMode));
+                        e.zoning = Json::GetBool(s, dp, "zoning", e.zoning);
+                    }
+                }
+            }
+            if (!found) {
+                Json::Fail(dp, "the adapter has no device of that id");
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::string StateFilePath(const std::string& stateDirectory, const std::string& machineName)
@@ -86,7 +169,7 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
         } catch (const nlohmann::json::parse_error& e) {
             throw DescriptionError(std::string("not a JSON document: ") + e.what());
         }
-        Json::ExpectObject(document, "", {"format", "version", "machine", "controllers"});
+        Json::ExpectObject(document, "", {"format", "version", "machine", "controllers", "devices"});
         if (Json::GetString(document, "", "format", "") != kFormat) {
             Json::Fail("format", "not a state file of the simulated machine");
         }
@@ -115,6 +198,9 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
                 Json::Fail("controllers." + it.key(), "the machine has no array controller of that id");
             }
         }
+        if (Json::Has(document, "devices")) {
+            ReadDeviceStates(document.at("devices"), updated);
+        }
         machine = std::move(updated);
     } catch (const std::exception& failure) {
         error = "state file " + path + " is not usable: " + failure.what() + hint;
@@ -132,6 +218,12 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
             document["controllers"][adapter.id] = WriteControllerDescription(*adapter.controller);
         }
     }
+    document["devices"] = WriteDeviceStates(machine);
+    return WriteFileAtomically(path, document.dump(2) + "\n", error);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)
+{
     const std::filesystem::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) {
@@ -142,7 +234,7 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         }
     }
     const std::string temporary = path + ".tmp." + std::to_string(::getpid());
-    if (!WriteDurably(temporary, document.dump(2) + "\n", error)) {
+    if (!WriteDurably(temporary, content, error)) {
         std::remove(temporary.c_str());
         return false;
     }

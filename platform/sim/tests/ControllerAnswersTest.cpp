@@ -187,18 +187,19 @@ TEST_F(ControllerAnswersTest, ReportsItsPhysicalAndLogicalLuns)
     const CissAnswer head = report(0xC3, 0x02, 8);
     ASSERT_TRUE(head.sent);
     const std::uint32_t length = (head.data[0] << 24) | (head.data[1] << 16) | (head.data[2] << 8) | head.data[3];
-    EXPECT_EQ(length, 14u * 24);
+    EXPECT_EQ(length, 15u * 24);  // 14 drives and a tape drive
     const CissAnswer physical = report(0xC3, 0x02, length + 8);
     std::vector<unsigned> numbers;
     for (std::size_t e = 0; e < length / 24; ++e) {
         const std::uint8_t* entry = physical.data.data() + 8 + 24 * e;
         EXPECT_EQ(entry[3] & 0x3F, 0);
         numbers.push_back(((entry[7] & 0x3Fu) - 1) * 256 + entry[6]);
-        EXPECT_EQ(entry[16], numbers.back() >= 12 ? 2 : 1);  // SATA SSDs, SAS disks
-        EXPECT_EQ(entry[17] & 1, 0);
+        const bool tape = numbers.back() == 14;
+        EXPECT_EQ(entry[16], numbers.back() >= 12 && !tape ? 2 : 1);  // SATA SSDs, SAS disks and the tape
+        EXPECT_EQ(entry[17] & 1, tape ? 1 : 0);
     }
     EXPECT_EQ(numbers.front(), 0u);
-    EXPECT_EQ(numbers.back(), 13u);
+    EXPECT_EQ(numbers.back(), 14u);
 
     const CissAnswer logicalHead = report(0xC2, 0x01, 8);
     const std::uint32_t logicalLength = (logicalHead.data[2] << 8) | logicalHead.data[3];

@@ -57,7 +57,7 @@ TEST_F(DefaultMachineTest, ShippedDescriptionIsTheDefault)
 {
     ::unsetenv("VW_MACHINE");
     Sim::InstallAsDefaultMachine();
-    EXPECT_EQ(CountStoragePorts(), 2u);
+    EXPECT_EQ(CountStoragePorts(), 5u);
     EXPECT_EQ(Sim::LastOpenError(), "");
 }
 

@@ -34,9 +34,37 @@ TEST(MachineDescriptionTest, DefaultMachineHasWhatTheSystemIsTestedOn)
     EXPECT_TRUE(second.logicalDrives.empty());
     EXPECT_FALSE(second.drives.empty());
     EXPECT_TRUE(second.ExtendedPhysicalMaps());
+    std::set<Sim::AdapterKind> kinds;
     for (const auto& adapter : machine.adapters) {
-        EXPECT_FALSE(adapter.controller->codeName.empty()) << adapter.id;
+        kinds.insert(adapter.kind);
+        if (adapter.controller) {
+            EXPECT_FALSE(adapter.controller->codeName.empty()) << adapter.id;
+        }
     }
+    EXPECT_EQ(kinds.size(), 4u);  // array controllers, a CSMI host bus adapter, NVMe, another adapter
+    EXPECT_FALSE(first.tapes.empty());
+    bool expanderChain = false;
+    bool sataAndSas[2] = {false, false};
+    std::size_t enclosures = 0;
+    for (const auto& adapter : machine.adapters) {
+        if (adapter.kind == Sim::AdapterKind::CsmiHba) {
+            for (const auto& link : adapter.hba->links) {
+                expanderChain = expanderChain || (link.expander && link.target.kind == Sim::SasNodeKind::Expander);
+            }
+            for (const auto& drive : adapter.hba->drives) {
+                sataAndSas[drive.sata ? 0 : 1] = true;
+            }
+            enclosures += adapter.hba->enclosures.size();
+        }
+    }
+    EXPECT_TRUE(expanderChain);
+    EXPECT_TRUE(sataAndSas[0] && sataAndSas[1]);
+    EXPECT_GE(enclosures, 1u);
+    bool logicalDriveVolumes = false;
+    for (const auto& disk : machine.disks) {
+        logicalDriveVolumes = logicalDriveVolumes || (disk.logicalDrive && !disk.partitions.empty());
+    }
+    EXPECT_TRUE(logicalDriveVolumes);
 }
 
 // A small valid description; each case breaks one thing in it.
@@ -97,6 +125,65 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
     std::string error;
     EXPECT_TRUE(Sim::LoadMachineDescription(
         WithController(R"(, "arrays": [{"drives": [0, 1, 2], "logicalDrives": [{"number": 0, "raid": "5", "sizeGiB": 150}]}])"),
+        machine, error))
+        << error;
+}
+
+// A host bus adapter with an expander, and one disk table; each case breaks
+// one thing.
+std::string WithHba(const std::string& links, const std::string& disks = "[]")
+{
+    return R"({"name": "bad", "adapters": [{"id": "hba", "kind": "csmiHba",
+      "pci": {"vendorId": "1F3B", "deviceId": "0097", "subsystemVendorId": "1F3A", "subsystemId": "3090"},
+      "hba": {"phyCount": 4, "links": )" + links + R"(}}], "disks": )" + disks + "}";
+}
+
+TEST(MachineDescriptionTest, BadTopologiesAndTablesAreRefused)
+{
+    const std::string good = R"([{"phys": [0, 1], "expander": {"id": "x", "phyCount": 8, "links": [
+        {"phy": 0, "drive": {"id": "d", "sizeGiB": 10}}]}}])";
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {WithHba(R"([{"phy": 4, "drive": {"sizeGiB": 10}}])"), "adapters[0].hba.links[0]: phy 4 beyond the 4 phys"},
+        {WithHba(R"([{"phys": [0, 1], "drive": {"sizeGiB": 10}}, {"phy": 1, "drive": {"sizeGiB": 10}}])"),
+         "adapters[0].hba.links[1]: phy 1 is wired twice"},
+        {WithHba(R"([{"phy": 0, "drive": {"id": "a", "sizeGiB": 10}}, {"phy": 1, "drive": {"id": "a", "sizeGiB": 10}}])"),
+         "adapters[0].hba.links[1].drive.id: the id \"a\" is used twice"},
+        {WithHba(R"([{"phy": 0, "drive": {"sizeGiB": 10, "sasAddress": "5000000000000001"}},
+                     {"phy": 1, "drive": {"sizeGiB": 10, "sasAddress": "5000000000000001"}}])"),
+         "adapters[0].hba.links[1].drive.sasAddress: SAS address 5000000000000001 is not unique"},
+        {WithHba(R"([{"phy": 0, "virtual": true, "enclosure": {}}])"),
+         "adapters[0].hba.links[0].virtual: only an expander's enclosure processor"},
+        {WithHba(R"([{"phy": 0}])"), "adapters[0].hba.links[0]: a link reaches one drive"},
+        {WithHba(R"([{"phy": 0, "enclosure": {"productId": "A PRODUCT ID LONGER THAN 16"}}])"),
+         "adapters[0].hba.links[0].enclosure.productId: a product identification has at most 16 characters"},
+        {WithHba(good, R"([{"adapter": "hba", "device": "nobody", "style": "mbr"}])"),
+         "disks[0]: the adapter has no such disk"},
+        {WithHba(good, R"([{"adapter": "hba", "device": "d", "style": "mbr", "partitions": [
+            {"sizeGiB": 6, "mountPoints": ["D:\\"]}, {"sizeGiB": 6}]}])"),
+         "disks[0].partitions: partition 2 does not fit the disk"},
+        {WithHba(good, R"([{"adapter": "hba", "device": "d", "style": "gpt", "partitions": [
+            {"offsetMiB": 1, "sizeMiB": 100}, {"offsetMiB": 50, "sizeMiB": 100}]}])"),
+         "disks[0].partitions: partition 2 overlaps partition 1"},
+        {WithHba(good, R"([{"adapter": "hba", "device": "d", "style": "gpt", "partitions": [
+            {"kind": "reserved", "mountPoints": ["Q:\\"]}]}])"),
+         "disks[0].partitions[0].volume: the reserved partition holds no volume"},
+        {WithHba(good, R"([{"adapter": "hba", "device": "d", "style": "mbr", "partitions": [
+            {"sizeMiB": 8}, {"sizeMiB": 8}, {"sizeMiB": 8}, {"sizeMiB": 8}, {"sizeMiB": 8}]}])"),
+         "disks[0].partitions: an MBR disk holds at most 4 partitions"},
+    };
+    for (const auto& test : cases) {
+        Sim::MachineDescription machine;
+        std::string error;
+        EXPECT_FALSE(Sim::LoadMachineDescription(test.text, machine, error)) << test.message;
+        EXPECT_NE(error.find(test.message), std::string::npos) << "got: " << error;
+    }
+    Sim::MachineDescription machine;
+    std::string error;
+    EXPECT_TRUE(Sim::LoadMachineDescription(
+        WithHba(good, R"([{"adapter": "hba", "device": "d", "style": "gpt", "partitions": [{"mountPoints": ["D:\\"]}]}])"),
         machine, error))
         << error;
 }

@@ -77,7 +77,7 @@ TEST(MachineViewTest, AdaptersAppearAsStoragePortsWithTheirProperties)
         win::CloseHandle(h);
     }
     win::SetupDiDestroyDeviceInfoList(set);
-    EXPECT_EQ(services, (std::vector<std::string>{"QSCISSS3", "QSOA3"}));
+    EXPECT_EQ(services, (std::vector<std::string>{"QSCISSS3", "QSOA3", "LSI_SAS2", "STORNVME", "STORAHCI"}));
 }
 
 // An information request of the driver, built in a 208-byte request area.

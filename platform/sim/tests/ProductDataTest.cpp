@@ -114,4 +114,65 @@ TEST(ProductDataTest, LookupsFollowTheTableRules)
     EXPECT_FALSE(Sim::FindBoard("NOSUCHBOARD").has_value());
 }
 
+TEST(ProductDataTest, EnclosureTablesHaveTheirShape)
+{
+    // Seven model groups from twenty product ids, one of them with a
+    // 10-character key; all other keys and ids are 16 characters.
+    std::map<std::string, int> groups;
+    for (const auto& row : PD::EnclosureGroupRows()) {
+        EXPECT_EQ(std::string(row.productId).size(), 16u) << row.productId;
+        ++groups[row.groupKey];
+    }
+    EXPECT_EQ(PD::EnclosureGroupRows().size(), 20u);
+    ASSERT_EQ(groups.size(), 7u);
+    std::multiset<int> sizes;
+    int shortKeys = 0;
+    for (const auto& [key, count] : groups) {
+        sizes.insert(count);
+        shortKeys += key.size() == 10 ? 1 : 0;
+        EXPECT_TRUE(key.size() == 10 || key.size() == 16) << key;
+    }
+    EXPECT_EQ(sizes, (std::multiset<int>{1, 2, 2, 3, 3, 4, 5}));
+    EXPECT_EQ(shortKeys, 1);
+    EXPECT_EQ(groups[PD::InternalVariantGroupKey()], 2);
+    EXPECT_EQ(groups[PD::ExternalVariantGroupKey()], 1);
+    EXPECT_EQ(std::string(PD::InternalEnclosurePrefix()).size(), 3u);
+    // No source id begins with a prefix: those never reach the group table.
+    for (const auto& row : PD::EnclosureGroupRows()) {
+        EXPECT_NE(std::string(row.productId).rfind(PD::InternalEnclosurePrefix(), 0), 0u);
+        EXPECT_NE(std::string(row.productId).rfind(PD::ExternalEnclosurePrefix(), 0), 0u);
+    }
+    // The 22-slot model set is the five-id group.
+    std::string twentyTwo;
+    for (const auto& [key, count] : groups) {
+        if (count == 5) {
+            twentyTwo = key.substr(0, key.find_last_not_of(' ') + 1);
+        }
+    }
+    EXPECT_EQ(twentyTwo, PD::TwentyTwoSlotEnclosureModel());
+
+    EXPECT_EQ(PD::EnclosureMarketingNames().size(), 19u);
+    int groupKeys = 0;
+    for (const auto& row : PD::EnclosureMarketingNames()) {
+        groupKeys += groups.count(row.key) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(groupKeys, 3);
+    const auto sep = PD::SepMarketingNames();
+    EXPECT_EQ(sep.size(), 10u);
+    std::set<std::string> names;
+    for (const auto& row : sep) {
+        names.insert(row.marketingName);
+    }
+    EXPECT_EQ(names.size(), 9u);  // two ids share one name
+    EXPECT_EQ(PD::SevenSlotEnclosureModels().size(), 3u);
+    for (const char* model : PD::SevenSlotEnclosureModels()) {
+        for (const auto& row : PD::EnclosureGroupRows()) {
+            EXPECT_NE(std::string(row.productId).substr(0, std::string(model).size() + 1), std::string(model) + " ");
+        }
+    }
+    EXPECT_EQ(PD::ConfigurationModeEnclosureProducts().size(), 2u);
+    EXPECT_EQ(PD::ZoningEnclosureProducts().size(), 3u);
+    EXPECT_STREQ(PD::ZoningEnclosureProducts()[0], "SXB24 ENCL G1   ");
+}
+
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The command entry points of the OS layer, one per kind of command. The
+// transports call them with their device's address text. Controller and
+// SCSI reads may be answered from the read cache (CommandCacheControl.h);
+// everything else goes to the dispatch by address. Beside them, the
+// discovery queries (adapters, attached devices, logical devices, disks),
+// held in the same cache while it is on.
+//
+// The cache state is process-wide and taken under one lock; no lock is held
+// while a command travels to the device.
+#include <cstdint>
+#include <string>
+
+#include "devicemodel/sysmod/AddressLists.h"
+
+namespace Interface::SysMod {
+
+namespace Command {
+struct BMICRequest;
+struct SCSIRequest;
+struct ATARequest;
+struct NVMERequest;
+struct LogicalIORequest;
+struct CSMIParameterBlock;
+struct SMPRequest;
+} // namespace Command
+
+namespace Discovery {
+class StorageAdapterDiscoveryPredicate;
+}
+
+// Each returns true when the command was carried or answered from the cache.
+bool SendBMIC(const std::string& address, Command::BMICRequest& request, bool bypassCache, bool noCacheStore);
+bool SendSCSI(const std::string& address, Command::SCSIRequest& request, bool bypassCache, bool noCacheStore);
+bool SendSMP(const std::string& address, Command::SMPRequest& request);
+bool SendATA(const std::string& address, Command::ATARequest& request);
+bool SendNVME(const std::string& address, Command::NVMERequest& request);
+bool SendCSMI(const std::string& address, Command::CSMIParameterBlock& block);
+bool SendLogicalIO(const std::string& address, Command::LogicalIORequest& request);
+
+// The devices behind a controller or adapter, by device-kind code.
+void GetAttachedDevices(const std::string& address, AttachedDeviceLists& devices);
+// A controller's external logical devices and local logical drives.
+void GetLogicalDevices(const std::string& address, AddressList& external, LogicalDriveAddressMap& local);
+// The operating-system disks behind an adapter.
+void GetAdapterDevices(const std::string& address, AddressList& disks);
+// The same, returned by value.
+AddressList GetAdapterDeviceAddresses(const std::string& adapterAddress);
+
+// One device a map lacks, never cached: the "BMIC:" address of a local
+// logical drive, and the fallback address of a physical device.
+void FindLogicalDevice(const std::string& address, std::uint16_t number, LogicalDriveAddressMap& local);
+void GetPhysicalDeviceAddress(const std::string& address, std::uint16_t number, AddressList& list);
+
+// The storage adapters in four lists (array controllers, CSMI host bus
+// adapters, NVMe devices, others). While the cache is on, the first
+// discovery is held for the life of the process and later callers get its
+// result whatever predicate they pass.
+void GetStorageAdapters(AddressList& arrayControllers, AddressList& csmiHbas, AddressList& nvmeDevices,
+                        AddressList& otherAdapters, Discovery::StorageAdapterDiscoveryPredicate& predicate);
+
+} // namespace Interface::SysMod

@@ -1,0 +1,101 @@
+#pragma once
+// The transports that device classes mix in: each keeps its device's
+// address text and carries one family of commands to the command entry
+// points; the controller's own transport also keeps its drive limits and
+// the transfer size learnt per opcode. Copied with the device.
+#include <cstdint>
+#include <string>
+
+#include "common/Map.h"
+#include "devicemodel/sysmod/TransportInterfaces.h"
+
+namespace Interface::SysMod {
+
+class ConcreteBMICDevice : public BMICDevice {
+public:
+    ConcreteBMICDevice(const std::string& address, std::uint16_t maxLogicalDevices, std::uint16_t maxPhysicalDevices);
+    ConcreteBMICDevice(const ConcreteBMICDevice& other);
+    ConcreteBMICDevice& operator=(const ConcreteBMICDevice& other);
+
+    std::uint16_t GetMaxLogicalDevices() override { return maxLogicalDevices_; }
+    std::uint16_t GetMaxPhysicalDevices() override { return maxPhysicalDevices_; }
+    bool Send(BmicCommand& command) override;
+    // An opcode asked for before any size was stored gets an entry of 0.
+    // The sizes are shared by every thread that sends to the controller.
+    std::uint32_t GetTransferSize(std::uint8_t opcode) override;
+    void SetTransferSize(std::uint8_t opcode, std::uint32_t size) override;
+
+    const std::string& GetBmicAddress() const { return address_; }
+
+private:
+    std::string address_;
+    std::uint16_t maxLogicalDevices_;
+    std::uint16_t maxPhysicalDevices_;
+    Common::map<unsigned char, unsigned int> transferSizes_;
+};
+
+class ConcreteSCSIDevice : public SCSIDevice {
+public:
+    explicit ConcreteSCSIDevice(const std::string& address) : address_(address) {}
+
+    bool Send(ScsiCommand& command) override;
+    bool RescanBus() override;
+    bool IsExpander() override;
+    bool SendSmp(SMPCommand& command) override;
+
+    const std::string& GetScsiAddress() const { return address_; }
+
+private:
+    std::string address_;
+};
+
+class ConcreteATADevice : public ATADevice {
+public:
+    explicit ConcreteATADevice(const std::string& address) : address_(address) {}
+
+    bool Send(ATACommand& command) override;
+
+    const std::string& GetAtaAddress() const { return address_; }
+
+private:
+    std::string address_;
+};
+
+class ConcreteCSMIDevice : public CSMIDevice {
+public:
+    explicit ConcreteCSMIDevice(const std::string& address) : address_(address) {}
+
+    bool Send(Command::CSMIParameterBlock& block) override;
+
+    const std::string& GetCsmiAddress() const { return address_; }
+
+private:
+    std::string address_;
+};
+
+class ConcreteNVMEDevice : public NVMEDevice {
+public:
+    explicit ConcreteNVMEDevice(const std::string& address) : address_(address) {}
+
+    bool Send(NVMECommand& command) override;
+
+    const std::string& GetNvmeAddress() const { return address_; }
+
+private:
+    std::string address_;
+};
+
+// Block reads and writes on the operating system's disk of a logical drive.
+class ConcreteLogicalIODevice : public LogicalIODevice {
+public:
+    explicit ConcreteLogicalIODevice(const std::string& address) : address_(address) {}
+
+    bool Send(LogicalIOCommand& command) override;
+
+    const std::string& GetLogicalIOAddress() const { return address_; }
+
+private:
+    std::string address_;
+};
+
+} // namespace Interface::SysMod

@@ -1,0 +1,95 @@
+#include "devicemodel/sysmod/StorageAdapterIterator.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "common/ProductData.h"
+#include "common/TextConversion.h"
+#include "devicemodel/sysmod/CommandEntryPoints.h"
+
+namespace Interface::SysMod {
+
+namespace {
+
+// The least board lookup, from the product data, for a process in which
+// the discovery layer installed nothing: the four identifiers first, then
+// the subsystem identifier alone (a later row of it wins).
+std::string FindBoardInProductData(const std::string& subsystemId, const std::string& pciId) {
+    const auto subsystem = static_cast<std::uint32_t>(std::strtoul(subsystemId.c_str(), nullptr, 10));
+    const auto pci = static_cast<std::uint32_t>(std::strtoul(pciId.c_str(), nullptr, 10));
+    for (const auto& row : Common::ProductData::ControllerFullIdRows()) {
+        if (row.subsystemVendorId == 0)
+            break;
+        if (row.subsystemVendorId == (subsystem >> 16) && row.pciVendorId == (pci >> 16) &&
+            row.pciDeviceId == (pci & 0xFFFF) && row.subsystemDeviceId == (subsystem & 0xFFFF))
+            return row.controllerName;
+    }
+    std::string name;
+    for (const auto& board : Common::ProductData::ControllerBoards()) {
+        if (subsystemId == board.subsystemId)
+            name = board.controllerName;
+    }
+    return name;
+}
+
+bool AdmitEveryController(const std::string&) {
+    return true;
+}
+
+struct AdmissionHook {
+    std::mutex mutex;
+    ControllerAdmission admission{&FindBoardInProductData, &AdmitEveryController};
+};
+
+AdmissionHook& Admission() {
+    static AdmissionHook hook;
+    return hook;
+}
+
+ControllerAdmission CurrentAdmission() {
+    AdmissionHook& hook = Admission();
+    std::lock_guard<std::mutex> lock(hook.mutex);
+    return hook.admission;
+}
+
+} // namespace
+
+void SetControllerAdmission(const ControllerAdmission& admission) {
+    AdmissionHook& hook = Admission();
+    std::lock_guard<std::mutex> lock(hook.mutex);
+    hook.admission = admission;
+    if (hook.admission.findControllerName == nullptr)
+        hook.admission.findControllerName = &FindBoardInProductData;
+    if (hook.admission.isDiscoveryAllowed == nullptr)
+        hook.admission.isDiscoveryAllowed = &AdmitEveryController;
+}
+
+void ResetControllerAdmissionForTests() {
+    SetControllerAdmission(ControllerAdmission{});
+}
+
+bool StorageAdapterIterator::IteratorDiscoveryPredicate::Classify(const DeviceAddressFields& fields,
+                                                                    std::uint32_t& type) {
+    std::uint32_t subsystemId = 0;
+    std::uint32_t pciId = 0;
+    if (Common::ParseHex32(fields[AddressField::SubsystemId], subsystemId) == Common::HexParseOk &&
+        Common::ParseHex32(fields[AddressField::PciId], pciId) == Common::HexParseOk &&
+        Discovery::FindDriverType(fields[AddressField::DriverId], type)) {
+        if (type > Discovery::AAC_ARRAY_CONTROLLER)
+            return true;
+        const ControllerAdmission admission = CurrentAdmission();
+        const std::string name =
+            admission.findControllerName(Common::UInt64ToString(subsystemId), Common::UInt64ToString(pciId));
+        if (!name.empty() && admission.isDiscoveryAllowed(name))
+            return true;
+    }
+    type = Discovery::DUMB_HBA;
+    return true;
+}
+
+StorageAdapterIterator::StorageAdapterIterator() {
+    IteratorDiscoveryPredicate predicate;
+    GetStorageAdapters(arrayControllers, csmiHbas, nvmeDevices, otherAdapters, predicate);
+}
+
+} // namespace Interface::SysMod

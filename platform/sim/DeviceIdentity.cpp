@@ -1,0 +1,113 @@
+#include "platform/sim/DeviceIdentity.h"
+
+#include "platform/sim/JsonFields.h"
+
+namespace Sim {
+
+namespace {
+
+std::vector<std::uint8_t> BigEndian(std::uint64_t value)
+{
+    std::vector<std::uint8_t> bytes(8);
+    for (int i = 0; i < 8; ++i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
+    }
+    return bytes;
+}
+
+std::string Fit(std::string text, std::size_t width)
+{
+    text.resize(width, ' ');
+    return text;
+}
+
+std::string Last(const std::string& text, std::size_t n)
+{
+    return text.size() > n ? text.substr(text.size() - n) : text;
+}
+
+} // namespace
+
+std::uint64_t DriveWorldWideName(const PhysicalDrive& drive)
+{
+    // The logical unit's name lies next to the port's SAS address, as drives number them.
+    return drive.sasAddress - 1;
+}
+
+std::string ControllerDriveUnit(const Adapter& adapter, const PhysicalDrive& drive)
+{
+    return adapter.id + "/pd/" + Json::HexDigits(drive.sasAddress, 16);
+}
+
+std::string HbaDriveUnit(const Adapter& adapter, const PhysicalDrive& drive)
+{
+    return adapter.id + "/drive/" + Json::HexDigits(drive.sasAddress, 16);
+}
+
+std::string NvmeUnit(const Adapter& adapter)
+{
+    return adapter.id + "/nvme";
+}
+
+std::uint32_t LogicalDriveBlockSize(const ArrayController& controller, const LogicalDrive& drive)
+{
+    const PhysicalDrive* member = drive.dataDrives.empty() ? nullptr : controller.FindDrive(drive.dataDrives.front());
+    return member != nullptr ? member->blockSize : 512;
+}
+
+ScsiIdentity IdentifyDrive(const PhysicalDrive& drive, const std::string& storeUnit)
+{
+    ScsiIdentity id;
+    if (drive.sata) {
+        // As the translation layer presents an ATA drive.
+        id.vendor = Fit("ATA", 8);
+        id.product = Fit(drive.model.substr(0, 16), 16);
+        id.revision = Fit(Last(drive.firmware, 4), 4);
+        id.designators.push_back({1, 3, 0, BigEndian(DriveWorldWideName(drive))});
+    } else {
+        id.vendor = Fit(drive.vendor.substr(0, 8), 8);
+        id.product = Fit(drive.model.substr(0, 16), 16);
+        id.revision = Fit(drive.firmware.substr(0, 4), 4);
+        id.designators.push_back({1, 3, 0, BigEndian(DriveWorldWideName(drive))});
+        id.designators.push_back({1, 3, 1, BigEndian(drive.sasAddress)});
+    }
+    id.serialNumber = drive.serialNumber;
+    id.blocks = drive.blocks;
+    id.blockSize = drive.blockSize;
+    id.rotationRate = static_cast<std::uint16_t>(drive.ssd ? 1 : drive.rpm);
+    id.sata = drive.sata;
+    id.storeUnit = storeUnit;
+    return id;
+}
+
+ScsiIdentity IdentifyLogicalDrive(const Adapter& adapter, const LogicalDrive& drive)
+{
+    const ArrayController& c = *adapter.controller;
+    ScsiIdentity id;
+    id.vendor = Fit("ORRIN", 8);
+    id.product = Fit("LOGICAL VOLUME", 16);
+    id.revision = Fit(c.firmwareVersion, 4);
+    id.serialNumber = Json::ToHex(drive.uniqueId);
+    id.designators.push_back({1, 3, 0, drive.uniqueId});
+    id.blocks = drive.blocks;
+    id.blockSize = LogicalDriveBlockSize(c, drive);
+    id.storeUnit = adapter.id + "/ld/" + Json::ToHex(drive.uniqueId);
+    return id;
+}
+
+ScsiIdentity IdentifyNvme(const Adapter& adapter, const NvmeDrive& drive)
+{
+    ScsiIdentity id;
+    id.vendor = Fit("NVMe", 8);
+    id.product = Fit(drive.model.substr(0, 16), 16);
+    id.revision = Fit(Last(drive.firmware, 4), 4);
+    id.serialNumber = drive.serialNumber;
+    id.designators.push_back({1, 2, 0, BigEndian(drive.eui64)});
+    id.blocks = drive.blocks;
+    id.blockSize = drive.blockSize;
+    id.rotationRate = 1;
+    id.storeUnit = NvmeUnit(adapter);
+    return id;
+}
+
+} // namespace Sim

@@ -1,0 +1,187 @@
+// LOG SENSE and MODE SENSE(10) of a disk: the pages that the drive reads of
+// the system use (supported pages, temperature, informational exceptions,
+// the vendor wear log; caching, control and rigid disk geometry).
+#include "platform/sim/AtaDrive.h"
+#include "platform/sim/ByteFields.h"
+#include "platform/sim/DiskScsi.h"
+
+#include <algorithm>
+
+namespace Sim {
+
+namespace {
+
+std::uint8_t Temperature(const DiskUnit& unit)
+{
+    if (unit.drive != nullptr) {
+        return unit.drive->temperature;
+    }
+    return unit.nvme != nullptr ? unit.nvme->temperature : 0;
+}
+
+std::vector<std::uint8_t> LogPageList(const DiskUnit& unit)
+{
+    std::vector<std::uint8_t> pages = {0x00};
+    if (unit.drive != nullptr || unit.nvme != nullptr) {
+        pages.push_back(0x0D);
+        pages.push_back(0x2F);
+    }
+    if (unit.drive != nullptr && unit.drive->ssd && !unit.identity.sata) {
+        pages.push_back(0x36);
+    }
+    return pages;
+}
+
+// A log parameter: code, control byte (binary list), the value's bytes.
+void AddParameter(std::vector<std::uint8_t>& page, std::uint16_t code, std::vector<std::uint8_t> value)
+{
+    page.push_back(static_cast<std::uint8_t>(code >> 8));
+    page.push_back(static_cast<std::uint8_t>(code));
+    page.push_back(0x03);
+    page.push_back(static_cast<std::uint8_t>(value.size()));
+    page.insert(page.end(), value.begin(), value.end());
+}
+
+} // namespace
+
+std::vector<std::uint8_t> VendorWearLog(const PhysicalDrive& drive)
+{
+    std::vector<std::uint8_t> wear(260, 0);
+    wear[0] = 0x36;
+    Bytes::PutBig(wear, 2, 2, wear.size() - 4);
+    Bytes::PutBig(wear, 18, 2, drive.powerOnHours);
+    Bytes::PutBig(wear, 21, 2, drive.ssd ? 3650 : 550);  // rated terabytes a year
+    Bytes::PutBig(wear, 26, 2, drive.enduranceUsedPercent * 100u);
+    Bytes::PutBig(wear, 28, 2, drive.enduranceUsedPercent >= 100 ? 0xFFFF : 0);
+    Bytes::PutBig(wear, 36, 8, std::uint64_t(drive.powerOnHours) * 3600 * 2048);
+    Bytes::PutBig(wear, 44, 8, std::uint64_t(drive.powerOnHours) * 3600 * 1024);
+    return wear;
+}
+
+ControllerReply AnswerDiskLogSense(const DiskUnit& unit, std::span<const std::uint8_t> cdb)
+{
+    if (cdb.size() < 10) {
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    }
+    const std::uint8_t pageCode = cdb[2] & 0x3F;
+    const std::uint16_t pointer = static_cast<std::uint16_t>((cdb[5] << 8) | cdb[6]);
+    const std::size_t allocation = static_cast<std::size_t>((cdb[7] << 8) | cdb[8]);
+    const auto list = LogPageList(unit);
+    if (std::find(list.begin(), list.end(), pageCode) == list.end()) {
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    }
+    std::vector<std::uint8_t> page = {pageCode, 0x00, 0x00, 0x00};
+    switch (pageCode) {
+    case 0x00:
+        page.insert(page.end(), list.begin(), list.end());
+        break;
+    case 0x0D:
+        if (pointer <= 0) {
+            AddParameter(page, 0x0000, {0x00, Temperature(unit)});
+        }
+        if (pointer <= 1) {
+            AddParameter(page, 0x0001, {0x00, 60});
+        }
+        break;
+    case 0x2F: {
+        // A worn-out solid-state drive reports its wear as an informational exception.
+        const bool worn = (unit.drive != nullptr && unit.drive->ssd && unit.drive->enduranceUsedPercent >= 100) ||
+                          (unit.nvme != nullptr && unit.nvme->percentageUsed >= 100);
+        if (pointer == 0) {
+            AddParameter(page, 0x0000, {static_cast<std::uint8_t>(worn ? 0x5D : 0x00),
+                                        static_cast<std::uint8_t>(worn ? 0x73 : 0x00), Temperature(unit)});
+        }
+        if (pointer <= 4) {
+            AddParameter(page, 0x0004, {0x00, 0x00, 0x00, 0x2A});  // start-stop cycles
+        }
+        break;
+    }
+    case 0x36:
+        return DataCut(VendorWearLog(*unit.drive), allocation);
+    default:
+        break;
+    }
+    Bytes::PutBig(page, 2, 2, page.size() - 4);
+    return DataCut(std::move(page), allocation);
+}
+
+ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::uint8_t> cdb)
+{
+    if (cdb.size() < 10) {
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    }
+    const bool blockDescriptors = (cdb[1] & 0x08) == 0;
+    const std::uint8_t pageControl = cdb[2] >> 6;
+    const std::uint8_t pageCode = cdb[2] & 0x3F;
+    const std::size_t allocation = static_cast<std::size_t>((cdb[7] << 8) | cdb[8]);
+    const bool changeable = pageControl == 1;
+
+    auto errorRecovery = [&] {
+        std::vector<std::uint8_t> p(12, 0);
+        p[0] = 0x01;
+        p[1] = 10;
+        p[2] = changeable ? 0xC0 : 0x80;  // automatic write reallocation
+        return p;
+    };
+    auto geometry = [&] {
+        std::vector<std::uint8_t> p(24, 0);
+        p[0] = 0x04;
+        p[1] = 22;
+        if (!changeable) {
+            Bytes::PutBig(p, 2, 3, std::min<std::uint64_t>(unit.identity.blocks / (16 * 63), 0xFFFFFF));
+            p[5] = 16;
+            Bytes::PutBig(p, 20, 2, unit.identity.rotationRate);
+        }
+        return p;
+    };
+    auto caching = [&] {
+        std::vector<std::uint8_t> p(20, 0);
+        p[0] = 0x08;
+        p[1] = 18;
+        p[2] = changeable ? 0x05 : 0x04;  // write cache enabled
+        return p;
+    };
+    auto control = [&] {
+        std::vector<std::uint8_t> p(12, 0);
+        p[0] = 0x0A;
+        p[1] = 10;
+        p[2] = 0x02;
+        return p;
+    };
+
+    std::vector<std::uint8_t> pages;
+    switch (pageCode) {
+    case 0x01:
+        pages = errorRecovery();
+        break;
+    case 0x04:
+        pages = geometry();
+        break;
+    case 0x08:
+        pages = caching();
+        break;
+    case 0x0A:
+        pages = control();
+        break;
+    case 0x3F:
+        for (const auto& page : {errorRecovery(), geometry(), caching(), control()}) {
+            pages.insert(pages.end(), page.begin(), page.end());
+        }
+        break;
+    default:
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    }
+    std::vector<std::uint8_t> data(8, 0);
+    if (blockDescriptors) {
+        Bytes::PutBig(data, 6, 2, 8);
+        std::vector<std::uint8_t> descriptor(8, 0);
+        Bytes::PutBig(descriptor, 0, 4, std::min<std::uint64_t>(unit.identity.blocks, 0xFFFFFFFF));
+        Bytes::PutBig(descriptor, 5, 3, unit.identity.blockSize);
+        data.insert(data.end(), descriptor.begin(), descriptor.end());
+    }
+    data.insert(data.end(), pages.begin(), pages.end());
+    Bytes::PutBig(data, 0, 2, data.size() - 2);
+    return DataCut(std::move(data), allocation);
+}
+
+} // namespace Sim

@@ -1,0 +1,154 @@
+#include "platform/sim/DriveDescription.h"
+
+namespace Sim {
+
+using Json::Fail;
+using Json::Join;
+using nlohmann::json;
+
+std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more)
+{
+    std::vector<const char*> names = {"interface",   "ssd",         "vendor",         "model",
+                                      "serialNumber", "firmware",    "sizeGiB",        "blocks",
+                                      "blockSize",   "rpm",         "failed",         "temperature",
+                                      "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress"};
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+std::vector<const char*> TapeFieldNames(std::initializer_list<const char*> more)
+{
+    std::vector<const char*> names = {"vendor", "productId", "serialNumber", "firmware", "sasAddress", "obdr",
+                                      "cdromMode"};
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+}
+
+std::string ProductIdField(const json& value, const std::string& path, const char* key, const std::string& fallback)
+{
+    std::string text = Json::GetString(value, path, key, fallback);
+    if (text.size() > 16) {
+        Fail(Join(path, key), "a product identification has at most 16 characters");
+    }
+    text.resize(16, ' ');
+    return text;
+}
+
+void ReadDriveFields(const json& d, const std::string& p, const std::string& key, std::uint64_t sasAddress,
+                     PhysicalDrive& drive)
+{
+    const std::string interface = Json::GetString(d, p, "interface", "SAS");
+    if (interface != "SAS" && interface != "SATA") {
+        Fail(Join(p, "interface"), "expected \"SAS\" or \"SATA\"");
+    }
+    drive.sata = interface == "SATA";
+    drive.ssd = Json::GetBool(d, p, "ssd", false);
+    drive.blockSize = static_cast<std::uint16_t>(Json::GetUInt(d, p, "blockSize", 512, 4096, 512));
+    if (drive.blockSize != 512 && drive.blockSize != 4096) {
+        Fail(Join(p, "blockSize"), "expected 512 or 4096");
+    }
+    const auto gib = Json::FindUInt(d, p, "sizeGiB", 1, 1ull << 20);
+    const auto blocks = Json::FindUInt(d, p, "blocks", 1, 1ull << 48);
+    if (gib && blocks) {
+        Fail(Join(p, "blocks"), "give sizeGiB or blocks, not both");
+    }
+    if (!gib && !blocks) {
+        Fail(Join(p, "sizeGiB"), "missing");
+    }
+    drive.blocks = blocks ? *blocks : (*gib << 30) / drive.blockSize;
+    drive.rpm = static_cast<std::uint32_t>(Json::GetUInt(d, p, "rpm", 0, 20000, drive.ssd ? 1 : 10000));
+    if (drive.ssd && drive.rpm != 1) {
+        Fail(Join(p, "rpm"), "a solid-state drive reports 1");
+    }
+    drive.vendor = Json::GetString(d, p, "vendor", "ORRIN");
+    drive.model = Json::GetString(d, p, "model",
+                                  std::string(drive.ssd ? "OS" : "OH") + (drive.sata ? "A" : "S") +
+                                      std::to_string((drive.blocks * drive.blockSize) >> 30) + "G");
+    drive.serialNumber = Json::GetString(d, p, "serialNumber", "ODR" + Json::HexDigits(Json::Fnv1a("drive" + key), 8));
+    drive.firmware = Json::GetString(d, p, "firmware", drive.ssd ? "S310" : "H104");
+    drive.failed = Json::GetBool(d, p, "failed", false);
+    drive.temperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "temperature", 0, 120, 30));
+    drive.maxTemperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "maxTemperature", 0, 120, 40));
+    drive.powerOnHours = static_cast<std::uint16_t>(Json::GetUInt(d, p, "powerOnHours", 0, 0xFFFF, 1200));
+    drive.enduranceUsedPercent = static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 100, 0));
+    drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16).value_or(sasAddress);
+}
+
+json WriteDriveFields(const PhysicalDrive& d)
+{
+    return {{"interface", d.sata ? "SATA" : "SAS"},
+            {"ssd", d.ssd},
+            {"vendor", d.vendor},
+            {"model", d.model},
+            {"serialNumber", d.serialNumber},
+            {"firmware", d.firmware},
+            {"blocks", d.blocks},
+            {"blockSize", d.blockSize},
+            {"rpm", d.rpm},
+            {"failed", d.failed},
+            {"temperature", d.temperature},
+            {"maxTemperature", d.maxTemperature},
+            {"powerOnHours", d.powerOnHours},
+            {"enduranceUsedPercent", d.enduranceUsedPercent},
+            {"sasAddress", Json::HexDigits(d.sasAddress, 16)}};
+}
+
+void ReadTapeFields(const json& t, const std::string& p, const std::string& key, std::uint64_t sasAddress,
+                    TapeDrive& tape)
+{
+    tape.vendor = Json::GetString(t, p, "vendor", "ORRIN");
+    if (tape.vendor.size() > 8) {
+        Fail(Join(p, "vendor"), "a vendor identification has at most 8 characters");
+    }
+    tape.productId = ProductIdField(t, p, "productId", "OR-LTO7 SAS");
+    tape.serialNumber = Json::GetString(t, p, "serialNumber", "OTP" + Json::HexDigits(Json::Fnv1a("tape" + key), 8));
+    tape.firmware = Json::GetString(t, p, "firmware", "T310");
+    if (tape.firmware.size() != 4) {
+        Fail(Join(p, "firmware"), "the revision level has four characters");
+    }
+    tape.sasAddress = Json::FindHex(t, p, "sasAddress", 16).value_or(sasAddress);
+    tape.obdr = Json::GetBool(t, p, "obdr", false);
+    tape.cdromMode = Json::GetBool(t, p, "cdromMode", false);
+    if (tape.cdromMode && !tape.obdr) {
+        Fail(Join(p, "cdromMode"), "only a drive with disaster recovery answers as a CD-ROM");
+    }
+}
+
+json WriteTapeFields(const TapeDrive& t)
+{
+    return {{"vendor", t.vendor},         {"productId", t.productId}, {"serialNumber", t.serialNumber},
+            {"firmware", t.firmware},     {"sasAddress", Json::HexDigits(t.sasAddress, 16)},
+            {"obdr", t.obdr},             {"cdromMode", t.cdromMode}};
+}
+
+Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const std::string& key,
+                                   std::uint64_t sasAddress)
+{
+    Json::ExpectObject(e, p,
+                       {"id", "vendor", "productId", "serialNumber", "firmware", "sasAddress", "bays",
+                        "componentVersion", "configurationMode", "zoning"});
+    Enclosure enclosure;
+    enclosure.id = Json::GetString(e, p, "id", "");
+    enclosure.vendor = Json::GetString(e, p, "vendor", "ORRIN");
+    if (enclosure.vendor.size() > 8) {
+        Fail(Join(p, "vendor"), "a vendor identification has at most 8 characters");
+    }
+    enclosure.productId = ProductIdField(e, p, "productId", "SXB12 ENCL");
+    enclosure.serialNumber =
+        Json::GetString(e, p, "serialNumber", "OEN" + Json::HexDigits(Json::Fnv1a("enclosure" + key), 8));
+    enclosure.firmware = Json::GetString(e, p, "firmware", "3.10");
+    if (enclosure.firmware.size() != 4) {
+        Fail(Join(p, "firmware"), "the revision level has four characters");
+    }
+    enclosure.sasAddress = Json::FindHex(e, p, "sasAddress", 16).value_or(sasAddress);
+    enclosure.bays = static_cast<std::uint8_t>(Json::GetUInt(e, p, "bays", 1, 255, 12));
+    enclosure.componentVersion = Json::GetString(e, p, "componentVersion", "0126");
+    if (enclosure.componentVersion.size() != 4) {
+        Fail(Join(p, "componentVersion"), "a component version has four characters");
+    }
+    enclosure.configurationMode = static_cast<std::uint8_t>(Json::GetUInt(e, p, "configurationMode", 0, 7, 0));
+    enclosure.zoning = Json::GetBool(e, p, "zoning", false);
+    return enclosure;
+}
+
+} // namespace Sim

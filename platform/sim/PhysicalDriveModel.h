@@ -1,0 +1,32 @@
+#pragma once
+// A physical drive of the simulated machine, behind an array controller or
+// a host bus adapter.
+#include <cstdint>
+#include <string>
+
+namespace Sim {
+
+struct PhysicalDrive {
+    std::string id;           // the description's name for a drive of a host bus adapter
+    std::uint16_t index = 0;  // the controller's drive number
+    std::string port;
+    std::uint8_t box = 0;
+    std::uint8_t bay = 0;
+    bool sata = false;  // else SAS
+    bool ssd = false;
+    std::string vendor;
+    std::string model;
+    std::string serialNumber;
+    std::string firmware;
+    std::uint64_t blocks = 0;
+    std::uint16_t blockSize = 512;
+    std::uint32_t rpm = 0;  // 1 for solid state
+    bool failed = false;
+    std::uint8_t temperature = 30;
+    std::uint8_t maxTemperature = 40;
+    std::uint16_t powerOnHours = 0;
+    std::uint16_t enduranceUsedPercent = 0;
+    std::uint64_t sasAddress = 0;
+};
+
+} // namespace Sim

@@ -1,0 +1,302 @@
+#include "platform/sim/Request.h"
+
+#include "platform/DiskIoctl.h"
+#include "platform/StorageIoctl.h"
+#include "platform/WinErrors.h"
+#include "platform/sim/AtaDrive.h"
+#include "platform/sim/ByteFields.h"
+#include "platform/sim/EnclosureScsi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Sim {
+
+namespace {
+
+// Controller commands addressed to one physical drive (drive index in CDB
+// bytes 2 and 9).
+bool IsPhysicalDriveOpcode(std::uint8_t opcode)
+{
+    switch (opcode) {
+    case 0x15:
+    case 0x37:
+    case 0x92:
+    case 0xA0:
+    case 0xA6:
+    case 0xF3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTenByteControllerCdb(std::span<const std::uint8_t> cdb)
+{
+    return cdb.size() == 10 && (cdb[0] == 0x26 || cdb[0] == 0x27);
+}
+
+// The read and write of a logical drive in the 16-byte controller form
+// (used through the AAC interface): 26h/27h with 20h/30h in byte 6.
+bool IsLogicalBlockCdb(std::span<const std::uint8_t> cdb)
+{
+    return cdb.size() == 16 && (cdb[0] == 0x26 || cdb[0] == 0x27) && (cdb[6] == 0x20 || cdb[6] == 0x30);
+}
+
+bool SignatureIs(const win::SRB_IO_CONTROL& header, const char (&signature)[8])
+{
+    return std::memcmp(header.Signature, signature, 8) == 0;
+}
+
+} // namespace
+
+Request::Request(MachineState& state, CommandLog& log, FaultInjector& faults, Endpoint endpoint)
+    : state_(state), log_(log), faults_(faults), endpoint_(std::move(endpoint))
+{
+    if (endpoint_.kind == Endpoint::Kind::Adapter) {
+        adapterIndex_ = endpoint_.adapter;
+        hasAdapter_ = adapterIndex_ < state_.machine.adapters.size();
+    } else if (endpoint_.kind == Endpoint::Kind::Disk) {
+        if (const OsDisk* disk = state_.os.FindDisk(endpoint_.disk)) {
+            adapterIndex_ = disk->source.adapter;
+            hasAdapter_ = true;
+        }
+    }
+}
+
+Adapter* Request::NodeAdapter()
+{
+    return hasAdapter_ ? &state_.machine.adapters[adapterIndex_] : nullptr;
+}
+
+std::uint16_t Request::FaultUnit() const
+{
+    if (record_.kind == RequestKind::Bmic && IsPhysicalDriveOpcode(record_.opcode)) {
+        return static_cast<std::uint16_t>((record_.target32 >> 24) | (record_.target16 & 0xFF00));
+    }
+    return record_.target16;
+}
+
+win::DWORD Request::Run(win::DWORD code, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                        win::DWORD& bytesReturned)
+{
+    if (Adapter* adapter = NodeAdapter()) {
+        record_.adapter = adapter->id;
+    }
+    if (endpoint_.kind == Endpoint::Kind::Disk) {
+        record_.disk = endpoint_.disk;
+    }
+    record_.ioControlCode = code;
+    DescribeRequest(state_, endpoint_, code, input, record_);
+    if (code == win::IOCTL_SCSI_MINIPORT && input.size() >= sizeof(win::SRB_IO_CONTROL)) {
+        requestTimeoutSeconds_ = static_cast<std::uint32_t>(Bytes::GetLittle(input, 12, 4));
+    } else if (code == win::IOCTL_SCSI_PASS_THROUGH_DIRECT || code == win::IOCTL_ATA_PASS_THROUGH_DIRECT) {
+        requestTimeoutSeconds_ = static_cast<std::uint32_t>(
+            Bytes::GetLittle(input, code == win::IOCTL_SCSI_PASS_THROUGH_DIRECT ? 16 : 12, 4));
+    }
+
+    fault_ = faults_.Take(record_, FaultUnit());
+    if (fault_) {
+        record_.fault = fault_->Describe();
+    }
+    win::DWORD result = win::ERROR_SUCCESS;
+    bytesReturned = 0;
+    if (FaultIs(Fault::Type::Busy)) {
+        result = win::ERROR_BUSY;
+    } else if (FaultIs(Fault::Type::DriverError)) {
+        result = fault_->value;
+    } else if (FaultIs(Fault::Type::NoAnswer)) {
+        timeoutMs_ = (requestTimeoutSeconds_ != 0 ? requestTimeoutSeconds_ : 60) * 1000u;
+        result = win::ERROR_SEM_TIMEOUT;
+    } else {
+        try {
+            result = Dispatch(code, input, output, bytesReturned);
+        } catch (const std::exception& failure) {
+            record_.error = failure.what();
+            result = win::ERROR_GEN_FAILURE;
+            bytesReturned = 0;
+        }
+    }
+    record_.windowsError = result;
+    log_.Add(record_);
+    return result;
+}
+
+win::DWORD Request::Dispatch(win::DWORD code, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                             win::DWORD& bytesReturned)
+{
+    const bool adapterNode = endpoint_.kind == Endpoint::Kind::Adapter;
+    // A driver that takes no requests at all: the fault stands for its
+    // refusal where the request has no return code of its own.
+    if (FaultIs(Fault::Type::DriverRefusal) && code != win::IOCTL_SCSI_MINIPORT) {
+        return win::ERROR_IO_DEVICE;
+    }
+    switch (code) {
+    case win::IOCTL_SCSI_MINIPORT: {
+        win::SRB_IO_CONTROL header{};
+        if (!adapterNode || input.size() < sizeof(header)) {
+            return adapterNode ? win::ERROR_INVALID_PARAMETER : win::ERROR_INVALID_FUNCTION;
+        }
+        std::memcpy(&header, input.data(), sizeof(header));
+        if (header.HeaderLength != sizeof(header)) {
+            return win::ERROR_INVALID_PARAMETER;
+        }
+        // The AAC adapter command states the length of its answer, larger
+        // than what it sends.
+        if (SignatureIs(header, win::AAC_SIGNATURE)) {
+            return AnswerAacRoad(*this, header.ControlCode, input, output, bytesReturned);
+        }
+        // The length may leave unused room at the end (the information
+        // requests are sent in a larger request area).
+        if (header.Length > input.size() - sizeof(header)) {
+            return win::ERROR_INVALID_PARAMETER;
+        }
+        if (output.size() < input.size()) {
+            return win::ERROR_INSUFFICIENT_BUFFER;
+        }
+        // The answer is written over the request, as the drivers do.
+        std::span<std::uint8_t> buffer = output.first(input.size());
+        std::copy(input.begin(), input.end(), buffer.begin());
+        win::DWORD result = win::ERROR_NOT_SUPPORTED;
+        if (SignatureIs(header, win::CISS_SIGNATURE)) {
+            result = AnswerCissRoad(*this, header, buffer);
+        } else if (SignatureIs(header, win::CSMI_SIGNATURE_ALL) || SignatureIs(header, win::CSMI_SIGNATURE_LEGACY) ||
+                   SignatureIs(header, win::CSMI_SIGNATURE_SAS)) {
+            result = AnswerCsmiRoad(*this, header, buffer);
+        } else if (SignatureIs(header, win::NVME_SIGNATURE)) {
+            result = AnswerNvmeRoad(*this, buffer);
+        }
+        if (result == win::ERROR_SUCCESS) {
+            record_.returnCode = static_cast<std::uint32_t>(Bytes::GetLittle(buffer, 20, 4));
+            bytesReturned = static_cast<win::DWORD>(buffer.size());
+        }
+        return result;
+    }
+    case win::IOCTL_STORAGE_QUERY_PROPERTY:
+        return AnswerPropertyQuery(*this, input, output, bytesReturned);
+    case win::IOCTL_SCSI_RESCAN_BUS:
+        return adapterNode ? win::ERROR_SUCCESS : win::ERROR_INVALID_FUNCTION;
+    case win::IOCTL_SCSI_PASS_THROUGH_DIRECT:
+        return AnswerScsiPassThrough(*this, input, output, bytesReturned);
+    case win::IOCTL_ATA_PASS_THROUGH_DIRECT:
+        return AnswerAtaPassThrough(*this, input, output, bytesReturned);
+    case win::IOCTL_STORAGE_GET_DEVICE_NUMBER:
+    case win::IOCTL_DISK_GET_DRIVE_GEOMETRY:
+    case win::IOCTL_DISK_GET_DRIVE_LAYOUT_EX:
+    case win::IOCTL_DISK_GET_LENGTH_INFO:
+    case win::IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS:
+        return AnswerDiskIoControl(*this, code, input, output, bytesReturned);
+    default:
+        return win::ERROR_INVALID_FUNCTION;
+    }
+}
+
+ControllerReply Request::AnswerScsi(const ScsiTarget& target, const ScsiCdb& command)
+{
+    if (FaultIs(Fault::Type::CheckCondition)) {
+        DiskUnit unit = Unit(target);
+        if (record_.kind == RequestKind::Ata && unit.drive != nullptr && unit.identity.sata) {
+            return AnswerAtaPassThrough16(unit, command, true);
+        }
+        return ControllerReply::CheckCondition(fault_->senseKey, fault_->asc, fault_->ascq);
+    }
+    ControllerReply reply = Route(target, command);
+    if (FaultIs(Fault::Type::ShortTransfer) && reply.data.size() > fault_->value) {
+        reply.data.resize(fault_->value);
+    }
+    stateChanged_ = stateChanged_ || reply.stateChanged;
+    blocksChanged_ = blocksChanged_ || reply.blocksChanged;
+    return reply;
+}
+
+DiskUnit Request::Unit(const ScsiTarget& target)
+{
+    DiskUnit unit;
+    unit.blocks = &state_.blocks;
+    unit.downloads = &state_.downloads;
+    unit.name = TargetName(state_.machine, target);
+    if (target.adapter >= state_.machine.adapters.size()) {
+        return unit;
+    }
+    Adapter& adapter = state_.machine.adapters[target.adapter];
+    switch (target.kind) {
+    case ScsiTarget::Kind::ControllerDrive:
+        unit.drive = &adapter.controller->drives.at(target.index);
+        unit.identity = IdentifyDrive(*unit.drive, ControllerDriveUnit(adapter, *unit.drive));
+        break;
+    case ScsiTarget::Kind::HbaDrive:
+        unit.drive = &adapter.hba->drives.at(target.index);
+        unit.identity = IdentifyDrive(*unit.drive, HbaDriveUnit(adapter, *unit.drive));
+        break;
+    case ScsiTarget::Kind::LogicalDrive:
+        if (const LogicalDrive* ld = adapter.controller->FindLogicalDrive(static_cast<std::uint16_t>(target.index))) {
+            unit.identity = IdentifyLogicalDrive(adapter, *ld);
+        }
+        break;
+    case ScsiTarget::Kind::Nvme:
+        unit.nvme = &*adapter.nvme;
+        unit.identity = IdentifyNvme(adapter, *unit.nvme);
+        break;
+    default:
+        break;
+    }
+    return unit;
+}
+
+ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
+{
+    const auto& cdb = command.cdb;
+    if (target.kind == ScsiTarget::Kind::None || target.adapter >= state_.machine.adapters.size() || cdb.empty()) {
+        return ControllerReply::CheckCondition(0x05, 0x25, 0x00);  // logical unit not supported
+    }
+    Adapter& adapter = state_.machine.adapters[target.adapter];
+    const std::string name = TargetName(state_.machine, target);
+    switch (target.kind) {
+    case ScsiTarget::Kind::Controller: {
+        if (IsTenByteControllerCdb(cdb)) {
+            ControllerRequest request;
+            request.opcode = cdb[6];
+            request.write = cdb[0] == 0x27;
+            request.target32 = static_cast<std::uint32_t>(Bytes::GetBig(cdb, 2, 4));
+            request.target16 = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+            request.dataOut = command.dataOut;
+            request.dataInLength = command.dataInLength;
+            const auto& handlers = ControllerHandlers();
+            auto it = handlers.find({request.opcode, request.write});
+            return it == handlers.end() ? ControllerReply::Invalid(0x20) : it->second(adapter, request);
+        }
+        if (IsLogicalBlockCdb(cdb)) {
+            // Carried on as READ(16)/WRITE(16) to the logical drive.
+            const std::uint16_t number = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+            const std::uint64_t lba = (Bytes::GetBig(cdb, 10, 4) << 32) | Bytes::GetBig(cdb, 2, 4);
+            const std::uint64_t blocks = (Bytes::GetBig(cdb, 14, 2) << 16) | Bytes::GetBig(cdb, 7, 2);
+            std::vector<std::uint8_t> rw(16, 0);
+            rw[0] = cdb[6] == 0x20 ? 0x88 : 0x8A;
+            Bytes::PutBig(rw, 2, 8, lba);
+            Bytes::PutBig(rw, 10, 4, blocks);
+            ScsiTarget drive{ScsiTarget::Kind::LogicalDrive, target.adapter, number};
+            if (adapter.controller->FindLogicalDrive(number) == nullptr) {
+                return ControllerReply::Invalid(0x25);
+            }
+            DiskUnit unit = Unit(drive);
+            return AnswerDiskScsi(unit, {rw, command.dataOut, command.dataInLength});
+        }
+        return AnswerControllerScsi(adapter, cdb, command.dataInLength);
+    }
+    case ScsiTarget::Kind::ControllerTape:
+        return AnswerTapeScsi(adapter.controller->tapes.at(target.index), state_.downloads, name, command);
+    case ScsiTarget::Kind::HbaTape:
+        return AnswerTapeScsi(adapter.hba->tapes.at(target.index), state_.downloads, name, command);
+    case ScsiTarget::Kind::Enclosure:
+        return AnswerEnclosureScsi(adapter.hba->enclosures.at(target.index), state_.downloads, name, command);
+    default: {
+        DiskUnit unit = Unit(target);
+        if (unit.identity.blocks == 0) {
+            return ControllerReply::CheckCondition(0x05, 0x25, 0x00);
+        }
+        return AnswerDiskScsi(unit, command);
+    }
+    }
+}
+
+} // namespace Sim
