@@ -1,5 +1,6 @@
 #include "devicemodel/schema/SEP.h"
 
+#include "common/ProductData.h"
 #include "common/TextConversion.h"
 #include "devicemodel/schema/DeviceAddressFields.h"
 #include "devicemodel/schema/DeviceIdentity.h"
@@ -11,19 +12,6 @@
 namespace Schema {
 
 namespace {
-
-// Inquiry product identifiers, blank-padded to 16 characters: three
-// revisions of one enclosure model offer zoning, two models the
-// configuration mode.
-constexpr const char* kZoningProducts[] = {
-    "SXB24 ENCL G1   ",
-    "SXB24 ENCL G2   ",
-    "SXB24 ENCL G3   ",
-};
-constexpr const char* kConfigurationModeProducts[] = {
-    "SXB12 ENCL      ",
-    "SXB48 ENCL      ",
-};
 
 bool IsSupportedProduct(const Core::Device& processor, std::span<const char* const> products,
                         float minimumRevision)
@@ -51,12 +39,12 @@ SEP::SEP(const std::string& address)
 
 bool SEP::IsZoningSupported() const
 {
-    return IsSupportedProduct(*this, kZoningProducts, 3.1f);
+    return IsSupportedProduct(*this, Common::ProductData::ZoningEnclosureProducts(), 3.1f);
 }
 
 bool SEP::IsConfigurationModeSupported() const
 {
-    return IsSupportedProduct(*this, kConfigurationModeProducts, 2.0f);
+    return IsSupportedProduct(*this, Common::ProductData::ConfigurationModeEnclosureProducts(), 2.0f);
 }
 
 bool SEP::IsSameDevice(Core::DevicePtr other)
