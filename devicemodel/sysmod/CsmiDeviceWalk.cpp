@@ -15,27 +15,17 @@
 #include "devicemodel/sysmod/DeviceAddress.h"
 #include "devicemodel/sysmod/DeviceNode.h"
 #include "devicemodel/sysmod/IoControl.h"
-#include "devicemodel/sysmod/PassThroughLayouts.h"
 #include "platform/MiniportIoctl.h"
+#include "platform/MiniportLayouts.h"
 #include "platform/SystemServices.h"
 
 namespace Interface::SysMod {
 
 namespace {
 
+namespace CsmiPhyInfo = win::CsmiPhyInfoLayout;
+
 constexpr int kCsmiWalkLogMask = 0x08;
-// Phy information: the number of phys, then 32 entries of 64 bytes.
-constexpr std::size_t kPhyCountOffset = 28;
-constexpr std::size_t kPhyEntriesOffset = 32;
-constexpr std::size_t kPhyEntrySize = 64;
-constexpr std::size_t kPhyEntryCapacity = 32;
-// Fields of a phy entry.
-constexpr std::size_t kEntryPhyIdentifier = 20;
-constexpr std::size_t kEntryPortIdentifier = 28;
-constexpr std::size_t kEntryLinkRate = 29;
-constexpr std::size_t kEntryAttachedType = 36;
-constexpr std::size_t kEntryAttachedProtocols = 39;
-constexpr std::size_t kEntryAttachedSasAddress = 48;
 
 constexpr std::uint8_t kCsmiInquiryLength = 116;
 constexpr std::uint8_t kSmpRequestFrame = 0x40;
@@ -49,7 +39,7 @@ std::uint64_t SasKey(const std::uint8_t (&sasAddress)[8]) {
 
 // Response byte n of an SMP answer (byte 0 is the frame type).
 std::uint8_t SmpResponseByte(const std::vector<std::uint8_t>& buffer, std::size_t n) {
-    return buffer[CsmiSmpLayout::kResponseFrameType + n];
+    return buffer[win::CsmiSmpLayout::kResponseFrameType + n];
 }
 
 // One SMP request to the expander; true when the driver answered with a
@@ -72,7 +62,7 @@ bool SendSmpToExpander(IoControlContext& context, const DeviceNodeHandle& node, 
     std::uint32_t returnCode = 0;
     const bool sent = SendCsmiRequest(context, node, win::CSMI_SMP_PASS_THROUGH, buffer.data(),
                                       static_cast<std::uint32_t>(buffer.size()), returnCode);
-    return sent && returnCode == 0 && LoadLittleEndian(buffer.data() + CsmiSmpLayout::kResponseBytes, 4) != 0;
+    return sent && returnCode == 0 && LoadLittleEndian(buffer.data() + win::CsmiSmpLayout::kResponseBytes, 4) != 0;
 }
 
 void RecordWalkedDevice(CsmiDeviceMap& devices, std::uint8_t type, const CsmiAttachedDevice& device,
@@ -91,7 +81,7 @@ void RecordWalkedDevice(CsmiDeviceMap& devices, std::uint8_t type, const CsmiAtt
 
 // The kind of a recorded device; false for one that is not listed.
 bool CsmiDeviceKind(std::uint8_t type, std::uint16_t& kind, const char*& text) {
-    if (type == kCsmiEdgeExpander || type == kCsmiFanoutExpander) {
+    if (type == CsmiPhyInfo::kEdgeExpander || type == CsmiPhyInfo::kFanoutExpander) {
         kind = kDeviceKindExpander;
         text = "EXPANDER";
     } else if ((type & 0x0D) == 0x0D) {
@@ -100,7 +90,7 @@ bool CsmiDeviceKind(std::uint8_t type, std::uint16_t& kind, const char*& text) {
     } else if ((type & 0x01) != 0) {
         kind = kDeviceKindTapeDrive;
         text = "TAPE_DRIVE";
-    } else if (type == kCsmiEndDevice) {
+    } else if (type == CsmiPhyInfo::kEndDevice) {
         kind = kDeviceKindPhysicalDrive;
         text = "PHYSICAL_DRIVE";
     } else {
@@ -117,7 +107,7 @@ std::string CsmiAddressText(std::uint8_t phy, const std::uint8_t (&sasAddress)[8
 
 void RecordCsmiEndDevice(IoControlContext& context, const DeviceNodeHandle& node, const CsmiAttachedDevice& device,
                          const CsmiParent* parent, CsmiDeviceMap& devices, std::uint32_t index) {
-    if (device.deviceType != kCsmiEndDevice)
+    if (device.deviceType != CsmiPhyInfo::kEndDevice)
         return;
     CsmiAddress address;
     address[0] = device.phy;
@@ -137,7 +127,7 @@ void RecordCsmiEndDevice(IoControlContext& context, const DeviceNodeHandle& node
     switch (answer[0]) {
     case 0x00:
         Common::LogWithLevel(kCsmiWalkLogMask, "Direct Access Device. Product ID: %s", product.c_str());
-        RecordWalkedDevice(devices, kCsmiEndDevice, device, parent, index);
+        RecordWalkedDevice(devices, CsmiPhyInfo::kEndDevice, device, parent, index);
         break;
     case 0x01:
         Common::LogWithLevel(kCsmiWalkLogMask, "Sequential Access Device. Product ID: %s", product.c_str());
@@ -184,7 +174,8 @@ void RecordCsmiExpander(IoControlContext& context, const DeviceNodeHandle& node,
         if (type == 2 || type == 3) {
             RecordCsmiExpander(context, node, attached, &self, devices, i);
         } else if (type == 1 && ((SmpResponseByte(buffer, 43) & 0x80) != 0 ||
-                                  (attached.targetProtocols & (kCsmiProtocolSsp | kCsmiProtocolSata)) != 0)) {
+                                  (attached.targetProtocols &
+                                   (CsmiPhyInfo::kProtocolSsp | CsmiPhyInfo::kProtocolSata)) != 0)) {
             RecordCsmiEndDevice(context, node, attached, &self, devices, i);
         }
     }
@@ -214,25 +205,26 @@ int DiscoverCSMIPhysicalDevices(const std::string& adapter, AttachedDeviceLists&
                              "llError: 0x%08X",
                              returnCode, context.lastError);
     } else {
-        const unsigned reported = phyInfo[kPhyCountOffset];
+        const unsigned reported = phyInfo[CsmiPhyInfo::kPhyCount];
         Common::LogWithLevel(kCsmiWalkLogMask, "CSMI GetPhysInfo returns %d phys", static_cast<int>(reported));
         // The answer holds 32 entries whatever number the driver reports.
-        const unsigned phys = std::min<unsigned>(reported, kPhyEntryCapacity);
+        const unsigned phys = std::min<unsigned>(reported, CsmiPhyInfo::kEntryCount);
         for (unsigned i = 0; i < phys; ++i) {
-            const std::uint8_t* entry = phyInfo.data() + kPhyEntriesOffset + i * kPhyEntrySize;
+            const std::uint8_t* entry = phyInfo.data() + CsmiPhyInfo::kEntries + i * CsmiPhyInfo::kEntrySize;
             CsmiAttachedDevice device;
-            device.phy = entry[kEntryPhyIdentifier];
-            device.port = entry[kEntryPortIdentifier];
-            device.linkRate = entry[kEntryLinkRate];
-            device.deviceType = entry[kEntryAttachedType];
-            device.targetProtocols = entry[kEntryAttachedProtocols];
-            std::memcpy(device.sasAddress, entry + kEntryAttachedSasAddress, 8);
-            if (device.deviceType == kCsmiEndDevice &&
-                (device.targetProtocols & (kCsmiProtocolSata | kCsmiProtocolSsp)) != 0) {
+            device.phy = entry[CsmiPhyInfo::kPhyIdentifier];
+            device.port = entry[CsmiPhyInfo::kPortIdentifier];
+            device.linkRate = entry[CsmiPhyInfo::kNegotiatedLinkRate];
+            device.deviceType = entry[CsmiPhyInfo::kAttachedDeviceType];
+            device.targetProtocols = entry[CsmiPhyInfo::kAttachedTargetProtocols];
+            std::memcpy(device.sasAddress, entry + CsmiPhyInfo::kAttachedSasAddress, 8);
+            if (device.deviceType == CsmiPhyInfo::kEndDevice &&
+                (device.targetProtocols & (CsmiPhyInfo::kProtocolSata | CsmiPhyInfo::kProtocolSsp)) != 0) {
                 Common::LogWithLevel(kCsmiWalkLogMask, "Phy %d: End device.", static_cast<int>(i));
                 RecordCsmiEndDevice(context, node, device, nullptr, found, i);
-            } else if ((device.deviceType == kCsmiEdgeExpander || device.deviceType == kCsmiFanoutExpander) &&
-                       (device.targetProtocols & kCsmiProtocolSmp) != 0) {
+            } else if ((device.deviceType == CsmiPhyInfo::kEdgeExpander ||
+                        device.deviceType == CsmiPhyInfo::kFanoutExpander) &&
+                       (device.targetProtocols & CsmiPhyInfo::kProtocolSmp) != 0) {
                 Common::LogWithLevel(kCsmiWalkLogMask, "Phy %d: Expander.", static_cast<int>(i));
                 RecordCsmiExpander(context, node, device, nullptr, found, i);
             } else {

@@ -28,14 +28,9 @@ struct CSMIPhysicalDeviceInfo {
 
 namespace Interface::SysMod {
 
-// Device types and target protocols of the CSMI and SMP answers.
-inline constexpr std::uint8_t kCsmiEndDevice = 0x10;
-inline constexpr std::uint8_t kCsmiEdgeExpander = 0x20;
-inline constexpr std::uint8_t kCsmiFanoutExpander = 0x30;
+// The type code under which the walk records an enclosure processor (the
+// other codes are those of the phy information's identify blocks).
 inline constexpr std::uint8_t kCsmiSesDevice = 0x1D;
-inline constexpr std::uint8_t kCsmiProtocolSata = 0x01;
-inline constexpr std::uint8_t kCsmiProtocolSmp = 0x02;
-inline constexpr std::uint8_t kCsmiProtocolSsp = 0x08;
 
 // The attached side of a phy, as the walk hands it on.
 struct CsmiAttachedDevice {

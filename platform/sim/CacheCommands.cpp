@@ -96,11 +96,46 @@ ControllerReply SenseCache(Adapter& adapter, const ControllerRequest& request)
     return SenseCacheConfiguration(c);
 }
 
+// The caching-volume form of the set command (CDB byte 1 = 1), sub-function
+// in the high half of the 32-bit target, a volume of the pairing in the low
+// half. Only the ends of a pairing are answered: 2 drops the cache's
+// contents, 3 flushes them first; the simulated cache holds nothing, so both
+// end the pairing at once and leave both volumes configured.
+ControllerReply SetCachingVolume(ArrayController& c, std::uint32_t subFunction, std::uint16_t volume)
+{
+    if (subFunction != 2 && subFunction != 3) {
+        return ControllerReply::Invalid(0x24);
+    }
+    LogicalDrive* ld = c.FindLogicalDrive(volume);
+    if (ld == nullptr || ld->cachingRole == CachingRole::None) {
+        return ControllerReply::Invalid(0x24);
+    }
+    for (LogicalDrive* member : {ld, c.FindLogicalDrive(ld->cachingPartner)}) {
+        if (member != nullptr) {
+            member->cachingRole = CachingRole::None;
+            member->cachingPartner = 0;
+            member->cacheWritePolicy = 0;
+            member->cacheLineBlocks = 0;
+        }
+    }
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SetCache(Adapter& adapter, const ControllerRequest& request)
+{
+    if ((request.target16 & 0xFF) == 1) {
+        return SetCachingVolume(*adapter.controller, request.target32 >> 16,
+                                static_cast<std::uint16_t>(request.target32 & 0xFFFF));
+    }
+    return ControllerReply::Invalid(0x20);  // the controller-cache form is not simulated
+}
+
 } // namespace
 
 void AddCacheHandlers(ControllerHandlerTable& table)
 {
     table[{0xC1, false}] = SenseCache;
+    table[{0xC0, true}] = SetCache;
 }
 
 } // namespace Sim

@@ -141,7 +141,7 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const std::string p = Index(Join(path, "physicalDrives"), i);
         const json& d = drives[i];
-        Json::ExpectObject(d, p, DriveFieldNames({"index", "port", "box", "bay"}));
+        Json::ExpectObject(d, p, DriveFieldNames({"index", "port", "box", "bay", "configurationArea"}));
         PhysicalDrive drive;
         drive.index = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "index", 0, 0xFFFE));
         if (drive.index >= controller.maxPhysicalDrives) {
@@ -180,6 +180,10 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
                         0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
                             (std::uint64_t(drive.index) << 4) | 0x100000,
                         drive);
+        if (Json::Has(d, "configurationArea")) {
+            drive.configurationArea =
+                ReadConfigurationArea(d.at("configurationArea"), Join(p, "configurationArea"), drive);
+        }
         controller.drives.push_back(drive);
     }
 }
@@ -655,6 +659,9 @@ json WriteControllerDescription(const ArrayController& controller)
         }
         if (!d.port.empty()) {
             drive["port"] = d.port;
+        }
+        if (d.configurationArea) {
+            drive["configurationArea"] = WriteConfigurationArea(*d.configurationArea);
         }
         c["physicalDrives"].push_back(drive);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/ConfigurationArea.h"
 #include "platform/sim/FirmwareDownload.h"
 
 #include <algorithm>
@@ -41,6 +42,16 @@ ControllerReply BlockTransfer(DiskUnit& unit, const ScsiCdb& command, bool write
     }
     const std::uint64_t bytes = blocks * id.blockSize;
     const std::uint64_t offset = lba * id.blockSize;
+    // The controller's configuration area: its own to write, and readable
+    // unless the description says otherwise.
+    if (unit.drive != nullptr && TouchesConfigurationArea(*unit.drive, offset, bytes)) {
+        if (write) {
+            return ControllerReply::CheckCondition(0x07, 0x27, 0x00);  // write protected
+        }
+        if (unit.drive->configurationArea->unreadable) {
+            return ControllerReply::CheckCondition(0x03, 0x11, 0x00);  // unrecovered read error
+        }
+    }
     if (write) {
         // The data-out buffer bounds what is written.
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(bytes, command.dataOut.size()));
@@ -54,6 +65,9 @@ ControllerReply BlockTransfer(DiskUnit& unit, const ScsiCdb& command, bool write
     std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, command.dataInLength)), 0);
     if (unit.blocks != nullptr) {
         unit.blocks->Read(id.storeUnit, offset, data);
+    }
+    if (unit.drive != nullptr && unit.controller != nullptr) {
+        OverlayConfigurationArea(*unit.controller, *unit.drive, offset, data);
     }
     return ControllerReply::Data(std::move(data));
 }

@@ -24,6 +24,7 @@ struct ScsiCdb {
 struct DiskUnit {
     ScsiIdentity identity;
     PhysicalDrive* drive = nullptr;  // a real drive: health, sanitize, ATA, firmware
+    const ArrayController* controller = nullptr;  // the controller a drive is behind
     NvmeDrive* nvme = nullptr;
     BlockStore* blocks = nullptr;
     DownloadTable* downloads = nullptr;

@@ -93,6 +93,47 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"sasAddress", Json::HexDigits(d.sasAddress, 16)}};
 }
 
+ConfigurationArea ReadConfigurationArea(const json& a, const std::string& p, const PhysicalDrive& drive)
+{
+    constexpr std::uint32_t kDefaultBlocks = 32;
+    constexpr std::uint32_t kMaxBlocks = 16384;  // 8 MiB
+    ConfigurationArea area;
+    if (drive.blockSize != 512) {
+        Fail(p, "the configuration area is kept on drives of 512-byte blocks");
+    }
+    if (a.is_boolean()) {
+        if (!a.get<bool>()) {
+            Fail(p, "leave the key out for a drive without a configuration area");
+        }
+        area.blocks = kDefaultBlocks;
+    } else {
+        Json::ExpectObject(a, p, {"startBlock", "blocks", "unreadable", "content"});
+        area.content = Json::FindHexBytes(a, p, "content").value_or(std::vector<std::uint8_t>{});
+        const std::uint64_t needed = (area.content.size() + 511) / 512;
+        area.blocks = static_cast<std::uint32_t>(
+            Json::GetUInt(a, p, "blocks", 1, kMaxBlocks, needed != 0 ? needed : kDefaultBlocks));
+        if (needed > area.blocks) {
+            Fail(Join(p, "content"), "longer than the area's " + std::to_string(area.blocks) + " blocks");
+        }
+        area.unreadable = Json::GetBool(a, p, "unreadable", false);
+    }
+    if (area.blocks > drive.blocks) {
+        Fail(Join(p, "blocks"), "larger than the drive");
+    }
+    const std::uint64_t last = drive.blocks - area.blocks;
+    area.startBlock = a.is_object() ? Json::GetUInt(a, p, "startBlock", 0, last, last) : last;
+    return area;
+}
+
+json WriteConfigurationArea(const ConfigurationArea& area)
+{
+    json a = {{"startBlock", area.startBlock}, {"blocks", area.blocks}, {"unreadable", area.unreadable}};
+    if (!area.content.empty()) {
+        a["content"] = Json::ToHex(area.content);
+    }
+    return a;
+}
+
 void ReadTapeFields(const json& t, const std::string& p, const std::string& key, std::uint64_t sasAddress,
                     TapeDrive& tape)
 {

@@ -20,6 +20,13 @@ void ReadDriveFields(const nlohmann::json& value, const std::string& path, const
                      std::uint64_t sasAddress, PhysicalDrive& drive);
 nlohmann::json WriteDriveFields(const PhysicalDrive& drive);
 
+// The "configurationArea" of a controller's drive: true for the defaults (32
+// blocks at the end of the drive, content made from the controller's state)
+// or an object with "startBlock", "blocks", "unreadable" and "content" (hex).
+ConfigurationArea ReadConfigurationArea(const nlohmann::json& value, const std::string& path,
+                                        const PhysicalDrive& drive);
+nlohmann::json WriteConfigurationArea(const ConfigurationArea& area);
+
 void ReadTapeFields(const nlohmann::json& value, const std::string& path, const std::string& key,
                     std::uint64_t sasAddress, TapeDrive& tape);
 nlohmann::json WriteTapeFields(const TapeDrive& tape);

@@ -93,6 +93,10 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     b.Set("wPowerOnHours", d->powerOnHours);
     b.Set("wPercentEnduranceUsed", d->ssd ? d->enduranceUsedPercent : 0);
     b.Set("bSanitizeEraseSupport", 0x07);
+    if (d->configurationArea) {
+        b.Set("qwRISStartingLBA", d->configurationArea->startBlock);
+        b.Set("dwRISSize", d->configurationArea->blocks);
+    }
     if (BoxIndex(c, d->box) != 0xFF) {
         b.Set("bBoxIndex", BoxIndex(c, d->box));
     }

@@ -2,9 +2,21 @@
 // A physical drive of the simulated machine, behind an array controller or
 // a host bus adapter.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Sim {
+
+// The reserved area in which an array controller keeps its configuration on
+// each of its drives, in 512-byte blocks. The host reads it straight from
+// the drive; the controller does not let the host write it.
+struct ConfigurationArea {
+    std::uint64_t startBlock = 0;
+    std::uint32_t blocks = 0;
+    bool unreadable = false;            // every read of it ends in a medium error
+    std::vector<std::uint8_t> content;  // as described; empty: made from the controller's state
+};
 
 struct PhysicalDrive {
     std::string id;           // the description's name for a drive of a host bus adapter
@@ -27,6 +39,7 @@ struct PhysicalDrive {
     std::uint16_t powerOnHours = 0;
     std::uint16_t enduranceUsedPercent = 0;
     std::uint64_t sasAddress = 0;
+    std::optional<ConfigurationArea> configurationArea;  // drives of array controllers only
 };
 
 } // namespace Sim

@@ -36,11 +36,15 @@ bool IsTenByteControllerCdb(std::span<const std::uint8_t> cdb)
     return cdb.size() == 10 && (cdb[0] == 0x26 || cdb[0] == 0x27);
 }
 
-// The read and write of a logical drive in the 16-byte controller form
-// (used through the AAC interface): 26h/27h with 20h/30h in byte 6.
+// The read and write of a logical drive as controller commands: 26h/27h
+// with 20h/30h in byte 6, the drive in bytes 1 and 9. The 16-byte form
+// (through the AAC interface) carries the high halves of the block address
+// and count in bytes 10-15; the 10-byte form has the block address in
+// bytes 2-5 and the count in bytes 7-8.
 bool IsLogicalBlockCdb(std::span<const std::uint8_t> cdb)
 {
-    return cdb.size() == 16 && (cdb[0] == 0x26 || cdb[0] == 0x27) && (cdb[6] == 0x20 || cdb[6] == 0x30);
+    return (cdb.size() == 16 || cdb.size() == 10) && (cdb[0] == 0x26 || cdb[0] == 0x27) &&
+           (cdb[6] == 0x20 || cdb[6] == 0x30);
 }
 
 bool SignatureIs(const win::SRB_IO_CONTROL& header, const char (&signature)[8])
@@ -222,6 +226,7 @@ DiskUnit Request::Unit(const ScsiTarget& target)
     switch (target.kind) {
     case ScsiTarget::Kind::ControllerDrive:
         unit.drive = &adapter.controller->drives.at(target.index);
+        unit.controller = &*adapter.controller;
         unit.identity = IdentifyDrive(*unit.drive, ControllerDriveUnit(adapter, *unit.drive));
         break;
     case ScsiTarget::Kind::HbaDrive:
@@ -253,6 +258,29 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
     const std::string name = TargetName(state_.machine, target);
     switch (target.kind) {
     case ScsiTarget::Kind::Controller: {
+        if (IsLogicalBlockCdb(cdb)) {
+            // Carried on as READ(16)/WRITE(16) to the logical drive.
+            const bool sixteen = cdb.size() == 16;
+            const std::uint16_t number = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+            const std::uint64_t lba = (sixteen ? Bytes::GetBig(cdb, 10, 4) << 32 : 0) | Bytes::GetBig(cdb, 2, 4);
+            std::uint64_t blocks = (sixteen ? Bytes::GetBig(cdb, 14, 2) << 16 : 0) | Bytes::GetBig(cdb, 7, 2);
+            ScsiTarget drive{ScsiTarget::Kind::LogicalDrive, target.adapter, number};
+            if (adapter.controller->FindLogicalDrive(number) == nullptr) {
+                return ControllerReply::Invalid(0x25);
+            }
+            DiskUnit unit = Unit(drive);
+            if (!sixteen) {
+                // Without a block count the host puts its data length in the
+                // count field: the transfer is what the data area holds.
+                const std::size_t area = cdb[0] == 0x26 ? command.dataInLength : command.dataOut.size();
+                blocks = std::min<std::uint64_t>(blocks, area / unit.identity.blockSize);
+            }
+            std::vector<std::uint8_t> rw(16, 0);
+            rw[0] = cdb[6] == 0x20 ? 0x88 : 0x8A;
+            Bytes::PutBig(rw, 2, 8, lba);
+            Bytes::PutBig(rw, 10, 4, blocks);
+            return AnswerDiskScsi(unit, {rw, command.dataOut, command.dataInLength});
+        }
         if (IsTenByteControllerCdb(cdb)) {
             ControllerRequest request;
             request.opcode = cdb[6];
@@ -264,22 +292,6 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
             const auto& handlers = ControllerHandlers();
             auto it = handlers.find({request.opcode, request.write});
             return it == handlers.end() ? ControllerReply::Invalid(0x20) : it->second(adapter, request);
-        }
-        if (IsLogicalBlockCdb(cdb)) {
-            // Carried on as READ(16)/WRITE(16) to the logical drive.
-            const std::uint16_t number = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
-            const std::uint64_t lba = (Bytes::GetBig(cdb, 10, 4) << 32) | Bytes::GetBig(cdb, 2, 4);
-            const std::uint64_t blocks = (Bytes::GetBig(cdb, 14, 2) << 16) | Bytes::GetBig(cdb, 7, 2);
-            std::vector<std::uint8_t> rw(16, 0);
-            rw[0] = cdb[6] == 0x20 ? 0x88 : 0x8A;
-            Bytes::PutBig(rw, 2, 8, lba);
-            Bytes::PutBig(rw, 10, 4, blocks);
-            ScsiTarget drive{ScsiTarget::Kind::LogicalDrive, target.adapter, number};
-            if (adapter.controller->FindLogicalDrive(number) == nullptr) {
-                return ControllerReply::Invalid(0x25);
-            }
-            DiskUnit unit = Unit(drive);
-            return AnswerDiskScsi(unit, {rw, command.dataOut, command.dataInLength});
         }
         return AnswerControllerScsi(adapter, cdb, command.dataInLength);
     }

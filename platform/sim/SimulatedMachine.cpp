@@ -140,6 +140,22 @@ std::vector<std::uint8_t> SimulatedMachine::ReadDisk(std::uint32_t disk, std::ui
     return bytes;
 }
 
+std::vector<std::uint8_t> SimulatedMachine::ReadUnit(const std::string& unit, std::uint64_t offset,
+                                                     std::size_t length) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::uint8_t> bytes(length, 0);
+    state_.blocks.Read(unit, offset, bytes);
+    return bytes;
+}
+
+void SimulatedMachine::WriteUnit(const std::string& unit, std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    state_.blocks.Write(unit, offset, bytes);
+    SaveBlocks();
+}
+
 std::optional<win::RegistryKey> SimulatedMachine::GetRegistryKey(win::HKEY root, const std::string& path)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -58,6 +58,10 @@ public:
     OsView Os() const;
     // The bytes a disk holds from `offset` (what the host wrote, else zeros).
     std::vector<std::uint8_t> ReadDisk(std::uint32_t disk, std::uint64_t offset, std::size_t length) const;
+    // The same by the disk's unit in the block store (its identity's
+    // storeUnit), which outlives the disk; and a test's own write there.
+    std::vector<std::uint8_t> ReadUnit(const std::string& unit, std::uint64_t offset, std::size_t length) const;
+    void WriteUnit(const std::string& unit, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
     // For the machine's devices: one I/O control on a node.
     win::DWORD HandleIoControl(const Endpoint& endpoint, win::DWORD code, std::span<const std::uint8_t> input,

@@ -2,6 +2,7 @@
 // only when they find them, and leave drives of unknown block size alone.
 #include "devicemodel/schema/DiskLabels.h"
 #include "devicemodel/schema/tests/ScriptedStorage.h"
+#include "devicemodel/schema/tests/SimulatedController.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,40 @@ TEST(DiskLabelsTest, NewVolumeGetsTheConfigurationSignatureOnlyWhenItHasNone)
     EXPECT_EQ(signedDisk.machine.log, std::vector<std::string>{"controller read LD 2"});
     EXPECT_EQ(signedDisk.machine.readLogicalDriveBlockCounts, std::vector<std::uint32_t>{0}) << "flag set sends 0";
     EXPECT_EQ(signedDisk.Block(0), Bytes(512, 0x11));
+}
+
+// The same through the simulated controller's read- and write-logical-drive
+// commands: the block lands on the logical drive's disk.
+class DiskSignatureOnTheSimulatedMachine : public SimulatedController {};
+
+TEST_F(DiskSignatureOnTheSimulatedMachine, StampedThroughTheControllerOnce)
+{
+    Core::DevicePtr controller = MakeController();
+    std::string unit;
+    for (const Sim::OsDisk& disk : machine->Os().disks)
+        if (disk.source.kind == Sim::DiskSource::Kind::LogicalDrive && disk.source.number == 1)
+            unit = disk.identity.storeUnit;
+    Bytes block(512);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(i < 440 || i >= 444 ? i * 7 + 1 : 0);
+    machine->WriteUnit(unit, 0, block);
+    auto record = Schema::LogicalDriveConfigBuffer::Make();
+    const std::uint8_t signature[4] = {0x44, 0x33, 0x22, 0x11}; // dwSignature 0x11223344
+    std::memcpy(record->bytes, signature, sizeof signature);
+    machine->Log().Clear();
+
+    Schema::StampMbrDiskSignature(controller, 1, false, record);
+    Schema::StampMbrDiskSignature(controller, 1, true, record); // finds the signature now
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"20 LD 1", "30 LD 1", "20 LD 1"}));
+    const auto reads = machine->Log().Bmic(0x20);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].transferLength, 1) << "one block";
+    EXPECT_EQ(reads[1].transferLength, 512) << "no count: the data length";
+    block[440] = 0x11; // most significant byte first
+    block[441] = 0x22;
+    block[442] = 0x33;
+    block[443] = 0x44;
+    EXPECT_EQ(machine->ReadUnit(unit, 0, 512), block);
 }
 
 } // namespace

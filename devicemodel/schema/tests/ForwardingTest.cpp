@@ -3,6 +3,8 @@
 // nothing.
 #include "devicemodel/schema/IdentifyPhysicalDrive.h"
 #include "devicemodel/schema/tests/SchemaTree.h"
+#include "devicemodel/schema/tests/SimulatedController.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/BmicCommand.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,45 @@ TEST(ForwardingTest, DevicesOutsideAControllerSendNothing)
         ASSERT_EQ(status.Size(), 2560u) << "a missing buffer is made";
     }
     EXPECT_TRUE(tree.Channel().sent.empty());
+}
+
+// The same road down to the simulated controller: the command leaves the
+// controller's channel as the controller sees it, and its answer comes back.
+class ForwardingOnTheSimulatedMachine : public SimulatedController {};
+
+TEST_F(ForwardingOnTheSimulatedMachine, DriveUnderCageReachesTheController)
+{
+    Core::DevicePtr controller = MakeController();
+    Core::DevicePtr cage = Make<Schema::DriveCage>(1, 0, "1I", PhysicalMap(128, {5}));
+    Core::DevicePtr drive = Make<Schema::PhysicalDrive>(DriveAddress(5), 5, 0);
+    controller->AddChild(cage);
+    cage->AddChild(drive);
+    machine->Log().Clear();
+
+    Schema::PhysicalDriveStatusBuffer status;
+    ASSERT_TRUE(Schema::IdentifyPhysicalDrive(controller, TransportOf(drive), 5, status).IsSuccess());
+    const std::vector<Sim::CommandRecord> sent = machine->Log().Entries();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].adapter, "ctl");
+    EXPECT_EQ(sent[0].road, "CISS");
+    EXPECT_EQ(sent[0].lunAddress, (std::array<std::uint8_t, 8>{})) << "to the controller itself";
+    EXPECT_EQ(sent[0].kind, Sim::RequestKind::Bmic);
+    EXPECT_EQ(sent[0].opcode, 0x15);
+    EXPECT_EQ(sent[0].target32, 5u << 24);
+    EXPECT_EQ(sent[0].bytesAnswered, 2560u);
+
+    Refresh();
+    const std::span<const std::uint8_t> answer(status.Bytes(), status.Size());
+    EXPECT_EQ(Structures::ReadFieldText("PHYSICAL_DRIVE_STATUS", "sDriveSerialNumber", answer),
+              State().drives[5].serialNumber);
+    EXPECT_EQ(Structures::ReadField("PHYSICAL_DRIVE_STATUS", "bPhysicalBay", answer), 6u);
+    EXPECT_EQ(As<Schema::ArrayController>(controller).GetTransferSize(0x15), 2560u);
+
+    // A failure on the way back is the drive's result too.
+    machine->Faults().Arm(Sim::FaultTarget::Bmic(0x15), Sim::Fault::DriverError(31));
+    const Core::OperationReturn failed = Schema::IdentifyPhysicalDrive(controller, TransportOf(drive), 5, status);
+    EXPECT_FALSE(failed.IsSuccess());
+    EXPECT_EQ(failed.GetValueFor("ATTR_NAME_LOW_LEVEL_STATUS"), "31");
 }
 
 } // namespace

@@ -100,6 +100,12 @@ inline CissAnswer SendCiss(const std::string& path, const std::uint8_t lun[8], c
 
 inline const std::uint8_t kControllerLun[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
+// The LUN address of a drive behind an array controller.
+inline std::array<std::uint8_t, 8> DriveLun(std::uint16_t index)
+{
+    return {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(index & 0xFF), static_cast<std::uint8_t>((index >> 8) + 1)};
+}
+
 // A controller command to the controller itself.
 inline CissAnswer SendBmic(const std::string& path, std::uint8_t opcode, std::uint32_t direction,
                            std::uint32_t target32, std::uint16_t target16, std::vector<std::uint8_t> data)

@@ -305,6 +305,47 @@ TEST_F(ControllerAnswersTest, EventQueueDrainsAndCancelNeedsNoData)
     EXPECT_TRUE(log[1].noDataRequest);
 }
 
+TEST_F(ControllerAnswersTest, EndingACachingPairLeavesBothVolumes)
+{
+    const std::vector<std::uint8_t> zeros(512, 0);
+    // Sub-function in the high half of the target, CDB byte 1 = 1.
+    EXPECT_EQ(SendBmic(first, 0xC0, kOut, (1u << 16) | 5, 1, zeros).commandStatus, 4);  // creation: not answered
+    EXPECT_EQ(SendBmic(first, 0xC0, kOut, (3u << 16) | 0, 1, zeros).commandStatus, 4);  // no pairing
+    EXPECT_EQ(ReadBmic(first, 0x50, 1024, 0, 1).data[268], 0x02);
+
+    const CissAnswer end = SendBmic(first, 0xC0, kOut, (3u << 16) | 5, 1, zeros);
+    EXPECT_EQ(end.commandStatus, 0);
+    EXPECT_EQ(end.scsiStatus, 0);
+    for (std::uint16_t volume : {1, 5}) {
+        const auto config = ReadBmic(first, 0x50, 1024, 0, volume).data;
+        EXPECT_EQ(Little(config, 10, 2), volume == 1 ? 6u : 2u) << volume;  // still configured
+        EXPECT_EQ(config[268], 0) << volume;
+        EXPECT_EQ(Little(config, 271, 2), 0u) << volume;
+    }
+    EXPECT_EQ(SendBmic(first, 0xC0, kOut, (2u << 16) | 5, 1, zeros).commandStatus, 4);  // ended already
+}
+
+TEST_F(ControllerAnswersTest, LogicalDriveBlocksThroughControllerCommands)
+{
+    // Write Logical Drive (30h) and Read Logical Drive (20h): block address
+    // in the 32-bit target, drive in the 16-bit target, block count in CDB
+    // bytes 7-8 (or the data length when the host gives no count).
+    std::vector<std::uint8_t> block(512);
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<std::uint8_t>(i * 5 + 3);
+    }
+    const auto write = ControllerCdb(0x30, kOut, 7, 3, 512, 1);
+    EXPECT_EQ(SendCiss(first, kControllerLun, write.data(), write.size(), kOut, block).scsiStatus, 0);
+    EXPECT_EQ(ReadBmic(first, 0x20, 512, 7, 3).data, block);
+    // The same block as READ(16) of the logical drive's LUN.
+    const std::uint8_t lun[8] = {3, 0, 0, 0x40, 0, 0, 0, 0};
+    const std::uint8_t read16[16] = {0x88, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(SendCiss(first, lun, read16, sizeof read16, kIn, std::vector<std::uint8_t>(512, 0)).data, block);
+    // Past the drive's end; a number without a logical drive.
+    EXPECT_EQ(ReadBmic(first, 0x20, 512, 0xFFFFFFFF, 3).scsiStatus, 2);
+    EXPECT_EQ(ReadBmic(first, 0x20, 512, 0, 6).commandStatus, 4);
+}
+
 TEST_F(ControllerAnswersTest, StateChangedByATestShowsInTheNextAnswer)
 {
     scope.machine().Change([](Sim::MachineDescription& machine) {

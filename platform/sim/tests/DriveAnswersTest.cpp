@@ -29,12 +29,6 @@ protected:
     }
 };
 
-// The LUN address of a drive behind an array controller.
-std::array<std::uint8_t, 8> DriveLun(std::uint16_t index)
-{
-    return {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(index & 0xFF), static_cast<std::uint8_t>((index >> 8) + 1)};
-}
-
 // ATA PASS-THROUGH(16) as the system builds it from a register set.
 std::vector<std::uint8_t> AtaPassThrough16(std::uint32_t direction, std::uint8_t command, std::uint16_t features,
                                            std::uint16_t count, std::uint64_t lba, std::uint32_t dataLength)
