@@ -97,13 +97,14 @@ public:
         return *this;
     }
 
-    // Drops the held value, then holds a copy of the new one.
+    // Holds a copy of the new value instead of the old one. The copy is made
+    // first: the new value may be the one held now.
     template <class T>
     void Assign(const T& value)
     {
+        ValueInterface* replacement = new Value<std::decay_t<const T&>>(value);
         delete value_;
-        value_ = nullptr;
-        value_ = new Value<std::decay_t<const T&>>(value);
+        value_ = replacement;
     }
 
     void AssignString(const std::string& text) { Assign(text); }

@@ -360,6 +360,9 @@ TEST(Any, EqualityNeedsTheSameTypeAndValue)
     ASSERT_NE(a.Cast<std::string>(), nullptr);
     EXPECT_EQ(a.Cast<unsigned int>(), nullptr);
     EXPECT_TRUE(a.Type() == typeid(std::string));
+    // Assigning the held value to its own holder.
+    a = *a.Cast<std::string>();
+    EXPECT_EQ(a.ToString(), "now text");
 }
 
 } // namespace

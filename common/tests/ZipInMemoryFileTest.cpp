@@ -159,6 +159,17 @@ TEST(ZipInMemoryFile, RoundTripThroughMinizipAndTheUnzipProgram)
     std::filesystem::remove_all(dir);
 }
 
+TEST(ZipInMemoryFile, AFailingWriteFailsTheCalls)
+{
+    // A truncated archive must not look finished to the caller.
+    _ZipInMemoryFile zip;
+    zip.GetFileFunctions()->zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+    void* archive = zip.OpenZip();
+    ASSERT_NE(archive, nullptr);
+    EXPECT_FALSE(Common::Compression::AddZipEntry(archive, "a.txt", nullptr, "abc", 3));
+    EXPECT_FALSE(Common::Compression::CloseZip(archive));
+}
+
 TEST(ZipInMemoryFile, CallbacksGrowInWholeStepsAndFollowFileConventions)
 {
     _ZipInMemoryFile zip;

@@ -104,6 +104,16 @@ bool AttributeValue::Equals(const AttributeValue& other) const
     return value_.Equals(other.value_);
 }
 
+void AttributeValue::WipeText()
+{
+    if (std::string* text = value_.Cast<std::string>()) {
+        // Through a volatile pointer, so the stores are not dropped as dead.
+        volatile char* bytes = text->data();
+        for (std::size_t i = 0; i < text->size(); ++i)
+            bytes[i] = '\0';
+    }
+}
+
 } // namespace Core
 
 namespace {

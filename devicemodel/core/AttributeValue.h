@@ -83,6 +83,9 @@ public:
     bool Equals(const AttributeValue& other) const;
 
     bool HoldsValue() const { return !value_.IsEmpty(); }
+
+    // Overwrites a held text with zero bytes, for a secret about to be dropped.
+    void WipeText();
     const std::type_info& Type() const { return value_.Type(); }
 
     // The held value when its type is exactly T, else null.

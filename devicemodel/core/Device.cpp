@@ -314,6 +314,11 @@ OperationReturn Device::PerformOperation(DeviceOperationPtr operation)
         Common::Log("%s %s", "Performing Operation: ", name.c_str());
         result = operation->visit(*this);
     }
+    Common::list<std::string> argumentNames;
+    if (Common::IsLoggingActive()) {
+        for (auto it = operation->ArgumentsBegin(); it != operation->ArgumentsEnd(); ++it)
+            argumentNames.PushBack(it->second.first);
+    }
     operation->ClearArguments();
 
     result.SetAttributeUnlessEmpty(NamedAttribute("ATTR_NAME_UNIQUE_ID", GetUniqueId()));
@@ -323,19 +328,25 @@ OperationReturn Device::PerformOperation(DeviceOperationPtr operation)
             NamedAttribute("ATTR_NAME_PERFORM_TIME", Common::FloatToString(Common::StopwatchElapsedSeconds(tick))));
     }
     if (!result.IsSuccess() || IsPerformTimeEnabled())
-        LogResult(*operation, result);
+        LogResult(*operation, result, argumentNames);
     return result;
 }
 
 // One line per attribute; values of secrets, by name or because the
-// operation takes them as password parameters, are masked.
-void Device::LogResult(DeviceOperation& operation, const OperationReturn& result)
+// operation takes them as password parameters, are masked. A device that is
+// not in a tree has no shared pointer to ask the operation's parameters
+// with: every argument the run was given is then masked.
+void Device::LogResult(DeviceOperation& operation, const OperationReturn& result,
+                       const Common::list<std::string>& argumentNames)
 {
     if (!Common::IsLoggingActive())
         return;
-    Common::list<std::string> passwords;
-    if (Common::shared_ptr<Capability> tree = operation.GetCapability(GetSharedThis()))
-        passwords = PasswordParameterNames(*tree);
+    Common::list<std::string> passwords = argumentNames;
+    if (DevicePtr self = GetSharedThis()) {
+        passwords.Clear();
+        if (Common::shared_ptr<Capability> tree = operation.GetCapability(self))
+            passwords = PasswordParameterNames(*tree);
+    }
     for (auto it = result.AttributesBegin(); it != result.AttributesEnd(); ++it) {
         std::string line = it->first + " = " + DisplayableValue(it->first, it->second.ToString(), passwords);
         Common::WriteLogLine(1, line, true, true);

@@ -179,7 +179,8 @@ private:
     void WritePass(ReenumeratePredicate& predicate);
     ReenumerateResults RunPasses(ReenumeratePredicate& predicate);
     void FinishReenumeration(ReenumerateResults& results, std::uint32_t startTick);
-    void LogResult(DeviceOperation& operation, const OperationReturn& result);
+    void LogResult(DeviceOperation& operation, const OperationReturn& result,
+                   const Common::list<std::string>& argumentNames);
     DeviceList ChildrenSnapshot();
 
     Common::shared_ptr<TreeMutex> lock_;

@@ -42,6 +42,9 @@ DeviceOperation::ArgumentList::iterator DeviceOperation::AddArgument(EnAction ac
 
 void DeviceOperation::ClearArguments()
 {
+    // Arguments may be passwords: their texts do not stay behind in freed memory.
+    for (Argument& argument : arguments_)
+        argument.second.second.WipeText();
     arguments_.Clear();
 }
 

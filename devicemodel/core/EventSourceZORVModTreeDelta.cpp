@@ -23,6 +23,9 @@ SubscriptionMutex& TheSubscriptionMutex()
     return mutex;
 }
 
+// Set on every poller thread: subscribers run there, inside a poll step.
+thread_local bool t_onPollerThread = false;
+
 // How long the poller sleeps between two looks at its running flag, so an
 // unsubscribe does not wait for a whole interval.
 constexpr std::uint32_t kRunningCheckMs = 100;
@@ -141,6 +144,8 @@ struct EventSourceZORVModTreeDelta::Poller : public Common::Synchronization::Thr
 
 bool EventSourceZORVModTreeDelta::Poller::WatchedDeviceStillInTree()
 {
+    // Under the live tree's lock: operations change the device's attributes.
+    DeviceLock lock(*device);
     return device->HasParent() || IsModRootType(*device);
 }
 
@@ -164,14 +169,25 @@ void EventSourceZORVModTreeDelta::Poller::PollStep(const DevicePtr& watched)
     DevicePtr snapshot = watched->CloneTree();
     EventRefreshPredicate predicate;
     watched->Reenumerate(predicate);
-    for (const Subscription& subscription : *subscriptions)
-        CompareDeviceTrees(*subscription.subscriber, snapshot, watched);
+    // Delivered from a copy: a subscriber may subscribe or unsubscribe while
+    // it receives. One that has left before its turn hears nothing.
+    SubscriptionList current = *subscriptions;
+    for (const Subscription& subscription : current) {
+        if (!running)
+            break;
+        bool subscribed = false;
+        for (const Subscription& still : *subscriptions)
+            subscribed = subscribed || still.subscriber.get() == subscription.subscriber.get();
+        if (subscribed)
+            CompareDeviceTrees(*subscription.subscriber, snapshot, watched);
+    }
     if (snapshot)
         snapshot->Reset();
 }
 
 void EventSourceZORVModTreeDelta::Poller::operator()()
 {
+    t_onPollerThread = true;
     DevicePtr privateRoot;
     DevicePtr watched;
     {
@@ -209,17 +225,40 @@ EventSourceZORVModTreeDelta::~EventSourceZORVModTreeDelta()
         pollers_.Clear();
     }
     StopPollers(stopping);
+    JoinRetiredPollers();
 }
 
 // Joined outside the subscription mutex: a poller may be waiting for it to
-// finish (or skip) its step.
+// finish (or skip) its step. On a poller thread (a subscriber unsubscribing
+// from inside a step) nothing is waited for: the stopped pollers are kept
+// until a call on another thread joins them.
 void EventSourceZORVModTreeDelta::StopPollers(Common::list<std::shared_ptr<Poller>>& stopping)
 {
     for (const std::shared_ptr<Poller>& poller : stopping)
         poller->running = false;
-    for (const std::shared_ptr<Poller>& poller : stopping)
-        Common::Synchronization::JoinThread(poller->thread);
+    if (t_onPollerThread) {
+        SubscriptionLock lock(TheSubscriptionMutex());
+        for (const std::shared_ptr<Poller>& poller : stopping)
+            retired_.PushBack(poller);
+    } else {
+        for (const std::shared_ptr<Poller>& poller : stopping)
+            Common::Synchronization::JoinThread(poller->thread);
+    }
     stopping.Clear();
+}
+
+void EventSourceZORVModTreeDelta::JoinRetiredPollers()
+{
+    if (t_onPollerThread)
+        return;
+    Common::list<std::shared_ptr<Poller>> retired;
+    {
+        SubscriptionLock lock(TheSubscriptionMutex());
+        retired = retired_;
+        retired_.Clear();
+    }
+    for (const std::shared_ptr<Poller>& poller : retired)
+        Common::Synchronization::JoinThread(poller->thread);
 }
 
 bool EventSourceZORVModTreeDelta::SupportsDevice(DevicePtr device)
@@ -232,6 +271,7 @@ void EventSourceZORVModTreeDelta::Subscribe(AttributeMap& attributes, DevicePtr 
                                             Common::shared_ptr<EventSubscriber> subscriber,
                                             Common::shared_ptr<EventSubscriptionContext> context)
 {
+    JoinRetiredPollers();
     SubscriptionLock lock(TheSubscriptionMutex());
     int parsed = 0;
     Common::ParseInt32(attributes["ATTR_NAME_POLL_INTERVAL_DELAY"].ToString(), parsed);
@@ -282,6 +322,7 @@ void EventSourceZORVModTreeDelta::Unsubscribe(DevicePtr device, Common::shared_p
         }
     }
     StopPollers(stopping);
+    JoinRetiredPollers();
 }
 
 } // namespace Core

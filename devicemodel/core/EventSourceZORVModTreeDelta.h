@@ -26,6 +26,7 @@ public:
 
     EventSourceZORVModTreeDelta() = default;
     // Stops and joins every poller first: they read this source's interval.
+    // So a subscriber must not destroy the source while it receives an event.
     ~EventSourceZORVModTreeDelta() override;
     EventSourceZORVModTreeDelta(const EventSourceZORVModTreeDelta&) = delete;
     EventSourceZORVModTreeDelta& operator=(const EventSourceZORVModTreeDelta&) = delete;
@@ -38,7 +39,9 @@ public:
     virtual void Subscribe(AttributeMap& attributes, DevicePtr device, Common::shared_ptr<EventSubscriber> subscriber,
                            Common::shared_ptr<EventSubscriptionContext> context);
     // The last subscriber of a device stops its poller; returns once the
-    // poller's thread has ended.
+    // poller's thread has ended. Called from a subscriber while it receives
+    // an event, it stops the poller without waiting; the poller's thread is
+    // joined by a later call.
     virtual void Unsubscribe(DevicePtr device, Common::shared_ptr<EventSubscriber> subscriber);
 
     std::uint32_t GetPollInterval() const { return interval_.load(); }
@@ -52,9 +55,13 @@ public:
 private:
     struct Poller;
     void StopPollers(Common::list<std::shared_ptr<Poller>>& stopping);
+    void JoinRetiredPollers();
 
     std::atomic<std::uint32_t> interval_{kIntervalNotSet};
     Common::list<std::shared_ptr<Poller>> pollers_;
+    // Pollers stopped on a poller thread, which cannot wait for itself (or
+    // for another poller while it holds the subscription mutex).
+    Common::list<std::shared_ptr<Poller>> retired_;
 };
 
 // Reports the differences between two copies of a subtree to the

@@ -326,7 +326,30 @@ void Device::FilterWriteOperations(ReenumeratePredicate& predicate)
     // not start the filtering over again.
     writeRegistrationPending_ = false;
     DevicePtr self = GetSharedThis();
-    for (const DeviceOperationPtr& operation : ClassOperations(GetClassOperations())) {
+    OperationList classOperations = ClassOperations(GetClassOperations());
+
+    // The answers of an earlier filtering go first: an operation run in the
+    // top-down pass may have asked for this device's operations, and so
+    // filtered its writes, after the lists were emptied.
+    for (auto it = operations_.Begin(); it != operations_.End();) {
+        if ((*it)->GetOperationKind() == DeviceOperation::KindWrite)
+            it = operations_.Erase(it);
+        else
+            ++it;
+    }
+    for (const DeviceOperationPtr& operation : classOperations) {
+        if (operation->GetOperationKind() != DeviceOperation::KindWrite)
+            continue;
+        std::string name = operation->GetName();
+        for (auto it = statusEntries_.Begin(); it != statusEntries_.End();) {
+            if ((*it)->GetValueFor("ATTR_NAME_OPERATION_NAME") == name)
+                it = statusEntries_.Erase(it);
+            else
+                ++it;
+        }
+    }
+
+    for (const DeviceOperationPtr& operation : classOperations) {
         if (operation->GetOperationKind() != DeviceOperation::KindWrite ||
             !predicate.RegisterWriteOperation(self, operation->GetName()))
             continue;

@@ -3,6 +3,7 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceAssociation.h"
+#include "devicemodel/core/DeviceLock.h"
 #include "devicemodel/core/SecretAttributes.h"
 #include "devicemodel/core/XmlText.h"
 
@@ -39,6 +40,9 @@ void VisitorDebugXML::Write(const std::string& text)
 
 OperationReturn VisitorDebugXML::visit(Device& device)
 {
+    // The dump after a reenumeration of a private copy reads the live tree,
+    // which other threads change under its lock.
+    DeviceLock lock(device);
     std::string element = XmlName(device.GetValueFor("ATTR_NAME_TYPE"));
     Write("<" + element + ">");
 

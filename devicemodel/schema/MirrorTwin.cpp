@@ -55,7 +55,9 @@ bool EncryptionStatesMatch(const Core::Device& a, const Core::Device& b)
 
 bool IsMirrorTwinLogicalDrive(Core::Device& a, Core::DevicePtr controller, Core::Device& b)
 {
-    if (GetLogicalDriveNumber(a) != GetLogicalDriveNumber(b))
+    // The split-off copy always gets a number of its own: the same number
+    // is the same drive, never its twin.
+    if (GetLogicalDriveNumber(a) == GetLogicalDriveNumber(b))
         return false;
     if (!a.HasAttribute("ATTR_NAME_SIGNATURE_OTHER") ||
         b.GetValueFor("ATTR_NAME_SIGNATURE") != a.GetValueFor("ATTR_NAME_SIGNATURE_OTHER") ||

@@ -6,8 +6,8 @@
 
 namespace Schema {
 
-// Whether B is A's twin: a drive of the same number whose signatures
-// cross-match A's, of a fitting RAID level and size (with n-way mirroring a
+// Whether B is A's twin: a drive of another number (the split gives the
+// new copy a number of its own) whose signatures cross-match A's, of a fitting RAID level and size (with n-way mirroring a
 // mirrored drive counts half its blocks), with the same strip size, sectors,
 // accelerator setting and data offset, and, on a controller with
 // encryption enabled, the same encryption state.

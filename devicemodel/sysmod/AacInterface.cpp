@@ -6,6 +6,7 @@
 
 #include "common/Log.h"
 #include "common/TextConversion.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/CommandRequest.h"
 #include "devicemodel/sysmod/CsmiRequests.h"
@@ -91,23 +92,26 @@ bool SendThroughControllerTunnel(const DeviceNodeHandle& node, const std::string
     std::uint32_t tunnelSenseLength = 0;
     std::uint8_t srbScsiStatus = 0;
     std::uint8_t srbStatus = 0;
-    if (!SendAacRawSrb(node, path, target, lun, sizeof tunnelCdb, tunnelCdb, transferred, bytes, size,
-                       Command::kDirectionInOut, tunnelSenseLength, tunnelSense, sizeof tunnelSense, srbScsiStatus,
-                       srbStatus))
-        return false;
-    if (readsData && dataLength != 0)
-        std::memcpy(data, bytes + Ssp::kData, dataLength);
-    if (bytes[Ssp::kDataPresent] == Ssp::kDataPresentSense && sense != nullptr &&
-        senseLength != 0) {
-        const auto responseLength = static_cast<std::uint32_t>(LoadBigEndian(bytes + Ssp::kResponseLength, 2));
-        const std::uint32_t copied =
-            std::min({responseLength, senseLength, static_cast<std::uint32_t>(Ssp::kResponseCapacity)});
-        std::memcpy(sense, bytes + Ssp::kResponse, copied);
-        senseLength = copied;
+    const bool sent = SendAacRawSrb(node, path, target, lun, sizeof tunnelCdb, tunnelCdb, transferred, bytes, size,
+                                    Command::kDirectionInOut, tunnelSenseLength, tunnelSense, sizeof tunnelSense,
+                                    srbScsiStatus, srbStatus);
+    if (sent) {
+        if (readsData && dataLength != 0)
+            std::memcpy(data, bytes + Ssp::kData, dataLength);
+        if (bytes[Ssp::kDataPresent] == Ssp::kDataPresentSense && sense != nullptr && senseLength != 0) {
+            const auto responseLength = static_cast<std::uint32_t>(LoadBigEndian(bytes + Ssp::kResponseLength, 2));
+            const std::uint32_t copied =
+                std::min({responseLength, senseLength, static_cast<std::uint32_t>(Ssp::kResponseCapacity)});
+            std::memcpy(sense, bytes + Ssp::kResponse, copied);
+            senseLength = copied;
+        }
+        // A tunnel that went through still carries the inner command's status.
+        scsiStatus = srbScsiStatus != 0 ? srbScsiStatus : bytes[Ssp::kScsiStatus];
     }
-    // A tunnel that went through still carries the inner command's status.
-    scsiStatus = srbScsiStatus != 0 ? srbScsiStatus : bytes[Ssp::kScsiStatus];
-    return true;
+    // What went out may have been a password or a key.
+    if (sendsData)
+        Structures::SecureZero(bytes, size);
+    return sent;
 }
 
 } // namespace
@@ -158,9 +162,15 @@ bool SendAacRawSrb(const DeviceNodeHandle& node, std::uint8_t path, std::uint8_t
 
     std::uint32_t error = 0;
     win::DWORD returned = 0;
-    if (!DeviceIoControlWithRetry(node.handle, win::IOCTL_SCSI_MINIPORT, bytes, size, bytes, size, &returned, error,
-                                  kIoControlAttempts))
+    const bool sent = DeviceIoControlWithRetry(node.handle, win::IOCTL_SCSI_MINIPORT, bytes, size, bytes, size,
+                                               &returned, error, kIoControlAttempts);
+    const bool sendsData = direction == Command::kDirectionOut || direction == Command::kDirectionInOut;
+    if (!sent) {
+        // What went out may have been a password or a key.
+        if (sendsData)
+            Structures::SecureZero(bytes, size);
         return false;
+    }
     bytesTransferred = static_cast<std::uint32_t>(LoadLittleEndian(bytes + Srb::kDataTransferLength, 4));
     scsiStatus = bytes[Srb::kScsiStatus];
     srbStatus = bytes[Srb::kSrbStatus];
@@ -171,6 +181,8 @@ bool SendAacRawSrb(const DeviceNodeHandle& node, std::uint8_t path, std::uint8_t
         senseLengthOut = copied;
         std::memcpy(sense, bytes + Srb::kSense, copied);
     }
+    if (sendsData)
+        Structures::SecureZero(bytes, size);
     return srbStatus != Srb::kSrbStatusPending;
 }
 

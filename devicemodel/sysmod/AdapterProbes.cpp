@@ -102,8 +102,9 @@ void GetAdapterLocationText(win::HDEVINFO set, win::SP_DEVINFO_DATA* element, De
 
 bool ReadLegacyBiosRegion(std::uint64_t start, std::uint8_t* output, std::uint32_t length) {
     const win::GetSystemFirmwareTableFunction function = LookUpFirmwareTableFunction();
-    if (function == nullptr || output == nullptr || start < kLegacyRegionStart ||
-        start + length > kLegacyRegionLast + 1)
+    // Written so that no sum can wrap.
+    if (function == nullptr || output == nullptr || start < kLegacyRegionStart || start > kLegacyRegionLast + 1 ||
+        length > kLegacyRegionLast + 1 - start)
         return false;
     std::vector<std::uint8_t> region(kLegacyRegionSize);
     if (function(win::FIRMWARE_TABLE_PROVIDER_FIRM, static_cast<win::DWORD>(kLegacyRegionStart), region.data(),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/CommandTrace.h"
 #include "devicemodel/sysmod/DeviceNode.h"
@@ -99,6 +100,9 @@ bool SendCissRequest(IoControlContext& context, const DeviceNodeHandle& node, co
                 senseLength = copied;
             }
         }
+        // What went out may have been a password or a key.
+        if (sendsData)
+            Structures::SecureZero(buffer.data(), buffer.size());
     }
     if (IsTraceEnabled())
         TraceScsiPassThroughResult(success, cdb, cdbLength, areaLength, context.lastError);

@@ -186,6 +186,7 @@ bool SendThroughCache(const std::string& address, Request& request, bool bypassC
     CommandCache& cache = ReadCache();
     const std::uint32_t offeredSense = request.sense != nullptr ? request.senseLength : 0;
     bool mayStore = false;
+    bool changes = false;
     std::uint64_t generation = 0;
     {
         std::lock_guard<std::mutex> lock(cache.mutex);
@@ -193,6 +194,7 @@ bool SendThroughCache(const std::string& address, Request& request, bool bypassC
         if (entry != nullptr && request.direction != Command::kDirectionIn) {
             // A write or a command without data may change what reads answer.
             entry->Clear();
+            changes = true;
         } else if (entry != nullptr && !bypassCache) {
             auto& stored = entry->*replies;
             const auto hit = stored.find(key);
@@ -205,6 +207,14 @@ bool SendThroughCache(const std::string& address, Request& request, bool bypassC
         }
     }
     const bool carried = send();
+    if (changes) {
+        // A read of another thread that met the device while this command
+        // travelled may have stored what the command has since changed.
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (DeviceEntry* entry = CachingEntry(cache, address))
+            entry->Clear();
+        return carried;
+    }
     if (!carried || !mayStore)
         return carried;
     std::lock_guard<std::mutex> lock(cache.mutex);

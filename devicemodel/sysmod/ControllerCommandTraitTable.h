@@ -52,7 +52,7 @@ inline constexpr ControllerCommandTraitInfo kControllerCommandTraits[] = {
     {"ReadLogicalDriveTrait", 0x20, 512, Command::kDirectionIn, kSenseLogical, 0, TraitConversion::None, ""},
     {"SenseDeferredUpdateStatusTrait", 0x27, 156, Command::kDirectionIn, kSense, 0, TraitConversion::Empty, "SENSE_DEFERRED_UPDATE_STATUS"},
     {"WriteLogicalDriveTrait", 0x30, 512, Command::kDirectionOut, kSetLogical, 0, TraitConversion::None, ""},
-    {"WriteDeferredUpdateTrait", 0x36, 204, Command::kDirectionOut, kSet, 0, TraitConversion::None, "the deferred-update package of subsystem 19"},
+    {"WriteDeferredUpdateTrait", 0x36, 204, Command::kDirectionOut, kSet, 0, TraitConversion::None, ""},  // the deferred-update package, not in the dictionary
     {"SetDeferredUpdateStatusTrait", 0x37, 4, Command::kDirectionOut, kSetPhysical, 0, TraitConversion::None, ""},
     {"SoftResetControllerTrait", 0x40, 512, Command::kDirectionNone, kNoTransfer, 0, TraitConversion::None, ""},
     {"TamberLocalNVRAMTrait", 0x43, 1024, Command::kDirectionIn, kSense, 0, TraitConversion::Empty, "TAMBER_LOCAL_NVRAM"},

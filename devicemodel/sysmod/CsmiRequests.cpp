@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/CommandRequest.h"
 #include "devicemodel/sysmod/CommandTrace.h"
@@ -132,6 +133,9 @@ bool SendCsmiSspPassThrough(IoControlContext& context, const DeviceNodeHandle& n
             scsiStatus = bytes[Ssp::kScsiStatus];
             Common::LogWithLevel(kCsmiLogMask, "CSMIPT Failed. Code 0x%08X", returnCode);
         }
+        // What went out may have been a password or a key.
+        if (sendsData)
+            Structures::SecureZero(buffer.data(), buffer.size());
     }
     if (IsTraceEnabled())
         TraceCsmiPassThroughResult(success, cdb, cdbLength, dataLength, scsiStatus, context.lastError);

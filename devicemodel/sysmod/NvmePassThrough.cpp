@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/DeviceNode.h"
 #include "devicemodel/sysmod/IoControl.h"
@@ -68,15 +69,19 @@ bool SendNvmeRequest(std::uint32_t& lowLevelError, const DeviceNodeHandle& node,
         std::memcpy(bytes + Nvme::kData, request.data, dataLength);
 
     win::DWORD returned = 0;
-    if (!DeviceIoControlWithRetry(node.handle, win::IOCTL_SCSI_MINIPORT, bytes, size, bytes, size, &returned,
-                                  lowLevelError, kIoControlAttempts))
-        return false;
-    request.returnCode = ReadMiniportReturnCode(bytes);
-    request.completionStatus =
-        static_cast<std::uint32_t>(LoadLittleEndian(bytes + Nvme::kCompletionDword3, 4)) >> 17;
-    if ((in || both) && dataLength != 0)
-        std::memcpy(request.data, bytes + Nvme::kData, dataLength);
-    return true;
+    const bool sent = DeviceIoControlWithRetry(node.handle, win::IOCTL_SCSI_MINIPORT, bytes, size, bytes, size,
+                                               &returned, lowLevelError, kIoControlAttempts);
+    if (sent) {
+        request.returnCode = ReadMiniportReturnCode(bytes);
+        request.completionStatus =
+            static_cast<std::uint32_t>(LoadLittleEndian(bytes + Nvme::kCompletionDword3, 4)) >> 17;
+        if ((in || both) && dataLength != 0)
+            std::memcpy(request.data, bytes + Nvme::kData, dataLength);
+    }
+    // What went out may have been a key.
+    if (out || both)
+        Structures::SecureZero(bytes, size);
+    return sent;
 }
 
 } // namespace Interface::SysMod

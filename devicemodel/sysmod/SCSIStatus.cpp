@@ -1,6 +1,7 @@
 #include "devicemodel/sysmod/SCSIStatus.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "devicemodel/sysmod/StatusTables.h"
 
@@ -55,7 +56,9 @@ bool SCSIStatus::Conclude(bool transportResult, std::int32_t lowLevelStatus,
             senseKeySpecific_[2] = byteAt(17);
         }
     }
-    return commandStatus == 2 || commandStatus == 3;
+    // An underrun or overrun is a clean exchange, but not when the command
+    // could not use what came back.
+    return (commandStatus == 2 || commandStatus == 3) && !localFailure_;
 }
 
 bool SCSIStatus::HasStatusValue() const {
@@ -67,7 +70,11 @@ bool SCSIStatus::HasStatusValue() const {
 std::string SCSIStatus::GetStatusValue() const {
     if (senseStatus_) {
         const char* text = FindSenseStatusValue(commandStatus_, scsiStatus_, senseKey_, asc_, ascq_);
-        return text != nullptr ? text : kStatusFailureText;
+        // The device's status may read as success while the command itself
+        // rejected the answer.
+        if (text == nullptr || (localFailure_ && std::string_view(text) == kStatusSuccessText))
+            return kStatusFailureText;
+        return text;
     }
     // Without a driver error the send either failed on its own judgement or
     // never reached the device; neither is a success (the low-level table

@@ -18,6 +18,9 @@ namespace Interface::SysMod {
 namespace {
 
 constexpr std::uint32_t kPassThroughSenseSize = sizeof(win::SCSI_PASS_THROUGH_DIRECT_WITH_SENSE::Sense);
+// Command statuses of the controller pass-through up to this one (success,
+// target status, data underrun and overrun) mean the CDB reached the device.
+constexpr std::uint16_t kCissLastCarriedStatus = 3;
 
 win::UCHAR PassThroughDataDirection(std::uint32_t direction) {
     switch (direction) {
@@ -94,7 +97,9 @@ bool SendScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& n
         const bool sent = SendCissRequest(context, node, lun, direction, cdb, cdbLength, timeout, data, dataLength,
                                           sense, senseLength, scsiStatus, commandStatus);
         lowLevelError = context.lastError;
-        return sent;
+        // Statuses above 3 (invalid request, aborted, time-out ...) mean the
+        // controller did not carry the CDB: no SCSI status tells of it.
+        return sent && commandStatus <= kCissLastCarriedStatus;
     }
     if (addressKind == kKindAacController)
         return SendScsiThroughAac(node, transportAddress, secondAddress, direction, cdb, cdbLength, data, dataLength,

@@ -10,7 +10,9 @@ namespace Interface::SysMod {
 struct DeviceNodeHandle;
 
 // On the Windows road success means the SCSI status is 0; on the other two
-// it means the request went through and the caller judges the SCSI status.
+// it means the request went through and the caller judges the SCSI status
+// (on the controller road a command status above 3, a request the
+// controller refused, is a failure too).
 // `dataLength` is left as it was; `senseLength` may shrink to the sense
 // bytes returned. `lowLevelError` is the Windows error (not written on the
 // AAC road, except for a node that is not open).

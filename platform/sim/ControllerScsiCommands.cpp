@@ -125,7 +125,7 @@ ControllerReply AnswerControllerScsi(Adapter& adapter, std::span<const std::uint
     case 0x02:  // scan the buses again
         return ControllerReply::Done();
     case 0x12:
-        return Inquiry(c, cdb);
+        return cdb.size() >= 6 ? Inquiry(c, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0xC2:
     case 0xC4:
         return ReportLogicalLuns(c, AllocationLength(cdb));

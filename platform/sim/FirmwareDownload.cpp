@@ -59,8 +59,13 @@ std::optional<std::string> MarkerEndingIn(const std::vector<std::uint8_t>& image
     const std::size_t total = kMarker.size() + width;
     for (std::size_t end = std::max(from + 1, total); end <= to && end <= image.size(); ++end) {
         const auto at = image.begin() + static_cast<std::ptrdiff_t>(end - total);
-        if (std::equal(kMarker.begin(), kMarker.end(), at)) {
-            found = std::string(at + static_cast<std::ptrdiff_t>(kMarker.size()), at + static_cast<std::ptrdiff_t>(total));
+        const auto revision = at + static_cast<std::ptrdiff_t>(kMarker.size());
+        // A revision is printable text; anything else is no marker (it is
+        // shown and saved as text).
+        if (std::equal(kMarker.begin(), kMarker.end(), at) &&
+            std::all_of(revision, at + static_cast<std::ptrdiff_t>(total),
+                        [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; })) {
+            found = std::string(revision, at + static_cast<std::ptrdiff_t>(total));
         }
     }
     return found;

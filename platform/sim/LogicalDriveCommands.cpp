@@ -234,6 +234,41 @@ void DeleteLogicalDrive(ArrayController& c, std::uint16_t number)
                           c.logicalDrives.end());
 }
 
+void Unpair(ArrayController& c, std::uint16_t number)
+{
+    if (LogicalDrive* ld = c.FindLogicalDrive(number)) {
+        ld->cachingRole = CachingRole::None;
+        ld->cachingPartner = 0;
+        ld->cacheWritePolicy = 0;
+        ld->cacheLineBlocks = 0;
+    }
+}
+
+// Why a caching pairing written with a configuration cannot stand (null when
+// it can): only what the saved state can hold is taken, so the controller
+// starts again from what it answered.
+const char* CachingPairProblem(const ArrayController& c, const LogicalDrive& ld)
+{
+    const LogicalDrive* partner = c.FindLogicalDrive(ld.cachingPartner);
+    if (partner == nullptr || ld.cachingPartner == ld.number) {
+        return "no other logical drive to pair with";
+    }
+    if (partner->cachingRole != CachingRole::None &&
+        (partner->cachingPartner != ld.number || partner->cachingRole == ld.cachingRole)) {
+        return "the partner is paired otherwise";
+    }
+    const LogicalDrive& cache = ld.cachingRole == CachingRole::CacheVolume ? ld : *partner;
+    for (auto index : cache.dataDrives) {
+        if (!c.FindDrive(index)->ssd) {
+            return "a caching volume lies on solid-state drives only";
+        }
+    }
+    if (ld.cacheLineBlocks < 32 || ld.cacheLineBlocks > 2048 || ld.cacheLineBlocks % 2 != 0) {
+        return "cache line size out of range";
+    }
+    return nullptr;
+}
+
 ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& request)
 {
     ArrayController& c = *adapter.controller;
@@ -351,7 +386,7 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     for (auto index : ld.dataDrives) {
         capacity = std::min(capacity, c.FindDrive(index)->blocks);
     }
-    if (ld.dataOffset + ld.blocksPerDrive > capacity) {
+    if (ld.dataOffset > capacity || ld.blocksPerDrive > capacity - ld.dataOffset) {
         return Refuse("larger than its drives");
     }
     for (const LogicalDrive* other : sameArray) {
@@ -365,20 +400,37 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     ld.hidden = (read("bBIOSDisableFlag") & 0x02) != 0;
     ld.signature = static_cast<std::uint32_t>(read("dwSignature"));
     const std::uint64_t cacheBits = read("bLUCacheBits");
-    if ((cacheBits & 0x03) != 0) {
+    const bool pairing = (cacheBits & 0x03) != 0;
+    if (pairing) {
         ld.cachingRole = (cacheBits & 0x01) != 0 ? CachingRole::CacheVolume : CachingRole::PrimaryVolume;
         ld.cachingPartner = static_cast<std::uint16_t>(read("wLUCacheOtherUnitNumber"));
         ld.cacheWritePolicy = static_cast<std::uint8_t>(read("bLUCacheWritePolicy"));
         ld.cacheLineBlocks = static_cast<std::uint32_t>(read("dwCacheLineSizeBlocks"));
+        if (const char* why = CachingPairProblem(c, ld)) {
+            return Refuse(why);
+        }
     }
     ld.storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(fixed.FixedSize()));
 
     if (LogicalDrive* existing = c.FindLogicalDrive(number)) {
+        if (pairing && existing->cachingRole != CachingRole::None && existing->cachingPartner != ld.cachingPartner) {
+            Unpair(c, existing->cachingPartner);  // paired anew: the old partner is free
+        }
         *existing = std::move(ld);
     } else {
         c.logicalDrives.push_back(std::move(ld));
         std::sort(c.logicalDrives.begin(), c.logicalDrives.end(),
                   [](const LogicalDrive& a, const LogicalDrive& b) { return a.number < b.number; });
+    }
+    if (pairing) {
+        // Both ends of a pairing know it, as after reading the description.
+        const LogicalDrive& self = *c.FindLogicalDrive(number);
+        LogicalDrive& partner = *c.FindLogicalDrive(self.cachingPartner);
+        partner.cachingRole = self.cachingRole == CachingRole::CacheVolume ? CachingRole::PrimaryVolume
+                                                                           : CachingRole::CacheVolume;
+        partner.cachingPartner = number;
+        partner.cacheWritePolicy = self.cacheWritePolicy;
+        partner.cacheLineBlocks = self.cacheLineBlocks;
     }
     return ControllerReply::Done(true);
 }

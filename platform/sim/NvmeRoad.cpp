@@ -39,8 +39,12 @@ win::DWORD AnswerNvmeRoad(Request& request, std::span<std::uint8_t> buffer)
         completion = AnswerNvmeAdmin(*adapter->nvme, command, data.size());
     }
     if ((direction == L::kDeviceToHost || direction == L::kBoth) && completion.status == 0) {
-        std::copy(completion.data.begin(), completion.data.end(), data.begin());
-        request.Record().bytesAnswered = static_cast<std::uint32_t>(completion.data.size());
+        std::size_t n = completion.data.size();
+        if (request.FaultIs(Fault::Type::ShortTransfer)) {
+            n = std::min<std::size_t>(n, request.ArmedFault()->value);
+        }
+        std::copy_n(completion.data.begin(), n, data.begin());
+        request.Record().bytesAnswered = static_cast<std::uint32_t>(n);
     }
     // Completion: status field in bits 17-31 of dword 3, the phase tag set.
     Bytes::PutLittle(buffer, L::kCompletion, 12, 0);

@@ -44,7 +44,8 @@ win::DWORD AnswerScsiPassThrough(Request& request, std::span<const std::uint8_t>
     std::memcpy(&sptd, input.data(), sizeof(sptd));
     if (sptd.Length != sizeof(sptd) || sptd.CdbLength == 0 || sptd.CdbLength > 16 ||
         (sptd.DataTransferLength != 0 && sptd.DataBuffer == nullptr) ||
-        (sptd.SenseInfoLength != 0 && sptd.SenseInfoOffset + sptd.SenseInfoLength > output.size())) {
+        (sptd.SenseInfoLength != 0 &&
+         std::size_t{sptd.SenseInfoOffset} + sptd.SenseInfoLength > output.size())) {
         return win::ERROR_INVALID_PARAMETER;
     }
     if (request.Target().kind == Endpoint::Kind::Volume) {

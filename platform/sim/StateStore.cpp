@@ -219,7 +219,15 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         }
     }
     document["devices"] = WriteDeviceStates(machine);
-    return WriteFileAtomically(path, document.dump(2) + "\n", error);
+    std::string text;
+    try {
+        text = document.dump(2) + "\n";
+    } catch (const std::exception& failure) {
+        // A text that is not UTF-8 cannot be saved; the last good state stays.
+        error = "state not written: " + std::string(failure.what());
+        return false;
+    }
+    return WriteFileAtomically(path, text, error);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)
@@ -242,6 +250,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
         error = "cannot replace " + path + ": " + std::strerror(errno);
         std::remove(temporary.c_str());
         return false;
+    }
+    // The rename itself lasts only once the folder is on the disk.
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0) {
+        ::fsync(directory);
+        ::close(directory);
     }
     return true;
 }

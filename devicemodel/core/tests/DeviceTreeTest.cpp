@@ -164,11 +164,13 @@ TEST(DeviceTreeTest, AFailedResultIsLoggedWithSecretsMasked)
         SetKeyphrase() : Core::DeviceOperation(0) {}
         std::string GetOperationName() const override { return "OPERATION_WRITE_KEYPHRASE"; }
         int GetOperationKind() const override { return KindWrite; }
-        Common::shared_ptr<Core::Capability> GetCapability(DevicePtr) override
+        // Like real operations, it reads the device to describe its parameters.
+        Common::shared_ptr<Core::Capability> GetCapability(DevicePtr device) override
         {
+            std::string type = device->HasAttribute("ATTR_NAME_TYPE") ? "ATTR_VALUE_INSTANCE_TYPE_PASSWORD" : "";
             Common::shared_ptr<Core::Capability> root(new Core::Capability);
             root->AddSubCapability(Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
-                "ATTR_NAME_KEYPHRASE", "ATTR_VALUE_INSTANCE_TYPE_PASSWORD", "ATTR_VALUE_CARDINALITY_SINGLE",
+                "ATTR_NAME_KEYPHRASE", type, "ATTR_VALUE_CARDINALITY_SINGLE",
                 "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_OPEN")));
             return root;
         }
@@ -187,6 +189,9 @@ TEST(DeviceTreeTest, AFailedResultIsLoggedWithSecretsMasked)
     Core::DeviceOperationPtr operation(new SetKeyphrase);
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_KEYPHRASE", "hunter2");
     EXPECT_FALSE(tree.drive5->PerformOperation(operation).IsSuccess());
+    // A device outside any tree cannot be handed to the parameter tree.
+    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_KEYPHRASE", "hunter3");
+    EXPECT_FALSE(Make<FakeDrive>(9)->PerformOperation(operation).IsSuccess());
 
     std::string text = log->GetText();
     Common::ResetLoggingForTests();
@@ -196,6 +201,7 @@ TEST(DeviceTreeTest, AFailedResultIsLoggedWithSecretsMasked)
     EXPECT_NE(text.find("ATTR_NAME_KEYPHRASE = ****"), std::string::npos) << text;
     EXPECT_NE(text.find("ATTR_NAME_NEW_PASSWORD = ****"), std::string::npos) << text;
     EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("hunter3"), std::string::npos) << text;
     EXPECT_EQ(text.find("pa55word"), std::string::npos) << text;
 }
 

@@ -215,6 +215,47 @@ TEST_F(EventSourceTest, UnsubscribingTheLastSubscriberStopsThePollerPromptly)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
+TEST_F(EventSourceTest, ASubscriberMayUnsubscribeWhileItReceivesAnEvent)
+{
+    // The poller's thread runs the subscriber: leaving must neither wait for
+    // that thread nor free what the running step still uses.
+    class Leaver : public Collector {
+    public:
+        Leaver(Core::EventSourceZORVModTreeDelta& source, DevicePtr root) : source_(source), root_(root) {}
+        void ReceiveEvent(const Core::AttributeSource& event) override
+        {
+            Collector::ReceiveEvent(event);
+            if (self) {
+                Common::shared_ptr<Core::EventSubscriber> me = self;
+                self = Common::shared_ptr<Core::EventSubscriber>();
+                source_.Unsubscribe(root_, me);
+            }
+        }
+        Common::shared_ptr<Core::EventSubscriber> self;
+
+    private:
+        Core::EventSourceZORVModTreeDelta& source_;
+        DevicePtr root_;
+    };
+    Common::FakeClock clock;
+    Common::ScopedClock useFakeClock(clock);
+    auto* leaver = new Leaver(*source, root);
+    Common::shared_ptr<Core::EventSubscriber> subscriber(leaver);
+    leaver->self = subscriber;
+    Subscribe(subscriber, "1000");
+    {
+        std::lock_guard<std::recursive_mutex> lock(Machine::Current().mutex);
+        Machine::Current().drives[1] = {5, 8};
+    }
+    ASSERT_EQ(leaver->WaitFor(2).size(), 2u); // drive 6 deleted, drive 8 new
+    {
+        std::lock_guard<std::recursive_mutex> lock(Machine::Current().mutex);
+        Machine::Current().drives[1] = {};
+    }
+    source.reset(); // joins the poller that stopped itself
+    EXPECT_EQ(leaver->WaitFor(0).size(), 2u);
+}
+
 TEST_F(EventSourceTest, DestroyingASourceStopsItsPollers)
 {
     Common::FakeClock clock;

@@ -179,6 +179,28 @@ TEST_F(ReenumerationTest, DeferredWriteFilteringHappensOnFirstUse)
     EXPECT_EQ(Recorded().size(), 2u) << "filtered once";
 }
 
+TEST_F(ReenumerationTest, AWriteIsOfferedOnceWhenAReadAsksForOperationsWhileTheListsAreRebuilt)
+{
+    class DeferWrites : public Core::Device::ReenumeratePredicate {
+    public:
+        bool DeferWriteRegistration() override { return true; }
+    };
+    Core::DeviceOperationRegistry<FakeController>::GetOperationList()->PushBack(
+        MakeOperation("OPERATION_READ_ASKING", Core::DeviceOperation::KindRead, Core::DeviceOperation::FlagsAutomatic,
+                      [](auto&, Core::Device& device) {
+                          device.HasOperation("OPERATION_WRITE_CONTROLLER_SETTING");
+                          return Core::OperationReturn();
+                      }));
+    DevicePtr controller = ChildWithId(BuildTree(), "AC:1");
+    DeferWrites defer;
+    controller->Reenumerate(defer);
+    // The read now finds the filtering pending and resolves it mid-pass.
+    controller->Reenumerate(defer);
+    EXPECT_EQ(OfferedOperations(controller),
+              (Log{"OPERATION_READ_ARRAY_CONTROLLER_INFO", "OPERATION_DISCOVER_PHYSICAL_DRIVES", "OPERATION_READ_ON_DEMAND",
+                   "OPERATION_READ_ASKING", "OPERATION_WRITE_CONTROLLER_SETTING"}));
+}
+
 TEST_F(ReenumerationTest, RebuildOperationListsRefiltersWritesAgainstTheCurrentState)
 {
     DevicePtr drive = ChildWithId(BuildTree(), "AC:1,PD:6");

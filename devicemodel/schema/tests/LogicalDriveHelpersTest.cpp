@@ -63,26 +63,28 @@ TEST(LogicalDriveAttributesTest, AppendStateValueKeepsEveryAppend)
     EXPECT_EQ(drive->GetAttribute("ATTR_NAME_STATE").ToList().Size(), 1u);
 }
 
-// Two halves of a split RAID 0 drive; each case changes one thing.
+// Two halves of a split RAID 0 drive (the split-off copy numbered 2); each
+// case changes one thing.
 struct Twins {
     Core::DevicePtr controller = Make<Schema::ArrayController>(Address("ctl", "0", "CISS:00"), 32, 128, "K");
     Core::DevicePtr a = Make<Schema::LogicalDrive>(std::uint16_t{1}, Address("disk", "1", ""));
-    Core::DevicePtr b = Make<Schema::LogicalDrive>(std::uint16_t{1}, Address("disk", "2", ""));
+    Core::DevicePtr b = Make<Schema::LogicalDrive>(std::uint16_t{2}, Address("disk", "2", ""));
 
     Twins()
     {
-        for (const Core::DevicePtr& drive : {a, b}) {
-            Set(drive, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_0");
-            Set(drive, "ATTR_NAME_TOTAL_BLOCKS", "1000");
-            Set(drive, "ATTR_NAME_STRIPE_SIZE", "128");
-            Set(drive, "ATTR_NAME_SECTORS", "63");
-            Set(drive, "ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED");
-            Set(drive, "ATTR_NAME_DATA_OFFSET", "0");
-        }
-        Set(a, "ATTR_NAME_SIGNATURE", "AAAA");
-        Set(a, "ATTR_NAME_SIGNATURE_OTHER", "BBBB");
-        Set(b, "ATTR_NAME_SIGNATURE", "BBBB");
-        Set(b, "ATTR_NAME_SIGNATURE_OTHER", "AAAA");
+        Fill(a, "AAAA", "BBBB");
+        Fill(b, "BBBB", "AAAA");
+    }
+    static void Fill(const Core::DevicePtr& drive, const char* signature, const char* other)
+    {
+        Set(drive, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_0");
+        Set(drive, "ATTR_NAME_TOTAL_BLOCKS", "1000");
+        Set(drive, "ATTR_NAME_STRIPE_SIZE", "128");
+        Set(drive, "ATTR_NAME_SECTORS", "63");
+        Set(drive, "ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED");
+        Set(drive, "ATTR_NAME_DATA_OFFSET", "0");
+        Set(drive, "ATTR_NAME_SIGNATURE", signature);
+        Set(drive, "ATTR_NAME_SIGNATURE_OTHER", other);
     }
     bool Match() { return Schema::IsMirrorTwinLogicalDrive(*a, controller, *b); }
 };
@@ -96,7 +98,11 @@ TEST(MirrorTwinTest, EachRuleCanBreakThePair)
     };
     const Case cases[] = {
         {"plain halves", [](Twins&) {}, true},
-        {"other drive number", [](Twins& t) { t.b = Make<Schema::LogicalDrive>(std::uint16_t{2}, Address("d", "2", "")); },
+        {"same drive number",
+         [](Twins& t) {
+             t.b = Make<Schema::LogicalDrive>(std::uint16_t{1}, Address("disk", "2", ""));
+             t.Fill(t.b, "BBBB", "AAAA");
+         },
          false},
         {"signatures do not cross", [](Twins& t) { Set(t.b, "ATTR_NAME_SIGNATURE_OTHER", "CCCC"); }, false},
         {"mirror beside plain without n-way",

@@ -97,6 +97,8 @@ TEST_F(AdapterProbesTest, LegacyRegionIsReadOnlyInsideItsRange) {
     EXPECT_EQ(last, 0x5A);
     EXPECT_FALSE(ReadLegacyBiosRegion(0xDFFFF, bytes, 4));
     EXPECT_FALSE(ReadLegacyBiosRegion(0xFFFFE, bytes, 4));
+    // A range whose end wraps past 2^64 is still outside.
+    EXPECT_FALSE(ReadLegacyBiosRegion(~std::uint64_t{0} - 1, bytes, 4));
 
     machine.firmware.resize(0x10000);  // a table of the wrong size is refused
     EXPECT_FALSE(ReadLegacyBiosRegion(0xF0000, bytes, 4));

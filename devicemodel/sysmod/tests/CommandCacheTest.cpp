@@ -258,6 +258,26 @@ TEST_F(CommandCacheTest, WritesBypassAndNoStore) {
     EXPECT_EQ(controller.sent, before + 1);
 }
 
+// Another thread's read that meets the controller while a write is on its
+// way may answer what the write is changing; it must not outlive the write.
+TEST_F(CommandCacheTest, ReadOverlappingAWriteIsNotKept) {
+    const std::string address = CachedController();
+    bool overlapped = false;
+    machine.AddDevice("\\\\?\\ctrl", [&](const IoRequest& request, std::span<std::uint8_t> out) {
+        if (request.input[40] == 0x27 && !overlapped) {
+            overlapped = true;
+            EXPECT_TRUE(Bmic(address, 0x11, 64).result);
+        }
+        return controller.Answer(request, out);
+    });
+    EXPECT_TRUE(Bmic(address, 0x27, 16, 0, 0, 32, 0, Command::kDirectionOut).result);
+    ASSERT_TRUE(overlapped);
+    EXPECT_FALSE(HasCachedReplies(address));
+    const int before = controller.sent;
+    Bmic(address, 0x11, 64);
+    EXPECT_EQ(controller.sent, before + 1);
+}
+
 TEST_F(CommandCacheTest, FailedSendIsNotStored) {
     const std::string address = CachedController();
     machine.AddDevice("\\\\?\\ctrl", [](const IoRequest&, std::span<std::uint8_t>) { return win::ERROR_IO_DEVICE; });

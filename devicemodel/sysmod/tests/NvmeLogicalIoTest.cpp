@@ -187,6 +187,17 @@ TEST_F(LogicalIoTest, FailedScsiStatusAndBadLengthsAreFailures) {
     EXPECT_FALSE(checkCondition.Send(&drive));
     EXPECT_EQ(machine.requests.size(), 1u);
 
+    // A controller that refuses the request (invalid request, no SCSI
+    // status) moved no data; an underrun still counts as done.
+    for (const auto& [commandStatus, success] : {std::pair{4, false}, std::pair{2, true}}) {
+        machine.AddDevice(kController, Answer([status = commandStatus](std::span<std::uint8_t> out) {
+                              PutLe(out, 78, 2, static_cast<std::uint64_t>(status));
+                          }));
+        LogicalIOCommand read(false, buffer.data(), 4096, 512, 0);
+        EXPECT_EQ(read.Send(&drive), success) << commandStatus;
+    }
+
+    machine.AddDevice(kController, Answer([](std::span<std::uint8_t> out) { out[76] = 2; }));
     machine.requests.clear();
     LogicalIOCommand noBlockSize(false, buffer.data(), 4096, 0, 0);
     EXPECT_FALSE(noBlockSize.Send(&drive));

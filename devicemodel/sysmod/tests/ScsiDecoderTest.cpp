@@ -134,13 +134,18 @@ TEST(ScsiDecoderTest, VolumeIdentificationWithoutNaaFails) {
         {"NAA 6 of 8 bytes", Page83({{3, Bytes({0x60, 1, 2, 3, 4, 5, 6, 7})}, {0, Bytes({1, 2, 3, 4})},
                                     {0, Bytes({1, 2, 3, 4})}})},
     };
+    // Also when the answer came with a data underrun, which by itself counts
+    // as a success.
     for (const Case& c : cases) {
-        FakeScsiDevice device;
-        device.fallback = WithData(c.answer);
-        VolumeIdentity identity{};
-        VolumeIdentification command(&identity);
-        EXPECT_FALSE(command.Send(&device)) << c.name;
-        EXPECT_EQ(command.GetStatusValue(), kStatusFailureText) << c.name;
+        for (const std::uint16_t commandStatus : {0, 2}) {
+            FakeScsiDevice device;
+            device.fallback = WithData(c.answer);
+            device.fallback.commandStatus = commandStatus;
+            VolumeIdentity identity{};
+            VolumeIdentification command(&identity);
+            EXPECT_FALSE(command.Send(&device)) << c.name << " " << commandStatus;
+            EXPECT_EQ(command.GetStatusValue(), kStatusFailureText) << c.name << " " << commandStatus;
+        }
     }
 }
 

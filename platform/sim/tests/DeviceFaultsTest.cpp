@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace SimTest;
@@ -91,6 +93,11 @@ TEST_F(DeviceFaultsTest, NvmeAndSmpRequestsFailInTheirOwnWay)
     EXPECT_TRUE(nvme.io.sent);
     EXPECT_NE(nvme.completionStatus, 0u);
     EXPECT_EQ(nvme.data, std::vector<std::uint8_t>(4096, 0x55));  // as the caller left it
+    faults.Arm(FaultTarget::Of(RequestKind::Nvme, 0x06), Fault::ShortTransfer(100));
+    const NvmeAnswer cut = NvmeRead(scope.Path("nvme1"), identify, 4096);
+    EXPECT_EQ(cut.completionStatus, 0u);
+    EXPECT_NE(cut.data[99], 0x55);
+    EXPECT_EQ(std::count(cut.data.begin() + 100, cut.data.end(), 0x55), 4096 - 100);
 
     const auto phys = CsmiPhyInfo(hba);
     const std::uint64_t expander = Big(phys, win::CsmiPhyInfoLayout::kEntries + win::CsmiPhyInfoLayout::kAttachedSasAddress, 8);

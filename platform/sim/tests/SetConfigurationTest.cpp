@@ -143,6 +143,7 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         std::uint64_t blocks;
         std::uint16_t number;
         std::uint16_t assigned;  // 0: the drive count
+        std::uint64_t dataOffset = 0;  // beyond 32 bits: in the 64-bit field
     };
     const Case cases[] = {
         {"larger than its drives", {2, 3, 4}, 300 * kGiB, 3, 0},
@@ -150,6 +151,7 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         {"RAID 5 on two drives", {2, 3}, 10 * kGiB, 3, 0},
         {"no such drive", {2, 3, 9}, 10 * kGiB, 3, 0},
         {"count and map disagree", {2, 3, 4}, 10 * kGiB, 3, 4},
+        {"data offset wrapping around", {2, 3, 4}, 10 * kGiB, 3, 0, ~0ull - 1000},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -157,6 +159,10 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         DescribeRaid5(c, false, test.drives, test.blocks, 0);
         if (test.assigned != 0) {
             PutLittle(c, 10, 2, test.assigned);
+        }
+        if (test.dataOffset > 0xFFFFFFFEull) {
+            PutLittle(c, 66, 4, 0xFFFFFFFF);
+            PutLittle(c, 234, 8, test.dataOffset);
         }
         const CissAnswer answer = SendBmic(path, 0x51, kOut, 0, test.number, c);
         ASSERT_TRUE(answer.sent);
@@ -169,6 +175,76 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
     EXPECT_EQ(SendBmic(path, 0x51, kOut, 0, 40, free).commandStatus, 4);
     EXPECT_EQ(ReadBmic(path, 0x11, 512).data[0], 1);
     EXPECT_FALSE(std::filesystem::exists(scope->machine().StateFile()));
+}
+
+// A caching pairing written with a logical drive is kept on both ends and
+// after a restart; one the controller could not start again with is refused.
+TEST(SetConfigurationCachingTest, PairingIsKeptOnBothEndsOrRefused)
+{
+    const char* machine = R"({
+      "name": "caching",
+      "adapters": [
+        {"id": "c", "controller": {"model": "MARROK", "ports": [{"name": "1I"}],
+          "physicalDrives": [
+            {"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100},
+            {"index": 2, "sizeGiB": 100, "ssd": true}, {"index": 3, "sizeGiB": 100, "ssd": true},
+            {"index": 4, "sizeGiB": 100, "ssd": true}, {"index": 5, "sizeGiB": 100, "ssd": true}],
+          "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1", "sizeGiB": 40}]}]}}
+      ]})";
+    const std::string state = FreshStateDirectory();
+    auto scope = std::make_unique<MachineScope>(machine, state);
+    const std::string path = scope->Path("c");
+    // RAID 1 on two drives, as the caching volume (bits 1) or the primary (bits 2) of `other`.
+    auto mirror = [&](std::uint16_t number, std::uint8_t firstDrive, std::uint8_t bits, std::uint16_t other,
+                      std::uint32_t lineBlocks) {
+        std::vector<std::uint8_t> c = ReadBmic(path, 0x50, 1024, 0, number).data;
+        PutLittle(c, 10, 2, 2);
+        PutLittle(c, 12, 2, 2);
+        c[6] = 2;
+        PutLittle(c, 16, 8, 10 * kGiB);
+        PutLittle(c, 30, 2, 0xFFFF);
+        PutLittle(c, 50, 2, 512);
+        c[98] = static_cast<std::uint8_t>(3u << firstDrive);
+        c[268] = bits;
+        PutLittle(c, 271, 2, other);
+        PutLittle(c, 275, 4, lineBlocks);
+        return SendBmic(path, 0x51, kOut, 0, number, c).commandStatus;
+    };
+    struct Case {
+        const char* what;
+        std::uint8_t firstDrive;
+        std::uint8_t bits;
+        std::uint16_t other;
+        std::uint32_t lineBlocks;
+    };
+    const Case refused[] = {
+        {"no such partner", 2, 1, 9, 128},
+        {"paired with itself", 2, 1, 1, 128},
+        {"its caching volume on spinning drives", 2, 2, 0, 128},
+        {"cache line size out of range", 2, 1, 0, 0},
+    };
+    for (const auto& test : refused) {
+        SCOPED_TRACE(test.what);
+        EXPECT_EQ(mirror(1, test.firstDrive, test.bits, test.other, test.lineBlocks), 4);
+        EXPECT_EQ(ReadBmic(path, 0x11, 512).data[0], 1);
+    }
+    ASSERT_EQ(mirror(1, 2, 1, 0, 128), 0);
+    // A second caching volume for a primary that has one already.
+    EXPECT_EQ(mirror(2, 4, 1, 0, 128), 4);
+
+    auto check = [](const std::string& p) {
+        const auto cache = ReadBmic(p, 0x50, 1024, 0, 1).data;
+        const auto primary = ReadBmic(p, 0x50, 1024, 0, 0).data;
+        EXPECT_EQ(cache[268], 1);
+        EXPECT_EQ(Little(cache, 271, 2), 0u);
+        EXPECT_EQ(primary[268], 2);
+        EXPECT_EQ(Little(primary, 271, 2), 1u);
+        EXPECT_EQ(Little(primary, 275, 4), 128u);
+    };
+    check(path);
+    scope.reset();
+    scope = std::make_unique<MachineScope>(machine, state);
+    check(scope->Path("c"));
 }
 
 TEST_F(SetConfigurationTest, ControllerParametersAreSetAndKept)

@@ -86,4 +86,32 @@ TEST(StatePersistenceTest, UnusableStateIsReportedAndLeftAlone)
     EXPECT_NE(Sim::SimulatedMachine::Open(description, dir, error), nullptr) << error;
 }
 
+TEST(StatePersistenceTest, WhatTheHostWritesIsSavedSoThatTheMachineStartsAgain)
+{
+    const std::string dir = FreshStateDirectory();
+    const std::string description = DefaultDescription();
+    auto scope = std::make_unique<MachineScope>(description, dir);
+    const std::string slot1 = scope->Path("slot1");
+    const auto lun = DriveLun(3);
+    // A whole firmware image whose revision is no text is not firmware.
+    std::vector<std::uint8_t> image(64, 0x3C);
+    const std::uint8_t marker[] = {'F', 'W', 'R', 'E', 'V', '=', 0xFF, 0xFE, 0x80, 0x01};
+    std::copy(std::begin(marker), std::end(marker), image.end() - static_cast<std::ptrdiff_t>(sizeof(marker)));
+    const std::uint8_t whole[10] = {0x3B, 0x05, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(image.size()), 0};
+    const CissAnswer refused = SendCiss(slot1, lun.data(), whole, 10, kOut, image);
+    ASSERT_TRUE(refused.sent);
+    EXPECT_EQ(refused.scsiStatus, 2);
+    EXPECT_EQ(refused.sense[12], 0x26);
+    // A printable one is taken and saved.
+    const std::string good = "FWREV=H300";
+    std::copy(good.begin(), good.end(), image.end() - static_cast<std::ptrdiff_t>(good.size()));
+    EXPECT_EQ(SendCiss(slot1, lun.data(), whole, 10, kOut, image).scsiStatus, 0);
+    scope.reset();
+    scope = std::make_unique<MachineScope>(description, dir);
+    const std::uint8_t inquiry[6] = {0x12, 0, 0, 0, 96, 0};
+    EXPECT_EQ(Text(SendCiss(scope->Path("slot1"), lun.data(), inquiry, 6, kIn, std::vector<std::uint8_t>(96)).data,
+                   32, 4),
+              "H300");
+}
+
 } // namespace
