@@ -22,18 +22,6 @@ std::string GetDeviceAddressField(const std::string& address, std::size_t index)
     return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::uint16_t GetDeviceNumberFromAddress(const std::string& address)
-{
-    return Common::StringToUInt16(GetDeviceAddressField(address, kAddressFieldDeviceNumber));
-}
-
-bool IsSameDeviceAddress(const std::string& address, const std::string& other)
-{
-    return GetDeviceAddressField(address, kAddressFieldBaseId) == GetDeviceAddressField(other, kAddressFieldBaseId) &&
-           GetDeviceAddressField(address, kAddressFieldTransportAddress) ==
-               GetDeviceAddressField(other, kAddressFieldTransportAddress);
-}
-
 std::uint16_t GetScsiDeviceNumber(Core::Device& device)
 {
     auto* scsi = dynamic_cast<ScsiTransport*>(&device);

@@ -4,6 +4,7 @@
 // system's device node, field 19 the device number, field 21 the address on
 // the transport.
 #include "devicemodel/core/Device.h"
+#include "devicemodel/sysmod/DeviceAddress.h"
 
 #include <cstdint>
 #include <string>
@@ -19,13 +20,10 @@ inline constexpr std::size_t kAddressFieldTransportAddress = 21;
 // the 27th field never counts as a field.
 std::string GetDeviceAddressField(const std::string& address, std::size_t index);
 
-// Field 19 as a decimal number (leading blanks, a sign, the digits up to the
-// first non-digit, modulo 65536); 0 when it holds none.
-std::uint16_t GetDeviceNumberFromAddress(const std::string& address);
-
-// Two addresses name the same device when their device nodes (field 3) and
-// transport addresses (field 21) are equal.
-bool IsSameDeviceAddress(const std::string& address, const std::string& other);
+// The device number (field 19) and the same-device test (fields 3 and 21)
+// are the OS layer's.
+using Interface::SysMod::GetDeviceNumberFromAddress;
+using Interface::SysMod::IsSameDeviceAddress;
 
 // Field 19 of the address of the device's SCSI part: the device number of
 // an external controller, expander or enclosure processor. 0 for a device
