@@ -7,8 +7,6 @@
 namespace Common {
 
 namespace {
-// Seconds between 1601-01-01 and 1970-01-01.
-constexpr std::uint64_t kEpochDifference = 11644473600ull;
 
 SystemClock& TheSystemClock()
 {
@@ -27,7 +25,7 @@ std::uint64_t SystemClock::GetSystemTimeAsFileTime()
 {
     using namespace std::chrono;
     auto sinceEpoch = duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-    return kEpochDifference * 10000000ull + static_cast<std::uint64_t>(sinceEpoch) / 100u;
+    return kUnixEpochAsFileTime + static_cast<std::uint64_t>(sinceEpoch) / 100u;
 }
 
 void SystemClock::Sleep(std::uint32_t milliseconds)

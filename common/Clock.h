@@ -8,6 +8,9 @@
 
 namespace Common {
 
+// 1970-01-01 00:00:00 UTC as a file time (100-ns units since 1601).
+inline constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+
 class Clock {
 public:
     virtual ~Clock() = default;

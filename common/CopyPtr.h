@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace Common {
@@ -96,6 +97,8 @@ public:
     T& operator*() const { return *get(); }
     unsigned char* Bytes() const { return data_; }
     bool IsNull() const { return data_ == nullptr; }
+    // The valid bytes as a view; empty when nothing is held.
+    std::span<unsigned char> ByteSpan() const { return {data_, static_cast<std::size_t>(byteSize_)}; }
 
     // Valid bytes, elements, and whether the buffer was made as a byte array.
     std::uint64_t Size() const { return byteSize_; }

@@ -206,15 +206,6 @@ std::string HexTextToBytes(const std::string& text)
     return bytes;
 }
 
-std::size_t HexTextToBytes(const std::string& text, unsigned char* buffer, std::size_t length)
-{
-    std::string bytes = HexTextToBytes(text);
-    std::size_t stored = bytes.size() < length ? bytes.size() : length;
-    if (stored != 0)
-        std::memcpy(buffer, bytes.data(), stored);
-    return stored;
-}
-
 std::string BytesToDigitText(const unsigned char* bytes, unsigned short count)
 {
     std::string text;

@@ -46,8 +46,6 @@ int ParseHex32(const std::string& text, std::uint32_t& value);
 unsigned char HexTextToByte(const std::string& text);
 // One byte per pair of hexadecimal digits, in text order.
 std::string HexTextToBytes(const std::string& text);
-// The same into a buffer, at most `length` bytes; returns the bytes stored.
-std::size_t HexTextToBytes(const std::string& text, unsigned char* buffer, std::size_t length);
 
 // The digits and "." of the bytes, in order (a version field "1.23  " gives "1.23").
 std::string BytesToDigitText(const unsigned char* bytes, unsigned short count);

@@ -9,7 +9,6 @@ namespace Common {
 std::int64_t time::Now()
 {
     // File time (100 ns since 1601) to seconds since 1970.
-    constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
     return static_cast<std::int64_t>((GetClock().GetSystemTimeAsFileTime() - kUnixEpochAsFileTime) / 10000000ull);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/RegistryTree.h"
 
-#include "platform/TextCompare.h"
+#include "common/TextConversion.h"
 
 #include <cstdint>
 
@@ -35,7 +35,7 @@ std::string RegistryTree::KeyOf(HKEY root, const std::string& path)
 {
     std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(root));
     for (const auto& part : SplitPath(path)) {
-        key += "\\" + ToUpperAscii(part);
+        key += "\\" + Common::ToUpper(part);
     }
     return key;
 }
@@ -45,8 +45,8 @@ void RegistryTree::AddKey(HKEY root, const std::string& path)
     std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(root));
     nodes_[key];
     for (const auto& part : SplitPath(path)) {
-        const std::string child = key + "\\" + ToUpperAscii(part);
-        nodes_[key].children.emplace(ToUpperAscii(part), child);
+        const std::string child = key + "\\" + Common::ToUpper(part);
+        nodes_[key].children.emplace(Common::ToUpper(part), child);
         Node& node = nodes_[child];
         if (node.name.empty()) {
             node.name = part;
@@ -58,7 +58,7 @@ void RegistryTree::AddKey(HKEY root, const std::string& path)
 void RegistryTree::SetValue(HKEY root, const std::string& path, const std::string& name, RegistryValue value)
 {
     AddKey(root, path);
-    nodes_[KeyOf(root, path)].values[ToUpperAscii(name)] = {name, std::move(value)};
+    nodes_[KeyOf(root, path)].values[Common::ToUpper(name)] = {name, std::move(value)};
 }
 
 std::optional<RegistryKey> RegistryTree::Find(HKEY root, const std::string& path) const

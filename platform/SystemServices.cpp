@@ -1,5 +1,6 @@
 #include "platform/SystemServices.h"
 
+#include "common/Clock.h"
 #include "platform/Machine.h"
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
@@ -17,9 +18,6 @@ HMODULE Kernel32Module()
     static int marker = 0;
     return &marker;
 }
-
-// 100-ns units between 1601-01-01 and 1970-01-01.
-constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
 
 SYSTEMTIME ToSystemTime(const std::tm& parts, WORD milliseconds)
 {
@@ -69,11 +67,11 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime)
         return FALSE;
     }
     const std::uint64_t value = (static_cast<std::uint64_t>(fileTime->dwHighDateTime) << 32) | fileTime->dwLowDateTime;
-    if (value < kUnixEpochAsFileTime) {
+    if (value < Common::kUnixEpochAsFileTime) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::time_t seconds = static_cast<std::time_t>((value - kUnixEpochAsFileTime) / 10000000u);
+    const std::time_t seconds = static_cast<std::time_t>((value - Common::kUnixEpochAsFileTime) / 10000000u);
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     *systemTime = ToSystemTime(parts, static_cast<WORD>((value / 10000u) % 1000u));
@@ -94,7 +92,7 @@ void GetLocalTime(SYSTEMTIME* localTime)
     }
     const std::uint64_t value = GetMachine().GetSystemTimeAsFileTime();
     const std::time_t seconds =
-        value < kUnixEpochAsFileTime ? 0 : static_cast<std::time_t>((value - kUnixEpochAsFileTime) / 10000000u);
+        value < Common::kUnixEpochAsFileTime ? 0 : static_cast<std::time_t>((value - Common::kUnixEpochAsFileTime) / 10000000u);
     std::tm parts{};
     localtime_r(&seconds, &parts);
     *localTime = ToSystemTime(parts, static_cast<WORD>((value / 10000u) % 1000u));

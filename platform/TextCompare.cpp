@@ -27,24 +27,4 @@ bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-std::string ToUpperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        c = UpperAscii(c);
-    }
-    return out;
-}
-
-std::string ToLowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 } // namespace win

@@ -1,14 +1,11 @@
 #pragma once
 // Case-insensitive (ASCII) comparison of names: device instance identifiers,
 // registry paths, module names.
-#include <string>
 #include <string_view>
 
 namespace win {
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix);
-std::string ToUpperAscii(std::string_view text);
-std::string ToLowerAscii(std::string_view text);
 
 } // namespace win

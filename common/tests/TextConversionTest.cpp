@@ -111,11 +111,6 @@ TEST(TextConversion, HexBytes)
         EXPECT_EQ(ParseHexByte(c.text), c.value);
     }
     EXPECT_EQ(Common::HexTextToBytes("00ff7A1"), std::string("\x00\xff\x7a\x01", 4));
-    unsigned char buffer[3] = {9, 9, 9};
-    EXPECT_EQ(Common::HexTextToBytes("0102030405", buffer, 2), 2u);
-    EXPECT_EQ(buffer[0], 1);
-    EXPECT_EQ(buffer[1], 2);
-    EXPECT_EQ(buffer[2], 9);
 }
 
 TEST(TextConversion, StringHelpers)

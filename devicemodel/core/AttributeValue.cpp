@@ -1,5 +1,6 @@
 #include "devicemodel/core/AttributeValue.h"
 
+#include "common/SecureZero.h"
 #include "devicemodel/core/AttributeComposite.h"
 #include "devicemodel/core/OperationReturn.h"
 
@@ -106,12 +107,8 @@ bool AttributeValue::Equals(const AttributeValue& other) const
 
 void AttributeValue::WipeText()
 {
-    if (std::string* text = value_.Cast<std::string>()) {
-        // Through a volatile pointer, so the stores are not dropped as dead.
-        volatile char* bytes = text->data();
-        for (std::size_t i = 0; i < text->size(); ++i)
-            bytes[i] = '\0';
-    }
+    if (std::string* text = value_.Cast<std::string>())
+        Common::SecureZero(text->data(), text->size());
 }
 
 } // namespace Core
@@ -119,10 +116,11 @@ void AttributeValue::WipeText()
 namespace {
 
 // Whether every element of `a` can be paired with its own equal element of
-// `b`: the two lists hold the same values with the same counts, in any order.
-template <class T, class Same>
-bool SameElementsWithCounts(const Common::list<T>& a, const Common::list<T>& b, Same same)
+// `b`: the two hold the same values with the same counts, in any order.
+template <class Container, class Same>
+bool SameElementsWithCounts(const Container& a, const Container& b, Same same)
 {
+    using T = typename Container::value_type;
     if (a.Size() != b.Size())
         return false;
     std::vector<const T*> unmatched;
@@ -163,21 +161,10 @@ template <>
 bool Any::Value<Core::AttributeMap>::Equals(const ValueInterface& other) const
 {
     auto* same = dynamic_cast<const Value<Core::AttributeMap>*>(&other);
-    if (same == nullptr || held.Size() != same->held.Size())
-        return false;
-    // Names are unique in a map, so a partner per entry means equal maps.
-    for (const Core::NamedAttribute& entry : held) {
-        bool found = false;
-        for (const Core::NamedAttribute& candidate : same->held) {
-            if (candidate.first == entry.first && entry.second.Equals(candidate.second)) {
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return false;
-    }
-    return true;
+    return same != nullptr &&
+           SameElementsWithCounts(held, same->held, [](const Core::NamedAttribute& x, const Core::NamedAttribute& y) {
+               return x.first == y.first && x.second.Equals(y.second);
+           });
 }
 
 template <>

@@ -349,7 +349,7 @@ void Device::LogResult(DeviceOperation& operation, const OperationReturn& result
     }
     for (auto it = result.AttributesBegin(); it != result.AttributesEnd(); ++it) {
         std::string line = it->first + " = " + DisplayableValue(it->first, it->second.ToString(), passwords);
-        Common::WriteLogLine(1, line, true, true);
+        Common::WriteLogLine(Common::LogLevel::General, line, true, true);
     }
     Common::Log("%s", "");
 }

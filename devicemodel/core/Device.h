@@ -158,6 +158,9 @@ public:
     // The lock this device uses now (its tree's lock once attached).
     Common::shared_ptr<TreeMutex> GetLock() const { return lock_; }
 
+    // A copy of the child list, for walks that may add or remove children.
+    DeviceList ChildrenSnapshot();
+
 protected:
     // The operation list of the device's class; null for a class without one.
     OperationRegistry* GetClassOperations();
@@ -181,7 +184,6 @@ private:
     void FinishReenumeration(ReenumerateResults& results, std::uint32_t startTick);
     void LogResult(DeviceOperation& operation, const OperationReturn& result,
                    const Common::list<std::string>& argumentNames);
-    DeviceList ChildrenSnapshot();
 
     Common::shared_ptr<TreeMutex> lock_;
     bool adoptParentLock_;

@@ -59,10 +59,7 @@ void DeviceFinder::Continue(const DevicePtr& device, DeviceList& found, int dire
                 Search(parent, found, direction);
         }
     } else if (direction == Subtree) {
-        DeviceList children;
-        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
-            children.PushBack(*it);
-        for (const DevicePtr& child : children)
+        for (const DevicePtr& child : device->ChildrenSnapshot())
             Search(child, found, direction);
     }
 }
@@ -84,10 +81,7 @@ DevicePtr DeviceFinder::FindFirstFrom(const DevicePtr& device, int direction)
                 return FindFirstFrom(parent, direction);
         }
     } else if (direction == Subtree) {
-        DeviceList children;
-        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
-            children.PushBack(*it);
-        for (const DevicePtr& child : children) {
+        for (const DevicePtr& child : device->ChildrenSnapshot()) {
             if (DevicePtr match = FindFirstFrom(child, direction))
                 return match;
         }

@@ -27,6 +27,17 @@ public:
     virtual OperationReturn visit(Device& device);
 };
 
+// A device class's end of the double dispatch: the operation's typed visit
+// of the device when the operation serves the class, else
+// "ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE" and nothing is done.
+template <class Visitor, class DeviceClass>
+OperationReturn DispatchToVisitor(VisitorDevice& operation, DeviceClass& device)
+{
+    if (auto* visitor = dynamic_cast<Visitor*>(&operation))
+        return visitor->visit(device);
+    return OperationReturn("ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
+}
+
 class DeviceOperation : public VisitorDevice, public AttributePublisher, public DevicePublisher {
 public:
     // What an argument asks; an argument carries exactly one of these.

@@ -101,15 +101,10 @@ void CompareDeviceTrees(EventSubscriber& subscriber, const DevicePtr& oldDevice,
         CompareDeviceAttributes(subscriber, *oldDevice, *newDevice);
 
     DeviceList unmatched;
-    if (newDevice) {
-        for (auto it = newDevice->ChildrenBegin(); it != newDevice->ChildrenEnd(); ++it)
-            unmatched.PushBack(*it);
-    }
+    if (newDevice)
+        unmatched = newDevice->ChildrenSnapshot();
     if (oldDevice) {
-        DeviceList oldChildren;
-        for (auto it = oldDevice->ChildrenBegin(); it != oldDevice->ChildrenEnd(); ++it)
-            oldChildren.PushBack(*it);
-        for (const DevicePtr& child : oldChildren) {
+        for (const DevicePtr& child : oldDevice->ChildrenSnapshot()) {
             DeviceIterator twin = FindSameDevice(unmatched.Begin(), unmatched.End(), child);
             DevicePtr counterpart;
             if (twin != unmatched.End()) {

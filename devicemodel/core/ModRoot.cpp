@@ -102,9 +102,7 @@ std::string ModRoot::BuildUniqueId()
 
 Core::OperationReturn ModRoot::AcceptOperation(Core::VisitorDevice& visitor)
 {
-    if (auto* typed = dynamic_cast<VisitorModRoot*>(&visitor))
-        return typed->visit(*this);
-    return Core::OperationReturn("ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
+    return Core::DispatchToVisitor<VisitorModRoot>(visitor, *this);
 }
 
 void ModRoot::ResetInstanceCounterForTests()

@@ -154,20 +154,20 @@ Device::ReenumerateResults Device::RunReenumeration(ReenumeratePredicate& predic
 
 Device::ReenumerateResults Device::RunPasses(ReenumeratePredicate& predicate)
 {
-    Common::LogWithLevel(4, "%s", "Reenumerate Start");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "Reenumerate Start");
     ReenumerateResults results;
     Common::shared_ptr<ReenumerateContext> context(new ReenumerateContext(1));
     context->SetAttribute(kSourceDeviceKey, GetValueFor("ATTR_NAME_UNIQUE_ID"));
 
     ClearAssociationsPass(predicate);
-    Common::LogWithLevel(4, "%s", "Top-Down Reenumerate");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "Top-Down Reenumerate");
     TopDownPass(predicate, context, results);
-    Common::LogWithLevel(4, "%s", "CreateAssociations");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "CreateAssociations");
     AssociationPass(predicate, results);
-    Common::LogWithLevel(4, "%s", "Bottom-Up Reenumerate");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "Bottom-Up Reenumerate");
     context->SetPhase(2);
     BottomUpPass(predicate, context, results);
-    Common::LogWithLevel(4, "%s", "RegisterWriteOperations");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "RegisterWriteOperations");
     WritePass(predicate);
     return results;
 }
@@ -191,7 +191,7 @@ void Device::FinishReenumeration(ReenumerateResults& results, std::uint32_t star
             NamedAttribute("ATTR_NAME_PERFORM_TIME", Common::FloatToString(Common::StopwatchElapsedSeconds(startTick))));
     }
     results.PushBack(summary);
-    Common::LogWithLevel(4, "%s", "Reenumerate Complete");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "Reenumerate Complete");
 }
 
 void Device::ClearAssociationsPass(ReenumeratePredicate& predicate)
@@ -217,7 +217,7 @@ void Device::TopDownPass(ReenumeratePredicate& predicate, const Common::shared_p
 {
     DeviceLock lock(*this);
     DevicePtr self = GetSharedThis();
-    Common::LogWithLevel(4, "Processing device: %s", GetUniqueId().c_str());
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "Processing device: %s", GetUniqueId().c_str());
     operations_.Clear();
     statusEntries_.Clear();
 
@@ -353,7 +353,8 @@ void Device::FilterWriteOperations(ReenumeratePredicate& predicate)
         if (operation->GetOperationKind() != DeviceOperation::KindWrite ||
             !predicate.RegisterWriteOperation(self, operation->GetName()))
             continue;
-        Common::LogWithLevel(4100, "Apply filter for operation: %s", operation->GetName().c_str());
+        Common::LogWithLevel(Common::LogLevel::Filter | Common::LogLevel::Reenumeration, "Apply filter for operation: %s",
+                             operation->GetName().c_str());
         FilterReturn answer = operation->pFilterImpl()->Apply(self);
         if (answer.IsAvailable()) {
             operation->ClearArguments();

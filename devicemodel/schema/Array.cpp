@@ -61,7 +61,7 @@ std::string Array::BuildUniqueId()
 
 Core::OperationReturn Array::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorArray>(operation, *this);
+    return Core::DispatchToVisitor<VisitorArray>(operation, *this);
 }
 
 } // namespace Schema

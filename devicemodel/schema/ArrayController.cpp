@@ -93,7 +93,7 @@ bool ArrayController::AddChildEntry(Core::DevicePtr child)
 
 Core::OperationReturn ArrayController::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorArrayController>(operation, *this);
+    return Core::DispatchToVisitor<VisitorArrayController>(operation, *this);
 }
 
 } // namespace Schema

@@ -7,21 +7,6 @@
 
 namespace Schema {
 
-std::string GetDeviceAddressField(const std::string& address, std::size_t index)
-{
-    if (index >= kDeviceAddressFieldCount)
-        return std::string();
-    std::size_t start = 0;
-    for (std::size_t field = 0; field < index; ++field) {
-        std::size_t separator = address.find("\r\n", start);
-        if (separator == std::string::npos)
-            return std::string();
-        start = separator + 2;
-    }
-    std::size_t end = address.find("\r\n", start);
-    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 std::uint16_t GetScsiDeviceNumber(Core::Device& device)
 {
     auto* scsi = dynamic_cast<ScsiTransport*>(&device);

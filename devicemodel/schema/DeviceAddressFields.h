@@ -11,15 +11,6 @@
 
 namespace Schema {
 
-inline constexpr std::size_t kDeviceAddressFieldCount = 27;
-inline constexpr std::size_t kAddressFieldBaseId = 3;
-inline constexpr std::size_t kAddressFieldDeviceNumber = 19;
-inline constexpr std::size_t kAddressFieldTransportAddress = 21;
-
-// One field of the address; empty when the text has fewer fields. Text after
-// the 27th field never counts as a field.
-std::string GetDeviceAddressField(const std::string& address, std::size_t index);
-
 // The device number (field 19) and the same-device test (fields 3 and 21)
 // are the OS layer's.
 using Interface::SysMod::GetDeviceNumberFromAddress;

@@ -1,22 +1,13 @@
 #pragma once
 // Pieces every device class shares: the double dispatch of an operation into
-// the class's visitor, and the prefixes of unique identifiers.
+// the class's visitor (Core::DispatchToVisitor), and the prefixes of unique
+// identifiers.
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceOperation.h"
 
 #include <string>
 
 namespace Schema {
-
-// The operation's typed visit of the device when the operation serves the
-// class, else "ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE" and nothing is done.
-template <class Visitor, class DeviceClass>
-Core::OperationReturn DispatchToVisitor(Core::VisitorDevice& operation, DeviceClass& device)
-{
-    if (auto* visitor = dynamic_cast<Visitor*>(&operation))
-        return visitor->visit(device);
-    return Core::OperationReturn("ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
-}
 
 // The device's key and text under the owning controller of its parent: an
 // array controller above it, else a host bus adapter, else a failed

@@ -37,7 +37,7 @@ std::string DiskExtent::BuildUniqueId()
 
 Core::OperationReturn DiskExtent::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorDiskExtent>(operation, *this);
+    return Core::DispatchToVisitor<VisitorDiskExtent>(operation, *this);
 }
 
 } // namespace Schema

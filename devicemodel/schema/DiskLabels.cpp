@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <span>
 
 namespace Schema {
 
@@ -151,9 +150,8 @@ void StampMbrDiskSignature(Core::DevicePtr controller, std::uint16_t driveNumber
     if (std::any_of(stored, stored + kDiskSignatureBytes, [](std::uint8_t byte) { return byte != 0; }))
         return;
 
-    const std::span<const std::uint8_t> config(record.Bytes(), record.IsNull() ? 0 : record.Size());
-    const std::uint32_t signature =
-        static_cast<std::uint32_t>(Structures::ReadField("LOGICAL_DRIVE_CONFIG", "dwSignature", config).value_or(0));
+    const std::uint32_t signature = static_cast<std::uint32_t>(
+        Structures::ReadField("LOGICAL_DRIVE_CONFIG", "dwSignature", record.ByteSpan()).value_or(0));
     for (std::size_t i = 0; i < kDiskSignatureBytes; ++i)
         block.bytes[kDiskSignatureOffset + i] = static_cast<std::uint8_t>(signature >> (8 * (kDiskSignatureBytes - 1 - i)));
 

@@ -39,7 +39,7 @@ std::string DriveCage::BuildUniqueId()
 
 Core::OperationReturn DriveCage::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorDriveCage>(operation, *this);
+    return Core::DispatchToVisitor<VisitorDriveCage>(operation, *this);
 }
 
 } // namespace Schema

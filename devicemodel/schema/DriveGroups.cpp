@@ -38,7 +38,7 @@ std::string DriveGroup<Derived, Visitor>::BuildUniqueId()
 template <class Derived, class Visitor>
 Core::OperationReturn DriveGroup<Derived, Visitor>::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<Visitor>(operation, static_cast<Derived&>(*this));
+    return Core::DispatchToVisitor<Visitor>(operation, static_cast<Derived&>(*this));
 }
 
 template class DriveGroup<MirrorGroup, VisitorMirrorGroup>;

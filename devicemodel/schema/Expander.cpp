@@ -27,7 +27,7 @@ std::string Expander::BuildUniqueId()
 
 Core::OperationReturn Expander::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorExpander>(operation, *this);
+    return Core::DispatchToVisitor<VisitorExpander>(operation, *this);
 }
 
 } // namespace Schema

@@ -27,7 +27,7 @@ std::string ExternalArrayController::BuildUniqueId()
 
 Core::OperationReturn ExternalArrayController::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorExternalArrayController>(operation, *this);
+    return Core::DispatchToVisitor<VisitorExternalArrayController>(operation, *this);
 }
 
 } // namespace Schema

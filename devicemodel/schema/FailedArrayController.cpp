@@ -23,7 +23,7 @@ std::string FailedArrayController::BuildUniqueId()
 
 Core::OperationReturn FailedArrayController::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorFailedArrayController>(operation, *this);
+    return Core::DispatchToVisitor<VisitorFailedArrayController>(operation, *this);
 }
 
 } // namespace Schema

@@ -57,7 +57,7 @@ std::string HostBusAdapter::BuildUniqueId()
 
 Core::OperationReturn HostBusAdapter::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorHostBusAdapter>(operation, *this);
+    return Core::DispatchToVisitor<VisitorHostBusAdapter>(operation, *this);
 }
 
 } // namespace Schema

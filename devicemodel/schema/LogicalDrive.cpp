@@ -26,7 +26,7 @@ std::string LogicalDrive::BuildUniqueId()
 
 Core::OperationReturn LogicalDrive::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorLogicalDrive>(operation, *this);
+    return Core::DispatchToVisitor<VisitorLogicalDrive>(operation, *this);
 }
 
 } // namespace Schema

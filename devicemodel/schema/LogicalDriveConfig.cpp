@@ -19,9 +19,8 @@ constexpr const char* kParamTableStructure = "DRIVE_PARAM_TABLE";
 // A 32-bit field holding this value defers to its 64-bit twin.
 constexpr std::uint64_t kUse64BitField = 0xFFFFFFFF;
 // Controllers address up to this many physical drives with the record's
-// fixed 16-byte bitmaps; above it the bitmaps lie where the record says.
+// fixed bitmaps; above it the bitmaps lie where the record says.
 constexpr std::uint16_t kFixedMapPhysicalDrives = 128;
-constexpr std::size_t kFixedMapBytes = 16;
 
 // Geometry of the translated drive-parameter table.
 constexpr std::uint64_t kHeads = 255;
@@ -30,24 +29,14 @@ constexpr std::uint64_t kMaxBlocks32Sectors = 32 * kHeads * kMaxCylinders; // 53
 constexpr std::uint64_t kMaxBlocks63Sectors = 63 * kHeads * kMaxCylinders; // 1,052,819,775
 constexpr std::uint64_t kMaxCappedBlocks = 0x80000000;
 
-std::span<const std::uint8_t> RecordBytes(const LogicalDriveConfigBuffer& record)
-{
-    return {record.Bytes(), record.IsNull() ? 0 : record.Size()};
-}
-
-std::span<std::uint8_t> RecordBytes(LogicalDriveConfigBuffer& record)
-{
-    return {record.Bytes(), record.IsNull() ? 0 : record.Size()};
-}
-
 std::uint64_t ReadConfigField(const LogicalDriveConfigBuffer& record, const char* path)
 {
-    return Structures::ReadField(kConfigStructure, path, RecordBytes(record)).value_or(0);
+    return Structures::ReadField(kConfigStructure, path, record.ByteSpan()).value_or(0);
 }
 
 void WriteConfigField(LogicalDriveConfigBuffer& record, const char* path, std::uint64_t value)
 {
-    Structures::WriteField(kConfigStructure, path, RecordBytes(record), value);
+    Structures::WriteField(kConfigStructure, path, record.ByteSpan(), value);
 }
 
 bool SupportsLargeDrives(const Core::DevicePtr& device)
@@ -63,10 +52,10 @@ bool SupportsLargeDrives(const Core::DevicePtr& device)
 std::uint64_t CountMapDrives(Interface::SysMod::BMICDevice& transport, const LogicalDriveConfigBuffer& record,
                              const char* fixedMap, const char* offsetField)
 {
-    const std::span<const std::uint8_t> bytes = RecordBytes(record);
+    const std::span<const std::uint8_t> bytes = record.ByteSpan();
     const std::uint16_t limit = transport.GetMaxPhysicalDevices();
     std::uint64_t offset = 0;
-    std::uint64_t length = kFixedMapBytes;
+    std::uint64_t length = Core::PhysicalDriveMapByteLength(limit);
     if (limit <= kFixedMapPhysicalDrives) {
         const auto located = Structures::FieldBytes(kConfigStructure, fixedMap, bytes);
         if (!located)
@@ -74,7 +63,6 @@ std::uint64_t CountMapDrives(Interface::SysMod::BMICDevice& transport, const Log
         offset = static_cast<std::uint64_t>(located->data() - bytes.data());
     } else {
         offset = ReadConfigField(record, offsetField);
-        length = (static_cast<std::uint64_t>(limit) + 7) / 8;
     }
     if (offset >= bytes.size())
         return 0;

@@ -10,6 +10,7 @@
 #include "devicemodel/schema/LogicalDriveAttributes.h"
 #include "devicemodel/schema/LogicalDriveConfig.h"
 #include "devicemodel/schema/SSDCacheCommands.h"
+#include "devicemodel/structures/HexText.h"
 #include "devicemodel/structures/OwningController.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
-#include <span>
 
 namespace Schema {
 
@@ -155,11 +155,6 @@ void RestoreDiskLabels(Core::Device& drive, const DisabledLabels& labels)
         RestoreGptHeaders(drive, labels.gptHeaders);
 }
 
-std::span<std::uint8_t> ParameterBytes(ControllerParametersBuffer& parameters)
-{
-    return {parameters.Bytes(), parameters.IsNull() ? 0 : parameters.Size()};
-}
-
 bool SendControllerParameters(const DevicePtr& controller, const ControllerParametersBuffer& parameters)
 {
     Interface::SysMod::SetControllerCommand<Interface::SysMod::SetControllerParametersTrait> set(*parameters, 0);
@@ -180,8 +175,7 @@ ControllerParametersBuffer FreeBootVolumeSlots(const DevicePtr& controller, Core
         !drive.HasAttribute("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"))
         return freed;
     std::array<std::uint8_t, kVolumeIdentifierBytes> identifier{};
-    Common::HexTextToBytes(drive.GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"), identifier.data(),
-                           identifier.size());
+    ::HexTextToBytes(drive.GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"), identifier.data(), identifier.size());
     // Unset slots are all zeros: an identifier of zeros names no volume.
     if (std::all_of(identifier.begin(), identifier.end(), [](std::uint8_t byte) { return byte == 0; }))
         return freed;
@@ -193,7 +187,7 @@ ControllerParametersBuffer FreeBootVolumeSlots(const DevicePtr& controller, Core
     ControllerParametersBuffer parameters = sense.Data();
     bool changed = false;
     for (const char* slot : kBootSlots) {
-        auto bytes = Structures::FieldBytes("CONTROLLER_PARAMETERS", slot, ParameterBytes(parameters));
+        auto bytes = Structures::FieldBytes("CONTROLLER_PARAMETERS", slot, parameters.ByteSpan());
         if (bytes && bytes->size() == identifier.size() &&
             std::equal(bytes->begin(), bytes->end(), identifier.begin())) {
             std::fill(bytes->begin(), bytes->end(), std::uint8_t{0});
@@ -218,8 +212,7 @@ Core::OperationReturn& ClearLogicalDriveConfiguration(Core::OperationReturn& res
         return result;
     // The whole record goes back as the controller gave it, with no drives.
     LogicalDriveConfigBuffer record = sense.Data();
-    Structures::WriteField("LOGICAL_DRIVE_CONFIG", "wAssignedDrives",
-                           std::span<std::uint8_t>(record.Bytes(), record.IsNull() ? 0 : record.Size()), 0);
+    Structures::WriteField("LOGICAL_DRIVE_CONFIG", "wAssignedDrives", record.ByteSpan(), 0);
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(*record, number);
     set.Data() = record;
     ExecuteBmicAndReportFailure(set, logicalDrive, result);
@@ -261,10 +254,7 @@ Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DeviceP
             if (!DeleteLogicalDrive(result, cachingArray, forced, false).IsSuccess())
                 return result;
         }
-        DeviceList children;
-        for (Core::DeviceIterator child = target->ChildrenBegin(); child != target->ChildrenEnd(); ++child)
-            children.PushBack(*child);
-        for (const DevicePtr& child : children) {
+        for (const DevicePtr& child : target->ChildrenSnapshot()) {
             if (!child->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") || IsCachingArray(*child))
                 continue;
             if (!DeleteLogicalDrive(result, child, forced, true).IsSuccess())

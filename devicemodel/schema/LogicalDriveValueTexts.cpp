@@ -43,7 +43,7 @@ constexpr CodeText kTransformationCapabilityStates[] = {
 
 std::string GetLogicalDriveStatusValue(const Common::copy_ptr<LogicalDriveStatus>& status)
 {
-    const std::span<const std::uint8_t> bytes(status.Bytes(), status.IsNull() ? 0 : status.Size());
+    const std::span<const std::uint8_t> bytes = status.ByteSpan();
     const auto code = Structures::ReadField("LOGICAL_DRIVE_STATUS", "bUnitStatus", bytes);
     if (!code)
         return "ATTR_VALUE_STATUS_UNKNOWN";

@@ -37,7 +37,7 @@ std::string NonOrrinArrayPhysicalDrive::BuildUniqueId()
 
 Core::OperationReturn NonOrrinArrayPhysicalDrive::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorNonOrrinArrayPhysicalDrive>(operation, *this);
+    return Core::DispatchToVisitor<VisitorNonOrrinArrayPhysicalDrive>(operation, *this);
 }
 
 } // namespace Schema

@@ -25,7 +25,7 @@ std::string Phy::BuildUniqueId()
 
 Core::OperationReturn Phy::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorPhy>(operation, *this);
+    return Core::DispatchToVisitor<VisitorPhy>(operation, *this);
 }
 
 } // namespace Schema

@@ -62,7 +62,7 @@ std::string PhysicalDrive::BuildUniqueId()
 
 Core::OperationReturn PhysicalDrive::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorPhysicalDrive>(operation, *this);
+    return Core::DispatchToVisitor<VisitorPhysicalDrive>(operation, *this);
 }
 
 PhysicalDrive4KN::PhysicalDrive4KN(const std::string& address, int driveNumber, int driveTypeCode)

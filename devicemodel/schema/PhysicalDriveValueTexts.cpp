@@ -3,8 +3,6 @@
 #include "devicemodel/schema/ValueTextTable.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 
-#include <span>
-
 namespace Schema {
 
 namespace {
@@ -51,8 +49,7 @@ constexpr CodeText kMaximumLinkRates[] = {
 
 std::uint64_t StatusField(const PhysicalDriveStatusBuffer& status, const char* field)
 {
-    const std::span<const std::uint8_t> bytes(status.Bytes(), status.IsNull() ? 0 : status.Size());
-    return Structures::ReadField("PHYSICAL_DRIVE_STATUS", field, bytes).value_or(0);
+    return Structures::ReadField("PHYSICAL_DRIVE_STATUS", field, status.ByteSpan()).value_or(0);
 }
 
 } // namespace
@@ -64,8 +61,7 @@ std::string GetInterfaceValue(std::uint8_t code)
 
 std::string GetDriveInterfaceValue(PhysicalDriveStatusBuffer status)
 {
-    const std::span<const std::uint8_t> bytes(status.Bytes(), status.IsNull() ? 0 : status.Size());
-    const auto deviceType = Structures::ReadField("PHYSICAL_DRIVE_STATUS", "bDeviceType", bytes);
+    const auto deviceType = Structures::ReadField("PHYSICAL_DRIVE_STATUS", "bDeviceType", status.ByteSpan());
     if (!deviceType)
         return "ATTR_VALUE_INTERFACE_UNKNOWN";
     const std::string text = GetInterfaceValue(static_cast<std::uint8_t>(*deviceType));

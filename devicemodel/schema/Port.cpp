@@ -29,7 +29,7 @@ std::string Port::BuildUniqueId()
 
 Core::OperationReturn Port::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorPort>(operation, *this);
+    return Core::DispatchToVisitor<VisitorPort>(operation, *this);
 }
 
 } // namespace Schema

@@ -27,7 +27,7 @@ std::string RemoteVolume::BuildUniqueId()
 
 Core::OperationReturn RemoteVolume::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorRemoteVolume>(operation, *this);
+    return Core::DispatchToVisitor<VisitorRemoteVolume>(operation, *this);
 }
 
 } // namespace Schema

@@ -60,7 +60,7 @@ std::string SEP::BuildUniqueId()
 
 Core::OperationReturn SEP::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorSEP>(operation, *this);
+    return Core::DispatchToVisitor<VisitorSEP>(operation, *this);
 }
 
 std::string GetSEPTypeValue(std::uint8_t typeCode)

@@ -7,11 +7,6 @@ namespace {
 // CDB byte 1 of the SSD-cache configuration commands.
 constexpr std::uint16_t kSSDCacheConfigTarget16 = 1;
 
-SetSSDCacheConfigBase::Structure ZeroedSSDCacheBuffer()
-{
-    return SetSSDCacheConfigBase::Structure{};
-}
-
 } // namespace
 
 SetSSDCacheConfigBase::SetSSDCacheConfigBase(const Structure& data, std::uint32_t subFunction, std::uint16_t volume)
@@ -32,7 +27,7 @@ bool SetSSDCacheConfigBase::Execute(Interface::SysMod::BMICDevice& transport)
 }
 
 SetSSDCacheDestroy::SetSSDCacheDestroy(std::uint32_t operation, std::uint16_t volume)
-    : SetSSDCacheConfigBase(ZeroedSSDCacheBuffer(), operation, volume)
+    : SetSSDCacheConfigBase(Structure{}, operation, volume)
 {
 }
 

@@ -38,7 +38,7 @@ std::string StorageEnclosure::BuildUniqueId()
 
 Core::OperationReturn StorageEnclosure::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorStorageEnclosure>(operation, *this);
+    return Core::DispatchToVisitor<VisitorStorageEnclosure>(operation, *this);
 }
 
 } // namespace Schema

@@ -34,7 +34,7 @@ std::string StorageVolume::BuildUniqueId()
 
 Core::OperationReturn StorageVolume::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorStorageVolume>(operation, *this);
+    return Core::DispatchToVisitor<VisitorStorageVolume>(operation, *this);
 }
 
 } // namespace Schema

@@ -26,7 +26,7 @@ std::string TapeDrive::BuildUniqueId()
 
 Core::OperationReturn TapeDrive::AcceptOperation(Core::VisitorDevice& operation)
 {
-    return DispatchToVisitor<VisitorTapeDrive>(operation, *this);
+    return Core::DispatchToVisitor<VisitorTapeDrive>(operation, *this);
 }
 
 } // namespace Schema

@@ -4,6 +4,7 @@
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/structures/DriveMapInstances.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/structures/ValueText.h"
 
 #include <cstring>
@@ -11,24 +12,14 @@
 
 namespace {
 
-// PHYSICAL_DRIVE_STATUS: the answer's size and the area's fields.
+// The size of PHYSICAL_DRIVE_STATUS, the answer that locates the area.
 constexpr std::uint64_t kPhysicalDriveStatusSize = 2560;
-constexpr std::uint64_t kRisStartingLbaOffset = 130; // qwRISStartingLBA
-constexpr std::uint64_t kRisSizeOffset = 138;        // dwRISSize
 
 // The area: where the creation identifier lies, and how much of the start
 // holds the layout signature.
 constexpr std::uint64_t kCreationIdOffset = 4192;
 constexpr std::uint64_t kCreationIdSize = 16;
 constexpr std::uint64_t kSignatureAreaSize = 20;
-
-std::uint64_t ReadLittleEndian(const unsigned char* bytes, unsigned width)
-{
-    std::uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i)
-        value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
-    return value;
-}
 
 // A group whose map holds "ATTR_NAME_NAME" = the structure name, held as a
 // char* as the report writer expects of structure names.
@@ -79,8 +70,11 @@ void CollectDrive(std::uint16_t drive, ConfigurationDataSource& drives, Configur
         collector.AddDriveWithoutArea(drive);
         return;
     }
-    const auto risSize = static_cast<std::uint32_t>(ReadLittleEndian(status.Bytes() + kRisSizeOffset, 4));
-    const RisReadPlan plan = PlanRisRead(ReadLittleEndian(status.Bytes() + kRisStartingLbaOffset, 8), risSize);
+    const auto statusField = [&status](const char* name) {
+        return Structures::ReadField("PHYSICAL_DRIVE_STATUS", name, status.ByteSpan()).value_or(0);
+    };
+    const auto risSize = static_cast<std::uint32_t>(statusField("dwRISSize"));
+    const RisReadPlan plan = PlanRisRead(statusField("qwRISStartingLBA"), risSize);
     if (plan.IsTooLarge()) {
         collector.AddOversizedArea(drive, risSize);
         return;

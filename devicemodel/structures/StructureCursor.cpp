@@ -1,5 +1,6 @@
 #include "devicemodel/structures/StructureCursor.h"
 
+#include "devicemodel/core/SecretAttributes.h"
 #include "devicemodel/structures/StructureDictionary.h"
 #include "devicemodel/structures/StructureLayout.h"
 #include "devicemodel/structures/TypeProxy.h"
@@ -100,7 +101,7 @@ std::string StructureCursor::FormatFieldValue(const char* fieldName) const
     }
     if (Structures::IsSecretType(row->typeName)) {
         // Whatever is registered, a secret's bytes never reach a text.
-        text.assign(Structures::kSecretText);
+        text.assign(Core::kMaskedSecret);
         return text;
     }
     const unsigned char* field = buffer_ + row->offset;

@@ -5,6 +5,7 @@
 // "boxInquiryData.sVendorID"). Every access is bounded by the buffer: a field
 // that the buffer does not hold completely is neither read nor written.
 
+#include "common/SecureZero.h"
 #include "devicemodel/structures/StructureLayout.h"
 
 #include <cstdint>
@@ -54,6 +55,6 @@ bool WriteFieldBytes(std::string_view structure, std::string_view path, std::spa
 void ClearSecretFields(std::string_view structure, std::span<std::uint8_t> buffer);
 
 // Zero-fills memory that held a secret; not optimised away.
-void SecureZero(void* data, std::size_t size);
+using Common::SecureZero;
 
 }  // namespace Structures

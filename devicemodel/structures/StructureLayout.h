@@ -34,10 +34,10 @@ struct StructureLayout {
 };
 
 // Stored type name of fields that hold passwords, keys and recovery answers.
-// Their bytes are never rendered: dumps and traces show kSecretText instead.
+// Their bytes are never rendered: dumps and traces show Core::kMaskedSecret
+// instead.
 inline constexpr std::string_view kSecretType = "SECRET";
 inline constexpr std::string_view kSecretArrayType = "SECRET []";
-inline constexpr std::string_view kSecretText = "****";
 
 // Every structure, in the order the dictionary is built (a structure used as a
 // field type comes before its users).

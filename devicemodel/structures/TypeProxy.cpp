@@ -1,6 +1,7 @@
 #include "devicemodel/structures/TypeProxy.h"
 
 #include "common/List.h"
+#include "devicemodel/core/SecretAttributes.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/structures/StructureLayout.h"
 
@@ -125,7 +126,7 @@ void NullTypeProxy::ParseValue(unsigned char* field, std::uint64_t size, const s
 
 void SecretTypeProxy::FormatValue(const unsigned char*, std::uint64_t, std::string& text) const
 {
-    text.assign(Structures::kSecretText);
+    text.assign(Core::kMaskedSecret);
 }
 
 void SecretTypeProxy::ParseValue(unsigned char* field, std::uint64_t size, const std::string& text) const

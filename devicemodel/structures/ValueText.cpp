@@ -1,8 +1,7 @@
 #include "devicemodel/structures/ValueText.h"
 
+#include "common/TextConversion.h"
 #include "devicemodel/structures/TypeProxy.h"
-
-#include <cstdio>
 
 namespace {
 
@@ -64,11 +63,8 @@ std::string& UInt64ToHex16(std::string& text, const unsigned char* bytes)
     if (bytes == nullptr) {
         return text;
     }
-    for (int i = 7; i >= 0; --i) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-        text += digits;
-    }
+    for (int i = 7; i >= 0; --i)
+        text += Common::ByteToHex(bytes[i]);
     return text;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/Log.h"
-#include "common/TextConversion.h"
+#include "devicemodel/structures/HexText.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/CommandRequest.h"
@@ -77,7 +77,7 @@ bool SendThroughControllerTunnel(const DeviceNodeHandle& node, const std::string
     const char noSignature[8] = {};
     WriteMiniportHeader(bytes, noSignature, kTunnelCsmiTimeout, kCsmiSspControlCode, size - kAacHeaderSize);
     const std::string lunDigits = transportAddress.size() > 5 ? transportAddress.substr(5) : std::string();
-    Common::HexTextToBytes(lunDigits, bytes + Ssp::kLun, 8);
+    ::HexTextToBytes(lunDigits, bytes + Ssp::kLun, 8);
     bytes[Ssp::kCdbLength] = cdbLength;
     std::memcpy(bytes + Ssp::kCdb, cdb, cdbLength);
     StoreLittleEndian(bytes + Ssp::kFlags, 4, CsmiSspFlags(direction, true));

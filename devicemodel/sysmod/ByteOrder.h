@@ -46,7 +46,7 @@ constexpr void StoreLittleEndian(std::uint8_t* bytes, unsigned width, std::uint6
 }
 
 constexpr std::uint32_t LoadLittleEndian32(const std::uint8_t* bytes) {
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return static_cast<std::uint32_t>(LoadLittleEndian(bytes, 4));
 }
 
 // Rewrites a big-endian field of a SCSI answer in place as a host-order

@@ -12,18 +12,9 @@
 #include <string>
 
 #include "devicemodel/sysmod/AddressLists.h"
+#include "devicemodel/sysmod/CommandRequestDeclarations.h"
 
 namespace Interface::SysMod {
-
-namespace Command {
-struct BMICRequest;
-struct SCSIRequest;
-struct ATARequest;
-struct NVMERequest;
-struct LogicalIORequest;
-struct CSMIParameterBlock;
-struct SMPRequest;
-} // namespace Command
 
 namespace Discovery {
 class StorageAdapterDiscoveryPredicate;

@@ -55,8 +55,6 @@ public:
 
     bool Send(ATACommand& command) override;
 
-    const std::string& GetAtaAddress() const { return address_; }
-
 private:
     std::string address_;
 };
@@ -66,8 +64,6 @@ public:
     explicit ConcreteCSMIDevice(const std::string& address) : address_(address) {}
 
     bool Send(Command::CSMIParameterBlock& block) override;
-
-    const std::string& GetCsmiAddress() const { return address_; }
 
 private:
     std::string address_;
@@ -91,8 +87,6 @@ public:
     explicit ConcreteLogicalIODevice(const std::string& address) : address_(address) {}
 
     bool Send(LogicalIOCommand& command) override;
-
-    const std::string& GetLogicalIOAddress() const { return address_; }
 
 private:
     std::string address_;

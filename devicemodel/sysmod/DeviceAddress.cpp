@@ -1,6 +1,7 @@
 #include "devicemodel/sysmod/DeviceAddress.h"
 
 #include "common/TextConversion.h"
+#include "devicemodel/structures/HexText.h"
 
 namespace Interface::SysMod {
 
@@ -138,7 +139,7 @@ std::string GetTransportAddressText(const std::string& text) {
 void GetTransportAddressBytes(const std::string& text, std::uint8_t (&bytes)[8]) {
     for (auto& byte : bytes)
         byte = 0;
-    Common::HexTextToBytes(GetTransportAddressText(text), bytes, sizeof bytes);
+    ::HexTextToBytes(GetTransportAddressText(text), bytes, sizeof bytes);
 }
 
 std::uint8_t GetCsmiPortNumber(const std::string& text) {

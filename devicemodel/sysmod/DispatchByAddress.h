@@ -10,20 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include "devicemodel/sysmod/CommandRequestDeclarations.h"
 #include "devicemodel/sysmod/DeviceAddress.h"
 
 namespace Interface::SysMod {
 
 struct DeviceNodeHandle;
-namespace Command {
-struct BMICRequest;
-struct SCSIRequest;
-struct ATARequest;
-struct NVMERequest;
-struct LogicalIORequest;
-struct CSMIParameterBlock;
-struct SMPRequest;
-} // namespace Command
 
 // Command status left by an address that names no usable send path.
 inline constexpr std::uint16_t kInvalidAddressCommandStatus = 0x7F00;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/Log.h"
-#include "common/TextConversion.h"
+#include "devicemodel/structures/HexText.h"
 #include "devicemodel/sysmod/AacInterface.h"
 #include "devicemodel/sysmod/CissPassThrough.h"
 #include "devicemodel/sysmod/CommandRequest.h"
@@ -91,7 +91,7 @@ bool SendScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& n
             return false;
         std::uint8_t lun[8] = {};
         if (transportAddress.size() > 5)
-            Common::HexTextToBytes(transportAddress.substr(5), lun, sizeof lun);
+            ::HexTextToBytes(transportAddress.substr(5), lun, sizeof lun);
         IoControlContext context(1);
         std::uint16_t commandStatus = 0;
         const bool sent = SendCissRequest(context, node, lun, direction, cdb, cdbLength, timeout, data, dataLength,

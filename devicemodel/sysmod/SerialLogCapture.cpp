@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
 
 #include <cstring>
@@ -24,11 +25,6 @@ constexpr std::uint32_t kEventTarget = 0x18001;
 BMICDevice* ControllerTransport(const Common::shared_ptr<Core::Device>& device)
 {
     return dynamic_cast<BMICDevice*>(device.get());
-}
-
-std::uint16_t ReadEventWord(const std::uint8_t* bytes, std::size_t offset)
-{
-    return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
 }
 
 } // namespace
@@ -83,9 +79,9 @@ void SerialLogThread(SerialLogCapture* capture)
         if (event.Data().Size() < kMessageOffset + kMessageSize)
             continue;
         const std::uint8_t* bytes = event.Data().Bytes();
-        const std::uint16_t classCode = ReadEventWord(bytes, kEventClassCodeOffset);
-        const std::uint16_t subClassCode = ReadEventWord(bytes, kEventSubClassCodeOffset);
-        const std::uint16_t detailCode = ReadEventWord(bytes, kEventDetailCodeOffset);
+        const auto classCode = static_cast<std::uint16_t>(LoadLittleEndian(bytes + kEventClassCodeOffset, 2));
+        const auto subClassCode = static_cast<std::uint16_t>(LoadLittleEndian(bytes + kEventSubClassCodeOffset, 2));
+        const auto detailCode = static_cast<std::uint16_t>(LoadLittleEndian(bytes + kEventDetailCodeOffset, 2));
         if (classCode == kSerialOutputClass) {
             const char* message = reinterpret_cast<const char*>(bytes + kMessageOffset);
             const void* end = std::memchr(message, 0, kMessageSize);

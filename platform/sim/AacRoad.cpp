@@ -7,9 +7,9 @@
 #include "platform/WinErrors.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/Request.h"
+#include "platform/sim/SspPassThrough.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Sim {
 
@@ -41,44 +41,21 @@ void AdapterCommand(const AacInterface& aac, std::span<std::uint8_t> answer)
         Bytes::PutLittle(payload, L::kSepTarget, 2, aac.target);
         Bytes::PutLittle(payload, L::kSepLun, 2, aac.lun);
     } else {
-        Bytes::PutLittle(answer, 20, 4, 1);
+        SetReturnCode(answer, 1);
     }
 }
 
 // The controller tunnel: a CSMI SSP buffer whose LUN names the device.
 ControllerReply Tunnel(Request& request, std::span<std::uint8_t> inner)
 {
-    if (inner.size() < Ssp::kData) {
-        return ControllerReply::CheckCondition(0x05, 0x26, 0x00);
-    }
-    const std::size_t cdbLength = inner[Ssp::kCdbLength];
-    const std::uint32_t flags = static_cast<std::uint32_t>(Bytes::GetLittle(inner, Ssp::kFlags, 4));
-    const std::size_t dataLength = Bytes::GetLittle(inner, Ssp::kDataLength, 4);
-    std::span<std::uint8_t> data = inner.subspan(Ssp::kData);
-    if (cdbLength == 0 || cdbLength > 16 || dataLength > data.size()) {
+    const std::optional<ScsiCdb> command = ReadSspCommand(inner);
+    if (!command) {
         return ControllerReply::CheckCondition(0x05, 0x26, 0x00);
     }
     const ScsiTarget target = FindLunTarget(request.State().machine, request.NodeAdapterIndex(),
                                             inner.subspan(Ssp::kLun, 8));
-    const bool read = (flags & Ssp::kFlagRead) != 0;
-    const bool write = (flags & Ssp::kFlagWrite) != 0;
-    const std::vector<std::uint8_t> cdb(inner.begin() + Ssp::kCdb,
-                                        inner.begin() + static_cast<std::ptrdiff_t>(Ssp::kCdb + cdbLength));
-    const std::vector<std::uint8_t> dataOut =
-        write ? std::vector<std::uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(dataLength))
-              : std::vector<std::uint8_t>();
-    ControllerReply reply = request.AnswerScsi(target, {cdb, dataOut, read ? dataLength : 0});
-    inner[Ssp::kScsiStatus] = reply.scsiStatus;
-    const std::size_t senseLength = std::min(reply.sense.size(), Ssp::kResponseCapacity);
-    inner[Ssp::kDataPresent] = senseLength != 0 ? Ssp::kDataPresentSense : Ssp::kDataPresentNone;
-    Bytes::PutBig(inner, Ssp::kResponseLength, 2, senseLength);
-    std::copy_n(reply.sense.begin(), senseLength, inner.begin() + Ssp::kResponse);
-    std::size_t transferred = write ? dataLength : 0;
-    if (read) {
-        transferred = std::min(reply.data.size(), dataLength);
-        std::copy_n(reply.data.begin(), transferred, data.begin());
-    }
-    Bytes::PutLittle(inner, Ssp::kBytesTransferred, 4, transferred);
+    ControllerReply reply = request.AnswerScsi(target, *command);
+    WriteSspAnswer(inner, *command, reply);
     // The tunnel command itself reports the device's status and sense.
     reply.data.clear();
     return reply;
@@ -121,7 +98,7 @@ win::DWORD RawSrb(Request& request, const AacInterface& aac, std::span<const std
         // The controller reaches no expander of its own through this road.
         if (data.size() > win::CsmiSmpLayout::kConnectionStatus) {
             data[win::CsmiSmpLayout::kConnectionStatus] = Ssp::kNoDestination;
-            Bytes::PutLittle(data, 20, 4, 1);
+            SetReturnCode(data, 1);
         }
         transferred = dataLength;
     } else {
@@ -175,7 +152,7 @@ win::DWORD AnswerAacRoad(Request& request, win::DWORD controlCode, std::span<con
             if (!Prepare(input, output, input.size())) {
                 return win::ERROR_INVALID_PARAMETER;
             }
-            Bytes::PutLittle(output, 20, 4, request.ArmedFault()->value);  // the block stays pending
+            SetReturnCode(output, request.ArmedFault()->value);  // the block stays pending
             bytesReturned = static_cast<win::DWORD>(input.size());
             return win::ERROR_SUCCESS;
         }
@@ -188,13 +165,13 @@ win::DWORD AnswerAacRoad(Request& request, win::DWORD controlCode, std::span<con
     }
     const std::span<std::uint8_t> answer = output.first(answerSize);
     if (request.FaultIs(Fault::Type::DriverRefusal)) {
-        Bytes::PutLittle(answer, 20, 4, request.ArmedFault()->value);
+        SetReturnCode(answer, request.ArmedFault()->value);
     } else if (controlCode == win::AAC_ADAPTER_REQUEST_2) {
         Bytes::PutLittle(answer, win::AacAdapterRequestLayout::kRequest2Flags, 4, 0x2);
     } else if (controlCode == win::AAC_ADAPTER_COMMAND) {
         AdapterCommand(aac, answer);
     }
-    request.Record().returnCode = static_cast<std::uint32_t>(Bytes::GetLittle(answer, 20, 4));
+    request.Record().returnCode = ReturnCodeOf(answer);
     bytesReturned = static_cast<win::DWORD>(answerSize);
     return win::ERROR_SUCCESS;
 }

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Sim::Bytes {
 
@@ -60,6 +62,29 @@ inline void PutText(std::span<std::uint8_t> buffer, std::size_t offset, std::siz
             buffer[offset + i] = static_cast<std::uint8_t>(i < text.size() ? text[i] : fill);
         }
     }
+}
+
+// `value` as `width` bytes, most significant first (SAS addresses and
+// world-wide names as devices report them).
+inline std::vector<std::uint8_t> BigBytes(std::uint64_t value, std::size_t width = 8)
+{
+    std::vector<std::uint8_t> bytes(width, 0);
+    PutBig(bytes, 0, width, value);
+    return bytes;
+}
+
+// Fixed-width texts (inquiry vendor, product, revision): cut or filled with
+// blanks to `width`, and without their trailing blanks.
+inline std::string Padded(std::string text, std::size_t width)
+{
+    text.resize(width, ' ');
+    return text;
+}
+
+inline std::string Unpadded(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
 }
 
 } // namespace Sim::Bytes

@@ -33,16 +33,16 @@ ControllerReply ExecuteAtLun(Request& request, const std::uint8_t lun[8], std::s
     return reply;
 }
 
-void DataRequest(Request& request, std::span<std::uint8_t> buffer)
+// Returns the return code for the header: 1 for a CDB longer than the
+// request's CDB field, else the header's own.
+win::ULONG DataRequest(Request& request, std::span<std::uint8_t> buffer)
 {
     CommandRecord& record = request.Record();
     win::CISS_REQUEST ciss{};
     std::memcpy(&ciss, buffer.data(), sizeof(ciss));
     std::span<std::uint8_t> data = buffer.subspan(sizeof(ciss));
     if (ciss.CdbLength > sizeof(ciss.Cdb)) {
-        const win::ULONG invalid = 1;
-        std::memcpy(buffer.data() + offsetof(win::SRB_IO_CONTROL, ReturnCode), &invalid, sizeof(invalid));
-        return;
+        return 1;
     }
     const bool toDevice = ciss.Direction == win::CISS_DIRECTION_TO_DEVICE;
     const bool fromDevice = ciss.Direction == win::CISS_DIRECTION_FROM_DEVICE;
@@ -64,6 +64,7 @@ void DataRequest(Request& request, std::span<std::uint8_t> buffer)
     std::memcpy(buffer.data(), &ciss, sizeof(ciss));
     record.scsiStatus = reply.scsiStatus;
     record.commandStatus = reply.commandStatus;
+    return ciss.Header.ReturnCode;
 }
 
 void NoDataRequest(Request& request, std::span<std::uint8_t> buffer)
@@ -99,8 +100,7 @@ win::DWORD AnswerCissRoad(Request& request, const win::SRB_IO_CONTROL& header, s
         if (buffer.size() < sizeof(win::CISS_REQUEST)) {
             return win::ERROR_INVALID_PARAMETER;
         }
-        DataRequest(request, buffer);
-        std::memcpy(&returnCode, buffer.data() + offsetof(win::SRB_IO_CONTROL, ReturnCode), sizeof(returnCode));
+        returnCode = DataRequest(request, buffer);
     } else if (header.ControlCode == win::CISS_CONTROL_CODE_NO_DATA) {
         if (buffer.size() < sizeof(win::CISS_NO_DATA_REQUEST)) {
             return win::ERROR_INVALID_PARAMETER;
@@ -109,7 +109,7 @@ win::DWORD AnswerCissRoad(Request& request, const win::SRB_IO_CONTROL& header, s
     } else {
         returnCode = 1;  // not a request this driver offers
     }
-    std::memcpy(buffer.data() + offsetof(win::SRB_IO_CONTROL, ReturnCode), &returnCode, sizeof(returnCode));
+    SetReturnCode(buffer, returnCode);
     return win::ERROR_SUCCESS;
 }
 

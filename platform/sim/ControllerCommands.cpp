@@ -1,5 +1,6 @@
 #include "platform/sim/ControllerCommands.h"
 
+#include "platform/sim/ByteFields.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -42,6 +43,32 @@ ControllerReply ControllerReply::Invalid(std::uint8_t asc, std::uint8_t ascq)
     ControllerReply reply = CheckCondition(0x05, asc, ascq);
     reply.commandStatus = 4;
     return reply;
+}
+
+ControllerRequest ReadControllerCdb(std::span<const std::uint8_t> cdb)
+{
+    ControllerRequest request;
+    if (cdb.size() < 10) {
+        return request;
+    }
+    request.opcode = cdb[6];
+    request.write = cdb[0] == 0x27;
+    request.target32 = static_cast<std::uint32_t>(Bytes::GetBig(cdb, 2, 4));
+    request.target16 = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+    return request;
+}
+
+std::uint32_t Allocation6(std::span<const std::uint8_t> cdb)
+{
+    return cdb.size() >= 5 ? static_cast<std::uint32_t>(Bytes::GetBig(cdb, 3, 2)) : 0;
+}
+
+ControllerReply DataCut(std::vector<std::uint8_t> data, std::size_t allocation)
+{
+    if (data.size() > allocation) {
+        data.resize(allocation);
+    }
+    return ControllerReply::Data(std::move(data));
 }
 
 ControllerReply AnswerBlock(StructureBlock& block, const ArrayController& controller)

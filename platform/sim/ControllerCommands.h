@@ -29,6 +29,10 @@ struct ControllerRequest {
     std::uint16_t LogicalDrive() const { return target16; }
 };
 
+// The controller command that a controller CDB carries (26h reads, 27h
+// writes; the first 10 bytes); the caller adds the data areas.
+ControllerRequest ReadControllerCdb(std::span<const std::uint8_t> cdb);
+
 struct ControllerReply {
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
@@ -45,6 +49,11 @@ struct ControllerReply {
     // and says why in the sense data.
     static ControllerReply Invalid(std::uint8_t asc, std::uint8_t ascq = 0);
 };
+
+// Helpers of all SCSI answers: the allocation length of a 6-byte CDB
+// (bytes 3-4) and the answer cut to it.
+std::uint32_t Allocation6(std::span<const std::uint8_t> cdb);
+ControllerReply DataCut(std::vector<std::uint8_t> data, std::size_t allocation);
 
 class StructureBlock;
 // Finishes the block (lengths and limits) and answers it.

@@ -348,11 +348,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
         }
         ld.uniqueId = *id;
     } else {
-        ld.uniqueId.resize(16);
-        const std::uint32_t parts[4] = {0x600F3A10u, Fnv1a("a" + key), Fnv1a("b" + key), Fnv1a("c" + key)};
-        for (int i = 0; i < 16; ++i) {
-            ld.uniqueId[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i / 4] >> (24 - 8 * (i % 4)));
-        }
+        ld.uniqueId = MakeLogicalDriveId(Fnv1a("a" + key), Fnv1a("b" + key), Fnv1a("c" + key));
     }
     if (auto stored = Json::FindHexBytes(d, p, "storedConfig")) {
         ld.storedConfig = *stored;

@@ -3,6 +3,8 @@
 // controllers), INQUIRY and the bus scan.
 #include "platform/sim/ControllerCommands.h"
 
+#include "platform/sim/ByteFields.h"
+
 #include <algorithm>
 
 namespace Sim {
@@ -11,10 +13,7 @@ namespace {
 
 std::uint32_t AllocationLength(std::span<const std::uint8_t> cdb)
 {
-    if (cdb.size() < 10) {
-        return 0;
-    }
-    return (std::uint32_t(cdb[6]) << 24) | (std::uint32_t(cdb[7]) << 16) | (std::uint32_t(cdb[8]) << 8) | cdb[9];
+    return cdb.size() >= 10 ? static_cast<std::uint32_t>(Bytes::GetBig(cdb, 6, 4)) : 0;
 }
 
 // An 8-byte header with the list length (most significant first), then the
@@ -22,18 +21,11 @@ std::uint32_t AllocationLength(std::span<const std::uint8_t> cdb)
 ControllerReply LunReport(const std::vector<std::vector<std::uint8_t>>& entries, std::uint32_t allocation)
 {
     std::vector<std::uint8_t> data(8, 0);
-    const std::uint32_t length = static_cast<std::uint32_t>(entries.size() * 24);
-    data[0] = static_cast<std::uint8_t>(length >> 24);
-    data[1] = static_cast<std::uint8_t>(length >> 16);
-    data[2] = static_cast<std::uint8_t>(length >> 8);
-    data[3] = static_cast<std::uint8_t>(length);
+    Bytes::PutBig(data, 0, 4, entries.size() * 24);
     for (const auto& entry : entries) {
         data.insert(data.end(), entry.begin(), entry.end());
     }
-    if (data.size() > allocation) {
-        data.resize(allocation);
-    }
-    return ControllerReply::Data(std::move(data));
+    return DataCut(std::move(data), allocation);
 }
 
 // Drives and tape drives in device-number order.
@@ -56,9 +48,8 @@ ControllerReply ReportPhysicalLuns(const ArrayController& c, std::uint32_t alloc
     std::vector<std::vector<std::uint8_t>> entries;
     for (const Device& device : devices) {
         std::vector<std::uint8_t> entry = PhysicalLunAddress(device.index);
-        for (int i = 0; i < 8; ++i) {
-            entry.push_back(static_cast<std::uint8_t>(device.sasAddress >> (56 - 8 * i)));
-        }
+        const auto address = Bytes::BigBytes(device.sasAddress);
+        entry.insert(entry.end(), address.begin(), address.end());
         entry.push_back(device.type);
         entry.push_back(device.flags);
         entry.resize(24, 0);
@@ -81,7 +72,6 @@ ControllerReply ReportLogicalLuns(const ArrayController& c, std::uint32_t alloca
 
 ControllerReply Inquiry(const ArrayController& c, std::span<const std::uint8_t> cdb)
 {
-    const std::uint32_t allocation = cdb.size() >= 5 ? (std::uint32_t(cdb[3]) << 8) | cdb[4] : 0;
     std::vector<std::uint8_t> data;
     if (cdb.size() >= 2 && (cdb[1] & 0x01) != 0) {
         if (cdb[2] == 0x00) {
@@ -100,16 +90,11 @@ ControllerReply Inquiry(const ArrayController& c, std::span<const std::uint8_t> 
         data[3] = 0x02;
         data[4] = 31;
         data[5] = data[6] = data[7] = 0;
-        const std::string vendor = "ORRIN";
-        std::copy(vendor.begin(), vendor.end(), data.begin() + 8);
-        const std::string product = c.productId.substr(0, 16);
-        std::copy(product.begin(), product.end(), data.begin() + 16);
-        std::copy(c.firmwareVersion.begin(), c.firmwareVersion.begin() + 4, data.begin() + 32);
+        Bytes::PutText(data, 8, 8, "ORRIN");
+        Bytes::PutText(data, 16, 16, c.productId);
+        Bytes::PutText(data, 32, 4, c.firmwareVersion);
     }
-    if (data.size() > allocation) {
-        data.resize(allocation);
-    }
-    return ControllerReply::Data(std::move(data));
+    return DataCut(std::move(data), Allocation6(cdb));
 }
 
 } // namespace

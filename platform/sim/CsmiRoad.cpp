@@ -7,9 +7,9 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/Request.h"
 #include "platform/sim/SasTopology.h"
+#include "platform/sim/SspPassThrough.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Sim {
 
@@ -148,41 +148,20 @@ win::ULONG PhyInformation(const HostBusAdapter& hba, std::span<std::uint8_t> buf
 win::ULONG SspPassThrough(Request& request, std::span<std::uint8_t> buffer)
 {
     namespace L = win::CsmiSspLayout;
-    if (buffer.size() < L::kData) {
+    const std::optional<ScsiCdb> command = ReadSspCommand(buffer);
+    if (!command) {
         return kInvalidParameter;
     }
-    const std::uint64_t sasAddress = Bytes::GetBig(buffer, L::kSasAddress, 8);
-    const std::size_t cdbLength = buffer[L::kCdbLength];
-    const std::uint32_t flags = static_cast<std::uint32_t>(Bytes::GetLittle(buffer, L::kFlags, 4));
-    const std::size_t dataLength = Bytes::GetLittle(buffer, L::kDataLength, 4);
-    std::span<std::uint8_t> data = buffer.subspan(L::kData);
-    if (cdbLength == 0 || cdbLength > 16 || dataLength > data.size()) {
-        return kInvalidParameter;
-    }
-    const ScsiTarget target = FindSasTarget(request.State().machine, request.NodeAdapterIndex(), sasAddress);
+    const ScsiTarget target = FindSasTarget(request.State().machine, request.NodeAdapterIndex(),
+                                            Bytes::GetBig(buffer, L::kSasAddress, 8));
     if (target.kind == ScsiTarget::Kind::None) {
         buffer[L::kConnectionStatus] = L::kNoDestination;
         return kFailed;
     }
-    const bool read = (flags & L::kFlagRead) != 0;
-    const bool write = (flags & L::kFlagWrite) != 0;
-    const std::vector<std::uint8_t> cdb(buffer.begin() + L::kCdb, buffer.begin() + static_cast<std::ptrdiff_t>(L::kCdb + cdbLength));
-    const std::vector<std::uint8_t> dataOut = write ? std::vector<std::uint8_t>(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(dataLength))
-                                                    : std::vector<std::uint8_t>();
-    const ControllerReply reply = request.AnswerScsi(target, {cdb, dataOut, read ? dataLength : 0});
+    const ControllerReply reply = request.AnswerScsi(target, *command);
     buffer[L::kConnectionStatus] = L::kOpenAccept;
     buffer[L::kSspStatus] = 0;
-    buffer[L::kScsiStatus] = reply.scsiStatus;
-    const std::size_t senseLength = std::min(reply.sense.size(), L::kResponseCapacity);
-    buffer[L::kDataPresent] = senseLength != 0 ? L::kDataPresentSense : L::kDataPresentNone;
-    Bytes::PutBig(buffer, L::kResponseLength, 2, senseLength);
-    std::copy_n(reply.sense.begin(), senseLength, buffer.begin() + L::kResponse);
-    std::size_t transferred = write ? dataLength : 0;
-    if (read) {
-        transferred = std::min(reply.data.size(), dataLength);
-        std::copy_n(reply.data.begin(), transferred, data.begin());
-    }
-    Bytes::PutLittle(buffer, L::kBytesTransferred, 4, transferred);
+    const std::size_t transferred = WriteSspAnswer(buffer, *command, reply);
     request.Record().scsiStatus = reply.scsiStatus;
     request.Record().bytesAnswered = static_cast<std::uint32_t>(transferred);
     return 0;
@@ -228,7 +207,7 @@ win::DWORD AnswerCsmiRoad(Request& request, const win::SRB_IO_CONTROL& header, s
     } else if (opcode == win::CSMI_GET_DRIVER_INFO || opcode == win::CSMI_GET_CONTROLLER_CONFIG ||
                opcode == win::CSMI_GET_CONTROLLER_STATUS) {
         returnCode = Information(*adapter, opcode, buffer,
-                                 std::memcmp(header.Signature, win::CSMI_SIGNATURE_LEGACY, 8) == 0);
+                                 SignatureIs(buffer, win::CSMI_SIGNATURE_LEGACY));
     } else if (opcode == win::CSMI_SSP_PASS_THROUGH) {
         returnCode = SspPassThrough(request, buffer);
     } else if (!hba) {
@@ -245,7 +224,7 @@ win::DWORD AnswerCsmiRoad(Request& request, const win::SRB_IO_CONTROL& header, s
     } else {
         returnCode = kBadControlCode;
     }
-    Bytes::PutLittle(buffer, 20, 4, returnCode);
+    SetReturnCode(buffer, returnCode);
     return win::ERROR_SUCCESS;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/sim/DescriptionLoader.h"
 
-#include "platform/TextCompare.h"
+#include "common/TextConversion.h"
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/HostAdapterDescription.h"
@@ -108,7 +108,7 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
     if (adapter.service.empty()) {
         Fail(Join(dp, "service"), "must not be empty");
     }
-    adapter.driverName = Json::GetString(driver, dp, "name", win::ToLowerAscii(adapter.service) + ".sys");
+    adapter.driverName = Json::GetString(driver, dp, "name", Common::ToLower(adapter.service) + ".sys");
     adapter.driverVersion = Json::GetString(driver, dp, "version", "10.4.0.1");
 
     if (!a.contains(part)) {

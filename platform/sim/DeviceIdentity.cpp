@@ -1,25 +1,11 @@
 #include "platform/sim/DeviceIdentity.h"
 
+#include "platform/sim/ByteFields.h"
 #include "platform/sim/JsonFields.h"
 
 namespace Sim {
 
 namespace {
-
-std::vector<std::uint8_t> BigEndian(std::uint64_t value)
-{
-    std::vector<std::uint8_t> bytes(8);
-    for (int i = 0; i < 8; ++i) {
-        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
-    }
-    return bytes;
-}
-
-std::string Fit(std::string text, std::size_t width)
-{
-    text.resize(width, ' ');
-    return text;
-}
 
 std::string Last(const std::string& text, std::size_t n)
 {
@@ -60,16 +46,16 @@ ScsiIdentity IdentifyDrive(const PhysicalDrive& drive, const std::string& storeU
     ScsiIdentity id;
     if (drive.sata) {
         // As the translation layer presents an ATA drive.
-        id.vendor = Fit("ATA", 8);
-        id.product = Fit(drive.model.substr(0, 16), 16);
-        id.revision = Fit(Last(drive.firmware, 4), 4);
-        id.designators.push_back({1, 3, 0, BigEndian(DriveWorldWideName(drive))});
+        id.vendor = Bytes::Padded("ATA", 8);
+        id.product = Bytes::Padded(drive.model, 16);
+        id.revision = Bytes::Padded(Last(drive.firmware, 4), 4);
+        id.designators.push_back({1, 3, 0, Bytes::BigBytes(DriveWorldWideName(drive))});
     } else {
-        id.vendor = Fit(drive.vendor.substr(0, 8), 8);
-        id.product = Fit(drive.model.substr(0, 16), 16);
-        id.revision = Fit(drive.firmware.substr(0, 4), 4);
-        id.designators.push_back({1, 3, 0, BigEndian(DriveWorldWideName(drive))});
-        id.designators.push_back({1, 3, 1, BigEndian(drive.sasAddress)});
+        id.vendor = Bytes::Padded(drive.vendor, 8);
+        id.product = Bytes::Padded(drive.model, 16);
+        id.revision = Bytes::Padded(drive.firmware, 4);
+        id.designators.push_back({1, 3, 0, Bytes::BigBytes(DriveWorldWideName(drive))});
+        id.designators.push_back({1, 3, 1, Bytes::BigBytes(drive.sasAddress)});
     }
     id.serialNumber = drive.serialNumber;
     id.blocks = drive.blocks;
@@ -84,9 +70,9 @@ ScsiIdentity IdentifyLogicalDrive(const Adapter& adapter, const LogicalDrive& dr
 {
     const ArrayController& c = *adapter.controller;
     ScsiIdentity id;
-    id.vendor = Fit("ORRIN", 8);
-    id.product = Fit("LOGICAL VOLUME", 16);
-    id.revision = Fit(c.firmwareVersion, 4);
+    id.vendor = Bytes::Padded("ORRIN", 8);
+    id.product = Bytes::Padded("LOGICAL VOLUME", 16);
+    id.revision = Bytes::Padded(c.firmwareVersion, 4);
     id.serialNumber = Json::ToHex(drive.uniqueId);
     id.designators.push_back({1, 3, 0, drive.uniqueId});
     id.blocks = drive.blocks;
@@ -98,11 +84,11 @@ ScsiIdentity IdentifyLogicalDrive(const Adapter& adapter, const LogicalDrive& dr
 ScsiIdentity IdentifyNvme(const Adapter& adapter, const NvmeDrive& drive)
 {
     ScsiIdentity id;
-    id.vendor = Fit("NVMe", 8);
-    id.product = Fit(drive.model.substr(0, 16), 16);
-    id.revision = Fit(Last(drive.firmware, 4), 4);
+    id.vendor = Bytes::Padded("NVMe", 8);
+    id.product = Bytes::Padded(drive.model, 16);
+    id.revision = Bytes::Padded(Last(drive.firmware, 4), 4);
     id.serialNumber = drive.serialNumber;
-    id.designators.push_back({1, 2, 0, BigEndian(drive.eui64)});
+    id.designators.push_back({1, 2, 0, Bytes::BigBytes(drive.eui64)});
     id.blocks = drive.blocks;
     id.blockSize = drive.blockSize;
     id.rotationRate = 1;

@@ -14,15 +14,9 @@ namespace {
 
 std::vector<std::uint8_t> StandardInquiry(const ScsiIdentity& id)
 {
-    std::vector<std::uint8_t> data(96, 0);
-    data[0] = id.peripheralType;
-    data[2] = 0x06;         // SPC-4
-    data[3] = 0x12;         // HISUP, response data format 2
-    data[4] = 96 - 5;
-    data[7] = 0x02;         // command queuing
-    Bytes::PutText(data, 8, 8, id.vendor);
-    Bytes::PutText(data, 16, 16, id.product);
-    Bytes::PutText(data, 32, 4, id.revision);
+    std::vector<std::uint8_t> data = StandardInquiryData(id.peripheralType, id.vendor, id.product, id.revision);
+    data[3] = 0x12;  // HISUP, response data format 2
+    data[7] = 0x02;  // command queuing
     Bytes::PutText(data, 36, 20, id.serialNumber);
     return data;
 }
@@ -102,17 +96,18 @@ std::vector<std::uint8_t> SanitizeCapabilityPage(const PhysicalDrive& drive)
     return page;
 }
 
-std::uint32_t Allocation6(std::span<const std::uint8_t> cdb)
+std::vector<std::uint8_t> StandardInquiryData(std::uint8_t type, const std::string& vendor,
+                                              const std::string& product, const std::string& revision)
 {
-    return cdb.size() >= 5 ? (std::uint32_t(cdb[3]) << 8) | cdb[4] : 0;
-}
-
-ControllerReply DataCut(std::vector<std::uint8_t> data, std::size_t allocation)
-{
-    if (data.size() > allocation) {
-        data.resize(allocation);
-    }
-    return ControllerReply::Data(std::move(data));
+    std::vector<std::uint8_t> data(96, 0);
+    data[0] = type;
+    data[2] = 0x06;  // SPC-4
+    data[3] = 0x02;  // response data format 2
+    data[4] = 96 - 5;
+    Bytes::PutText(data, 8, 8, vendor);
+    Bytes::PutText(data, 16, 16, product);
+    Bytes::PutText(data, 32, 4, revision);
+    return data;
 }
 
 std::vector<std::uint8_t> SerialNumberPage(const std::string& serialNumber)

@@ -42,6 +42,15 @@ void AddParameter(std::vector<std::uint8_t>& page, std::uint16_t code, std::vect
     page.insert(page.end(), value.begin(), value.end());
 }
 
+// A mode page of `size` bytes: its code, then the length of what follows.
+std::vector<std::uint8_t> ModePage(std::uint8_t code, std::size_t size)
+{
+    std::vector<std::uint8_t> page(size, 0);
+    page[0] = code;
+    page[1] = static_cast<std::uint8_t>(size - 2);
+    return page;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> VendorWearLog(const PhysicalDrive& drive)
@@ -64,8 +73,8 @@ ControllerReply AnswerDiskLogSense(const DiskUnit& unit, std::span<const std::ui
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
     const std::uint8_t pageCode = cdb[2] & 0x3F;
-    const std::uint16_t pointer = static_cast<std::uint16_t>((cdb[5] << 8) | cdb[6]);
-    const std::size_t allocation = static_cast<std::size_t>((cdb[7] << 8) | cdb[8]);
+    const auto pointer = static_cast<std::uint16_t>(Bytes::GetBig(cdb, 5, 2));
+    const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
     const auto list = LogPageList(unit);
     if (std::find(list.begin(), list.end(), pageCode) == list.end()) {
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
@@ -113,20 +122,16 @@ ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::u
     const bool blockDescriptors = (cdb[1] & 0x08) == 0;
     const std::uint8_t pageControl = cdb[2] >> 6;
     const std::uint8_t pageCode = cdb[2] & 0x3F;
-    const std::size_t allocation = static_cast<std::size_t>((cdb[7] << 8) | cdb[8]);
+    const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
     const bool changeable = pageControl == 1;
 
     auto errorRecovery = [&] {
-        std::vector<std::uint8_t> p(12, 0);
-        p[0] = 0x01;
-        p[1] = 10;
+        std::vector<std::uint8_t> p = ModePage(0x01, 12);
         p[2] = changeable ? 0xC0 : 0x80;  // automatic write reallocation
         return p;
     };
     auto geometry = [&] {
-        std::vector<std::uint8_t> p(24, 0);
-        p[0] = 0x04;
-        p[1] = 22;
+        std::vector<std::uint8_t> p = ModePage(0x04, 24);
         if (!changeable) {
             Bytes::PutBig(p, 2, 3, std::min<std::uint64_t>(unit.identity.blocks / (16 * 63), 0xFFFFFF));
             p[5] = 16;
@@ -135,16 +140,12 @@ ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::u
         return p;
     };
     auto caching = [&] {
-        std::vector<std::uint8_t> p(20, 0);
-        p[0] = 0x08;
-        p[1] = 18;
+        std::vector<std::uint8_t> p = ModePage(0x08, 20);
         p[2] = changeable ? 0x05 : 0x04;  // write cache enabled
         return p;
     };
-    auto control = [&] {
-        std::vector<std::uint8_t> p(12, 0);
-        p[0] = 0x0A;
-        p[1] = 10;
+    auto control = [] {
+        std::vector<std::uint8_t> p = ModePage(0x0A, 12);
         p[2] = 0x02;
         return p;
     };

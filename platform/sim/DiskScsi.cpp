@@ -130,24 +130,22 @@ ControllerReply SupportedOperation(const DiskUnit& unit, std::span<const std::ui
     return DataCut(std::move(data), allocation);
 }
 
-ControllerReply WriteBuffer(DiskUnit& unit, const ScsiCdb& command)
+} // namespace
+
+ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
+                                  std::string& revision)
 {
-    if (unit.drive == nullptr || unit.downloads == nullptr) {
-        return ControllerReply::CheckCondition(0x05, 0x20, 0x00);
-    }
     const auto& cdb = command.cdb;
     FirmwareChunk chunk;
     chunk.mode = cdb[1] & 0x1F;
     chunk.offset = Bytes::GetBig(cdb, 3, 3);
     chunk.data = command.dataOut.first(std::min<std::size_t>(command.dataOut.size(), Bytes::GetBig(cdb, 6, 3)));
-    const FirmwareResult result = ReceiveFirmware(*unit.downloads, unit.name, chunk, unit.drive->firmware, 4);
+    const FirmwareResult result = ReceiveFirmware(downloads, name, chunk, revision, 4);
     if (result == FirmwareResult::Refused) {
         return ControllerReply::CheckCondition(0x05, 0x26, 0x00);  // invalid field in parameter list
     }
     return ControllerReply::Done(result == FirmwareResult::Activated);
 }
-
-} // namespace
 
 ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
 {
@@ -195,7 +193,13 @@ ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
     case 0xA3:
         return SupportedOperation(unit, cdb);
     case 0x3B:
-        return cdb.size() >= 10 ? WriteBuffer(unit, command) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+        if (cdb.size() < 10) {
+            return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+        }
+        if (unit.drive == nullptr || unit.downloads == nullptr) {
+            return ControllerReply::CheckCondition(0x05, 0x20, 0x00);
+        }
+        return AnswerWriteBuffer(*unit.downloads, unit.name, command, unit.drive->firmware);
     case 0x85:
         if (unit.drive != nullptr && unit.identity.sata) {
             return AnswerAtaPassThrough16(unit, command, false);

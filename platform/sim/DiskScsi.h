@@ -39,10 +39,14 @@ ControllerReply AnswerDiskInquiry(const DiskUnit& unit, std::span<const std::uin
 ControllerReply AnswerDiskLogSense(const DiskUnit& unit, std::span<const std::uint8_t> cdb);
 ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::uint8_t> cdb);
 
-// Helpers of all SCSI answers: the allocation length of a 6-byte CDB
-// (bytes 3-4) and the answer cut to it.
-std::uint32_t Allocation6(std::span<const std::uint8_t> cdb);
-ControllerReply DataCut(std::vector<std::uint8_t> data, std::size_t allocation);
+// Standard INQUIRY data (96 bytes) of a device of peripheral `type`: SPC-4,
+// response data format 2, and its vendor, product and revision texts.
+std::vector<std::uint8_t> StandardInquiryData(std::uint8_t type, const std::string& vendor,
+                                              const std::string& product, const std::string& revision);
+// WRITE BUFFER of a device's firmware (a drive, an enclosure processor, a
+// tape drive): `revision` changes when the download activates.
+ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
+                                  std::string& revision);
 // The designators of a device identification page.
 std::vector<std::uint8_t> IdentificationPage(const std::vector<Designator>& designators);
 std::vector<std::uint8_t> SerialNumberPage(const std::string& serialNumber);

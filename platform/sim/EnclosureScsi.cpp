@@ -9,7 +9,6 @@
 #include "platform/sim/ByteFields.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Sim {
 
@@ -27,9 +26,7 @@ struct ElementType {
 bool IsGroup(const Enclosure& e, const char* trimmedKey)
 {
     for (const auto& row : PD::EnclosureGroupRows()) {
-        std::string key = row.groupKey;
-        key.erase(key.find_last_not_of(' ') + 1);
-        if (e.productId == row.productId && key == trimmedKey) {
+        if (e.productId == row.productId && Bytes::Unpadded(row.groupKey) == trimmedKey) {
             return true;
         }
     }
@@ -210,32 +207,10 @@ ControllerReply VendorWrite(Enclosure& e, std::span<const std::uint8_t> cdb)
     return ControllerReply::CheckCondition(0x05, 0x20, 0x00);
 }
 
-ControllerReply WriteFirmware(std::string& revision, DownloadTable& downloads, const std::string& name,
-                              const ScsiCdb& command)
-{
-    const auto& cdb = command.cdb;
-    FirmwareChunk chunk;
-    chunk.mode = cdb[1] & 0x1F;
-    chunk.offset = Bytes::GetBig(cdb, 3, 3);
-    chunk.data = command.dataOut.first(std::min<std::size_t>(command.dataOut.size(), Bytes::GetBig(cdb, 6, 3)));
-    const FirmwareResult result = ReceiveFirmware(downloads, name, chunk, revision, 4);
-    if (result == FirmwareResult::Refused) {
-        return ControllerReply::CheckCondition(0x05, 0x26, 0x00);
-    }
-    return ControllerReply::Done(result == FirmwareResult::Activated);
-}
-
 std::vector<std::uint8_t> EnclosureInquiry(const Enclosure& e)
 {
-    std::vector<std::uint8_t> data(96, 0);
-    data[0] = 0x0D;
-    data[2] = 0x06;
-    data[3] = 0x02;
-    data[4] = 96 - 5;
+    std::vector<std::uint8_t> data = StandardInquiryData(0x0D, e.vendor, e.productId, e.firmware);
     data[6] = 0x40;  // enclosure services
-    Bytes::PutText(data, 8, 8, e.vendor);
-    Bytes::PutText(data, 16, 16, e.productId);
-    Bytes::PutText(data, 32, 4, e.firmware);
     return data;
 }
 
@@ -255,8 +230,7 @@ ControllerReply DeviceInquiry(std::vector<std::uint8_t> standard, std::uint8_t t
         page = SerialNumberPage(serial);
         break;
     case 0x83: {
-        std::vector<std::uint8_t> address(8);
-        Bytes::PutBig(address, 0, 8, sasAddress);
+        const std::vector<std::uint8_t> address = Bytes::BigBytes(sasAddress);
         page = IdentificationPage({{1, 3, 0, address}, {1, 3, 1, address}});
         break;
     }
@@ -305,7 +279,7 @@ ControllerReply AnswerEnclosureScsi(Enclosure& e, DownloadTable& downloads, cons
     case 0x3C:
         return cdb.size() >= 10 ? ReadBuffer(e, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x3B:
-        return cdb.size() >= 10 ? WriteFirmware(e.firmware, downloads, name, command)
+        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, e.firmware)
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x26:
         return VendorRead(e, cdb);
@@ -318,15 +292,9 @@ ControllerReply AnswerEnclosureScsi(Enclosure& e, DownloadTable& downloads, cons
 
 std::vector<std::uint8_t> TapeInquiryData(const TapeDrive& tape)
 {
-    std::vector<std::uint8_t> data(96, 0);
-    data[0] = tape.cdromMode ? 0x05 : 0x01;
+    std::vector<std::uint8_t> data =
+        StandardInquiryData(tape.cdromMode ? 0x05 : 0x01, tape.vendor, tape.productId, tape.firmware);
     data[1] = 0x80;  // removable medium
-    data[2] = 0x06;
-    data[3] = 0x02;
-    data[4] = 96 - 5;
-    Bytes::PutText(data, 8, 8, tape.vendor);
-    Bytes::PutText(data, 16, 16, tape.productId);
-    Bytes::PutText(data, 32, 4, tape.firmware);
     if (tape.obdr) {
         Bytes::PutText(data, 43, 6, "$DR-10");
     }
@@ -351,7 +319,7 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
     case 0x1A:  // MODE SENSE(6): header and one block descriptor
         return DataCut({11, 0x00, 0x10, 8, 0x5C, 0, 0, 0, 0, 0, 0, 0}, cdb[4]);
     case 0x3B:
-        return cdb.size() >= 10 ? WriteFirmware(tape.firmware, downloads, name, command)
+        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware)
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     default:
         return ControllerReply::CheckCondition(0x05, 0x20, 0x00);

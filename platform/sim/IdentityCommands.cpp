@@ -1,6 +1,7 @@
 // The controller's identity, parameters, buses, subsystem and power
 // commands.
 #include "platform/sim/BoardCatalogue.h"
+#include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/StructureBlock.h"
 
@@ -189,11 +190,7 @@ ControllerReply SenseSubsystemInformation(Adapter& adapter, const ControllerRequ
         }
         b.Set(group + "PortInfo" + at + ".qwControllerPhyMap", phyMap);
         b.SetText(group + "PortInfo" + at + ".sPhysicalPort", port.name);
-        std::uint8_t sas[8];
-        for (int i = 0; i < 8; ++i) {
-            sas[i] = static_cast<std::uint8_t>(port.sasAddress >> (56 - 8 * i));
-        }
-        b.SetBytes(additional + at + ".bSASAddress", sas);
+        b.SetBytes(additional + at + ".bSASAddress", Bytes::BigBytes(port.sasAddress));
         b.Set(additional + at + ".bConnectionNumber", slot);
         b.SetBytes(longName + at + ".bConnectorName",
                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(port.name.data()), port.name.size()));
@@ -229,8 +226,7 @@ ControllerReply SetPowerMode(Adapter& adapter, const ControllerRequest& request)
     if (request.dataOut.size() < b.FixedSize()) {
         return ControllerReply::Invalid(0x26);
     }
-    const std::uint32_t mode = request.dataOut[0] | (request.dataOut[1] << 8) | (request.dataOut[2] << 16) |
-                               (std::uint32_t(request.dataOut[3]) << 24);
+    const auto mode = static_cast<std::uint32_t>(Bytes::GetLittle(request.dataOut, 0, 4));
     if (mode < 1 || mode > 3) {
         return ControllerReply::Invalid(0x26, 0x02);  // parameter value invalid
     }

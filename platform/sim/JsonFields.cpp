@@ -1,5 +1,6 @@
 #include "platform/sim/JsonFields.h"
 
+#include "devicemodel/structures/HexText.h"
 #include "platform/sim/DescriptionLoader.h"
 
 namespace Sim::Json {
@@ -197,14 +198,7 @@ const json& GetArray(const json& object, const std::string& path, const char* ke
 
 std::string ToHex(const std::vector<std::uint8_t>& bytes)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        text.push_back(digits[b >> 4]);
-        text.push_back(digits[b & 0xF]);
-    }
-    return text;
+    return BytesToHexText(bytes.data(), bytes.size(), "");
 }
 
 std::size_t GetChoice(const json& object, const std::string& path, const char* key,

@@ -294,12 +294,8 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
         ld = *existing;  // a change keeps the drive's identity and state
     } else {
         ld.number = number;
-        ld.uniqueId.resize(16);
         const std::uint32_t seed = static_cast<std::uint32_t>(read("dwSignature")) ^ (std::uint32_t(number) << 20);
-        const std::uint32_t parts[4] = {0x600F3A10u, seed, ~seed, static_cast<std::uint32_t>(c.logicalDrives.size()) * 0x9E3779B9u};
-        for (int i = 0; i < 16; ++i) {
-            ld.uniqueId[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(parts[i / 4] >> (24 - 8 * (i % 4)));
-        }
+        ld.uniqueId = MakeLogicalDriveId(seed, ~seed, static_cast<std::uint32_t>(c.logicalDrives.size()) * 0x9E3779B9u);
         ld.cacheEnabled = true;
     }
     ld.dataDrives = ReadPhysicalMap(in, c, S, "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap");

@@ -1,5 +1,7 @@
 #include "platform/sim/MachineModel.h"
 
+#include "platform/sim/ByteFields.h"
+
 namespace Sim {
 
 const PhysicalDrive* ArrayController::FindDrive(std::uint16_t index) const
@@ -40,6 +42,16 @@ LogicalDrive* ArrayController::FindLogicalDrive(std::uint16_t number)
 const LogicalDrive* ArrayController::FindLogicalDrive(std::uint16_t number) const
 {
     return const_cast<ArrayController*>(this)->FindLogicalDrive(number);
+}
+
+std::vector<std::uint8_t> MakeLogicalDriveId(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    std::vector<std::uint8_t> id(16, 0);
+    Bytes::PutBig(id, 0, 4, 0x600F3A10u);
+    Bytes::PutBig(id, 4, 4, a);
+    Bytes::PutBig(id, 8, 4, b);
+    Bytes::PutBig(id, 12, 4, c);
+    return id;
 }
 
 bool EncodeRaidLevel(const std::string& level, std::uint16_t drives, std::uint8_t parityGroups, RaidEncoding& out)

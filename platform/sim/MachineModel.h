@@ -195,6 +195,10 @@ struct RaidEncoding {
     std::uint8_t distributionMode;
     std::uint16_t drivesConsumed;
 };
+// A new logical drive's 16-byte unique identifier: the controller's prefix,
+// then three numbers that tell the drive apart, most significant byte first.
+std::vector<std::uint8_t> MakeLogicalDriveId(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
 // Fills the encoding for a level text and a drive count; false for an
 // unknown text.
 bool EncodeRaidLevel(const std::string& level, std::uint16_t drives, std::uint8_t parityGroups, RaidEncoding& out);

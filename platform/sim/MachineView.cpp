@@ -1,8 +1,9 @@
 #include "platform/sim/MachineView.h"
 
-#include "platform/TextCompare.h"
+#include "common/TextConversion.h"
 #include "platform/Registry.h"
 #include "platform/SetupApi.h"
+#include "platform/sim/ByteFields.h"
 
 #include <cstdio>
 
@@ -20,14 +21,6 @@ std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsig
 {
     char text[128];
     std::snprintf(text, sizeof(text), format, a, b, c, d, e);
-    return text;
-}
-
-std::string Trimmed(std::string text)
-{
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
     return text;
 }
 
@@ -62,7 +55,7 @@ std::string AdapterInstanceId(const Adapter& adapter, std::size_t index)
 
 std::string AdapterInterfacePath(const Adapter& adapter, std::size_t index)
 {
-    return "\\\\?\\" + win::ToLowerAscii("pci#" + HardwareId(adapter, true).substr(4) + "#" + InstanceSuffix(adapter, index)) +
+    return "\\\\?\\" + Common::ToLower("pci#" + HardwareId(adapter, true).substr(4) + "#" + InstanceSuffix(adapter, index)) +
            "#{2accfe60-c130-11d2-b082-00a0c91efb8b}";
 }
 
@@ -107,8 +100,8 @@ std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine,
         node.parent = kFirstAdapterNode + static_cast<win::DEVINST>(disk.source.adapter);
         node.instanceId = disk.instanceId;
         node.setupClass = win::GUID_DEVCLASS_DISKDRIVE;
-        const std::string vendor = Trimmed(disk.identity.vendor);
-        const std::string product = Trimmed(disk.identity.product);
+        const std::string vendor = Bytes::Unpadded(disk.identity.vendor);
+        const std::string product = Bytes::Unpadded(disk.identity.product);
         node.properties[win::SPDRP_DEVICEDESC] = win::RegistryValue::Text("Disk drive");
         node.properties[win::SPDRP_FRIENDLYNAME] =
             win::RegistryValue::Text(vendor + " " + product + " SCSI Disk Device");

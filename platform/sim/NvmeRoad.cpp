@@ -19,11 +19,11 @@ win::DWORD AnswerNvmeRoad(Request& request, std::span<std::uint8_t> buffer)
         return win::ERROR_NOT_SUPPORTED;
     }
     if (request.FaultIs(Fault::Type::DriverRefusal)) {
-        Bytes::PutLittle(buffer, 20, 4, request.ArmedFault()->value);
+        SetReturnCode(buffer, request.ArmedFault()->value);
         return win::ERROR_SUCCESS;
     }
     if (buffer.size() < L::kFixedSize) {
-        Bytes::PutLittle(buffer, 20, 4, 1);
+        SetReturnCode(buffer, 1);
         return win::ERROR_SUCCESS;
     }
     std::array<std::uint32_t, 16> command{};
@@ -49,7 +49,7 @@ win::DWORD AnswerNvmeRoad(Request& request, std::span<std::uint8_t> buffer)
     // Completion: status field in bits 17-31 of dword 3, the phase tag set.
     Bytes::PutLittle(buffer, L::kCompletion, 12, 0);
     Bytes::PutLittle(buffer, L::kCompletionDword3, 4, (std::uint32_t(completion.status) << 17) | 0x10000u);
-    Bytes::PutLittle(buffer, 20, 4, 0);
+    SetReturnCode(buffer, 0);
     return win::ERROR_SUCCESS;
 }
 

@@ -1,7 +1,9 @@
 #include "platform/sim/OsView.h"
 
+#include "common/TextConversion.h"
 #include "platform/StorageIoctl.h"
 #include "platform/TextCompare.h"
+#include "platform/sim/ByteFields.h"
 #include "platform/sim/DiskLayout.h"
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/OsDiskDescription.h"
@@ -42,11 +44,9 @@ std::string GuidText(const win::GUID& g)
     return text;
 }
 
-std::string Identifier(std::string text)
+std::string Identifier(const std::string& padded)
 {
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
+    std::string text = Bytes::Unpadded(padded);
     for (char& c : text) {
         if (c == ' ') {
             c = '_';
@@ -131,7 +131,7 @@ private:
                 c = '#';
             }
         }
-        disk.interfacePath = "\\\\?\\" + win::ToLowerAscii(path) + "#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
+        disk.interfacePath = "\\\\?\\" + Common::ToLower(path) + "#{53f56307-b6bf-11d0-94f2-00a0c91efb8b}";
         const std::string unit = identity.storeUnit;
         disk.identity = std::move(identity);
         disk.diskId = MakeGuid("disk " + unit);

@@ -1,32 +1,16 @@
 // Physical-drive commands: identify, the collected inquiry data and the
 // monitor-and-performance statistics of one drive.
+#include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
 
 #include <algorithm>
-
 #include <string>
 
 namespace Sim {
 
 namespace {
-
-std::string Padded(const std::string& text, std::size_t width)
-{
-    std::string out = text.substr(0, width);
-    out.resize(width, ' ');
-    return out;
-}
-
-std::vector<std::uint8_t> BigEndian64(std::uint64_t value)
-{
-    std::vector<std::uint8_t> bytes(8);
-    for (int i = 0; i < 8; ++i) {
-        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (56 - 8 * i));
-    }
-    return bytes;
-}
 
 std::uint8_t BoxIndex(const ArrayController& c, std::uint8_t box)
 {
@@ -42,14 +26,14 @@ ControllerReply IdentifyTape(const ArrayController& c, const TapeDrive& t)
 {
     StructureBlock b("PHYSICAL_DRIVE_STATUS");
     b.Set("bSCSIID", t.index & 0xFF);
-    b.SetText("sDriveModel", Padded(t.vendor, 8) + t.productId);
+    b.SetText("sDriveModel", Bytes::Padded(t.vendor, 8) + t.productId);
     b.SetText("sDriveSerialNumber", t.serialNumber);
     b.SetText("sDriveFirmwareRevision", t.firmware);
     b.Set("bDeviceFlags", 0x01);
     b.SetText("sPhysicalPort", t.port);
     b.Set("bPhysicalBox", t.box != 0 ? t.box : 0xFF);
     b.Set("bPhysicalBay", t.bay != 0 ? t.bay : 0xFF);
-    b.SetBytes("bWWID", BigEndian64(t.sasAddress));
+    b.SetBytes("bWWID", Bytes::BigBytes(t.sasAddress));
     b.Set("bBoxIndex", BoxIndex(c, t.box));
     return ControllerReply::Data(b.Bytes());
 }
@@ -70,7 +54,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     b.Set("wLogicalBlockSize", d->blockSize);
     b.Set("dwTotalBlocks", d->blocks < 0xFFFFFFFFull ? d->blocks : 0xFFFFFFFFull);
     b.Set("qwBIGTotalBlockCount", d->blocks);
-    b.SetText("sDriveModel", Padded(d->vendor, 8) + d->model);
+    b.SetText("sDriveModel", Bytes::Padded(d->vendor, 8) + d->model);
     b.SetText("sDriveSerialNumber", d->serialNumber);
     b.SetText("sDriveFirmwareRevision", d->firmware);
     b.Set("bDeviceFlags", d->failed ? 0x00 : 0x01);  // bit 0: the drive is good
@@ -81,7 +65,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     b.Set("dwRPM", d->rpm);
     b.Set("bDeviceType", d->sata ? 1 : 2);
     b.Set("bSATAVersion", d->sata ? 3 : 0);
-    b.SetBytes("bWWID", BigEndian64(d->sasAddress));
+    b.SetBytes("bWWID", Bytes::BigBytes(d->sasAddress));
     b.Set("wPHYCount", 1);
     b.Set("bPHYConnectedDeviceType[0]", d->sata ? 1 : 2);
     b.Set("wExtraDeviceFlags", d->ssd ? 0x20 : 0x00);
@@ -100,7 +84,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     if (BoxIndex(c, d->box) != 0xFF) {
         b.Set("bBoxIndex", BoxIndex(c, d->box));
     }
-    auto id = BigEndian64(d->sasAddress);
+    auto id = Bytes::BigBytes(d->sasAddress);
     id.resize(16, 0);
     b.SetBytes("bDeviceUniqueID", id);
     return ControllerReply::Data(b.Bytes());
@@ -116,9 +100,9 @@ ControllerReply TapeSpecialInquiry(const TapeDrive& t)
     auto standard = b.Field("standardInquiryResponse");
     std::copy_n(inquiry.begin(), std::min(inquiry.size(), standard.size()), standard.begin());
     b.SetBytes("brindleInquiryResponse.deviceInfo", std::span<const std::uint8_t>(inquiry.data(), 8));
-    b.SetText("brindleInquiryResponse.sVendorID", Padded(t.vendor, 8));
-    b.SetText("brindleInquiryResponse.sProductID", Padded(t.productId, 16));
-    b.SetText("brindleInquiryResponse.sProductRevisionLevel", Padded(t.firmware, 4));
+    b.SetText("brindleInquiryResponse.sVendorID", Bytes::Padded(t.vendor, 8));
+    b.SetText("brindleInquiryResponse.sProductID", Bytes::Padded(t.productId, 16));
+    b.SetText("brindleInquiryResponse.sProductRevisionLevel", Bytes::Padded(t.firmware, 4));
     b.Set("deviceInformationResponse.bDeviceType", inquiry[0]);
     b.Set("deviceInformationResponse.bPageCode", 0x80);
     b.Set("deviceInformationResponse.bPageLength", t.serialNumber.size() < 64 ? t.serialNumber.size() : 64);
@@ -142,9 +126,9 @@ ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& reques
     for (const char* response : {"standardInquiryResponse", "brindleInquiryResponse"}) {
         const std::string r = response;
         b.SetBytes(r + ".deviceInfo", deviceInfo);
-        b.SetText(r + ".sVendorID", Padded(d->vendor, 8));
-        b.SetText(r + ".sProductID", Padded(d->model, 16));
-        b.SetText(r + ".sProductRevisionLevel", Padded(d->firmware, 4));
+        b.SetText(r + ".sVendorID", Bytes::Padded(d->vendor, 8));
+        b.SetText(r + ".sProductID", Bytes::Padded(d->model, 16));
+        b.SetText(r + ".sProductRevisionLevel", Bytes::Padded(d->firmware, 4));
     }
     b.Set("deviceInformationResponse.bDeviceType", 0);
     b.Set("deviceInformationResponse.bPageCode", 0x80);

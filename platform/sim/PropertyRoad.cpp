@@ -13,12 +13,6 @@ namespace Sim {
 
 namespace {
 
-std::string Trim(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
 std::vector<std::uint8_t> DeviceDescriptor(const OsDisk& disk)
 {
     std::vector<std::uint8_t> data(sizeof(win::STORAGE_DEVICE_DESCRIPTOR), 0);
@@ -32,7 +26,7 @@ std::vector<std::uint8_t> DeviceDescriptor(const OsDisk& disk)
     addText(offsetof(win::STORAGE_DEVICE_DESCRIPTOR, VendorIdOffset), disk.identity.vendor);
     addText(offsetof(win::STORAGE_DEVICE_DESCRIPTOR, ProductIdOffset), disk.identity.product);
     addText(offsetof(win::STORAGE_DEVICE_DESCRIPTOR, ProductRevisionOffset), disk.identity.revision);
-    addText(offsetof(win::STORAGE_DEVICE_DESCRIPTOR, SerialNumberOffset), Trim(disk.identity.serialNumber));
+    addText(offsetof(win::STORAGE_DEVICE_DESCRIPTOR, SerialNumberOffset), Bytes::Unpadded(disk.identity.serialNumber));
     Bytes::PutLittle(data, offsetof(win::STORAGE_DEVICE_DESCRIPTOR, BusType), 4,
                      static_cast<std::uint32_t>(disk.busType));
     Bytes::PutLittle(data, 0, 4, sizeof(win::STORAGE_DEVICE_DESCRIPTOR));

@@ -47,12 +47,23 @@ bool IsLogicalBlockCdb(std::span<const std::uint8_t> cdb)
            (cdb[6] == 0x20 || cdb[6] == 0x30);
 }
 
-bool SignatureIs(const win::SRB_IO_CONTROL& header, const char (&signature)[8])
+} // namespace
+
+bool SignatureIs(std::span<const std::uint8_t> request, const char (&signature)[8])
 {
-    return std::memcmp(header.Signature, signature, 8) == 0;
+    constexpr std::size_t at = offsetof(win::SRB_IO_CONTROL, Signature);
+    return request.size() >= at + 8 && std::memcmp(request.data() + at, signature, 8) == 0;
 }
 
-} // namespace
+void SetReturnCode(std::span<std::uint8_t> buffer, win::ULONG code)
+{
+    Bytes::PutLittle(buffer, offsetof(win::SRB_IO_CONTROL, ReturnCode), 4, code);
+}
+
+win::ULONG ReturnCodeOf(std::span<const std::uint8_t> buffer)
+{
+    return static_cast<win::ULONG>(Bytes::GetLittle(buffer, offsetof(win::SRB_IO_CONTROL, ReturnCode), 4));
+}
 
 Request::Request(MachineState& state, CommandLog& log, FaultInjector& faults, Endpoint endpoint)
     : state_(state), log_(log), faults_(faults), endpoint_(std::move(endpoint))
@@ -147,7 +158,7 @@ win::DWORD Request::Dispatch(win::DWORD code, std::span<const std::uint8_t> inpu
         }
         // The AAC adapter command states the length of its answer, larger
         // than what it sends.
-        if (SignatureIs(header, win::AAC_SIGNATURE)) {
+        if (SignatureIs(input, win::AAC_SIGNATURE)) {
             return AnswerAacRoad(*this, header.ControlCode, input, output, bytesReturned);
         }
         // The length may leave unused room at the end (the information
@@ -162,16 +173,16 @@ win::DWORD Request::Dispatch(win::DWORD code, std::span<const std::uint8_t> inpu
         std::span<std::uint8_t> buffer = output.first(input.size());
         std::copy(input.begin(), input.end(), buffer.begin());
         win::DWORD result = win::ERROR_NOT_SUPPORTED;
-        if (SignatureIs(header, win::CISS_SIGNATURE)) {
+        if (SignatureIs(input, win::CISS_SIGNATURE)) {
             result = AnswerCissRoad(*this, header, buffer);
-        } else if (SignatureIs(header, win::CSMI_SIGNATURE_ALL) || SignatureIs(header, win::CSMI_SIGNATURE_LEGACY) ||
-                   SignatureIs(header, win::CSMI_SIGNATURE_SAS)) {
+        } else if (SignatureIs(input, win::CSMI_SIGNATURE_ALL) || SignatureIs(input, win::CSMI_SIGNATURE_LEGACY) ||
+                   SignatureIs(input, win::CSMI_SIGNATURE_SAS)) {
             result = AnswerCsmiRoad(*this, header, buffer);
-        } else if (SignatureIs(header, win::NVME_SIGNATURE)) {
+        } else if (SignatureIs(input, win::NVME_SIGNATURE)) {
             result = AnswerNvmeRoad(*this, buffer);
         }
         if (result == win::ERROR_SUCCESS) {
-            record_.returnCode = static_cast<std::uint32_t>(Bytes::GetLittle(buffer, 20, 4));
+            record_.returnCode = ReturnCodeOf(buffer);
             bytesReturned = static_cast<win::DWORD>(buffer.size());
         }
         return result;
@@ -261,7 +272,7 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
         if (IsLogicalBlockCdb(cdb)) {
             // Carried on as READ(16)/WRITE(16) to the logical drive.
             const bool sixteen = cdb.size() == 16;
-            const std::uint16_t number = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+            const std::uint16_t number = ReadControllerCdb(cdb).LogicalDrive();
             const std::uint64_t lba = (sixteen ? Bytes::GetBig(cdb, 10, 4) << 32 : 0) | Bytes::GetBig(cdb, 2, 4);
             std::uint64_t blocks = (sixteen ? Bytes::GetBig(cdb, 14, 2) << 16 : 0) | Bytes::GetBig(cdb, 7, 2);
             ScsiTarget drive{ScsiTarget::Kind::LogicalDrive, target.adapter, number};
@@ -282,11 +293,7 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
             return AnswerDiskScsi(unit, {rw, command.dataOut, command.dataInLength});
         }
         if (IsTenByteControllerCdb(cdb)) {
-            ControllerRequest request;
-            request.opcode = cdb[6];
-            request.write = cdb[0] == 0x27;
-            request.target32 = static_cast<std::uint32_t>(Bytes::GetBig(cdb, 2, 4));
-            request.target16 = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+            ControllerRequest request = ReadControllerCdb(cdb);
             request.dataOut = command.dataOut;
             request.dataInLength = command.dataInLength;
             const auto& handlers = ControllerHandlers();

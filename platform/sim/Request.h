@@ -101,6 +101,12 @@ win::DWORD AnswerDiskIoControl(Request& request, win::DWORD code, std::span<cons
 win::DWORD AnswerPropertyQuery(Request& request, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
                                win::DWORD& bytesReturned);
 
+// The miniport header of a request buffer: whether it carries a signature,
+// and the driver's return code in it.
+bool SignatureIs(std::span<const std::uint8_t> request, const char (&signature)[8]);
+void SetReturnCode(std::span<std::uint8_t> buffer, win::ULONG code);
+win::ULONG ReturnCodeOf(std::span<const std::uint8_t> buffer);
+
 // Fills the record with what a request asks, before it is answered (the
 // faults are chosen by it).
 void DescribeRequest(const MachineState& state, const Endpoint& endpoint, win::DWORD code,

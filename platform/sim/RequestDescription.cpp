@@ -18,11 +18,6 @@ namespace {
 using Bytes::GetBig;
 using Bytes::GetLittle;
 
-bool Signature(std::span<const std::uint8_t> input, const char (&signature)[8])
-{
-    return input.size() >= 12 && std::memcmp(input.data() + 4, signature, 8) == 0;
-}
-
 std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> input, std::size_t offset, std::size_t length)
 {
     if (offset >= input.size()) {
@@ -30,6 +25,11 @@ std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> input, std::size_t
     }
     const std::size_t n = std::min(length, input.size() - offset);
     return {input.begin() + static_cast<std::ptrdiff_t>(offset), input.begin() + static_cast<std::ptrdiff_t>(offset + n)};
+}
+
+bool IsControllerLun(const std::array<std::uint8_t, 8>& lun)
+{
+    return std::all_of(lun.begin(), lun.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 // Classifies a CDB sent to a device or (`controller`) to the controller itself.
@@ -41,11 +41,12 @@ void DescribeCdb(CommandRecord& record, std::vector<std::uint8_t> cdb, bool cont
         return;
     }
     if (controller && c.size() == 10 && (c[0] == 0x26 || c[0] == 0x27)) {
+        const ControllerRequest command = ReadControllerCdb(c);
         record.kind = RequestKind::Bmic;
-        record.opcode = c[6];
-        record.write = c[0] == 0x27;
-        record.target32 = static_cast<std::uint32_t>(GetBig(c, 2, 4));
-        record.target16 = static_cast<std::uint16_t>(c[1] | (c[9] << 8));
+        record.opcode = command.opcode;
+        record.write = command.write;
+        record.target32 = command.target32;
+        record.target16 = command.target16;
         record.transferLength = static_cast<std::uint16_t>(GetBig(c, 7, 2));
     } else if (c[0] == 0x85 && c.size() >= 15) {
         record.kind = RequestKind::Ata;
@@ -56,28 +57,38 @@ void DescribeCdb(CommandRecord& record, std::vector<std::uint8_t> cdb, bool cont
     }
 }
 
+// The CDB of a CSMI SSP pass-through buffer and its data length.
+void DescribeSsp(CommandRecord& record, std::span<const std::uint8_t> buffer, bool controller)
+{
+    const std::size_t length = std::min<std::size_t>(GetLittle(buffer, win::CsmiSspLayout::kCdbLength, 1), 16);
+    DescribeCdb(record, Slice(buffer, win::CsmiSspLayout::kCdb, length), controller);
+    record.dataLength = static_cast<std::uint32_t>(GetLittle(buffer, win::CsmiSspLayout::kDataLength, 4));
+}
+
+// The destination and frame of a CSMI SMP pass-through buffer.
+void DescribeSmp(CommandRecord& record, std::span<const std::uint8_t> buffer)
+{
+    record.kind = RequestKind::Smp;
+    record.sasAddress = GetBig(buffer, win::CsmiSmpLayout::kSasAddress, 8);
+    record.opcode = static_cast<std::uint8_t>(GetLittle(buffer, win::CsmiSmpLayout::kFunction, 1));
+    const std::size_t length = std::min<std::size_t>(GetLittle(buffer, win::CsmiSmpLayout::kRequestLength, 4), 1020);
+    record.smpFrame = Slice(buffer, win::CsmiSmpLayout::kFrameType, length);
+}
+
 void DescribeCsmi(CommandRecord& record, std::span<const std::uint8_t> input)
 {
     record.road = "CSMI";
     record.kind = RequestKind::Csmi;
     record.opcode = static_cast<std::uint8_t>(record.controlCode);
     switch (record.controlCode) {
-    case win::CSMI_SSP_PASS_THROUGH: {
+    case win::CSMI_SSP_PASS_THROUGH:
         record.sasAddress = GetBig(input, win::CsmiSspLayout::kSasAddress, 8);
-        const std::size_t length = std::min<std::size_t>(GetLittle(input, win::CsmiSspLayout::kCdbLength, 1), 16);
-        DescribeCdb(record, Slice(input, win::CsmiSspLayout::kCdb, length), record.sasAddress == 0);
-        record.dataLength = static_cast<std::uint32_t>(GetLittle(input, win::CsmiSspLayout::kDataLength, 4));
+        DescribeSsp(record, input, record.sasAddress == 0);
         record.direction = static_cast<std::uint32_t>(GetLittle(input, win::CsmiSspLayout::kFlags, 4));
         break;
-    }
-    case win::CSMI_SMP_PASS_THROUGH: {
-        record.kind = RequestKind::Smp;
-        record.sasAddress = GetBig(input, win::CsmiSmpLayout::kSasAddress, 8);
-        record.opcode = static_cast<std::uint8_t>(GetLittle(input, win::CsmiSmpLayout::kFunction, 1));
-        const std::size_t length = std::min<std::size_t>(GetLittle(input, win::CsmiSmpLayout::kRequestLength, 4), 1020);
-        record.smpFrame = Slice(input, win::CsmiSmpLayout::kFrameType, length);
+    case win::CSMI_SMP_PASS_THROUGH:
+        DescribeSmp(record, input);
         break;
-    }
     case win::CSMI_PAUSE_BACKGROUND:
     case win::CSMI_RESUME_BACKGROUND:
         record.sasAddress = GetBig(input, win::CSMI_PAUSE_RESUME_SAS_ADDRESS, 8);
@@ -106,18 +117,9 @@ void DescribeAac(CommandRecord& record, std::span<const std::uint8_t> input)
         const auto inner = input.subspan(std::min(data, input.size()));
         const std::vector<std::uint8_t> lun = Slice(inner, win::CsmiSspLayout::kLun, 8);
         std::copy(lun.begin(), lun.end(), record.lunAddress.begin());
-        const bool controller = std::all_of(record.lunAddress.begin(), record.lunAddress.end(),
-                                            [](std::uint8_t b) { return b == 0; });
-        const std::size_t length = std::min<std::size_t>(GetLittle(inner, win::CsmiSspLayout::kCdbLength, 1), 16);
-        DescribeCdb(record, Slice(inner, win::CsmiSspLayout::kCdb, length), controller);
-        record.dataLength = static_cast<std::uint32_t>(GetLittle(inner, win::CsmiSspLayout::kDataLength, 4));
+        DescribeSsp(record, inner, IsControllerLun(record.lunAddress));
     } else if (cdb.size() >= 9 && cdb[0] == 0x27 && cdb[6] == win::AacTunnelLayout::kOpcode && cdb[5] == win::CSMI_SMP_PASS_THROUGH) {
-        const auto inner = input.subspan(std::min(data, input.size()));
-        record.kind = RequestKind::Smp;
-        record.sasAddress = GetBig(inner, win::CsmiSmpLayout::kSasAddress, 8);
-        record.opcode = static_cast<std::uint8_t>(GetLittle(inner, win::CsmiSmpLayout::kFunction, 1));
-        record.smpFrame = Slice(inner, win::CsmiSmpLayout::kFrameType,
-                                std::min<std::size_t>(GetLittle(inner, win::CsmiSmpLayout::kRequestLength, 4), 1020));
+        DescribeSmp(record, input.subspan(std::min(data, input.size())));
     } else {
         DescribeCdb(record, cdb, true);
     }
@@ -134,34 +136,30 @@ void DescribeRequest(const MachineState&, const Endpoint& endpoint, win::DWORD c
             return;
         }
         record.controlCode = static_cast<std::uint32_t>(GetLittle(input, 16, 4));
-        if (Signature(input, win::CISS_SIGNATURE)) {
+        if (SignatureIs(input, win::CISS_SIGNATURE)) {
             record.road = "CISS";
             if (record.controlCode == win::CISS_CONTROL_CODE_DATA && input.size() >= sizeof(win::CISS_REQUEST)) {
                 std::memcpy(record.lunAddress.data(), input.data() + 28, 8);
                 record.direction = static_cast<std::uint32_t>(GetLittle(input, 56, 4));
                 record.dataLength = static_cast<std::uint32_t>(input.size() - sizeof(win::CISS_REQUEST));
                 const std::size_t length = std::min<std::size_t>(input[38], 16);
-                const bool controller = std::all_of(record.lunAddress.begin(), record.lunAddress.end(),
-                                                    [](std::uint8_t b) { return b == 0; });
-                DescribeCdb(record, Slice(input, 40, length), controller);
+                DescribeCdb(record, Slice(input, 40, length), IsControllerLun(record.lunAddress));
             } else if (record.controlCode == win::CISS_CONTROL_CODE_NO_DATA &&
                        input.size() >= sizeof(win::CISS_NO_DATA_REQUEST)) {
                 std::memcpy(record.lunAddress.data(), input.data() + 28, 8);
                 record.noDataRequest = true;
                 const bool controllerCdb = input[36] == 0x26 || input[36] == 0x27;
-                const bool controller = std::all_of(record.lunAddress.begin(), record.lunAddress.end(),
-                                                    [](std::uint8_t b) { return b == 0; });
-                DescribeCdb(record, Slice(input, 36, controllerCdb ? 10 : 16), controller);
+                DescribeCdb(record, Slice(input, 36, controllerCdb ? 10 : 16), IsControllerLun(record.lunAddress));
             }
-        } else if (Signature(input, win::CSMI_SIGNATURE_SAS) || Signature(input, win::CSMI_SIGNATURE_ALL) ||
-                   Signature(input, win::CSMI_SIGNATURE_LEGACY)) {
+        } else if (SignatureIs(input, win::CSMI_SIGNATURE_SAS) || SignatureIs(input, win::CSMI_SIGNATURE_ALL) ||
+                   SignatureIs(input, win::CSMI_SIGNATURE_LEGACY)) {
             DescribeCsmi(record, input);
-        } else if (Signature(input, win::NVME_SIGNATURE)) {
+        } else if (SignatureIs(input, win::NVME_SIGNATURE)) {
             record.road = "NVMe";
             record.kind = RequestKind::Nvme;
             record.nvmeCommand = Slice(input, win::NvmePassThroughLayout::kCommand, 64);
             record.opcode = record.nvmeCommand.empty() ? 0 : record.nvmeCommand[0];
-        } else if (Signature(input, win::AAC_SIGNATURE)) {
+        } else if (SignatureIs(input, win::AAC_SIGNATURE)) {
             DescribeAac(record, input);
         }
         return;

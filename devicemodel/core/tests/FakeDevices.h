@@ -48,9 +48,7 @@ public:
 
     Core::OperationReturn AcceptOperation(Core::VisitorDevice& visitor) override
     {
-        if (auto* typed = dynamic_cast<FakeVisitor<Self>*>(&visitor))
-            return typed->visit(static_cast<Self&>(*this));
-        return Core::OperationReturn("ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
+        return Core::DispatchToVisitor<FakeVisitor<Self>>(visitor, static_cast<Self&>(*this));
     }
 
 private:

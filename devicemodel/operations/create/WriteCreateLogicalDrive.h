@@ -2,7 +2,6 @@
 // Creates a logical drive on an array. An object of this class also serves as
 // the undo record of a creation: undo deletes the drive again, redo creates
 // it again from the recorded arguments.
-#include "devicemodel/core/ConfigModCommand.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/LogicalDriveRecord.h"
 #include "devicemodel/operations/OperationStub.h"
@@ -18,15 +17,13 @@ extern const OperationRow kWriteCreateLogicalDrive;
 class WriteCreateLogicalDrive : public StubVisit<Schema::VisitorArray>,
                                 public StubOperation<kWriteCreateLogicalDrive>,
                                 public Core::CapabilityPublisher,
-                                public ConfigMod::Command {
+                                public LogicalDriveUndoCommand {
 public:
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo() override { return DeleteRecordedDrive(); }
+    bool Redo() override { return CreateRecordedDrive(); }
     // "Create Logical Drive " and the recorded drive number.
     std::string GetDescription() override;
 
-    LogicalDriveRecord& GetRecord() { return record_; }
-    const LogicalDriveRecord& GetRecord() const { return record_; }
     // A caching logical drive for another drive.
     bool IsCaching() const { return caching_; }
     // The drive to be cached is named by "ATTR_NAME_PRIMARY_LUN_TO_CACHE".
@@ -34,7 +31,6 @@ public:
     std::uint16_t GetCachedDriveNumber() const { return cachedDriveNumber_; }
 
 protected:
-    LogicalDriveRecord record_;
     bool caching_ = false;
     bool cachedDriveNamedByArgument_ = false;
     std::uint16_t cachedDriveNumber_ = 0;

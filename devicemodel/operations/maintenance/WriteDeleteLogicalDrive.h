@@ -2,7 +2,6 @@
 // Deletes a logical drive. An object of this class also serves as the undo
 // record of a deletion: undo creates the drive again from the recorded
 // arguments, redo deletes it again.
-#include "devicemodel/core/ConfigModCommand.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/LogicalDriveRecord.h"
 #include "devicemodel/operations/OperationStub.h"
@@ -17,18 +16,12 @@ extern const OperationRow kWriteDeleteLogicalDrive;
 class WriteDeleteLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
                                 public StubOperation<kWriteDeleteLogicalDrive>,
                                 public Core::CapabilityPublisher,
-                                public ConfigMod::Command {
+                                public LogicalDriveUndoCommand {
 public:
-    bool Undo() override;
-    bool Redo() override;
+    bool Undo() override { return CreateRecordedDrive(); }
+    bool Redo() override { return DeleteRecordedDrive(); }
     // "Undo Delete: " and the recorded controller identifier.
     std::string GetDescription() override;
-
-    LogicalDriveRecord& GetRecord() { return record_; }
-    const LogicalDriveRecord& GetRecord() const { return record_; }
-
-protected:
-    LogicalDriveRecord record_;
 };
 
 } // namespace Operations

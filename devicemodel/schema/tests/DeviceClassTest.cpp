@@ -294,7 +294,6 @@ TEST(DeviceAddressTest, FieldsOfTheAddressText)
     EXPECT_EQ(Schema::GetDeviceNumberFromAddress(Address("n", " 12x", "t")), 12);
     EXPECT_EQ(Schema::GetDeviceNumberFromAddress(Address("n", "", "t")), 0);
     EXPECT_EQ(Schema::GetDeviceNumberFromAddress("only one field"), 0);
-    EXPECT_EQ(Schema::GetDeviceAddressField(Address("n", "1", "t") + "\r\nextra", 26), "x");
 
     EXPECT_TRUE(Schema::IsSameDeviceAddress(Address("n", "1", "t", "a"), Address("n", "2", "t", "b")));
     EXPECT_FALSE(Schema::IsSameDeviceAddress(Address("n", "1", "t"), Address("n", "1", "u")));

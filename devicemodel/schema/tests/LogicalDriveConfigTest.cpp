@@ -268,8 +268,7 @@ private:
 TEST_F(PackedTimeTest, FieldsOfTheLocalTime)
 {
     // 2023-12-31 23:59:59 UTC as a file time.
-    constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
-    Common::FakeClock clock(kUnixEpochAsFileTime + 1704067199ull * 10000000ull);
+    Common::FakeClock clock(Common::kUnixEpochAsFileTime + 1704067199ull * 10000000ull);
     Common::ScopedClock scoped(clock);
 
     const std::uint32_t stamp = Schema::MakePackedTimeStamp(5);

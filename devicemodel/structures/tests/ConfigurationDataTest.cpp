@@ -1,3 +1,4 @@
+#include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/core/tests/FakeDevices.h"
 
 #include "devicemodel/core/OperationReturn.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+using CoreTest::Children;
+using CoreTest::Text;
 using StructuresTest::ControllerLimits;
 
 // One drive behind the controller: where its area lies, what the area holds,
@@ -112,20 +115,6 @@ Core::SharedAttributeComposite RunRead(ScriptedDrives& drives, std::initializer_
     const Core::SharedAttributeComposite* root = tree.Held<Core::SharedAttributeComposite>();
     EXPECT_NE(root, nullptr);
     return root != nullptr ? *root : Core::SharedAttributeComposite();
-}
-
-std::vector<Core::SharedAttributeComposite> Children(const Core::SharedAttributeComposite& group)
-{
-    std::vector<Core::SharedAttributeComposite> children;
-    for (auto child = group->ChildrenBegin(); child != group->ChildrenEnd(); ++child)
-        children.push_back(*child);
-    return children;
-}
-
-std::string Text(const Core::SharedAttributeComposite& group, const char* name)
-{
-    Core::AttributeMap map = group->second.ToMap();
-    return map[name].ToString();
 }
 
 // A structure as "name: member member ...", members by their names.

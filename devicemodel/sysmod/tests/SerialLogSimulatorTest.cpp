@@ -2,20 +2,18 @@
 // through the real send path of the controller pass-through.
 #include "devicemodel/core/tests/FakeDevices.h"
 
-#include "common/Clock.h"
 #include "devicemodel/sysmod/BmicCommand.h"
 #include "devicemodel/sysmod/DispatchByAddress.h"
 #include "devicemodel/sysmod/SerialLogCapture.h"
 #include "devicemodel/sysmod/TransportInterfaces.h"
 #include "devicemodel/sysmod/tests/ScriptedMachine.h"
 #include "platform/sim/SimulatedMachine.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,21 +56,12 @@ class SerialLogSimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ifstream file(Sim::DefaultMachinePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        machine_ = Sim::SimulatedMachine::Open(text.str(), "", error);
-        ASSERT_TRUE(machine_) << error;
-        scope_ = std::make_unique<win::ScopedMachine>(*machine_);
-        controller_ = Core::DevicePtr(new SimulatedController(
-            SysModTest::MakeAddress(machine_->AdapterPath("slot1"), "0", "CISS:0000000000000000")));
+        ASSERT_TRUE(sim_.Opened());
+        controller_ = Core::DevicePtr(
+            new SimulatedController(SysModTest::MakeAddress(sim_.Path("slot1"), "0", "CISS:0000000000000000")));
     }
 
-    Common::FakeClock clock_;
-    Common::ScopedClock clockScope_{clock_};
-    std::unique_ptr<Sim::SimulatedMachine> machine_;
-    std::unique_ptr<win::ScopedMachine> scope_;
+    SimTest::MachineScope sim_{SimTest::DescriptionFile{Sim::DefaultMachinePath()}};
     Core::DevicePtr controller_;
 };
 

@@ -4,13 +4,10 @@
 // and a controller command through a discovered controller's transport.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
+#include <memory>
 #include <thread>
 
-#include "common/Clock.h"
 #include "devicemodel/sysmod/AttachedDeviceMap.h"
 #include "devicemodel/sysmod/CommandCacheControl.h"
 #include "devicemodel/sysmod/CommandEntryPoints.h"
@@ -23,6 +20,7 @@
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
 #include "platform/OpenHandles.h"
 #include "platform/sim/SimulatedMachine.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
 namespace {
 
@@ -61,35 +59,24 @@ protected:
         ResetCommandCacheForTests();
         // A machine of our own, so that changes of the shipped one leave
         // these exact texts alone.
-        const char* source = std::getenv("VW_SOURCE_DIR");
-        std::ifstream file(source != nullptr
-                               ? std::string(source) + "/devicemodel/sysmod/tests/data/discovery_machine.json"
-                               : std::string("data/discovery_machine.json"));
-        ASSERT_TRUE(file) << "the test machine cannot be read";
-        std::stringstream text;
-        text << file.rdbuf();
-        Open(text.str());
+        Open(SimTest::DescriptionFile{"data/discovery_machine.json"});
     }
     void TearDown() override {
-        scope_.reset();
+        sim_.reset();
         ResetCommandCacheForTests();
         ClearVolumeStartMap();
     }
 
-    void Open(const std::string& description) {
-        scope_.reset();
-        std::string error;
-        machine_ = Sim::SimulatedMachine::Open(description, "", error);
-        ASSERT_TRUE(machine_) << error;
-        scope_ = std::make_unique<win::ScopedMachine>(*machine_);
+    template <class Description>
+    void Open(const Description& description) {
+        sim_.reset();
+        sim_ = std::make_unique<SimTest::MachineScope>(description);
+        ASSERT_TRUE(sim_->Opened());
     }
 
-    std::size_t ControllerCommands(std::uint8_t opcode) const { return machine_->Log().Bmic(opcode).size(); }
+    std::size_t ControllerCommands(std::uint8_t opcode) { return sim_->machine().Log().Bmic(opcode).size(); }
 
-    Common::FakeClock clock_;
-    Common::ScopedClock clockScope_{clock_};
-    std::unique_ptr<Sim::SimulatedMachine> machine_;
-    std::unique_ptr<win::ScopedMachine> scope_;
+    std::unique_ptr<SimTest::MachineScope> sim_;
 };
 
 TEST_F(SimulatedDiscoveryTest, FourAdapterLists) {
@@ -231,7 +218,7 @@ TEST_F(SimulatedDiscoveryTest, IdentifyControllerThroughTheDiscoveredTransport) 
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(identify.Data().get());
     EXPECT_EQ(bytes[0], 6);  // configured logical drives
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 5), 4), "2.62");
-    const auto records = machine_->Log().Bmic(0x11);
+    const auto records = sim_->machine().Log().Bmic(0x11);
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().adapter, "slot1");
 }
@@ -257,11 +244,11 @@ TEST_F(SimulatedDiscoveryTest, ReadCacheInFrontOfTheController) {
     EXPECT_EQ(ControllerCommands(0x11), sent + 1);
 
     // The devices behind the controller are asked once while cached.
-    const std::size_t reports = machine_->Log().Size();
+    const std::size_t reports = sim_->machine().Log().Size();
     AttachedDeviceMap once(slot1);
     AttachedDeviceMap twice(slot1);
     EXPECT_EQ(twice.Count(0), once.Count(0));
-    EXPECT_EQ(machine_->Log().Size(), reports + 2);
+    EXPECT_EQ(sim_->machine().Log().Size(), reports + 2);
 
     // Reads from several threads while another clears the entry.
     std::vector<std::thread> threads;

@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
-#include "common/Clock.h"
 #include "devicemodel/sysmod/ATACommands.h"
 #include "devicemodel/sysmod/CommandRequest.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
@@ -16,6 +13,7 @@
 #include "devicemodel/sysmod/tests/ScriptedMachine.h"
 #include "platform/OpenHandles.h"
 #include "platform/sim/SimulatedMachine.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
 namespace {
 
@@ -40,25 +38,14 @@ private:
 
 class SimulatedMachineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::ifstream file(Sim::DefaultMachinePath());
-        std::stringstream text;
-        text << file.rdbuf();
-        std::string error;
-        machine_ = Sim::SimulatedMachine::Open(text.str(), "", error);
-        ASSERT_TRUE(machine_) << error;
-        scope_ = std::make_unique<win::ScopedMachine>(*machine_);
-    }
+    void SetUp() override { ASSERT_TRUE(sim_.Opened()); }
 
-    Common::FakeClock clock_;
-    Common::ScopedClock clockScope_{clock_};
-    std::unique_ptr<Sim::SimulatedMachine> machine_;
-    std::unique_ptr<win::ScopedMachine> scope_;
+    SimTest::MachineScope sim_{SimTest::DescriptionFile{Sim::DefaultMachinePath()}};
 };
 
 TEST_F(SimulatedMachineTest, IdentifyControllerThroughTheControllerPassThrough) {
     AddressedController controller(
-        SysModTest::MakeAddress(machine_->AdapterPath("slot1"), "0", "CISS:0000000000000000"));
+        SysModTest::MakeAddress(sim_.Path("slot1"), "0", "CISS:0000000000000000"));
     SenseControllerCommand<IdentifyControllerTrait> identify(0);
     ASSERT_TRUE(identify.SendWithRetry(&controller));
     EXPECT_EQ(identify.GetLowLevelStatus(), 0);
@@ -70,7 +57,7 @@ TEST_F(SimulatedMachineTest, IdentifyControllerThroughTheControllerPassThrough) 
 }
 
 TEST_F(SimulatedMachineTest, IdentifyControllerThroughCsmiAsThePqiDriverCarriesIt) {
-    AddressedController controller(SysModTest::MakeAddress(machine_->AdapterPath("slot1"), "3", ""));
+    AddressedController controller(SysModTest::MakeAddress(sim_.Path("slot1"), "3", ""));
     SenseControllerCommand<IdentifyControllerTrait> identify(0);
     ASSERT_TRUE(identify.SendWithRetry(&controller));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(identify.Data().get());
@@ -91,7 +78,7 @@ private:
 
 TEST_F(SimulatedMachineTest, LogicalDriveBlockWrittenAndReadBack) {
     // Logical drive 1 of the first controller: LUN address 01 00 00 40.
-    AddressedDevice drive(SysModTest::MakeAddress(machine_->AdapterPath("slot1"), "0", "CISS:0100004000000000"));
+    AddressedDevice drive(SysModTest::MakeAddress(sim_.Path("slot1"), "0", "CISS:0100004000000000"));
     std::vector<std::uint8_t> written(1024);
     for (std::size_t i = 0; i < written.size(); ++i)
         written[i] = static_cast<std::uint8_t>(i * 7);
@@ -104,7 +91,7 @@ TEST_F(SimulatedMachineTest, LogicalDriveBlockWrittenAndReadBack) {
 }
 
 TEST_F(SimulatedMachineTest, NvmeIdentifyControllerThroughTheMiniport) {
-    AddressedDevice drive(SysModTest::MakeAddress(machine_->AdapterPath("nvme1"), "", ""));
+    AddressedDevice drive(SysModTest::MakeAddress(sim_.Path("nvme1"), "", ""));
     NVMEIdentifyController identify;
     ASSERT_TRUE(identify.Send(&drive));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(identify.Data()) + 4, 14), "ONV3A1B2C3D4E5");
@@ -113,7 +100,7 @@ TEST_F(SimulatedMachineTest, NvmeIdentifyControllerThroughTheMiniport) {
 
 TEST_F(SimulatedMachineTest, AtaIdentifyOfASataDriveBehindTheHostBusAdapter) {
     std::uint64_t sasAddress = 0;
-    for (const auto& adapter : machine_->Snapshot().adapters)
+    for (const auto& adapter : sim_.machine().Snapshot().adapters)
         if (adapter.hba)
             for (const auto& drive : adapter.hba->drives)
                 if (drive.id == "sata0")
@@ -121,7 +108,7 @@ TEST_F(SimulatedMachineTest, AtaIdentifyOfASataDriveBehindTheHostBusAdapter) {
     ASSERT_NE(sasAddress, 0u);
     char transport[40];
     std::snprintf(transport, sizeof transport, "CSMI:3:%016llX", static_cast<unsigned long long>(sasAddress));
-    AddressedDevice drive(SysModTest::MakeAddress(machine_->AdapterPath("hba1"), "2", transport));
+    AddressedDevice drive(SysModTest::MakeAddress(sim_.Path("hba1"), "2", transport));
     ATAIdentify identify;
     ASSERT_TRUE(identify.Send(&drive));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(identify.Data()) + 20, 11), "OSA7C4D0001");

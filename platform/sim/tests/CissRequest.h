@@ -1,21 +1,59 @@
 #pragma once
 // Test side of the command road: controller pass-through requests built byte
 // for byte as the system's send path builds them, sent with DeviceIoControl
-// to a simulated adapter.
-#include "common/Clock.h"
+// to a simulated adapter; and what every request of the tests shares: the
+// I/O control itself, the miniport header and the byte fields of answers.
 #include "platform/Win.h"
-#include "platform/sim/SimulatedMachine.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace SimTest {
+
+struct IoAnswer {
+    bool sent = false;
+    win::DWORD error = 0;  // GetLastError when not sent
+    win::DWORD returned = 0;
+};
+
+// One I/O control, the buffer used for input and output.
+inline IoAnswer IoControl(const std::string& path, win::DWORD code, std::vector<std::uint8_t>& buffer,
+                          std::size_t inputSize = static_cast<std::size_t>(-1))
+{
+    IoAnswer answer;
+    win::HANDLE h = win::CreateFileA(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE,
+                                     win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr, win::OPEN_EXISTING, 0,
+                                     nullptr);
+    if (h == win::INVALID_HANDLE_VALUE) {
+        answer.error = win::GetLastError();
+        return answer;
+    }
+    const std::size_t in = inputSize == static_cast<std::size_t>(-1) ? buffer.size() : inputSize;
+    answer.sent = win::DeviceIoControl(h, code, buffer.data(), static_cast<win::DWORD>(in), buffer.data(),
+                                       static_cast<win::DWORD>(buffer.size()), &answer.returned, nullptr) == 1;
+    answer.error = answer.sent ? 0 : win::GetLastError();
+    win::CloseHandle(h);
+    return answer;
+}
+
+// The miniport header that starts every IOCTL_SCSI_MINIPORT request.
+inline win::SRB_IO_CONTROL MiniportHeader(const char (&signature)[8], win::ULONG timeout, win::ULONG controlCode,
+                                          win::ULONG length)
+{
+    win::SRB_IO_CONTROL header{};
+    header.HeaderLength = 28;
+    std::memcpy(header.Signature, signature, 8);
+    header.Timeout = timeout;
+    header.ControlCode = controlCode;
+    header.Length = length;
+    return header;
+}
 
 struct CissAnswer {
     bool sent = false;             // DeviceIoControl returned 1
@@ -60,11 +98,8 @@ inline CissAnswer SendCiss(const std::string& path, const std::uint8_t lun[8], c
     }
     std::vector<std::uint8_t> buffer(sizeof(win::CISS_REQUEST) + data.size(), 0);
     win::CISS_REQUEST request{};
-    request.Header.HeaderLength = 28;
-    std::memcpy(request.Header.Signature, win::CISS_SIGNATURE, 8);
-    request.Header.Timeout = 180;
-    request.Header.ControlCode = win::CISS_CONTROL_CODE_DATA;
-    request.Header.Length = static_cast<win::ULONG>(data.size() + 120);
+    request.Header = MiniportHeader(win::CISS_SIGNATURE, 180, win::CISS_CONTROL_CODE_DATA,
+                                    static_cast<win::ULONG>(data.size() + 120));
     std::memcpy(request.LunAddress, lun, 8);
     request.Timeout = 180;
     request.CdbLength = static_cast<win::UCHAR>(cdbLength);
@@ -76,19 +111,9 @@ inline CissAnswer SendCiss(const std::string& path, const std::uint8_t lun[8], c
     }
 
     CissAnswer answer;
-    win::HANDLE handle = win::CreateFileA(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE,
-                                          win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr, win::OPEN_EXISTING, 0,
-                                          nullptr);
-    if (handle == win::INVALID_HANDLE_VALUE) {
-        answer.windowsError = win::GetLastError();
-        return answer;
-    }
-    win::DWORD returned = 0;
-    answer.sent = win::DeviceIoControl(handle, win::IOCTL_SCSI_MINIPORT, buffer.data(),
-                                       static_cast<win::DWORD>(buffer.size()), buffer.data(),
-                                       static_cast<win::DWORD>(buffer.size()), &returned, nullptr) == 1;
-    answer.windowsError = answer.sent ? 0 : win::GetLastError();
-    win::CloseHandle(handle);
+    const IoAnswer io = IoControl(path, win::IOCTL_SCSI_MINIPORT, buffer);
+    answer.sent = io.sent;
+    answer.windowsError = io.error;
     std::memcpy(&request, buffer.data(), sizeof(request));
     answer.returnCode = request.Header.ReturnCode;
     answer.scsiStatus = request.ScsiStatus;
@@ -150,6 +175,27 @@ inline void PutLittle(std::vector<std::uint8_t>& bytes, std::size_t offset, std:
     }
 }
 
+inline std::uint64_t Big(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        value = (value << 8) | bytes.at(offset + i);
+    }
+    return value;
+}
+
+inline void PutBig(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width, std::uint64_t value)
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
+    }
+}
+
+inline std::vector<std::uint8_t> Zeros(std::size_t n)
+{
+    return std::vector<std::uint8_t>(n, 0);
+}
+
 inline std::string Text(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width)
 {
     std::string text(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -160,62 +206,6 @@ inline std::string Text(const std::vector<std::uint8_t>& bytes, std::size_t offs
 inline bool Bit(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t n)
 {
     return (bytes.at(offset + n / 8) >> (n % 8)) & 1;
-}
-
-// A fresh state folder per test, inside the test binary's state folder.
-inline std::string FreshStateDirectory()
-{
-    const char* base = std::getenv("VW_STATE_DIR");
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::path(base != nullptr ? base : "/tmp/vw-sim-tests") /
-                                (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
-}
-
-// A simulated machine made current with a fake clock, for one test.
-class MachineScope {
-public:
-    MachineScope(const std::string& description, const std::string& stateDirectory)
-    {
-        std::string error;
-        machine_ = Sim::SimulatedMachine::Open(description, stateDirectory, error);
-        EXPECT_TRUE(machine_) << error;
-        if (machine_) {
-            scope_ = std::make_unique<win::ScopedMachine>(*machine_);
-        }
-    }
-    Sim::SimulatedMachine& machine() { return *machine_; }
-    std::string Path(const std::string& adapter) { return machine_->AdapterPath(adapter); }
-    Common::FakeClock& clock() { return clock_; }
-
-private:
-    Common::FakeClock clock_;
-    Common::ScopedClock clockScope_{clock_};
-    std::unique_ptr<Sim::SimulatedMachine> machine_;
-    std::unique_ptr<win::ScopedMachine> scope_;
-};
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return {};
-    }
-    std::string text;
-    char chunk[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        text.append(chunk, n);
-    }
-    std::fclose(file);
-    return text;
-}
-
-inline std::string DefaultDescription()
-{
-    return ReadFile(Sim::DefaultMachinePath());
 }
 
 } // namespace SimTest

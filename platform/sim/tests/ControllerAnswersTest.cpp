@@ -285,11 +285,7 @@ TEST_F(ControllerAnswersTest, EventQueueDrainsAndCancelNeedsNoData)
 
     // The 68-byte form without data carries the same command.
     win::CISS_NO_DATA_REQUEST request{};
-    request.Header.HeaderLength = 28;
-    std::memcpy(request.Header.Signature, win::CISS_SIGNATURE, 8);
-    request.Header.Timeout = 180;
-    request.Header.ControlCode = win::CISS_CONTROL_CODE_NO_DATA;
-    request.Header.Length = 40;
+    request.Header = MiniportHeader(win::CISS_SIGNATURE, 180, win::CISS_CONTROL_CODE_NO_DATA, 40);
     const auto cdb = ControllerCdb(0xD1, kNone, 0, 0, 0);
     std::memcpy(request.Cdb, cdb.data(), cdb.size());
     request.CommandStatus = 0xFFFF;

@@ -13,48 +13,6 @@
 
 namespace SimTest {
 
-struct IoAnswer {
-    bool sent = false;
-    win::DWORD error = 0;  // GetLastError when not sent
-    win::DWORD returned = 0;
-};
-
-// One I/O control, the buffer used for input and output.
-inline IoAnswer IoControl(const std::string& path, win::DWORD code, std::vector<std::uint8_t>& buffer,
-                          std::size_t inputSize = static_cast<std::size_t>(-1))
-{
-    IoAnswer answer;
-    win::HANDLE h = win::CreateFileA(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE,
-                                     win::FILE_SHARE_READ | win::FILE_SHARE_WRITE, nullptr, win::OPEN_EXISTING, 0,
-                                     nullptr);
-    if (h == win::INVALID_HANDLE_VALUE) {
-        answer.error = win::GetLastError();
-        return answer;
-    }
-    const std::size_t in = inputSize == static_cast<std::size_t>(-1) ? buffer.size() : inputSize;
-    answer.sent = win::DeviceIoControl(h, code, buffer.data(), static_cast<win::DWORD>(in), buffer.data(),
-                                       static_cast<win::DWORD>(buffer.size()), &answer.returned, nullptr) == 1;
-    answer.error = answer.sent ? 0 : win::GetLastError();
-    win::CloseHandle(h);
-    return answer;
-}
-
-inline std::uint64_t Big(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width)
-{
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < width; ++i) {
-        value = (value << 8) | bytes.at(offset + i);
-    }
-    return value;
-}
-
-inline void PutBig(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width, std::uint64_t value)
-{
-    for (std::size_t i = 0; i < width; ++i) {
-        bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * (width - 1 - i)));
-    }
-}
-
 // --- Windows SCSI pass-through (direct) ---------------------------------------
 
 struct ScsiAnswer {
@@ -98,12 +56,7 @@ inline ScsiAnswer SendScsi(const std::string& path, std::vector<std::uint8_t> cd
 inline std::vector<std::uint8_t> CsmiBuffer(const char (&signature)[8], win::ULONG opcode, std::size_t size)
 {
     std::vector<std::uint8_t> buffer(size, 0);
-    win::SRB_IO_CONTROL header{};
-    header.HeaderLength = 28;
-    std::memcpy(header.Signature, signature, 8);
-    header.Timeout = 60;
-    header.ControlCode = opcode;
-    header.Length = static_cast<win::ULONG>(size - 28);
+    const win::SRB_IO_CONTROL header = MiniportHeader(signature, 60, opcode, static_cast<win::ULONG>(size - 28));
     std::memcpy(buffer.data(), &header, sizeof(header));
     return buffer;
 }
@@ -210,12 +163,8 @@ inline NvmeAnswer NvmeRead(const std::string& path, const std::array<std::uint32
     namespace L = win::NvmePassThroughLayout;
     const std::size_t total = n + L::kFixedSize;
     std::vector<std::uint8_t> buffer(total, 0);
-    win::SRB_IO_CONTROL header{};
-    header.HeaderLength = 28;
-    std::memcpy(header.Signature, win::NVME_SIGNATURE, 8);
-    header.Timeout = 60;
-    header.ControlCode = win::NVME_PASS_THROUGH_CONTROL_CODE;
-    header.Length = static_cast<win::ULONG>(total - 28);
+    const win::SRB_IO_CONTROL header =
+        MiniportHeader(win::NVME_SIGNATURE, 60, win::NVME_PASS_THROUGH_CONTROL_CODE, static_cast<win::ULONG>(total - 28));
     std::memcpy(buffer.data(), &header, sizeof(header));
     for (std::size_t i = 0; i < 16; ++i) {
         PutLittle(buffer, L::kCommand + 4 * i, 4, dwords[i]);
@@ -264,11 +213,6 @@ inline std::string DiskPath(Sim::SimulatedMachine& machine, const std::string& s
     }
     ADD_FAILURE() << "no disk with serial number " << serial;
     return {};
-}
-
-inline std::vector<std::uint8_t> Zeros(std::size_t n)
-{
-    return std::vector<std::uint8_t>(n, 0);
 }
 
 } // namespace SimTest

@@ -85,20 +85,9 @@ std::vector<std::uint8_t> CsmiInformation(const std::string& path, win::ULONG op
                                           std::size_t size, win::ULONG length)
 {
     std::vector<std::uint8_t> area(size, 0);
-    win::SRB_IO_CONTROL header{};
-    header.HeaderLength = 28;
-    std::memcpy(header.Signature, signature, 8);
-    header.Timeout = 60;
-    header.ControlCode = opcode;
-    header.Length = length;
+    const win::SRB_IO_CONTROL header = MiniportHeader(signature, 60, opcode, length);
     std::memcpy(area.data(), &header, sizeof(header));
-    win::HANDLE h = win::CreateFileA(path.c_str(), win::GENERIC_READ | win::GENERIC_WRITE, 3, nullptr,
-                                     win::OPEN_EXISTING, 0, nullptr);
-    win::DWORD returned = 0;
-    EXPECT_EQ(win::DeviceIoControl(h, win::IOCTL_SCSI_MINIPORT, area.data(), static_cast<win::DWORD>(area.size()),
-                                   area.data(), static_cast<win::DWORD>(area.size()), &returned, nullptr),
-              1);
-    win::CloseHandle(h);
+    EXPECT_TRUE(IoControl(path, win::IOCTL_SCSI_MINIPORT, area).sent);
     return area;
 }
 

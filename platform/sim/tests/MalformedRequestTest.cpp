@@ -53,10 +53,8 @@ TEST_F(MalformedRequestTest, ControllerPassThroughChecksItsHeaderAndCdb)
     const auto valid = [] {
         std::vector<std::uint8_t> buffer(sizeof(win::CISS_REQUEST) + 512, 0);
         win::CISS_REQUEST request{};
-        request.Header.HeaderLength = 28;
-        std::memcpy(request.Header.Signature, win::CISS_SIGNATURE, 8);
-        request.Header.ControlCode = win::CISS_CONTROL_CODE_DATA;
-        request.Header.Length = static_cast<win::ULONG>(buffer.size() - 28);
+        request.Header = MiniportHeader(win::CISS_SIGNATURE, 0, win::CISS_CONTROL_CODE_DATA,
+                                        static_cast<win::ULONG>(buffer.size() - 28));
         request.CdbLength = 10;
         request.Cdb[0] = 0x26;
         request.Cdb[6] = 0x11;  // identify controller

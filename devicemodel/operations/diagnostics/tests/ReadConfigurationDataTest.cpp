@@ -1,9 +1,9 @@
 // The configuration-data read on a simulated controller with three drives:
 // two carry the same configuration area (on a small drive and on one whose
 // area lies beyond 32-bit block addresses), the third cannot be read.
-#include "common/Clock.h"
 #include "devicemodel/core/AttributeComposite.h"
 #include "devicemodel/core/ModRoot.h"
+#include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/operations/diagnostics/ReadConfigurationData.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/DriveCage.h"
@@ -12,9 +12,9 @@
 #include "devicemodel/sysmod/AttachedDeviceMap.h"
 #include "devicemodel/sysmod/CommandCacheControl.h"
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
-#include "platform/Machine.h"
 #include "platform/sim/ConfigurationArea.h"
 #include "platform/sim/SimulatedMachine.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +25,15 @@
 
 namespace {
 
-std::vector<Core::SharedAttributeComposite> Children(const Core::SharedAttributeComposite& group)
-{
-    std::vector<Core::SharedAttributeComposite> children;
-    for (auto child = group->ChildrenBegin(); child != group->ChildrenEnd(); ++child)
-        children.push_back(*child);
-    return children;
-}
-
-std::string Text(const Core::SharedAttributeComposite& group, const char* name)
-{
-    Core::AttributeMap map = group->second.ToMap();
-    return map[name].ToString();
-}
+using CoreTest::Children;
+using CoreTest::Text;
 
 class ReadConfigurationDataOnTheSimulatedMachine : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Interface::SysMod::ResetCommandCacheForTests();
-        std::string error;
-        machine = Sim::SimulatedMachine::OpenFile("data/configuration_machine.json", "", error);
-        ASSERT_TRUE(machine) << error;
-        scope = std::make_unique<win::ScopedMachine>(*machine);
+        ASSERT_TRUE(sim.Opened());
 
         Interface::SysMod::StorageAdapterIterator adapters;
         ASSERT_EQ(adapters.arrayControllers.Size(), 1u);
@@ -63,20 +49,16 @@ protected:
         for (int number : {0, 1, 2})
             cage->AddChild(Core::DevicePtr(
                 new Schema::PhysicalDrive(devices.GetAddressByNumber(static_cast<std::uint16_t>(number)), number, 0)));
-        machine->Log().Clear();
+        sim.machine().Log().Clear();
     }
 
-    void TearDown() override
-    {
-        scope.reset();
-        Interface::SysMod::ResetCommandCacheForTests();
-    }
+    void TearDown() override { Interface::SysMod::ResetCommandCacheForTests(); }
 
     // (drive, CDB opcode, first block, blocks, SCSI status) of every read.
-    std::vector<std::tuple<int, int, std::uint64_t, std::uint32_t, int>> Reads() const
+    std::vector<std::tuple<int, int, std::uint64_t, std::uint32_t, int>> Reads()
     {
         std::vector<std::tuple<int, int, std::uint64_t, std::uint32_t, int>> reads;
-        for (const Sim::CommandRecord& r : machine->Log().Entries()) {
+        for (const Sim::CommandRecord& r : sim.machine().Log().Entries()) {
             if (r.kind != Sim::RequestKind::Scsi)
                 continue;
             const bool sixteen = r.opcode == 0x88;
@@ -91,17 +73,14 @@ protected:
         return reads;
     }
 
-    Common::FakeClock clock;
-    Common::ScopedClock clockScope{clock};
-    std::unique_ptr<Sim::SimulatedMachine> machine;
-    std::unique_ptr<win::ScopedMachine> scope;
+    SimTest::MachineScope sim{SimTest::DescriptionFile{"data/configuration_machine.json"}};
     Core::DevicePtr root = Schema::ModRoot::Create();
     Core::DevicePtr controller;
 };
 
 TEST_F(ReadConfigurationDataOnTheSimulatedMachine, TwoIdenticalAreasAndAnUnreadableOne)
 {
-    const Sim::MachineDescription state = machine->Snapshot();
+    const Sim::MachineDescription state = sim.machine().Snapshot();
     const Sim::ArrayController& c = *state.adapters[0].controller;
 
     const Core::OperationReturn result =

@@ -11,26 +11,16 @@
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/sysmod/CommandCacheControl.h"
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
-#include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace DiscoveryTest {
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<Core::DevicePtr> ChildrenOf(const Core::DevicePtr& device)
 {
@@ -82,7 +72,7 @@ protected:
     void TearDown() override
     {
         Reset();
-        machine_.reset();
+        sim_.reset();
         DiscoveryStateTest::TearDown();
     }
 
@@ -97,11 +87,8 @@ protected:
 
     void UseMachine(const std::string& path)
     {
-        std::string error;
-        std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::OpenFile(path, "", error);
-        ASSERT_TRUE(machine) << error;
-        simulated_ = machine.get();
-        machine_ = std::make_unique<win::ScopedMachine>(std::move(machine));
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{path});
+        ASSERT_TRUE(sim_->Opened());
     }
 
     Core::DevicePtr BuildTree()
@@ -134,10 +121,7 @@ protected:
         return buffer->GetText();
     }
 
-    Sim::SimulatedMachine* simulated_ = nullptr;
-
-private:
-    std::unique_ptr<win::ScopedMachine> machine_;
+    std::unique_ptr<SimTest::MachineScope> sim_;
 };
 
 TEST_F(TreeBuild, DefaultMachineGivesItsControllersAndAdaptersInOrder)
@@ -167,7 +151,7 @@ TEST_F(TreeBuild, TestMachineMatchesTheGoldenDump)
               (std::vector<std::string>{"ATTR_VALUE_TYPE_ARRAY_CONTROLLER 1", "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER 3",
                                         "ATTR_VALUE_TYPE_ARRAY_CONTROLLER 5", "ATTR_VALUE_TYPE_HBA 4",
                                         "ATTR_VALUE_TYPE_HBA ATTR_VALUE_SLOT_UNKNOWN"}));
-    EXPECT_EQ(Dump(*root), ReadFile("data/machine_tree.xml"));
+    EXPECT_EQ(Dump(*root), SimTest::ReadFile("data/machine_tree.xml"));
 }
 
 TEST_F(TreeBuild, ReenumerationKeepsTheSameObjects)
@@ -187,7 +171,7 @@ TEST_F(TreeBuild, ReenumerationKeepsTheSameObjects)
 TEST_F(TreeBuild, ControllerThatDoesNotAnswerIdentifyIsShownFailedUntilItDoes)
 {
     UseMachine("data/machine.json");
-    simulated_->Faults().Arm(Sim::FaultTarget::Bmic(0x11, "left"), Sim::Fault::DriverError(31, -1));
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x11, "left"), Sim::Fault::DriverError(31, -1));
     Core::DevicePtr root = Core::DeviceFactory().GetRootDevice();
     Core::Device::ReenumeratePredicate everything;
     Core::Device::ReenumerateResults results = root->Reenumerate(everything);
@@ -202,7 +186,7 @@ TEST_F(TreeBuild, ControllerThatDoesNotAnswerIdentifyIsShownFailedUntilItDoes)
     // The controller that answers is not held up by the one that does not.
     EXPECT_EQ(ChildrenOf(root)[2]->GetValueFor("ATTR_NAME_FIRMWARE_VERSION"), "4.11");
 
-    simulated_->Faults().Clear();
+    sim_->machine().Faults().Clear();
     Reenumerate(root);
     std::vector<Core::DevicePtr> children = ChildrenOf(root);
     EXPECT_EQ(CountOfType(children, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"), 2u);
