@@ -479,6 +479,26 @@ std::span<const ControllerBoard> ControllerBoards()
     return kBoards;
 }
 
+std::string FindControllerName(std::uint16_t subsystemVendorId, std::uint16_t subsystemDeviceId,
+                               std::uint16_t pciVendorId, std::uint16_t pciDeviceId)
+{
+    for (const ControllerFullId& row : ControllerFullIdRows()) {
+        if (row.subsystemVendorId == 0)
+            break;
+        if (row.subsystemVendorId == subsystemVendorId && row.pciVendorId == pciVendorId &&
+            row.pciDeviceId == pciDeviceId && row.subsystemDeviceId == subsystemDeviceId)
+            return row.controllerName;
+    }
+    const std::string subsystemId =
+        std::to_string((static_cast<std::uint32_t>(subsystemVendorId) << 16) | subsystemDeviceId);
+    std::string name;
+    for (const ControllerBoard& board : ControllerBoards()) {
+        if (subsystemId == board.subsystemId)
+            name = board.controllerName;
+    }
+    return name;
+}
+
 std::span<const ControllerMarketingName> ControllerMarketingNames()
 {
     return kMarketingNames;

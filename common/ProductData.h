@@ -8,6 +8,7 @@
 // ("ATTR_VALUE_CONTROLLER_NAME_...", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_...").
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace Common::ProductData {
 
@@ -40,6 +41,12 @@ struct ControllerBoard {
 // The entries in their fixed order (128 entries, 120 distinct identifiers,
 // 110 distinct names); a later entry for an identifier replaces an earlier one.
 std::span<const ControllerBoard> ControllerBoards();
+
+// The code name of a board from its PCI identifiers: a full-identifier row
+// first, then the subsystem identifier alone (a later entry wins); empty when
+// the product data does not know the board.
+std::string FindControllerName(std::uint16_t subsystemVendorId, std::uint16_t subsystemDeviceId,
+                               std::uint16_t pciVendorId, std::uint16_t pciDeviceId);
 
 struct ControllerMarketingName {
     const char* controllerName;

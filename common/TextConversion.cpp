@@ -157,6 +157,13 @@ std::string UInt16ToHex(unsigned short value)
     return ByteToHex(static_cast<unsigned char>(value >> 8)) + ByteToHex(static_cast<unsigned char>(value & 0xFF));
 }
 
+std::string UInt32ToHex(unsigned int value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
 std::string FormatDateRecord(const unsigned char record[4])
 {
     unsigned year = (static_cast<unsigned>(record[0]) << 8) | record[1];

@@ -28,6 +28,7 @@ std::string DoubleToString(double value); // fixed, six decimals: 3.5 gives 3.50
 std::string FloatToString(float value);   // the same for a float
 std::string ByteToHex(unsigned char value);     // "0A"
 std::string UInt16ToHex(unsigned short value);  // "1A2B", high byte first
+std::string UInt32ToHex(unsigned int value);    // "001A2B3C", eight digits
 
 // Year in the upper 16 bits, month in bits 8-15, day in bits 0-7: "2021-03-07".
 std::string FormatPackedDate(std::uint32_t packed);

@@ -1,6 +1,5 @@
 #include "devicemodel/sysmod/CommandTrace.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/Log.h"
@@ -36,12 +35,6 @@ const char* TraceStatusWord(bool success) {
     return success ? "OK" : "Failed";
 }
 
-std::string TraceHex32(std::uint32_t value) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", value);
-    return text;
-}
-
 void WriteTraceLine(int mask, const std::string& line) {
     Common::WriteLogLine(mask, line, true, true);
 }
@@ -55,7 +48,7 @@ bool IsTraceEnabled() {
 void TraceBmicRequest(const Command::BMICRequest& request) {
     std::string size = request.blockCount != 0 ? "(Blocks)" + std::to_string(request.blockCount)
                                                : std::to_string(request.dataLength);
-    WriteTraceLine(kTraceBmicMask, "BMIC(" + Common::ByteToHex(request.opcode) + "," + TraceHex32(request.target) +
+    WriteTraceLine(kTraceBmicMask, "BMIC(" + Common::ByteToHex(request.opcode) + "," + Common::UInt32ToHex(request.target) +
                                        ") Dir:" + TraceDirectionWord(request.direction) + ",DBS:" + size);
 }
 
@@ -72,7 +65,7 @@ void TraceScsiResult(bool success, const Command::SCSIRequest& request) {
     WriteTraceLine(kTraceScsiMask, "SCSI(" + TraceCdbText(request.cdb, request.cdbLength) +
                                        ") Status:" + TraceStatusWord(success) +
                                        ",bStatus:" + std::to_string(request.scsiStatus) + ",LLCode:0x" +
-                                       TraceHex32(static_cast<std::uint32_t>(request.lowLevelStatus)));
+                                       Common::UInt32ToHex(static_cast<std::uint32_t>(request.lowLevelStatus)));
 }
 
 void TraceScsiPassThroughRequest(std::uint32_t direction, const std::uint8_t* cdb, std::uint8_t cdbLength,
@@ -86,7 +79,7 @@ void TraceScsiPassThroughResult(bool success, const std::uint8_t* cdb, std::uint
                                 std::uint32_t dataLength, std::uint32_t lowLevelCode) {
     std::string line = "SCSIPT(" + TraceCdbText(cdb, cdbLength) + ") Status:" + TraceStatusWord(success);
     if (!success)
-        line += ",LLCode:0x" + TraceHex32(lowLevelCode);
+        line += ",LLCode:0x" + Common::UInt32ToHex(lowLevelCode);
     WriteTraceLine(kTraceScsiMask, line + ",DBS:" + std::to_string(dataLength));
 }
 
@@ -103,7 +96,7 @@ void TraceCsmiPassThroughResult(bool success, const std::uint8_t* cdb, std::uint
     WriteTraceLine(kTraceCsmiMask, "CSMIPT(" + TraceCdbText(cdb, cdbLength) + "),Status:" +
                                        TraceStatusWord(success) + ",DBS:" + std::to_string(dataLength) +
                                        ",bStatus:" + std::to_string(scsiStatus) +
-                                       ",LLCode:" + TraceHex32(lowLevelCode));
+                                       ",LLCode:" + Common::UInt32ToHex(lowLevelCode));
 }
 
 } // namespace Interface::SysMod

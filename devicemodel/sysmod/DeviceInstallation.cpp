@@ -1,7 +1,6 @@
 #include "devicemodel/sysmod/DeviceInstallation.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -76,9 +75,7 @@ std::string GetDeviceRegistryPropertyText(win::HDEVINFO set, win::SP_DEVINFO_DAT
     if (type == win::REG_DWORD) {
         std::uint32_t value = 0;
         std::memcpy(&value, bytes, std::min<std::size_t>(size, sizeof value));
-        char text[9];
-        std::snprintf(text, sizeof text, "%08X", value);
-        return text;
+        return Common::UInt32ToHex(value);
     }
     if (type == win::REG_QWORD) {
         unsigned char value[8] = {};

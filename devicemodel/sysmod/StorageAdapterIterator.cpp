@@ -17,19 +17,10 @@ namespace {
 std::string FindBoardInProductData(const std::string& subsystemId, const std::string& pciId) {
     const auto subsystem = static_cast<std::uint32_t>(std::strtoul(subsystemId.c_str(), nullptr, 10));
     const auto pci = static_cast<std::uint32_t>(std::strtoul(pciId.c_str(), nullptr, 10));
-    for (const auto& row : Common::ProductData::ControllerFullIdRows()) {
-        if (row.subsystemVendorId == 0)
-            break;
-        if (row.subsystemVendorId == (subsystem >> 16) && row.pciVendorId == (pci >> 16) &&
-            row.pciDeviceId == (pci & 0xFFFF) && row.subsystemDeviceId == (subsystem & 0xFFFF))
-            return row.controllerName;
-    }
-    std::string name;
-    for (const auto& board : Common::ProductData::ControllerBoards()) {
-        if (subsystemId == board.subsystemId)
-            name = board.controllerName;
-    }
-    return name;
+    return Common::ProductData::FindControllerName(static_cast<std::uint16_t>(subsystem >> 16),
+                                                   static_cast<std::uint16_t>(subsystem & 0xFFFF),
+                                                   static_cast<std::uint16_t>(pci >> 16),
+                                                   static_cast<std::uint16_t>(pci & 0xFFFF));
 }
 
 bool AdmitEveryController(const std::string&) {

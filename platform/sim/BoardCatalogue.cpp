@@ -76,17 +76,7 @@ std::optional<BoardInfo> FindBoard(const std::string& codeName)
 
 std::string FindCodeName(const PciIdentity& pci)
 {
-    for (const auto& row : PD::ControllerFullIdRows()) {
-        if (row.subsystemVendorId != 0 && row.subsystemVendorId == pci.subsystemVendorId &&
-            row.pciVendorId == pci.vendorId && row.pciDeviceId == pci.deviceId &&
-            row.subsystemDeviceId == pci.subsystemId) {
-            return row.controllerName;
-        }
-    }
-    const auto boards = BoardMap();
-    const std::uint32_t key = (std::uint32_t(pci.subsystemVendorId) << 16) | pci.subsystemId;
-    auto it = boards.find(std::to_string(key));
-    return it == boards.end() ? std::string() : it->second;
+    return PD::FindControllerName(pci.subsystemVendorId, pci.subsystemId, pci.vendorId, pci.deviceId);
 }
 
 std::string MarketingNameOf(const std::string& codeName)

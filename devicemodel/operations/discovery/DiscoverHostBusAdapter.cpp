@@ -8,7 +8,6 @@
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/sysmod/DeviceAddress.h"
 
-#include <cstdio>
 
 namespace Operations {
 
@@ -28,13 +27,6 @@ const Common::ProductData::HostBusAdapterModel* FindHostBusAdapterModel(Schema::
             return &model;
     }
     return nullptr;
-}
-
-std::string Hex8(std::uint32_t value)
-{
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-    return text;
 }
 
 const char* AdapterType(const std::string& kind)
@@ -84,9 +76,9 @@ bool FillHostBusAdapterAttributes(Schema::HostBusAdapter& adapter, const std::st
     PublishUnlessEmpty(adapter, "ATTR_NAME_SLOT", slot == "UNKNOWN" ? std::string("ATTR_VALUE_SLOT_UNKNOWN") : slot);
 
     PublishUnlessEmpty(adapter, "ATTR_NAME_SUBSYSTEM_ID", Common::UInt64ToString(subsystemId));
-    PublishUnlessEmpty(adapter, "ATTR_NAME_SUBSYSTEM_ID_HEX", Hex8(subsystemId));
+    PublishUnlessEmpty(adapter, "ATTR_NAME_SUBSYSTEM_ID_HEX", Common::UInt32ToHex(subsystemId));
     PublishUnlessEmpty(adapter, "ATTR_NAME_DEVICE_ID", Common::UInt64ToString(deviceId));
-    PublishUnlessEmpty(adapter, "ATTR_NAME_DEVICE_ID_HEX", Hex8(deviceId));
+    PublishUnlessEmpty(adapter, "ATTR_NAME_DEVICE_ID_HEX", Common::UInt32ToHex(deviceId));
 
     SetHostBusAdapterName(adapter);
     std::string marketingName = LookupHostBusAdapterMarketingName(adapter);
