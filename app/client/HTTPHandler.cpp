@@ -222,11 +222,7 @@ int HTTPHandler::AnswerStaticFile(HttpRequest& request, HttpResponse& response, 
 int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, const std::string& path,
                                  const std::string& parameters, const std::string& contentType)
 {
-    // The start URL's token counts for the request that brings it.
-    const std::string query = request.target.find('?') == std::string::npos
-                                  ? std::string()
-                                  : SplitString(request.target, "?")[1];
-    if (!guard_->CarriesToken(request.headers) && !guard_->QueryCarriesToken(query)) {
+    if (!guard_->CarriesToken(request.headers)) {
         response.status = kNotAllowed;
         return kAnswerIsBody;
     }

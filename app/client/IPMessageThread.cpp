@@ -26,7 +26,6 @@ const char* ProtocolErrorLine(HeadResult result)
 {
     switch (result) {
     case HeadResult::BadRequest: return "400 Bad Request";
-    case HeadResult::Forbidden: return "403 Forbidden";
     case HeadResult::BodyTooLarge: return "413 Payload Too Large";
     case HeadResult::HeadTooLarge: return "431 Request Header Fields Too Large";
     default: return "501 Not Implemented";

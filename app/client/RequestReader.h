@@ -24,7 +24,6 @@ enum class HeadResult {
     Complete,
     Closed,         // peer closed, error or timeout: close without an answer
     BadRequest,     // 400
-    Forbidden,      // 403 (not produced here; the connection's own checks)
     BodyTooLarge,   // 413
     HeadTooLarge,   // 431
     NotImplemented, // 501
