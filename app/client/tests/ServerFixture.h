@@ -87,6 +87,8 @@ public:
     }
     // Nothing arrives within the time.
     bool Silent(int milliseconds) { return !VWDCLIENT_PRIVATE::WaitReadable(socket_, milliseconds); }
+    // Sends nothing more; reading stays open.
+    void ShutdownSend() { win::shutdown(socket_, win::SD_SEND); }
     void Close()
     {
         if (socket_ != win::INVALID_SOCKET)
@@ -147,13 +149,14 @@ protected:
         std::filesystem::create_directories(root_);
         VWDCLIENT_PRIVATE::Settings().webRoot = root_.string();
         VWDCLIENT_PRIVATE::SetApplicationDispatcher(
-            [this](VWDCLIENT_PRIVATE::HttpRequest&, const std::string& path, const std::string&,
+            [this](VWDCLIENT_PRIVATE::HttpRequest&, const std::string& path, const std::string& headerParameters,
                    const std::string& parameters, VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
                 ++dispatched;
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
                     lastPath = path;
                     lastParameters = parameters;
+                    lastHeaderParameters = headerParameters;
                 }
                 output.Stream() << answer;
                 output.Flush();
@@ -199,6 +202,11 @@ protected:
         std::lock_guard<std::mutex> lock(mutex_);
         return lastPath;
     }
+    std::string LastHeaderParameters()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lastHeaderParameters;
+    }
     std::string LastParameters()
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -217,6 +225,7 @@ private:
     std::mutex mutex_;
     std::string lastPath;
     std::string lastParameters;
+    std::string lastHeaderParameters;
     std::unique_ptr<VWDCLIENT::Server> server_;
 };
 

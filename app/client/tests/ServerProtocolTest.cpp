@@ -80,6 +80,22 @@ TEST_F(ServerProtocol, MalformedAndOversizedRequestsGetAnEmptyAnswerAndClose)
     EXPECT_EQ(dispatched, 0);
 }
 
+TEST_F(ServerProtocol, HeaderValuesAndShortBodies)
+{
+    Exchange("GET /H.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+             "X-A:    b\r\nX-B:\r\nX-C:v w\r\nX-D:   \r\nno colon\r\n\r\n");
+    EXPECT_EQ(LastHeaderParameters(),
+              "HTTP_Host=" + host + "&HTTP_X-A=b&HTTP_X-C=v w&HTTP_X-D= &HTTP_X-VW-Token=" + token);
+
+    // A body cut short by the client's close gets no answer.
+    RawClient client(port);
+    client.Send("POST /Short.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+                "Content-Length: 10\r\n\r\nabc");
+    client.ShutdownSend();
+    EXPECT_EQ(client.ReadUntilClosed(), "");
+    EXPECT_EQ(dispatched, 1);
+}
+
 TEST_F(ServerProtocol, ExpectGetsContinueBeforeTheAnswer)
 {
     RawClient client(port);

@@ -77,8 +77,10 @@ TEST_F(ServerSecurity, PathsThatCouldLeaveTheRootAreRefused)
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "secret.htm") << "secret";
     std::filesystem::create_directory_symlink(outside, root_ / "link");
-    for (const std::string& path : std::vector<std::string>{"/../x", "/%2e%2e/x", "/a%2F..%2Fb", "/a%2fb.htm", "/a%5cb.htm", "/a\\b.htm",
-                                   "/a%2E/b.htm", "/x.TAG.htm", "/link/secret.htm", std::string("/a\0b", 4)}) {
+    const std::vector<std::string> refused = {
+        "/../x",     "/%2e%2e/x",   "/a%2F..%2Fb", "/a%2fb.htm",       "/a%5cb.htm",
+        "/a\\b.htm", "/a%2E/b.htm", "/x.TAG.htm",  "/link/secret.htm", std::string("/a\0b", 4)};
+    for (const std::string& path : refused) {
         SCOPED_TRACE(path);
         const std::string got = Exchange(Get(path, TokenHeader()));
         EXPECT_EQ(StatusLine(got), "HTTP/1.1 402 Forbidden");
