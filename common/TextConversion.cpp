@@ -66,6 +66,12 @@ int ParseInt32(const std::string& text, int& value)
     return value;
 }
 
+int DecimalTextToInt(const std::string& text)
+{
+    int value;
+    return ParseInt32(text, value);
+}
+
 long long ParseInt64(const std::string& text, long long& value)
 {
     value = static_cast<long long>(ParseDecimal<std::uint64_t>(text));
@@ -116,6 +122,18 @@ std::string UInt64ToString(unsigned long long value)
     char text[24];
     std::snprintf(text, sizeof text, "%llu", value);
     return text;
+}
+
+std::string IntToString(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+std::string IntToText(int value)
+{
+    return IntToString(value);
 }
 
 std::string UInt16ToString(unsigned short value)

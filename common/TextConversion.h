@@ -15,6 +15,8 @@ int ParseInt32(const std::string& text, int& value);
 long long ParseInt64(const std::string& text, long long& value);
 short ParseInt16(const std::string& text, short& value);
 signed char ParseInt8(const std::string& text, signed char& value);
+// The same rules for a signed 32-bit value ("  -12ab" gives -12).
+int DecimalTextToInt(const std::string& text);
 short StringToInt16(const std::string& text);
 signed char StringToInt8(const std::string& text);
 unsigned char StringToUInt8(const std::string& text);      // 300 gives 44, -1 gives 255
@@ -22,6 +24,9 @@ unsigned short StringToUInt16(const std::string& text);    // modulo 65536
 unsigned long long StringToUInt64(const std::string& text); // a minus negates modulo 2^64
 
 std::string UInt64ToString(unsigned long long value);
+// "%d" of the value; the two names are one function.
+std::string IntToString(int value);
+std::string IntToText(int value);
 std::string UInt16ToString(unsigned short value);
 std::string UInt8ToString(unsigned char value);
 std::string DoubleToString(double value); // fixed, six decimals: 3.5 gives 3.500000

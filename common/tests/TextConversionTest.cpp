@@ -42,6 +42,7 @@ TEST(TextConversion, DecimalParsersFollowTheLenientRules)
         EXPECT_EQ(v64, c.int64);
         EXPECT_EQ(Common::ParseInt32(c.text, v32), c.int32);
         EXPECT_EQ(v32, c.int32);
+        EXPECT_EQ(Common::DecimalTextToInt(c.text), c.int32);
         Common::ParseInt16(c.text, v16);
         EXPECT_EQ(v16, c.int16);
         EXPECT_EQ(Common::StringToInt16(c.text), c.int16);
@@ -60,6 +61,8 @@ TEST(TextConversion, NumbersToText)
     EXPECT_EQ(Common::UInt64ToString(0), "0");
     EXPECT_EQ(Common::UInt64ToString(18446744073709551615ull), "18446744073709551615");
     EXPECT_EQ(Common::UInt16ToString(65535), "65535");
+    EXPECT_EQ(Common::IntToString(INT_MIN), "-2147483648");
+    EXPECT_EQ(Common::IntToText(-7), "-7");
     EXPECT_EQ(Common::UInt8ToString(7), "7");
     EXPECT_EQ(Common::DoubleToString(3.5), "3.500000");
     EXPECT_EQ(Common::DoubleToString(-0.0000004), "-0.000000");

@@ -1,0 +1,105 @@
+#include "app/client/ClientSettings.h"
+
+#include "app/client/ThreadHelpers.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+std::atomic<std::int64_t> lastRequestTime{0};
+
+// Guards the two event references; the events themselves are thread-safe.
+std::mutex& EventsMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::shared_ptr<VWDCOMMON::Event> startupBarrier;
+std::shared_ptr<VWDCOMMON::Event> exitEvent;
+
+std::shared_ptr<VWDCOMMON::Event> Current(const std::shared_ptr<VWDCOMMON::Event>& event)
+{
+    std::lock_guard<std::mutex> lock(EventsMutex());
+    return event;
+}
+
+} // namespace
+
+ClientSettings& Settings()
+{
+    static auto* settings = new ClientSettings;
+    return *settings;
+}
+
+void SetLastRequestTime(std::int64_t seconds)
+{
+    lastRequestTime = seconds;
+}
+
+std::int64_t GetLastRequestTime()
+{
+    return lastRequestTime;
+}
+
+void CreateStartupBarrier()
+{
+    std::lock_guard<std::mutex> lock(EventsMutex());
+    startupBarrier = std::make_shared<VWDCOMMON::Event>();
+}
+
+void RaiseStartupBarrierEvent()
+{
+    if (auto barrier = Current(startupBarrier))
+        barrier->Set();
+}
+
+void WaitForStartupBarrier()
+{
+    if (auto barrier = Current(startupBarrier))
+        barrier->Wait();
+}
+
+void PublishExitEvent(const std::shared_ptr<VWDCOMMON::Event>& event)
+{
+    std::lock_guard<std::mutex> lock(EventsMutex());
+    exitEvent = event;
+}
+
+void WithdrawExitEvent()
+{
+    std::lock_guard<std::mutex> lock(EventsMutex());
+    exitEvent.reset();
+}
+
+void SignalExitEvent()
+{
+    if (auto event = Current(exitEvent))
+        event->Set();
+}
+
+void ResetExitEvent()
+{
+    if (auto event = Current(exitEvent))
+        event->Reset();
+}
+
+void ResetSettingsForTests()
+{
+    ClientSettings& settings = Settings();
+    settings.applicationName.clear();
+    settings.webRoot.clear();
+    settings.forwardTarget.clear();
+    settings.language = "en";
+    settings.updatesFile.clear();
+    settings.ignoreSessionState = false;
+    settings.reportLineWidth = 0;
+    lastRequestTime = 0;
+    std::lock_guard<std::mutex> lock(EventsMutex());
+    startupBarrier.reset();
+    exitEvent.reset();
+}
+
+} // namespace VWDCLIENT_PRIVATE

@@ -1,0 +1,255 @@
+#include "app/client/HTTPHandler.h"
+
+#include "app/client/ApplicationDispatch.h"
+#include "app/client/ClientSettings.h"
+#include "app/client/HttpDate.h"
+#include "app/client/HttpText.h"
+#include "app/client/LibLog.h"
+#include "app/client/MimeTypes.h"
+#include "app/client/WebRoot.h"
+#include "common/TextConversion.h"
+#include "common/Time.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+using ServerLock = Common::Synchronization::RecursiveProcessMutex;
+
+constexpr int kForbiddenPath = 402;
+constexpr int kNotAllowed = 403;
+constexpr std::int64_t kImageLifetimeSeconds = 1209600; // 14 days
+const char kRefusedText[] = "Forbidden. Redirect to init page.";
+const char kRedacted[] = "****";
+
+std::string WebRootFor(const std::string& applicationName)
+{
+    const std::string& setting = Settings().webRoot;
+    return setting.empty() ? ResolveHtmlRoot(applicationName, "") : setting;
+}
+
+// Headers whose values are secrets.
+bool IsSecretHeader(const std::string& name)
+{
+    return name == "Cookie" || name == "Set-Cookie" || name == "X-VW-Token";
+}
+
+void DumpHeaders(const char* begin, const HeaderMap& headers, const char* end)
+{
+    LibLogAtLevel(3, "%s", begin);
+    for (const auto& [name, value] : headers)
+        LibLogAtLevel(3, "* %s : %s", name.c_str(), IsSecretHeader(name) ? kRedacted : value.c_str());
+    LibLogAtLevel(3, "%s", end);
+}
+
+bool IsInsideRoot(const std::string& root, const std::string& path)
+{
+    std::error_code error;
+    std::string base = std::filesystem::weakly_canonical(root, error).lexically_normal().string();
+    if (error)
+        return false;
+    std::string real = std::filesystem::weakly_canonical(path, error).lexically_normal().string();
+    if (error)
+        return false;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    if (base == "/")
+        return true;
+    return real == base || real.compare(0, base.size() + 1, base + "/") == 0;
+}
+
+// Last-write time in seconds since 1970; false when it cannot be read.
+bool FileTime(const std::string& path, std::int64_t& seconds)
+{
+    std::error_code error;
+    auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        return false;
+    auto system = std::chrono::file_clock::to_sys(written);
+    seconds = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+    return true;
+}
+
+bool IsLongLivedType(const std::string& contentType)
+{
+    for (const char* type : {"image/png", "image/gif", "image/jpeg", "application/font-woff"})
+        if (contentType.find(type) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string TranslatePath(const std::string& applicationName, const std::string& path)
+{
+    const std::string root = WebRootFor(applicationName);
+    if (path.compare(0, 16, "http://localhost") == 0 || path.compare(0, 16, "http://127.0.0.1") == 0) {
+        std::string::size_type slash = 0;
+        for (int count = 0; count < 4; ++count) {
+            slash = path.find('/', count == 0 ? 0 : slash + 1);
+            if (slash == std::string::npos)
+                return "";
+        }
+        return root + path.substr(slash);
+    }
+    // The paths of this platform keep "/" as their separator.
+    return !path.empty() && path.front() == '/' ? root + path : root + "/" + path;
+}
+
+bool IsRefusedPath(const std::string& path, const std::string& translated, const std::string& root)
+{
+    const std::string lower = Common::ToLower(path);
+    for (const char* part : {"..", ".tag.", "\\", "%2e", "%2f", "%5c"})
+        if (lower.find(part) != std::string::npos)
+            return true;
+    if (path.find('\0') != std::string::npos)
+        return true;
+    return !IsInsideRoot(root, translated);
+}
+
+std::string RedactParameters(const std::string& parameters)
+{
+    std::string result;
+    bool first = true;
+    for (const std::string& field : SplitString(parameters, "&")) {
+        if (!first)
+            result += "&";
+        first = false;
+        auto equals = field.find('=');
+        std::string name = field.substr(0, equals);
+        if (equals != std::string::npos && (name.compare(0, 2, "PV") == 0 || name == "token"))
+            result += name + "=" + kRedacted;
+        else
+            result += field;
+    }
+    return result;
+}
+
+HTTPHandler::HTTPHandler(const std::string& applicationName, std::shared_ptr<const AccessGuard> guard)
+    : applicationName_(applicationName), guard_(std::move(guard))
+{
+}
+
+int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, ServerLock& serverLock)
+{
+    response.status = 200;
+    Common::Synchronization::ScopedMutexLock<ServerLock> lock(serverLock);
+    SetLastRequestTime(Common::time::Now());
+
+    std::string parameters = request.body.Text();
+    const std::vector<std::string> fields = SplitString(request.target, "?");
+    const std::string& path = fields[0];
+    const std::string query = fields.size() > 1 ? fields[1] : "";
+    parameters += query;
+
+    DumpHeaders("Request Header Dump: Begin", request.headers, "Request Header Dump: End");
+    const std::string translated = TranslatePath(applicationName_, path);
+    const std::string contentType = MimeTypeForPath(translated);
+    LibLogAtLevel(2, "Requested Path : %s", path.c_str());
+    LibLogAtLevel(2, "Translated Path: %s", translated.c_str());
+    LibLogAtLevel(2, "Request        : %s", RedactParameters(parameters).c_str());
+    LibLogAtLevel(2, "Content Type   : %s", contentType.c_str());
+
+    int result = kAnswerIsBody;
+    bool applicationAnswer = false;
+    const std::string lower = Common::ToLower(path);
+    const bool applicationPage =
+        lower.find("index.htm") != std::string::npos || (applicationName_ == "arvo" && path == "/");
+    if (!guard_->IsOwnRequest(request.headers)) {
+        response.status = kNotAllowed;
+    } else if (IsRefusedPath(path, translated, WebRootFor(applicationName_))) {
+        response.status = kForbiddenPath;
+        response.body.Stream() << kRefusedText;
+        response.body.Flush();
+    } else {
+        if (guard_->QueryCarriesToken(query))
+            response.headers["Set-Cookie"] = guard_->TokenCookie();
+        std::string file = translated;
+        if (!applicationPage && applicationName_ == "ris") {
+            if (path == "/")
+                file += "index.htm";
+            auto host = request.headers.find("Host");
+            if (host != request.headers.end())
+                RecordRestBase(host->second);
+        }
+        if (!applicationPage && FileExists(file)) {
+            result = AnswerStaticFile(request, response, file, contentType);
+        } else {
+            applicationAnswer = true;
+            result = CallApplication(request, response, path, parameters, contentType);
+        }
+    }
+
+    LibLogAtLevel(1, "%s %d", path.c_str(), response.status);
+    LibLogAtLevel(2, "Return Code: %d", response.status);
+    // Application answers may carry device secrets; they are not dumped.
+    if (!applicationAnswer)
+        HexDumpLog(response.body.Text().data(), response.body.Text().size());
+    DumpHeaders("Response Header Dump: Begin", response.headers, "Response Header Dump: End");
+    return result;
+}
+
+int HTTPHandler::AnswerStaticFile(HttpRequest& request, HttpResponse& response, const std::string& translated,
+                                  const std::string& contentType)
+{
+    response.body.Stream() << translated;
+    response.body.Flush();
+    response.headers["Content-Type"] = contentType;
+    LibLogAtLevel(2, "Translated Path: Found");
+
+    std::int64_t fileTime = 0;
+    if (!FileTime(translated, fileTime)) {
+        response.headers["Cache-Control"] = "no-store";
+        return kAnswerIsFile;
+    }
+    auto since = request.headers.find("If-Modified-Since");
+    if (since != request.headers.end() && !IsModifiedSince(since->second, fileTime)) {
+        response.status = 304;
+        response.headers["Content-Length"] = "0";
+        return kAnswerHeadOnly;
+    }
+    const std::int64_t lifetime = IsLongLivedType(contentType) ? kImageLifetimeSeconds : 0;
+    response.headers["Cache-Control"] = "max-age=" + Common::UInt64ToString(lifetime) + ", public";
+    response.headers["Expires"] = FormatHttpDate(Common::time::Now() + lifetime);
+    response.headers["Last-Modified"] = FormatHttpDate(fileTime);
+    return kAnswerIsFile;
+}
+
+int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, const std::string& path,
+                                 const std::string& parameters, const std::string& contentType)
+{
+    if (!guard_->CarriesToken(request.headers)) {
+        response.status = kNotAllowed;
+        return kAnswerIsBody;
+    }
+    LibLogAtLevel(2, "Calling App    : %s", path.c_str());
+    std::string headerParameters;
+    for (const auto& [name, value] : request.headers) {
+        if (!headerParameters.empty())
+            headerParameters += "&";
+        headerParameters += "HTTP_" + name + "=" + value;
+    }
+    response.body.Reset();
+    {
+        Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(ApplicationMutex());
+        if (applicationName_ == "ris")
+            response.status = DispatchRestRequest(request, path, response.body);
+        else
+            response.status = DispatchApplicationRequest(request, path, headerParameters, parameters, response.body);
+    }
+    response.body.Flush();
+    if (response.status == 200) {
+        response.headers["Cache-Control"] = "no-store";
+        response.headers["Expires"] = FormatHttpDate(Common::time::Now() - 3600);
+        response.headers["Content-Type"] = applicationName_ == "ris" ? "application/json" : contentType;
+    }
+    if (!response.body.Text().empty())
+        response.headers["Content-Length"] = Common::UInt64ToString(response.body.Text().size());
+    return kAnswerIsBody;
+}
+
+} // namespace VWDCLIENT_PRIVATE

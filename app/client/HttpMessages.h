@@ -1,0 +1,55 @@
+#pragma once
+// The request and response records of the HTTP server and the acceptor
+// through which the application writes an answer.
+#include "common/OutputStreamToBuffer.h"
+
+#include <map>
+#include <string>
+
+namespace VWDCOMMON {
+
+// Receives application output.
+class AppDataResponseAcceptor {
+public:
+    virtual ~AppDataResponseAcceptor() = default;
+    virtual void Reset() = 0;
+    virtual void Flush() = 0;
+};
+
+} // namespace VWDCOMMON
+
+namespace VWDCLIENT_PRIVATE {
+
+// One value per name; names compare case-sensitively as bytes and iterate
+// in ascending byte order.
+using HeaderMap = std::map<std::string, std::string>;
+
+// The application writes into Stream(); Flush moves what was written since
+// the last flush to the end of Text().
+class HTTPOutputAcceptor : public VWDCOMMON::AppDataResponseAcceptor {
+public:
+    void Reset() override;
+    void Flush() override;
+    Common::OutputStreamToBuffer& Stream() { return buffer_; }
+    std::string& Text() { return text_; }
+    const std::string& Text() const { return text_; }
+
+private:
+    Common::OutputStreamToBuffer buffer_;
+    std::string text_;
+};
+
+struct HttpRequest {
+    std::string method;
+    std::string target;
+    HeaderMap headers;
+    HTTPOutputAcceptor body;
+};
+
+struct HttpResponse {
+    HeaderMap headers;
+    HTTPOutputAcceptor body;
+    int status = 200;
+};
+
+} // namespace VWDCLIENT_PRIVATE

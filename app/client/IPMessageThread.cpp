@@ -1,0 +1,190 @@
+#include "app/client/IPMessageThread.h"
+
+#include "app/client/HttpStatusTexts.h"
+#include "app/client/HttpText.h"
+#include "app/client/LibLog.h"
+#include "app/client/RequestReader.h"
+#include "common/InputStreamFromFile.h"
+#include "common/TextConversion.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+using Lock = Common::Synchronization::ScopedMutexLock<Common::Synchronization::RecursiveProcessMutex>;
+
+constexpr std::size_t kSendPiece = 8192;
+// After refusing a request, unread bytes are drained for at most this long
+// (and this many), so the peer reads the answer before the close.
+constexpr int kDrainMilliseconds = 1000;
+constexpr std::size_t kDrainBytes = 1u << 20;
+
+const char* ProtocolErrorLine(HeadResult result)
+{
+    switch (result) {
+    case HeadResult::BadRequest: return "400 Bad Request";
+    case HeadResult::BodyTooLarge: return "413 Payload Too Large";
+    case HeadResult::HeadTooLarge: return "431 Request Header Fields Too Large";
+    default: return "501 Not Implemented";
+    }
+}
+
+} // namespace
+
+IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket,
+                                 ServerLock& serverLock)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock)
+{
+}
+
+IPMessageThread::~IPMessageThread()
+{
+    CloseSocket();
+}
+
+void IPMessageThread::CloseSocket()
+{
+    std::lock_guard<std::mutex> lock(closeMutex_);
+    if (socketClosed_)
+        return;
+    socketClosed_ = true;
+    win::shutdown(socket_, win::SD_BOTH);
+    win::closesocket(socket_);
+}
+
+void IPMessageThread::Run()
+{
+    RequestReader reader(socket_, serverLock_);
+    while (ServeRequest(reader)) {
+    }
+    CloseSocket();
+    open_ = false;
+}
+
+bool IPMessageThread::SendAll(const std::string& bytes, const char* errorFormat)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const int piece = static_cast<int>(std::min(kSendPiece, bytes.size() - sent));
+        int result = win::send(socket_, bytes.data() + sent, piece, 0);
+        if (result <= 0) {
+            if (errorFormat != nullptr)
+                LibLogAtLevel(0, errorFormat, win::WSAGetLastError());
+            return false;
+        }
+        sent += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+void IPMessageThread::RefuseAndClose(HeadResult result)
+{
+    const std::string answer = std::string("HTTP/1.1 ") + ProtocolErrorLine(result) +
+                               "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+    if (!SendAll(answer, nullptr))
+        return;
+    win::shutdown(socket_, win::SD_SEND);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
+    std::size_t drained = 0;
+    char buffer[4096];
+    while (drained < kDrainBytes && std::chrono::steady_clock::now() < deadline) {
+        if (!WaitReadable(socket_, 100))
+            continue;
+        int got = win::recv(socket_, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        drained += static_cast<std::size_t>(got);
+    }
+}
+
+bool IPMessageThread::ServeRequest(RequestReader& reader)
+{
+    HttpRequest request;
+    std::string requestLine;
+    std::size_t bodyLength = 0;
+    const HeadResult head = reader.ReadHead(requestLine, request.headers, bodyLength);
+    if (head == HeadResult::Closed)
+        return false;
+    if (head != HeadResult::Complete) {
+        RefuseAndClose(head);
+        return false;
+    }
+
+    std::string version;
+    bool keepAliveAsked;
+    {
+        Lock lock(serverLock_);
+        version = RequestLineVersion(requestLine);
+        request.method = RequestLineMethod(requestLine);
+        request.target = RequestLinePath(requestLine);
+        auto connection = request.headers.find("Connection");
+        keepAliveAsked = connection != request.headers.end() && connection->second == "keep-alive";
+    }
+    const double v = VersionNumber(version);
+    bool answer = true;
+    if (v > 1.0 && request.headers.count("Expect") != 0)
+        answer = SendAll("HTTP/" + version + " 100 Continue\r\n\r\n", nullptr);
+    if (v < 1.0) {
+        SendAll("HTTP/" + version + " 400 Not Supported\r\n\r\n", nullptr);
+        return false;
+    }
+    HostFromAbsoluteUri(request.target, request.headers);
+    if (v > 1.0 && request.headers.count("Host") == 0) {
+        SendAll("HTTP/" + version + " 400 Host: header missing\r\nConnection: close\r\n\r\n", nullptr);
+        return false;
+    }
+    std::string body;
+    if (!reader.ReadBody(bodyLength, body))
+        return false;
+    request.body.Stream().Write(body.data(), body.size());
+    request.body.Flush();
+
+    HttpResponse response;
+    const int result = handler_->HandleRequest(request, response, serverLock_);
+
+    std::string headText = "HTTP/" + version + " ";
+    bool keepOpen = false;
+    std::string& payload = response.body.Text();
+    {
+        Lock lock(serverLock_);
+        auto appendHeaders = [&] {
+            for (const auto& [name, value] : response.headers)
+                headText += name + ": " + value + "\r\n";
+        };
+        bool headComplete = false;
+        if (result == kAnswerIsFile) {
+            Common::InputStreamFromFile file(payload);
+            if (!file.IsOpen()) {
+                // The file went away after the handler found it.
+                headText += "401 Not Found\r\nConnection: close\r\n\r\n";
+                headComplete = true;
+                payload.clear();
+            } else {
+                payload.clear();
+                file.ReadAll(payload);
+                headText += "200 OK\r\nContent-Length: " + Common::UInt64ToString(payload.size()) + "\r\n";
+                appendHeaders();
+                keepOpen = keepAliveAsked;
+            }
+        } else {
+            headText += Common::IntToString(response.status) + StatusText(response.status) + "\r\n";
+            appendHeaders();
+            keepOpen = keepAliveAsked && response.headers.count("Content-Length") != 0;
+        }
+        if (!headComplete)
+            headText += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    }
+    if (!answer)
+        return keepOpen;
+    if (!SendAll(headText, "Error Sending Response to Client. Code: %d"))
+        return false;
+    if (result != kAnswerHeadOnly && !payload.empty() &&
+        !SendAll(payload, "Error Sending Payload to Client. Code: %d"))
+        return false;
+    return keepOpen;
+}
+
+} // namespace VWDCLIENT_PRIVATE

@@ -1,0 +1,65 @@
+#pragma once
+// The JSON texts sent to the browser and REST clients. The classes only
+// write: each value keeps its serialised text, and adding a value to an
+// array or object copies that text at once, so a container is a growing
+// string. The form is one line: {"Name" : "x","Count" : 3}, ["a","b"].
+#include <cstdint>
+#include <string>
+
+namespace VWDCOMMON {
+
+class JSONValue {
+public:
+    virtual ~JSONValue() = default;
+    virtual std::string ToString() const { return text_; }
+
+protected:
+    std::string text_ = "null";
+};
+
+// A finished scalar: a quoted text, a number or a bare word.
+class JSONConstant : public JSONValue {
+public:
+    JSONConstant(const std::string& text, bool quote, bool escapeEveryByte);
+    // Quoted, every byte escaped.
+    explicit JSONConstant(const char* text);
+    // The decimal of the low 32 bits (4294967297 gives 1).
+    explicit JSONConstant(std::uint64_t number);
+    explicit JSONConstant(std::uint32_t number);
+
+    // Unquoted: stored as given. Quoted: backslash, double quote, CR and LF
+    // escaped and every other byte below 0x20 as \u00XX, or with
+    // escapeEveryByte every byte as \u00XX.
+    void SetText(const std::string& text, bool quote, bool escapeEveryByte);
+};
+
+class JSONArray : public JSONValue {
+public:
+    JSONArray() { text_.clear(); }
+    void Add(const JSONValue& value);
+    std::string ToString() const override { return "[" + text_ + "]"; }
+};
+
+// A key and the text of the value it was made from.
+class JSONMember {
+public:
+    JSONMember(const std::string& key, const JSONValue& value);
+    // The key quoted and escaped like a quoted constant, " : ", the value.
+    std::string ToString() const;
+
+private:
+    std::string key_;
+    std::string value_;
+};
+
+class JSONObject : public JSONValue {
+public:
+    JSONObject() { text_.clear(); }
+    void Add(const JSONMember& member);
+    std::string ToString() const override { return "{" + text_ + "}"; }
+};
+
+// The quoted JSON text of a text (the escapes of a quoted constant).
+std::string QuoteJsonText(const std::string& text);
+
+} // namespace VWDCOMMON

@@ -1,0 +1,20 @@
+#pragma once
+// What the server does with a request.
+#include "app/client/HttpMessages.h"
+#include "common/ProcessMutex.h"
+
+namespace VWDCLIENT_PRIVATE {
+
+// HandleRequest's answers.
+constexpr int kAnswerIsBody = 0; // the response body is the answer
+constexpr int kAnswerIsFile = 1; // the response body is the path of a file to send
+constexpr int kAnswerHeadOnly = 2;
+
+class MethodHandler {
+public:
+    virtual ~MethodHandler() = default;
+    virtual int HandleRequest(HttpRequest& request, HttpResponse& response,
+                              Common::Synchronization::RecursiveProcessMutex& serverLock) = 0;
+};
+
+} // namespace VWDCLIENT_PRIVATE

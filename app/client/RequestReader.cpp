@@ -1,0 +1,184 @@
+#include "app/client/RequestReader.h"
+
+#include "app/client/LibLog.h"
+
+#include <chrono>
+#include <vector>
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+using Lock = Common::Synchronization::ScopedMutexLock<Common::Synchronization::RecursiveProcessMutex>;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::size_t kReceiveChunk = 8192;
+
+int MillisecondsUntil(SteadyClock::time_point deadline)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// Digits only after the blanks the header parsing skipped (trailing blanks
+// and tabs allowed); a sign, a letter or nothing is not a length. A value
+// over the cap is reported as such without being converted.
+enum class LengthText { Valid, Invalid, TooLarge };
+
+LengthText ReadContentLength(std::string text, std::size_t& length)
+{
+    auto last = text.find_last_not_of(" \t");
+    text.erase(last == std::string::npos ? 0 : last + 1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return LengthText::Invalid;
+    auto first = text.find_first_not_of('0');
+    if (first == std::string::npos) {
+        length = 0;
+        return LengthText::Valid;
+    }
+    text.erase(0, first);
+    if (text.size() > 10)
+        return LengthText::TooLarge;
+    unsigned long long value = std::stoull(text);
+    if (value > kMaxRequestBodyBytes)
+        return LengthText::TooLarge;
+    length = static_cast<std::size_t>(value);
+    return LengthText::Valid;
+}
+
+} // namespace
+
+bool WaitReadable(win::SOCKET socket, int milliseconds)
+{
+    win::WSAPOLLFD entry{socket, win::POLLIN, 0};
+    int ready = win::WSAPoll(&entry, 1, milliseconds);
+    return ready > 0 && (entry.revents & (win::POLLIN | win::POLLHUP | win::POLLERR)) != 0;
+}
+
+bool RequestReader::ReceiveMore(int milliseconds)
+{
+    if (!WaitReadable(socket_, milliseconds))
+        return false;
+    char buffer[kReceiveChunk];
+    int got = win::recv(socket_, buffer, sizeof buffer, 0);
+    if (got < 0) {
+        LibLogAtLevel(0, "Error Receiving from Client. Code: %d", win::WSAGetLastError());
+        return false;
+    }
+    if (got == 0)
+        return false;
+    pending_.append(buffer, static_cast<std::size_t>(got));
+    return true;
+}
+
+HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers, std::size_t& bodyLength)
+{
+    {
+        Lock lock(serverLock_);
+        headers.clear();
+    }
+    requestLine.clear();
+    bodyLength = 0;
+    // Empty lines between requests (some clients end a body with one) are
+    // not a request of their own.
+    auto skipEmptyLines = [this] {
+        while (pending_.compare(0, 2, "\r\n") == 0)
+            pending_.erase(0, 2);
+    };
+    skipEmptyLines();
+    if (pending_.empty() && !ReceiveMore(kReceiveTimeoutMilliseconds))
+        return HeadResult::Closed;
+    skipEmptyLines();
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kReceiveTimeoutMilliseconds);
+    std::string::size_type end;
+    while ((end = pending_.find("\r\n\r\n")) == std::string::npos) {
+        if (pending_.size() >= kMaxRequestHeadBytes)
+            return HeadResult::HeadTooLarge;
+        if (!ReceiveMore(MillisecondsUntil(deadline)))
+            return HeadResult::Closed;
+        skipEmptyLines();
+    }
+    const std::size_t headLength = end + 4;
+    if (headLength > kMaxRequestHeadBytes)
+        return HeadResult::HeadTooLarge;
+    std::string head = pending_.substr(0, end + 2); // every line with its CR LF
+    pending_.erase(0, headLength);
+    return ParseHead(head, requestLine, headers, bodyLength);
+}
+
+HeadResult RequestReader::ParseHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
+                                    std::size_t& bodyLength)
+{
+    std::vector<std::string> lines;
+    std::string::size_type start = 0;
+    while (start < head.size()) {
+        auto cr = head.find('\r', start);
+        // A carriage return must end a line; a line feed alone is no end.
+        if (cr == std::string::npos || cr + 1 >= head.size() || head[cr + 1] != '\n')
+            return HeadResult::BadRequest;
+        std::string line = head.substr(start, cr - start);
+        if (line.find('\n') != std::string::npos)
+            return HeadResult::BadRequest;
+        lines.push_back(std::move(line));
+        start = cr + 2;
+    }
+    if (lines.empty() || lines.front().empty())
+        return HeadResult::BadRequest;
+    requestLine = lines.front();
+
+    bool haveLength = false;
+    std::size_t length = 0;
+    bool tooLarge = false;
+    bool transferEncoding = false;
+    {
+        Lock lock(serverLock_);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::string& line = lines[i];
+            auto colon = line.find(':');
+            if (colon == std::string::npos || colon + 1 == line.size())
+                continue;
+            std::string name = line.substr(0, colon);
+            // Blanks are skipped, but the value keeps the line's last character.
+            auto valueStart = colon + 1;
+            while (valueStart + 1 < line.size() && line[valueStart] == ' ')
+                ++valueStart;
+            std::string value = line.substr(valueStart);
+            if (name == "Transfer-Encoding")
+                transferEncoding = true;
+            if (name == "Content-Length") {
+                std::size_t thisLength = 0;
+                switch (ReadContentLength(value, thisLength)) {
+                case LengthText::Invalid: return HeadResult::BadRequest;
+                case LengthText::TooLarge: tooLarge = true; break;
+                case LengthText::Valid:
+                    // Two lengths that disagree leave the body's end open.
+                    if (haveLength && thisLength != length)
+                        return HeadResult::BadRequest;
+                    haveLength = true;
+                    length = thisLength;
+                    break;
+                }
+            }
+            headers[name] = value;
+        }
+    }
+    if (transferEncoding)
+        return HeadResult::NotImplemented;
+    if (tooLarge)
+        return HeadResult::BodyTooLarge;
+    bodyLength = length;
+    return HeadResult::Complete;
+}
+
+bool RequestReader::ReadBody(std::size_t length, std::string& body)
+{
+    body.clear();
+    while (pending_.size() < length)
+        if (!ReceiveMore(kReceiveTimeoutMilliseconds))
+            return false;
+    body = pending_.substr(0, length);
+    pending_.erase(0, length);
+    return true;
+}
+
+} // namespace VWDCLIENT_PRIVATE

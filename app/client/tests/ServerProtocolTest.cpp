@@ -1,0 +1,223 @@
+// The server over raw sockets: framing, protocol rules, keep-alive, the
+// connection slots and shutdown.
+#include "ServerFixture.h"
+
+#include "app/client/IPServer.h"
+
+namespace {
+
+using testing_client::RawClient;
+using testing_client::ServerFixture;
+
+class ServerProtocol : public ServerFixture {};
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+TEST(ServerListen, AnswersItsLoopbackAddressAndRefusesOthers)
+{
+    VWDCLIENT::Server server(0, "", "arvo");
+    char tiny[8] = "unset";
+    EXPECT_FALSE(server.Listen(tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "unset");
+    char address[64];
+    ASSERT_TRUE(server.Listen(address, sizeof address));
+    EXPECT_TRUE(StartsWith(address, "127.0.0.1:"));
+    EXPECT_GT(std::stoi(std::string(address).substr(10)), 0);
+
+    for (const char* bind : {"0.0.0.0", "192.168.1.7", "localhost", "127.0.0.1.5"}) {
+        SCOPED_TRACE(bind);
+        VWDCLIENT::Server other(0, bind, "arvo");
+        EXPECT_FALSE(other.Listen(address, sizeof address));
+    }
+}
+
+TEST_F(ServerProtocol, VersionAndHostRules)
+{
+    WriteFile("page.htm", "hello");
+    struct Case {
+        const char* name;
+        std::string request;
+        std::string expected; // the beginning of what comes back
+    } cases[] = {
+        {"0.9", "GET /page.htm HTTP/0.9\r\n\r\n", "HTTP/0.9 400 Not Supported\r\n\r\n"},
+        {"1.1 without Host", "GET /page.htm HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 400 Host: header missing\r\nConnection: close\r\n\r\n"},
+        {"1.0 without headers", "GET /page.htm HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = Exchange(c.request);
+        EXPECT_TRUE(StartsWith(got, c.expected)) << got;
+    }
+    EXPECT_TRUE(Exchange("GET /page.htm HTTP/1.0\r\n\r\n").ends_with("\r\n\r\nhello"));
+}
+
+TEST_F(ServerProtocol, MalformedAndOversizedRequestsGetAnEmptyAnswerAndClose)
+{
+    const std::string longHeader = "X-Fill: " + std::string(8200, 'a') + "\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"head over 8192 bytes", Get("/x.json", longHeader), "431"},
+        {"body over the cap", Get("/x.json", "Content-Length: 9000000000\r\n"), "413"},
+        {"length with letters", Get("/x.json", "Content-Length: 12x\r\n"), "400"},
+        {"signed length", Get("/x.json", "Content-Length: -5\r\n"), "400"},
+        {"two lengths", Get("/x.json", "Content-Length: 1\r\nContent-Length: 2\r\n"), "400"},
+        {"carriage return inside a line", "GET /x.json HTTP/1.1\rX\r\nHost: " + host + "\r\n\r\n", "400"},
+        {"chunked body", Get("/x.json", "Transfer-Encoding: chunked\r\n"), "501"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string got = Exchange(c.request);
+        EXPECT_TRUE(StartsWith(got, std::string("HTTP/1.1 ") + c.status)) << got;
+        EXPECT_TRUE(got.ends_with("Connection: close\r\nContent-Length: 0\r\n\r\n")) << got;
+    }
+    EXPECT_EQ(dispatched, 0);
+}
+
+TEST_F(ServerProtocol, HeaderValuesAndShortBodies)
+{
+    Exchange("GET /H.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+             "X-A:    b\r\nX-B:\r\nX-C:v w\r\nX-D:   \r\nno colon\r\n\r\n");
+    EXPECT_EQ(LastHeaderParameters(),
+              "HTTP_Host=" + host + "&HTTP_X-A=b&HTTP_X-C=v w&HTTP_X-D= &HTTP_X-VW-Token=" + token);
+
+    // A body cut short by the client's close gets no answer.
+    RawClient client(port);
+    client.Send("POST /Short.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+                "Content-Length: 10\r\n\r\nabc");
+    client.ShutdownSend();
+    EXPECT_EQ(client.ReadUntilClosed(), "");
+    EXPECT_EQ(dispatched, 1);
+}
+
+TEST_F(ServerProtocol, ExpectGetsContinueBeforeTheAnswer)
+{
+    RawClient client(port);
+    client.Send("POST /Get.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+                "Expect: 100-continue\r\nContent-Length: 4\r\n\r\n");
+    EXPECT_EQ(client.ReadAnswer(), "HTTP/1.1 100 Continue\r\n\r\n");
+    client.Send("PN0=");
+    EXPECT_TRUE(StartsWith(client.ReadAnswer(), "HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(LastParameters(), "PN0=");
+}
+
+TEST_F(ServerProtocol, AHeadInPiecesIsAnswered)
+{
+    WriteFile("page.htm", "hello");
+    RawClient client(port);
+    const std::string request = Get("/page.htm");
+    client.Send(request.substr(0, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.Send(request.substr(5, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    client.Send(request.substr(25));
+    EXPECT_TRUE(client.ReadAnswer().ends_with("\r\n\r\nhello"));
+}
+
+TEST_F(ServerProtocol, KeepAliveHoldsOnlyWithALength)
+{
+    RawClient client(port);
+    const std::string keepAlive = "Connection: keep-alive\r\n" + TokenHeader();
+    client.Send(Get("/A.json", keepAlive));
+    std::string first = client.ReadAnswer();
+    EXPECT_NE(first.find("Connection: keep-alive\r\n"), std::string::npos) << first;
+    EXPECT_FALSE(client.ServerClosed(200));
+
+    // An answer without a body has no length: the connection closes.
+    answer.clear();
+    client.Send(Get("/B.json", keepAlive));
+    std::string second = client.ReadAnswer();
+    EXPECT_NE(second.find("Connection: close\r\n"), std::string::npos) << second;
+    EXPECT_TRUE(client.ServerClosed());
+
+    // Letter case counts.
+    answer = "{}";
+    RawClient other(port);
+    other.Send(Get("/C.json", "Connection: Keep-Alive\r\n" + TokenHeader()));
+    EXPECT_NE(other.ReadAnswer().find("Connection: close\r\n"), std::string::npos);
+    EXPECT_TRUE(other.ServerClosed());
+}
+
+TEST_F(ServerProtocol, PipelinedRequestsAreBothAnswered)
+{
+    RawClient client(port);
+    const std::string keepAlive = "Connection: keep-alive\r\n" + TokenHeader();
+    client.Send("POST /One.json HTTP/1.1\r\nHost: " + host + "\r\n" + keepAlive + "Content-Length: 3\r\n\r\nPN0" +
+                Get("/Two.json", TokenHeader()));
+    EXPECT_TRUE(StartsWith(client.ReadAnswer(), "HTTP/1.1 200 OK"));
+    EXPECT_TRUE(StartsWith(client.ReadAnswer(), "HTTP/1.1 200 OK"));
+    EXPECT_EQ(dispatched, 2);
+    EXPECT_EQ(LastPath(), "/Two.json");
+}
+
+TEST_F(ServerProtocol, ALargeFileArrivesWhole)
+{
+    std::string content(20000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>('a' + i % 26);
+    WriteFile("big.js", content);
+    const std::string got = Exchange(Get("/big.js"));
+    ASSERT_NE(got.find("Content-Length: 20000\r\n"), std::string::npos);
+    EXPECT_EQ(got.substr(got.find("\r\n\r\n") + 4), content);
+}
+
+// Names a file that does not exist, as when a file goes away between the
+// handler's look and the sending.
+class VanishedFileHandler : public VWDCLIENT_PRIVATE::MethodHandler {
+public:
+    int HandleRequest(VWDCLIENT_PRIVATE::HttpRequest&, VWDCLIENT_PRIVATE::HttpResponse& response,
+                      Common::Synchronization::RecursiveProcessMutex&) override
+    {
+        response.body.Stream() << "/nonexistent/vanished.htm";
+        response.body.Flush();
+        return VWDCLIENT_PRIVATE::kAnswerIsFile;
+    }
+};
+
+TEST(ServerFraming, AVanishedFileIsNotFoundWithoutABody)
+{
+    VWDCLIENT_PRIVATE::IPServer server(0, "", std::make_shared<VWDCLIENT_PRIVATE::AccessGuard>());
+    server.SetHandler(std::make_shared<VanishedFileHandler>());
+    const std::string address = server.Listen();
+    ASSERT_FALSE(address.empty());
+    RawClient client(address.substr(address.find(':') + 1));
+    client.Send("GET /x.htm HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
+    EXPECT_EQ(client.ReadUntilClosed(), "HTTP/1.0 401 Not Found\r\nConnection: close\r\n\r\n");
+}
+
+TEST_F(ServerProtocol, ANinthClientWaitsForASlot)
+{
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(idle.back()->Connected());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteFile("page.htm", "hello");
+    RawClient ninth(port);
+    ninth.Send(Get("/page.htm"));
+    EXPECT_TRUE(ninth.Silent(500));
+    idle.front()->Close();
+    EXPECT_TRUE(ninth.ReadAnswer().ends_with("hello"));
+}
+
+TEST_F(ServerProtocol, ShutdownEndsIdleConnectionsPromptly)
+{
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 8; ++i)
+        idle.push_back(std::make_unique<RawClient>(port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    StopServer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    for (auto& client : idle)
+        EXPECT_TRUE(client->ServerClosed(1000));
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+// Stand-in until the report generator is built: it starts no job and has
+// nothing to report, so every report is empty and done at once.
+#include "app/reports/ReportGenerator.h"
+
+namespace VWDRPL {
+
+bool Initialize(bool, const char*)
+{
+    return true;
+}
+
+bool DiscoverDevicesOfClass(const std::string&)
+{
+    return false;
+}
+
+void BeginKDXReport(bool, CompletionNotification) {}
+
+void BeginSSDReport(bool, CompletionNotification) {}
+
+ReportStatus GetReportStatus()
+{
+    return {};
+}
+
+std::string GetReportText(int)
+{
+    return "";
+}
+
+void WriteReportZip(Common::OutputStream&) {}
+
+bool WriteControllerLogs(Common::OutputStream&)
+{
+    return false;
+}
+
+} // namespace VWDRPL

@@ -1,0 +1,100 @@
+// Sockets as the server uses them: a loopback round trip, closing that wakes
+// a waiting poll, and the kernel's random bytes.
+#include "platform/Random.h"
+#include "platform/Sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using namespace win;
+
+SOCKET ListenOnLoopback(std::uint16_t& port)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(s, 5), 0);
+    int length = sizeof address;
+    EXPECT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port = ntohs(address.sin_port);
+    return s;
+}
+
+TEST(Sockets, LoopbackRoundTrip)
+{
+    const std::size_t before = OpenSocketCount();
+    std::uint16_t port = 0;
+    SOCKET server = ListenOnLoopback(port);
+    ASSERT_NE(port, 0);
+
+    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ASSERT_EQ(inet_pton(AF_INET, "127.0.0.1", &address.sin_addr), 1);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    sockaddr_in peer{};
+    int peerLength = sizeof peer;
+    SOCKET accepted = accept(server, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+    ASSERT_NE(accepted, INVALID_SOCKET);
+    char text[16];
+    ASSERT_NE(inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text), nullptr);
+    EXPECT_STREQ(text, "127.0.0.1");
+
+    EXPECT_EQ(send(client, "ping", 4, 0), 4);
+    WSAPOLLFD entry{accepted, POLLIN, 0};
+    ASSERT_EQ(WSAPoll(&entry, 1, 2000), 1);
+    EXPECT_TRUE(entry.revents & POLLRDNORM);
+    char buffer[8] = {};
+    EXPECT_EQ(recv(accepted, buffer, sizeof buffer, 0), 4);
+    EXPECT_STREQ(buffer, "ping");
+
+    // The peer's close reads as zero bytes; a closed handle is unknown.
+    EXPECT_EQ(closesocket(client), 0);
+    EXPECT_EQ(recv(accepted, buffer, sizeof buffer, 0), 0);
+    EXPECT_EQ(send(client, "x", 1, 0), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+    closesocket(accepted);
+    closesocket(server);
+    EXPECT_EQ(OpenSocketCount(), before);
+    EXPECT_EQ(inet_pton(AF_INET, "localhost", &address.sin_addr), 0);
+}
+
+TEST(Sockets, ClosingWakesAWaitingPoll)
+{
+    std::uint16_t port = 0;
+    SOCKET server = ListenOnLoopback(port);
+    int result = 0;
+    int error = 0;
+    const auto start = std::chrono::steady_clock::now();
+    std::thread waiter([&] {
+        WSAPOLLFD entry{server, POLLIN, 0};
+        result = WSAPoll(&entry, 1, 10000);
+        error = WSAGetLastError();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    closesocket(server);
+    waiter.join();
+    EXPECT_EQ(result, SOCKET_ERROR);
+    EXPECT_EQ(error, WSAENOTSOCK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(Random, SystemGeneratorFillsBuffers)
+{
+    UCHAR first[32] = {};
+    UCHAR second[32] = {};
+    ASSERT_EQ(BCryptGenRandom(nullptr, first, sizeof first, BCRYPT_USE_SYSTEM_PREFERRED_RNG), STATUS_SUCCESS);
+    ASSERT_EQ(BCryptGenRandom(nullptr, second, sizeof second, BCRYPT_USE_SYSTEM_PREFERRED_RNG), STATUS_SUCCESS);
+    EXPECT_NE(std::memcmp(first, second, sizeof first), 0);
+    EXPECT_EQ(BCryptGenRandom(nullptr, first, sizeof first, 0), STATUS_UNSUCCESSFUL);
+}
+
+} // namespace
