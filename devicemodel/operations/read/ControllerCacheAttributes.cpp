@@ -123,7 +123,9 @@ void PublishBatteries(Schema::ArrayController& controller, const Answers::CacheC
             if (Bit(failed, battery))
                 list.PushBack(Core::AttributeValue(static_cast<unsigned char>(battery)));
         }
-        SetUnlessEmpty(controller, "ATTR_NAME_BATTERY_FAILED_LIST", list);
+        // Never empty here (a failed bit is set); a one-entry list has no
+        // text of its own, so it is set outright.
+        controller.SetAttribute(Core::NamedAttribute("ATTR_NAME_BATTERY_FAILED_LIST", list));
     }
 }
 
