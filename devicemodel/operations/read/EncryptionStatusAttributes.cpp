@@ -204,7 +204,11 @@ void PublishOneButtonMode(Schema::ArrayController& controller, EncryptionSenses&
 
 void PublishLocalKeyCache(Schema::ArrayController& controller, EncryptionSenses& senses, std::uint64_t status)
 {
-    controller.RemoveAttribute("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT");
+    // All four go, not only the persistence flag: after a failed sense none
+    // of them may stay from an earlier read.
+    Remove(controller, {"ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED", "ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT",
+                        "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS",
+                        "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL"});
     ClearedAnswer<SysMod::SenseEncryptionLocalKEKCacheAttributes> answer;
     if (!senses.Send(answer.command))
         return;
