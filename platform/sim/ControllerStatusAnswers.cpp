@@ -80,8 +80,11 @@ void FillSubsystemIdentity(StructureBlock& b, const ArrayController& c)
             name[i] = static_cast<std::uint8_t>(c.ports.front().sasAddress >> (56 - 8 * i));
         b.SetBytes("bPortName", name);
     }
-    b.SetText("sHBAFirmwareRev", c.firmwareVersion);
-    b.SetText("sHBAModeOptionROMRev", c.firmwareVersion);
+    // Byte fields that hold text.
+    const std::span<const std::uint8_t> revision(reinterpret_cast<const std::uint8_t*>(c.firmwareVersion.data()),
+                                                 c.firmwareVersion.size());
+    b.SetBytes("sHBAFirmwareRev", revision);
+    b.SetBytes("sHBAModeOptionROMRev", revision);
 }
 
 void FillEncryptionStatus(StructureBlock& b, const ArrayController& c, std::uint32_t subCode)
