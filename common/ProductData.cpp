@@ -375,6 +375,21 @@ constexpr const char* kFirmware204Names[] = {
     NAME(JARKIRK),
 };
 
+constexpr SurfaceAnalysisFirmwareRow kSurfaceAnalysisFirmware[] = {
+    {NAME(SELHOLM), 1.74f},
+    {NAME(CORDRIFT), 1.74f},
+    {NAME(SALMOUTH), 2.02f},
+    {NAME(TESSMER), 5.18f},
+    {NAME(ZELLOW), 5.18f},
+    {NAME(FALSTEAD), 5.18f},
+    {NAME(JARKIRK), 5.18f},
+};
+
+constexpr const char* kFixedCacheRatioNames[] = {
+    NAME(FELDSPAR_LSI),
+    NAME(FELDSPAR_AHCI),
+};
+
 constexpr ControllerChip kChips[] = {
     {FAMILY(TVX_KESTLE), 0x1F3A, 0x0110},
     {FAMILY(PELORIN), 0x1F3A, 0x0120},
@@ -522,6 +537,21 @@ std::span<const char* const> Firmware204UpgradeControllerNames()
 const char* EncryptionLockoutControllerName()
 {
     return "ATTR_VALUE_CONTROLLER_NAME_ALROCK";
+}
+
+std::span<const SurfaceAnalysisFirmwareRow> SurfaceAnalysisFirmwareRows()
+{
+    return kSurfaceAnalysisFirmware;
+}
+
+const char* CacheCapExemptionControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_SALMOUTH";
+}
+
+std::span<const char* const> FixedCacheRatioControllerNames()
+{
+    return kFixedCacheRatioNames;
 }
 
 const char* ReversedLogicalIdentifierSubsystemId()

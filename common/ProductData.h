@@ -69,6 +69,25 @@ std::span<const char* const> Firmware204UpgradeControllerNames();
 // The one model whose encryption configuration can be locked out.
 const char* EncryptionLockoutControllerName();
 
+// A controller model whose surface analysis needs a firmware version of at
+// least `minimumVersion` (compared in single precision, strictly below).
+struct SurfaceAnalysisFirmwareRow {
+    const char* controllerName;
+    float minimumVersion;
+};
+
+// Seven rows: two models at 1.74, the cache-cap exemption model at 2.02 and
+// four at 5.18 (the three "2.04" models among them).
+std::span<const SurfaceAnalysisFirmwareRow> SurfaceAnalysisFirmwareRows();
+
+// The model whose transformation cache may exceed 65535 only from firmware
+// 1.22 on; also the second designated model of the capability model.
+const char* CacheCapExemptionControllerName();
+inline constexpr float kCacheCapExemptionMinimumVersion = 1.22f;
+
+// The two Feldspar models whose read/write cache ratio cannot be configured.
+std::span<const char* const> FixedCacheRatioControllerNames();
+
 // PCI subsystem identifier text (as in an adapter's address, 8 hexadecimal
 // digits) of the one model that reports its external logical-device
 // identifiers with reversed 4-byte groups.

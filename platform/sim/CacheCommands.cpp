@@ -1,5 +1,6 @@
 // The controller cache and SSD caching volumes.
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -26,14 +27,10 @@ ControllerReply SenseCacheConfiguration(const ArrayController& c)
     const std::uint32_t total = k.boardPresent ? k.totalMemoryMiB : 0;
     b.Set("wReadCacheSize", total * k.readPercent / 100);
     b.Set("wWriteCacheSize", total * k.writePercent / 100);
-    b.Set("bDisableFlag", k.boardPresent && !k.batteryFailed ? 0 : 1);
-    b.Set("wCacheDisableCode", k.batteryFailed ? 1 : 0);
     b.Set("wTotalMemorySize", total);
     b.Set("wTotalAvailableMemorySize", total);
     b.Set("wBatteryCount", k.batteryCount);
     b.Set("wInstalledBatteries", k.batteryCount);
-    b.Set("wFailedBatteries", k.batteryFailed ? k.batteryCount : 0);
-    b.Set("wBatteryStatus", k.batteryFailed ? 0 : k.batteryCount);
     b.Set("bBoardPresent", k.boardPresent ? 1 : 0);
     b.Set("bMemoryState", k.boardPresent ? 1 : 0);
     b.Set("bPercentReadCache", k.readPercent);
@@ -42,6 +39,7 @@ ControllerReply SenseCacheConfiguration(const ArrayController& c)
     b.Set("bDefaultPercentWriteCache", 90);
     b.Set("bCacheSupportFlags", k.flashBacked ? 0x01 : 0x00);
     b.Set("bMaxErrorLogEntries", 8);
+    FillCacheHealth(b, k);
     return AnswerBlock(b, c);
 }
 

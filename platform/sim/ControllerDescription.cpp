@@ -2,6 +2,7 @@
 
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerParameters.h"
+#include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
 
@@ -500,7 +501,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
-                        "events", "parameters"});
+                        "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
+                        "encryption"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -552,7 +554,9 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         const std::string p = Join(path, "cache");
         Json::ExpectObject(k, p,
                            {"boardPresent", "flashBacked", "totalMemoryMiB", "readPercent", "writePercent",
-                            "batteryCount", "batteryFailed", "serialNumber"});
+                            "batteryCount", "batteryFailed", "serialNumber", "configured", "disabled", "disableCode",
+                            "validData", "sizeShift", "nonBatteryBackedMiB", "waitForCacheRoom",
+                            "noBatteryWriteCache", "autoRevision"});
         Cache& cache = controller.cache;
         cache.boardPresent = Json::GetBool(k, p, "boardPresent", true);
         cache.flashBacked = Json::GetBool(k, p, "flashBacked", true);
@@ -565,10 +569,13 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         cache.batteryCount = static_cast<std::uint16_t>(Json::GetUInt(k, p, "batteryCount", 0, 8, 1));
         cache.batteryFailed = Json::GetBool(k, p, "batteryFailed", false);
         cache.serialNumber = Json::GetString(k, p, "serialNumber", "");
+        ReadCacheHealth(k, p, cache);
     }
     if (controller.cache.serialNumber.empty() && controller.cache.boardPresent) {
         controller.cache.serialNumber = "OCM" + HexDigits(Fnv1a("cache" + key), 8);
     }
+
+    ReadControllerStatus(c, path, controller);
 
     ControllerSettings settings;
     if (Json::Has(c, "settings")) {
@@ -626,6 +633,8 @@ json WriteControllerDescription(const ArrayController& controller)
                   {"totalMemoryMiB", k.totalMemoryMiB}, {"readPercent", k.readPercent},
                   {"writePercent", k.writePercent},   {"batteryCount", k.batteryCount},
                   {"batteryFailed", k.batteryFailed}, {"serialNumber", k.serialNumber}};
+    WriteCacheHealth(k, c["cache"]);
+    WriteControllerStatus(controller, c);
     c["parameters"] = Json::ToHex(controller.parameters);
     c["ports"] = json::array();
     for (const auto& port : controller.ports) {

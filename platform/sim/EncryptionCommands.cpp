@@ -1,6 +1,7 @@
-// Controller encryption: the status senses of a controller on which
-// encryption has not been set up.
+// Controller encryption: the status senses, answered from the controller's
+// encryption engine (zeros when it has none).
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -31,7 +32,7 @@ const char* EncryptionStatusStructure(std::uint32_t subCode)
     }
 }
 
-ControllerReply SenseEncryption(Adapter&, const ControllerRequest& request)
+ControllerReply SenseEncryption(Adapter& adapter, const ControllerRequest& request)
 {
     // The sub-code travels in the command's target index.
     const char* structure = EncryptionStatusStructure(request.target32);
@@ -39,6 +40,7 @@ ControllerReply SenseEncryption(Adapter&, const ControllerRequest& request)
         return ControllerReply::Invalid(0x24);
     }
     StructureBlock b(structure);
+    FillEncryptionStatus(b, *adapter.controller, request.target32);
     return ControllerReply::Data(b.Bytes());
 }
 

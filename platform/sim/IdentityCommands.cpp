@@ -3,6 +3,7 @@
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -105,6 +106,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bCacheBatteryCount", c.cache.batteryCount);
     b.Set("bPCIEGeneration", 3);
     b.Set("bPCIEWidth", 8);
+    FillStatusIdentity(b, c);
     return AnswerBlock(b, c);
 }
 
@@ -202,6 +204,7 @@ ControllerReply SenseSubsystemInformation(Adapter& adapter, const ControllerRequ
     b.Set("bCacheModuleTemperature", c.temperature > 5 ? c.temperature - 5 : 0);
     b.Set("bSupercapTemperature", c.temperature > 10 ? c.temperature - 10 : 0);
     b.Set("dwCurrentControllerPowermW", c.powerMilliwatts);
+    FillSubsystemIdentity(b, c);
     return AnswerBlock(b, c);
 }
 
@@ -217,6 +220,7 @@ ControllerReply GetPowerMode(Adapter& adapter, const ControllerRequest&)
     StructureBlock b("GET_POWER_MODE");
     b.Set("dwPowerModeOperational", adapter.controller->powerMode);
     b.Set("dwPowerModeConfigured", adapter.controller->powerMode);
+    b.Set("dwWarningMap", adapter.controller->powerWarnings);
     return ControllerReply::Data(b.Bytes());
 }
 

@@ -4,6 +4,7 @@
 // them, for NVMe adapters their drive; and the partition tables of the
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
+#include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/HostAdapterModel.h"
 #include "platform/sim/OsDiskModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
@@ -106,6 +107,7 @@ struct Cache {
     std::uint16_t batteryCount = 1;
     bool batteryFailed = false;
     std::string serialNumber;
+    CacheHealth health;
 };
 
 struct ControllerEvent {
@@ -138,6 +140,10 @@ struct ArrayController {
     std::uint16_t surfaceDelay = 3;   // seconds of idle time before surface analysis
     std::uint8_t parallelScanLimit = 1;
     std::uint16_t mnpDelay = 0;
+    bool alternateSurfaceDelay = false;
+    std::uint32_t powerWarnings = 0;  // dwWarningMap of the power mode
+    std::string hostSerialNumber;
+    std::optional<EncryptionState> encryption;
     Cache cache;
     std::vector<Port> ports;
     std::vector<Box> boxes;

@@ -1,0 +1,53 @@
+#pragma once
+// A controller's encryption engine and the cache health that the controller
+// reports beside its cache sizes, as the simulated controller keeps them.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace Sim {
+
+enum class CacheDisable {
+    No,
+    Temporarily,
+    Permanently,
+};
+
+// What the cache configuration status says beyond sizes and batteries.
+struct CacheHealth {
+    bool configured = true;
+    CacheDisable disabled = CacheDisable::No;
+    std::uint16_t disableCode = 0;
+    bool validData = false;
+    // Size fields are reported shifted right by this many bits.
+    std::uint8_t sizeShift = 0;
+    std::uint16_t nonBatteryBackedMiB = 0;
+    bool waitForCacheRoom = false;
+    bool noBatteryWriteCache = false;
+    std::uint8_t autoRevision = 0;
+};
+
+// The encryption engine of a controller that offers encryption.
+struct EncryptionState {
+    std::uint32_t status = 0;  // the status word, also dwEncryptionStatus
+    std::uint8_t features = 0;  // feature bits 2 to 6 of the encryption feature byte
+    std::uint8_t mode = 0;      // 0 bypass, 1 alternating bypass, 2 no bypass
+    std::uint32_t keyCacheSupportedBits = 0;
+    std::uint16_t keyCacheRetryAttempts = 0;
+    std::uint16_t keyCacheRetryInterval = 0;
+    std::uint32_t keyCacheFlags = 0;
+    std::uint16_t bootPasswordStatus = 0;
+    std::uint32_t roles = 0;
+    std::uint32_t cryptoAttempts = 0;
+    std::uint32_t cryptoLockoutSeconds = 0;
+    std::uint32_t userAttempts = 0;
+    std::uint32_t userLockoutSeconds = 0;
+    std::uint8_t keyManagerRetrieval = 0;
+    std::uint8_t keyManagerConnection = 0;
+    std::uint32_t bootComplete = 1;
+    std::uint32_t bootStatus = 0;
+    std::array<std::uint8_t, 3> initialKeys{};  // master key, its reset, controller key
+    std::string recoveryText;                   // the stored recovery question
+};
+
+} // namespace Sim
