@@ -58,6 +58,27 @@ TEST_F(SimulatedRead, DefaultMachineControllersCarryTheirFeatures)
     EXPECT_TRUE(slot2->IsAttributeFalse("ATTR_NAME_SSD_CACHING_SUPPORTED"));
 }
 
+// One "name = value" line per attribute, in name order, after a line with
+// the controller's slot.
+std::string AttributeLines(const Core::DevicePtr& controller)
+{
+    std::string text = "[slot " + controller->GetValueFor("ATTR_NAME_SLOT") + "]\n";
+    for (auto it = controller->AttributesBegin(); it != controller->AttributesEnd(); ++it)
+        text += it->first + " = " + it->second.ToString() + "\n";
+    return text;
+}
+
+TEST_F(SimulatedRead, DefaultMachineControllersMatchTheGoldenDump)
+{
+    UseMachine(Sim::DefaultMachinePath());
+    Core::DevicePtr root = BuildTree();
+    const std::string dump = AttributeLines(ControllerInSlot(root, "1")) + AttributeLines(ControllerInSlot(root, "2"));
+    const std::string golden = SimTest::ReadFile("data/default_controllers.txt");
+    EXPECT_EQ(dump, golden);
+    if (dump != golden && std::getenv("VW_WRITE_GOLDEN") != nullptr)
+        std::fputs(dump.c_str(), stdout);
+}
+
 TEST_F(SimulatedRead, LargeMachineShowsTheSpecialStates)
 {
     UseMachine(LargeMachinePath());
