@@ -544,14 +544,24 @@ std::span<const SurfaceAnalysisFirmwareRow> SurfaceAnalysisFirmwareRows()
     return kSurfaceAnalysisFirmware;
 }
 
-const char* CacheCapExemptionControllerName()
-{
-    return "ATTR_VALUE_CONTROLLER_NAME_SALMOUTH";
-}
-
 std::span<const char* const> FixedCacheRatioControllerNames()
 {
     return kFixedCacheRatioNames;
+}
+
+const char* VodControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_SELHOLM";
+}
+
+const char* FirstStripeDefaultsControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_CALFORD";
+}
+
+const char* SecondStripeDefaultsControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_SALMOUTH";
 }
 
 const char* ReversedLogicalIdentifierSubsystemId()

@@ -81,12 +81,22 @@ struct SurfaceAnalysisFirmwareRow {
 std::span<const SurfaceAnalysisFirmwareRow> SurfaceAnalysisFirmwareRows();
 
 // The model whose transformation cache may exceed 65535 only from firmware
-// 1.22 on; also the second designated model of the capability model.
-const char* CacheCapExemptionControllerName();
+// 1.22 on: the second designated model of the capability model.
+const char* SecondStripeDefaultsControllerName();
+inline const char* CacheCapExemptionControllerName() { return SecondStripeDefaultsControllerName(); }
 inline constexpr float kCacheCapExemptionMinimumVersion = 1.22f;
 
 // The two Feldspar models whose read/write cache ratio cannot be configured.
 std::span<const char* const> FixedCacheRatioControllerNames();
+// The one model that always offers volumes on demand (VOD), whatever its
+// feature bits say.
+const char* VodControllerName();
+
+// The two models with a default stripe-size row of their own in the
+// controller capability model: the first wins over the firmware family, the
+// second applies only when the family has no row.
+const char* FirstStripeDefaultsControllerName();
+const char* SecondStripeDefaultsControllerName();
 
 // PCI subsystem identifier text (as in an adapter's address, 8 hexadecimal
 // digits) of the one model that reports its external logical-device

@@ -2,6 +2,7 @@
 // commands.
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
@@ -107,7 +108,9 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bPCIEGeneration", 3);
     b.Set("bPCIEWidth", 8);
     FillStatusIdentity(b, c);
-    return AnswerBlock(b, c);
+    // Feature bits are or-ed in and the description's overrides go last.
+    FinishIdentifyBlock(b, c);
+    return ControllerReply::Data(b.Bytes());
 }
 
 ControllerReply SenseExpansionAbility(Adapter& adapter, const ControllerRequest&)
