@@ -15,6 +15,12 @@ std::string FlagValue(const std::string& attributeName, bool value)
     return "ATTR_VALUE_" + stem + (value ? "_TRUE" : "_FALSE");
 }
 
+std::uint16_t IdentifyLogicalDriveCount(const Schema::IdentifyControllerBuffer& identify)
+{
+    const std::uint64_t count = IdentifyField(identify, "bConfiguredLogicalDrives");
+    return static_cast<std::uint16_t>(count == 255 ? IdentifyField(identify, "wExtendedLogicalUnitCount") : count);
+}
+
 void PublishFlag(Core::AttributeSubscriber& device, const std::string& attributeName, bool value)
 {
     device.SetAttribute(Core::NamedAttribute(attributeName, FlagValue(attributeName, value)));

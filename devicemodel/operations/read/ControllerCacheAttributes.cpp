@@ -2,7 +2,7 @@
 
 #include "common/ProductData.h"
 #include "common/TextConversion.h"
-#include "devicemodel/operations/read/ControllerAnswerFields.h"
+#include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/IdentifyControllerPresence.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ std::uint64_t CacheField(const Answers::CacheConfigStatus& cache, const char* fi
 
 bool EvenMoreFlag(const Answers::Identify& identify, unsigned bit)
 {
-    return HasEvenMoreControllerFlags(identify) && Bit(IdentifyValue(identify, "dwEvenMoreControllerFlags"), bit);
+    return HasEvenMoreControllerFlags(identify) && BitSet(IdentifyField(identify, "dwEvenMoreControllerFlags"), bit);
 }
 
 // A size field shifted by the answer's shift factor, in 32 bits.
@@ -102,7 +102,7 @@ bool SurfaceAnalysisNeedsNewerFirmware(const std::string& codeName, float versio
 bool TransformationCacheUncapped(const Schema::ArrayController& controller, const Answers::Identify& identify,
                                  const std::string& codeName, float version)
 {
-    if (!Bit(IdentifyValue(identify, "bControllerFlags"), 2))
+    if (!BitSet(IdentifyField(identify, "bControllerFlags"), 2))
         return false;
     if (!controller.HasAttributeWithValue("ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE") &&
         !controller.HasExpansionMemory())
@@ -120,7 +120,7 @@ void PublishBatteries(Schema::ArrayController& controller, const Answers::CacheC
     if (count != 0 && failed != 0) {
         Core::AttributeValueList list;
         for (unsigned battery = 0; battery < 16; ++battery) {
-            if (Bit(failed, battery))
+            if (BitSet(failed, battery))
                 list.PushBack(Core::AttributeValue(static_cast<unsigned char>(battery)));
         }
         // Never empty here (a failed bit is set); a one-entry list has no
@@ -193,23 +193,23 @@ void PublishCacheStatus(Core::DeviceOperation& operation, Schema::ArrayControlle
     std::string state;
 
     bool dirtyCache = false;
-    const std::uint64_t cacheFeatures = IdentifyValue(identify, "pbFeaturesSupported[3]");
-    if (Bit(cacheFeatures, 1) && Bit(cacheFeatures, 2)) {
+    const std::uint64_t cacheFeatures = IdentifyField(identify, "pbFeaturesSupported[3]");
+    if (BitSet(cacheFeatures, 1) && BitSet(cacheFeatures, 2)) {
         controller.SetAttribute(Core::NamedAttribute(
             "ATTR_NAME_CACHE_AUTO_REVISION", static_cast<unsigned char>(CacheField(cache, "bCacheAutoRev"))));
-        dirtyCache = Bit(CacheField(cache, "bDetailedVedadirevoHardwareStatus[2]"), 0) &&
+        dirtyCache = BitSet(CacheField(cache, "bDetailedVedadirevoHardwareStatus[2]"), 0) &&
                      LogicalDrivesPublished(controller);
     }
 
     const auto flags = static_cast<std::uint32_t>(CacheField(cache, "dwCacheFlags"));
     const bool boardPresent = CacheField(cache, "bBoardPresent") != 0;
     if (boardPresent) {
-        const bool disabled = Bit(flags, kTemporarilyDisabledBit) || Bit(flags, kPermanentlyDisabledBit);
+        const bool disabled = BitSet(flags, kTemporarilyDisabledBit) || BitSet(flags, kPermanentlyDisabledBit);
         controller.SetAttribute(YesNo("ATTR_NAME_CACHE_DISABLED", disabled));
-        if (!Bit(flags, kConfiguredBit)) {
+        if (!BitSet(flags, kConfiguredBit)) {
             status = "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED";
             if (disabled) {
-                status = Bit(flags, kPermanentlyDisabledBit) ? "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED"
+                status = BitSet(flags, kPermanentlyDisabledBit) ? "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED"
                                                              : "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED";
                 const std::uint64_t code = CacheField(cache, "wCacheDisableCode");
                 const CacheDisableState* row = FindDisableState(code);
@@ -223,30 +223,30 @@ void PublishCacheStatus(Core::DeviceOperation& operation, Schema::ArrayControlle
         }
     }
 
-    if (Bit(flags, kValidDataBit))
+    if (BitSet(flags, kValidDataBit))
         state = "ATTR_VALUE_CACHE_STATE_VALID_DATA_FOUND_IN_CACHE";
-    if (Bit(flags, kLowBatteryDataLossBit))
+    if (BitSet(flags, kLowBatteryDataLossBit))
         state = "ATTR_VALUE_CACHE_STATE_ERROR_POSSIBLE_DATA_LOSS_FROM_LOW_BATT";
     if ((flags & kErrorBits) != 0)
         state = "ATTR_VALUE_CACHE_STATE_ERROR_DETECTED_RUN_KDX";
-    if (Bit(flags, kIncompatibleModuleBit)) {
+    if (BitSet(flags, kIncompatibleModuleBit)) {
         state = "ATTR_VALUE_CACHE_STATE_DISABLED_INCOMPATIBLE_CACHE_MODULE";
         controller.PublishNotOkState("ATTR_VALUE_CONTROLLER_STATE_INCOMPATIBLE_CACHE_MODULE_ATTACHED");
     }
-    if (Bit(flags, kFlashDetachedBit))
+    if (BitSet(flags, kFlashDetachedBit))
         SetUnlessEmpty(controller, "ATTR_NAME_FLASH_MEMORY_DETACHED", "ATTR_VALUE_FLASH_MEMORY_DETACHED_TRUE");
 
     const std::uint64_t support = CacheField(cache, "bCacheSupportFlags");
     const std::uint64_t configuration = CacheField(cache, "bCacheConfigurationFlags");
-    controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM", Bit(support, 2)));
-    if (Bit(support, 2))
-        controller.SetAttributeUnlessEmpty(YesNo("ATTR_NAME_WAIT_FOR_CACHE_ROOM", Bit(configuration, 2)));
-    controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE", Bit(support, 5)));
+    controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM", BitSet(support, 2)));
+    if (BitSet(support, 2))
+        controller.SetAttributeUnlessEmpty(YesNo("ATTR_NAME_WAIT_FOR_CACHE_ROOM", BitSet(configuration, 2)));
+    controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE", BitSet(support, 5)));
 
-    const bool flashModuleSupported = Bit(IdentifyValue(identify, "dwYetMoreControllerFlags"), 31);
+    const bool flashModuleSupported = BitSet(IdentifyField(identify, "dwYetMoreControllerFlags"), 31);
     controller.SetAttribute(YesNo("ATTR_NAME_VEDADIREVO_SUPPORTED", flashModuleSupported));
     if (flashModuleSupported)
-        controller.SetAttributeUnlessEmpty(YesNo("ATTR_NAME_VEDADIREVO_INSTALLED", Bit(flags, kFlashBackedModuleBit)));
+        controller.SetAttributeUnlessEmpty(YesNo("ATTR_NAME_VEDADIREVO_INSTALLED", BitSet(flags, kFlashBackedModuleBit)));
 
     if (dirtyCache)
         state = "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_FELDSPAR_CACHE";
@@ -266,7 +266,7 @@ void PublishCacheStatus(Core::DeviceOperation& operation, Schema::ArrayControlle
         PublishBatteries(controller, cache);
         PublishCacheSizes(operation, controller, cache, identify);
         SetUnlessEmpty(controller, "ATTR_NAME_NO_BATTERY_WRITE_CACHE",
-                       Bit(configuration, 1) ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
+                       BitSet(configuration, 1) ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
                                              : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
         PublishCacheModuleMemory(controller, subsystem);
         return;

@@ -63,12 +63,6 @@ bool IsThreeFamilyGroup(const std::string& family)
            family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORVELL";
 }
 
-std::uint64_t ConfiguredLogicalDrives(const IdentifyAnswer& answer)
-{
-    const std::uint64_t count = answer.Field("bConfiguredLogicalDrives");
-    return count == 255 ? answer.Field("wExtendedLogicalUnitCount") : count;
-}
-
 // Drives present on the controller or in its external boxes.
 std::uint64_t CountPhysicalDrives(Schema::ArrayController& controller, const IdentifyAnswer& answer)
 {
@@ -99,7 +93,7 @@ void PublishTableA(Schema::ArrayController& controller, const IdentifyAnswer& a,
                 a.Field("bSwappedCableFlags") != 0 || a.Field("bMoreSwappedCableFlags") != 0);
     SetValue(controller, "ATTR_NAME_CONTROLLER_MEMORY_SIZE",
         static_cast<unsigned int>(a.Field("wTotalAvailableMemorySize") << 11));
-    SetUnlessEmpty(controller, "ATTR_NAME_LOGICAL_DRIVE_COUNT", Number(ConfiguredLogicalDrives(a)));
+    SetUnlessEmpty(controller, "ATTR_NAME_LOGICAL_DRIVE_COUNT", Number(IdentifyLogicalDriveCount(a.Buffer())));
     SetUnlessEmpty(controller, "ATTR_NAME_PHYSICAL_DRIVE_COUNT", Number(CountPhysicalDrives(controller, a)));
     PublishFlag(controller, "ATTR_NAME_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE", a.Yet(27));
 

@@ -1,7 +1,7 @@
 // The controller's current settings as attributes, from its parameters, with
 // the IDENTIFY CONTROLLER flags that say which settings exist. Sends nothing.
 #include "common/TextConversion.h"
-#include "devicemodel/operations/read/ControllerAnswerFields.h"
+#include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/ControllerAttributePublishers.h"
 #include "devicemodel/operations/read/IdentifyControllerPresence.h"
 #include "devicemodel/schema/ControllerSettingValues.h"
@@ -117,7 +117,7 @@ void PublishControllerSettings(Schema::ArrayController& controller, const Answer
     const std::uint16_t logicalDrives = IdentifyLogicalDriveCount(identify);
     const bool none = logicalDrives == 0;
     const bool extended = HasEvenMoreControllerFlags(identify);
-    const std::uint64_t evenMore = extended ? IdentifyValue(identify, "dwEvenMoreControllerFlags") : 0;
+    const std::uint64_t evenMore = extended ? IdentifyField(identify, "dwEvenMoreControllerFlags") : 0;
     const bool configurable = IsConfigurableControllerMode(identify);
     const bool expansionMemory = controller.HasExpansionMemorySize() || controller.HasExpansionMemory();
     const std::uint64_t configFlags = P("bControllerConfigurationFlags");
@@ -146,42 +146,42 @@ void PublishControllerSettings(Schema::ArrayController& controller, const Answer
             SetSetting(controller, "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION",
                 EnabledDisabled("ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_ENABLED",
                                 "ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_DISABLED",
-                                !none && Bit(configFlags, 3)));
+                                !none && BitSet(configFlags, 3)));
             SetSetting(controller, "ATTR_NAME_INCONSISTENCY_REPAIR_POLICY",
                 EnabledDisabled("ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_ENABLED",
-                                "ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_DISABLED", !none && Bit(configFlags, 2)));
+                                "ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_DISABLED", !none && BitSet(configFlags, 2)));
         }
     }
 
-    if (!Bit(IdentifyValue(identify, "dwYetMoreControllerFlags"), 14) &&
-        Bit(IdentifyValue(identify, "bMoreControllerFlags"), 5))
+    if (!BitSet(IdentifyField(identify, "dwYetMoreControllerFlags"), 14) &&
+        BitSet(IdentifyField(identify, "bMoreControllerFlags"), 5))
         SetSetting(controller, "ATTR_NAME_DRIVE_WRITE_CACHE",
             EnabledDisabled("ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED", "ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED",
-                            !none && Bit(driveFlags, 0)));
+                            !none && BitSet(driveFlags, 0)));
 
     for (const char* name : {"ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION",
                              "ATTR_NAME_RAID1_WRITE_BUFFERING", "ATTR_NAME_FIRMWARE_REQUEST_COALESCING"})
         controller.RemoveAttribute(name);
 
     if (configurable) {
-        const bool notificationControl = Bit(evenMore, 4);
+        const bool notificationControl = BitSet(evenMore, 4);
         controller.SetAttribute(
             YesNo("ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL", notificationControl));
         if (notificationControl)
             controller.SetAttribute(
-                YesNo("ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION", Bit(configFlags, 4)));
+                YesNo("ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION", BitSet(configFlags, 4)));
         // The controller reports coalescing switched off.
-        controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_REQUEST_COALESCING", !Bit(configFlags, 7)));
-        const bool writeBuffering = Bit(evenMore, 5);
+        controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_REQUEST_COALESCING", !BitSet(configFlags, 7)));
+        const bool writeBuffering = BitSet(evenMore, 5);
         controller.SetAttribute(YesNo("ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING", writeBuffering));
         controller.SetAttribute(
-            YesNo("ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING", Bit(evenMore, 6)));
+            YesNo("ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING", BitSet(evenMore, 6)));
         if (writeBuffering)
-            controller.SetAttribute(YesNo("ATTR_NAME_RAID1_WRITE_BUFFERING", Bit(configFlags, 6)));
-        controller.SetAttribute(YesNo("ATTR_NAME_HAS_SPLITCACHE", Bit(evenMore, 13)));
+            controller.SetAttribute(YesNo("ATTR_NAME_RAID1_WRITE_BUFFERING", BitSet(configFlags, 6)));
+        controller.SetAttribute(YesNo("ATTR_NAME_HAS_SPLITCACHE", BitSet(evenMore, 13)));
     }
 
-    controller.SetAttribute(YesNo("ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT", Bit(evenMore, 14)));
+    controller.SetAttribute(YesNo("ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT", BitSet(evenMore, 14)));
 
     if (Holds(controller, "ATTR_NAME_BOOT_VOLUME_SUPPORTED", "ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE")) {
         SetSetting(controller, "ATTR_NAME_BOOT_VOLUME_PRIMARY", BootVolumeText(parameters, "sPrimaryBootLUN"));
@@ -190,27 +190,27 @@ void PublishControllerSettings(Schema::ArrayController& controller, const Answer
 
     if (!configurable)
         return;
-    const bool predictiveSpare = Bit(evenMore, 15);
+    const bool predictiveSpare = BitSet(evenMore, 15);
     controller.SetAttribute(YesNo("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED", predictiveSpare));
     SetSetting(controller, "ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS",
         EnabledDisabled("ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_ENABLED",
-                        "ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_DISABLED", Bit(driveFlags, 6)));
+                        "ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_DISABLED", BitSet(driveFlags, 6)));
     if (predictiveSpare)
         SetSetting(controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
             EnabledDisabled("ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED",
-                            "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED", Bit(driveFlags, 7)));
+                            "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED", BitSet(driveFlags, 7)));
     if (Holds(controller, "ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED",
               "ATTR_VALUE_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED_TRUE"))
-        controller.SetAttribute(YesNo("ATTR_NAME_RIGHT_PHYS_ENABLED", Bit(nvramFlags, 5)));
+        controller.SetAttribute(YesNo("ATTR_NAME_RIGHT_PHYS_ENABLED", BitSet(nvramFlags, 5)));
     // The controller keeps "skip the search" in this bit.
     if (controller.IsAttributeTrue("ATTR_NAME_LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED"))
-        controller.SetAttribute(YesNo("ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", !Bit(nvramFlags, 9)));
+        controller.SetAttribute(YesNo("ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT", !BitSet(nvramFlags, 9)));
     if (Holds(controller, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED",
               "ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED_TRUE"))
         SetSetting(controller, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING",
             LatencySettingValue(P("wElevatorLatencySetting")));
     if (expansionMemory) {
-        const bool manual = P("dwTotalStructureLength") > 196 && Bit(P("dwMoreConfigFlags"), 2);
+        const bool manual = P("dwTotalStructureLength") > 196 && BitSet(P("dwMoreConfigFlags"), 2);
         SetSetting(controller, "ATTR_NAME_CURRENT_REBUILD_MODE",
             manual ? "ATTR_VALUE_CURRENT_REBUILD_MODE_MANUAL" : "ATTR_VALUE_CURRENT_REBUILD_MODE_AUTOMATIC");
     }

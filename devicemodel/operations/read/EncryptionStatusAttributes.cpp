@@ -8,7 +8,7 @@
 // in place, never published, and every answer buffer is cleared after use.
 #include "common/SecureZero.h"
 #include "devicemodel/core/OperationReturn.h"
-#include "devicemodel/operations/read/ControllerAnswerFields.h"
+#include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/ControllerAttributePublishers.h"
 #include "devicemodel/sysmod/ControllerStatusCommands.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
@@ -155,21 +155,21 @@ bool OneButtonSetupError(const Schema::ArrayController& controller)
 
 void PublishIdentifyState(Schema::ArrayController& controller, const Answers::Identify& identify)
 {
-    const std::uint64_t features = IdentifyValue(identify, "pbFeaturesSupported[8]");
+    const std::uint64_t features = IdentifyField(identify, "pbFeaturesSupported[8]");
     for (const StatusFlag& flag : kFeatureFlags)
-        controller.SetAttribute(YesNo(flag.name, Bit(features, flag.bit)));
+        controller.SetAttribute(YesNo(flag.name, BitSet(features, flag.bit)));
 
     controller.RemoveAttribute("ATTR_NAME_ENCRYPTION_MODE");
     SetEncryption(controller, "ATTR_NAME_ENCRYPTION_MODE",
-        TextOrEmpty(IdentifyValue(identify, "dwExtraControllerFlags") & 3,
+        TextOrEmpty(IdentifyField(identify, "dwExtraControllerFlags") & 3,
                     {"ATTR_VALUE_ENCRYPTION_MODE_BYPASS", "ATTR_VALUE_ENCRYPTION_MODE_ALTERNATING_BYPASS",
                      "ATTR_VALUE_ENCRYPTION_MODE_NO_BYPASS"}));
 
-    const std::uint64_t status = IdentifyValue(identify, "dwEncryptionStatus");
+    const std::uint64_t status = IdentifyField(identify, "dwEncryptionStatus");
     for (const StatusFlag& flag : kStatusFlags)
-        controller.SetAttribute(YesNo(flag.name, Bit(status, flag.bit)));
+        controller.SetAttribute(YesNo(flag.name, BitSet(status, flag.bit)));
     const auto passedFailed = [&](const char* name, const char* stem, unsigned bit) {
-        const std::string value = std::string(stem) + (Bit(status, bit) ? "_FAILED" : "_PASSED");
+        const std::string value = std::string(stem) + (BitSet(status, bit) ? "_FAILED" : "_PASSED");
         controller.SetAttribute(Core::NamedAttribute(name, value));
     };
     passedFailed("ATTR_NAME_ENCRYPTION_SELFTEST_STATUS", "ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS", 3);
@@ -184,14 +184,14 @@ void PublishIdentifyState(Schema::ArrayController& controller, const Answers::Id
     controller.SetAttribute(Core::NamedAttribute(
         "ATTR_NAME_ENCRYPTION_REASON_RTF", *reasonText != 0 ? reasonText : "ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN"));
     // The controller reports creation blocked.
-    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED", !Bit(status, 24)));
+    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED", !BitSet(status, 24)));
 }
 
 void PublishOneButtonMode(Schema::ArrayController& controller, EncryptionSenses& senses, std::uint64_t status)
 {
     controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", false));
     controller.RemoveAttribute("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR");
-    if (!Bit(status, kRecoveryParamsSetBit))
+    if (!BitSet(status, kRecoveryParamsSetBit))
         return;
     ClearedAnswer<SysMod::SenseEncryptionRecoveryParams> answer;
     if (!senses.Send(answer.command))
@@ -214,15 +214,15 @@ void PublishLocalKeyCache(Schema::ArrayController& controller, EncryptionSenses&
         return;
     const auto field = [&](const char* name) { return answer.Field("ENCRYPTION_LOCAL_KEK_CACHE_ATTRIBUTES", name); };
     const std::uint64_t supported = field("dwSupportedBits");
-    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED", Bit(supported, 0)));
-    if (!Bit(supported, 0))
+    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED", BitSet(supported, 0)));
+    if (!BitSet(supported, 0))
         return;
-    if (!Bit(status, kStandaloneBit))
-        controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT", Bit(field("dwFlags"), 1)));
-    if (Bit(supported, 1))
+    if (!BitSet(status, kStandaloneBit))
+        controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT", BitSet(field("dwFlags"), 1)));
+    if (BitSet(supported, 1))
         SetEncryption(controller, "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS",
             static_cast<unsigned short>(field("wCurrentRetryAttempts")));
-    if (Bit(supported, 2))
+    if (BitSet(supported, 2))
         SetEncryption(controller, "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL",
             static_cast<unsigned short>(field("wCurrentRetryInterval")));
 }
@@ -236,9 +236,9 @@ void PublishBootPassword(Schema::ArrayController& controller, EncryptionSenses& 
     if (!senses.Send(answer.command))
         return;
     const auto status = static_cast<std::uint16_t>(answer.Field("ENCRYPTION_BOOT_PASSWORD_STATUS", "wStatus"));
-    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET", Bit(status, 0)));
-    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", Bit(status, 1)));
-    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD", Bit(status, 2)));
+    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET", BitSet(status, 0)));
+    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", BitSet(status, 1)));
+    controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD", BitSet(status, 2)));
     SetEncryption(controller, "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS", static_cast<unsigned short>(status >> 12));
 }
 
@@ -302,7 +302,7 @@ void PublishDisabledLogicalDrives(Schema::ArrayController& controller, Encryptio
         return;
     const std::uint64_t reasons = answer.Field("ENCRYPTION_BOOT_STATUS", "dwBootStatus");
     for (unsigned bit = 0; bit < std::size(kReasons); ++bit)
-        controller.SetAttribute(YesNo(kReasons[bit], Bit(reasons, bit)));
+        controller.SetAttribute(YesNo(kReasons[bit], BitSet(reasons, bit)));
 }
 
 void PublishInitialKeyStatus(Schema::ArrayController& controller, EncryptionSenses& senses)
@@ -348,7 +348,7 @@ void PublishRecoveryQuestion(Schema::ArrayController& controller, EncryptionSens
 void PublishEncryptionStatus(Schema::ArrayController& controller, const Answers::Identify& identify)
 {
     PublishIdentifyState(controller, identify);
-    const std::uint64_t status = IdentifyValue(identify, "dwEncryptionStatus");
+    const std::uint64_t status = IdentifyField(identify, "dwEncryptionStatus");
     EncryptionSenses senses(controller);
     PublishOneButtonMode(controller, senses, status);
     PublishLocalKeyCache(controller, senses, status);

@@ -4,7 +4,7 @@
 #include "devicemodel/operations/read/PowerModeAttributes.h"
 
 #include "devicemodel/core/OperationReturn.h"
-#include "devicemodel/operations/read/ControllerAnswerFields.h"
+#include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/ControllerAttributePublishers.h"
 #include "devicemodel/sysmod/ControllerStatusCommands.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
@@ -18,11 +18,11 @@ constexpr std::uint32_t kUnknownPower = 0xFFFFFFFFu;
 
 const char* RebootWarning(std::uint64_t warnings)
 {
-    if (!Bit(warnings, 0))
+    if (!BitSet(warnings, 0))
         return "ATTR_VALUE_POWER_MODE_WARNING_REBOOT_NOT_REQUIRED";
-    if (Bit(warnings, 4))
+    if (BitSet(warnings, 4))
         return "ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_POWER_SAVINGS";
-    if (Bit(warnings, 5))
+    if (BitSet(warnings, 5))
         return "ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_PERFORMANCE";
     return "ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_NO_REASON";
 }
@@ -52,9 +52,9 @@ void PublishPowerMode(Schema::ArrayController& controller)
         Core::NamedAttribute("ATTR_NAME_POWER_MODE_OPERATIONAL",
                              GetPowerModeText(static_cast<std::uint32_t>(field("dwPowerModeOperational")))));
     const std::uint64_t warnings = field("dwWarningMap");
-    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE", Bit(warnings, 1)));
-    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE", Bit(warnings, 2)));
-    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE", Bit(warnings, 3)));
+    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE", BitSet(warnings, 1)));
+    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE", BitSet(warnings, 2)));
+    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE", BitSet(warnings, 3)));
     controller.SetAttribute(Core::NamedAttribute("ATTR_NAME_POWER_MODE_WARNING_REBOOT", RebootWarning(warnings)));
 }
 
@@ -87,14 +87,14 @@ void PublishPowerModeAttributes(Core::DeviceOperation&, Schema::ArrayController&
           "ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE", "ATTR_NAME_POWER_MODE_WARNING_REBOOT",
           "ATTR_NAME_POWER_CONSUMPTION"})
         controller.RemoveAttribute(name);
-    const std::uint64_t modes = IdentifyValue(identify, "pbFeaturesSupported[10]");
+    const std::uint64_t modes = IdentifyField(identify, "pbFeaturesSupported[10]");
     const bool supported = (modes & 0x07) != 0;
     controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_SUPPORTED", supported));
     if (!supported)
         return;
-    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED", Bit(modes, 0)));
-    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_LOW_SUPPORTED", Bit(modes, 1)));
-    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED", Bit(modes, 2)));
+    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED", BitSet(modes, 0)));
+    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_LOW_SUPPORTED", BitSet(modes, 1)));
+    controller.SetAttribute(YesNo("ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED", BitSet(modes, 2)));
     PublishConsumption(controller);
     PublishPowerMode(controller);
 }

@@ -87,12 +87,6 @@ void PublishDriveErase(Schema::ArrayController& controller, const Schema::Identi
     PublishFlag(controller, "ATTR_NAME_DRIVE_ERASE_SUPPORTED", BitSet(features, 0));
 }
 
-std::uint32_t ConfiguredLogicalDrives(const Schema::IdentifyControllerBuffer& identify)
-{
-    const std::uint64_t count = IdentifyField(identify, "bConfiguredLogicalDrives");
-    return static_cast<std::uint32_t>(count == 255 ? IdentifyField(identify, "wExtendedLogicalUnitCount") : count);
-}
-
 } // namespace
 
 bool VerifyConfigurationModuleVersion(Schema::ArrayController& controller, std::uint32_t count)
@@ -166,7 +160,7 @@ void ReadArrayControllerInfo::ReadTopDown(Schema::ArrayController& controller,
         if (IsConfigurableControllerMode(identify))
             PublishDisabledConfigStatus(*this, controller, identify);
         PublishDriveErase(controller, identify);
-        const std::uint32_t logicalDrives = ConfiguredLogicalDrives(identify);
+        const std::uint32_t logicalDrives = IdentifyLogicalDriveCount(identify);
 
         if (controller.HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_UNKNOWN"))
             controller.PublishNotOkState("ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE");

@@ -3,7 +3,7 @@
 // temperatures. Nothing is removed: a value the controller stops reporting
 // keeps the last one read.
 #include "common/TextConversion.h"
-#include "devicemodel/operations/read/ControllerAnswerFields.h"
+#include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/ControllerAttributePublishers.h"
 #include "devicemodel/structures/HexText.h"
 #include "devicemodel/structures/StructureFieldAccess.h"

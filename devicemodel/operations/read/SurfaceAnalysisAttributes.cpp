@@ -1,6 +1,6 @@
 // The controller's background-activity delays: surface analysis (with the
 // parallel scan limits) and MNP.
-#include "devicemodel/operations/read/ControllerAnswerFields.h"
+#include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/ControllerAttributePublishers.h"
 
 namespace Operations {
@@ -26,7 +26,7 @@ void PublishSurfaceAnalysis(Schema::ArrayController& controller, const Answers::
     for (const char* name : {"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED",
                              "ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT", "ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT"})
         controller.RemoveAttribute(name);
-    if (Bit(IdentifyValue(identify, "dwYetMoreControllerFlags"), kAlternateSurfaceDelayBit))
+    if (BitSet(IdentifyField(identify, "dwYetMoreControllerFlags"), kAlternateSurfaceDelayBit))
         return;
     const std::uint64_t delay = AnswerField(kSurface, surface, "wSurfaceDelay");
     SetDelay(controller, "ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED", delay);

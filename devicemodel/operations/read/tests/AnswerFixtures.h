@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
+#include <vector>
 #include <string>
 #include <utility>
 
 namespace ReadTest {
 
-using Fields = std::initializer_list<std::pair<const char*, std::uint64_t>>;
+using Fields = std::vector<std::pair<const char*, std::uint64_t>>;
 
 template <class Trait>
 Common::copy_ptr<typename Trait::Structure> Answer(const char* structure, Fields fields)

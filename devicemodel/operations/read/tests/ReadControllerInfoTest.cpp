@@ -54,7 +54,9 @@ TEST_F(SimulatedRead, DefaultMachineControllersCarryTheirFeatures)
     for (const char* name : {"ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED", "ATTR_NAME_MULTI_PATH_SUPPORTED",
                              "ATTR_NAME_ORRIN_HBA_MODE_SUPPORTED", "ATTR_NAME_HBA_MIXED_MODE_SUPPORTED"})
         EXPECT_TRUE(slot2->IsAttributeTrue(name)) << name;
-    EXPECT_EQ(slot2->GetValueFor("ATTR_NAME_CONTROLLER_MODE"), "ATTR_VALUE_CONTROLLER_MODE_MIXED");
+    // Mixed mode is supported, but every port runs in array mode, and the
+    // ports have the last word.
+    EXPECT_EQ(slot2->GetValueFor("ATTR_NAME_CONTROLLER_MODE"), "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY");
     EXPECT_TRUE(slot2->IsAttributeFalse("ATTR_NAME_SSD_CACHING_SUPPORTED"));
 }
 
