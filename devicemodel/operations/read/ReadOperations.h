@@ -7,13 +7,11 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
+#include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kReadArrayControllerBootableStatus;
-class ReadArrayControllerBootableStatus : public StubVisit<Schema::VisitorArrayController>,
-                                          public StubOperation<kReadArrayControllerBootableStatus> {};
 
 extern const OperationRow kReadArrayControllerInfo;
 class ReadArrayControllerInfo : public StubVisit<Schema::VisitorArrayController>,
@@ -27,9 +25,6 @@ class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
 
 extern const OperationRow kReadBMICCommand;
 class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
-
-extern const OperationRow kReadDeviceLEDInfo;
-class ReadDeviceLEDInfo : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kReadDeviceLEDInfo> {};
 
 extern const OperationRow kReadExpandRebuildInfo;
 class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
