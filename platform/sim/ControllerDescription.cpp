@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerParameters.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
+#include "platform/sim/IdentifyLed.h"
 
 #include <algorithm>
 #include <map>
@@ -40,6 +41,8 @@ std::string UnitStatusName(std::uint8_t code)
     return {};
 }
 
+} // namespace
+
 std::vector<std::uint16_t> ReadDriveList(const json& object, const std::string& path, const char* key,
                                          const ArrayController& controller)
 {
@@ -61,6 +64,8 @@ std::vector<std::uint16_t> ReadDriveList(const json& object, const std::string& 
     }
     return list;
 }
+
+namespace {
 
 void ReadPorts(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
 {
@@ -500,7 +505,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
-                        "events", "parameters"});
+                        "events", "parameters", "ledIdentify"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -596,6 +601,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadArrays(c, path, controller, adapterIndex);
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
+    ReadIdentifyLed(c, path, controller);
     return controller;
 }
 
@@ -735,6 +741,7 @@ json WriteControllerDescription(const ArrayController& controller)
                                {"detail", event.detailCode},
                                {"message", event.message}});
     }
+    WriteIdentifyLed(controller, c);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/IdentifyLed.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -241,6 +242,7 @@ ControllerReply SenseMaintenance(Adapter& adapter, const ControllerRequest&)
     if (c.ExtendedPhysicalMaps()) {
         b.PlaceExtended("wOffsetToExtendedMaintenanceFlags", c.maxPhysicalDrives);
     }
+    FillIdentifyLedState(b, c);
     return AnswerBlock(b, c);
 }
 
