@@ -36,7 +36,7 @@ bool CloseMutexHandle(HANDLE handle);
 std::size_t OpenMutexHandleCount();
 
 // The lock file that stands for a mutex name; empty for a name that is not
-// allowed (empty, ".", "..", a backslash after the namespace, too long).
+// allowed (nothing after the namespace, a backslash after it, too long).
 std::string NamedMutexFilePath(const std::string& name);
 
 } // namespace win
