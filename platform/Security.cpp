@@ -32,13 +32,13 @@ constexpr std::size_t kSidHeader = 8;  // revision, count, six authority bytes
 constexpr BYTE kSidRevision = 1;
 constexpr BYTE kMaxSubAuthorities = 8;
 
-BOOL Fail(DWORD error)
+BOOL FailSecurityCall(DWORD error)
 {
     SetLastError(error);
     return FALSE;
 }
 
-BOOL Succeed()
+BOOL SucceedSecurityCall()
 {
     SetLastError(ERROR_SUCCESS);
     return TRUE;
@@ -47,12 +47,12 @@ BOOL Succeed()
 BOOL OpenToken(PHANDLE token, bool impersonation)
 {
     if (token == nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSecurityCall(ERROR_INVALID_PARAMETER);
     auto object = std::make_shared<Token>();
     object->administrators = GetMachine().GetAdministratorsGroup();
     object->impersonation = impersonation;
     *token = Tokens().Add(std::move(object));
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 std::size_t SidLength(const BYTE* sid)
@@ -119,30 +119,30 @@ HANDLE GetCurrentThread()
 BOOL ImpersonateSelf(SECURITY_IMPERSONATION_LEVEL level)
 {
     if (level < SecurityAnonymous || level > SecurityDelegation)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSecurityCall(ERROR_INVALID_PARAMETER);
     t_impersonating = true;
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL RevertToSelf()
 {
     t_impersonating = false;
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL OpenThreadToken(HANDLE thread, DWORD, BOOL, PHANDLE token)
 {
     if (thread != kCurrentThread)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailSecurityCall(ERROR_INVALID_HANDLE);
     if (!t_impersonating)
-        return Fail(ERROR_NO_TOKEN);
+        return FailSecurityCall(ERROR_NO_TOKEN);
     return OpenToken(token, true);
 }
 
 BOOL OpenProcessToken(HANDLE process, DWORD, PHANDLE token)
 {
     if (process != kCurrentProcess)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailSecurityCall(ERROR_INVALID_HANDLE);
     return OpenToken(token, false);
 }
 
@@ -150,17 +150,17 @@ BOOL AllocateAndInitializeSid(const SID_IDENTIFIER_AUTHORITY* authority, BYTE co
                               DWORD s3, DWORD s4, DWORD s5, DWORD s6, DWORD s7, PSID* sid)
 {
     if (authority == nullptr || sid == nullptr || count > kMaxSubAuthorities)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSecurityCall(ERROR_INVALID_PARAMETER);
     const DWORD subAuthorities[kMaxSubAuthorities] = {s0, s1, s2, s3, s4, s5, s6, s7};
     auto* bytes = static_cast<BYTE*>(std::calloc(1, kSidHeader + count * sizeof(DWORD)));
     if (bytes == nullptr)
-        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return FailSecurityCall(ERROR_NOT_ENOUGH_MEMORY);
     bytes[0] = kSidRevision;
     bytes[1] = count;
     std::memcpy(bytes + 2, authority->Value, 6);
     std::memcpy(bytes + kSidHeader, subAuthorities, count * sizeof(DWORD));
     *sid = bytes;
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 PVOID FreeSid(PSID sid)
@@ -177,79 +177,79 @@ DWORD GetLengthSid(PSID sid)
 BOOL InitializeSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor, DWORD revision)
 {
     if (descriptor == nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSecurityCall(ERROR_INVALID_PARAMETER);
     if (revision != SECURITY_DESCRIPTOR_REVISION)
-        return Fail(ERROR_INVALID_SECURITY_DESCR);
+        return FailSecurityCall(ERROR_INVALID_SECURITY_DESCR);
     auto* sd = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
     *sd = SECURITY_DESCRIPTOR{};
     sd->Revision = SECURITY_DESCRIPTOR_REVISION;
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL InitializeAcl(PACL acl, DWORD length, DWORD revision)
 {
     if (acl == nullptr || length < sizeof(ACL) || length > 0xFFFF)
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailSecurityCall(ERROR_INSUFFICIENT_BUFFER);
     if (revision != ACL_REVISION)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSecurityCall(ERROR_INVALID_PARAMETER);
     *acl = ACL{};
     acl->AclRevision = static_cast<BYTE>(revision);
     acl->AclSize = static_cast<WORD>(length);
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL AddAccessAllowedAce(PACL acl, DWORD revision, DWORD accessMask, PSID sid)
 {
     if (acl == nullptr || revision != ACL_REVISION || acl->AclRevision != ACL_REVISION)
-        return Fail(ERROR_INVALID_ACL);
+        return FailSecurityCall(ERROR_INVALID_ACL);
     if (sid == nullptr || static_cast<const BYTE*>(sid)[0] != kSidRevision)
-        return Fail(ERROR_INVALID_SID);
+        return FailSecurityCall(ERROR_INVALID_SID);
     std::size_t used = 0;
     if (!UsedAclBytes(*acl, used))
-        return Fail(ERROR_INVALID_ACL);
+        return FailSecurityCall(ERROR_INVALID_ACL);
     const std::size_t sidLength = GetLengthSid(sid);
     const std::size_t aceSize = offsetof(ACCESS_ALLOWED_ACE, SidStart) + sidLength;
     if (used + aceSize > acl->AclSize)
-        return Fail(ERROR_ALLOTTED_SPACE_EXCEEDED);
+        return FailSecurityCall(ERROR_ALLOTTED_SPACE_EXCEEDED);
     BYTE* place = reinterpret_cast<BYTE*>(acl) + used;
     const ACE_HEADER header{ACCESS_ALLOWED_ACE_TYPE, 0, static_cast<WORD>(aceSize)};
     std::memcpy(place, &header, sizeof header);
     std::memcpy(place + offsetof(ACCESS_ALLOWED_ACE, Mask), &accessMask, sizeof accessMask);
     std::memcpy(place + offsetof(ACCESS_ALLOWED_ACE, SidStart), sid, sidLength);
     ++acl->AceCount;
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL SetSecurityDescriptorDacl(PSECURITY_DESCRIPTOR descriptor, BOOL present, PACL dacl, BOOL defaulted)
 {
     auto* sd = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
     if (sd == nullptr || sd->Revision != SECURITY_DESCRIPTOR_REVISION)
-        return Fail(ERROR_INVALID_SECURITY_DESCR);
+        return FailSecurityCall(ERROR_INVALID_SECURITY_DESCR);
     sd->Control &= static_cast<WORD>(~(SE_DACL_PRESENT | SE_DACL_DEFAULTED));
     sd->Dacl = present ? dacl : nullptr;
     if (present)
         sd->Control |= SE_DACL_PRESENT | (defaulted ? SE_DACL_DEFAULTED : 0);
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL SetSecurityDescriptorGroup(PSECURITY_DESCRIPTOR descriptor, PSID group, BOOL defaulted)
 {
     auto* sd = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
     if (sd == nullptr || sd->Revision != SECURITY_DESCRIPTOR_REVISION)
-        return Fail(ERROR_INVALID_SECURITY_DESCR);
+        return FailSecurityCall(ERROR_INVALID_SECURITY_DESCR);
     sd->Group = group;
     sd->Control = static_cast<WORD>((sd->Control & ~SE_GROUP_DEFAULTED) | (defaulted ? SE_GROUP_DEFAULTED : 0));
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL SetSecurityDescriptorOwner(PSECURITY_DESCRIPTOR descriptor, PSID owner, BOOL defaulted)
 {
     auto* sd = static_cast<SECURITY_DESCRIPTOR*>(descriptor);
     if (sd == nullptr || sd->Revision != SECURITY_DESCRIPTOR_REVISION)
-        return Fail(ERROR_INVALID_SECURITY_DESCR);
+        return FailSecurityCall(ERROR_INVALID_SECURITY_DESCR);
     sd->Owner = owner;
     sd->Control = static_cast<WORD>((sd->Control & ~SE_OWNER_DEFAULTED) | (defaulted ? SE_OWNER_DEFAULTED : 0));
-    return Succeed();
+    return SucceedSecurityCall();
 }
 
 BOOL IsValidSecurityDescriptor(PSECURITY_DESCRIPTOR descriptor)
@@ -264,19 +264,19 @@ BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE tokenHandle, DWORD desi
 {
     std::shared_ptr<Token> token = Tokens().Find(tokenHandle);
     if (!token)
-        return Fail(ERROR_INVALID_HANDLE);
+        return FailSecurityCall(ERROR_INVALID_HANDLE);
     if (!token->impersonation)
-        return Fail(ERROR_NO_IMPERSONATION_TOKEN);
+        return FailSecurityCall(ERROR_NO_IMPERSONATION_TOKEN);
     if (mapping == nullptr || grantedAccess == nullptr || accessStatus == nullptr || privilegesLength == nullptr)
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailSecurityCall(ERROR_INVALID_PARAMETER);
     if (desiredAccess & (GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | GENERIC_ALL))
-        return Fail(ERROR_GENERIC_NOT_MAPPED);
+        return FailSecurityCall(ERROR_GENERIC_NOT_MAPPED);
     const auto* sd = static_cast<const SECURITY_DESCRIPTOR*>(descriptor);
     if (!IsValidSecurityDescriptor(descriptor) || sd->Owner == nullptr || sd->Group == nullptr)
-        return Fail(ERROR_INVALID_SECURITY_DESCR);
+        return FailSecurityCall(ERROR_INVALID_SECURITY_DESCR);
     if (privileges == nullptr || *privilegesLength < sizeof(PRIVILEGE_SET)) {
         *privilegesLength = sizeof(PRIVILEGE_SET);
-        return Fail(ERROR_INSUFFICIENT_BUFFER);
+        return FailSecurityCall(ERROR_INSUFFICIENT_BUFFER);
     }
     privileges->PrivilegeCount = 0;
 
@@ -288,7 +288,7 @@ BOOL AccessCheck(PSECURITY_DESCRIPTOR descriptor, HANDLE tokenHandle, DWORD desi
     } else {
         std::size_t used = 0;
         if (!UsedAclBytes(*dacl, used))
-            return Fail(ERROR_INVALID_ACL);
+            return FailSecurityCall(ERROR_INVALID_ACL);
         const auto* base = reinterpret_cast<const BYTE*>(dacl);
         std::size_t at = sizeof(ACL);
         for (WORD i = 0; i < dacl->AceCount; ++i) {
