@@ -1,6 +1,7 @@
 // The administrator check and the host queries over a machine that reports
 // the user's Administrators membership, the computer's name and the version.
 #include "app/startup/HostInformation.h"
+#include "platform/DeviceIo.h"
 #include "platform/Machine.h"
 #include "platform/Security.h"
 #include "platform/WinErrors.h"

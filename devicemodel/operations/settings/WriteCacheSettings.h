@@ -3,6 +3,7 @@
 // cache on or off and sets whether controllers found later cache by default;
 // on an array controller it enables or disables that controller's entry and
 // can drop its stored replies. Other devices: nothing, success.
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
