@@ -2,7 +2,9 @@
 
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
+#include "platform/NamedMutex.h"
 #include "platform/OpenHandles.h"
+#include "platform/Security.h"
 #include "platform/StorageIoctl.h"
 #include "platform/WinErrors.h"
 
@@ -66,7 +68,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBU
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (!DeviceHandles().Remove(handle)) {
+    if (!DeviceHandles().Remove(handle) && !CloseMutexHandle(handle) && !CloseTokenHandle(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -30,6 +30,22 @@ std::string GetConfigDirectory()
     return dir + "/volumewarden";
 }
 
+std::string GetLockDirectory()
+{
+    const std::string dir = Environment("VW_LOCK_DIR");
+    if (!dir.empty()) {
+        return dir;
+    }
+    if (geteuid() == 0) {
+        return "/run/volumewarden";
+    }
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    if (runtime.empty()) {
+        return "/tmp/volumewarden-" + std::to_string(geteuid());
+    }
+    return runtime + "/volumewarden";
+}
+
 std::string GetStateDirectory()
 {
     const std::string dir = Environment("VW_STATE_DIR");

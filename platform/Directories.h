@@ -12,4 +12,9 @@ std::string GetConfigDirectory();
 // $VW_STATE_DIR; else the configuration directory (beside the registry store).
 std::string GetStateDirectory();
 
+// Where the named cross-process locks live: $VW_LOCK_DIR; else
+// /run/volumewarden for root; else $XDG_RUNTIME_DIR/volumewarden
+// (/tmp/volumewarden-<uid> without it).
+std::string GetLockDirectory();
+
 } // namespace Platform

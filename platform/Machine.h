@@ -73,6 +73,18 @@ public:
                             DWORD& bytesReturned) = 0;
 };
 
+// How the Administrators group stands in the calling user's access token.
+enum class AdministratorsGroup {
+    Enabled,   // present and used in access checks
+    DenyOnly,  // present, but held back (a filtered token): counts only for denials
+    Absent,
+};
+
+struct OsVersion {
+    DWORD major = 10;
+    DWORD minor = 0;
+};
+
 class Machine {
 public:
     virtual ~Machine();
@@ -87,6 +99,12 @@ public:
     virtual std::vector<Volume> GetVolumes();
     // The firmware table; empty when there is none.
     virtual std::vector<std::uint8_t> GetFirmwareTable(DWORD provider, DWORD tableId);
+
+    // The host: by default enabled for root and absent for other users, the
+    // host name (no resolver lookup; empty when it cannot be read), 10.0.
+    virtual AdministratorsGroup GetAdministratorsGroup();
+    virtual std::string GetComputerDnsName();
+    virtual OsVersion GetOsVersion();
 
     // Pauses and the clock; by default the process's one clock.
     virtual void Sleep(DWORD milliseconds);

@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
+#include "platform/sim/IdentifyLed.h"
 
 #include <algorithm>
 #include <map>
@@ -42,6 +43,8 @@ std::string UnitStatusName(std::uint8_t code)
     return {};
 }
 
+} // namespace
+
 std::vector<std::uint16_t> ReadDriveList(const json& object, const std::string& path, const char* key,
                                          const ArrayController& controller)
 {
@@ -63,6 +66,8 @@ std::vector<std::uint16_t> ReadDriveList(const json& object, const std::string& 
     }
     return list;
 }
+
+namespace {
 
 void ReadPorts(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
 {
@@ -504,7 +509,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
-                        "encryption", "features", "identify", "pendingMode"});
+                        "encryption", "features", "identify", "pendingMode", "ledIdentify"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -597,6 +602,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadArrays(c, path, controller, adapterIndex);
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
+    ReadIdentifyLed(c, path, controller);
     return controller;
 }
 
@@ -740,6 +746,7 @@ json WriteControllerDescription(const ArrayController& controller)
                                {"detail", event.detailCode},
                                {"message", event.message}});
     }
+    WriteIdentifyLed(controller, c);
     return c;
 }
 

@@ -17,6 +17,11 @@ ArrayController ReadControllerDescription(const nlohmann::json& value, const std
 // reads back to the same state.
 nlohmann::json WriteControllerDescription(const ArrayController& controller);
 
+// A list of the controller's drive indices under `key`: each one a known
+// drive, none twice; throws DescriptionError.
+std::vector<std::uint16_t> ReadDriveList(const nlohmann::json& object, const std::string& path, const char* key,
+                                         const ArrayController& controller);
+
 // Blocks that a logical drive of `blocks` occupies on each member drive.
 std::uint64_t BlocksPerDrive(std::uint64_t blocks, std::uint16_t stripBlocks, std::uint16_t dataDrives);
 

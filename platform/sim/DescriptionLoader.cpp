@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerDescription.h"
+#include "platform/sim/HostDescription.h"
 #include "platform/sim/HostAdapterDescription.h"
 #include "platform/sim/OsDiskDescription.h"
 #include "platform/sim/JsonFields.h"
@@ -143,13 +144,14 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     } catch (const json::parse_error& error) {
         throw DescriptionError(std::string("not a JSON document: ") + error.what());
     }
-    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks"});
+    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion"});
     MachineDescription machine;
     machine.name = Json::GetString(document, "", "name", "machine");
     if (machine.name.empty() || machine.name.find_first_of("/\\") != std::string::npos) {
         Fail("name", "a name without slashes is needed");
     }
     machine.cellBased = Json::GetBool(document, "", "cellBased", false);
+    ReadHostDescription(document, machine);
     const json& boot = Json::GetArray(document, "", "bootDevices");
     for (std::size_t i = 0; i < boot.size(); ++i) {
         const std::string p = Index("bootDevices", i);

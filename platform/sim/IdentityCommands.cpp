@@ -5,6 +5,7 @@
 #include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
+#include "platform/sim/IdentifyLed.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -248,6 +249,7 @@ ControllerReply SenseMaintenance(Adapter& adapter, const ControllerRequest&)
     if (c.ExtendedPhysicalMaps()) {
         b.PlaceExtended("wOffsetToExtendedMaintenanceFlags", c.maxPhysicalDrives);
     }
+    FillIdentifyLedState(b, c);
     return AnswerBlock(b, c);
 }
 

@@ -6,6 +6,7 @@
 // records; the devices answer their commands from them and change them.
 #include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/HostAdapterModel.h"
+#include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
 
@@ -166,6 +167,7 @@ struct ArrayController {
     // CONTROLLER_PARAMETERS as last set.
     std::vector<std::uint8_t> parameters;
     std::deque<ControllerEvent> events;
+    IdentifyLedState ledIdentify;
 
     bool ExtendedPhysicalMaps() const { return maxPhysicalDrives > 128; }
     bool ExtendedLogicalMaps() const { return maxLogicalDrives > 32; }
@@ -205,6 +207,9 @@ struct MachineDescription {
     std::vector<BootDevice> bootDevices;
     std::vector<Adapter> adapters;
     std::vector<DiskDescription> disks;
+    // The operating system's version (GetVersionExA).
+    std::uint32_t osMajorVersion = 10;
+    std::uint32_t osMinorVersion = 0;
 };
 
 // RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",

@@ -170,6 +170,12 @@ std::vector<std::uint8_t> SimulatedMachine::GetFirmwareTable(win::DWORD provider
     return {};
 }
 
+win::OsVersion SimulatedMachine::GetOsVersion()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return {state_.machine.osMajorVersion, state_.machine.osMinorVersion};
+}
+
 MachineDescription SimulatedMachine::Snapshot() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -43,6 +43,8 @@ public:
     std::optional<win::RegistryKey> GetRegistryKey(win::HKEY root, const std::string& path) override;
     std::vector<win::Volume> GetVolumes() override;
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
+    // The description's version; the user and host name are the process's.
+    win::OsVersion GetOsVersion() override;
 
     CommandLog& Log() { return log_; }
     FaultInjector& Faults() { return faults_; }

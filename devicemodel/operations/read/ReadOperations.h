@@ -7,15 +7,12 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
+#include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kReadArrayControllerBootableStatus;
-class ReadArrayControllerBootableStatus : public StubVisit<Schema::VisitorArrayController>,
-                                          public StubOperation<kReadArrayControllerBootableStatus> {};
-
 
 extern const OperationRow kReadArrayInfo;
 class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
@@ -24,9 +21,6 @@ class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
 
 extern const OperationRow kReadBMICCommand;
 class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
-
-extern const OperationRow kReadDeviceLEDInfo;
-class ReadDeviceLEDInfo : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kReadDeviceLEDInfo> {};
 
 extern const OperationRow kReadExpandRebuildInfo;
 class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,

@@ -8,6 +8,7 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/settings/WriteCacheSettings.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -26,8 +27,6 @@ class WriteBusRescanType : public StubVisit<Schema::VisitorModRoot>,
                            public StubOperation<kWriteBusRescanType>,
                            public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteCacheSettings;
-class WriteCacheSettings : public AnyDeviceStubOperation<kWriteCacheSettings>, public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteDeviceBlink;
 class WriteDeviceBlink : public StubVisit<Schema::VisitorArrayController>,

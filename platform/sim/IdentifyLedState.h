@@ -1,0 +1,18 @@
+#pragma once
+// A controller's drive identification (drive LEDs blinking), as a host's
+// SET MAINTENANCE would have started it.
+#include <cstdint>
+#include <vector>
+
+namespace Sim {
+
+struct IdentifyLedState {
+    // Seconds it was started for; 0 blinks until stopped.
+    std::uint32_t durationSeconds = 0;
+    // Drive indices whose LED blinks; empty: no identification.
+    std::vector<std::uint16_t> drives;
+    // When it started, as a file time of the process's clock.
+    std::uint64_t startedAt = 0;
+};
+
+} // namespace Sim
