@@ -121,13 +121,13 @@ protected:
 
     Core::DevicePtr Drive(unsigned number)
     {
-        return Child(Controller("4"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER",
+        return Child(Controller("8"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER",
                      std::to_string(number));
     }
 
     Core::DevicePtr Array(unsigned number)
     {
-        return Child(Controller("4"), "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", std::to_string(number));
+        return Child(Controller("8"), "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", std::to_string(number));
     }
 };
 
@@ -157,20 +157,20 @@ TEST_F(LargeMachineConfiguration, DrivesGetTheirRoles)
         EXPECT_EQ(value("ATTR_NAME_TRANSIENT_DATA_DRIVE"), c.transient) << c.drive;
         EXPECT_EQ(value("ATTR_NAME_IS_ACTIVE_SPARE"), c.activeSpare) << c.drive;
     }
-    EXPECT_EQ(Children(Controller("4"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 19u);
+    EXPECT_EQ(Children(Controller("8"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 19u);
 }
 
 TEST_F(LargeMachineConfiguration, ArraysLeaveOutTheLogicalDriveInParityInitialisation)
 {
     BuildTree();
-    Core::DevicePtr controller = Controller("4");
+    Core::DevicePtr controller = Controller("8");
     EXPECT_EQ(ShortNames(Children(controller, "ATTR_VALUE_TYPE_ARRAY")), (Names{"A0", "A1", "A2"}));
     EXPECT_EQ(ShortNames(Children(Array(0))), (Names{"LD33"}));
     EXPECT_EQ(ShortNames(Children(Array(2))), (Names{"LD40"}));
     EXPECT_TRUE(Linked(Drive(160), "ASSOCIATION_DATA_DRIVE").empty());
 
     // With the support the controller reports, it is an array of its own.
-    StandInState::Get().controllers["4"]["ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED"] =
+    StandInState::Get().controllers["8"]["ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED"] =
         "ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_TRUE";
     Reenumerate();
     EXPECT_EQ(ShortNames(Children(Array(3))), (Names{"LD41"}));
@@ -188,7 +188,7 @@ TEST_F(LargeMachineConfiguration, ArraysAndDrivesAreLinkedBothWays)
     EXPECT_EQ(Linked(Array(2), "ASSOCIATION_DATA_DRIVE"), (Names{"PD150", "PD151", "PD152"}));
     EXPECT_EQ(Linked(Array(2), "ASSOCIATION_TRANSIENT_DATA_DRIVE"), (Names{"PD153"}));
     EXPECT_EQ(Linked(Drive(153), "ASSOCIATION_TRANSIENT_DATA_DRIVE"), (Names{"A2"}));
-    EXPECT_EQ(Linked(Controller("4"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
+    EXPECT_EQ(Linked(Controller("8"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
     EXPECT_FALSE(Drive(170)->HasAssociation("ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"));
 
     // A second pass rebuilds the links without listing anything twice.
@@ -222,7 +222,7 @@ TEST_F(LargeMachineConfiguration, ActiveSpareIsLinkedWithTheDriveItReplaced)
     EXPECT_FALSE(Drive(140)->HasAssociation("ASSOCIATION_ACTIVE_SPARE"));
 
     // Without logical drives on the controller the link is not looked for.
-    StandInState::Get().controllers["4"]["ATTR_NAME_LOGICAL_DRIVE_COUNT"] = "0";
+    StandInState::Get().controllers["8"]["ATTR_NAME_LOGICAL_DRIVE_COUNT"] = "0";
     Reenumerate();
     EXPECT_FALSE(Drive(143)->HasAssociation("ASSOCIATION_ACTIVE_SPARE"));
     Core::OperationStatusPtr status = Drive(143)->GetOperationStatus("OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE");
@@ -247,9 +247,9 @@ TEST_F(LargeMachineConfiguration, UnassignedDrivesFollowTheControllerMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        StandInState::Get().controllers["6"] = c.attributes;
+        StandInState::Get().controllers["5"] = c.attributes;
         BuildTree();
-        const std::vector<Core::DevicePtr> drives = Children(Controller("6"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+        const std::vector<Core::DevicePtr> drives = Children(Controller("5"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
         ASSERT_EQ(drives.size(), 2u);
         for (const Core::DevicePtr& drive : drives)
             EXPECT_EQ(drive->GetValueFor("ATTR_NAME_DRIVE_TYPE"), c.type);
@@ -258,19 +258,19 @@ TEST_F(LargeMachineConfiguration, UnassignedDrivesFollowTheControllerMode)
 
 TEST_F(LargeMachineConfiguration, NoArraysAreLookedForInHbaMode)
 {
-    StandInState::Get().controllers["5"] = {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}};
+    StandInState::Get().controllers["4"] = {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}};
     BuildTree();
-    Core::OperationStatusPtr status = Controller("5")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS");
+    Core::OperationStatusPtr status = Controller("4")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
               "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE");
-    EXPECT_EQ(Children(Controller("5"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 2u);
+    EXPECT_EQ(Children(Controller("4"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 2u);
 }
 
 TEST_F(LargeMachineConfiguration, ArrayWithoutLogicalDrivesIsKeptUntilDeleted)
 {
     BuildTree();
-    Core::DevicePtr controller = Controller("4");
+    Core::DevicePtr controller = Controller("8");
     auto& transport = dynamic_cast<Schema::ArrayController&>(*controller);
     PhysicalDriveMap data(transport);
     data.SetDrive(170);
@@ -305,7 +305,7 @@ TEST_F(LargeMachineConfiguration, AnUnansweredStatusLeavesTheControllerEmptyForT
     for (const Core::OperationReturn& result : results)
         failures += result.IsSuccess() ? 0 : 1;
     EXPECT_GE(failures, 2u); // array and physical-drive discovery
-    Core::DevicePtr controller = Controller("4");
+    Core::DevicePtr controller = Controller("8");
     EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_ARRAY").empty());
     EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").empty());
 
