@@ -197,6 +197,21 @@ TEST_F(LargeMachineConfiguration, ArraysAndDrivesAreLinkedBothWays)
     EXPECT_EQ(Linked(Array(1), "ASSOCIATION_SPARE_DRIVE"), (Names{"PD143"}));
 }
 
+TEST_F(LargeMachineConfiguration, AnArrayReenumeratedOnItsOwnAsksForTheAddressesAgain)
+{
+    BuildTree();
+    const Core::DevicePtr logicalDrive = Children(Array(0))[0];
+    const std::string address = dynamic_cast<Schema::LogicalDrive&>(*logicalDrive).GetScsiAddress();
+    EXPECT_FALSE(address.empty());
+
+    Interface::SysMod::ResetCommandCacheForTests();
+    Core::Device::ReenumeratePredicate everything;
+    Array(0)->Reenumerate(everything);
+    ASSERT_EQ(ShortNames(Children(Array(0))), (Names{"LD33"}));
+    EXPECT_EQ(Children(Array(0))[0].get(), logicalDrive.get());
+    EXPECT_EQ(dynamic_cast<Schema::LogicalDrive&>(*logicalDrive).GetScsiAddress(), address);
+}
+
 TEST_F(LargeMachineConfiguration, GroupsFollowTheMirrorPairAnswer)
 {
     BuildTree();
@@ -312,6 +327,40 @@ TEST_F(LargeMachineConfiguration, AnUnansweredStatusLeavesTheControllerEmptyForT
     sim_->machine().Faults().Clear();
     Reenumerate();
     EXPECT_EQ(Children(controller, "ATTR_VALUE_TYPE_ARRAY").size(), 3u);
+}
+
+// The same machine with the real controller information read: the modes and
+// supports that discovery consults are the ones it publishes.
+class LargeMachineWithControllerRead : public LargeMachineConfiguration {
+protected:
+    bool UsesControllerRead() const override { return true; }
+};
+
+TEST_F(LargeMachineWithControllerRead, ControllerAttributesSteerDiscovery)
+{
+    BuildTree();
+    const struct {
+        const char* slot;
+        const char* type;
+    } cases[] = {
+        {"4", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE"},
+        {"5", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING"},
+        {"6", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"},
+    };
+    for (const auto& c : cases) {
+        const Core::DevicePtr controller = Controller(c.slot);
+        ASSERT_TRUE(controller) << c.slot;
+        const std::vector<Core::DevicePtr> drives = Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+        ASSERT_EQ(drives.size(), 2u) << c.slot;
+        for (const Core::DevicePtr& drive : drives)
+            EXPECT_EQ(drive->GetValueFor("ATTR_NAME_DRIVE_TYPE"), c.type) << c.slot;
+    }
+    // A controller that will be in HBA mode after the next reboot gets no arrays.
+    EXPECT_TRUE(Controller("5")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS"));
+
+    EXPECT_EQ(ShortNames(Children(Controller("8"), "ATTR_VALUE_TYPE_ARRAY")), (Names{"A0", "A1", "A2"}));
+    EXPECT_EQ(Linked(Drive(143), "ASSOCIATION_ACTIVE_SPARE"), (Names{"PD141"}));
+    EXPECT_EQ(Linked(Controller("8"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
 }
 
 } // namespace
