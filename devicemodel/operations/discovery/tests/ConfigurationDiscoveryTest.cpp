@@ -2,6 +2,7 @@
 // machines, and the associations that link them.
 #include "devicemodel/operations/discovery/tests/ConfigurationTreeFixture.h"
 
+#include "devicemodel/schema/DriveCage.h"
 #include "platform/sim/FaultInjector.h"
 
 namespace DiscoveryTest {
@@ -92,6 +93,28 @@ TEST_F(DefaultMachineConfiguration, MirroredLogicalDrivesGetTheirGroups)
     EXPECT_TRUE(GroupsOf(raid1, kParity).empty());
     for (const char* number : {"0", "1"})
         EXPECT_TRUE(Children(Child(arrays[0], nullptr, "ATTR_NAME_DRIVE_NUMBER", number)).empty()) << number;
+}
+
+TEST_F(DefaultMachineConfiguration, ADriveCageTakesTheDrivesInItsBays)
+{
+    Core::DevicePtr controller = Controller("1");
+    auto& transport = dynamic_cast<Schema::ArrayController&>(*controller);
+    PhysicalDriveMap bays(transport);
+    for (unsigned drive : {0, 1, 5, 6, 7, 14})
+        bays.SetDrive(drive);
+    Core::DevicePtr cage(new Schema::DriveCage(1, 0, "1I", bays));
+    controller->AddChild(cage);
+
+    EXPECT_TRUE(cage->PerformOperation(Core::DeviceOperationPtr(new Operations::DiscoverPhysicalDrive)).IsSuccess());
+    // The tape in bay 14 is no disk.
+    EXPECT_EQ(ShortNames(Children(cage)), (Names{"PD0", "PD1", "PD5", "PD6", "PD7"}));
+    const Core::DevicePtr spare = Child(cage, nullptr, "ATTR_NAME_DEVICE_NUMBER", "6");
+    EXPECT_EQ(spare->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    EXPECT_EQ(spare->GetValueFor("ATTR_NAME_IS_ACTIVE_SPARE"), "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE");
+    EXPECT_EQ(Child(cage, nullptr, "ATTR_NAME_DEVICE_NUMBER", "7")->GetValueFor("ATTR_NAME_DRIVE_TYPE"),
+              "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    EXPECT_FALSE(Child(cage, nullptr, "ATTR_NAME_DEVICE_NUMBER", "0")->HasAttribute("ATTR_NAME_IS_ACTIVE_SPARE"));
+    EXPECT_EQ(spare->GetUniqueId(), controller->GetUniqueId() + ",PD:6");
 }
 
 TEST_F(DefaultMachineConfiguration, AReenumerationKeepsTheObjects)
