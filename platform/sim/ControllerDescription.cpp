@@ -534,16 +534,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     controller.maxDrivesPerLogicalDrive = static_cast<std::uint16_t>(
         Json::GetUInt(c, path, "maxDrivesPerLogicalDrive", 1, controller.maxPhysicalDrives, 
                       std::min<std::uint16_t>(128, controller.maxPhysicalDrives)));
-    const std::string mode = Json::GetString(c, path, "mode", "raid");
-    if (mode == "raid") {
-        controller.mode = kModeRaid;
-    } else if (mode == "hba") {
-        controller.mode = kModeHba;
-    } else if (mode == "mixed") {
-        controller.mode = kModeMixed;
-    } else {
-        Fail(Join(path, "mode"), "expected \"raid\", \"hba\" or \"mixed\"");
-    }
+    controller.mode = ReadControllerMode(Json::GetString(c, path, "mode", "raid"), Join(path, "mode"));
     controller.temperature = static_cast<std::uint8_t>(Json::GetUInt(c, path, "temperature", 0, 120, 45));
     controller.powerMilliwatts =
         static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMilliwatts", 0, 100000, 9500));

@@ -69,20 +69,6 @@ std::uint8_t NvramModeBits(std::uint8_t mode)
     return mode == kModeHba ? 0x08 : mode == kModeMixed ? 0x04 : 0;
 }
 
-std::uint8_t ReadModeName(const std::string& text, const std::string& path)
-{
-    if (text == "raid") {
-        return kModeRaid;
-    }
-    if (text == "hba") {
-        return kModeHba;
-    }
-    if (text == "mixed") {
-        return kModeMixed;
-    }
-    Fail(path, "expected \"raid\", \"hba\" or \"mixed\"");
-}
-
 void ReadFeatureList(const json& c, const std::string& path, ArrayController& controller)
 {
     const json& features = Json::GetArray(c, path, "features");
@@ -149,7 +135,7 @@ void ReadPendingMode(const json& c, const std::string& path, ArrayController& co
 {
     std::uint8_t pending = controller.mode;
     if (Json::Has(c, "pendingMode")) {
-        pending = ReadModeName(Json::RequireString(c, path, "pendingMode"), Join(path, "pendingMode"));
+        pending = ReadControllerMode(Json::RequireString(c, path, "pendingMode"), Join(path, "pendingMode"));
     } else if (Json::Has(c, "parameters")) {
         return;  // given parameters carry their own flags
     }
@@ -160,6 +146,20 @@ void ReadPendingMode(const json& c, const std::string& path, ArrayController& co
 }
 
 } // namespace
+
+std::uint8_t ReadControllerMode(const std::string& text, const std::string& path)
+{
+    if (text == "raid") {
+        return kModeRaid;
+    }
+    if (text == "hba") {
+        return kModeHba;
+    }
+    if (text == "mixed") {
+        return kModeMixed;
+    }
+    Fail(path, "expected \"raid\", \"hba\" or \"mixed\"");
+}
 
 std::vector<std::string> ControllerFeatureNames()
 {

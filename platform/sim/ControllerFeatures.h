@@ -5,6 +5,7 @@
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/MachineModel.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ void ReadControllerFeatures(const nlohmann::json& description, const std::string
 // Writes "features" and "identify" back (the pending mode lives in the
 // parameters).
 void WriteControllerFeatures(const ArrayController& controller, nlohmann::json& description);
+
+// A mode of the description ("raid", "hba", "mixed"); refuses other texts,
+// naming `path`.
+std::uint8_t ReadControllerMode(const std::string& text, const std::string& path);
 
 // The feature names a description may give.
 std::vector<std::string> ControllerFeatureNames();

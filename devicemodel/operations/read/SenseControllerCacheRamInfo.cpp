@@ -11,18 +11,7 @@ constexpr std::uint16_t kSSDCacheForm = 1;
 SenseControllerCacheRamInfo::SenseControllerCacheRamInfo(std::uint16_t logicalUnit)
     : SenseControllerCommand((kRamInformation << 16) | logicalUnit)
 {
-}
-
-bool SenseControllerCacheRamInfo::Execute(Interface::SysMod::BMICDevice& transport)
-{
-    using Trait = Interface::SysMod::SenseSSDCacheLUNTrait;
-    Interface::SysMod::Command::BMICRequest& request = Request();
-    request.opcode = Trait::kOpcode;
-    request.target16 = kSSDCacheForm;
-    request.target = GetTarget();
-    request.direction = GetDirection();
-    request.blockCount = GetBlockCount();
-    return CarryWithData(transport, Data(), Trait::kSize, Trait::kProbeOffset, true, false);
+    SetCdbByte1(kSSDCacheForm);
 }
 
 } // namespace Operations

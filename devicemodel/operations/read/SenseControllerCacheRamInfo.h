@@ -14,10 +14,8 @@ public:
     // Information kind 3 of the SSD-cache sense, for one logical unit.
     static constexpr std::uint32_t kRamInformation = 3;
 
+    // The SSD-cache form of the sense (CDB byte 1 is 1).
     explicit SenseControllerCacheRamInfo(std::uint16_t logicalUnit);
-
-    // The SSD-cache form of the sense: CDB byte 1 is 1.
-    bool Execute(Interface::SysMod::BMICDevice& transport) override;
 };
 
 } // namespace Operations

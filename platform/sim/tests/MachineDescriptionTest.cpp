@@ -111,6 +111,15 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
          "adapters[0].controller.ssdCaching[0].primaryVolume: no logical drive 3"},
         {WithController(R"(, "mode": "hba", "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1"}]}])"),
          "adapters[0].controller.arrays: a controller in HBA mode has no arrays"},
+        {WithController(R"(, "features": ["hbaMode", "warpDrive"])"),
+         "adapters[0].controller.features[1]: unknown feature \"warpDrive\""},
+        {WithController(R"(, "identify": {"bNoSuchField": 1})"),
+         "adapters[0].controller.identify.bNoSuchField: IDENTIFY CONTROLLER has no such field"},
+        {WithController(R"(, "identify": {"bCurrentControllerMode": 300})"),
+         "adapters[0].controller.identify.bCurrentControllerMode: the value does not fit the field"},
+        {WithController(R"(, "pendingMode": "jbod")"), "adapters[0].controller.pendingMode: expected \"raid\""},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1", "configModuleVersion": 0}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].configModuleVersion"},
         {"{\"name\": \"x\",", "not a JSON document"},
     };
     for (const auto& test : cases) {

@@ -111,7 +111,10 @@ TEST_F(SimulatedRead, LargeMachineShowsTheSpecialStates)
     EXPECT_EQ(hba->GetValueFor("ATTR_NAME_CONTROLLER_MODE"), "ATTR_VALUE_CONTROLLER_MODE_HBA");
     EXPECT_EQ(hba->GetValueFor("ATTR_NAME_ADAPTER_TYPE"), "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA");
     EXPECT_TRUE(hba->IsAttributeFalse("ATTR_NAME_HBA_MODE_CHANGED"));
+    // A controller in HBA mode keeps no array configuration to count.
+    EXPECT_FALSE(hba->HasAttribute("ATTR_NAME_ARRAY_COUNT"));
     Core::DevicePtr pending = ControllerInSlot(root, "5");
+    EXPECT_EQ(pending->GetValueFor("ATTR_NAME_ARRAY_COUNT"), "0");
     EXPECT_EQ(pending->GetValueFor("ATTR_NAME_CONTROLLER_MODE"), "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY");
     EXPECT_EQ(pending->GetValueFor("ATTR_NAME_PENDING_CONTROLLER_MODE"), "ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA");
     EXPECT_TRUE(pending->IsAttributeTrue("ATTR_NAME_HBA_MODE_CHANGED"));
