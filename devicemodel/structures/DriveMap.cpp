@@ -83,6 +83,20 @@ unsigned char* DriveMap::GetWordItem(std::uint64_t index) const
     return index < bytes_.Size() / 2 ? bytes_.Bytes() + index * 2 : nullptr;
 }
 
+void DriveMap::OrWith(const DriveMap& other)
+{
+    const std::uint64_t common = std::min(bytes_.Size(), other.bytes_.Size());
+    for (std::uint64_t i = 0; i < common; ++i)
+        bytes_.Bytes()[i] = static_cast<unsigned char>(bytes_.Bytes()[i] | other.bytes_.Bytes()[i]);
+}
+
+void DriveMap::AndNot(const DriveMap& other)
+{
+    const std::uint64_t common = std::min(bytes_.Size(), other.bytes_.Size());
+    for (std::uint64_t i = 0; i < common; ++i)
+        bytes_.Bytes()[i] = static_cast<unsigned char>(bytes_.Bytes()[i] & ~other.bytes_.Bytes()[i]);
+}
+
 bool DriveMap::HasSameBits(const DriveMap& other) const
 {
     return length_ == other.length_ && bytes_.Size() == other.bytes_.Size() &&

@@ -57,6 +57,11 @@ public:
     bool IsScalar() const { return scalar_; }
     std::uint8_t GetOffsetFieldWidth() const { return offsetFieldWidth_; }
 
+    // Byte by byte over the shorter of the two maps; bytes of this map
+    // beyond the other stay as they are.
+    void OrWith(const DriveMap& other);
+    void AndNot(const DriveMap& other);
+
     // Same length and the same bits.
     bool HasSameBits(const DriveMap& other) const;
     // Some drive is set in both maps.

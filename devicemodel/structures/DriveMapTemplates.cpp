@@ -75,6 +75,12 @@ bool StructureDriveMap::FindMapOffset(const unsigned char* structure, std::uint6
     return Fits(size, offset, GetLength());
 }
 
+bool StructureDriveMap::LiesWithin(const unsigned char* structure, std::uint64_t size) const
+{
+    std::uint64_t offset = 0;
+    return FindMapOffset(structure, size, offset);
+}
+
 void StructureDriveMap::ClearUnusedFields(unsigned char* structure, std::uint64_t size) const
 {
     ZeroPlace(structure, size, places_.smallOffset, places_.smallSize);

@@ -69,6 +69,15 @@ public:
         return StoreInto(structure.Bytes(), structure.Size());
     }
 
+    // Whether the map's place lies within the structure, so that it was read
+    // from there; a map outside reads as all zeros.
+    bool LiesWithin(const unsigned char* structure, std::uint64_t size) const;
+    template <class T>
+    bool LiesWithin(const Common::copy_ptr<T>& structure) const
+    {
+        return LiesWithin(structure.Bytes(), structure.Size());
+    }
+
     const DriveMapFamily& GetFamily() const { return family_; }
     bool IsExtendedLayout() const { return GetOffsetFieldWidth() != 0; }
 

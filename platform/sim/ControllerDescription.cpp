@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
+#include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/IdentifyLed.h"
 
 #include <algorithm>
@@ -240,7 +241,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     Json::ExpectObject(d, p,
                        {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
-                        "uniqueId", "storedConfig", "configModuleVersion"});
+                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives"});
     LogicalDrive ld;
     ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 0xFFFE));
     if (ld.number >= controller.maxLogicalDrives) {
@@ -361,6 +362,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
         ld.storedConfig = *stored;
     }
     ld.configModuleVersion = static_cast<std::uint8_t>(Json::GetUInt(d, p, "configModuleVersion", 1, 255, 4));
+    ReadLogicalDriveRoles(d, p, controller, ld);
     controller.logicalDrives.push_back(std::move(ld));
 }
 
@@ -726,6 +728,7 @@ json WriteControllerDescription(const ArrayController& controller)
             if (!ld->storedConfig.empty()) {
                 entry["storedConfig"] = Json::ToHex(ld->storedConfig);
             }
+            WriteLogicalDriveRoles(*ld, entry);
             array["logicalDrives"].push_back(entry);
         }
         c["arrays"].push_back(array);

@@ -41,7 +41,7 @@ const AssociationRow kAssociationMirrorGroupPhysicalDrive{
 const AssociationRow kAssociationParityGroupPhysicalDrive{
     "OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE", "", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"};
 const AssociationRow kAssociationPhysicalDrivePhysicalDrive{"OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE",
-    "AssociationPhysicalDrivePhysicalDriveFilter", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"};
+    "ActiveSpareAssociationFilter", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"};
 const AssociationRow kAssociationPortDevice{"OPERATION_ASSOCIATION_PORT_DEVICE", "", ""};
 const AssociationRow kAssociationRemoteVolumeExternalController{
     "OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER", "", ""};

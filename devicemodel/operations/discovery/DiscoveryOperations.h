@@ -10,31 +10,17 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/discovery/CatalogueAssociation.h"
+#include "devicemodel/operations/discovery/DiscoverArray.h"
 #include "devicemodel/operations/discovery/DiscoverArrayController.h"
+#include "devicemodel/operations/discovery/DiscoverDriveGroups.h"
 #include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
+#include "devicemodel/operations/discovery/DiscoverLogicalDrive.h"
+#include "devicemodel/operations/discovery/DiscoverPhysicalDrive.h"
+#include "devicemodel/operations/discovery/DriveAssociations.h"
 #include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const AssociationRow kAssociationArrayControllerPhysicalDrive;
-class AssociationArrayControllerPhysicalDrive
-    : public AnyDeviceStub<CatalogueAssociation<kAssociationArrayControllerPhysicalDrive>> {};
-
-extern const AssociationRow kAssociationArrayPhysicalDrive;
-class AssociationArrayPhysicalDrive : public AnyDeviceStub<CatalogueAssociation<kAssociationArrayPhysicalDrive>> {};
-
-extern const AssociationRow kAssociationMirrorGroupPhysicalDrive;
-class AssociationMirrorGroupPhysicalDrive
-    : public AnyDeviceStub<CatalogueAssociation<kAssociationMirrorGroupPhysicalDrive>> {};
-
-extern const AssociationRow kAssociationParityGroupPhysicalDrive;
-class AssociationParityGroupPhysicalDrive
-    : public AnyDeviceStub<CatalogueAssociation<kAssociationParityGroupPhysicalDrive>> {};
-
-extern const AssociationRow kAssociationPhysicalDrivePhysicalDrive;
-class AssociationPhysicalDrivePhysicalDrive
-    : public AnyDeviceStub<CatalogueAssociation<kAssociationPhysicalDrivePhysicalDrive>> {};
 
 extern const AssociationRow kAssociationPortDevice;
 class AssociationPortDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationPortDevice>> {};
@@ -45,9 +31,6 @@ class AssociationRemoteVolumeExternalController
 
 extern const AssociationRow kAssociationStorageVolumeDevice;
 class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationStorageVolumeDevice>> {};
-
-extern const OperationRow kDiscoverArray;
-class DiscoverArray : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kDiscoverArray> {};
 
 extern const OperationRow kDiscoverDiskExtent;
 class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
@@ -65,32 +48,16 @@ extern const OperationRow kDiscoverExternalArrayController;
 class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
                                         public StubOperation<kDiscoverExternalArrayController> {};
 
-extern const OperationRow kDiscoverLogicalDrive;
-class DiscoverLogicalDrive : public StubVisit<Schema::VisitorArray>, public StubOperation<kDiscoverLogicalDrive> {};
-
-extern const OperationRow kDiscoverMirrorGroup;
-class DiscoverMirrorGroup : public StubVisit<Schema::VisitorLogicalDrive>,
-                            public StubOperation<kDiscoverMirrorGroup> {};
-
 extern const OperationRow kDiscoverNonOrrinArrayPhysicalDrive;
 class DiscoverNonOrrinArrayPhysicalDrive : public StubVisit<Schema::VisitorHostBusAdapter>,
                                            public StubVisit<Schema::VisitorStorageEnclosure>,
                                            public StubOperation<kDiscoverNonOrrinArrayPhysicalDrive> {};
-
-extern const OperationRow kDiscoverParityGroup;
-class DiscoverParityGroup : public StubVisit<Schema::VisitorLogicalDrive>,
-                            public StubOperation<kDiscoverParityGroup> {};
 
 extern const OperationRow kDiscoverPhy;
 class DiscoverPhy : public StubVisit<Schema::VisitorExpander>,
                     public StubVisit<Schema::VisitorPhysicalDrive>,
                     public StubVisit<Schema::VisitorSEP>,
                     public StubOperation<kDiscoverPhy> {};
-
-extern const OperationRow kDiscoverPhysicalDrive;
-class DiscoverPhysicalDrive : public StubVisit<Schema::VisitorArrayController>,
-                              public StubVisit<Schema::VisitorDriveCage>,
-                              public StubOperation<kDiscoverPhysicalDrive> {};
 
 extern const OperationRow kDiscoverPorts;
 class DiscoverPorts : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kDiscoverPorts> {};

@@ -29,7 +29,7 @@ const CatalogueCase kCatalogueCases[] = {
      ""},
     {"AssociationPhysicalDrivePhysicalDrive", NewCreator<AssociationPhysicalDrivePhysicalDrive>,
      "OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE", 3, 7, "", true, kAssociation,
-     "AssociationPhysicalDrivePhysicalDriveFilter"},
+     "ActiveSpareAssociationFilter"},
     {"AssociationPortDevice", NewCreator<AssociationPortDevice>,
      "OPERATION_ASSOCIATION_PORT_DEVICE", 3, 7, "", true, kAssociation,
      ""},

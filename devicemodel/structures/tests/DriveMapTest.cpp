@@ -261,6 +261,23 @@ TEST(DriveMap, BitsBeyondTheMapAreIgnored)
     EXPECT_FALSE(logical.HasSameBits(map));
 }
 
+TEST(DriveMap, CombinesOverTheShorterMap)
+{
+    ControllerLimits small(32, 128);
+    ControllerLimits large(32, 256);
+    PhysicalDriveMap shortMap(small); // 16 bytes
+    PhysicalDriveMap longMap(large);  // 32 bytes
+    shortMap.SetDrive(3);
+    longMap.SetDrive(5);
+    longMap.SetDrive(200);
+    shortMap.OrWith(longMap);
+    EXPECT_EQ(SetDrives(shortMap), (std::vector<unsigned>{3, 5}));
+
+    longMap.SetDrive(3);
+    longMap.AndNot(shortMap); // drive 200 lies beyond the short map and stays
+    EXPECT_EQ(SetDrives(longMap), std::vector<unsigned>{200});
+}
+
 TEST(DriveBitmap128, HoldsAtMostSixteenBytes)
 {
     const unsigned char four[4] = {0x01, 0, 0, 0x80};

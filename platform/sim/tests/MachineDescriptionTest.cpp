@@ -120,6 +120,15 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
         {WithController(R"(, "pendingMode": "jbod")"), "adapters[0].controller.pendingMode: expected \"raid\""},
         {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1", "configModuleVersion": 0}]}])"),
          "adapters[0].controller.arrays[0].logicalDrives[0].configModuleVersion"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "spares": [2], "logicalDrives": [{"number": 0, "raid": "1",
+                            "activeSpares": [{"spare": 2, "replaces": 3}]}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].activeSpares[0].replaces: drive 3 is no data drive of it"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1",
+                            "activeSpares": [{"spare": 2, "replaces": 1}]}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].activeSpares[0].spare: drive 2 is no spare of it"},
+        {WithController(R"(, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1",
+                            "originalDrives": [0, 9]}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].originalDrives[1]: expected the index of a physical drive"},
         {"{\"name\": \"x\",", "not a JSON document"},
     };
     for (const auto& test : cases) {

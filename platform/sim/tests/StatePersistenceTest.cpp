@@ -50,7 +50,7 @@ TEST(StatePersistenceTest, StateOfEveryControllerRoundTrips)
     EXPECT_EQ(machine.adapters[1].controller->drives.size(), reread.adapters[1].controller->drives.size());
 }
 
-TEST(StatePersistenceTest, FeaturesOverridesAndPendingModeRoundTrip)
+TEST(StatePersistenceTest, FeaturesOverridesPendingModeAndDriveRolesRoundTrip)
 {
     const std::string dir = FreshStateDirectory();
     const std::string large = ReadFile(std::string(std::getenv("VW_SOURCE_DIR") != nullptr ? std::getenv("VW_SOURCE_DIR")
@@ -65,6 +65,10 @@ TEST(StatePersistenceTest, FeaturesOverridesAndPendingModeRoundTrip)
         adapter.controller->features.clear();
         adapter.controller->identifyOverrides.clear();
         adapter.controller->parameters.clear();
+        for (auto& ld : adapter.controller->logicalDrives) {
+            ld.activeSpares.clear();
+            ld.originalDrives.clear();
+        }
     }
     ASSERT_EQ(Sim::LoadState(path, reread, error), Sim::StateLoad::Loaded) << error;
     ASSERT_EQ(machine.adapters.size(), reread.adapters.size());
@@ -79,8 +83,11 @@ TEST(StatePersistenceTest, FeaturesOverridesAndPendingModeRoundTrip)
         }
         // The pending mode lives in the parameters' NVRAM flags.
         EXPECT_EQ(a.parameters, b.parameters) << i;
-        for (std::size_t k = 0; k < a.logicalDrives.size(); ++k)
+        for (std::size_t k = 0; k < a.logicalDrives.size(); ++k) {
             EXPECT_EQ(a.logicalDrives[k].configModuleVersion, b.logicalDrives[k].configModuleVersion);
+            EXPECT_EQ(a.logicalDrives[k].activeSpares, b.logicalDrives[k].activeSpares);
+            EXPECT_EQ(a.logicalDrives[k].originalDrives, b.logicalDrives[k].originalDrives);
+        }
     }
 }
 
