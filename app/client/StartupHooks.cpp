@@ -1,16 +1,29 @@
 #include "app/client/StartupHooks.h"
 
+#include "app/startup/HostInformation.h"
+
 namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+StartupHooks DefaultHooks()
+{
+    StartupHooks hooks;
+    hooks.isUserAdmin = VWDCOMMON::IsUserAdmin;
+    return hooks;
+}
+
+} // namespace
 
 StartupHooks& GetStartupHooks()
 {
-    static auto* hooks = new StartupHooks;
+    static auto* hooks = new StartupHooks(DefaultHooks());
     return *hooks;
 }
 
 void ResetStartupHooks()
 {
-    GetStartupHooks() = StartupHooks{};
+    GetStartupHooks() = DefaultHooks();
 }
 
 } // namespace VWDCLIENT_PRIVATE

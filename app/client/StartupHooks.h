@@ -2,8 +2,8 @@
 // The library start-up pieces that Initialize and Uninitialize call in
 // other parts of the application layer: the operation layer, the
 // administrator check, the command-line executor, the display strings and
-// the REST tree. Each hook does nothing (the check answers false, so no
-// executor starts) until the part that owns it installs it.
+// the REST tree. Each hook does nothing until the part that owns it installs
+// it; the administrator check is the library's own from the start.
 #include <functional>
 #include <string>
 
@@ -17,7 +17,7 @@ struct StartupHooks {
     // (application name, console flag, offline flag, browser interface)
     std::function<void(const std::string&, bool, bool, bool)> registerOPLOperations;
     std::function<void()> shutdownOPL;
-    // The caller has administrator rights.
+    // The caller has administrator rights (tests replace the check).
     std::function<bool()> isUserAdmin;
     // The command-line executor, prepared for its start: application name
     // and offline flag set, its persistent session setting cleared; nullptr
@@ -29,7 +29,7 @@ struct StartupHooks {
 };
 
 StartupHooks& GetStartupHooks();
-// Tests: every hook back to doing nothing.
+// Tests: every hook back to its default.
 void ResetStartupHooks();
 
 } // namespace VWDCLIENT_PRIVATE
