@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerParameters.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
+#include "platform/sim/DriveRoleAnswers.h"
 
 #include <algorithm>
 #include <map>
@@ -233,7 +234,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     Json::ExpectObject(d, p,
                        {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
-                        "uniqueId", "storedConfig"});
+                        "uniqueId", "storedConfig", "activeSpares", "originalDrives"});
     LogicalDrive ld;
     ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 0xFFFE));
     if (ld.number >= controller.maxLogicalDrives) {
@@ -353,6 +354,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     if (auto stored = Json::FindHexBytes(d, p, "storedConfig")) {
         ld.storedConfig = *stored;
     }
+    ReadLogicalDriveRoles(d, p, controller, ld);
     controller.logicalDrives.push_back(std::move(ld));
 }
 
@@ -715,6 +717,7 @@ json WriteControllerDescription(const ArrayController& controller)
             if (!ld->storedConfig.empty()) {
                 entry["storedConfig"] = Json::ToHex(ld->storedConfig);
             }
+            WriteLogicalDriveRoles(*ld, entry);
             array["logicalDrives"].push_back(entry);
         }
         c["arrays"].push_back(array);

@@ -9,13 +9,26 @@ namespace Sim {
 
 namespace {
 
+// Disks and tape drives.
 std::vector<std::uint16_t> AllDrives(const ArrayController& controller)
 {
     std::vector<std::uint16_t> drives;
     for (const auto& drive : controller.drives) {
         drives.push_back(drive.index);
     }
+    for (const auto& tape : controller.tapes) {
+        drives.push_back(tape.index);
+    }
     return drives;
+}
+
+std::vector<std::uint16_t> NonDiskDevices(const ArrayController& controller)
+{
+    std::vector<std::uint16_t> devices;
+    for (const auto& tape : controller.tapes) {
+        devices.push_back(tape.index);
+    }
+    return devices;
 }
 
 std::vector<std::uint16_t> DrivesInExternalBoxes(const ArrayController& controller)
@@ -63,7 +76,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     WritePhysicalMap(b, c, "dwDrivePresentMap", "pbBigDrivePresentMap", "wOffsetToExtendedDrivePresentMap", AllDrives(c));
     WritePhysicalMap(b, c, "dwExternalDriveMap", "pbBigExternalDriveMap", "wOffsetToExtendedExternalDriveMap",
                      DrivesInExternalBoxes(c));
-    WritePhysicalMap(b, c, "dwNonDiskMap", "pbBigNonDiskMap", "wOffsetToExtendedNonDiskMap", {});
+    WritePhysicalMap(b, c, "dwNonDiskMap", "pbBigNonDiskMap", "wOffsetToExtendedNonDiskMap", NonDiskDevices(c));
     if (c.ExtendedPhysicalMaps()) {
         // Every drive of the controller is zoned to it.
         const std::size_t size = PhysicalMapBytes(c);

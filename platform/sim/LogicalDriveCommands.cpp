@@ -2,6 +2,7 @@
 // original) and the mirror pairs of a logical drive's drives.
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerDescription.h"
+#include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/StructureBlock.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
@@ -92,7 +93,8 @@ std::vector<std::uint8_t> BuildConfiguration(const ArrayController& c, const Log
     unitFlags |= (ld->roamingSpares ? 0x01 : 0) | (ld->accelerated ? 0x08 : 0);
     b.Set("bMoreUnitFlags", unitFlags);
     b.Set("wDistribution", ld->stripBlocks);
-    b.Set("bConfigurationFlags", b.Get("bConfigurationFlags") & ~0x02u);
+    // Bit 1: the original configuration of a transformation can be sensed.
+    b.Set("bConfigurationFlags", (b.Get("bConfigurationFlags") & ~0x02u) | (ld->originalDrives.empty() ? 0 : 0x02));
     SetSplit64(b, "dwDataOffset", "qwExtendedOffsetToData", ld->dataOffset);
     SetSplit64(b, "dwBlocksPerDrive", "qwExtendedBlocksPerDrive", ld->blocksPerDrive);
     std::uint8_t bios = static_cast<std::uint8_t>(b.Get("bBIOSDisableFlag") & ~0x02u);
@@ -127,6 +129,22 @@ ControllerReply SenseConfiguration(Adapter& adapter, const ControllerRequest& re
     return ControllerReply::Data(BuildConfiguration(c, c.FindLogicalDrive(request.LogicalDrive())));
 }
 
+// The configuration before a transformation in progress; without one the
+// original configuration is the current one.
+ControllerReply SenseOriginalConfiguration(Adapter& adapter, const ControllerRequest& request)
+{
+    const ArrayController& c = *adapter.controller;
+    if (request.LogicalDrive() >= c.maxLogicalDrives) {
+        return ControllerReply::Invalid(0x24);
+    }
+    const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive());
+    if (ld == nullptr || ld->originalDrives.empty()) {
+        return ControllerReply::Data(BuildConfiguration(c, ld));
+    }
+    const LogicalDrive original = OriginalConfiguration(*ld);
+    return ControllerReply::Data(BuildConfiguration(c, &original));
+}
+
 ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerRequest& request)
 {
     const ArrayController& c = *adapter.controller;
@@ -148,7 +166,8 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
     }
     WritePhysicalMap(b, c, "dwDriveFailureMap", "pbBigDriveFailureMap", "wOffsetToExtendedDriveFailureMap", failed);
     WritePhysicalMap(b, c, "dwReplacementDriveMap", "pbBigReplacementDriveMap", "wOffsetToExtendedReplacementDriveMap", {});
-    WritePhysicalMap(b, c, "dwActiveSpareMap", "pbBigActiveSpareMap", "wOffsetToExtendedActiveSpareMap", {});
+    WritePhysicalMap(b, c, "dwActiveSpareMap", "pbBigActiveSpareMap", "wOffsetToExtendedActiveSpareMap",
+                     ActiveSpareDrives(ld));
     WritePhysicalMap(b, c, "dwReplacedMarkedOKMap", "pbBigReplacedMarkedOKMap", "wOffsetToExtendedReplacedMarkedOKMap", {});
     if (c.ExtendedPhysicalMaps()) {
         const std::size_t drives = c.maxPhysicalDrives;
@@ -158,6 +177,7 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
         b.PlaceExtended("wOffsetToDriveRebuildPercentage", drives);
         b.PlaceExtended("wOffsetToExtendedDriveOfflineMap", PhysicalMapBytes(c));
     }
+    WriteSpareToReplaceEntries(b, c, ld);
     return AnswerBlock(b, c);
 }
 
@@ -197,21 +217,8 @@ ControllerReply MirrorDrivePairInfo(Adapter& adapter, const ControllerRequest& r
         pairs = b.Field("pwPairedDrive");
     }
     std::fill(pairs.begin(), pairs.end(), 0xFF);
-    const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive());
-    if (ld != nullptr && ((ld->faultToleranceMode & 0xFF) == 2 || (ld->faultToleranceMode & 0xFF) == 6)) {
-        // Two-way mirrors pair the first half with the second; triple mirrors
-        // chain each third of the drives to the next.
-        const std::size_t n = ld->dataDrives.size();
-        const std::size_t ways = (ld->faultToleranceMode & 0xFF) == 6 ? 3 : 2;
-        const std::size_t group = n / ways;
-        for (std::size_t i = 0; i < n && group > 0; ++i) {
-            const std::uint16_t drive = ld->dataDrives[i];
-            const std::uint16_t partner = ld->dataDrives[(i + group) % (group * ways)];
-            if (std::size_t(drive) * 2 + 1 < pairs.size()) {
-                pairs[std::size_t(drive) * 2] = static_cast<std::uint8_t>(partner & 0xFF);
-                pairs[std::size_t(drive) * 2 + 1] = static_cast<std::uint8_t>(partner >> 8);
-            }
-        }
+    if (const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive())) {
+        WriteMirrorPairWords(pairs, *ld);
     }
     return AnswerBlock(b, c);
 }
@@ -438,8 +445,7 @@ void AddLogicalDriveHandlers(ControllerHandlerTable& table)
     table[{0x10, false}] = IdentifyLogicalDrive;
     table[{0x12, false}] = SenseLogicalDriveStatus;
     table[{0x50, false}] = SenseConfiguration;
-    // No transformation runs, so the original configuration is the current one.
-    table[{0x55, false}] = SenseConfiguration;
+    table[{0x55, false}] = SenseOriginalConfiguration;
     table[{0x51, true}] = SetConfiguration;
     table[{0x5D, false}] = MirrorDrivePairInfo;
 }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Sim {
@@ -92,6 +93,10 @@ struct LogicalDrive {
     std::uint16_t cachingPartner = 0;
     std::uint8_t cacheWritePolicy = 0;
     std::uint32_t cacheLineBlocks = 0;
+    // (spare, drive it replaced) for each spare that has taken over a drive.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> activeSpares;
+    // The drives before a transformation in progress; empty when none runs.
+    std::vector<std::uint16_t> originalDrives;
     // The configuration block last written by the host; fields that the
     // records above do not keep are answered from it.
     std::vector<std::uint8_t> storedConfig;

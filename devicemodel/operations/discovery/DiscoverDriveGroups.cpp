@@ -77,7 +77,6 @@ struct GroupSource {
     std::string raid;
     PairInfoBuffer answer;
     std::vector<std::uint16_t> dataDrives;
-    std::uint64_t driveBitCount = 0;
 };
 
 bool ReadGroupSource(Schema::LogicalDrive& logicalDrive, std::initializer_list<const char*> levels,
@@ -100,8 +99,7 @@ bool ReadGroupSource(Schema::LogicalDrive& logicalDrive, std::initializer_list<c
         return false;
     source.answer = pairs.Data();
     const PhysicalDriveMap& data = array->GetDataDriveMap();
-    source.driveBitCount = data.GetLength() * 8;
-    for (std::uint64_t n = 0; n < source.driveBitCount && n <= 0xFFFF; ++n) {
+    for (std::uint64_t n = 0; n < data.GetLength() * 8 && n <= 0xFFFF; ++n) {
         if (data.IsSet(n))
             source.dataDrives.push_back(static_cast<std::uint16_t>(n));
     }
@@ -116,36 +114,72 @@ Schema::DriveNumberList ToList(const std::vector<std::uint16_t>& drives)
     return list;
 }
 
-// Each mirror set gives its lowest drive to group 2, the middle one to
-// group 1 and the highest to group 0. Incomplete sets give no groups at all.
-bool BuildTripleMirrorGroups(const GroupSource& source, const PairedDriveWords& words,
-                             std::vector<std::uint16_t> (&groups)[3])
+} // namespace
+
+DriveLists TwoWayMirrorGroupLists(const std::vector<std::uint16_t>& drives, const PairedDriveWord& word)
+{
+    DriveLists lists(2);
+    for (std::uint16_t drive : drives) {
+        const std::optional<std::uint16_t> partner = word(drive);
+        if (!partner || std::find(lists[1].begin(), lists[1].end(), drive) != lists[1].end())
+            continue;
+        lists[0].push_back(drive);
+        lists[1].push_back(*partner);
+    }
+    return lists;
+}
+
+DriveLists TripleMirrorGroupLists(const std::vector<std::uint16_t>& drives, const PairedDriveWord& word)
 {
     std::deque<std::uint16_t> sets[kMirrorSetQueues];
     std::size_t count = 0;
-    for (std::uint16_t drive : source.dataDrives) {
-        const std::optional<std::uint16_t> set = words.Get(drive);
+    for (std::uint16_t drive : drives) {
+        const std::optional<std::uint16_t> set = word(drive);
         if (!set)
             continue;
         if (*set >= kMirrorSetQueues)
-            return false;
+            return {};
         sets[*set].push_back(drive);
         ++count;
     }
     if (count % 3 != 0)
-        return false;
+        return {};
+    DriveLists lists(3);
     for (std::size_t q = 0; q < count / 3; ++q) {
         if (sets[q].size() < 3)
-            return false;
+            return {};
         for (int group = 2; group >= 0; --group) {
-            groups[group].push_back(sets[q].front());
+            lists[group].push_back(sets[q].front());
             sets[q].pop_front();
         }
     }
-    return true;
+    return lists;
 }
 
-} // namespace
+std::map<std::uint8_t, std::vector<std::uint16_t>> ParityGroupLists(const std::vector<std::uint16_t>& drives,
+                                                                  const PairedDriveWord& word, bool mirrorPairs)
+{
+    std::map<std::uint8_t, std::vector<std::uint16_t>> groups;
+    if (!mirrorPairs) {
+        for (std::uint16_t drive : drives) {
+            if (const std::optional<std::uint16_t> value = word(drive))
+                groups[static_cast<std::uint8_t>(*value & 0xFF)].push_back(drive);
+        }
+        return groups;
+    }
+    std::vector<std::uint16_t> taken;
+    std::uint8_t group = 0;
+    for (std::uint16_t drive : drives) {
+        if (std::find(taken.begin(), taken.end(), drive) != taken.end())
+            continue;
+        const std::optional<std::uint16_t> partner = word(drive);
+        if (!partner)
+            continue;
+        groups[group++] = {drive, *partner};
+        taken.push_back(*partner);
+    }
+    return groups;
+}
 
 Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& logicalDrive)
 {
@@ -156,28 +190,14 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& logicalDr
                          source))
         return result;
     const PairedDriveWords words(logicalDrive, source.answer);
-
-    if (source.raid == "ATTR_VALUE_RAID_1KTW" || source.raid == "ATTR_VALUE_RAID_10KTW") {
-        std::vector<std::uint16_t> groups[3];
-        if (!BuildTripleMirrorGroups(source, words, groups))
-            return result;
-        for (std::uint8_t group = 0; group < 3; ++group)
-            AddChildToParent(*this, logicalDrive, Core::DevicePtr(new Schema::MirrorGroup(group, ToList(groups[group]))));
-        return result;
+    const PairedDriveWord word = [&words](std::uint16_t drive) { return words.Get(drive); };
+    const bool tripleMirror = source.raid == "ATTR_VALUE_RAID_1KTW" || source.raid == "ATTR_VALUE_RAID_10KTW";
+    const DriveLists lists = tripleMirror ? TripleMirrorGroupLists(source.dataDrives, word)
+                                          : TwoWayMirrorGroupLists(source.dataDrives, word);
+    for (std::size_t group = 0; group < lists.size(); ++group) {
+        AddChildToParent(*this, logicalDrive,
+                         Core::DevicePtr(new Schema::MirrorGroup(static_cast<std::uint8_t>(group), ToList(lists[group]))));
     }
-
-    // The first drive of every pair in group 0, its partner in group 1.
-    std::vector<std::uint16_t> first;
-    std::vector<std::uint16_t> second;
-    for (std::uint16_t drive : source.dataDrives) {
-        const std::optional<std::uint16_t> partner = words.Get(drive);
-        if (!partner || std::find(second.begin(), second.end(), drive) != second.end())
-            continue;
-        first.push_back(drive);
-        second.push_back(*partner);
-    }
-    AddChildToParent(*this, logicalDrive, Core::DevicePtr(new Schema::MirrorGroup(0, ToList(first))));
-    AddChildToParent(*this, logicalDrive, Core::DevicePtr(new Schema::MirrorGroup(1, ToList(second))));
     return result;
 }
 
@@ -190,30 +210,8 @@ Core::OperationReturn DiscoverParityGroup::visit(Schema::LogicalDrive& logicalDr
                          source))
         return result;
     const PairedDriveWords words(logicalDrive, source.answer);
-
-    std::map<std::uint8_t, std::vector<std::uint16_t>> groups;
-    if (source.raid == "ATTR_VALUE_RAID_10") {
-        // Every mirror pair is one parity group, numbered by its lower drive.
-        std::vector<bool> taken(source.driveBitCount, false);
-        std::uint8_t group = 0;
-        for (std::uint16_t drive : source.dataDrives) {
-            if (taken[drive])
-                continue;
-            taken[drive] = true;
-            const std::optional<std::uint16_t> partner = words.Get(drive);
-            if (!partner)
-                continue;
-            groups[group++] = {drive, *partner};
-            if (*partner < taken.size())
-                taken[*partner] = true;
-        }
-    } else {
-        for (std::uint16_t drive : source.dataDrives) {
-            if (const std::optional<std::uint16_t> word = words.Get(drive))
-                groups[static_cast<std::uint8_t>(*word & 0xFF)].push_back(drive);
-        }
-    }
-    for (const auto& [group, drives] : groups)
+    const PairedDriveWord word = [&words](std::uint16_t drive) { return words.Get(drive); };
+    for (const auto& [group, drives] : ParityGroupLists(source.dataDrives, word, source.raid == "ATTR_VALUE_RAID_10"))
         AddChildToParent(*this, logicalDrive, Core::DevicePtr(new Schema::ParityGroup(group, ToList(drives))));
     return result;
 }

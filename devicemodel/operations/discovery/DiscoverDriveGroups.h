@@ -7,7 +7,30 @@
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/schema/Visitors.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
 namespace Operations {
+
+// The drive lists of the groups, from the logical drive's data drives in
+// ascending order and the answer's word for each drive (none when the answer
+// holds no word for it: that drive gets no group).
+using PairedDriveWord = std::function<std::optional<std::uint16_t>(std::uint16_t drive)>;
+using DriveLists = std::vector<std::vector<std::uint16_t>>;
+
+// Two-way mirrors: group 0 the first drive of each pair, group 1 its partner.
+DriveLists TwoWayMirrorGroupLists(const std::vector<std::uint16_t>& drives, const PairedDriveWord& word);
+// Triple mirrors: the word is the drive's mirror set; each set gives its
+// lowest drive to group 2 and its highest to group 0. Empty when the sets
+// are not complete.
+DriveLists TripleMirrorGroupLists(const std::vector<std::uint16_t>& drives, const PairedDriveWord& word);
+// Parity groups by number: the word's low byte, or for RAID 1+0
+// (mirrorPairs) one group per mirror pair, numbered by its lower drive.
+std::map<std::uint8_t, std::vector<std::uint16_t>> ParityGroupLists(const std::vector<std::uint16_t>& drives,
+                                                                  const PairedDriveWord& word, bool mirrorPairs);
 
 extern const OperationRow kDiscoverMirrorGroup;
 extern const OperationRow kDiscoverParityGroup;

@@ -37,9 +37,10 @@ TEST_F(ControllerAnswersTest, IdentifyControllerMatchesTheDescription)
     EXPECT_TRUE(Little(d, 184, 4) & (1u << 20));
     EXPECT_FALSE(d[145] & 0x40);              // no extended maps needed
     for (std::uint32_t n = 0; n < 16; ++n) {
-        EXPECT_EQ(Bit(d, 54, n), n < 14) << n;  // drives 0-13 present
+        EXPECT_EQ(Bit(d, 54, n), n < 15) << n;  // drives 0-13 and tape 14 present
+        EXPECT_EQ(Bit(d, 86, n), n == 14) << n; // the tape is no disk
     }
-    EXPECT_EQ(Little(d, 18, 4), 0x3FFFu);
+    EXPECT_EQ(Little(d, 18, 4), 0x7FFFu);
 }
 
 TEST_F(ControllerAnswersTest, LargeControllerAnswersWithExtendedDriveMaps)
