@@ -3,6 +3,8 @@
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/EnclosureAnswers.h"
+#include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -27,6 +29,11 @@ std::vector<std::uint16_t> NonDiskDevices(const ArrayController& controller)
     std::vector<std::uint16_t> devices;
     for (const auto& tape : controller.tapes) {
         devices.push_back(tape.index);
+    }
+    for (const auto& drive : controller.drives) {
+        if (drive.tapeKind) {
+            devices.push_back(drive.index);
+        }
     }
     return devices;
 }
@@ -102,7 +109,8 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bEnclosureCount", c.boxes.size());
     b.Set("bExpanderCount", 0);
     b.Set("bProtocolChipCount", 1);
-    b.Set("bDrivesPerBus", c.boxes.empty() ? 0 : c.boxes.front().bays);
+    // Each box's own bus map tells which drives sit in it.
+    b.Set("bDrivesPerBus", 0);
     b.Set("bPCISlot", adapter.slot.value_or(0) & 0xFF);
     b.Set("dwMaximumSafeFullStripeSizeMB", 1024);
     b.Set("wMaximumRAID01StripeSize", 1024);
@@ -175,6 +183,7 @@ ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& re
         b.SetText("sPhysicalPort", box.port);
         b.Set("bBayCount", box.bays);
         b.SetText("sChassisSerialNumber", box.serialNumber);
+        FillBoxDetails(b, box);
     }
     WritePhysicalMap(b, c, "dwInstalledDriveMap", "pbBigInstalledDriveMap", "wOffsetToExtendedInstalledDriveMap", inBox);
     WritePhysicalMap(b, c, "dwBusMap", "pbBigBusMap", "wOffsetToExtendedBusMap", inBox);
@@ -204,7 +213,8 @@ ControllerReply SenseSubsystemInformation(Adapter& adapter, const ControllerRequ
         b.Set(group + "PortInfo" + at + ".qwControllerPhyMap", phyMap);
         b.SetText(group + "PortInfo" + at + ".sPhysicalPort", port.name);
         b.SetBytes(additional + at + ".bSASAddress", Bytes::BigBytes(port.sasAddress));
-        b.Set(additional + at + ".bConnectionNumber", slot);
+        b.Set(additional + at + ".bConnectionNumber", ConnectionNumber(c, port));
+        FillPortDetails(b, port, slot);
         b.SetBytes(longName + at + ".bConnectorName",
                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(port.name.data()), port.name.size()));
         ++slot;
