@@ -175,8 +175,9 @@ ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& re
             }
         }
         b.Set("boxInquiryData.bPeripheralType", 0x0D);
-        b.SetText("boxInquiryData.sVendorID", box.vendor);
-        b.SetText("boxInquiryData.sProductID", box.productId);
+        // SCSI identification fields are padded with blanks.
+        b.SetText("boxInquiryData.sVendorID", Bytes::Padded(box.vendor, 8));
+        b.SetText("boxInquiryData.sProductID", Bytes::Padded(box.productId, 16));
         b.SetText("boxInquiryData.sProductRevision", "0100");
         b.Set("bInquiryValid", 1);
         b.Set("bPhysicalBox", box.number);

@@ -51,8 +51,13 @@ bool StartsWith(const std::string& text, const char* prefix)
 // root when none does.
 Core::DevicePtr ControllerAbove(Core::DevicePtr device)
 {
-    while (device->HasParent() && !device->HasAttribute("ATTR_NAME_CONTROLLER_NAME"))
-        device = device->GetParent();
+    while (device->HasParent() && !device->HasAttribute("ATTR_NAME_CONTROLLER_NAME")) {
+        // A parent that cannot hand out a share of itself ends the walk.
+        Core::DevicePtr parent = device->GetParent();
+        if (!parent)
+            break;
+        device = parent;
+    }
     return device;
 }
 
