@@ -216,6 +216,211 @@ TEST_F(EnclosureTree, DefaultMachineEnclosuresCagesAndDrives)
     EXPECT_EQ(external->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin 24-Bay JBOD");
 }
 
+// Thirteen boxes behind port 1I; the box at index i has number i + 1.
+std::string ThirteenBoxes()
+{
+    const std::string special[] = {
+        // 0: paths 0 and 1 present, path 1 failed and active; a degraded fan
+        R"("serialNumber": "S0", "alarms": {"fan": "degraded", "powerSupply": "redundant"},
+           "paths": [{"port": "1I", "box": 1}, {"port": "2I", "box": 1, "failed": true}], "activePath": 1)",
+        // 1: no valid inquiry data, but bays
+        R"("serialNumber": "S1", "inquiryValid": false)",
+        // 2 and 12: serial numbers whose identity texts run together
+        R"("serialNumber": "A1")",
+        // 3: a long connector name and a target id
+        R"("serialNumber": "S3", "longConnectorName": "  Port 1I long  ", "targetId": 5)",
+        R"("serialNumber": "S4", "alarms": {"fan": "failed", "temperature": "warning"})",
+        R"("serialNumber": "S5", "alarms": {"temperature": "warning"})",
+        R"("serialNumber": "S6", "alarms": {"powerSupply": "degraded"}, "cablingNotRecommended": true,
+           "paths": [{"port": "1I", "box": 7}])",
+        R"("serialNumber": "S7", "alarms": {"temperature": "critical"})",
+        R"("serialNumber": "")",
+    };
+    std::string boxes = "[";
+    for (int i = 0; i < 13; ++i) {
+        const std::string extra = i < 9 ? special[i] : i == 12 ? R"("serialNumber": "A")"
+                                                               : "\"serialNumber\": \"S" + std::to_string(i) + "\"";
+        boxes += std::string(i == 0 ? "" : ", ") + R"({"number": )" + std::to_string(i + 1) +
+                 R"(, "port": "1I", "bays": 2, "productId": "SXB24 IOM B", )" + extra + "}";
+    }
+    return boxes + "]";
+}
+
+class EnclosureCases : public EnclosureTree {
+protected:
+    void SetUp() override
+    {
+        EnclosureTree::SetUp();
+        Publish("1", "ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED", "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE");
+        UseDescription(OneControllerMachine(R"([{"name": "1I"}, {"name": "2I"}])", ThirteenBoxes(),
+                                            R"([{"index": 0, "box": 1, "bay": 1, "sizeGiB": 300}])"));
+        BuildTree();
+    }
+
+    Core::DevicePtr AtBox(unsigned index)
+    {
+        return Child(Controller("1"), kEnclosure, "ATTR_NAME_BOX_INDEX", std::to_string(index));
+    }
+};
+
+TEST_F(EnclosureCases, EveryBoxIsOneEnclosureEvenWhenIdentitiesRunTogether)
+{
+    const std::vector<Core::DevicePtr> enclosures = Children(Controller("1"), kEnclosure);
+    ASSERT_EQ(enclosures.size(), 13u);
+    auto identity = [&](unsigned index) {
+        return dynamic_cast<Schema::StorageEnclosure&>(*AtBox(index)).GetIdentityText();
+    };
+    EXPECT_EQ(identity(2), "A120");
+    EXPECT_EQ(identity(12), "A120:12");
+    EXPECT_EQ(AtBox(12)->GetValueFor("ATTR_NAME_SERIAL_NUMBER"), "A");
+    // Without a serial number the controller's identifier stands in.
+    EXPECT_EQ(identity(8), Controller("1")->GetUniqueId() + "80");
+    EXPECT_EQ(AtBox(8)->GetValueFor("ATTR_NAME_SERIAL_NUMBER"), "");
+    // Every enclosure has one cage, addressed by its own box.
+    for (const Core::DevicePtr& enclosure : enclosures) {
+        const auto& addresses = dynamic_cast<Schema::StorageEnclosure&>(*enclosure).GetBusAddresses();
+        ASSERT_EQ(addresses.Size(), 1u);
+        EXPECT_EQ(std::to_string(addresses.Begin()->first), enclosure->GetValueFor("ATTR_NAME_BOX_INDEX"));
+        EXPECT_EQ(Children(enclosure, kCage).size(), 1u);
+    }
+    EXPECT_EQ(DeviceNumbers(Children(AtBox(0), kCage).at(0), kDrive), (Texts{"0"}));
+    // A second reenumeration keeps the same objects.
+    const Core::DevicePtr before = AtBox(12);
+    Reenumerate();
+    EXPECT_EQ(AtBox(12).get(), before.get());
+    EXPECT_EQ(Children(Controller("1"), kEnclosure).size(), 13u);
+}
+
+TEST_F(EnclosureCases, HealthComesFromTheAlarmBits)
+{
+    const struct {
+        unsigned box;
+        const char* fan;
+        const char* temperature;
+        const char* power;
+        const char* status;
+    } cases[] = {
+        {0, "ATTR_VALUE_FAN_STATUS_DEGRADED", "-", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT",
+         "ATTR_VALUE_STATUS_DEGRADED"},
+        {2, "-", "-", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT", "ATTR_VALUE_STATUS_OK"},
+        // Critical wins over degraded.
+        {4, "ATTR_VALUE_FAN_STATUS_FAILURE", "ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION",
+         "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT", "ATTR_VALUE_STATUS_CRITICAL"},
+        {5, "-", "ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT",
+         "ATTR_VALUE_STATUS_DEGRADED"},
+        {6, "-", "-", "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED", "ATTR_VALUE_STATUS_DEGRADED"},
+        {7, "-", "ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION", "ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT",
+         "ATTR_VALUE_STATUS_CRITICAL"},
+    };
+    for (const auto& c : cases) {
+        const Core::DevicePtr enclosure = AtBox(c.box);
+        ASSERT_TRUE(enclosure) << c.box;
+        EXPECT_EQ(Values({enclosure}, "ATTR_NAME_FAN_STATUS")[0], c.fan) << c.box;
+        EXPECT_EQ(Values({enclosure}, "ATTR_NAME_TEMPERATURE_STATUS")[0], c.temperature) << c.box;
+        EXPECT_EQ(Values({enclosure}, "ATTR_NAME_POWER_SUPPLY_STATUS")[0], c.power) << c.box;
+        EXPECT_EQ(Values({enclosure}, "ATTR_NAME_STATUS")[0], c.status) << c.box;
+    }
+}
+
+TEST_F(EnclosureCases, PathsInquiryAndConnectorNames)
+{
+    // A failed path wins over the cabling warning; no path, no status.
+    EXPECT_EQ(AtBox(0)->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
+    EXPECT_EQ(AtBox(6)->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"),
+              "ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED");
+    EXPECT_FALSE(AtBox(2)->HasAttribute("ATTR_NAME_MULTI_DOMAIN_STATUS"));
+    // The controller does not report the path list.
+    EXPECT_FALSE(AtBox(0)->HasAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS"));
+
+    // A box without valid inquiry data is there for its bays.
+    const Core::DevicePtr blind = AtBox(1);
+    ASSERT_TRUE(blind);
+    for (const char* name : {"ATTR_NAME_PRODUCT_ID", "ATTR_NAME_VENDOR_ID", "ATTR_NAME_FIRMWARE_REVISION"})
+        EXPECT_FALSE(blind->HasAttribute(name)) << name;
+    EXPECT_EQ(blind->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Storage Enclosure");
+    EXPECT_EQ(AtBox(2)->GetValueFor("ATTR_NAME_VENDOR_ID"), "ORRIN   ");
+    EXPECT_EQ(AtBox(2)->GetValueFor("ATTR_NAME_FIRMWARE_REVISION"), "0100");
+    // Listed through its model group only.
+    EXPECT_EQ(AtBox(2)->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin SXB24 Disk Enclosure");
+
+    EXPECT_EQ(AtBox(3)->GetValueFor("ATTR_NAME_PORT"), "Port 1I long");
+    EXPECT_EQ(AtBox(2)->GetValueFor("ATTR_NAME_PORT"), "1I");
+    EXPECT_EQ(dynamic_cast<Schema::StorageEnclosure&>(*AtBox(3)).GetEnclosureCode(), (4 << 4) | 5);
+    // The cage keeps the short port text.
+    EXPECT_EQ(Children(AtBox(3), kCage).at(0)->GetValueFor("ATTR_NAME_PORT"), "1I");
+}
+
+TEST_F(EnclosureTree, BoxesThatDoNotAnswerAreSkippedAndAFailedIdentifyRemovesAll)
+{
+    UseMachine(Sim::DefaultMachinePath());
+    BuildTree();
+    const Core::DevicePtr controller = Controller("1");
+    ASSERT_EQ(Children(controller, kEnclosure).size(), 2u);
+    auto& arrayController = dynamic_cast<Schema::ArrayController&>(*controller);
+    Operations::DiscoverStorageEnclosure discovery;
+
+    // Box 0 does not answer: the scan goes on through box 15 looking for a
+    // second box, and the enclosure of box 0 goes.
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x65, "slot1"), Sim::Fault::CommandStatus(4));
+    sim_->machine().Log().Clear();
+    EXPECT_TRUE(discovery.visit(arrayController).IsSuccess());
+    EXPECT_EQ(Values(Children(controller, kEnclosure), "ATTR_NAME_BOX_INDEX"), (Texts{"1"}));
+    std::size_t busCommands = 0;
+    for (const auto& record : sim_->machine().Log().Entries())
+        busCommands += record.kind == Sim::RequestKind::Bmic && record.opcode == 0x65 ? 1 : 0;
+    EXPECT_EQ(busCommands, 16u);
+
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x11, "slot1"), Sim::Fault::CommandStatus(4));
+    EXPECT_FALSE(discovery.visit(arrayController).IsSuccess());
+    EXPECT_TRUE(Children(controller, kEnclosure).empty());
+}
+
+TEST_F(EnclosureTree, TapeKindDevices)
+{
+    Publish("1", "ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE");
+    UseDescription(OneControllerMachine(
+        R"([{"name": "1I"}, {"name": "1E", "external": true}])", "[]",
+        R"([{"index": 3, "sizeGiB": 960, "blockSize": 4096, "tapeKind": true},
+            {"index": 4, "sizeGiB": 960}])",
+        R"([{"index": 1, "port": "1E", "obdr": true, "cdromMode": true,
+             "paths": [{"port": "1E", "box": 0}, {"port": "1I", "box": 0, "failed": true}], "activePath": 1},
+            {"index": 2, "port": "1E", "vendor": "OTHER", "box": 3, "bay": 4}])"));
+    BuildTree();
+    const Core::DevicePtr controller = Controller("1");
+
+    EXPECT_EQ(DeviceNumbers(controller, kTape), (Texts{"1", "2"}));
+    const Core::DevicePtr recovery = Child(controller, kTape, "ATTR_NAME_DEVICE_NUMBER", "1");
+    EXPECT_EQ(recovery->GetValueFor("ATTR_NAME_OBDR_MODE"), "ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED");
+    EXPECT_EQ(recovery->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK_OBDR_MODE");
+    EXPECT_EQ(recovery->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
+    const Core::AttributeValueList paths = recovery->GetAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS").ToList();
+    ASSERT_EQ(paths.Size(), 2u);
+    const Core::AttributeMap second = std::next(paths.Begin())->ToMap();
+    EXPECT_EQ(second.FindConst("ATTR_NAME_PORT")->second.ToString(), "1I");
+    EXPECT_EQ(second.FindConst("ATTR_NAME_BAY")->second.ToString(), "255");
+    EXPECT_EQ(second.FindConst("ATTR_NAME_MULTI_DOMAIN_STATUS")->second.ToString(),
+              "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
+    EXPECT_EQ(second.FindConst("ATTR_NAME_IS_PATH_ACTIVE")->second.ToString(), "ATTR_VALUE_IS_PATH_ACTIVE_TRUE");
+    EXPECT_EQ(paths.Begin()->ToMap().FindConst("ATTR_NAME_IS_PATH_ACTIVE")->second.ToString(),
+              "ATTR_VALUE_IS_PATH_ACTIVE_FALSE");
+
+    const Core::DevicePtr other = Child(controller, kTape, "ATTR_NAME_DEVICE_NUMBER", "2");
+    EXPECT_EQ(other->GetValueFor("ATTR_NAME_OBDR_MODE"), "ATTR_VALUE_OBDR_MODE_NOT_SUPPORTED");
+    EXPECT_EQ(other->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+    EXPECT_EQ(other->GetValueFor("ATTR_NAME_BOX"), "3");
+    EXPECT_EQ(other->GetValueFor("ATTR_NAME_BAY"), "4");
+    EXPECT_FALSE(other->HasAttribute("ATTR_NAME_MULTI_DOMAIN_STATUS"));
+    EXPECT_EQ(other->GetAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS").ToList().Size(), 0u);
+
+    // The disk listed as tape-kind is a 4K-native drive; the plain disk is not
+    // tape discovery's.
+    const Core::DevicePtr native = Child(controller, nullptr, "ATTR_NAME_DEVICE_NUMBER", "3");
+    ASSERT_TRUE(native);
+    EXPECT_EQ(native->GetValueFor("ATTR_NAME_TYPE"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN");
+    EXPECT_EQ(native->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_4KN");
+    EXPECT_EQ(DeviceNumbers(controller, kDrive), (Texts{"4"}));
+}
+
 } // namespace
 
 } // namespace DiscoveryTest
