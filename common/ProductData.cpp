@@ -524,6 +524,21 @@ const char* EncryptionLockoutControllerName()
     return "ATTR_VALUE_CONTROLLER_NAME_ALROCK";
 }
 
+const char* VodControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_SELHOLM";
+}
+
+const char* FirstStripeDefaultsControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_CALFORD";
+}
+
+const char* SecondStripeDefaultsControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_DARWICK";
+}
+
 const char* ReversedLogicalIdentifierSubsystemId()
 {
     return "1F3A191A";

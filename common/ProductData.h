@@ -69,6 +69,16 @@ std::span<const char* const> Firmware204UpgradeControllerNames();
 // The one model whose encryption configuration can be locked out.
 const char* EncryptionLockoutControllerName();
 
+// The one model that always offers volumes on demand (VOD), whatever its
+// feature bits say.
+const char* VodControllerName();
+
+// The two models with a default stripe-size row of their own in the
+// controller capability model: the first wins over the firmware family, the
+// second applies only when the family has no row.
+const char* FirstStripeDefaultsControllerName();
+const char* SecondStripeDefaultsControllerName();
+
 // PCI subsystem identifier text (as in an adapter's address, 8 hexadecimal
 // digits) of the one model that reports its external logical-device
 // identifiers with reversed 4-byte groups.

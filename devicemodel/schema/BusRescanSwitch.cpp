@@ -7,6 +7,7 @@ namespace Schema {
 namespace {
 
 std::atomic<bool> busRescanEnabled{true};
+std::atomic<bool> discoveryBusRescanEnabled{true};
 
 } // namespace
 
@@ -18,6 +19,16 @@ bool IsBusRescanEnabled()
 void SetBusRescanEnabled(bool enabled)
 {
     busRescanEnabled.store(enabled);
+}
+
+bool IsDiscoveryBusRescanEnabled()
+{
+    return discoveryBusRescanEnabled.load();
+}
+
+void SetDiscoveryBusRescanEnabled(bool enabled)
+{
+    discoveryBusRescanEnabled.store(enabled);
 }
 
 } // namespace Schema

@@ -1,11 +1,17 @@
 #pragma once
-// The process-wide switch that lets configuration writes ask the operating
-// system to rescan a controller's bus afterwards. On until the bus-rescan
-// setting turns every rescan off.
+// The process-wide switches that let the system ask the operating system to
+// rescan a controller's bus: after configuration writes, and at the start of
+// each controller information read. Both on until the bus-rescan setting
+// turns them off.
 namespace Schema {
 
 bool IsBusRescanEnabled();
 // Also the reset for tests (true).
 void SetBusRescanEnabled(bool enabled);
+
+// The rescan that the controller information read asks for during discovery.
+bool IsDiscoveryBusRescanEnabled();
+// Also the reset for tests (true).
+void SetDiscoveryBusRescanEnabled(bool enabled);
 
 } // namespace Schema

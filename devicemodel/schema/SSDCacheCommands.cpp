@@ -12,18 +12,7 @@ constexpr std::uint16_t kSSDCacheConfigTarget16 = 1;
 SetSSDCacheConfigBase::SetSSDCacheConfigBase(const Structure& data, std::uint32_t subFunction, std::uint16_t volume)
     : SetControllerCommand(data, (subFunction << 16) | volume), subFunction_(subFunction), volume_(volume)
 {
-}
-
-bool SetSSDCacheConfigBase::Execute(Interface::SysMod::BMICDevice& transport)
-{
-    using Trait = Interface::SysMod::SetSSDCacheLUNTrait;
-    Interface::SysMod::Command::BMICRequest& request = Request();
-    request.opcode = Trait::kOpcode;
-    request.target16 = kSSDCacheConfigTarget16;
-    request.target = GetTarget();
-    request.direction = GetDirection();
-    request.blockCount = GetBlockCount();
-    return CarryWithData(transport, Data(), Trait::kSize, Trait::kProbeOffset, false, false);
+    SetCdbByte1(kSSDCacheConfigTarget16);
 }
 
 SetSSDCacheDestroy::SetSSDCacheDestroy(std::uint32_t operation, std::uint16_t volume)

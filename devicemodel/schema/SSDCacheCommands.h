@@ -16,8 +16,6 @@ public:
     std::uint32_t GetSubFunction() const { return subFunction_; }
     std::uint16_t GetVolume() const { return volume_; }
 
-    bool Execute(Interface::SysMod::BMICDevice& transport) override;
-
 private:
     std::uint32_t subFunction_;
     std::uint16_t volume_;

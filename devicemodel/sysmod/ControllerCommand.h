@@ -35,7 +35,7 @@ public:
     bool Execute(BMICDevice& transport) override {
         Command::BMICRequest& request = Request();
         request.opcode = Trait::kOpcode;
-        request.target16 = static_cast<std::uint16_t>(targetExtension_ << 8);
+        request.target16 = static_cast<std::uint16_t>(cdbByte1_ | (targetExtension_ << 8));
         request.target = target_;
         request.direction = direction_;
         request.blockCount = blockCount_;
@@ -63,10 +63,14 @@ protected:
     // running the common execution.
     void SetTarget(std::uint32_t target) { target_ = target; }
     void SetTargetExtension(std::uint8_t extension) { targetExtension_ = extension; }
+    // CDB byte 1 selects another form of some opcodes (1: the SSD-cache form
+    // of the cache commands).
+    void SetCdbByte1(std::uint8_t value) { cdbByte1_ = value; }
 
 private:
     std::uint32_t target_;
     std::uint8_t targetExtension_;
+    std::uint8_t cdbByte1_ = 0;
     Common::copy_ptr<Structure> data_;
     std::uint32_t direction_;
     std::uint32_t blockCount_;

@@ -51,7 +51,7 @@ ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFu
 {
     if (subFunction == 3) {
         StructureBlock b("LU_CACHE_RAM_INFO");
-        b.Set("wValidDataLength", 39);
+        b.Set("wValidDataLength", 16);  // the header after this field and one algorithm
         b.Set("bVersion", 1);
         const std::uint64_t available = std::uint64_t(c.cache.boardPresent ? c.cache.totalMemoryMiB : 0) << 20;
         b.Set("dwMemoryUsedForLUCacheBytes", 0);

@@ -1,6 +1,7 @@
 #include "platform/sim/ControllerDescription.h"
 
 #include "platform/sim/BoardCatalogue.h"
+#include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerParameters.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
@@ -242,7 +243,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     Json::ExpectObject(d, p,
                        {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
-                        "uniqueId", "storedConfig", "activeSpares", "originalDrives"});
+                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives"});
     LogicalDrive ld;
     ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 0xFFFE));
     if (ld.number >= controller.maxLogicalDrives) {
@@ -362,6 +363,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     if (auto stored = Json::FindHexBytes(d, p, "storedConfig")) {
         ld.storedConfig = *stored;
     }
+    ld.configModuleVersion = static_cast<std::uint8_t>(Json::GetUInt(d, p, "configModuleVersion", 1, 255, 4));
     ReadLogicalDriveRoles(d, p, controller, ld);
     controller.logicalDrives.push_back(std::move(ld));
 }
@@ -510,7 +512,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
-                        "events", "parameters"});
+                        "events", "parameters", "features", "identify", "pendingMode"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -540,16 +542,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     controller.maxDrivesPerLogicalDrive = static_cast<std::uint16_t>(
         Json::GetUInt(c, path, "maxDrivesPerLogicalDrive", 1, controller.maxPhysicalDrives, 
                       std::min<std::uint16_t>(128, controller.maxPhysicalDrives)));
-    const std::string mode = Json::GetString(c, path, "mode", "raid");
-    if (mode == "raid") {
-        controller.mode = kModeRaid;
-    } else if (mode == "hba") {
-        controller.mode = kModeHba;
-    } else if (mode == "mixed") {
-        controller.mode = kModeMixed;
-    } else {
-        Fail(Join(path, "mode"), "expected \"raid\", \"hba\" or \"mixed\"");
-    }
+    controller.mode = ReadControllerMode(Json::GetString(c, path, "mode", "raid"), Join(path, "mode"));
     controller.temperature = static_cast<std::uint8_t>(Json::GetUInt(c, path, "temperature", 0, 120, 45));
     controller.powerMilliwatts =
         static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMilliwatts", 0, 100000, 9500));
@@ -599,6 +592,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         controller.parameters = DefaultControllerParameters(controller, settings);
     }
 
+    ReadControllerFeatures(c, path, controller);
     ReadPorts(c, path, controller, adapterIndex);
     ReadBoxes(c, path, controller);
     ReadDrives(c, path, controller, adapterIndex);
@@ -637,6 +631,7 @@ json WriteControllerDescription(const ArrayController& controller)
                   {"writePercent", k.writePercent},   {"batteryCount", k.batteryCount},
                   {"batteryFailed", k.batteryFailed}, {"serialNumber", k.serialNumber}};
     c["parameters"] = Json::ToHex(controller.parameters);
+    WriteControllerFeatures(controller, c);
     c["ports"] = json::array();
     for (const auto& port : controller.ports) {
         json entry = {{"name", port.name},
@@ -726,7 +721,8 @@ json WriteControllerDescription(const ArrayController& controller)
                           {"cacheEnabled", ld->cacheEnabled},
                           {"spares", ld->spares},
                           {"signature", ld->signature},
-                          {"uniqueId", Json::ToHex(ld->uniqueId)}};
+                          {"uniqueId", Json::ToHex(ld->uniqueId)},
+                          {"configModuleVersion", ld->configModuleVersion}};
             const std::string status = UnitStatusName(ld->unitStatus);
             if (status.empty()) {
                 entry["status"] = ld->unitStatus;

@@ -52,6 +52,13 @@ Fault Fault::NoAnswer(int times)
     return MakeFault(Type::NoAnswer, 0, times);
 }
 
+Fault Fault::After(int requests) const
+{
+    Fault f = *this;
+    f.passFirst = requests;
+    return f;
+}
+
 std::string Fault::Describe() const
 {
     switch (type) {
@@ -121,7 +128,12 @@ std::optional<Fault> FaultInjector::Take(const CommandRecord& request, std::uint
         if ((!t.adapter.empty() && t.adapter != request.adapter) || (t.kind && *t.kind != request.kind) ||
             (t.opcode && *t.opcode != request.opcode) || (t.unit && *t.unit != unit) ||
             (t.ioControlCode && *t.ioControlCode != request.ioControlCode) ||
-            (t.sasAddress && *t.sasAddress != request.sasAddress) || (t.disk && t.disk != request.disk)) {
+            (t.sasAddress && *t.sasAddress != request.sasAddress) || (t.disk && t.disk != request.disk) ||
+            (t.target32 && *t.target32 != request.target32)) {
+            continue;
+        }
+        if (it->fault.passFirst > 0) {
+            --it->fault.passFirst;
             continue;
         }
         Fault fault = it->fault;

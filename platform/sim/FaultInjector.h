@@ -30,6 +30,10 @@ struct Fault {
     std::uint8_t asc = 0;
     std::uint8_t ascq = 0;
     int times = 1;  // how many matching requests it hits; -1: all of them
+    int passFirst = 0;  // matching requests that go through untouched before it hits
+
+    // The same fault, hitting only after `requests` matching requests passed.
+    Fault After(int requests) const;
 
     static Fault Busy(int times);
     static Fault DriverError(std::uint32_t windowsError, int times = 1);
@@ -49,6 +53,7 @@ struct FaultTarget {
     std::optional<std::uint8_t> opcode;   // controller command, CDB byte 0 or CSMI code
     std::optional<std::uint16_t> unit;    // controller command's 16-bit target (logical drive)
                                           // or, for physical-drive commands, the drive index
+    std::optional<std::uint32_t> target32;    // controller command's 32-bit target (sub-code, bus target)
     std::optional<std::uint32_t> ioControlCode;
     std::optional<std::uint64_t> sasAddress;  // a device behind a CSMI host bus adapter
     std::optional<std::uint32_t> disk;        // an operating-system disk

@@ -2,6 +2,7 @@
 // commands.
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
@@ -126,7 +127,8 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bCacheBatteryCount", c.cache.batteryCount);
     b.Set("bPCIEGeneration", 3);
     b.Set("bPCIEWidth", 8);
-    return AnswerBlock(b, c);
+    FinishIdentifyBlock(b, c);
+    return ControllerReply::Data(b.Bytes());
 }
 
 ControllerReply SenseExpansionAbility(Adapter& adapter, const ControllerRequest&)

@@ -75,7 +75,7 @@ std::vector<std::uint8_t> BuildConfiguration(const ArrayController& c, const Log
     b.Set("dwSignature", ld->signature);
     if (ld->storedConfig.empty()) {
         b.Set("wCPCPort", 2);
-        b.Set("bConfigModMajorVer", 4);
+        b.Set("bConfigModMajorVer", ld->configModuleVersion);
         b.Set("bGUIOptions", 8);
         b.Set("bParityShiftFactor", 4);
         FillGeometry(b, "logicalDriveParamTable", ld->blocks);

@@ -94,6 +94,8 @@ struct LogicalDrive {
     std::string label;
     std::uint32_t signature = 0;
     std::vector<std::uint8_t> uniqueId;  // 16 bytes
+    // Major version of the configuration module that wrote the drive.
+    std::uint8_t configModuleVersion = 4;
     CachingRole cachingRole = CachingRole::None;
     std::uint16_t cachingPartner = 0;
     std::uint8_t cacheWritePolicy = 0;
@@ -130,6 +132,13 @@ inline constexpr std::uint8_t kModeRaid = 0;
 inline constexpr std::uint8_t kModeHba = 1;
 inline constexpr std::uint8_t kModeMixed = 2;
 
+// One IDENTIFY CONTROLLER field forced to a value, after everything else.
+struct IdentifyOverride {
+    std::string field;
+    std::optional<std::uint64_t> number;
+    std::string text;  // when there is no number
+};
+
 struct ArrayController {
     std::string codeName;  // "ATTR_VALUE_CONTROLLER_NAME_..."
     std::string serialNumber;
@@ -142,6 +151,10 @@ struct ArrayController {
     std::uint16_t maxPhysicalDrives = 128;
     std::uint16_t maxDrivesPerLogicalDrive = 128;
     std::uint8_t mode = kModeRaid;
+    // Features named in the description ("hbaMode", "raid50", ...), reported
+    // through the feature bits of IDENTIFY CONTROLLER.
+    std::vector<std::string> features;
+    std::vector<IdentifyOverride> identifyOverrides;
     std::uint8_t temperature = 45;
     std::uint32_t powerMilliwatts = 9500;
     std::uint32_t powerMode = 3;

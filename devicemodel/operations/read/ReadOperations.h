@@ -7,6 +7,7 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -15,10 +16,6 @@ extern const OperationRow kReadArrayControllerBootableStatus;
 class ReadArrayControllerBootableStatus : public StubVisit<Schema::VisitorArrayController>,
                                           public StubOperation<kReadArrayControllerBootableStatus> {};
 
-extern const OperationRow kReadArrayControllerInfo;
-class ReadArrayControllerInfo : public StubVisit<Schema::VisitorArrayController>,
-                                public Core::CapabilityPublisher,
-                                public StubOperation<kReadArrayControllerInfo> {};
 
 extern const OperationRow kReadArrayInfo;
 class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,

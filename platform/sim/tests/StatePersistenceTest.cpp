@@ -50,6 +50,47 @@ TEST(StatePersistenceTest, StateOfEveryControllerRoundTrips)
     EXPECT_EQ(machine.adapters[1].controller->drives.size(), reread.adapters[1].controller->drives.size());
 }
 
+TEST(StatePersistenceTest, FeaturesOverridesPendingModeAndDriveRolesRoundTrip)
+{
+    const std::string dir = FreshStateDirectory();
+    const std::string large = ReadFile(std::string(std::getenv("VW_SOURCE_DIR") != nullptr ? std::getenv("VW_SOURCE_DIR")
+                                                                                            : "../../..") +
+                                       "/platform/sim/machines/large.json");
+    Sim::MachineDescription machine = Sim::ParseMachineDescription(large);
+    const std::string path = Sim::StateFilePath(dir, machine.name);
+    std::string error;
+    ASSERT_TRUE(Sim::SaveState(path, machine, error)) << error;
+    Sim::MachineDescription reread = Sim::ParseMachineDescription(large);
+    for (auto& adapter : reread.adapters) {
+        adapter.controller->features.clear();
+        adapter.controller->identifyOverrides.clear();
+        adapter.controller->parameters.clear();
+        for (auto& ld : adapter.controller->logicalDrives) {
+            ld.activeSpares.clear();
+            ld.originalDrives.clear();
+        }
+    }
+    ASSERT_EQ(Sim::LoadState(path, reread, error), Sim::StateLoad::Loaded) << error;
+    ASSERT_EQ(machine.adapters.size(), reread.adapters.size());
+    for (std::size_t i = 0; i < machine.adapters.size(); ++i) {
+        const Sim::ArrayController& a = *machine.adapters[i].controller;
+        const Sim::ArrayController& b = *reread.adapters[i].controller;
+        EXPECT_EQ(a.features, b.features) << i;
+        ASSERT_EQ(a.identifyOverrides.size(), b.identifyOverrides.size()) << i;
+        for (std::size_t k = 0; k < a.identifyOverrides.size(); ++k) {
+            EXPECT_EQ(a.identifyOverrides[k].field, b.identifyOverrides[k].field);
+            EXPECT_EQ(a.identifyOverrides[k].number, b.identifyOverrides[k].number);
+        }
+        // The pending mode lives in the parameters' NVRAM flags.
+        EXPECT_EQ(a.parameters, b.parameters) << i;
+        for (std::size_t k = 0; k < a.logicalDrives.size(); ++k) {
+            EXPECT_EQ(a.logicalDrives[k].configModuleVersion, b.logicalDrives[k].configModuleVersion);
+            EXPECT_EQ(a.logicalDrives[k].activeSpares, b.logicalDrives[k].activeSpares);
+            EXPECT_EQ(a.logicalDrives[k].originalDrives, b.logicalDrives[k].originalDrives);
+        }
+    }
+}
+
 TEST(StatePersistenceTest, UnusableStateIsReportedAndLeftAlone)
 {
     const std::string dir = FreshStateDirectory();

@@ -2,6 +2,7 @@
 // machines, and the associations that link them.
 #include "devicemodel/operations/discovery/tests/ConfigurationTreeFixture.h"
 
+#include "devicemodel/schema/DriveCage.h"
 #include "platform/sim/FaultInjector.h"
 
 namespace DiscoveryTest {
@@ -94,6 +95,28 @@ TEST_F(DefaultMachineConfiguration, MirroredLogicalDrivesGetTheirGroups)
         EXPECT_TRUE(Children(Child(arrays[0], nullptr, "ATTR_NAME_DRIVE_NUMBER", number)).empty()) << number;
 }
 
+TEST_F(DefaultMachineConfiguration, ADriveCageTakesTheDrivesInItsBays)
+{
+    Core::DevicePtr controller = Controller("1");
+    auto& transport = dynamic_cast<Schema::ArrayController&>(*controller);
+    PhysicalDriveMap bays(transport);
+    for (unsigned drive : {0, 1, 5, 6, 7, 14})
+        bays.SetDrive(drive);
+    Core::DevicePtr cage(new Schema::DriveCage(1, 0, "1I", bays));
+    controller->AddChild(cage);
+
+    EXPECT_TRUE(cage->PerformOperation(Core::DeviceOperationPtr(new Operations::DiscoverPhysicalDrive)).IsSuccess());
+    // The tape in bay 14 is no disk.
+    EXPECT_EQ(ShortNames(Children(cage)), (Names{"PD0", "PD1", "PD5", "PD6", "PD7"}));
+    const Core::DevicePtr spare = Child(cage, nullptr, "ATTR_NAME_DEVICE_NUMBER", "6");
+    EXPECT_EQ(spare->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    EXPECT_EQ(spare->GetValueFor("ATTR_NAME_IS_ACTIVE_SPARE"), "ATTR_VALUE_IS_ACTIVE_SPARE_FALSE");
+    EXPECT_EQ(Child(cage, nullptr, "ATTR_NAME_DEVICE_NUMBER", "7")->GetValueFor("ATTR_NAME_DRIVE_TYPE"),
+              "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    EXPECT_FALSE(Child(cage, nullptr, "ATTR_NAME_DEVICE_NUMBER", "0")->HasAttribute("ATTR_NAME_IS_ACTIVE_SPARE"));
+    EXPECT_EQ(spare->GetUniqueId(), controller->GetUniqueId() + ",PD:6");
+}
+
 TEST_F(DefaultMachineConfiguration, AReenumerationKeepsTheObjects)
 {
     Core::DevicePtr controller = Controller("1");
@@ -121,13 +144,13 @@ protected:
 
     Core::DevicePtr Drive(unsigned number)
     {
-        return Child(Controller("4"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER",
+        return Child(Controller("8"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER",
                      std::to_string(number));
     }
 
     Core::DevicePtr Array(unsigned number)
     {
-        return Child(Controller("4"), "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", std::to_string(number));
+        return Child(Controller("8"), "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", std::to_string(number));
     }
 };
 
@@ -157,20 +180,20 @@ TEST_F(LargeMachineConfiguration, DrivesGetTheirRoles)
         EXPECT_EQ(value("ATTR_NAME_TRANSIENT_DATA_DRIVE"), c.transient) << c.drive;
         EXPECT_EQ(value("ATTR_NAME_IS_ACTIVE_SPARE"), c.activeSpare) << c.drive;
     }
-    EXPECT_EQ(Children(Controller("4"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 19u);
+    EXPECT_EQ(Children(Controller("8"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 19u);
 }
 
 TEST_F(LargeMachineConfiguration, ArraysLeaveOutTheLogicalDriveInParityInitialisation)
 {
     BuildTree();
-    Core::DevicePtr controller = Controller("4");
+    Core::DevicePtr controller = Controller("8");
     EXPECT_EQ(ShortNames(Children(controller, "ATTR_VALUE_TYPE_ARRAY")), (Names{"A0", "A1", "A2"}));
     EXPECT_EQ(ShortNames(Children(Array(0))), (Names{"LD33"}));
     EXPECT_EQ(ShortNames(Children(Array(2))), (Names{"LD40"}));
     EXPECT_TRUE(Linked(Drive(160), "ASSOCIATION_DATA_DRIVE").empty());
 
     // With the support the controller reports, it is an array of its own.
-    StandInState::Get().controllers["4"]["ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED"] =
+    StandInState::Get().controllers["8"]["ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED"] =
         "ATTR_VALUE_RAPID_PARITY_INITIALIZATION_SUPPORTED_TRUE";
     Reenumerate();
     EXPECT_EQ(ShortNames(Children(Array(3))), (Names{"LD41"}));
@@ -188,13 +211,28 @@ TEST_F(LargeMachineConfiguration, ArraysAndDrivesAreLinkedBothWays)
     EXPECT_EQ(Linked(Array(2), "ASSOCIATION_DATA_DRIVE"), (Names{"PD150", "PD151", "PD152"}));
     EXPECT_EQ(Linked(Array(2), "ASSOCIATION_TRANSIENT_DATA_DRIVE"), (Names{"PD153"}));
     EXPECT_EQ(Linked(Drive(153), "ASSOCIATION_TRANSIENT_DATA_DRIVE"), (Names{"A2"}));
-    EXPECT_EQ(Linked(Controller("4"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
+    EXPECT_EQ(Linked(Controller("8"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
     EXPECT_FALSE(Drive(170)->HasAssociation("ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"));
 
     // A second pass rebuilds the links without listing anything twice.
     Reenumerate();
     EXPECT_EQ(Linked(Drive(130), "ASSOCIATION_DATA_DRIVE"), (Names{"A0"}));
     EXPECT_EQ(Linked(Array(1), "ASSOCIATION_SPARE_DRIVE"), (Names{"PD143"}));
+}
+
+TEST_F(LargeMachineConfiguration, AnArrayReenumeratedOnItsOwnAsksForTheAddressesAgain)
+{
+    BuildTree();
+    const Core::DevicePtr logicalDrive = Children(Array(0))[0];
+    const std::string address = dynamic_cast<Schema::LogicalDrive&>(*logicalDrive).GetScsiAddress();
+    EXPECT_FALSE(address.empty());
+
+    Interface::SysMod::ResetCommandCacheForTests();
+    Core::Device::ReenumeratePredicate everything;
+    Array(0)->Reenumerate(everything);
+    ASSERT_EQ(ShortNames(Children(Array(0))), (Names{"LD33"}));
+    EXPECT_EQ(Children(Array(0))[0].get(), logicalDrive.get());
+    EXPECT_EQ(dynamic_cast<Schema::LogicalDrive&>(*logicalDrive).GetScsiAddress(), address);
 }
 
 TEST_F(LargeMachineConfiguration, GroupsFollowTheMirrorPairAnswer)
@@ -222,7 +260,7 @@ TEST_F(LargeMachineConfiguration, ActiveSpareIsLinkedWithTheDriveItReplaced)
     EXPECT_FALSE(Drive(140)->HasAssociation("ASSOCIATION_ACTIVE_SPARE"));
 
     // Without logical drives on the controller the link is not looked for.
-    StandInState::Get().controllers["4"]["ATTR_NAME_LOGICAL_DRIVE_COUNT"] = "0";
+    StandInState::Get().controllers["8"]["ATTR_NAME_LOGICAL_DRIVE_COUNT"] = "0";
     Reenumerate();
     EXPECT_FALSE(Drive(143)->HasAssociation("ASSOCIATION_ACTIVE_SPARE"));
     Core::OperationStatusPtr status = Drive(143)->GetOperationStatus("OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE");
@@ -247,9 +285,9 @@ TEST_F(LargeMachineConfiguration, UnassignedDrivesFollowTheControllerMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        StandInState::Get().controllers["6"] = c.attributes;
+        StandInState::Get().controllers["5"] = c.attributes;
         BuildTree();
-        const std::vector<Core::DevicePtr> drives = Children(Controller("6"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+        const std::vector<Core::DevicePtr> drives = Children(Controller("5"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
         ASSERT_EQ(drives.size(), 2u);
         for (const Core::DevicePtr& drive : drives)
             EXPECT_EQ(drive->GetValueFor("ATTR_NAME_DRIVE_TYPE"), c.type);
@@ -258,19 +296,19 @@ TEST_F(LargeMachineConfiguration, UnassignedDrivesFollowTheControllerMode)
 
 TEST_F(LargeMachineConfiguration, NoArraysAreLookedForInHbaMode)
 {
-    StandInState::Get().controllers["5"] = {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}};
+    StandInState::Get().controllers["4"] = {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}};
     BuildTree();
-    Core::OperationStatusPtr status = Controller("5")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS");
+    Core::OperationStatusPtr status = Controller("4")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS");
     ASSERT_TRUE(status);
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
               "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE");
-    EXPECT_EQ(Children(Controller("5"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 2u);
+    EXPECT_EQ(Children(Controller("4"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").size(), 2u);
 }
 
 TEST_F(LargeMachineConfiguration, ArrayWithoutLogicalDrivesIsKeptUntilDeleted)
 {
     BuildTree();
-    Core::DevicePtr controller = Controller("4");
+    Core::DevicePtr controller = Controller("8");
     auto& transport = dynamic_cast<Schema::ArrayController&>(*controller);
     PhysicalDriveMap data(transport);
     data.SetDrive(170);
@@ -305,13 +343,47 @@ TEST_F(LargeMachineConfiguration, AnUnansweredStatusLeavesTheControllerEmptyForT
     for (const Core::OperationReturn& result : results)
         failures += result.IsSuccess() ? 0 : 1;
     EXPECT_GE(failures, 2u); // array and physical-drive discovery
-    Core::DevicePtr controller = Controller("4");
+    Core::DevicePtr controller = Controller("8");
     EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_ARRAY").empty());
     EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE").empty());
 
     sim_->machine().Faults().Clear();
     Reenumerate();
     EXPECT_EQ(Children(controller, "ATTR_VALUE_TYPE_ARRAY").size(), 3u);
+}
+
+// The same machine with the real controller information read: the modes and
+// supports that discovery consults are the ones it publishes.
+class LargeMachineWithControllerRead : public LargeMachineConfiguration {
+protected:
+    bool UsesControllerRead() const override { return true; }
+};
+
+TEST_F(LargeMachineWithControllerRead, ControllerAttributesSteerDiscovery)
+{
+    BuildTree();
+    const struct {
+        const char* slot;
+        const char* type;
+    } cases[] = {
+        {"4", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE"},
+        {"5", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING"},
+        {"6", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"},
+    };
+    for (const auto& c : cases) {
+        const Core::DevicePtr controller = Controller(c.slot);
+        ASSERT_TRUE(controller) << c.slot;
+        const std::vector<Core::DevicePtr> drives = Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+        ASSERT_EQ(drives.size(), 2u) << c.slot;
+        for (const Core::DevicePtr& drive : drives)
+            EXPECT_EQ(drive->GetValueFor("ATTR_NAME_DRIVE_TYPE"), c.type) << c.slot;
+    }
+    // A controller that will be in HBA mode after the next reboot gets no arrays.
+    EXPECT_TRUE(Controller("5")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS"));
+
+    EXPECT_EQ(ShortNames(Children(Controller("8"), "ATTR_VALUE_TYPE_ARRAY")), (Names{"A0", "A1", "A2"}));
+    EXPECT_EQ(Linked(Drive(143), "ASSOCIATION_ACTIVE_SPARE"), (Names{"PD141"}));
+    EXPECT_EQ(Linked(Controller("8"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
 }
 
 } // namespace

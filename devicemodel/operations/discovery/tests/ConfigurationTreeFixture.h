@@ -1,10 +1,11 @@
 #pragma once
 // A device tree built by reenumerating the root of a simulated machine with
 // the discoveries and associations of arrays, logical drives, groups and
-// physical drives registered as at start-up. Two stand-in reads take the
-// place of the controller and logical-drive information reads: they publish
-// the controller status, the logical-drive count and the RAID levels the
-// test gives, plus any attributes the test sets per controller slot.
+// physical drives registered as at start-up. A stand-in read takes the place
+// of the logical-drive information read and publishes the RAID levels the
+// test gives. The controller information read is the real one, or a
+// stand-in that publishes the status, a logical-drive count and the
+// attributes the test sets per controller slot.
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceFactory.h"
@@ -13,8 +14,11 @@
 #include "devicemodel/operations/RegistrationRow.h"
 #include "devicemodel/operations/discovery/DiscoveryOperations.h"
 #include "devicemodel/operations/discovery/tests/AdapterRecords.h"
+#include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/BusRescanSwitch.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "devicemodel/schema/DriveGroups.h"
 #include "devicemodel/schema/LogicalDrive.h"
 #include "devicemodel/schema/PhysicalDrive.h"
@@ -78,6 +82,9 @@ public:
 
 class ConfigurationTree : public DiscoveryStateTest {
 protected:
+    // The real controller information read instead of the stand-in.
+    virtual bool UsesControllerRead() const { return false; }
+
     void SetUp() override
     {
         DiscoveryStateTest::SetUp();
@@ -91,7 +98,10 @@ protected:
         Register<Schema::ParityGroup>("ATTR_VALUE_TYPE_PARITY_GROUP");
         Register<Schema::PhysicalDrive>("ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
         Add<DiscoverArrayController>("ATTR_VALUE_TYPE_MOD_ROOT");
-        Add<StandInControllerRead>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+        if (UsesControllerRead())
+            Add<ReadArrayControllerInfo>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+        else
+            Add<StandInControllerRead>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
         Add<DiscoverArray>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
         Add<DiscoverPhysicalDrive>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
         Add<AssociationArrayControllerPhysicalDrive>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
@@ -119,6 +129,9 @@ protected:
         Core::ResetRegistrationTablesForTests();
         Interface::SysMod::ResetCommandCacheForTests();
         Interface::SysMod::ResetControllerAdmissionForTests();
+        Schema::ResetCapabilityMaskSwitchesForTests();
+        Schema::SetBusRescanEnabled(true);
+        Schema::SetDiscoveryBusRescanEnabled(true);
         StandInState::Get() = StandInState();
     }
 
