@@ -176,6 +176,11 @@ ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& re
                 inBox.push_back(drive.index);
             }
         }
+        for (const auto& tape : c.tapes) {
+            if (tape.box != 0 && tape.box == box.number) {
+                inBox.push_back(tape.index);
+            }
+        }
         b.Set("boxInquiryData.bPeripheralType", 0x0D);
         // SCSI identification fields are padded with blanks.
         b.SetText("boxInquiryData.sVendorID", Bytes::Padded(box.vendor, 8));

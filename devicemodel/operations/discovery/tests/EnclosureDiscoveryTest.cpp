@@ -421,6 +421,89 @@ TEST_F(EnclosureTree, TapeKindDevices)
     EXPECT_EQ(DeviceNumbers(controller, kDrive), (Texts{"4"}));
 }
 
+class LargeMachineEnclosures : public EnclosureTree {
+protected:
+    void SetUp() override
+    {
+        EnclosureTree::SetUp();
+        // What the controller information read gives slot 9.
+        Publish("9", "ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
+        Publish("9", "ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED", "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE");
+        Publish("9", "ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE");
+        Publish("9", "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW");
+        UseMachine(LargeMachinePath());
+        BuildTree();
+    }
+};
+
+TEST_F(LargeMachineEnclosures, MixedModePortsShowTheirPendingChange)
+{
+    const std::vector<Core::DevicePtr> ports = Children(Controller("9"), kPort);
+    EXPECT_EQ(Values(ports, "ATTR_NAME_PORT_NAME"), (Texts{"1I", "2I", "1E", "2E"}));
+    EXPECT_EQ(Values(ports, "ATTR_NAME_PORT_MODE"),
+              (Texts{"ATTR_VALUE_PORT_MODE_HBA", "ATTR_VALUE_PORT_MODE_ORRINARRAY", "ATTR_VALUE_PORT_MODE_MIXED",
+                     "ATTR_VALUE_PORT_MODE_ORRINARRAY"}));
+    EXPECT_EQ(Values(ports, "ATTR_NAME_PENDING_PORT_MODE"),
+              (Texts{"ATTR_VALUE_PENDING_PORT_MODE_HBA", "ATTR_VALUE_PENDING_PORT_MODE_HBA",
+                     "ATTR_VALUE_PENDING_PORT_MODE_MIXED", "ATTR_VALUE_PENDING_PORT_MODE_ORRINARRAY"}));
+    EXPECT_EQ(Values(ports, "ATTR_NAME_PORT_MODE_CHANGED"),
+              (Texts{"ATTR_VALUE_PORT_MODE_CHANGED_FALSE", "ATTR_VALUE_PORT_MODE_CHANGED_TRUE",
+                     "ATTR_VALUE_PORT_MODE_CHANGED_FALSE", "ATTR_VALUE_PORT_MODE_CHANGED_FALSE"}));
+    EXPECT_EQ(ports[3]->GetValueFor("ATTR_NAME_MANAGED_CABLE_HAS_LINK_FAULTS"),
+              "ATTR_VALUE_MANAGED_CABLE_HAS_LINK_FAULTS_TRUE");
+}
+
+TEST_F(LargeMachineEnclosures, EnclosuresWithPathsAndAlarms)
+{
+    const Core::DevicePtr controller = Controller("9");
+    const std::vector<Core::DevicePtr> enclosures = Children(controller, kEnclosure);
+    ASSERT_EQ(enclosures.size(), 3u);
+    EXPECT_EQ(enclosures[0]->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_DEGRADED");
+    EXPECT_FALSE(enclosures[1]->HasAttribute("ATTR_NAME_PRODUCT_ID"));
+    EXPECT_EQ(DeviceNumbers(Children(enclosures[1], kCage).at(0), kDrive), (Texts{"8"}));
+
+    const Core::DevicePtr external = enclosures[2];
+    EXPECT_EQ(external->GetValueFor("ATTR_NAME_PORT"), "Port 1E (upper)");
+    EXPECT_EQ(external->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin SXB24 G2 Disk Enclosure");
+    EXPECT_EQ(external->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
+    const Core::AttributeValueList paths = external->GetAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS").ToList();
+    ASSERT_EQ(paths.Size(), 3u);
+    Texts active;
+    Texts status;
+    for (const Core::AttributeValue& path : paths) {
+        const Core::AttributeMap entry = path.ToMap();
+        active.push_back(entry.FindConst("ATTR_NAME_IS_PATH_ACTIVE")->second.ToString());
+        status.push_back(entry.FindConst("ATTR_NAME_MULTI_DOMAIN_STATUS")->second.ToString());
+        EXPECT_EQ(entry.FindConst("ATTR_NAME_BOX")->second.ToString(), "3");
+        EXPECT_FALSE(entry.Contains("ATTR_NAME_BAY"));
+    }
+    EXPECT_EQ(active, (Texts{"ATTR_VALUE_IS_PATH_ACTIVE_FALSE", "ATTR_VALUE_IS_PATH_ACTIVE_FALSE",
+                             "ATTR_VALUE_IS_PATH_ACTIVE_TRUE"}));
+    EXPECT_EQ(status, (Texts{"ATTR_VALUE_MULTI_DOMAIN_STATUS_OK", "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK",
+                             "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"}));
+
+    const Core::DevicePtr tape = Child(controller, kTape, "ATTR_NAME_DEVICE_NUMBER", "30");
+    ASSERT_TRUE(tape);
+    EXPECT_EQ(tape->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK_OBDR_MODE");
+    EXPECT_TRUE(Children(Controller("11"), kEnclosure).empty());
+}
+
+TEST_F(LargeMachineEnclosures, FixedBayRangesPlaceTapeKindDevices)
+{
+    // 32 drives per bus: the cage of box index 1 owns device numbers 32-47.
+    const Core::DevicePtr controller = Controller("10");
+    const std::vector<Core::DevicePtr> enclosures = Children(controller, kEnclosure);
+    ASSERT_EQ(enclosures.size(), 2u);
+    const Core::DevicePtr second = Children(enclosures[1], kCage).at(0);
+    EXPECT_EQ(DeviceNumbers(second, kTape), (Texts{"33"}));
+    EXPECT_EQ(DeviceNumbers(second, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"), (Texts{"40"}));
+    EXPECT_EQ(Child(second, kTape, "ATTR_NAME_DEVICE_NUMBER", "33")->GetUniqueId(),
+              second->GetUniqueId().substr(0, second->GetUniqueId().find(",DC:")) + ",TD:33");
+    EXPECT_TRUE(Children(Children(enclosures[0], kCage).at(0), kTape).empty());
+    EXPECT_EQ(DeviceNumbers(controller, kTape), (Texts{"50"}));
+    EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN").empty());
+}
+
 } // namespace
 
 } // namespace DiscoveryTest
