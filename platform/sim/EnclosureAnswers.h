@@ -17,5 +17,4 @@ void FillBoxDetails(StructureBlock& bus, const Box& box);
 
 void FillTapeLocation(StructureBlock& status, const TapeDrive& tape);
 
-
 } // namespace Sim

@@ -35,8 +35,8 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
                                           std::pair{"ATTR_NAME_VENDOR_ID", "boxInquiryData.sVendorID"},
                                           std::pair{"ATTR_NAME_FIRMWARE_REVISION", "boxInquiryData.sProductRevision"}})
             cage->SetAttributeUnlessEmpty(Core::NamedAttribute(name, AnswerText(kBusParametersAnswer, field, bus)));
-        cage->SetAttributeUnlessEmpty(
-            Core::NamedAttribute("ATTR_NAME_DRIVE_BAYS", Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "bBayCount", bus))));
+        cage->SetAttributeUnlessEmpty(Core::NamedAttribute(
+            "ATTR_NAME_DRIVE_BAYS", Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "bBayCount", bus))));
         cage->SetAttributeUnlessEmpty(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
         AddChildToParent(*this, enclosure, cage);
     }

@@ -79,21 +79,24 @@ void PublishBackplanePicAttributes(Core::Device& enclosure, std::span<const std:
     const auto sepCount = std::min<std::uint64_t>(AnswerValue(kBusParametersAnswer, "bSEPCount", bus), 16);
     bool present = false;
     for (std::uint64_t i = 0; i < sepCount && !present; ++i)
-        present = AnswerValue(kBusParametersAnswer, "bSEPDeviceTypes[" + std::to_string(i) + "]", bus) == kPicDeviceType;
+        present =
+            AnswerValue(kBusParametersAnswer, "bSEPDeviceTypes[" + std::to_string(i) + "]", bus) == kPicDeviceType;
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_PRESENT",
-                   present ? "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE" : "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE");
+                        present ? "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE" : "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE");
     if (!present)
         return;
-    SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION",
-                   Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bApplicationFWVersion", bus)));
-    SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION",
-                   Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bBootloaderFWVersion", bus)));
+    SetValueUnlessEmpty(
+        enclosure, "ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION",
+        Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bApplicationFWVersion", bus)));
+    SetValueUnlessEmpty(
+        enclosure, "ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION",
+        Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bBootloaderFWVersion", bus)));
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER",
-                   AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bPICInBootloader", bus) == 1
-                       ? "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"
-                       : "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE");
+                        AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bPICInBootloader", bus) == 1
+                            ? "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"
+                            : "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE");
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME",
-                   TrimmedAnswerText(kBusParametersAnswer, "wendleBackplaneInfo.sProductString", bus));
+                        TrimmedAnswerText(kBusParametersAnswer, "wendleBackplaneInfo.sProductString", bus));
 }
 
 // The second and later box of one enclosure: the enclosure keeps the worse
@@ -121,7 +124,8 @@ void MergeBoxIntoEnclosure(Schema::StorageEnclosure& enclosure, const BoxStatus&
     if (fan == "ATTR_VALUE_FAN_STATUS_DEGRADED" || power == "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED" ||
         temperature == "ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION")
         overall = "ATTR_VALUE_STATUS_DEGRADED";
-    else if (fan == "ATTR_VALUE_FAN_STATUS_FAILURE" || temperature == "ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION")
+    else if (fan == "ATTR_VALUE_FAN_STATUS_FAILURE" ||
+             temperature == "ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION")
         overall = "ATTR_VALUE_STATUS_CRITICAL";
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_STATUS", overall);
     SetEnclosureValue(enclosure, "ATTR_NAME_BOX_INDEX", boxIndex);
@@ -183,8 +187,8 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
     if (SenseIdentifyController(controller, result, identify)) {
         const auto span = identify.ByteSpan();
         const std::uint64_t enclosureCount = AnswerValue(kIdentifyControllerAnswer, "bEnclosureCount", span);
-        run.publishPaths = (AnswerValue(kIdentifyControllerAnswer, "dwYetMoreControllerFlags", span) &
-                            kMultiDomainPathsFlag) != 0;
+        run.publishPaths =
+            (AnswerValue(kIdentifyControllerAnswer, "dwYetMoreControllerFlags", span) & kMultiDomainPathsFlag) != 0;
         std::uint64_t found = 0;
         for (std::uint32_t box = 0; box < kBoxesPerController && found < enclosureCount; ++box) {
             if (DiscoverEnclosureAtBox(run, static_cast<std::uint8_t>(box), 0))
@@ -203,14 +207,15 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
         return false;
     const std::span<const std::uint8_t> bus = command.Data().ByteSpan();
     const bool inquiryValid = AnswerValue(kBusParametersAnswer, "bInquiryValid", bus) != 0;
-    if (!inquiryValid && AnswerValue(kBusParametersAnswer, "bBayCount", bus) == 0 && AnswerValue(kBusParametersAnswer, "bExpanderCount", bus) == 0)
+    if (!inquiryValid && AnswerValue(kBusParametersAnswer, "bBayCount", bus) == 0 &&
+        AnswerValue(kBusParametersAnswer, "bExpanderCount", bus) == 0)
         return false;
 
     Schema::ArrayController& controller = run.controller;
-    const auto address = static_cast<std::uint8_t>(
-        controller.HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")
-            ? ((box + 1) << 4) | AnswerValue(kBusParametersAnswer, "bSCSITargetID", bus)
-            : 0);
+    const auto address =
+        static_cast<std::uint8_t>(controller.HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")
+                                      ? ((box + 1) << 4) | AnswerValue(kBusParametersAnswer, "bSCSITargetID", bus)
+                                      : 0);
     const std::uint64_t connectionFlags = AnswerValue(kBusParametersAnswer, "wConnectionFlags", bus);
     const std::string serial = AnswerText(kBusParametersAnswer, "sChassisSerialNumber", bus, kSerialLength);
     const std::string trimmedSerial = Common::Trim(serial);
@@ -249,7 +254,7 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     Core::DevicePtr device(enclosure);
     enclosure->AddBusAddress({box, port});
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_LOCATION",
-                   (connectionFlags & 0x1) != 0 ? "ATTR_VALUE_LOCATION_EXTERNAL" : "ATTR_VALUE_LOCATION_INTERNAL");
+                        (connectionFlags & 0x1) != 0 ? "ATTR_VALUE_LOCATION_EXTERNAL" : "ATTR_VALUE_LOCATION_INTERNAL");
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_FAN_STATUS", status.fan);
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_POWER_SUPPLY_STATUS", status.powerSupply);
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_TEMPERATURE_STATUS", status.temperature);
@@ -257,15 +262,18 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     const std::uint8_t failedPaths = FailedPathMap(kBusParametersAnswer, bus);
     if (ReportedPathMap(kBusParametersAnswer, bus) != 0)
         SetEnclosureValue(*enclosure, "ATTR_NAME_MULTI_DOMAIN_STATUS",
-                  failedPaths != 0                  ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"
-                  : (connectionFlags & 0x6000) != 0 ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED"
-                                                    : "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
+                          failedPaths != 0                  ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"
+                          : (connectionFlags & 0x6000) != 0 ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED"
+                                                            : "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_PORT", portName);
     SetEnclosureValue(*enclosure, "ATTR_NAME_BOX_INDEX", box);
     if (inquiryValid) {
-        SetEnclosureValue(*enclosure, "ATTR_NAME_PRODUCT_ID", AnswerText(kBusParametersAnswer, "boxInquiryData.sProductID", bus));
-        SetEnclosureValue(*enclosure, "ATTR_NAME_VENDOR_ID", AnswerText(kBusParametersAnswer, "boxInquiryData.sVendorID", bus));
-        SetEnclosureValue(*enclosure, "ATTR_NAME_FIRMWARE_REVISION", AnswerText(kBusParametersAnswer, "boxInquiryData.sProductRevision", bus));
+        SetEnclosureValue(*enclosure, "ATTR_NAME_PRODUCT_ID",
+                          AnswerText(kBusParametersAnswer, "boxInquiryData.sProductID", bus));
+        SetEnclosureValue(*enclosure, "ATTR_NAME_VENDOR_ID",
+                          AnswerText(kBusParametersAnswer, "boxInquiryData.sVendorID", bus));
+        SetEnclosureValue(*enclosure, "ATTR_NAME_FIRMWARE_REVISION",
+                          AnswerText(kBusParametersAnswer, "boxInquiryData.sProductRevision", bus));
     }
     if (run.publishPaths)
         SetValueUnlessEmpty(*enclosure, "ATTR_NAME_MULTI_DOMAIN_PATHS", MultiDomainPathList(kBusParametersAnswer, bus));

@@ -67,7 +67,8 @@ std::string PortText(const Core::DevicePtr& controller, std::span<const std::uin
 const char* ObdrMode(std::span<const std::uint8_t> inquiry)
 {
     const std::string vendor = AnswerText(kSpecialInquiryAnswer, "standardInquiryResponse.sVendorID", inquiry);
-    const std::string signature = AnswerText(kSpecialInquiryAnswer, "standardInquiryResponse.bVendorSpecific2", inquiry, 3);
+    const std::string signature =
+        AnswerText(kSpecialInquiryAnswer, "standardInquiryResponse.bVendorSpecific2", inquiry, 3);
     if ((vendor != "BRINDLE " && vendor != "QS      ") || signature != "DR-")
         return "ATTR_VALUE_OBDR_MODE_NOT_SUPPORTED";
     const auto info = Structures::FieldBytes(kSpecialInquiryAnswer, "standardInquiryResponse", inquiry);
@@ -79,12 +80,15 @@ void PublishTapeAttributes(Schema::TapeDrive& tape, const Core::DevicePtr& contr
                            std::span<const std::uint8_t> status, std::span<const std::uint8_t> inquiry)
 {
     SetValueUnlessEmpty(tape, "ATTR_NAME_PORT", PortText(controller, status));
-    SetValueUnlessEmpty(tape, "ATTR_NAME_BOX", PlaceText(AnswerValue(kDriveStatusAnswer, "bPhysicalBox", status), "ATTR_VALUE_BOX_UNKNOWN"));
-    SetValueUnlessEmpty(tape, "ATTR_NAME_BAY", PlaceText(AnswerValue(kDriveStatusAnswer, "bPhysicalBay", status), "ATTR_VALUE_BAY_UNKNOWN"));
-    if (controller && controller->HasAttributeWithValue("ATTR_NAME_MULTI_PATH_SUPPORTED",
-                                                        "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE")) {
+    SetValueUnlessEmpty(tape, "ATTR_NAME_BOX",
+                        PlaceText(AnswerValue(kDriveStatusAnswer, "bPhysicalBox", status), "ATTR_VALUE_BOX_UNKNOWN"));
+    SetValueUnlessEmpty(tape, "ATTR_NAME_BAY",
+                        PlaceText(AnswerValue(kDriveStatusAnswer, "bPhysicalBay", status), "ATTR_VALUE_BAY_UNKNOWN"));
+    if (controller &&
+        controller->HasAttributeWithValue("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE")) {
         const std::string bay = Common::UInt64ToString(AnswerValue(kDriveStatusAnswer, "bPhysicalBay", status));
-        tape.SetAttribute(Core::NamedAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS", MultiDomainPathList(kDriveStatusAnswer, status, bay)));
+        tape.SetAttribute(
+            Core::NamedAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS", MultiDomainPathList(kDriveStatusAnswer, status, bay)));
     }
     static constexpr std::pair<const char*, const char*> kInquiryFields[] = {
         {"ATTR_NAME_PRODUCT_ID", "standardInquiryResponse.sProductID"},
@@ -99,13 +103,14 @@ void PublishTapeAttributes(Schema::TapeDrive& tape, const Core::DevicePtr& contr
         SetValueUnlessEmpty(tape, name, AnswerText(kSpecialInquiryAnswer, field, inquiry));
     SetValueUnlessEmpty(tape, "ATTR_NAME_OBDR_MODE", ObdrMode(inquiry));
     SetValueUnlessEmpty(tape, "ATTR_NAME_STATUS",
-                   tape.HasAttributeWithValue("ATTR_NAME_OBDR_MODE", "ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED")
-                       ? "ATTR_VALUE_STATUS_OK_OBDR_MODE"
-                       : "ATTR_VALUE_STATUS_OK");
+                        tape.HasAttributeWithValue("ATTR_NAME_OBDR_MODE", "ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED")
+                            ? "ATTR_VALUE_STATUS_OK_OBDR_MODE"
+                            : "ATTR_VALUE_STATUS_OK");
     if (ReportedPathMap(kDriveStatusAnswer, status) != 0)
         SetValueUnlessEmpty(tape, "ATTR_NAME_MULTI_DOMAIN_STATUS",
-                       FailedPathMap(kDriveStatusAnswer, status) != 0 ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"
-                                                           : "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
+                            FailedPathMap(kDriveStatusAnswer, status) != 0
+                                ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"
+                                : "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
 }
 
 } // namespace
@@ -168,8 +173,8 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, SysMod::
         if (!inquiry.SendWithRetry(&transport))
             continue;
         const std::span<const std::uint8_t> inquiryBytes = inquiry.Data().ByteSpan();
-        const auto type =
-            static_cast<std::uint8_t>(AnswerValue(kSpecialInquiryAnswer, "deviceInformationResponse.bDeviceType", inquiryBytes) & 0x7F);
+        const auto type = static_cast<std::uint8_t>(
+            AnswerValue(kSpecialInquiryAnswer, "deviceInformationResponse.bDeviceType", inquiryBytes) & 0x7F);
         if (type != kDirectAccess && type != kSequentialAccess && type != kOptical)
             continue;
 

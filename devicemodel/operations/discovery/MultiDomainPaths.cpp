@@ -35,7 +35,8 @@ Core::AttributeValueList MultiDomainPathList(const char* structure, std::span<co
         const std::string number = std::to_string(i + 1);
         Core::AttributeMap path;
         path.Insert({"ATTR_NAME_PORT", AnswerText(structure, "sMultiPathPort" + number, answer)});
-        path.Insert({"ATTR_NAME_BOX", Common::UInt64ToString(AnswerValue(structure, "bMultiPathBox" + number, answer))});
+        path.Insert(
+            {"ATTR_NAME_BOX", Common::UInt64ToString(AnswerValue(structure, "bMultiPathBox" + number, answer))});
         if (!bay.empty())
             path.Insert({"ATTR_NAME_BAY", bay});
         path.Insert({"ATTR_NAME_MULTI_DOMAIN_STATUS", ((failed >> i) & 1) != 0

@@ -38,7 +38,8 @@ public:
             return false;
         }
         if (request.data != nullptr)
-            std::memcpy(request.data, found->second.data(), std::min<std::size_t>(request.dataLength, found->second.size()));
+            std::memcpy(request.data, found->second.data(),
+                        std::min<std::size_t>(request.dataLength, found->second.size()));
         return true;
     }
     std::uint32_t GetTransferSize(std::uint8_t) override { return 0; }
@@ -74,7 +75,7 @@ TEST(PortAnswerBoundsTest, CountsModesAndNamesStayWithinTheAnswer)
     const struct {
         std::uint8_t connection;
         std::uint8_t mode;
-        std::uint8_t configured;  // bConnectorMode of the connection
+        std::uint8_t configured; // bConnectorMode of the connection
     } entries[] = {{0, 1, 1}, {1, 1, 2}, {2, 7, 5}, {20, 1, 0}};
     for (int i = 0; i < 4; ++i) {
         script.Set(0x66, "SUBSYSTEM_PARAMETERS", Internal(i, "bConnectionNumber"), entries[i].connection);
@@ -91,8 +92,8 @@ TEST(PortAnswerBoundsTest, CountsModesAndNamesStayWithinTheAnswer)
 
     Core::DevicePtr device(new Schema::ArrayController("c", 32, 128, "K"));
     auto& controller = dynamic_cast<Schema::ArrayController&>(*device);
-    controller.SetAttribute(Core::NamedAttribute("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED",
-                                                 "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"));
+    controller.SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"));
     controller.SetAttribute(Core::NamedAttribute("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
                                                  "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"));
     Operations::DiscoverPorts discovery;
