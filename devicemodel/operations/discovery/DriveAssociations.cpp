@@ -10,7 +10,6 @@
 #include "devicemodel/schema/PhysicalDrive.h"
 #include "devicemodel/structures/OwningController.h"
 
-#include <functional>
 #include <vector>
 
 namespace Operations {
@@ -106,7 +105,10 @@ private:
         if (tablesRead_)
             return tables_;
         tablesRead_ = true;
-        Core::DeviceFinder finder(Core::FindOwningController(spare));
+        const Core::DevicePtr controller = Core::FindOwningController(spare);
+        if (!controller)
+            return tables_;
+        Core::DeviceFinder finder(controller);
         finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
         Core::DeviceList logicalDrives;
         finder.Find(logicalDrives, Core::DeviceFinder::Subtree);
