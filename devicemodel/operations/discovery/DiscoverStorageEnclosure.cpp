@@ -154,8 +154,11 @@ Core::FilterReturn DiscoverStorageEnclosureFilter::ApplyImpl(const Common::share
     if (device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
         return FilterControllerStatusNoEncryptionLockoutCheck().ApplyImpl(device);
     if (device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA") &&
-        device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"))
-        return Core::FilterReturn();
+        device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA")) {
+        // The walk of the adapter's SAS topology is not built yet: say so on
+        // the adapter rather than fail every reenumeration.
+        return StubFilter(kDiscoverStorageEnclosure.filter).ApplyImpl(device);
+    }
     return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
 }
 
