@@ -37,7 +37,7 @@ win::UCHAR PassThroughDataDirection(std::uint32_t direction) {
 bool SendWindowsScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& node,
                                 const std::string& transportAddress, std::uint32_t direction,
                                 const std::uint8_t* cdb, std::uint8_t cdbLength, void* data,
-                                std::uint32_t dataLength, std::uint32_t timeout, std::uint8_t* sense,
+                                std::uint32_t& dataLength, std::uint32_t timeout, std::uint8_t* sense,
                                 std::uint32_t& senseLength, std::uint8_t& scsiStatus) {
     if (cdb == nullptr || cdbLength > sizeof(win::SCSI_PASS_THROUGH_DIRECT::Cdb)) {
         lowLevelError = win::ERROR_INVALID_PARAMETER;
@@ -61,6 +61,8 @@ bool SendWindowsScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHa
                                                sizeof request, &request, sizeof request, &returned, lowLevelError,
                                                kIoControlAttempts);
     scsiStatus = request.Request.ScsiStatus;
+    if (sent && request.Request.DataTransferLength < dataLength)
+        dataLength = request.Request.DataTransferLength;
     if (!sent) {
         Common::LogWithLevel(0x20, "Error Code: 0x%4X", lowLevelError);
         return false;
