@@ -77,7 +77,7 @@ bool SendThroughControllerTunnel(const DeviceNodeHandle& node, const std::string
     const char noSignature[8] = {};
     WriteMiniportHeader(bytes, noSignature, kTunnelCsmiTimeout, kCsmiSspControlCode, size - kAacHeaderSize);
     const std::string lunDigits = transportAddress.size() > 5 ? transportAddress.substr(5) : std::string();
-    ::HexTextToBytes(lunDigits, bytes + Ssp::kLun, 8);
+    ::CopyHexPairsToBuffer(lunDigits, bytes + Ssp::kLun, 8);
     bytes[Ssp::kCdbLength] = cdbLength;
     std::memcpy(bytes + Ssp::kCdb, cdb, cdbLength);
     StoreLittleEndian(bytes + Ssp::kFlags, 4, CsmiSspFlags(direction, true));

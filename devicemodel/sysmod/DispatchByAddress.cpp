@@ -62,7 +62,7 @@ bool ReadCsmiTransportAddress(const std::string& field, CsmiAddress& address, bo
         return false;
     phyGiven = colon != 0;
     address[0] = static_cast<std::uint8_t>(Common::StringToInt8(after.substr(0, colon)));
-    ::HexTextToBytes(after.substr(colon + 1), address + 1, 8);
+    ::CopyHexPairsToBuffer(after.substr(colon + 1), address + 1, 8);
     return true;
 }
 
@@ -71,7 +71,7 @@ void ReadLunAddress(const std::string& field, std::uint8_t (&lun)[8]) {
     std::memset(lun, 0, sizeof lun);
     const std::string after = field.substr(5);
     if (field.starts_with("CISS")) {
-        ::HexTextToBytes(after, lun, sizeof lun);
+        ::CopyHexPairsToBuffer(after, lun, sizeof lun);
         return;
     }
     int number = 0;

@@ -93,7 +93,7 @@ bool SendScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& n
             return false;
         std::uint8_t lun[8] = {};
         if (transportAddress.size() > 5)
-            ::HexTextToBytes(transportAddress.substr(5), lun, sizeof lun);
+            ::CopyHexPairsToBuffer(transportAddress.substr(5), lun, sizeof lun);
         IoControlContext context(1);
         std::uint16_t commandStatus = 0;
         const bool sent = SendCissRequest(context, node, lun, direction, cdb, cdbLength, timeout, data, dataLength,
