@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedMachine.h"
 
+#include "platform/DeviceNodeSnapshot.h"
 #include "platform/Directories.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCompare.h"
@@ -33,6 +34,7 @@ void SimulatedMachine::Rebuild()
 {
     state_.RebuildOsView();
     nodes_ = BuildDeviceNodes(state_.machine, state_.os);
+    snapshot_ = std::make_shared<const win::DeviceNodeSnapshot>(nodes_);
     registry_ = BuildRegistry(state_.machine);
 }
 
@@ -111,6 +113,12 @@ std::vector<win::DeviceNode> SimulatedMachine::GetDeviceNodes()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return nodes_;
+}
+
+std::shared_ptr<const win::DeviceNodeSnapshot> SimulatedMachine::GetDeviceNodeSnapshot()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return snapshot_;
 }
 
 std::vector<win::Volume> SimulatedMachine::GetVolumes()

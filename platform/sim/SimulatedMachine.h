@@ -40,6 +40,7 @@ public:
     win::DWORD OpenDevice(const std::string& path, win::DWORD desiredAccess,
                           std::shared_ptr<win::Device>& device) override;
     std::vector<win::DeviceNode> GetDeviceNodes() override;
+    std::shared_ptr<const win::DeviceNodeSnapshot> GetDeviceNodeSnapshot() override;
     std::optional<win::RegistryKey> GetRegistryKey(win::HKEY root, const std::string& path) override;
     std::vector<win::Volume> GetVolumes() override;
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
@@ -76,6 +77,7 @@ private:
     MachineState state_;
     std::string stateFile_;
     std::vector<win::DeviceNode> nodes_;
+    std::shared_ptr<const win::DeviceNodeSnapshot> snapshot_;  // of nodes_
     win::RegistryTree registry_;
     std::vector<std::uint8_t> firmware_;
     CommandLog log_;
