@@ -229,6 +229,7 @@ TEST_F(CsmiHostBusAdapterTest, SspCarriesCdbsToDrivesAndProcessors)
 
     const SspAnswer sasInquiry = CsmiSsp(path, 0, sas, {0x12, 0, 0, 0, 96, 0}, kIn, Zeros(96));
     EXPECT_EQ(Text(sasInquiry.data, 8, 8), "ORRIN   ");
+    EXPECT_EQ(sasInquiry.sspStatus, 1);  // completed
     const SspAnswer sataInquiry = CsmiSsp(path, 0, sata, {0x12, 0, 0, 0, 96, 0}, kIn, Zeros(96));
     EXPECT_EQ(Text(sataInquiry.data, 8, 8), "ATA     ");  // translated for the SATA drive
     EXPECT_EQ(Text(sataInquiry.data, 32, 4), "1A20");
