@@ -4,6 +4,8 @@
 // what real software will.
 #include "DeviceRequests.h"
 
+#include "platform/sim/AtaDrive.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -44,6 +46,31 @@ std::string Decode(const std::string& tool, const std::vector<std::uint8_t>& byt
     return output;
 }
 
+// What `hdparm --Istdin` makes of identify data given as hexadecimal words.
+std::string DecodeIdentify(const std::vector<std::uint8_t>& identify)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("vw-identify-" + std::to_string(::getpid()) + ".hex");
+    {
+        std::ofstream out(file);
+        char word[8];
+        for (std::size_t i = 0; i + 1 < identify.size(); i += 2) {
+            std::snprintf(word, sizeof word, "%04x", identify[i] | (identify[i + 1] << 8));
+            out << word << ((i % 16 == 14) ? "\n" : " ");
+        }
+    }
+    std::string output;
+    if (FILE* pipe = ::popen(("hdparm --Istdin < " + file.string() + " 2>&1").c_str(), "r")) {
+        std::array<char, 512> chunk{};
+        while (std::fgets(chunk.data(), chunk.size(), pipe) != nullptr) {
+            output += chunk.data();
+        }
+        ::pclose(pipe);
+    }
+    std::filesystem::remove(file);
+    return output;
+}
+
 bool HaveTool(const char* tool)
 {
     return std::system((std::string("command -v ") + tool + " > /dev/null 2>&1").c_str()) == 0;
@@ -53,8 +80,8 @@ class DecodedAnswersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"sg_vpd", "sg_decode_sense"}) {
-            ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: scripts/install-deps.sh installs sg3-utils";
+        for (const char* tool : {"sg_vpd", "sg_decode_sense", "hdparm"}) {
+            ASSERT_TRUE(HaveTool(tool)) << tool << " is missing: scripts/install-deps.sh installs sg3-utils and hdparm";
         }
     }
 
@@ -107,6 +134,56 @@ TEST_F(DecodedAnswersTest, TheControllerItselfTakesRequestSense)
     EXPECT_EQ(answer.commandStatus, 0);
     const std::string decoded = Decode("sg_decode_sense", answer.data, "");
     EXPECT_NE(decoded.find("No Sense"), std::string::npos) << decoded;
+}
+
+TEST_F(DecodedAnswersTest, AtaIdentifyClaimsOnlyWhatTheDriveDoes)
+{
+    const Sim::MachineDescription machine = scope.machine().Snapshot();
+    const Sim::PhysicalDrive* sata = nullptr;
+    for (const auto& adapter : machine.adapters)
+        if (adapter.hba)
+            for (const auto& drive : adapter.hba->drives)
+                if (drive.sata && sata == nullptr)
+                    sata = &drive;
+    ASSERT_NE(sata, nullptr);
+    const std::string decoded = DecodeIdentify(Sim::AtaIdentifyData(*sata));
+    // The transfer modes words 49 and 53 announce are listed.
+    EXPECT_NE(decoded.find("*udma6"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("mdma0 mdma1 mdma2"), std::string::npos) << decoded;
+    // 6.0 Gb/s with the SATA revision that brings it.
+    EXPECT_NE(decoded.find("Gen3 signaling speed (6.0Gb/s)"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("SATA Rev 3.0"), std::string::npos) << decoded;
+    // Nothing claimed that the drive refuses.
+    EXPECT_EQ(decoded.find("Phy event counters"), std::string::npos) << decoded;
+    EXPECT_EQ(decoded.find("SMART error logging"), std::string::npos) << decoded;
+    EXPECT_EQ(decoded.find("SMART self-test"), std::string::npos) << decoded;
+    EXPECT_NE(decoded.find("Advanced power management level: 254"), std::string::npos) << decoded;
+}
+
+TEST_F(DecodedAnswersTest, DeviceStatisticsPagesCarryTheirNumberInByteTwo)
+{
+    const Sim::MachineDescription machine = scope.machine().Snapshot();
+    for (const auto& adapter : machine.adapters)
+        if (adapter.hba)
+            for (const auto& drive : adapter.hba->drives)
+                if (drive.sata) {
+                    Sim::DiskUnit unit;
+                    Sim::PhysicalDrive copy = drive;
+                    unit.drive = &copy;
+                    for (std::uint16_t page : {1, 7}) {
+                        Sim::AtaRegisters in;
+                        in.command = 0x2F;
+                        in.count = 1;
+                        in.lba = 0x04 | (std::uint64_t(page) << 8);
+                        const Sim::AtaOutcome out = Sim::AnswerAta(unit, in, {}, 512);
+                        ASSERT_EQ(out.data.size(), 512u) << page;
+                        EXPECT_EQ(out.data[0], 1) << page;     // revision
+                        EXPECT_EQ(out.data[2], page) << page;  // page number
+                        EXPECT_EQ(out.data[6], 0) << page;
+                    }
+                    return;
+                }
+    FAIL() << "no SATA drive";
 }
 
 } // namespace
