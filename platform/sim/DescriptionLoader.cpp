@@ -48,6 +48,34 @@ std::uint64_t DefaultPciBus(std::size_t index, const std::string& path)
     return bus;
 }
 
+// The drivers whose service name tells the system which kind of adapter it
+// drives; an adapter under a driver of another kind would be taken for that
+// kind.
+struct DriverKind {
+    const char* service;
+    const char* kind;
+};
+
+constexpr DriverKind kDriverKinds[] = {
+    {"QSCISSS", "arrayController"}, {"QSCISSS2", "arrayController"}, {"QSCISSS3", "arrayController"},
+    {"QSAHCISR", "arrayController"}, {"QSOA2", "arrayController"},   {"QSOA3", "arrayController"},
+    {"QSOAMD", "arrayController"},   {"ARCHBA", "arrayController"},  {"PMCPQIS", "arrayController"},
+    {"LSI_SAS2", "csmiHba"},         {"IANVME", "nvme"},             {"NVME", "nvme"},
+    {"STORNVME", "nvme"},
+};
+
+// The kind a service drives; null for a driver of plain adapters.
+const char* KindOfDriver(const std::string& service)
+{
+    const std::string upper = Common::ToUpper(service);
+    for (const auto& row : kDriverKinds) {
+        if (upper == row.service) {
+            return row.kind;
+        }
+    }
+    return nullptr;
+}
+
 // A driver version is numbers joined by dots ("10.4.0.12").
 bool IsDriverVersion(const std::string& version)
 {
@@ -142,6 +170,10 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
     adapter.service = Json::GetString(driver, dp, "service", defaults->service);
     if (adapter.service.empty()) {
         Fail(Join(dp, "service"), "must not be empty");
+    }
+    const char* drives = KindOfDriver(adapter.service);
+    if ((drives != nullptr && kind != drives) || (drives == nullptr && controller)) {
+        Fail(Join(dp, "service"), "\"" + adapter.service + "\" does not drive adapters of kind " + kind);
     }
     adapter.driverName = Json::GetString(driver, dp, "name", Common::ToLower(adapter.service) + ".sys");
     adapter.driverVersion = Json::GetString(driver, dp, "version", "10.4.0.1");

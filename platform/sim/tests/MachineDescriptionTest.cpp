@@ -113,6 +113,9 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
          "adapters[0].controller.arrays: a controller in HBA mode has no arrays"},
         {"{\"name\": \"x\",", "not a JSON document"},
         {"{}", "name: missing"},
+        {"{\"name\": \"x\", \"adapters\": [{\"driver\": {\"service\": \"STORNVME\"}, \"controller\": "
+         "{\"model\": \"MARROK\"}}]}",
+         "adapters[0].driver.service: \"STORNVME\" does not drive adapters of kind arrayController"},
         {"{\"adapters\": []}", "name: missing"},
         {"{\"name\": \"x\", \"adapters\": [{\"failureCode\": 26, \"controller\": {\"model\": \"MARROK\"}}]}",
          "adapters[0].failureCode: only a controller that is not ok"},
