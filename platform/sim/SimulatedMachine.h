@@ -9,11 +9,13 @@
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/MachineState.h"
+#include "platform/sim/Request.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Sim {
@@ -72,10 +74,12 @@ private:
     void Save();
     void SaveBlocks();
     void Rebuild();
+    void IndexEndpoints();
 
     mutable std::mutex mutex_;
     MachineState state_;
     std::string stateFile_;
+    std::unordered_map<std::string, Endpoint> endpoints_;  // by upper-cased path
     std::vector<win::DeviceNode> nodes_;
     std::shared_ptr<const win::DeviceNodeSnapshot> snapshot_;  // of nodes_
     win::RegistryTree registry_;
