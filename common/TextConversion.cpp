@@ -222,7 +222,7 @@ unsigned char HexTextToByte(const std::string& text)
     return ::ParseHexByte(text);
 }
 
-std::string HexTextToBytes(const std::string& text)
+std::string HexTextToByteString(const std::string& text)
 {
     std::string bytes;
     std::size_t length = std::strlen(text.c_str());

@@ -50,8 +50,9 @@ constexpr int HexParseBadDigit = 4;
 int ParseHex32(const std::string& text, std::uint32_t& value);
 
 unsigned char HexTextToByte(const std::string& text);
-// One byte per pair of hexadecimal digits, in text order.
-std::string HexTextToBytes(const std::string& text);
+// One byte per pair of hexadecimal digits, in text order, as a byte string;
+// a trailing single digit makes a byte of its own.
+std::string HexTextToByteString(const std::string& text);
 
 // The digits and "." of the bytes, in order (a version field "1.23  " gives "1.23").
 std::string BytesToDigitText(const unsigned char* bytes, unsigned short count);

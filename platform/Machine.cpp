@@ -1,5 +1,7 @@
 #include "platform/Machine.h"
 
+#include "platform/DeviceNodeSnapshot.h"
+
 #include "common/Clock.h"
 #include "platform/Registry.h"
 #include "platform/Utf16.h"
@@ -119,6 +121,11 @@ Machine::~Machine() = default;
 std::vector<DeviceNode> Machine::GetDeviceNodes()
 {
     return {};
+}
+
+std::shared_ptr<const DeviceNodeSnapshot> Machine::GetDeviceNodeSnapshot()
+{
+    return std::make_shared<const DeviceNodeSnapshot>(GetDeviceNodes());
 }
 
 std::optional<RegistryKey> Machine::GetRegistryKey(HKEY, const std::string&)

@@ -17,6 +17,8 @@
 
 namespace win {
 
+class DeviceNodeSnapshot;
+
 // A registry value or device property.
 struct RegistryValue {
     DWORD type = 0;                    // REG_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY
@@ -94,6 +96,9 @@ public:
     virtual DWORD OpenDevice(const std::string& path, DWORD desiredAccess, std::shared_ptr<Device>& device) = 0;
 
     virtual std::vector<DeviceNode> GetDeviceNodes();
+    // The device nodes with their indexes, shared by every call until the
+    // nodes change; by default made from GetDeviceNodes on each call.
+    virtual std::shared_ptr<const DeviceNodeSnapshot> GetDeviceNodeSnapshot();
     // The key of that path below a root key; nothing when it does not exist.
     virtual std::optional<RegistryKey> GetRegistryKey(HKEY root, const std::string& path);
     virtual std::vector<Volume> GetVolumes();

@@ -1,5 +1,6 @@
 #include "platform/SetupApi.h"
 
+#include "platform/DeviceNodeSnapshot.h"
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
 #include "platform/OpenHandles.h"
@@ -9,17 +10,38 @@
 #include <cstddef>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace win {
 
 namespace {
 
-// A snapshot of device nodes taken by SetupDiGetClassDevsA.
+// The interfaces of one class, in member order; Reserved of the interface
+// data records (member index, interface index) to find the path again.
+struct InterfaceRef {
+    std::size_t member;
+    std::size_t entry;
+};
+
+// The device nodes one SetupDiGetClassDevsA call selected: positions in the
+// machine's snapshot, which the set keeps alive, so that no call of the set
+// copies or walks the machine's nodes again.
 struct DeviceInfoSet {
-    std::vector<DeviceNode> members;
+    std::shared_ptr<const DeviceNodeSnapshot> snapshot;
+    std::vector<std::size_t> members;                    // snapshot positions, in order
+    std::unordered_map<DEVINST, std::size_t> memberOf;   // node -> its first member index
     bool interfaceSet = false;
+
+    const DeviceNode& Member(std::size_t index) const { return snapshot->Nodes()[members[index]]; }
+
+    // The interfaces of one class over all members, made on first use.
+    std::mutex interfacesMutex;
+    std::map<std::string, std::shared_ptr<const std::vector<InterfaceRef>>> interfacesByClass;
 };
 
 HandleTable<DeviceInfoSet>& Sets()
@@ -38,40 +60,58 @@ bool HasInterface(const DeviceNode& node, const GUID& interfaceClass)
     return false;
 }
 
-const DeviceNode* FindMember(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data)
+// The member index of the node the data names; false when it is not a member.
+bool FindMemberIndex(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data, std::size_t& index)
 {
     if (data == nullptr || data->cbSize != sizeof(SP_DEVINFO_DATA)) {
-        return nullptr;
+        return false;
     }
-    for (const auto& node : set.members) {
-        if (node.devInst == data->DevInst) {
-            return &node;
-        }
+    const auto found = set.memberOf.find(data->DevInst);
+    if (found == set.memberOf.end()) {
+        return false;
     }
-    return nullptr;
+    index = found->second;
+    return true;
 }
 
-// The interfaces of one class, in member order; Reserved of the interface
-// data records (member index, interface index) to find the path again.
-struct InterfaceRef {
-    std::size_t member;
-    std::size_t entry;
-};
-
-std::vector<InterfaceRef> ListInterfaces(const DeviceInfoSet& set, const SP_DEVINFO_DATA* only, const GUID& cls)
+const DeviceNode* FindMember(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data)
 {
-    std::vector<InterfaceRef> refs;
-    for (std::size_t m = 0; m < set.members.size(); ++m) {
-        if (only != nullptr && set.members[m].devInst != only->DevInst) {
-            continue;
-        }
-        for (std::size_t e = 0; e < set.members[m].interfaces.size(); ++e) {
-            if (set.members[m].interfaces[e].interfaceClass == cls) {
-                refs.push_back({m, e});
-            }
+    std::size_t index = 0;
+    return FindMemberIndex(set, data, index) ? &set.Member(index) : nullptr;
+}
+
+void AddInterfacesOf(const DeviceInfoSet& set, std::size_t member, const GUID& cls, std::vector<InterfaceRef>& refs)
+{
+    const DeviceNode& node = set.Member(member);
+    for (std::size_t e = 0; e < node.interfaces.size(); ++e) {
+        if (node.interfaces[e].interfaceClass == cls) {
+            refs.push_back({member, e});
         }
     }
-    return refs;
+}
+
+std::shared_ptr<const std::vector<InterfaceRef>> ListInterfaces(DeviceInfoSet& set, const SP_DEVINFO_DATA* only,
+                                                                const GUID& cls)
+{
+    if (only != nullptr) {
+        auto refs = std::make_shared<std::vector<InterfaceRef>>();
+        std::size_t member = 0;
+        if (FindMemberIndex(set, only, member)) {
+            AddInterfacesOf(set, member, cls, *refs);
+        }
+        return refs;
+    }
+    const std::string key(reinterpret_cast<const char*>(&cls), sizeof cls);
+    std::lock_guard<std::mutex> lock(set.interfacesMutex);
+    auto& cached = set.interfacesByClass[key];
+    if (!cached) {
+        auto refs = std::make_shared<std::vector<InterfaceRef>>();
+        for (std::size_t m = 0; m < set.members.size(); ++m) {
+            AddInterfacesOf(set, m, cls, *refs);
+        }
+        cached = std::move(refs);
+    }
+    return cached;
 }
 
 BOOL GetProperty(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property, PDWORD regType, PBYTE buffer,
@@ -108,14 +148,26 @@ BOOL GetProperty(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property, PDWORD 
     return TRUE;
 }
 
-const DeviceNode* FindNode(const std::vector<DeviceNode>& nodes, DEVINST devInst)
+// The nodes a class enumeration has to look at: by instance identifier,
+// by interface class, by setup class or by enumerator when the request
+// names one (the filters still apply to each).
+const std::vector<std::size_t>* Candidates(const DeviceNodeSnapshot& snapshot, const GUID* classGuid,
+                                           PCSTR enumerator, bool interfaces, bool allClasses)
 {
-    for (const auto& node : nodes) {
-        if (node.devInst == devInst) {
-            return &node;
-        }
+    if (interfaces && enumerator != nullptr) {
+        return &snapshot.WithInstanceId(enumerator);
     }
-    return nullptr;
+    if (interfaces && classGuid != nullptr && !allClasses) {
+        return &snapshot.WithInterface(*classGuid);
+    }
+    if (!interfaces && !allClasses) {
+        return &snapshot.OfSetupClass(*classGuid);
+    }
+    // An enumerator with a backslash of its own is rare: those walk every node.
+    if (!interfaces && enumerator != nullptr && std::strchr(enumerator, '\\') == nullptr) {
+        return &snapshot.OfEnumerator(enumerator);
+    }
+    return nullptr;  // every node
 }
 
 } // namespace
@@ -135,7 +187,13 @@ HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, PCSTR enumerator, HWND, DWO
     }
     auto set = std::make_shared<DeviceInfoSet>();
     set->interfaceSet = interfaces;
-    for (auto& node : GetMachine().GetDeviceNodes()) {
+    set->snapshot = GetMachine().GetDeviceNodeSnapshot();
+    const std::vector<DeviceNode>& nodes = set->snapshot->Nodes();
+    const std::vector<std::size_t>* candidates = Candidates(*set->snapshot, classGuid, enumerator, interfaces, allClasses);
+    const std::size_t count = candidates != nullptr ? candidates->size() : nodes.size();
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::size_t position = candidates != nullptr ? (*candidates)[c] : c;
+        const DeviceNode& node = nodes[position];
         if ((flags & DIGCF_PRESENT) != 0 && !node.present) {
             continue;
         }
@@ -158,7 +216,8 @@ HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, PCSTR enumerator, HWND, DWO
                 }
             }
         }
-        set->members.push_back(std::move(node));
+        set->memberOf.emplace(node.devInst, set->members.size());
+        set->members.push_back(position);
     }
     SetLastError(ERROR_SUCCESS);
     return Sets().Add(std::move(set));
@@ -179,7 +238,7 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD memberIndex, SP_DEVINFO_DATA* 
         SetLastError(ERROR_NO_MORE_ITEMS);
         return FALSE;
     }
-    const DeviceNode& node = set->members[memberIndex];
+    const DeviceNode& node = set->Member(memberIndex);
     data->ClassGuid = node.setupClass;
     data->DevInst = node.devInst;
     data->Reserved = memberIndex;
@@ -202,13 +261,14 @@ BOOL SetupDiEnumDeviceInterfaces(HDEVINFO handle, SP_DEVINFO_DATA* data, const G
         return FALSE;
     }
     const auto refs = ListInterfaces(*set, data, *interfaceClass);
-    if (memberIndex >= refs.size()) {
+    if (memberIndex >= refs->size()) {
         SetLastError(ERROR_NO_MORE_ITEMS);
         return FALSE;
     }
+    const InterfaceRef& ref = (*refs)[memberIndex];
     interfaceData->InterfaceClassGuid = *interfaceClass;
     interfaceData->Flags = 1;  // active
-    interfaceData->Reserved = (static_cast<ULONG_PTR>(refs[memberIndex].member) << 16) | refs[memberIndex].entry;
+    interfaceData->Reserved = (static_cast<ULONG_PTR>(ref.member) << 16) | ref.entry;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -228,11 +288,11 @@ BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO handle, SP_DEVICE_INTERFACE_DATA*
     }
     const std::size_t member = interfaceData->Reserved >> 16;
     const std::size_t entry = interfaceData->Reserved & 0xFFFF;
-    if (member >= set->members.size() || entry >= set->members[member].interfaces.size()) {
+    if (member >= set->members.size() || entry >= set->Member(member).interfaces.size()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const DeviceNode& node = set->members[member];
+    const DeviceNode& node = set->Member(member);
     const std::string& path = node.interfaces[entry].path;
     const DWORD needed = static_cast<DWORD>(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath) + path.size() + 1);
     if (requiredSize != nullptr) {
@@ -282,8 +342,8 @@ CONFIGRET CM_Get_Device_IDA(DEVINST devInst, PSTR buffer, ULONG bufferLen, ULONG
     if (buffer == nullptr) {
         return CR_INVALID_POINTER;
     }
-    const auto nodes = GetMachine().GetDeviceNodes();
-    const DeviceNode* node = FindNode(nodes, devInst);
+    const auto snapshot = GetMachine().GetDeviceNodeSnapshot();
+    const DeviceNode* node = snapshot->Find(devInst);
     if (node == nullptr) {
         return CR_INVALID_DEVNODE;
     }
@@ -299,16 +359,18 @@ CONFIGRET CM_Locate_DevNodeA(PDEVINST devInst, PCSTR deviceId, ULONG)
     if (devInst == nullptr) {
         return CR_INVALID_POINTER;
     }
-    const auto nodes = GetMachine().GetDeviceNodes();
-    for (const auto& node : nodes) {
-        const bool match = deviceId == nullptr || *deviceId == '\0' ? node.parent == 0
-                                                                      : EqualsIgnoreCase(node.instanceId, deviceId);
-        if (match) {
-            *devInst = node.devInst;
-            return CR_SUCCESS;
-        }
+    const auto snapshot = GetMachine().GetDeviceNodeSnapshot();
+    const DeviceNode* node = nullptr;
+    if (deviceId == nullptr || *deviceId == '\0') {
+        node = snapshot->Root();
+    } else if (const auto& matches = snapshot->WithInstanceId(deviceId); !matches.empty()) {
+        node = &snapshot->Nodes()[matches.front()];
     }
-    return CR_NO_SUCH_DEVNODE;
+    if (node == nullptr) {
+        return CR_NO_SUCH_DEVNODE;
+    }
+    *devInst = node->devInst;
+    return CR_SUCCESS;
 }
 
 CONFIGRET CM_Get_Child(PDEVINST child, DEVINST devInst, ULONG)
@@ -316,17 +378,16 @@ CONFIGRET CM_Get_Child(PDEVINST child, DEVINST devInst, ULONG)
     if (child == nullptr) {
         return CR_INVALID_POINTER;
     }
-    const auto nodes = GetMachine().GetDeviceNodes();
-    if (FindNode(nodes, devInst) == nullptr) {
+    const auto snapshot = GetMachine().GetDeviceNodeSnapshot();
+    if (snapshot->Find(devInst) == nullptr) {
         return CR_INVALID_DEVNODE;
     }
-    for (const auto& node : nodes) {
-        if (node.parent == devInst) {
-            *child = node.devInst;
-            return CR_SUCCESS;
-        }
+    const DeviceNode* first = snapshot->FirstChild(devInst);
+    if (first == nullptr) {
+        return CR_NO_SUCH_DEVNODE;
     }
-    return CR_NO_SUCH_DEVNODE;
+    *child = first->devInst;
+    return CR_SUCCESS;
 }
 
 CONFIGRET CM_Get_Sibling(PDEVINST sibling, DEVINST devInst, ULONG)
@@ -334,24 +395,17 @@ CONFIGRET CM_Get_Sibling(PDEVINST sibling, DEVINST devInst, ULONG)
     if (sibling == nullptr) {
         return CR_INVALID_POINTER;
     }
-    const auto nodes = GetMachine().GetDeviceNodes();
-    const DeviceNode* self = FindNode(nodes, devInst);
-    if (self == nullptr) {
+    const auto snapshot = GetMachine().GetDeviceNodeSnapshot();
+    if (snapshot->Find(devInst) == nullptr) {
         return CR_INVALID_DEVNODE;
     }
     // The next node of the same parent, in the machine's order.
-    bool seenSelf = false;
-    for (const auto& node : nodes) {
-        if (&node == self) {
-            seenSelf = true;
-            continue;
-        }
-        if (seenSelf && node.parent == self->parent && self->parent != 0) {
-            *sibling = node.devInst;
-            return CR_SUCCESS;
-        }
+    const DeviceNode* next = snapshot->NextSibling(devInst);
+    if (next == nullptr) {
+        return CR_NO_SUCH_DEVNODE;
     }
-    return CR_NO_SUCH_DEVNODE;
+    *sibling = next->devInst;
+    return CR_SUCCESS;
 }
 
 CONFIGRET CM_Get_Parent(PDEVINST parent, DEVINST devInst, ULONG)
@@ -359,8 +413,8 @@ CONFIGRET CM_Get_Parent(PDEVINST parent, DEVINST devInst, ULONG)
     if (parent == nullptr) {
         return CR_INVALID_POINTER;
     }
-    const auto nodes = GetMachine().GetDeviceNodes();
-    const DeviceNode* self = FindNode(nodes, devInst);
+    const auto snapshot = GetMachine().GetDeviceNodeSnapshot();
+    const DeviceNode* self = snapshot->Find(devInst);
     if (self == nullptr) {
         return CR_INVALID_DEVNODE;
     }

@@ -4,6 +4,7 @@
 #include "devicemodel/core/DeviceModelStartup.h"
 #include "devicemodel/core/RegistrationTables.h"
 #include "devicemodel/operations/Registration.h"
+#include "devicemodel/operations/discovery/AdapterLists.h"
 #include "devicemodel/structures/StructureDictionary.h"
 
 namespace VWDCOMMON {
@@ -42,6 +43,8 @@ void RunCoreBlockOnce()
     if (!FirstTime(Flags().core))
         return;
     InitializeDeviceModel(false, false);
+    // Before the OS layer lists adapters for the first time, which it caches.
+    Operations::InstallControllerAdmission();
     StructureDictionary::Build(false);
     Operations::RegisterFirmwareOperations();
     Operations::RegisterControllerFirmwareFlashOperation();

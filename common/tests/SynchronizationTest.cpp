@@ -87,9 +87,27 @@ TEST(Synchronization, ScopedLockIsReleasedByAnException)
     }
     Contender<RecursiveProcessMutex> other(mutex);
     EXPECT_TRUE(other.GotThrough());
+}
 
-    ScopedMutexLock<ProcessMutex> ses(SESDownloadMutex);
-    ScopedMutexLock<RecursiveProcessMutex> log(Common::Synchronization::LibraryLogMutex());
+// The library's own locks keep another thread out while held.
+template <class M>
+void ExpectExcludes(M& mutex)
+{
+    Contender<M>* other = nullptr;
+    {
+        ScopedMutexLock<M> held(mutex);
+        other = new Contender<M>(mutex);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(other->GotThroughAlready());
+    }
+    EXPECT_TRUE(other->GotThrough());
+    delete other;
+}
+
+TEST(Synchronization, LibraryLocksKeepOtherThreadsOut)
+{
+    ExpectExcludes(SESDownloadMutex);
+    ExpectExcludes(Common::Synchronization::LibraryLogMutex());
 }
 
 class Body : public Common::Synchronization::Threadable {

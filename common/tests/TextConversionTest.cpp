@@ -113,7 +113,7 @@ TEST(TextConversion, HexBytes)
         EXPECT_EQ(Common::HexTextToByte(c.text), c.value);
         EXPECT_EQ(ParseHexByte(c.text), c.value);
     }
-    EXPECT_EQ(Common::HexTextToBytes("00ff7A1"), std::string("\x00\xff\x7a\x01", 4));
+    EXPECT_EQ(Common::HexTextToByteString("00ff7A1"), std::string("\x00\xff\x7a\x01", 4));
 }
 
 TEST(TextConversion, StringHelpers)

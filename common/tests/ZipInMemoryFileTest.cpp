@@ -15,6 +15,15 @@
 #include <utility>
 #include <vector>
 
+// The zip library keeps the central header it allocated for an entry whose
+// local header could not be written, and nothing frees it afterwards (its
+// close frees it only for an entry that opened). Only that frame is
+// suppressed; the failing-write test reaches it on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:zipOpenNewFileInZip4_64\n";
+}
+
 namespace {
 
 using Common::Compression::_ZipInMemoryFile;

@@ -78,12 +78,19 @@ void RegisterOperationRegistry(const std::string& typeName, OperationRegistryLis
     RegistryTable().push_back(RegistryEntry{typeName, operations});
 }
 
-bool AddSupportedOperation(const std::string& typeName, const std::string& operationName)
+bool IsSupportedOperation(const std::string& typeName, const std::string& operationName)
 {
     for (const SupportedOperation& entry : SupportedOperations()) {
         if (entry.operationName == operationName && entry.typeName == typeName)
-            return false;
+            return true;
     }
+    return false;
+}
+
+bool AddSupportedOperation(const std::string& typeName, const std::string& operationName)
+{
+    if (IsSupportedOperation(typeName, operationName))
+        return false;
     if (!FitsNameField(typeName) || !FitsNameField(operationName))
         return false;
     if (SupportedOperations().size() >= static_cast<std::size_t>(kSupportedOperationTableSize)) {

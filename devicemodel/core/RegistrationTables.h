@@ -23,6 +23,8 @@ int FindRegistryIndex(const char* typeName);
 void RegisterOperationRegistry(const std::string& typeName, OperationRegistryList* operations);
 // Records the pair; false when it was known.
 bool AddSupportedOperation(const std::string& typeName, const std::string& operationName);
+// Whether the pair is recorded; records nothing.
+bool IsSupportedOperation(const std::string& typeName, const std::string& operationName);
 // Registers what the creator makes on the device type and keeps one creator
 // per operation name; with autoRun the type's list gets an instance at once.
 void RegisterOperationCreator(const std::string& typeName, Common::shared_ptr<DeviceOperationCreatorBase> creator,

@@ -175,7 +175,7 @@ ControllerParametersBuffer FreeBootVolumeSlots(const DevicePtr& controller, Core
         !drive.HasAttribute("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"))
         return freed;
     std::array<std::uint8_t, kVolumeIdentifierBytes> identifier{};
-    ::HexTextToBytes(drive.GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"), identifier.data(), identifier.size());
+    ::CopyHexPairsToBuffer(drive.GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER"), identifier.data(), identifier.size());
     // Unset slots are all zeros: an identifier of zeros names no volume.
     if (std::all_of(identifier.begin(), identifier.end(), [](std::uint8_t byte) { return byte == 0; }))
         return freed;
@@ -238,53 +238,49 @@ bool DestroySSDCacheAssociation(DevicePtr logicalDrive, bool forced)
     return false;
 }
 
-Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DevicePtr target, bool forced, bool nested)
+namespace {
+
+Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr target, bool forced,
+                                      bool pairingsEnded);
+
+// A controller with caching arrays: their cache volumes go first, then the
+// data arrays, whose pairings are gone by then.
+Core::OperationReturn& DeleteCachingArraysFirst(Core::OperationReturn& result, const DevicePtr& controller,
+                                                const DeviceList& cachingArrays, bool forced)
 {
-    result = Core::OperationReturn(kSuccess);
-    if (!target)
-        return result;
-    DeviceList drives = LogicalDrivesByDescendingOffset(target);
-    DeviceList cachingArrays = CachingArraysBelow(target);
-
-    // A controller with caching arrays: their cache volumes go first, then
-    // the data arrays, whose pairings are gone by then.
-    if (cachingArrays.Size() != 0 &&
-        target->GetValueFor("ATTR_NAME_UNIQUE_ID") != (*cachingArrays.Begin())->GetValueFor("ATTR_NAME_UNIQUE_ID")) {
-        for (const DevicePtr& cachingArray : cachingArrays) {
-            if (!DeleteLogicalDrive(result, cachingArray, forced, false).IsSuccess())
-                return result;
-        }
-        for (const DevicePtr& child : target->ChildrenSnapshot()) {
-            if (!child->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") || IsCachingArray(*child))
-                continue;
-            if (!DeleteLogicalDrive(result, child, forced, true).IsSuccess())
-                return result;
-        }
-        return result;
+    for (const DevicePtr& cachingArray : cachingArrays) {
+        if (!DeleteDrivesOf(result, cachingArray, forced, false).IsSuccess())
+            return result;
     }
-
-    if (cachingArrays.Size() == 0 && !nested &&
-        target->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") &&
-        !OrderPrimariesByCacheVolumes(target, drives)) {
-        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
-        return result;
+    for (const DevicePtr& child : controller->ChildrenSnapshot()) {
+        if (!child->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") || IsCachingArray(*child))
+            continue;
+        if (!DeleteDrivesOf(result, child, forced, true).IsSuccess())
+            return result;
     }
+    return result;
+}
 
-    DevicePtr controller = Core::FindOwningController(target);
-
-    if (!nested) {
-        for (const DevicePtr& drive : drives) {
-            if (drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_CONFIGURED"))
-                continue;
-            if (!DestroySSDCacheAssociation(drive, forced))
-                continue;
-            if (DevicePtr cacheVolume = LogicalDriveNumbered(controller, drive->GetValueFor("ATTR_NAME_CACHE_LUN"))) {
-                Core::OperationReturn ignored;
-                ClearLogicalDriveConfiguration(ignored, cacheVolume);
-            }
+// Ends the pairing of every configured primary volume among `drives` and
+// clears its cache volume.
+void EndCachePairings(const DevicePtr& controller, const DeviceList& drives, bool forced)
+{
+    for (const DevicePtr& drive : drives) {
+        if (drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_CONFIGURED"))
+            continue;
+        if (!DestroySSDCacheAssociation(drive, forced))
+            continue;
+        if (DevicePtr cacheVolume = LogicalDriveNumbered(controller, drive->GetValueFor("ATTR_NAME_CACHE_LUN"))) {
+            Core::OperationReturn ignored;
+            ClearLogicalDriveConfiguration(ignored, cacheVolume);
         }
     }
+}
 
+// Clears the drives in turn until one fails; that one keeps its labels and
+// boot slots.
+void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controller, const DeviceList& drives)
+{
     for (const DevicePtr& drive : drives) {
         if (!result.IsSuccess())
             break;
@@ -300,12 +296,51 @@ Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DeviceP
             RestoreDiskLabels(*drive, labels);
         }
     }
+}
 
+void RescanControllerBus(const DevicePtr& controller)
+{
     if (IsBusRescanEnabled() && controller) {
         if (auto* scsi = dynamic_cast<Interface::SysMod::SCSIDevice*>(controller.get()))
             scsi->RescanBus();
     }
+}
+
+// `pairingsEnded`: a data array deleted after the controller's caching
+// arrays, whose pairings went with them.
+Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr target, bool forced,
+                                      bool pairingsEnded)
+{
+    result = Core::OperationReturn(kSuccess);
+    if (!target)
+        return result;
+    DeviceList drives = LogicalDrivesByDescendingOffset(target);
+    DeviceList cachingArrays = CachingArraysBelow(target);
+
+    if (cachingArrays.Size() != 0 &&
+        target->GetValueFor("ATTR_NAME_UNIQUE_ID") != (*cachingArrays.Begin())->GetValueFor("ATTR_NAME_UNIQUE_ID"))
+        return DeleteCachingArraysFirst(result, target, cachingArrays, forced);
+
+    if (cachingArrays.Size() == 0 && !pairingsEnded &&
+        target->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") &&
+        !OrderPrimariesByCacheVolumes(target, drives)) {
+        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        return result;
+    }
+
+    DevicePtr controller = Core::FindOwningController(target);
+    if (!pairingsEnded)
+        EndCachePairings(controller, drives, forced);
+    ClearDrivesInTurn(result, controller, drives);
+    RescanControllerBus(controller);
     return result;
+}
+
+} // namespace
+
+Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DevicePtr target, bool forced)
+{
+    return DeleteDrivesOf(result, target, forced, false);
 }
 
 } // namespace Schema

@@ -15,14 +15,13 @@ namespace Schema {
 // Deletes the logical drives of `target` (a logical drive, an array or a
 // controller) from the one that lies last on the disks to the first. A
 // controller's caching arrays go before its other arrays. `forced` ends SSD
-// caching without flushing the cache; `nested` is for the function's own
-// calls. The result is a success only when every drive asked for was
-// deleted; a failure stops at the drive whose configuration write failed
-// (drives before it are deleted) with that write's status, and that drive's
-// labels and boot-volume slots are put back. An array whose primary volumes
-// cannot release their cache volumes in order fails before any command.
-Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, Core::DevicePtr target, bool forced,
-                                          bool nested);
+// caching without flushing the cache. The result is a success only when
+// every drive asked for was deleted; a failure stops at the drive whose
+// configuration write failed (drives before it are deleted) with that
+// write's status, and that drive's labels and boot-volume slots are put
+// back. An array whose primary volumes cannot release their cache volumes
+// in order fails before any command.
+Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, Core::DevicePtr target, bool forced);
 
 // The controller-level delete of one logical drive: its configuration
 // record read back and written with no drives assigned.

@@ -19,7 +19,7 @@ std::string BytesToHexText(const void* bytes, std::uint64_t count, const std::st
     return text;
 }
 
-void HexTextToBytes(const std::string& text, unsigned char* buffer, std::uint64_t capacity)
+void CopyHexPairsToBuffer(const std::string& text, unsigned char* buffer, std::uint64_t capacity)
 {
     if (buffer == nullptr) {
         return;

@@ -12,5 +12,5 @@ std::string BytesToHexText(const void* bytes, std::uint64_t count, const std::st
 // buffer; a trailing single character is ignored and the rest of the buffer is
 // left as it was. Does nothing for a null buffer. Pairs are read with
 // ParseHexByte (common/TextConversion.h).
-void HexTextToBytes(const std::string& text, unsigned char* buffer, std::uint64_t capacity);
+void CopyHexPairsToBuffer(const std::string& text, unsigned char* buffer, std::uint64_t capacity);
 

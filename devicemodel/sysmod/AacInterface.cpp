@@ -77,7 +77,7 @@ bool SendThroughControllerTunnel(const DeviceNodeHandle& node, const std::string
     const char noSignature[8] = {};
     WriteMiniportHeader(bytes, noSignature, kTunnelCsmiTimeout, kCsmiSspControlCode, size - kAacHeaderSize);
     const std::string lunDigits = transportAddress.size() > 5 ? transportAddress.substr(5) : std::string();
-    ::HexTextToBytes(lunDigits, bytes + Ssp::kLun, 8);
+    ::CopyHexPairsToBuffer(lunDigits, bytes + Ssp::kLun, 8);
     bytes[Ssp::kCdbLength] = cdbLength;
     std::memcpy(bytes + Ssp::kCdb, cdb, cdbLength);
     StoreLittleEndian(bytes + Ssp::kFlags, 4, CsmiSspFlags(direction, true));
@@ -188,7 +188,7 @@ bool SendAacRawSrb(const DeviceNodeHandle& node, std::uint8_t path, std::uint8_t
 
 bool SendScsiThroughAac(const DeviceNodeHandle& node, const std::string& transportAddress,
                         const std::string& secondAddress, std::uint32_t direction, const std::uint8_t* cdb,
-                        std::uint8_t cdbLength, void* data, std::uint32_t dataLength, std::uint8_t* sense,
+                        std::uint8_t cdbLength, void* data, std::uint32_t& dataLength, std::uint8_t* sense,
                         std::uint32_t& senseLength, std::uint8_t& scsiStatus) {
     if (transportAddress.starts_with("SCSI")) {
         std::uint8_t path = 0;
@@ -202,6 +202,8 @@ bool SendScsiThroughAac(const DeviceNodeHandle& node, const std::string& transpo
                                         direction, senseCopied, sense, senseLength, scsiStatus, srbStatus);
         if (sent && sense != nullptr && senseLength != 0)
             senseLength = senseCopied;
+        if (sent && transferred < dataLength)
+            dataLength = transferred;
         return sent;
     }
     if (transportAddress.starts_with("CISS"))

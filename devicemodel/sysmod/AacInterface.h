@@ -28,10 +28,11 @@ bool SendAacRawSrb(const DeviceNodeHandle& node, std::uint8_t path, std::uint8_t
 // A CDB for a device of address kind 1: straight to a "SCSI:" transport
 // address, or through the controller tunnel to a "CISS:" one (then path,
 // target and LUN come from the "SCSI:" second address). False for any
-// other address. `senseLength` becomes the sense bytes copied.
+// other address. `senseLength` becomes the sense bytes copied, and on the
+// "SCSI:" road `dataLength` the data bytes returned.
 bool SendScsiThroughAac(const DeviceNodeHandle& node, const std::string& transportAddress,
                         const std::string& secondAddress, std::uint32_t direction, const std::uint8_t* cdb,
-                        std::uint8_t cdbLength, void* data, std::uint32_t dataLength, std::uint8_t* sense,
+                        std::uint8_t cdbLength, void* data, std::uint32_t& dataLength, std::uint8_t* sense,
                         std::uint32_t& senseLength, std::uint8_t& scsiStatus);
 
 // The adapter information requests that precede the enclosure search; true

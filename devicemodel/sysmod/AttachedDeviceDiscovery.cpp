@@ -29,9 +29,10 @@ constexpr std::uint8_t kReportLogicalLuns = 0xC2;
 constexpr std::uint8_t kReportLogicalLunsAac = 0xC4;
 
 // One report of LUNs into `report`; false when it was not carried or the
-// controller answered with a SCSI status.
+// controller answered with a SCSI status. `returned` becomes the bytes the
+// controller returned.
 bool SendLunReport(const std::string& controller, std::uint8_t opcode, std::uint8_t byte1,
-                   std::vector<std::uint8_t>& report) {
+                   std::vector<std::uint8_t>& report, std::uint32_t& returned) {
     std::uint8_t cdb[12] = {opcode, byte1};
     StoreBigEndian(cdb + 6, 4, report.size());
     Command::SCSIRequest request{};
@@ -41,7 +42,24 @@ bool SendLunReport(const std::string& controller, std::uint8_t opcode, std::uint
     request.cdbLength = sizeof cdb;
     request.data = report.data();
     request.dataLength = static_cast<std::uint32_t>(report.size());
-    return SendSCSIByAddress(controller, request) && request.scsiStatus == 0;
+    const bool sent = SendSCSIByAddress(controller, request) && request.scsiStatus == 0;
+    returned = std::min(request.dataTransferred, request.dataLength);
+    return sent;
+}
+
+// The entries a report holds: as many as its length claims, but only whole
+// ones within the bytes returned.
+std::uint32_t EntriesHeld(const std::vector<std::uint8_t>& report, std::uint32_t returned) {
+    if (returned < kLunReportHeaderSize)
+        return 0;
+    const auto claimed = static_cast<std::uint32_t>(LoadBigEndian(report.data(), 4)) / kLunEntrySize;
+    return std::min(claimed, (returned - kLunReportHeaderSize) / kLunEntrySize);
+}
+
+// An entry of zeros is no device but filler past a short answer: read as
+// an address it would name the controller itself.
+bool IsEmptyEntry(const std::uint8_t* entry) {
+    return std::all_of(entry, entry + 8, [](std::uint8_t b) { return b == 0; });
 }
 
 // The controller's list: its length first, then the whole list. Returns the
@@ -49,19 +67,18 @@ bool SendLunReport(const std::string& controller, std::uint8_t opcode, std::uint
 std::uint32_t ReadLunReport(const std::string& controller, std::uint8_t opcode, std::uint8_t byte1,
                             std::vector<std::uint8_t>& report) {
     report.assign(kLunReportHeaderSize, 0);
-    if (!SendLunReport(controller, opcode, byte1, report))
+    std::uint32_t returned = 0;
+    if (!SendLunReport(controller, opcode, byte1, report, returned) || returned < kLunReportHeaderSize)
         return 0;
-    const std::uint32_t entries =
-        std::min<std::uint32_t>(static_cast<std::uint32_t>(LoadBigEndian(report.data(), 4)) / kLunEntrySize,
-                                kMaxLunEntries);
+    const std::uint32_t entries = std::min<std::uint32_t>(
+        static_cast<std::uint32_t>(LoadBigEndian(report.data(), 4)) / kLunEntrySize, kMaxLunEntries);
     if (entries == 0)
         return 0;
     report.assign(kLunReportHeaderSize + entries * kLunEntrySize, 0);
-    if (!SendLunReport(controller, opcode, byte1, report))
+    if (!SendLunReport(controller, opcode, byte1, report, returned))
         return 0;
     // The second answer may report fewer entries than the first.
-    return std::min<std::uint32_t>(entries,
-                                   static_cast<std::uint32_t>(LoadBigEndian(report.data(), 4)) / kLunEntrySize);
+    return EntriesHeld(report, returned);
 }
 
 // The fields every device behind the controller takes from it.
@@ -113,6 +130,8 @@ int DiscoverControllerPhysicalDevices(const std::string& controller, AttachedDev
     for (std::uint32_t i = 0; i < entries; ++i) {
         const std::uint8_t* entry = report.data() + kLunReportHeaderSize + i * kLunEntrySize;
         const std::uint8_t* lun = entry;
+        if (IsEmptyEntry(lun))
+            continue;
         const std::uint8_t deviceType = entry[16];
         const bool tape = (entry[17] & 0x01) != 0;
         std::uint16_t kind = deviceType;

@@ -20,6 +20,8 @@ namespace {
 constexpr std::size_t kCissFixedSize = sizeof(win::CISS_REQUEST);
 constexpr std::uint32_t kCissNoDataArea = 8;
 constexpr std::uint8_t kMaxCdbLength = 16;
+// The controller command CDB states its transfer in bytes 7 and 8.
+constexpr std::uint32_t kMaxCdbTransferLength = 0xFFFF;
 
 win::ULONG CissDirection(std::uint32_t direction) {
     switch (direction) {
@@ -45,6 +47,10 @@ void BuildControllerCommandCdb(const Command::BMICRequest& request, std::uint8_t
     cdb[6] = request.opcode;
     StoreBigEndian(cdb + 7, 2, transfer);
     cdb[9] = static_cast<std::uint8_t>(request.target16 >> 8);
+}
+
+bool ControllerCdbExpresses(const Command::BMICRequest& request) {
+    return request.blockCount != 0 || request.dataLength <= kMaxCdbTransferLength;
 }
 
 bool SendCissRequest(IoControlContext& context, const DeviceNodeHandle& node, const std::uint8_t (&lun)[8],

@@ -15,6 +15,9 @@ struct IoControlContext;
 // targets and the opcode, and the transfer length (the block count when
 // the request has one, else the low 16 bits of the data length).
 void BuildControllerCommandCdb(const Command::BMICRequest& request, std::uint8_t (&cdb)[10]);
+// False when the CDB cannot state the request's transfer: no block count and
+// a data length above 16 bits.
+bool ControllerCdbExpresses(const Command::BMICRequest& request);
 
 // One request with a data area. The driver always gets 180 seconds; the
 // time-out argument is not used. On success the data read, the SCSI and

@@ -148,6 +148,8 @@ template <class Request>
 void ServeReply(const StoredReply& reply, Request& request) {
     if (request.data != nullptr && request.dataLength != 0)
         std::memcpy(request.data, reply.data.data(), request.dataLength);
+    if constexpr (requires { request.dataTransferred; })
+        request.dataTransferred = request.dataLength;  // only whole answers are stored
     const bool clean = reply.scsiStatus == 0 && reply.commandStatus == 0;
     if (reply.data.size() == request.dataLength || !clean) {
         if (request.sense != nullptr && !reply.sense.empty())
@@ -217,6 +219,12 @@ bool SendThroughCache(const std::string& address, Request& request, bool bypassC
     }
     if (!carried || !mayStore)
         return carried;
+    if constexpr (requires { request.dataTransferred; }) {
+        // A short answer is not kept: a later, longer read would take its
+        // filler for data.
+        if (request.dataTransferred < request.dataLength)
+            return true;
+    }
     std::lock_guard<std::mutex> lock(cache.mutex);
     DeviceEntry* entry = CachingEntry(cache, address);
     if (entry != nullptr && entry->generation == generation) {

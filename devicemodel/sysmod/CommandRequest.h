@@ -52,7 +52,9 @@ struct SCSIRequest {
     std::uint8_t reserved2[5];
     std::uint8_t* sense;
     std::uint32_t senseLength;
-    std::uint32_t reserved3;
+    // Data bytes the device returned, written by the send path; a road that
+    // cannot tell leaves the whole data length.
+    std::uint32_t dataTransferred;
 };
 
 // One block, read in the layout of the family that owns the command.
@@ -82,6 +84,7 @@ static_assert(offsetof(SCSIRequest, lowLevelStatus) == 36);
 static_assert(offsetof(SCSIRequest, scsiStatus) == 42);
 static_assert(offsetof(SCSIRequest, sense) == 48);
 static_assert(offsetof(SCSIRequest, senseLength) == 56);
+static_assert(offsetof(SCSIRequest, dataTransferred) == 60);
 static_assert(sizeof(SCSIRequest) == 64);
 
 } // namespace Interface::SysMod::Command

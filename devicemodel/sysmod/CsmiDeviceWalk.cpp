@@ -32,6 +32,10 @@ constexpr std::uint8_t kSmpRequestFrame = 0x40;
 constexpr std::uint8_t kSmpReportGeneral = 0x00;
 constexpr std::uint8_t kSmpDiscover = 0x10;
 constexpr win::DWORD kDiscoverPauseMilliseconds = 50;
+// Bounds of the expander walk: a SAS domain routes through at most this
+// many expanders in a row, and addresses at most this many devices.
+constexpr unsigned kMaxExpanderDepth = 16;
+constexpr std::size_t kMaxDomainDevices = 16384;
 
 std::uint64_t SasKey(const std::uint8_t (&sasAddress)[8]) {
     return LoadLittleEndian(sasAddress, 8);
@@ -141,12 +145,19 @@ void RecordCsmiEndDevice(IoControlContext& context, const DeviceNodeHandle& node
     }
 }
 
-void RecordCsmiExpander(IoControlContext& context, const DeviceNodeHandle& node, const CsmiAttachedDevice& device,
-                        const CsmiParent* parent, CsmiDeviceMap& devices, std::uint32_t index) {
-    if (devices.count(SasKey(device.sasAddress)) != 0)
-        return;  // walked already
-    RecordWalkedDevice(devices, device.deviceType, device, parent, index);
+namespace {
 
+// An expander met on the walk whose phys are still to be asked.
+struct PendingExpander {
+    CsmiAttachedDevice device;
+    unsigned depth = 0;  // expanders in front of it
+};
+
+// Asks every phy of one expander; records what they lead to and queues the
+// expanders not met before.
+void WalkExpanderPhys(IoControlContext& context, const DeviceNodeHandle& node, const PendingExpander& expander,
+                      CsmiDeviceMap& devices, std::vector<PendingExpander>& pending) {
+    const CsmiAttachedDevice& device = expander.device;
     std::vector<std::uint8_t> buffer;
     unsigned phys = 0;
     if (SendSmpToExpander(context, node, device, kSmpReportGeneral, 4, 0, buffer)) {
@@ -172,12 +183,43 @@ void RecordCsmiExpander(IoControlContext& context, const DeviceNodeHandle& node,
         attached.targetProtocols = SmpResponseByte(buffer, 15) & 0x0F;
         const unsigned type = typeBits >> 4;
         if (type == 2 || type == 3) {
-            RecordCsmiExpander(context, node, attached, &self, devices, i);
+            if (devices.count(SasKey(attached.sasAddress)) != 0)
+                continue;  // met already
+            if (expander.depth + 1 >= kMaxExpanderDepth) {
+                Common::LogWithLevel(kCsmiWalkLogMask,
+                                     "Expander chain deeper than %u expanders; the walk stops there.",
+                                     kMaxExpanderDepth);
+                continue;
+            }
+            RecordWalkedDevice(devices, attached.deviceType, attached, &self, i);
+            pending.push_back({attached, expander.depth + 1});
         } else if (type == 1 && ((SmpResponseByte(buffer, 43) & 0x80) != 0 ||
                                   (attached.targetProtocols &
                                    (CsmiPhyInfo::kProtocolSsp | CsmiPhyInfo::kProtocolSata)) != 0)) {
             RecordCsmiEndDevice(context, node, attached, &self, devices, i);
         }
+    }
+}
+
+} // namespace
+
+void RecordCsmiExpander(IoControlContext& context, const DeviceNodeHandle& node, const CsmiAttachedDevice& device,
+                        const CsmiParent* parent, CsmiDeviceMap& devices, std::uint32_t index) {
+    if (devices.count(SasKey(device.sasAddress)) != 0)
+        return;  // walked already
+    RecordWalkedDevice(devices, device.deviceType, device, parent, index);
+    // Walked with a list, not by recursion: an expander that keeps naming
+    // new expanders must not exhaust the stack, nor the walk go on forever.
+    std::vector<PendingExpander> pending{{device, 0}};
+    while (!pending.empty()) {
+        if (devices.size() >= kMaxDomainDevices) {
+            Common::LogWithLevel(kCsmiWalkLogMask, "More than %u devices behind the adapter; the walk stops there.",
+                                 static_cast<unsigned>(kMaxDomainDevices));
+            return;
+        }
+        const PendingExpander expander = pending.back();
+        pending.pop_back();
+        WalkExpanderPhys(context, node, expander, devices, pending);
     }
 }
 

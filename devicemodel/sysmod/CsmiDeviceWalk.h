@@ -55,7 +55,8 @@ using CsmiDeviceMap = std::map<std::uint64_t, Core::SysMod::CSMIPhysicalDeviceIn
 // others are left out).
 void RecordCsmiEndDevice(IoControlContext& context, const DeviceNodeHandle& node, const CsmiAttachedDevice& device,
                          const CsmiParent* parent, CsmiDeviceMap& devices, std::uint32_t index);
-// Records an expander and, the first time it is met, walks its phys.
+// Records an expander and, the first time it is met, walks its phys and the
+// expanders behind them, at most 16 deep and 16,384 devices in all.
 void RecordCsmiExpander(IoControlContext& context, const DeviceNodeHandle& node, const CsmiAttachedDevice& device,
                         const CsmiParent* parent, CsmiDeviceMap& devices, std::uint32_t index);
 

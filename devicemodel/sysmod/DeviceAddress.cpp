@@ -139,7 +139,7 @@ std::string GetTransportAddressText(const std::string& text) {
 void GetTransportAddressBytes(const std::string& text, std::uint8_t (&bytes)[8]) {
     for (auto& byte : bytes)
         byte = 0;
-    ::HexTextToBytes(GetTransportAddressText(text), bytes, sizeof bytes);
+    ::CopyHexPairsToBuffer(GetTransportAddressText(text), bytes, sizeof bytes);
 }
 
 std::uint8_t GetCsmiPortNumber(const std::string& text) {

@@ -92,13 +92,15 @@ void RecordVolumeExtents(const char* volumeName, const std::string& mountPoints,
     if (!answered && error == win::ERROR_MORE_DATA) {
         const auto extents = std::min<std::uint32_t>(
             static_cast<std::uint32_t>(LoadLittleEndian(answer.data(), 4)), kMaxVolumeExtents);
-        answer.assign(28 * extents + 4, 0);
+        answer.assign(kExtentsOffset + extents * kExtentSize, 0);
         answered = DeviceIoControlWithRetry(volume.handle, win::IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0,
                                             answer.data(), static_cast<win::DWORD>(answer.size()), &returned, error,
                                             kIoControlAttempts);
     }
-    if (answered && answer.size() >= kExtentsOffset) {
-        const std::size_t held = (answer.size() - kExtentsOffset) / kExtentSize;
+    // Only the extents within the bytes returned count, whatever the header claims.
+    const std::size_t answeredBytes = answered ? std::min<std::size_t>(returned, answer.size()) : 0;
+    if (answeredBytes >= kExtentsOffset) {
+        const std::size_t held = (answeredBytes - kExtentsOffset) / kExtentSize;
         const std::size_t count = std::min<std::size_t>(LoadLittleEndian(answer.data(), 4), held);
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint8_t* extent = answer.data() + kExtentsOffset + i * kExtentSize;

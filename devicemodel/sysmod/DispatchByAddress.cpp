@@ -62,7 +62,7 @@ bool ReadCsmiTransportAddress(const std::string& field, CsmiAddress& address, bo
         return false;
     phyGiven = colon != 0;
     address[0] = static_cast<std::uint8_t>(Common::StringToInt8(after.substr(0, colon)));
-    ::HexTextToBytes(after.substr(colon + 1), address + 1, 8);
+    ::CopyHexPairsToBuffer(after.substr(colon + 1), address + 1, 8);
     return true;
 }
 
@@ -71,7 +71,7 @@ void ReadLunAddress(const std::string& field, std::uint8_t (&lun)[8]) {
     std::memset(lun, 0, sizeof lun);
     const std::string after = field.substr(5);
     if (field.starts_with("CISS")) {
-        ::HexTextToBytes(after, lun, sizeof lun);
+        ::CopyHexPairsToBuffer(after, lun, sizeof lun);
         return;
     }
     int number = 0;
@@ -83,6 +83,7 @@ void ReadLunAddress(const std::string& field, std::uint8_t (&lun)[8]) {
 
 bool SendScsiOnNodeStep(const DeviceNodeHandle& node, const DeviceAddressFields& fields,
                         Command::SCSIRequest& request) {
+    request.dataTransferred = request.dataLength;  // until a road tells less
     const int kind = AddressKindOf(fields);
     const std::string& transport = fields[AddressField::TransportAddress];
     if (kind == kKindOsDisk || kind == kKindAacController) {
@@ -94,6 +95,8 @@ bool SendScsiOnNodeStep(const DeviceNodeHandle& node, const DeviceAddressFields&
                                               request.scsiStatus);
         request.commandStatus = 0;
         request.lowLevelStatus = static_cast<std::int32_t>(lowLevel);
+        if (sent && dataLength < request.dataLength)
+            request.dataTransferred = dataLength;
         return sent;
     }
     const std::string prefix = transport.substr(0, 4);
@@ -137,6 +140,9 @@ bool SendScsiOnNodeStep(const DeviceNodeHandle& node, const DeviceAddressFields&
                                                  request.senseLength, request.scsiStatus);
         request.commandStatus = 0;
         request.lowLevelStatus = static_cast<std::int32_t>(context.lastError);
+        if (sent && dataLength < request.dataLength)
+            if (sent && dataLength < request.dataLength)
+            request.dataTransferred = dataLength;
         return sent;
     }
     return false;
@@ -217,6 +223,15 @@ bool SendAtaDirect(const DeviceNodeHandle& node, Command::ATARequest& request) {
 bool SendBmicRequest(std::uint32_t& lowLevelError, const DeviceNodeHandle& node, int addressKind,
                      const std::string& transportAddress, Command::BMICRequest& request) {
     lowLevelError = 0;
+    if (!ControllerCdbExpresses(request)) {
+        // The CDB would announce a shorter transfer than the data area holds.
+        Common::LogWithLevel(kDispatchLogMask,
+                             "Controller command 0x%02X: %u data bytes exceed the CDB's transfer length. "
+                             "Command failed.",
+                             static_cast<unsigned>(request.opcode), request.dataLength);
+        lowLevelError = win::ERROR_INVALID_PARAMETER;
+        return false;
+    }
     std::uint8_t cdb[10];
     BuildControllerCommandCdb(request, cdb);
     std::uint32_t dataLength = request.dataLength;

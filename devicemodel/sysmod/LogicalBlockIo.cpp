@@ -46,7 +46,7 @@ bool SendLogicalBlockIo(std::uint32_t& lowLevelError, const DeviceNodeHandle& no
     if (addressKind == kKindAacController) {
         std::uint8_t lun[8] = {};
         if (transportAddress.starts_with("CISS") && transportAddress.size() > 5)
-            ::HexTextToBytes(transportAddress.substr(5), lun, sizeof lun);
+            ::CopyHexPairsToBuffer(transportAddress.substr(5), lun, sizeof lun);
         cdb[0] = read ? 0x26 : 0x27;
         cdb[1] = lun[0];
         StoreBigEndian(cdb + 2, 4, firstBlock & 0xFFFFFFFFu);

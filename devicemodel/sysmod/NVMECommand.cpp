@@ -20,10 +20,12 @@ bool NVMECommand::Send(NVMEDevice* transport) {
     request_.timeout = timeout_;
     request_.completionStatus = 0;
     request_.returnCode = 0;
+    request_.dataTransferred = request_.dataLength;
     // A drive that rejected the command leaves the buffer as it was; that
-    // is a failure, not data.
-    const bool result = transport != nullptr && Execute(*transport) &&
-                        request_.returnCode == 0 && request_.completionStatus == 0;
+    // is a failure, not data. So is a read cut short: its tail is filler.
+    const bool result = transport != nullptr && Execute(*transport) && request_.returnCode == 0 &&
+                        request_.completionStatus == 0 &&
+                        (request_.direction != Command::kDirectionIn || request_.dataTransferred >= request_.dataLength);
     if (result)
         PostProcess();
     return result;

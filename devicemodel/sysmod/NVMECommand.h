@@ -25,6 +25,8 @@ struct NVMERequest {
     // The driver's return code for the request, written by the send path;
     // 0 is success.
     std::uint32_t returnCode;
+    // Data bytes the drive returned, written by the send path.
+    std::uint32_t dataTransferred;
 };
 
 static_assert(offsetof(NVMERequest, command) == 8);
@@ -33,7 +35,8 @@ static_assert(offsetof(NVMERequest, completionStatus) == 76);
 static_assert(offsetof(NVMERequest, data) == 80);
 static_assert(offsetof(NVMERequest, dataLength) == 88);
 static_assert(offsetof(NVMERequest, returnCode) == 92);
-static_assert(sizeof(NVMERequest) == 96);
+static_assert(offsetof(NVMERequest, dataTransferred) == 96);
+static_assert(sizeof(NVMERequest) == 104);
 
 } // namespace Command
 
@@ -44,8 +47,9 @@ public:
     virtual void PostProcess();
     virtual bool Execute(NVMEDevice& transport);
 
-    // True only when the request was sent and neither the driver nor the
-    // drive's completion reported a failure.
+    // True only when the request was sent, neither the driver nor the
+    // drive's completion reported a failure, and a read came back whole
+    // (the admin structures read have no length of their own).
     bool Send(NVMEDevice* transport);
 
     Command::NVMERequest* GetRequest() { return &request_; }

@@ -77,6 +77,9 @@ bool SendNvmeRequest(std::uint32_t& lowLevelError, const DeviceNodeHandle& node,
             static_cast<std::uint32_t>(LoadLittleEndian(bytes + Nvme::kCompletionDword3, 4)) >> 17;
         if ((in || both) && dataLength != 0)
             std::memcpy(request.data, bytes + Nvme::kData, dataLength);
+        // The bytes returned end with the data the drive wrote.
+        if ((in || both) && returned < Nvme::kData + dataLength)
+            request.dataTransferred = returned > Nvme::kData ? returned - static_cast<std::uint32_t>(Nvme::kData) : 0;
     }
     // What went out may have been a key.
     if (out || both)

@@ -32,6 +32,18 @@ protected:
     bool SendCdb(SCSIDevice& transport, const std::uint8_t* cdb, std::uint8_t cdbLength,
                  std::uint32_t direction, void* data, std::uint32_t dataLength);
 
+    // The data bytes the device returned, never more than were asked for.
+    std::uint32_t Returned() const {
+        return Request().dataTransferred < Request().dataLength ? Request().dataTransferred : Request().dataLength;
+    }
+
+    // Holds a page answer to the bytes returned: one shorter than its
+    // `headerSize` is rejected; otherwise the bytes past it are zeroed and
+    // the big-endian length field at `lengthOffset` (counting the bytes
+    // after itself) is lowered to what came, so that no filler reads as data.
+    bool TrimToReturned(void* page, std::uint32_t headerSize, std::uint32_t lengthOffset,
+                        std::uint32_t lengthWidth);
+
     // A result the member rejects after a clean exchange.
     bool RejectAnswer() {
         MarkLocalFailure();

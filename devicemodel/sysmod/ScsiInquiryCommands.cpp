@@ -13,6 +13,10 @@ namespace {
 constexpr std::uint8_t kInquiry = 0x12;
 constexpr std::uint8_t kEvpd = 0x01;
 constexpr std::uint8_t kDeviceIdentificationPage = 0x83;
+// A VPD page: four header bytes, the page length in bytes 2 and 3.
+constexpr std::uint32_t kVpdHeaderSize = 4;
+constexpr std::uint32_t kVpdLengthOffset = 2;
+constexpr std::uint32_t kVpdLengthWidth = 2;
 
 // The allocation length of INQUIRY is 16 bits, in bytes 3 and 4.
 void PutInquiryAllocation(std::uint8_t (&cdb)[6], std::uint32_t allocationLength) {
@@ -52,29 +56,34 @@ bool SCSIIdentify::Execute(SCSIDevice& transport) {
 bool SCSIReadVPDPage::Execute(SCSIDevice& transport) {
     std::uint8_t cdb[6] = {kInquiry, kEvpd, page_, 0, 0, 0};
     PutInquiryAllocation(cdb, allocationLength_);
-    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, allocationLength_);
+    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, allocationLength_) &&
+           TrimToReturned(buffer_, kVpdHeaderSize, kVpdLengthOffset, kVpdLengthWidth);
 }
 
 bool VPDPage80::Execute(SCSIDevice& transport) {
     const std::uint8_t cdb[6] = {kInquiry, kEvpd, 0x80, 0, 0xFF, 0};
-    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 255);
+    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 255) &&
+           TrimToReturned(buffer_, kVpdHeaderSize, kVpdLengthOffset, kVpdLengthWidth);
 }
 
 bool VPDPage86::Execute(SCSIDevice& transport) {
     const std::uint8_t cdb[6] = {kInquiry, kEvpd, 0x86, 0, 0x40, 0};
-    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 64);
+    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 64) &&
+           TrimToReturned(buffer_, kVpdHeaderSize, kVpdLengthOffset, kVpdLengthWidth);
 }
 
 bool VPDPageD0::Execute(SCSIDevice& transport) {
     const std::uint8_t cdb[6] = {kInquiry, kEvpd, 0xD0, 0, 0x3C, 0};
-    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 60);
+    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 60) &&
+           TrimToReturned(buffer_, kVpdHeaderSize, kVpdLengthOffset, kVpdLengthWidth);
 }
 
 bool VPDPage83::Execute(SCSIDevice& transport) {
     designators_.Clear();
     std::uint8_t page[kLength] = {};
     const std::uint8_t cdb[6] = {kInquiry, kEvpd, kDeviceIdentificationPage, 0, kLength, 0};
-    if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, page, kLength))
+    if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, page, kLength) ||
+        !TrimToReturned(page, kVpdHeaderSize, kVpdLengthOffset, kVpdLengthWidth))
         return false;
     // Another page or a page too short for one designator is not an error;
     // it just names nothing.
@@ -97,7 +106,8 @@ bool VolumeIdentification::Execute(SCSIDevice& transport) {
         return RejectAnswer();
     std::uint8_t page[VPDPage83::kLength] = {};
     const std::uint8_t cdb[6] = {kInquiry, kEvpd, kDeviceIdentificationPage, 0, VPDPage83::kLength, 0};
-    const bool sent = SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, page, VPDPage83::kLength);
+    const bool sent = SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, page, VPDPage83::kLength) &&
+                      TrimToReturned(page, kVpdHeaderSize, kVpdLengthOffset, kVpdLengthWidth);
     if (sent && page[1] == kDeviceIdentificationPage && LoadBigEndian(page + 2, 2) >= 28) {
         WalkDesignators(page, VPDPage83::kLength, [this](const std::uint8_t* d) {
             const std::uint8_t type = d[1] & 0x0F;

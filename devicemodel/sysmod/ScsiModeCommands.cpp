@@ -7,13 +7,23 @@
 
 namespace Interface::SysMod {
 
+namespace {
+
+// The header of MODE SENSE(10) data: eight bytes, the mode data length
+// (counting the bytes after it) in bytes 0 and 1.
+constexpr std::uint32_t kModeHeaderSize = 8;
+constexpr std::uint32_t kModeLengthWidth = 2;
+
+} // namespace
+
 bool ModeSense10::Execute(SCSIDevice& transport) {
     header_.clear();
     pages_.Clear();
     // All pages, current values, block descriptors allowed.
     const std::uint8_t cdb[10] = {0x5A, 0, 0x3F, 0, 0, 0, 0, 0xFC, 0x00, 0};
     std::vector<std::uint8_t> data(kLength, 0);
-    if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, data.data(), kLength))
+    if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, data.data(), kLength) ||
+        !TrimToReturned(data.data(), kModeHeaderSize, 0, kModeLengthWidth))
         return false;
     if (data[0] == 0 && data[1] == 0 && data[6] == 0 && data[7] == 0)
         return RejectAnswer();
@@ -41,7 +51,8 @@ bool SCSIModeSense::Execute(SCSIDevice& transport) {
     // Block descriptors disabled.
     std::uint8_t cdb[10] = {0x5A, 0x08, pageControlAndCode_, subpage_, 0, 0, 0, 0, 0, 0};
     StoreBigEndian(cdb + 7, 2, std::min<std::uint32_t>(allocationLength_, 0xFFFF));
-    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, allocationLength_);
+    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, allocationLength_) &&
+           TrimToReturned(buffer_, kModeHeaderSize, 0, kModeLengthWidth);
 }
 
 bool ModeSelect6::Execute(SCSIDevice& transport) {

@@ -37,7 +37,7 @@ win::UCHAR PassThroughDataDirection(std::uint32_t direction) {
 bool SendWindowsScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& node,
                                 const std::string& transportAddress, std::uint32_t direction,
                                 const std::uint8_t* cdb, std::uint8_t cdbLength, void* data,
-                                std::uint32_t dataLength, std::uint32_t timeout, std::uint8_t* sense,
+                                std::uint32_t& dataLength, std::uint32_t timeout, std::uint8_t* sense,
                                 std::uint32_t& senseLength, std::uint8_t& scsiStatus) {
     if (cdb == nullptr || cdbLength > sizeof(win::SCSI_PASS_THROUGH_DIRECT::Cdb)) {
         lowLevelError = win::ERROR_INVALID_PARAMETER;
@@ -61,6 +61,8 @@ bool SendWindowsScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHa
                                                sizeof request, &request, sizeof request, &returned, lowLevelError,
                                                kIoControlAttempts);
     scsiStatus = request.Request.ScsiStatus;
+    if (sent && request.Request.DataTransferLength < dataLength)
+        dataLength = request.Request.DataTransferLength;
     if (!sent) {
         Common::LogWithLevel(0x20, "Error Code: 0x%4X", lowLevelError);
         return false;
@@ -91,7 +93,7 @@ bool SendScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& n
             return false;
         std::uint8_t lun[8] = {};
         if (transportAddress.size() > 5)
-            ::HexTextToBytes(transportAddress.substr(5), lun, sizeof lun);
+            ::CopyHexPairsToBuffer(transportAddress.substr(5), lun, sizeof lun);
         IoControlContext context(1);
         std::uint16_t commandStatus = 0;
         const bool sent = SendCissRequest(context, node, lun, direction, cdb, cdbLength, timeout, data, dataLength,

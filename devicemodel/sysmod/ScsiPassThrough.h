@@ -13,8 +13,9 @@ struct DeviceNodeHandle;
 // it means the request went through and the caller judges the SCSI status
 // (on the controller road a command status above 3, a request the
 // controller refused, is a failure too).
-// `dataLength` is left as it was; `senseLength` may shrink to the sense
-// bytes returned. `lowLevelError` is the Windows error (not written on the
+// `dataLength` becomes the data bytes returned where the road tells them
+// (the Windows and AAC roads), else it is left as it was; `senseLength` may
+// shrink to the sense bytes returned. `lowLevelError` is the Windows error (not written on the
 // AAC road, except for a node that is not open).
 bool SendScsiPassThrough(std::uint32_t& lowLevelError, const DeviceNodeHandle& node, int addressKind,
                          const std::string& transportAddress, const std::string& secondAddress,

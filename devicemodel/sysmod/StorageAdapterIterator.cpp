@@ -30,7 +30,16 @@ bool AdmitEveryController(const std::string&) {
 struct AdmissionHook {
     std::mutex mutex;
     ControllerAdmission admission{&FindBoardInProductData, &AdmitEveryController};
+    bool installed = false;
 };
+
+void InstallLocked(AdmissionHook& hook, const ControllerAdmission& admission) {
+    hook.admission = admission;
+    if (hook.admission.findControllerName == nullptr)
+        hook.admission.findControllerName = &FindBoardInProductData;
+    if (hook.admission.isDiscoveryAllowed == nullptr)
+        hook.admission.isDiscoveryAllowed = &AdmitEveryController;
+}
 
 AdmissionHook& Admission() {
     static AdmissionHook hook;
@@ -48,15 +57,25 @@ ControllerAdmission CurrentAdmission() {
 void SetControllerAdmission(const ControllerAdmission& admission) {
     AdmissionHook& hook = Admission();
     std::lock_guard<std::mutex> lock(hook.mutex);
-    hook.admission = admission;
-    if (hook.admission.findControllerName == nullptr)
-        hook.admission.findControllerName = &FindBoardInProductData;
-    if (hook.admission.isDiscoveryAllowed == nullptr)
-        hook.admission.isDiscoveryAllowed = &AdmitEveryController;
+    InstallLocked(hook, admission);
+    hook.installed = true;
+}
+
+bool SetControllerAdmissionOnce(const ControllerAdmission& admission) {
+    AdmissionHook& hook = Admission();
+    std::lock_guard<std::mutex> lock(hook.mutex);
+    if (hook.installed)
+        return false;
+    InstallLocked(hook, admission);
+    hook.installed = true;
+    return true;
 }
 
 void ResetControllerAdmissionForTests() {
-    SetControllerAdmission(ControllerAdmission{});
+    AdmissionHook& hook = Admission();
+    std::lock_guard<std::mutex> lock(hook.mutex);
+    InstallLocked(hook, ControllerAdmission{});
+    hook.installed = false;
 }
 
 bool StorageAdapterIterator::IteratorDiscoveryPredicate::Classify(const DeviceAddressFields& fields,

@@ -21,6 +21,8 @@ struct ControllerAdmission {
 // Installed once by the discovery layer at start-up. Until then a board is
 // known when the product data lists it, and every name is admitted.
 void SetControllerAdmission(const ControllerAdmission& admission);
+// Sets the hooks unless some were set already; true when it set them.
+bool SetControllerAdmissionOnce(const ControllerAdmission& admission);
 void ResetControllerAdmissionForTests();
 
 class StorageAdapterIterator {

@@ -121,12 +121,13 @@ std::optional<std::vector<std::uint8_t>> LogPage(const PhysicalDrive& drive, std
             data[10] = 0x01;
             data[11] = 0x07;
         } else if (page == 1) {
-            Bytes::PutLittle(data, 0, 8, 0x0001000000000001ull);
+            // Header: revision 1 in bytes 0-1, the page number in byte 2.
+            Bytes::PutLittle(data, 0, 8, 0x0000000000010001ull);
             Bytes::PutLittle(data, 16, 8, 0xC000000000000000ull | drive.powerOnHours);
             Bytes::PutLittle(data, 24, 8, 0xC000000000000000ull | (std::uint64_t(drive.powerOnHours) * 3600 * 1024));
             Bytes::PutLittle(data, 40, 8, 0xC000000000000000ull | (std::uint64_t(drive.powerOnHours) * 3600 * 2048));
         } else if (page == 7) {
-            Bytes::PutLittle(data, 0, 8, 0x0007000000000001ull);
+            Bytes::PutLittle(data, 0, 8, 0x0000000000070001ull);
             Bytes::PutLittle(data, 8, 8, 0xC000000000000000ull | drive.enduranceUsedPercent);
         }
         return data;
@@ -173,21 +174,33 @@ std::vector<std::uint8_t> AtaIdentifyData(const PhysicalDrive& drive)
     PutAtaText(data, 23, 4, drive.firmware);
     PutAtaText(data, 27, 20, drive.model);
     PutWord(data, 47, 0x8010);
-    PutWord(data, 49, 0x2F00);
-    PutWord(data, 53, 0x0006);
+    PutWord(data, 49, 0x2F00);  // DMA and LBA supported
+    PutWord(data, 53, 0x0006);  // words 64-70 and 88 valid: they list the modes
+    PutWord(data, 63, 0x0007);  // multiword DMA 0-2 supported
+    PutWord(data, 64, 0x0003);  // PIO 3 and 4
+    PutWord(data, 65, 120);     // cycle times, nanoseconds
+    PutWord(data, 66, 120);
+    PutWord(data, 67, 120);
+    PutWord(data, 68, 120);
+    PutWord(data, 88, 0x407F);  // Ultra DMA 0-6 supported, 6 selected
     // Sanitize feature set and its methods.
     PutWord(data, 59, static_cast<std::uint16_t>(0x1000 | 0x2000 | (drive.ssd ? 0x8000 : 0x4000) | 0x0110));
     PutWord(data, 60, static_cast<std::uint16_t>(std::min<std::uint64_t>(drive.blocks, 0x0FFFFFFF)));
     PutWord(data, 61, static_cast<std::uint16_t>(std::min<std::uint64_t>(drive.blocks, 0x0FFFFFFF) >> 16));
     PutWord(data, 75, 31);
-    PutWord(data, 76, 0x070E);
+    // 1.5, 3.0 and 6.0 Gb/s, native command queuing, host-initiated power
+    // management; no phy event counters, which the drive does not keep.
+    PutWord(data, 76, 0x030E);
     PutWord(data, 80, 0x07F0);
     PutWord(data, 82, 0x746B);
     PutWord(data, 83, 0x7D09);
-    PutWord(data, 84, 0x6163);
+    // SMART error and self-test logs are not kept: not claimed here nor in
+    // word 87.
+    PutWord(data, 84, 0x6160);
     PutWord(data, 85, 0x7469);
     PutWord(data, 86, 0xBC09);
-    PutWord(data, 87, 0x6163);
+    PutWord(data, 87, 0x6160);
+    PutWord(data, 91, 0x00FE);  // power management level, in use as word 86 says
     for (std::size_t i = 0; i < 4; ++i) {
         PutWord(data, 100 + i, static_cast<std::uint16_t>(drive.blocks >> (16 * i)));
     }
@@ -200,7 +213,7 @@ std::vector<std::uint8_t> AtaIdentifyData(const PhysicalDrive& drive)
         PutWord(data, 117, 2048);
     }
     PutWord(data, 217, static_cast<std::uint16_t>(drive.ssd ? 1 : drive.rpm));
-    PutWord(data, 222, 0x101F);
+    PutWord(data, 222, 0x107F);  // serial transport up to SATA 3.1, as its 6.0 Gb/s
     std::uint8_t sum = 0xA5;
     for (std::size_t i = 0; i < 510; ++i) {
         sum = static_cast<std::uint8_t>(sum + data[i]);

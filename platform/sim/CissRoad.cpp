@@ -27,7 +27,7 @@ ControllerReply ExecuteAtLun(Request& request, const std::uint8_t lun[8], std::s
     if (request.FaultIs(Fault::Type::CommandStatus)) {
         reply.commandStatus = static_cast<std::uint16_t>(fault->value);
     }
-    if (request.FaultIs(Fault::Type::ShortTransfer)) {
+    if (request.FaultIs(Fault::Type::ShortTransfer) || request.FaultIs(Fault::Type::LyingLength)) {
         reply.commandStatus = 2;  // data underrun
     }
     return reply;

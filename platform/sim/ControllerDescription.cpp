@@ -251,7 +251,8 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
                         "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives"});
     LogicalDrive ld;
-    ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 0xFFFE));
+    // The operating system tells the drives' disks apart by an 8-bit target.
+    ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 255));
     if (ld.number >= controller.maxLogicalDrives) {
         Fail(Join(p, "number"), "beyond the controller's " + std::to_string(controller.maxLogicalDrives) +
                                     " logical drives");

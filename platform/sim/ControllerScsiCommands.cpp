@@ -110,6 +110,9 @@ ControllerReply AnswerControllerScsi(Adapter& adapter, std::span<const std::uint
     case 0x00:  // TEST UNIT READY
     case 0x02:  // scan the buses again
         return ControllerReply::Done();
+    case 0x03:  // REQUEST SENSE, which every target takes: nothing to report
+        return cdb.size() >= 5 ? DataCut(FixedSense(0x00, 0x00, 0x00), cdb[4])
+                               : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x12:
         return cdb.size() >= 6 ? Inquiry(c, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0xC2:

@@ -145,6 +145,10 @@ win::ULONG PhyInformation(const HostBusAdapter& hba, std::span<std::uint8_t> buf
     return 0;
 }
 
+// The SSP status of a request that went through: completed (0 would be
+// "waiting").
+constexpr std::uint8_t kSspCompleted = 1;
+
 win::ULONG SspPassThrough(Request& request, std::span<std::uint8_t> buffer)
 {
     namespace L = win::CsmiSspLayout;
@@ -160,7 +164,7 @@ win::ULONG SspPassThrough(Request& request, std::span<std::uint8_t> buffer)
     }
     const ControllerReply reply = request.AnswerScsi(target, *command);
     buffer[L::kConnectionStatus] = L::kOpenAccept;
-    buffer[L::kSspStatus] = 0;
+    buffer[L::kSspStatus] = kSspCompleted;
     const std::size_t transferred = WriteSspAnswer(buffer, *command, reply);
     request.Record().scsiStatus = reply.scsiStatus;
     request.Record().bytesAnswered = static_cast<std::uint32_t>(transferred);

@@ -33,6 +33,66 @@ constexpr KindDefaults kKinds[] = {
     {"otherHba", AdapterKind::OtherHba, "STORAHCI", "Standard SATA AHCI Controller"},
 };
 
+// Buses 10h, 20h ... F0h for the first fifteen adapters, then the buses
+// between them, so that no two adapters share a default bus.
+std::uint64_t DefaultPciBus(std::size_t index, const std::string& path)
+{
+    constexpr std::size_t kSteps = 15;
+    if (index < kSteps) {
+        return 0x10 + index * 0x10;
+    }
+    const std::size_t k = index - kSteps;
+    const std::uint64_t bus = k + 1 + k / kSteps;  // 1-15, 17-31, ...
+    if (bus > 255) {
+        Fail(Join(path, "bus"), "missing, and no default bus is left");
+    }
+    return bus;
+}
+
+// The drivers whose service name tells the system which kind of adapter it
+// drives; an adapter under a driver of another kind would be taken for that
+// kind.
+struct DriverKind {
+    const char* service;
+    const char* kind;
+};
+
+constexpr DriverKind kDriverKinds[] = {
+    {"QSCISSS", "arrayController"}, {"QSCISSS2", "arrayController"}, {"QSCISSS3", "arrayController"},
+    {"QSAHCISR", "arrayController"}, {"QSOA2", "arrayController"},   {"QSOA3", "arrayController"},
+    {"QSOAMD", "arrayController"},   {"ARCHBA", "arrayController"},  {"PMCPQIS", "arrayController"},
+    {"LSI_SAS2", "csmiHba"},         {"IANVME", "nvme"},             {"NVME", "nvme"},
+    {"STORNVME", "nvme"},
+};
+
+// The kind a service drives; null for a driver of plain adapters.
+const char* KindOfDriver(const std::string& service)
+{
+    const std::string upper = Common::ToUpper(service);
+    for (const auto& row : kDriverKinds) {
+        if (upper == row.service) {
+            return row.kind;
+        }
+    }
+    return nullptr;
+}
+
+// A driver version is numbers joined by dots ("10.4.0.12").
+bool IsDriverVersion(const std::string& version)
+{
+    bool digitBefore = false;
+    for (const char c : version) {
+        if (c >= '0' && c <= '9') {
+            digitBefore = true;
+        } else if (c == '.' && digitBefore) {
+            digitBefore = false;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore;
+}
+
 Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
 {
     Json::ExpectObject(a, p,
@@ -63,6 +123,9 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
                                            AdapterStatus::PowerOff};
     adapter.status = statuses[Json::GetChoice(a, p, "status", {"ok", "failed", "offline", "poweroff"}, "ok")];
     adapter.failureCode = static_cast<std::uint16_t>(Json::GetUInt(a, p, "failureCode", 0, 0xFFFF, 0));
+    if (Json::Has(a, "failureCode") && adapter.status == AdapterStatus::Ok) {
+        Fail(Join(p, "failureCode"), "only a controller that is not ok has a failure code");
+    }
 
     // A controller's identifiers come from the board's code name unless given.
     std::optional<BoardInfo> board;
@@ -95,7 +158,7 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
     adapter.pci.subsystemId = id("subsystemId", board ? board->pci.subsystemId : 0);
     adapter.pci.revision = static_cast<std::uint8_t>(Json::GetUInt(pci, pp, "revision", 0, 255, 1));
     adapter.pci.segment = static_cast<std::uint16_t>(Json::GetUInt(pci, pp, "segment", 0, 0xFFFF, 0));
-    adapter.pci.bus = static_cast<std::uint8_t>(Json::GetUInt(pci, pp, "bus", 0, 255, 0x10 + index * 0x10));
+    adapter.pci.bus = static_cast<std::uint8_t>(Json::GetUInt(pci, pp, "bus", 0, 255, DefaultPciBus(index, pp)));
     adapter.pci.device = static_cast<std::uint8_t>(Json::GetUInt(pci, pp, "device", 0, 31, 0));
     adapter.pci.function = static_cast<std::uint8_t>(Json::GetUInt(pci, pp, "function", 0, 7, 0));
     if (const auto slot = Json::FindUInt(a, p, "slot", 0, 0xFFFFFFFFu)) {
@@ -109,8 +172,15 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
     if (adapter.service.empty()) {
         Fail(Join(dp, "service"), "must not be empty");
     }
+    const char* drives = KindOfDriver(adapter.service);
+    if ((drives != nullptr && kind != drives) || (drives == nullptr && controller)) {
+        Fail(Join(dp, "service"), "\"" + adapter.service + "\" does not drive adapters of kind " + kind);
+    }
     adapter.driverName = Json::GetString(driver, dp, "name", Common::ToLower(adapter.service) + ".sys");
     adapter.driverVersion = Json::GetString(driver, dp, "version", "10.4.0.1");
+    if (!IsDriverVersion(adapter.driverVersion)) {
+        Fail(Join(dp, "version"), "numbers joined by dots are needed");
+    }
 
     if (!a.contains(part)) {
         Fail(Join(p, part), "missing");
@@ -128,6 +198,10 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
             adapter.nvme = ReadNvmeDescription(a.at(part), Join(p, part), adapter, index);
         } else {
             adapter.hba = ReadHostBusAdapterDescription(a.at(part), Join(p, part), adapter, index);
+            // The operating system tells its disks apart by an 8-bit target.
+            if (adapter.hba->drives.size() > 256) {
+                Fail(Join(p, part), "at most 256 drives behind one adapter");
+            }
         }
         adapter.description = Json::GetString(a, p, "description", defaults->description);
     }
@@ -146,7 +220,10 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     }
     Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion"});
     MachineDescription machine;
-    machine.name = Json::GetString(document, "", "name", "machine");
+    if (!Json::Has(document, "name")) {
+        Fail("name", "missing");
+    }
+    machine.name = Json::GetString(document, "", "name", "");
     if (machine.name.empty() || machine.name.find_first_of("/\\") != std::string::npos) {
         Fail("name", "a name without slashes is needed");
     }

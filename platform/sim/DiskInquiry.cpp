@@ -59,8 +59,11 @@ std::vector<std::uint8_t> AtaInformationPage(const PhysicalDrive& drive)
     Bytes::PutText(page, 8, 8, "ORRIN");
     Bytes::PutText(page, 16, 16, "SAT LAYER");
     Bytes::PutText(page, 32, 4, "1.00");
-    page[36] = 0x34;  // the device's signature
-    page[41] = 0x01;
+    // The device's signature, a register FIS: an ATA device has LBA low
+    // and count 1, LBA mid and high 0.
+    page[36] = 0x34;
+    page[40] = 0x01;
+    page[48] = 0x01;
     page[56] = 0xEC;  // IDENTIFY DEVICE
     const std::vector<std::uint8_t> identify = AtaIdentifyData(drive);
     std::copy(identify.begin(), identify.end(), page.begin() + 60);

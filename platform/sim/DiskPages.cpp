@@ -73,6 +73,11 @@ ControllerReply AnswerDiskLogSense(const DiskUnit& unit, std::span<const std::ui
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
     const std::uint8_t pageCode = cdb[2] & 0x3F;
+    // The drives keep no subpages: asked for one (the list of subpages
+    // included), they refuse rather than answer subpage 0 in its place.
+    if (cdb[3] != 0) {
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    }
     const auto pointer = static_cast<std::uint16_t>(Bytes::GetBig(cdb, 5, 2));
     const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
     const auto list = LogPageList(unit);
@@ -124,6 +129,10 @@ ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::u
     const std::uint8_t pageCode = cdb[2] & 0x3F;
     const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
     const bool changeable = pageControl == 1;
+    // Only subpage 0 exists; all pages may be asked with all their subpages.
+    if (cdb[3] != 0 && !(pageCode == 0x3F && cdb[3] == 0xFF)) {
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    }
 
     auto errorRecovery = [&] {
         std::vector<std::uint8_t> p = ModePage(0x01, 12);

@@ -1,5 +1,9 @@
 #include "platform/sim/FaultInjector.h"
 
+#include "platform/sim/ByteFields.h"
+
+#include <algorithm>
+
 namespace Sim {
 
 namespace {
@@ -59,6 +63,44 @@ Fault Fault::After(int requests) const
     return f;
 }
 
+Fault Fault::LyingLength(std::uint32_t lengthOffset, std::uint8_t lengthWidth, std::uint32_t claimed,
+                         std::uint32_t returnedBytes, int times)
+{
+    Fault f = MakeFault(Type::LyingLength, returnedBytes, times);
+    f.lengthOffset = lengthOffset;
+    f.lengthWidth = lengthWidth;
+    f.claimed = claimed;
+    return f;
+}
+
+Fault Fault::LyingLittleEndianLength(std::uint32_t lengthOffset, std::uint8_t lengthWidth, std::uint32_t claimed,
+                                     std::uint32_t returnedBytes, int times)
+{
+    Fault f = LyingLength(lengthOffset, lengthWidth, claimed, returnedBytes, times);
+    f.littleEndian = true;
+    return f;
+}
+
+void Fault::Lie(std::span<std::uint8_t> output, std::uint32_t& bytesReturned) const
+{
+    const std::size_t end = std::size_t(lengthOffset) + lengthWidth;
+    if (lengthWidth <= 8 && end <= std::min<std::size_t>(output.size(), bytesReturned)) {
+        if (littleEndian) {
+            Bytes::PutLittle(output, lengthOffset, lengthWidth, claimed);
+        } else {
+            Bytes::PutBig(output, lengthOffset, lengthWidth, claimed);
+        }
+    }
+    bytesReturned = std::min(bytesReturned, value);
+}
+
+void Fault::Lie(std::vector<std::uint8_t>& data) const
+{
+    auto returned = static_cast<std::uint32_t>(data.size());
+    Lie(std::span<std::uint8_t>(data), returned);
+    data.resize(returned);
+}
+
 std::string Fault::Describe() const
 {
     switch (type) {
@@ -76,6 +118,9 @@ std::string Fault::Describe() const
         return "short transfer of " + std::to_string(value) + " bytes";
     case Type::NoAnswer:
         return "no answer";
+    case Type::LyingLength:
+        return "length " + std::to_string(claimed) + " claimed at byte " + std::to_string(lengthOffset) + ", " +
+               std::to_string(value) + " bytes returned";
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct Fault {
         CommandStatus,   // the controller's command status `value` (2, 3, 4 ...)
         ShortTransfer,   // only `value` data bytes come back (command status 2)
         NoAnswer,        // the request times out: the clock runs its time-out, then ERROR_SEM_TIMEOUT
+        LyingLength,     // the answer's length field at `lengthOffset` claims `claimed`, but only
+                         // `value` data bytes come back
     };
     Type type = Type::Busy;
     std::uint32_t value = 0;
@@ -34,6 +37,13 @@ struct Fault {
 
     // The same fault, hitting only after `requests` matching requests passed.
     Fault After(int requests) const;
+    // The length field a lying length overwrites: its offset in the answer,
+    // its width in bytes and its byte order (SCSI answers are big-endian,
+    // the operating system's structures little-endian).
+    std::uint32_t lengthOffset = 0;
+    std::uint8_t lengthWidth = 0;
+    bool littleEndian = false;
+    std::uint32_t claimed = 0;
 
     static Fault Busy(int times);
     static Fault DriverError(std::uint32_t windowsError, int times = 1);
@@ -42,6 +52,17 @@ struct Fault {
     static Fault CommandStatus(std::uint16_t status, int times = 1);
     static Fault ShortTransfer(std::uint32_t bytes, int times = 1);
     static Fault NoAnswer(int times = 1);
+    static Fault LyingLength(std::uint32_t lengthOffset, std::uint8_t lengthWidth, std::uint32_t claimed,
+                             std::uint32_t returnedBytes, int times = 1);
+    static Fault LyingLittleEndianLength(std::uint32_t lengthOffset, std::uint8_t lengthWidth, std::uint32_t claimed,
+                                         std::uint32_t returnedBytes, int times = 1);
+
+    // Puts the claimed length into an answer's data and cuts the data to
+    // the bytes returned; a field past the data is left out.
+    void Lie(std::vector<std::uint8_t>& data) const;
+    // The same over an answer already in the caller's buffer: the bytes
+    // returned shrink instead.
+    void Lie(std::span<std::uint8_t> output, std::uint32_t& bytesReturned) const;
 
     std::string Describe() const;
 };

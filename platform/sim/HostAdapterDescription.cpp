@@ -195,7 +195,8 @@ NvmeDrive ReadNvmeDescription(const json& n, const std::string& path, const Adap
                        {"model", "serialNumber", "firmware", "sizeGiB", "blocks", "blockSize", "temperature",
                         "percentageUsed", "criticalWarning", "powerOnHours", "eui64"});
     NvmeDrive drive;
-    drive.pciVendorId = adapter.pci.subsystemVendorId;
+    drive.pciVendorId = adapter.pci.vendorId;
+    drive.pciSubsystemVendorId = adapter.pci.subsystemVendorId;
     drive.blockSize = static_cast<std::uint32_t>(Json::GetUInt(n, path, "blockSize", 512, 4096, 512));
     if (drive.blockSize != 512 && drive.blockSize != 4096) {
         Fail(Join(path, "blockSize"), "expected 512 or 4096");

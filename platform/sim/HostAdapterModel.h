@@ -101,6 +101,7 @@ struct NvmeDrive {
     std::string serialNumber;
     std::string firmware;  // 8 characters
     std::uint16_t pciVendorId = 0;
+    std::uint16_t pciSubsystemVendorId = 0;
     std::uint64_t blocks = 0;
     std::uint32_t blockSize = 512;
     std::uint8_t temperature = 38;  // degrees Celsius

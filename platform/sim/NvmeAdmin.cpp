@@ -16,14 +16,21 @@ std::vector<std::uint8_t> IdentifyController(const NvmeDrive& d)
 {
     std::vector<std::uint8_t> data(4096, 0);
     Bytes::PutLittle(data, 0, 2, d.pciVendorId);
-    Bytes::PutLittle(data, 2, 2, d.pciVendorId);
+    Bytes::PutLittle(data, 2, 2, d.pciSubsystemVendorId);
     Bytes::PutText(data, 4, 20, d.serialNumber);
     Bytes::PutText(data, 24, 40, d.model);
     Bytes::PutText(data, 64, 8, d.firmware);
     data[72] = 6;                         // recommended arbitration burst
+    data[77] = 5;                         // largest transfer: 32 pages of 4 KiB
     Bytes::PutLittle(data, 80, 4, 0x00010400);  // version 1.4
+    data[111] = 1;                        // an I/O controller, as version 1.4 requires the type
+    // No optional admin command is answered (optional admin command support
+    // stays 0). Get Log Page takes the extended count, and only that is
+    // claimed: neither the commands-supported log nor telemetry is kept.
     data[260] = 0x14;                     // firmware slots: 2, slot 1 read-only no
-    data[261] = 0x0E;                     // log page attributes
+    data[261] = 0x04;                     // log page attributes
+    data[512] = 0x66;                     // submission queue entries of 64 bytes
+    data[513] = 0x44;                     // completion queue entries of 16 bytes
     Bytes::PutLittle(data, 266, 2, 0x0157);  // warning composite temperature threshold (kelvin)
     Bytes::PutLittle(data, 268, 2, 0x0161);  // critical composite temperature threshold
     Bytes::PutLittle(data, 516, 4, 1);      // one namespace

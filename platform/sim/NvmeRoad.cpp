@@ -42,6 +42,7 @@ win::DWORD AnswerNvmeRoad(Request& request, std::span<std::uint8_t> buffer)
         std::size_t n = completion.data.size();
         if (request.FaultIs(Fault::Type::ShortTransfer)) {
             n = std::min<std::size_t>(n, request.ArmedFault()->value);
+            request.CutAnswer(L::kData + n);
         }
         std::copy_n(completion.data.begin(), n, data.begin());
         request.Record().bytesAnswered = static_cast<std::uint32_t>(n);

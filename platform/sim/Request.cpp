@@ -183,7 +183,7 @@ win::DWORD Request::Dispatch(win::DWORD code, std::span<const std::uint8_t> inpu
         }
         if (result == win::ERROR_SUCCESS) {
             record_.returnCode = ReturnCodeOf(buffer);
-            bytesReturned = static_cast<win::DWORD>(buffer.size());
+            bytesReturned = static_cast<win::DWORD>(std::min(buffer.size(), answerBytes_.value_or(buffer.size())));
         }
         return result;
     }
@@ -199,8 +199,13 @@ win::DWORD Request::Dispatch(win::DWORD code, std::span<const std::uint8_t> inpu
     case win::IOCTL_DISK_GET_DRIVE_GEOMETRY:
     case win::IOCTL_DISK_GET_DRIVE_LAYOUT_EX:
     case win::IOCTL_DISK_GET_LENGTH_INFO:
-    case win::IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS:
-        return AnswerDiskIoControl(*this, code, input, output, bytesReturned);
+    case win::IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS: {
+        const win::DWORD result = AnswerDiskIoControl(*this, code, input, output, bytesReturned);
+        if (FaultIs(Fault::Type::LyingLength) && result == win::ERROR_SUCCESS) {
+            fault_->Lie(output, bytesReturned);
+        }
+        return result;
+    }
     default:
         return win::ERROR_INVALID_FUNCTION;
     }
@@ -218,6 +223,9 @@ ControllerReply Request::AnswerScsi(const ScsiTarget& target, const ScsiCdb& com
     ControllerReply reply = Route(target, command);
     if (FaultIs(Fault::Type::ShortTransfer) && reply.data.size() > fault_->value) {
         reply.data.resize(fault_->value);
+    }
+    if (FaultIs(Fault::Type::LyingLength)) {
+        fault_->Lie(reply.data);
     }
     stateChanged_ = stateChanged_ || reply.stateChanged;
     blocksChanged_ = blocksChanged_ || reply.blocksChanged;
@@ -298,7 +306,17 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
             request.dataInLength = command.dataInLength;
             const auto& handlers = ControllerHandlers();
             auto it = handlers.find({request.opcode, request.write});
-            return it == handlers.end() ? ControllerReply::Invalid(0x20) : it->second(adapter, request);
+            if (it == handlers.end()) {
+                return ControllerReply::Invalid(0x20);
+            }
+            ControllerReply reply = it->second(adapter, request);
+            // Bytes 7 and 8 state the transfer; a data area beyond what they
+            // can state gets only what they state, as the controller does.
+            const std::size_t stated = Bytes::GetBig(cdb, 7, 2);
+            if (command.dataInLength > 0xFFFF && reply.data.size() > stated) {
+                reply.data.resize(stated);
+            }
+            return reply;
         }
         return AnswerControllerScsi(adapter, cdb, command.dataInLength);
     }

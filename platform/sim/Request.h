@@ -56,6 +56,9 @@ public:
     bool FaultIs(Fault::Type type) const { return fault_ && fault_->type == type; }
     void StateHasChanged() { stateChanged_ = true; }
     void BlocksHaveChanged() { blocksChanged_ = true; }
+    // A miniport road whose answer ends before the request area does: the
+    // I/O control returns only `bytes`.
+    void CutAnswer(std::size_t bytes) { answerBytes_ = bytes; }
 
     // Answers a SCSI command (a controller command included) from the device
     // that `target` names, with the armed fault applied: a CHECK CONDITION,
@@ -83,6 +86,7 @@ private:
     bool blocksChanged_ = false;
     std::uint32_t timeoutMs_ = 0;
     std::uint32_t requestTimeoutSeconds_ = 0;
+    std::optional<std::size_t> answerBytes_;
 };
 
 // The roads. Each answers the requests of one driver interface and returns

@@ -64,6 +64,20 @@ PhyPeer TargetPeer(const HostBusAdapter& hba, const SasLink& link, std::uint8_t 
     return peer;
 }
 
+constexpr std::uint16_t kRouteIndexes = 256;
+
+// The enclosure an expander sits in is named as its enclosure processor
+// names it; an expander without one behind it names itself.
+std::uint64_t EnclosureLogicalIdentifier(const HostBusAdapter& hba, std::size_t expander)
+{
+    for (const auto& link : hba.links) {
+        if (link.expander == expander && link.target.kind == SasNodeKind::Enclosure) {
+            return hba.enclosures[link.target.index].sasAddress;
+        }
+    }
+    return hba.expanders[expander].sasAddress;
+}
+
 std::vector<std::uint8_t> DiscoverResponse(const HostBusAdapter& hba, std::size_t expander, std::uint8_t phy)
 {
     const Expander& x = hba.expanders[expander];
@@ -83,7 +97,16 @@ std::vector<std::uint8_t> DiscoverResponse(const HostBusAdapter& hba, std::size_
     r[40] = 0x88;  // programmed and hardware minimum rates: 1.5 Gbit/s
     r[41] = 0xAA;  // maximum: 6 Gbit/s
     r[43] = peer.virtualPhy ? 0x80 : 0x00;
-    r[44] = 0x00;  // direct routing
+    // Routing: subtractive toward the adapter, table toward an expander
+    // further down, direct to end devices.
+    const auto upstream = UpstreamPhys(hba, expander);
+    if (Has(upstream, phy)) {
+        r[44] = 0x01;
+    } else if (peer.deviceType == 2 || peer.deviceType == 3) {
+        r[44] = 0x02;
+    } else {
+        r[44] = 0x00;
+    }
     return r;
 }
 
@@ -173,14 +196,18 @@ SmpAnswer AnswerSmp(const HostBusAdapter& hba, std::uint64_t sasAddress, std::sp
         r[0] = 0x41;
         r[3] = static_cast<std::uint8_t>((r.size() - 4) / 4);
         Bytes::PutBig(r, 4, 2, 1);  // expander change count
+        // A self-configuring route table (not configured from outside) of
+        // as many entries as a table-routed phy may need.
+        Bytes::PutBig(r, 6, 2, kRouteIndexes);
         r[9] = x.phyCount;
-        r[10] = 0x01;  // configurable route table
-        Bytes::PutBig(r, 12, 8, x.sasAddress);  // enclosure logical identifier
+        r[10] = 0x00;
+        Bytes::PutBig(r, 12, 8, EnclosureLogicalIdentifier(hba, expander));
     } else if (function == 0x01) {
         r.assign(60, 0);
         r[0] = 0x41;
         r[1] = 0x01;
         r[3] = static_cast<std::uint8_t>((r.size() - 4) / 4);
+        r[8] = 0x01;  // SAS-1.1 format: the component fields are valid
         Bytes::PutText(r, 12, 8, x.vendor);
         Bytes::PutText(r, 20, 16, x.productId);
         Bytes::PutText(r, 36, 4, x.revision);

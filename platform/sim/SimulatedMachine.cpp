@@ -1,5 +1,8 @@
 #include "platform/sim/SimulatedMachine.h"
 
+#include "common/TextConversion.h"
+
+#include "platform/DeviceNodeSnapshot.h"
 #include "platform/Directories.h"
 #include "platform/SystemServices.h"
 #include "platform/TextCompare.h"
@@ -32,7 +35,9 @@ SimulatedMachine::SimulatedMachine(MachineDescription description, std::string s
 void SimulatedMachine::Rebuild()
 {
     state_.RebuildOsView();
+    IndexEndpoints();
     nodes_ = BuildDeviceNodes(state_.machine, state_.os);
+    snapshot_ = std::make_shared<const win::DeviceNodeSnapshot>(nodes_);
     registry_ = BuildRegistry(state_.machine);
 }
 
@@ -81,36 +86,52 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::OpenFile(const std::string& 
 win::DWORD SimulatedMachine::OpenDevice(const std::string& path, win::DWORD, std::shared_ptr<win::Device>& device)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = endpoints_.find(Common::ToUpper(path));
+    if (found == endpoints_.end()) {
+        return win::ERROR_FILE_NOT_FOUND;
+    }
+    device = std::make_shared<MachineDevice>(*this, found->second);
+    return win::ERROR_SUCCESS;
+}
+
+void SimulatedMachine::IndexEndpoints()
+{
+    // Every path that opens something, upper-cased: an open looks up its
+    // path instead of walking the adapters, disks and volumes.
+    endpoints_.clear();
     const auto& adapters = state_.machine.adapters;
     for (std::size_t i = 0; i < adapters.size(); ++i) {
-        if (win::EqualsIgnoreCase(path, AdapterInterfacePath(adapters[i], i))) {
-            Endpoint endpoint;
-            endpoint.adapter = i;
-            device = std::make_shared<MachineDevice>(*this, endpoint);
-            return win::ERROR_SUCCESS;
-        }
+        Endpoint endpoint;
+        endpoint.adapter = i;
+        endpoints_.emplace(Common::ToUpper(AdapterInterfacePath(adapters[i], i)), endpoint);
     }
-    if (const OsDisk* disk = state_.os.FindDiskByPath(path)) {
+    for (const OsDisk& disk : state_.os.disks) {
         Endpoint endpoint;
         endpoint.kind = Endpoint::Kind::Disk;
-        endpoint.disk = disk->number;
-        device = std::make_shared<MachineDevice>(*this, endpoint);
-        return win::ERROR_SUCCESS;
+        endpoint.disk = disk.number;
+        endpoints_.emplace(Common::ToUpper(disk.interfacePath), endpoint);
+        endpoints_.emplace("\\\\.\\PHYSICALDRIVE" + std::to_string(disk.number), endpoint);
     }
-    if (const OsVolume* volume = state_.os.FindVolume(path)) {
+    for (const OsVolume& volume : state_.os.volumes) {
         Endpoint endpoint;
         endpoint.kind = Endpoint::Kind::Volume;
-        endpoint.volume = volume->name;
-        device = std::make_shared<MachineDevice>(*this, endpoint);
-        return win::ERROR_SUCCESS;
+        endpoint.volume = volume.name;
+        const std::string name = Common::ToUpper(volume.name);
+        endpoints_.emplace(name, endpoint);
+        endpoints_.emplace(name.substr(0, name.size() - 1), endpoint);
     }
-    return win::ERROR_FILE_NOT_FOUND;
 }
 
 std::vector<win::DeviceNode> SimulatedMachine::GetDeviceNodes()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return nodes_;
+}
+
+std::shared_ptr<const win::DeviceNodeSnapshot> SimulatedMachine::GetDeviceNodeSnapshot()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return snapshot_;
 }
 
 std::vector<win::Volume> SimulatedMachine::GetVolumes()

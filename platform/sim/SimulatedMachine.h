@@ -9,11 +9,13 @@
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/MachineState.h"
+#include "platform/sim/Request.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Sim {
@@ -40,6 +42,7 @@ public:
     win::DWORD OpenDevice(const std::string& path, win::DWORD desiredAccess,
                           std::shared_ptr<win::Device>& device) override;
     std::vector<win::DeviceNode> GetDeviceNodes() override;
+    std::shared_ptr<const win::DeviceNodeSnapshot> GetDeviceNodeSnapshot() override;
     std::optional<win::RegistryKey> GetRegistryKey(win::HKEY root, const std::string& path) override;
     std::vector<win::Volume> GetVolumes() override;
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
@@ -73,11 +76,14 @@ private:
     void Save();
     void SaveBlocks();
     void Rebuild();
+    void IndexEndpoints();
 
     mutable std::mutex mutex_;
     MachineState state_;
     std::string stateFile_;
+    std::unordered_map<std::string, Endpoint> endpoints_;  // by upper-cased path
     std::vector<win::DeviceNode> nodes_;
+    std::shared_ptr<const win::DeviceNodeSnapshot> snapshot_;  // of nodes_
     win::RegistryTree registry_;
     std::vector<std::uint8_t> firmware_;
     CommandLog log_;

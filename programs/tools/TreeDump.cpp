@@ -5,6 +5,7 @@
 #include "devicemodel/core/DeviceModelStartup.h"
 #include "devicemodel/core/VisitorDebugXML.h"
 #include "devicemodel/operations/Registration.h"
+#include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
 
 #include <cstdio>
@@ -12,6 +13,11 @@
 int main()
 {
     Sim::InstallAsDefaultMachine();
+    // A refused description or state leaves an empty machine, whose empty
+    // tree must not pass for the machine's (the reason is on standard error).
+    win::GetMachine();
+    if (!Sim::LastOpenError().empty())
+        return 1;
 
     bool treeDump = false;
     bool performTime = false;

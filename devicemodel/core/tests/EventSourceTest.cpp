@@ -207,12 +207,14 @@ TEST_F(EventSourceTest, UnsubscribingTheLastSubscriberStopsThePollerPromptly)
 {
     Common::shared_ptr<Collector> first(new Collector);
     Common::shared_ptr<Collector> second(new Collector);
-    Subscribe(first, "1000");
-    Subscribe(second, "1000");
+    // An hour between polls: stopping within a minute shows the poller does
+    // not wait its interval out, with room for a slow, loaded machine.
+    Subscribe(first, "3600000");
+    Subscribe(second, "3600000");
     auto started = std::chrono::steady_clock::now();
     source->Unsubscribe(root, first);
     source->Unsubscribe(root, second);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
 }
 
 TEST_F(EventSourceTest, ASubscriberMayUnsubscribeWhileItReceivesAnEvent)

@@ -1,9 +1,13 @@
 #include "FakeMachine.h"
 
 #include "devicemodel/core/DeviceEventPublisher.h"
+#include "devicemodel/core/DeviceLock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -286,6 +290,31 @@ TEST(ModRootTest, ARootNobodyHoldsIsReleasedWithItsTree)
     }
     Schema::ModRoot::ReleaseUnusedRoots();
     EXPECT_EQ(CountedDrive::alive, 0);
+}
+
+TEST_F(ReenumerationTest, AThreadWaitingForATreeHoldsNoReenumerationLock)
+{
+    DevicePtr live = BuildTree();
+    DevicePtr copy = live->CloneTree();
+    std::future<void> waiting;
+    {
+        // Another thread's operation holds the live tree.
+        Core::DeviceLock held(*live);
+        waiting = std::async(std::launch::async, [live] {
+            Core::Device::ReenumeratePredicate everything;
+            live->Reenumerate(everything);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The waiting reenumeration took the tree lock first, so the process's
+        // reenumeration lock is free for a tree of its own.
+        std::future<void> own = std::async(std::launch::async, [copy] {
+            Core::Device::ReenumeratePredicate everything;
+            copy->Reenumerate(everything);
+        });
+        EXPECT_EQ(own.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+    }
+    waiting.get();
 }
 
 } // namespace

@@ -6,13 +6,16 @@
 
 namespace Operations {
 
+void InstallControllerAdmission()
+{
+    Interface::SysMod::SetControllerAdmissionOnce(
+        Interface::SysMod::ControllerAdmission{&ControllerBoardIdTable::FindControllerName, &IsControllerDiscoveryAllowed});
+}
+
 AdapterLists GetAdapterLists()
 {
-    // The OS layer keeps array controllers apart from plain adapters by the
-    // same identity tables and mask as controller discovery; they must be in
-    // place before its first (cached) adapter discovery.
-    Interface::SysMod::SetControllerAdmission(
-        Interface::SysMod::ControllerAdmission{&ControllerBoardIdTable::FindControllerName, &IsControllerDiscoveryAllowed});
+    // For a process whose start-up did not install them.
+    InstallControllerAdmission();
     Interface::SysMod::StorageAdapterIterator adapters;
     return AdapterLists{adapters.arrayControllers, adapters.csmiHbas, adapters.nvmeDevices, adapters.otherAdapters};
 }

@@ -47,66 +47,48 @@ std::string KnownOr(const std::string& part, const char* replacement)
     return part == "UNKNOWN" ? replacement : part;
 }
 
-} // namespace
-
-Core::DevicePtr DiscoverArrayController::MakeController(const std::string& record,
-                                                        Interface::SysMod::BMICDevice& identifyTransport,
-                                                        Core::OperationReturn& result)
-{
-    Interface::SysMod::DeviceAddressFields fields;
-    // The OS layer writes whole records; a malformed one names no board.
-    if (!Interface::SysMod::SplitDeviceAddress(record, fields))
-        return Core::DevicePtr();
-
-    const bool working = fields[Field::ControllerStatus] == "OK";
-    const std::uint32_t subsystemId = ParseHexIdentifier(fields[Field::SubsystemId]);
-    const std::uint32_t deviceId = ParseHexIdentifier(fields[Field::PciId]);
-    PciLocation pci;
-    SplitPciLocation(fields[Field::PciLocation], pci);
-    const std::string key = ComputeControllerKey(fields);
-    const ControllerLocation location = ParseControllerLocation(fields[Field::SlotText]);
-
-    const std::string controllerName = ControllerBoardIdTable::FindControllerName(
-        Common::UInt64ToString(subsystemId), Common::UInt64ToString(deviceId));
-    if (controllerName.empty() || !IsControllerDiscoveryAllowed(controllerName))
-        return Core::DevicePtr();
-    const std::string family = ControllerBoardIdTable::FindFirmwareFamily(controllerName);
-
-    Core::DevicePtr controller;
+// What identifying a working controller gives: the device (null when the
+// identify failed or was not sent), the PCI slot and the firmware version.
+struct IdentifiedController {
+    Core::DevicePtr device;
     std::string pciSlot;
     std::string firmwareVersion;
-    if (working) {
-        Interface::SysMod::SenseControllerCommand<Interface::SysMod::IdentifyControllerTrait> identify(0);
-        Core::OperationReturn identifyResult;
-        Interface::SysMod::ExecuteBmicAndReportFailure(identify, &identifyTransport, identifyResult);
-        if (identifyResult.IsSuccess()) {
-            const Schema::IdentifyControllerBuffer& data = identify.Data();
-            std::uint16_t logicalLimit = IdentifyWord(data, kMaxLogicalDevicesOffset);
-            std::uint16_t physicalLimit = IdentifyWord(data, kMaxPhysicalDevicesOffset);
-            if (logicalLimit == 0)
-                logicalLimit = kDefaultLogicalDriveLimit;
-            if (physicalLimit == 0)
-                physicalLimit = kDefaultPhysicalDriveLimit;
-            if (kPciSlotOffset < data.Size())
-                pciSlot = Common::UInt64ToString(data.Bytes()[kPciSlotOffset]);
-            firmwareVersion = FormatControllerFirmwareVersion(data.Bytes(), data.Size(), family);
-            auto* arrayController = new Schema::ArrayController(record, logicalLimit, physicalLimit, key);
-            controller = Core::DevicePtr(arrayController);
-            arrayController->UpdateFromIdentify(data);
-        } else if (result.IsSuccess()) {
-            // An unanswered identify leaves nothing to manage the controller
-            // by: it is shown failed, and the first such failure is reported.
-            result = identifyResult;
-        }
-    }
-    if (!controller) {
-        controller = Core::DevicePtr(new Schema::FailedArrayController(key));
-        if (!working)
-            PublishUnlessEmpty(*controller, "ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE",
-                    LockupCodeText(fields[Field::ControllerStatus]));
-    }
+};
 
-    Core::Device& device = *controller;
+IdentifiedController IdentifyWorkingController(const std::string& record, const std::string& key,
+                                               const std::string& family,
+                                               Interface::SysMod::BMICDevice& identifyTransport,
+                                               Core::OperationReturn& result)
+{
+    IdentifiedController identified;
+    Interface::SysMod::SenseControllerCommand<Interface::SysMod::IdentifyControllerTrait> identify(0);
+    Core::OperationReturn identifyResult;
+    Interface::SysMod::ExecuteBmicAndReportFailure(identify, &identifyTransport, identifyResult);
+    if (!identifyResult.IsSuccess()) {
+        // An unanswered identify leaves nothing to manage the controller
+        // by: it is shown failed, and the first such failure is reported.
+        if (result.IsSuccess())
+            result = identifyResult;
+        return identified;
+    }
+    const Schema::IdentifyControllerBuffer& data = identify.Data();
+    std::uint16_t logicalLimit = IdentifyWord(data, kMaxLogicalDevicesOffset);
+    std::uint16_t physicalLimit = IdentifyWord(data, kMaxPhysicalDevicesOffset);
+    if (logicalLimit == 0)
+        logicalLimit = kDefaultLogicalDriveLimit;
+    if (physicalLimit == 0)
+        physicalLimit = kDefaultPhysicalDriveLimit;
+    if (kPciSlotOffset < data.Size())
+        identified.pciSlot = Common::UInt64ToString(data.Bytes()[kPciSlotOffset]);
+    identified.firmwareVersion = FormatControllerFirmwareVersion(data.Bytes(), data.Size(), family);
+    auto* arrayController = new Schema::ArrayController(record, logicalLimit, physicalLimit, key);
+    identified.device = Core::DevicePtr(arrayController);
+    arrayController->UpdateFromIdentify(data);
+    return identified;
+}
+
+void PublishDriver(Core::Device& device, const Interface::SysMod::DeviceAddressFields& fields)
+{
     const std::string& bypassPath = fields[Field::YarwickPath];
     PublishUnlessEmpty(device, "ATTR_NAME_DRIVER_VERSION", fields[Field::DriverVersion]);
     PublishUnlessEmpty(device, "ATTR_NAME_DRIVER_NAME", fields[Field::DriverName]);
@@ -116,6 +98,13 @@ Core::DevicePtr DiscoverArrayController::MakeController(const std::string& recor
     PublishUnlessEmpty(device, "ATTR_NAME_DRIVER_ENABLES_YARWICK",
             TrueOrFalse(bypassPath == "YES:ENABLED", "ATTR_VALUE_DRIVER_ENABLES_YARWICK_TRUE",
                         "ATTR_VALUE_DRIVER_ENABLES_YARWICK_FALSE"));
+}
+
+// The bus, the PCI address and the slot: the record's location text first,
+// the slot the identify reported when the text names none.
+void PublishLocation(Core::Device& device, const ControllerLocation& location, const PciLocation& pci,
+                     const std::string& pciSlot)
+{
     PublishUnlessEmpty(device, "ATTR_NAME_BUS_TYPE", "ATTR_VALUE_BUS_TYPE_PCI");
     if (location.bladeSlot != "NA")
         PublishUnlessEmpty(device, "ATTR_NAME_BLADE_SLOT", location.bladeSlot);
@@ -135,6 +124,12 @@ Core::DevicePtr DiscoverArrayController::MakeController(const std::string& recor
         PublishUnlessEmpty(device, "ATTR_NAME_ROOT_PORT", location.rootPort);
         PublishUnlessEmpty(device, "ATTR_NAME_MEZZ_INFO", location.mezzanine);
     }
+}
+
+void PublishBoard(Core::Device& device, const Interface::SysMod::DeviceAddressFields& fields,
+                  std::uint32_t subsystemId, std::uint32_t deviceId, const std::string& family,
+                  const std::string& controllerName, const std::string& firmwareVersion)
+{
     PublishUnlessEmpty(device, "ATTR_NAME_SUBSYSTEM_ID", Common::UInt64ToString(subsystemId));
     PublishUnlessEmpty(device, "ATTR_NAME_SUBSYSTEM_ID_HEX", fields[Field::SubsystemId]);
     PublishUnlessEmpty(device, "ATTR_NAME_DEVICE_ID", Common::UInt64ToString(deviceId));
@@ -143,6 +138,45 @@ Core::DevicePtr DiscoverArrayController::MakeController(const std::string& recor
         PublishUnlessEmpty(device, "ATTR_NAME_SLOT", "0b");
     PublishUnlessEmpty(device, "ATTR_NAME_CONTROLLER_NAME", controllerName);
     PublishUnlessEmpty(device, "ATTR_NAME_FIRMWARE_VERSION", firmwareVersion);
+}
+
+} // namespace
+
+Core::DevicePtr DiscoverArrayController::MakeController(const std::string& record,
+                                                        Interface::SysMod::BMICDevice& identifyTransport,
+                                                        Core::OperationReturn& result)
+{
+    Interface::SysMod::DeviceAddressFields fields;
+    // The OS layer writes whole records; a malformed one names no board.
+    if (!Interface::SysMod::SplitDeviceAddress(record, fields))
+        return Core::DevicePtr();
+
+    const std::uint32_t subsystemId = ParseHexIdentifier(fields[Field::SubsystemId]);
+    const std::uint32_t deviceId = ParseHexIdentifier(fields[Field::PciId]);
+    const std::string controllerName = ControllerBoardIdTable::FindControllerName(
+        Common::UInt64ToString(subsystemId), Common::UInt64ToString(deviceId));
+    if (controllerName.empty() || !IsControllerDiscoveryAllowed(controllerName))
+        return Core::DevicePtr();
+    const std::string family = ControllerBoardIdTable::FindFirmwareFamily(controllerName);
+    const std::string key = ComputeControllerKey(fields);
+
+    const bool working = fields[Field::ControllerStatus] == "OK";
+    IdentifiedController identified;
+    if (working)
+        identified = IdentifyWorkingController(record, key, family, identifyTransport, result);
+    Core::DevicePtr controller = identified.device;
+    if (!controller) {
+        controller = Core::DevicePtr(new Schema::FailedArrayController(key));
+        if (!working)
+            PublishUnlessEmpty(*controller, "ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE",
+                    LockupCodeText(fields[Field::ControllerStatus]));
+    }
+
+    PciLocation pci;
+    SplitPciLocation(fields[Field::PciLocation], pci);
+    PublishDriver(*controller, fields);
+    PublishLocation(*controller, ParseControllerLocation(fields[Field::SlotText]), pci, identified.pciSlot);
+    PublishBoard(*controller, fields, subsystemId, deviceId, family, controllerName, identified.firmwareVersion);
     return controller;
 }
 

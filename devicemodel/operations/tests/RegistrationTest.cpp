@@ -75,9 +75,7 @@ Names AutoRunNames(std::span<const RegistrationCase> cases, const std::string& d
 
 bool IsKnownPair(const char* deviceType, const char* operationName)
 {
-    // Answers false for a pair registered already; a new pair is entered,
-    // which the tests that ask this do not mind.
-    return !Core::AddSupportedOperation(deviceType, operationName);
+    return Core::IsSupportedOperation(deviceType, operationName);
 }
 
 class Registration : public testing::Test {

@@ -131,7 +131,7 @@ protected:
     Core::OperationReturn Delete(bool forced)
     {
         Core::OperationReturn result("ATTR_VALUE_STATUS_FAILURE");
-        Schema::DeleteLogicalDrive(result, array, forced, false);
+        Schema::DeleteLogicalDrive(result, array, forced);
         Refresh();
         return result;
     }

@@ -77,7 +77,7 @@ struct DeletionMachine {
     Core::OperationReturn Delete(const Core::DevicePtr& target, bool forced = true)
     {
         Core::OperationReturn result("ATTR_VALUE_STATUS_FAILURE");
-        return Schema::DeleteLogicalDrive(result, target, forced, false);
+        return Schema::DeleteLogicalDrive(result, target, forced);
     }
 
     ScriptedMachine machine;
@@ -249,6 +249,33 @@ TEST_F(LogicalDriveDeletionTest, ControllerDeletesCachingArraysFirstAndReportsEv
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_LOW_LEVEL_STATUS"), "31");
     for (const std::string& line : machine.log)
         EXPECT_EQ(line.find("LD 1"), std::string::npos) << "the second array was not reached: " << line;
+}
+
+TEST_F(LogicalDriveDeletionTest, TwoCachingArraysBothGoBeforeTheDataArraysAndAFailureAmongThemStopsAll)
+{
+    Core::DevicePtr first = AddArray(1);
+    Core::DevicePtr second = AddArray(2);
+    Core::DevicePtr firstCaching = AddArray(3, true);
+    Core::DevicePtr secondCaching = AddArray(4, true);
+    MakePrimary(AddDrive(first, 0, 0), 2);
+    MakePrimary(AddDrive(second, 1, 0), 3);
+    MakeCacheVolume(AddDrive(firstCaching, 2, 0), 0);
+    MakeCacheVolume(AddDrive(secondCaching, 3, 0), 1);
+
+    EXPECT_TRUE(Delete(controller).IsSuccess());
+    EXPECT_EQ(machine.log, (Lines{"ssd cache op 2 LD 2 cdb1 1", "sense config LD 2", "set config LD 2", "rescan",
+                                  "ssd cache op 2 LD 3 cdb1 1", "sense config LD 3", "set config LD 3", "rescan",
+                                  "read LD 0 block 0", "read LD 0 block 1", "sense config LD 0", "set config LD 0",
+                                  "rescan", "read LD 1 block 0", "read LD 1 block 1", "sense config LD 1",
+                                  "set config LD 1", "rescan"}));
+
+    // The first cache volume's write fails: nothing after it is sent.
+    machine.log.clear();
+    machine.failingConfigWrites = {2};
+    const Core::OperationReturn result = Delete(controller);
+    EXPECT_FALSE(result.IsSuccess());
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_LOW_LEVEL_STATUS"), "31");
+    EXPECT_EQ(machine.log, (Lines{"ssd cache op 2 LD 2 cdb1 1", "sense config LD 2", "set config LD 2", "rescan"}));
 }
 
 TEST_F(LogicalDriveDeletionTest, PrimariesFollowTheirCacheVolumesFromTheEndOfTheCachingArray)

@@ -117,15 +117,15 @@ TEST(HexText, BytesToTextAndBack)
     EXPECT_EQ(BytesToHexText(nullptr, 2, ":"), "");
 
     unsigned char buffer[8] = {0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-    HexTextToBytes("1A2B3", buffer, 8);
+    CopyHexPairsToBuffer("1A2B3", buffer, 8);
     EXPECT_EQ(buffer[0], 0x1A);
     EXPECT_EQ(buffer[1], 0x2B);
     EXPECT_EQ(buffer[2], 0xEE);
     unsigned char one[2] = {0, 0xEE};
-    HexTextToBytes("1A2B3", one, 1);
+    CopyHexPairsToBuffer("1A2B3", one, 1);
     EXPECT_EQ(one[0], 0x1A);
     EXPECT_EQ(one[1], 0xEE);
-    HexTextToBytes("1A", nullptr, 4);  // nothing to write into
+    CopyHexPairsToBuffer("1A", nullptr, 4);  // nothing to write into
 }
 
 TEST(ValueText, HexValueTexts)

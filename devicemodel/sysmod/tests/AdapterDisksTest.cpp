@@ -323,6 +323,28 @@ TEST_F(AdapterDisksTest, PartitionsTiedToTheVolumesStartingInThem) {
     EXPECT_EQ(again.Size(), 3u);
 }
 
+TEST_F(AdapterDisksTest, VolumeExtentsCountOnlyWithinTheBytesReturned) {
+    ScriptedDisk disk;
+    disk.number = 3;
+    disk.partitions = {{101 << 20, 200 << 20, 2, {}}, {301 << 20, 300 << 20, 3, {}}};
+    AddDisk(200, 100, disk);
+    // The answer claims two extents but returns the header and one.
+    AddVolume("x", {"X:\\"}, {{3, (101 << 20) / 512}, {3, (301 << 20) / 512}});
+    machine.returnedLimit["\\\\?\\Volume{x}"] = 8 + 24;
+    AddressList disks;
+    ASSERT_TRUE(BuildDiskAddress("SCSI\\DISK\\200", disks));
+    DiskExtentList partitions(*disks.Begin());
+    ASSERT_EQ(partitions.Size(), 2u);
+    EXPECT_EQ(partitions.Begin()->volumePaths, "X:\\");
+    EXPECT_EQ((++partitions.Begin())->volumePaths, "");
+    // The retry asked room for exactly the two extents claimed.
+    std::vector<win::DWORD> sizes;
+    for (const IoRequest& request : machine.requests)
+        if (request.code == win::IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS)
+            sizes.push_back(request.outputSize);
+    EXPECT_EQ(sizes, (std::vector<win::DWORD>{32, 8 + 2 * 24}));
+}
+
 TEST_F(AdapterDisksTest, MbrRawAndUnreadableLayouts) {
     ScriptedDisk mbr;
     mbr.number = 4;

@@ -27,6 +27,8 @@ constexpr Sas kSep = {0x50, 0, 0, 0, 0, 0, 0, 0x0D};
 constexpr Sas kExpanderF = {0x50, 0, 0, 0, 0, 0, 0, 0xF0};
 constexpr Sas kDiskB = {0x50, 0, 0, 0, 0, 0, 0, 0xA2};
 constexpr Sas kNoTarget = {0x50, 0, 0, 0, 0, 0, 0, 0xC1};
+constexpr std::uint8_t kChainFamily = 0x70;
+constexpr Sas kChainStart = {kChainFamily, 0, 0, 0, 0, 0, 0, 0x01};
 
 // What one expander phy leads to.
 struct ExpanderPhy {
@@ -48,6 +50,8 @@ public:
     std::map<Sas, std::pair<std::uint8_t, std::string>> inquiry = {
         {kDiskA, {0x00, "DISK-A"}}, {kTape, {0x01, "TAPE-1"}}, {kSep, {0x0D, "SEP-1"}}, {kDiskB, {0x00, "DISK-B"}}};
     int discovers = 0;
+    // Each expander of this address family names the next one, without end.
+    bool endlessChain = false;
 
     win::DWORD Answer(const IoRequest& request, std::span<std::uint8_t> out) {
         std::memcpy(out.data(), request.input.data(), request.input.size());
@@ -98,7 +102,22 @@ private:
     }
 
     void Smp(const IoRequest& request, std::span<std::uint8_t> out) {
-        const auto expander = expanders.find(AddressAt(request.input, 32));
+        const Sas address = AddressAt(request.input, 32);
+        if (endlessChain && address[0] == kChainFamily) {
+            PutLe(out, 1068, 4, 64);
+            std::uint8_t* response = out.data() + 1072;
+            response[9] = 1;
+            if (request.input[45] != 0x00) {
+                ++discovers;
+                Sas next = address;
+                ++next[7];
+                response[12] = 0x20;
+                response[15] = 0x02;
+                std::memcpy(response + 24, next.data(), 8);
+            }
+            return;
+        }
+        const auto expander = expanders.find(address);
         if (expander == expanders.end())
             return;
         PutLe(out, 1068, 4, 64);
@@ -189,6 +208,20 @@ TEST_F(CsmiDeviceWalkTest, FailuresListNothing) {
     });
     EXPECT_EQ(DiscoverCSMIPhysicalDevices(Adapter("\\\\?\\refusing"), devices), 0);
     EXPECT_EQ(log.Count("CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. ReturnCode: 0x00000005"), 1);
+}
+
+TEST_F(CsmiDeviceWalkTest, EndlessExpanderChainStopsAtTheDepthBoundKeepingWhatWasFound) {
+    LogCapture log(0x08);
+    hba.endlessChain = true;
+    hba.expanders[kExpanderF].push_back({kChainStart, 2, 0x02});
+    AttachedDeviceLists devices;
+    DiscoverUnmaskedPhysicalDevices(Adapter(), devices);
+
+    // E, F and the chain down to the sixteenth expander in a row.
+    EXPECT_EQ(devices[5].Size(), 16u);
+    EXPECT_EQ(devices[0].Size(), 2u);
+    EXPECT_EQ(devices[6].Size(), 1u);
+    EXPECT_EQ(log.Count("Expander chain deeper than 16 expanders; the walk stops there."), 1);
 }
 
 } // namespace

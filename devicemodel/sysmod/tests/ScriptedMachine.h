@@ -47,6 +47,8 @@ class ScriptedMachine : public win::Machine {
 public:
     std::vector<IoRequest> requests;
     std::map<std::string, win::RegistryKey> registry;
+    // Devices that return fewer bytes than their answer area, by path.
+    std::map<std::string, win::DWORD> returnedLimit;
 
     void AddDevice(const std::string& path, IoHandler handler) { handlers_[path] = std::move(handler); }
 
@@ -79,6 +81,8 @@ private:
             machine_.requests.push_back(request);
             const win::DWORD error = machine_.handlers_.at(path_)(request, output);
             bytesReturned = static_cast<win::DWORD>(output.size());
+            if (const auto limit = machine_.returnedLimit.find(path_); limit != machine_.returnedLimit.end())
+                bytesReturned = std::min(bytesReturned, limit->second);
             return error;
         }
 

@@ -217,9 +217,9 @@ TEST_F(StorageAdapterDiscoveryTest, RefusedOrUnansweredCsmiLeavesTheFieldsUnread
 
 TEST_F(StorageAdapterDiscoveryTest, AdaptersSortedByDriverAndBoard) {
     Adapter(100, "QSOA3", "VEN_1F3A&DEV_0210&SUBSYS_43211234", "\\\\?\\unknownboard");
-    Adapter(101, "lsi_sas2", "VEN_1000&DEV_0072&SUBSYS_30201000", "\\\\?\\hba");
+    Adapter(101, "lsi_sas2", "VEN_0F3B&DEV_0072&SUBSYS_30200F3B", "\\\\?\\hba");
     machine.AddDevice("\\\\?\\hba", CsmiAdapter(CsmiAnswers{}));
-    Adapter(102, "stornvme", "VEN_144D&DEV_A808&SUBSYS_A801144D", "\\\\?\\nvme");
+    Adapter(102, "stornvme", "VEN_1A3C&DEV_A808&SUBSYS_A8011A3C", "\\\\?\\nvme");
     Adapter(103, "PMCPQIS", kKnownBoard, "\\\\?\\pqi");
     machine.AddDevice("\\\\?\\pqi", CsmiAdapter(CsmiAnswers{}));
     Adapter(104, "ARCHBA", kKnownBoard, "\\\\?\\aac");
@@ -250,7 +250,7 @@ TEST_F(StorageAdapterDiscoveryTest, AdaptersSortedByDriverAndBoard) {
 
     const DeviceAddressFields nvme = Fields(2, 0);
     EXPECT_EQ(nvme[AddressField::DeviceKind], "NVME_DEVICE");
-    EXPECT_EQ(nvme[AddressField::Description], "Adapter PCI\\VEN_144D&DEV_A808&SUBSYS_A801144D\\4&1&0&102");
+    EXPECT_EQ(nvme[AddressField::Description], "Adapter PCI\\VEN_1A3C&DEV_A808&SUBSYS_A8011A3C\\4&1&0&102");
     EXPECT_EQ(nvme[AddressField::PciLocation], "FFFF030001");
 
     const DeviceAddressFields unknownBoard = Fields(3, 0);
@@ -297,8 +297,8 @@ TEST_F(StorageAdapterDiscoveryTest, AdmissionOfArrayControllersComesFromTheDisco
 }
 
 TEST_F(StorageAdapterDiscoveryTest, IdeChannelsStandForTheirPciController) {
-    win::DeviceNode& ide = machine.AddNode(110, 2, "PCI\\VEN_8086&DEV_7010&SUBSYS_00000000&REV_00\\3&1");
-    ide.properties[win::SPDRP_HARDWAREID] = win::RegistryValue::MultiText({"PCI\\VEN_8086&DEV_7010&SUBSYS_11223344"});
+    win::DeviceNode& ide = machine.AddNode(110, 2, "PCI\\VEN_1F3D&DEV_7010&SUBSYS_00000000&REV_00\\3&1");
+    ide.properties[win::SPDRP_HARDWAREID] = win::RegistryValue::MultiText({"PCI\\VEN_1F3D&DEV_7010&SUBSYS_11223344"});
     ide.properties[win::SPDRP_SERVICE] = win::RegistryValue::Text("intelide");
     ide.properties[win::SPDRP_DEVICEDESC] = win::RegistryValue::Text("IDE Controller");
     ide.properties[win::SPDRP_LOCATION_INFORMATION] = win::RegistryValue::Text("PCI bus 0, device 31, function 1");
@@ -314,8 +314,8 @@ TEST_F(StorageAdapterDiscoveryTest, IdeChannelsStandForTheirPciController) {
     machine.AddAdapter(113, "ROOT\\OTHER\\0", "\\\\?\\other", "vdisk", "ROOT\\VDISK");
     ASSERT_EQ(Discover(), 1u);
     const DeviceAddressFields fields = Fields(3, 0);
-    EXPECT_EQ(fields[AddressField::BaseId], "PCI\\VEN_8086&DEV_7010&SUBSYS_00000000&REV_00\\3&1");
-    EXPECT_EQ(fields[AddressField::PciId], "80867010");
+    EXPECT_EQ(fields[AddressField::BaseId], "PCI\\VEN_1F3D&DEV_7010&SUBSYS_00000000&REV_00\\3&1");
+    EXPECT_EQ(fields[AddressField::PciId], "1F3D7010");
     EXPECT_EQ(fields[AddressField::SubsystemId], "33441122");
     EXPECT_EQ(fields[AddressField::Description], "IDE Controller");
     EXPECT_EQ(fields[AddressField::PciLocation], "FFFF001F01");
@@ -328,11 +328,11 @@ TEST_F(StorageAdapterDiscoveryTest, HardwareIdentifiersAndPciLocations) {
     EXPECT_EQ(fields[AddressField::PciId], "1F3A0210");
     EXPECT_EQ(fields[AddressField::SubsystemId], "1F3A1A10");
     DeviceAddressFields atapi;
-    EXPECT_TRUE(ParseHardwareId("PCI\\VEN_8086&DEV_7010", "ATAPI", atapi));
+    EXPECT_TRUE(ParseHardwareId("PCI\\VEN_1F3D&DEV_7010", "ATAPI", atapi));
     EXPECT_EQ(atapi[AddressField::PciId], "00000000");
     EXPECT_EQ(atapi[AddressField::SubsystemId], "00000000");
     DeviceAddressFields other;
-    EXPECT_FALSE(ParseHardwareId("PCI\\VEN_8086&DEV_7010", "ATAPI2", other));
+    EXPECT_FALSE(ParseHardwareId("PCI\\VEN_1F3D&DEV_7010", "ATAPI2", other));
     EXPECT_EQ(other[AddressField::PciId], "");
 
     EXPECT_EQ(ParsePciLocation("PCI bus 3, device 0, function 1"), "FFFF030001");

@@ -177,21 +177,33 @@ TEST_F(CsmiHostBusAdapterTest, ExpanderPhysNameTheirPeers)
     ASSERT_EQ(general.returnCode, 0u);
     EXPECT_EQ(general.response[0], 0x41);
     EXPECT_EQ(general.response[9], 25);
+    // A self-configuring table of route indexes, not one configured from outside.
+    EXPECT_EQ(general.response[10] & 0x01, 0);
+    EXPECT_NE(Big(general.response, 6, 2), 0u);
+    // The enclosure is named as its own enclosure processor names it.
+    const SmpAnswer sep = SmpDiscover(path, 0, port, front, 24);
+    const SspAnswer enclosure = CsmiSsp(path, 0, Big(sep.response, 24, 8), {0x1C, 0x01, 0x01, 0x04, 0x00, 0},
+                                        kIn, Zeros(1024));
+    ASSERT_EQ(enclosure.scsiStatus, 0);
+    EXPECT_EQ(Big(general.response, 12, 8), Big(enclosure.data, 12, 8));
+    const SmpAnswer manufacturer = CsmiSmp(path, 0, port, front, 0x01, 4);
+    EXPECT_EQ(manufacturer.response[8] & 0x01, 1);  // SAS-1.1 format
 
     struct Case {
         std::uint8_t phy;
         int type;           // attached device type (bits 6-4 of byte 12)
         std::uint8_t target;  // attached target protocols
         bool virtualPhy;
+        int routing;        // routing attribute (byte 44)
     };
     const Case cases[] = {
-        {0, 1, 0x08, false},   // SAS drive
-        {3, 1, 0x01, false},   // SATA drive
-        {24, 1, 0x08, true},   // the enclosure processor on the virtual phy
-        {20, 2, 0x02, false},  // wide port to the rear expander
-        {21, 2, 0x02, false},
-        {23, 1, 0x00, false},  // upstream: the adapter, an initiator only
-        {5, 0, 0x00, false},   // nothing
+        {0, 1, 0x08, false, 0},   // SAS drive
+        {3, 1, 0x01, false, 0},   // SATA drive
+        {24, 1, 0x08, true, 0},   // the enclosure processor on the virtual phy
+        {20, 2, 0x02, false, 2},  // wide port to the rear expander: table routing
+        {21, 2, 0x02, false, 2},
+        {23, 1, 0x00, false, 1},  // upstream: the adapter, an initiator only; subtractive
+        {5, 0, 0x00, false, 0},   // nothing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.phy));
@@ -203,6 +215,7 @@ TEST_F(CsmiHostBusAdapterTest, ExpanderPhysNameTheirPeers)
         EXPECT_EQ((d.response[12] >> 4) & 7, c.type);
         EXPECT_EQ(d.response[15], c.target);
         EXPECT_EQ((d.response[43] & 0x80) != 0, c.virtualPhy);
+        EXPECT_EQ(d.response[44] & 0x0F, c.routing);
         EXPECT_EQ(Big(d.response, 16, 8), front);
     }
     EXPECT_EQ(Big(SmpDiscover(path, 0, port, front, 23).response, 24, 8), Big(info, Phy::kEntries + Phy::kSasAddress, 8));
@@ -229,6 +242,7 @@ TEST_F(CsmiHostBusAdapterTest, SspCarriesCdbsToDrivesAndProcessors)
 
     const SspAnswer sasInquiry = CsmiSsp(path, 0, sas, {0x12, 0, 0, 0, 96, 0}, kIn, Zeros(96));
     EXPECT_EQ(Text(sasInquiry.data, 8, 8), "ORRIN   ");
+    EXPECT_EQ(sasInquiry.sspStatus, 1);  // completed
     const SspAnswer sataInquiry = CsmiSsp(path, 0, sata, {0x12, 0, 0, 0, 96, 0}, kIn, Zeros(96));
     EXPECT_EQ(Text(sataInquiry.data, 8, 8), "ATA     ");  // translated for the SATA drive
     EXPECT_EQ(Text(sataInquiry.data, 32, 4), "1A20");

@@ -64,7 +64,7 @@ TEST_F(DefaultMachineTest, ShippedDescriptionIsTheDefault)
 TEST_F(DefaultMachineTest, ChosenDescriptionThatCannotStartLeavesAnEmptyMachine)
 {
     const std::string path = state_ + "/broken.json";
-    std::ofstream(path) << "{\"adapters\": [{\"kind\": \"toaster\"}]}";
+    std::ofstream(path) << "{\"name\": \"x\", \"adapters\": [{\"kind\": \"toaster\"}]}";
     ::setenv("VW_MACHINE", path.c_str(), 1);
     Sim::InstallAsDefaultMachine();
     EXPECT_EQ(CountStoragePorts(), 0u);

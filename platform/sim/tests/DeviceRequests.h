@@ -77,6 +77,7 @@ inline std::vector<std::uint8_t> CsmiPhyInfo(const std::string& path)
 struct SspAnswer {
     win::ULONG returnCode = 0;
     std::uint8_t scsiStatus = 0;
+    std::uint8_t sspStatus = 0;
     std::vector<std::uint8_t> response;  // the sense data, as long as the response length says
     std::uint32_t transferred = 0;
     std::vector<std::uint8_t> data;
@@ -102,6 +103,7 @@ inline SspAnswer CsmiSsp(const std::string& path, std::uint8_t phy, std::uint64_
     SspAnswer answer;
     answer.returnCode = ReturnCode(buffer);
     answer.scsiStatus = buffer[L::kScsiStatus];
+    answer.sspStatus = buffer[L::kSspStatus];
     if (buffer[L::kDataPresent] == L::kDataPresentSense) {
         const std::size_t n = Big(buffer, L::kResponseLength, 2);
         answer.response.assign(buffer.begin() + L::kResponse, buffer.begin() + static_cast<std::ptrdiff_t>(L::kResponse + n));

@@ -70,6 +70,7 @@ TEST_F(FaultInjectionTest, EachKindOfFaultHasItsAnswer)
         {"underrun", Fault::CommandStatus(2), true, 0, 0, 0, 2, 512},
         {"overrun", Fault::CommandStatus(3), true, 0, 0, 0, 3, 512},
         {"short transfer", Fault::ShortTransfer(100), true, 0, 0, 0, 2, 100},
+        {"lying length", Fault::LyingLength(1, 1, 0xFF, 100), true, 0, 0, 0, 2, 100},
         {"no answer", Fault::NoAnswer(), false, win::ERROR_SEM_TIMEOUT, 0, 0, 0, 0},
     };
     for (const auto& test : cases) {
@@ -93,6 +94,9 @@ TEST_F(FaultInjectionTest, EachKindOfFaultHasItsAnswer)
         EXPECT_LE(last, test.dataBytes);
         if (test.dataBytes != 0) {
             EXPECT_EQ(answer.data[0], 6);  // the real answer, as far as it came
+        }
+        if (test.fault.type == Fault::Type::LyingLength) {
+            EXPECT_EQ(answer.data[1], 0xFF);  // the claimed length written over the answer
         }
         if (test.scsiStatus == 2) {
             EXPECT_EQ(answer.sense[0], 0x70);

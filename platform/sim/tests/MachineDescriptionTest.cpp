@@ -84,11 +84,11 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
     } cases[] = {
         {"{\"name\": \"x\", \"colour\": 1}", "colour: unknown field"},
         {"[1, 2]", "(top level): expected an object"},
-        {"{\"adapters\": [{\"controller\": {\"model\": 5}}]}", "adapters[0].controller.model: expected a text"},
-        {"{\"adapters\": [{\"controller\": {\"model\": \"NOSUCHBOARD\"}}]}",
+        {"{\"name\": \"x\", \"adapters\": [{\"controller\": {\"model\": 5}}]}", "adapters[0].controller.model: expected a text"},
+        {"{\"name\": \"x\", \"adapters\": [{\"controller\": {\"model\": \"NOSUCHBOARD\"}}]}",
          "adapters[0].controller.model: the product data has no board"},
-        {"{\"adapters\": [{\"controller\": {}}]}", "adapters[0].pci.vendorId: missing"},
-        {"{\"adapters\": [{\"controller\": {\"model\": \"MARROK\", \"physicalDrives\": [{\"index\": 0, "
+        {"{\"name\": \"x\", \"adapters\": [{\"controller\": {}}]}", "adapters[0].pci.vendorId: missing"},
+        {"{\"name\": \"x\", \"adapters\": [{\"controller\": {\"model\": \"MARROK\", \"physicalDrives\": [{\"index\": 0, "
          "\"sizeGiB\": 1, \"speed\": 3}]}}]}",
          "adapters[0].controller.physicalDrives[0].speed: unknown field"},
         {WithController(R"(, "arrays": [{"drives": [0, 1, 2], "logicalDrives": [{"number": 0, "raid": "5", "sizeGiB": 250}]}])"),
@@ -130,6 +130,18 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
                             "originalDrives": [0, 9]}]}])"),
          "adapters[0].controller.arrays[0].logicalDrives[0].originalDrives[1]: expected the index of a physical drive"},
         {"{\"name\": \"x\",", "not a JSON document"},
+        {"{}", "name: missing"},
+        {"{\"name\": \"x\", \"adapters\": [{\"driver\": {\"service\": \"STORNVME\"}, \"controller\": "
+         "{\"model\": \"MARROK\"}}]}",
+         "adapters[0].driver.service: \"STORNVME\" does not drive adapters of kind arrayController"},
+        {"{\"adapters\": []}", "name: missing"},
+        {"{\"name\": \"x\", \"adapters\": [{\"failureCode\": 26, \"controller\": {\"model\": \"MARROK\"}}]}",
+         "adapters[0].failureCode: only a controller that is not ok"},
+        {"{\"name\": \"x\", \"adapters\": [{\"driver\": {\"version\": \"ten\"}, \"controller\": {\"model\": "
+         "\"MARROK\"}}]}",
+         "adapters[0].driver.version: numbers joined by dots"},
+        {WithController(R"(, "maxLogicalDrives": 512, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 256, "raid": "1"}]}])"),
+         "adapters[0].controller.arrays[0].logicalDrives[0].number"},
     };
     for (const auto& test : cases) {
         Sim::MachineDescription machine;
@@ -209,10 +221,41 @@ TEST(MachineDescriptionTest, BadTopologiesAndTablesAreRefused)
 TEST(MachineDescriptionTest, MachineDoesNotStartOnABadDescription)
 {
     std::string error;
-    EXPECT_EQ(Sim::SimulatedMachine::Open("{\"adapters\": 3}", "", error), nullptr);
+    EXPECT_EQ(Sim::SimulatedMachine::Open("{\"name\": \"x\", \"adapters\": 3}", "", error), nullptr);
     EXPECT_EQ(error, "machine description: adapters: expected a list");
     EXPECT_EQ(Sim::SimulatedMachine::OpenFile("/nonexistent/machine.json", "", error), nullptr);
     EXPECT_NE(error.find("/nonexistent/machine.json"), std::string::npos);
+}
+
+TEST(MachineDescriptionTest, AdaptersWithoutABusGetDistinctDefaultBuses)
+{
+    std::string text = "{\"name\": \"many\", \"adapters\": [";
+    for (int i = 0; i < 40; ++i)
+        text += std::string(i > 0 ? ", " : "") + "{\"controller\": {\"model\": \"MARROK\"}}";
+    text += "]}";
+    Sim::MachineDescription machine;
+    std::string error;
+    ASSERT_TRUE(Sim::LoadMachineDescription(text, machine, error)) << error;
+    std::set<int> buses;
+    for (const auto& adapter : machine.adapters)
+        buses.insert(adapter.pci.bus);
+    EXPECT_EQ(buses.size(), 40u);
+    EXPECT_EQ(machine.adapters[0].pci.bus, 0x10);
+    EXPECT_EQ(machine.adapters[14].pci.bus, 0xF0);
+}
+
+TEST(MachineDescriptionTest, MoreDrivesBehindOneAdapterThanTheSystemCanNumberAreRefused)
+{
+    std::string drives;
+    for (int i = 0; i < 257; ++i)
+        drives += std::string(i > 0 ? ", " : "") + "{\"sizeGiB\": 10}";
+    const std::string text = "{\"name\": \"x\", \"adapters\": [{\"kind\": \"otherHba\", \"pci\": {\"vendorId\": "
+                             "\"1F3D\", \"deviceId\": \"A102\", \"subsystemVendorId\": \"1F3A\", \"subsystemId\": "
+                             "\"0010\"}, \"hba\": {\"drives\": [" + drives + "]}}]}";
+    Sim::MachineDescription machine;
+    std::string error;
+    EXPECT_FALSE(Sim::LoadMachineDescription(text, machine, error));
+    EXPECT_NE(error.find("adapters[0].hba: at most 256 drives behind one adapter"), std::string::npos) << error;
 }
 
 } // namespace

@@ -29,6 +29,15 @@ TEST(NvmeTest, IdentifyAndHealthLogAnswerTheMiniportRequest)
     EXPECT_EQ(Text(id.data, 24, 15), "ORRIN NV3 1.6TB");
     EXPECT_EQ(Text(id.data, 68, 4), "1034");  // the last four of the firmware revision
     EXPECT_EQ(Little(id.data, 516, 4), 1u);
+    // The fields a version 1.4 controller must fill, from the description's
+    // identifiers; the log attributes claim no page that Get Log Page refuses.
+    EXPECT_EQ(Little(id.data, 0, 2), 0x1F3Cu);  // vendor
+    EXPECT_EQ(Little(id.data, 2, 2), 0x1F3Au);  // subsystem vendor
+    EXPECT_EQ(id.data[111], 1);                 // I/O controller
+    EXPECT_NE(id.data[77], 0);                  // a transfer limit
+    EXPECT_EQ(id.data[512], 0x66);
+    EXPECT_EQ(id.data[513], 0x44);
+    EXPECT_EQ(id.data[261] & 0x0A, 0);  // neither commands-supported log nor telemetry
 
     // SMART / health information: log 02h, 128 dwords.
     std::array<std::uint32_t, 16> health{};

@@ -49,8 +49,9 @@ TEST(ControllerKey, NamesTheBoardInItsPlace)
         return Operations::ComputeControllerKey(fields);
     };
     const std::string base = key({});
-    EXPECT_FALSE(base.empty());
-    EXPECT_NE(base.find_first_not_of("0123456789"), 0u);
+    // The known answer for the default record: keys kept by earlier versions
+    // must still be found.
+    EXPECT_EQ(base, "1961536450");
     // Blanks around the identification do not count; every identity field does.
     EXPECT_EQ(key({{Field::SerialNumber, "  OAC0001 "}}), base);
     EXPECT_EQ(key({{Field::ControllerStatus, "FAILED"}, {Field::DriverVersion, "11"}}), base);

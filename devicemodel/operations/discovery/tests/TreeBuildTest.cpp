@@ -4,6 +4,7 @@
 #include "devicemodel/core/RegistrationTables.h"
 #include "devicemodel/core/VisitorDebugXML.h"
 #include "devicemodel/operations/RegistrationRow.h"
+#include "devicemodel/operations/discovery/AdapterLists.h"
 #include "devicemodel/operations/discovery/DiscoverArrayController.h"
 #include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
 #include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
@@ -219,6 +220,23 @@ TEST_F(TreeBuild, MaskHidesAndRestoresControllers)
     std::vector<Core::DevicePtr> restored = ChildrenOf(root);
     EXPECT_EQ(UniqueIdsOf(restored), allIds);
     EXPECT_EQ(restored[0].get(), all[2].get());
+}
+
+TEST_F(TreeBuild, AdmissionHooksAreInstalledOnceAndRulesInForceStay)
+{
+    UseMachine("data/machine.json");
+    // Hooks set before the first discovery are not overwritten by it.
+    Interface::SysMod::ControllerAdmission refuseAll;
+    refuseAll.isDiscoveryAllowed = [](const std::string&) { return false; };
+    Interface::SysMod::SetControllerAdmission(refuseAll);
+    EXPECT_TRUE(Operations::GetAdapterLists().arrayControllers.IsEmpty());
+
+    // Installed once: later calls change nothing.
+    Reset();
+    Operations::InstallControllerAdmission();
+    EXPECT_FALSE(Interface::SysMod::SetControllerAdmissionOnce(refuseAll));
+    Operations::InstallControllerAdmission();
+    EXPECT_FALSE(Operations::GetAdapterLists().arrayControllers.IsEmpty());
 }
 
 } // namespace

@@ -1,0 +1,180 @@
+// Measures the discovery of generated simulated machines: for each drive
+// count (1,000, 4,000 and 8,000 unless given as arguments) a machine of array
+// controllers with 100 drives each, ten arrays of ten drives and one logical
+// drive (an operating-system disk) per array, is discovered once: the device
+// tree from the root, then, for every adapter, the OS layer's lists of its
+// disks, of the devices behind it and of its logical drives. Each size
+// runs in a child process of its own, so that the peak memory is its own.
+// Prints wall time, CPU time, peak resident memory and the time per drive.
+#include "common/Clock.h"
+#include "devicemodel/core/DeviceFactory.h"
+#include "devicemodel/core/DeviceModelStartup.h"
+#include "devicemodel/operations/Registration.h"
+#include "devicemodel/operations/discovery/AdapterLists.h"
+#include "devicemodel/sysmod/AddressLists.h"
+#include "devicemodel/sysmod/CommandEntryPoints.h"
+#include "platform/Machine.h"
+#include "platform/sim/SimulatedMachine.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDrivesPerAdapter = 100;
+constexpr int kDrivesPerArray = 10;
+constexpr int kBoxes = 4;
+constexpr int kBaysPerBox = kDrivesPerAdapter / kBoxes;
+
+std::string AdapterDescription(int adapter)
+{
+    const std::string number = std::to_string(adapter);
+    std::string text = "{\"id\": \"slot" + number + "\", \"slot\": " + std::to_string(adapter % 64 + 1) +
+                       ", \"pci\": {\"bus\": " + std::to_string(adapter + 1) +
+                       "}, \"driver\": {\"service\": \"QSCISSS3\", \"version\": \"10.4.0.12\"}, \"controller\": {" +
+                       "\"model\": \"MARROK\", \"serialNumber\": \"OBENCH" + number +
+                       "\", \"firmwareVersion\": \"2.62\", \"maxLogicalDrives\": 32, \"maxPhysicalDrives\": 128, "
+                       "\"ports\": [";
+    for (int box = 1; box <= kBoxes; ++box)
+        text += std::string(box > 1 ? ", " : "") + "{\"name\": \"" + std::to_string(box) + "I\", \"phyCount\": 4}";
+    text += "], \"boxes\": [";
+    for (int box = 1; box <= kBoxes; ++box)
+        text += std::string(box > 1 ? ", " : "") + "{\"number\": " + std::to_string(box) + ", \"port\": \"" +
+                std::to_string(box) + "I\", \"bays\": " + std::to_string(kBaysPerBox) +
+                ", \"productId\": \"OR-BP-25SFF\", \"serialNumber\": \"OBX" + number + "-" + std::to_string(box) +
+                "\"}";
+    text += "], \"physicalDrives\": [";
+    for (int drive = 0; drive < kDrivesPerAdapter; ++drive)
+        text += std::string(drive > 0 ? ", " : "") + "{\"index\": " + std::to_string(drive) +
+                ", \"box\": " + std::to_string(drive / kBaysPerBox + 1) +
+                ", \"bay\": " + std::to_string(drive % kBaysPerBox + 1) + ", \"sizeGiB\": 1200}";
+    text += "], \"arrays\": [";
+    for (int array = 0; array < kDrivesPerAdapter / kDrivesPerArray; ++array) {
+        text += std::string(array > 0 ? ", " : "") + "{\"drives\": [";
+        for (int drive = 0; drive < kDrivesPerArray; ++drive)
+            text += std::string(drive > 0 ? ", " : "") + std::to_string(array * kDrivesPerArray + drive);
+        text += "], \"logicalDrives\": [{\"number\": " + std::to_string(array) +
+                ", \"raid\": \"5\", \"stripSizeKiB\": 256, \"sizeGiB\": 500}]}";
+    }
+    return text + "]}}";
+}
+
+std::string MachineDescription(int drives)
+{
+    std::string text = "{\"name\": \"bench" + std::to_string(drives) + "\", \"adapters\": [";
+    for (int adapter = 0; adapter < drives / kDrivesPerAdapter; ++adapter)
+        text += std::string(adapter > 0 ? ", " : "") + AdapterDescription(adapter);
+    return text + "]}";
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+std::size_t CountDevices(const Core::DevicePtr& device)
+{
+    std::size_t count = 1;
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        count += CountDevices(*it);
+    return count;
+}
+
+long PeakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One size, in this process; non-zero when the machine cannot be made.
+int MeasureOne(int drives)
+{
+    std::string error;
+    std::unique_ptr<Sim::SimulatedMachine> machine = Sim::SimulatedMachine::Open(MachineDescription(drives), "", error);
+    if (!machine) {
+        std::fprintf(stderr, "%d drives: %s\n", drives, error.c_str());
+        return 1;
+    }
+    // Pauses of the device commands are the devices' time, not ours.
+    Common::FakeClock clock;
+    Common::ScopedClock useFakeClock(clock);
+    win::ScopedMachine current(*machine);
+    bool treeDump = false;
+    bool performTime = false;
+    InitializeDeviceModel(treeDump, performTime);
+    Operations::RegisterDeviceOperations();
+
+    const double cpuBefore = CpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    Core::DevicePtr root = Core::DeviceFactory().GetRootDevice();
+    Core::Device::ReenumeratePredicate everything;
+    root->Reenumerate(everything);
+    std::size_t found = 0;
+    const Operations::AdapterLists adapters = Operations::GetAdapterLists();
+    for (const auto* list : {&adapters.arrayControllers, &adapters.csmiHbas, &adapters.nvmeDevices,
+                             &adapters.otherAdapters}) {
+        for (const std::string& adapter : *list) {
+            found += Interface::SysMod::GetAdapterDeviceAddresses(adapter).Size();
+            Interface::SysMod::AttachedDeviceLists attached;
+            Interface::SysMod::GetAttachedDevices(adapter, attached);
+            for (std::uint16_t kind = 0; kind < 16; ++kind)
+                found += attached.Contains(kind) ? attached[kind].Size() : 0;
+            Interface::SysMod::AddressList external;
+            Interface::SysMod::LogicalDriveAddressMap local;
+            Interface::SysMod::GetLogicalDevices(adapter, external, local);
+            found += local.Size() + external.Size();
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = CpuSeconds() - cpuBefore;
+    std::printf("%6d drives %4d adapters %5d OS disks %6zu in tree %6zu by OS layer: wall %8.2f s  cpu %8.2f s  peak %7.1f MiB  "
+                "%7.3f ms/drive\n",
+                drives, drives / kDrivesPerAdapter, drives / kDrivesPerArray, CountDevices(root), found, wall, cpu,
+                static_cast<double>(PeakKilobytes()) / 1024.0, wall * 1000.0 / drives);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const int drives = std::atoi(argv[i]);
+        if (drives < kDrivesPerAdapter || drives % kDrivesPerAdapter != 0) {
+            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], kDrivesPerAdapter);
+            return 2;
+        }
+        sizes.push_back(drives);
+    }
+    if (sizes.empty())
+        sizes = {1000, 4000, 8000};
+    int failures = 0;
+    for (int drives : sizes) {
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 1;
+        }
+        if (child == 0)
+            std::_Exit(MeasureOne(drives));
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
