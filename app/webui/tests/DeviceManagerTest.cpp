@@ -219,6 +219,39 @@ TEST_F(DeviceManager, ForgetsALogicalDriveDeletedOnTheMachine)
     EXPECT_EQ(VWDOPL_PRIVATE::GetDeviceTypeName(id), "");
 }
 
+TEST_F(DeviceManager, ReenumeratesAroundOperationsAndRefreshes)
+{
+    StartDefault();
+    ASSERT_TRUE(SelectDevice(drives_[0]));
+    const Core::DevicePtr master = Manager().GetMasterDevice();
+    Core::DeviceList logical = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", master);
+    ASSERT_FALSE(logical.IsEmpty());
+
+    // After an erase of a logical drive the next operation reads the
+    // controller once more first; after anything else it does not.
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateAfterOperation(*logical.Begin(), "OPERATION_WRITE_ERASE_DRIVE");
+    const std::size_t oneRead = Identifies("first");
+    ASSERT_GT(oneRead, 0u);
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateBeforeOperation(master);
+    EXPECT_EQ(Identifies("first"), oneRead);
+    EXPECT_NE(LogText().find("OPL: Reenumerate Device Before operation: " + controllers_[0]), std::string::npos);
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateBeforeOperation(master);
+    Manager().ReenumerateAfterOperation(master, "OPERATION_WRITE_ERASE_DRIVE");
+    Manager().ReenumerateBeforeOperation(master);
+    EXPECT_EQ(Identifies("first"), oneRead);  // the after-operation read alone
+
+    // The master device's own details are read again at most every 3 s.
+    sim_->machine().Log().Clear();
+    Manager().RefreshDevice(master);
+    EXPECT_EQ(Identifies("first"), 0u);
+    sim_->clock().Advance(3000);
+    Manager().RefreshDevice(master);
+    EXPECT_GT(Identifies("first"), 0u);
+}
+
 TEST_F(DeviceManager, TasksOfAControllerAnotherProcessLocked)
 {
     StartDefault();
