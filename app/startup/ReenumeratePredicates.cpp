@@ -4,8 +4,7 @@ namespace Interface::StorageMod {
 
 DefaultReenumeratePredicate::DefaultReenumeratePredicate(Core::DevicePtr root)
     : rootIsModelRoot_(root && root->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_MOD_ROOT"))
-{
-}
+{}
 
 bool DefaultReenumeratePredicate::RunDiscoverOperation(Core::DevicePtr device, const std::string&)
 {
@@ -34,8 +33,7 @@ bool Report(ReenumerateCallback callback, const Core::DevicePtr& device, bool in
 
 TopLevelReenumeratePredicate::TopLevelReenumeratePredicate(Core::DevicePtr root)
     : DefaultReenumeratePredicate(std::move(root))
-{
-}
+{}
 
 bool TopLevelReenumeratePredicate::RunAssociationOperation(Core::DevicePtr, const std::string&)
 {
@@ -50,18 +48,15 @@ bool TopLevelReenumeratePredicate::DeferWriteRegistration()
 TopLevelReenumeratePredicateWithCallback::TopLevelReenumeratePredicateWithCallback(Core::DevicePtr root,
                                                                                    ReenumerateCallback callback)
     : TopLevelReenumeratePredicate(std::move(root)), callback_(callback)
-{
-}
+{}
 
 bool TopLevelReenumeratePredicateWithCallback::DescendIntoChildren(Core::DevicePtr device, bool inPass)
 {
     return Report(callback_, device, inPass);
 }
 
-ReenumeratePredicateWithCallback::ReenumeratePredicateWithCallback(ReenumerateCallback callback)
-    : callback_(callback)
-{
-}
+ReenumeratePredicateWithCallback::ReenumeratePredicateWithCallback(ReenumerateCallback callback) : callback_(callback)
+{}
 
 bool ReenumeratePredicateWithCallback::DescendIntoChildren(Core::DevicePtr device, bool inPass)
 {

@@ -304,11 +304,11 @@ void _OPLDeviceManager::Reset()
 
 void _OPLDeviceManager::SetBusRescanType(bool after)
 {
-    const char* value = !after ? "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED"
+    const char* value = !after    ? "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED"
                         : rescan_ ? "ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED"
                                   : "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED";
-    Core::DeviceOperationPtr operation = root_ ? root_->GetOperation("OPERATION_WRITE_BUS_RESCAN_TYPE")
-                                               : Core::DeviceOperationPtr();
+    Core::DeviceOperationPtr operation =
+        root_ ? root_->GetOperation("OPERATION_WRITE_BUS_RESCAN_TYPE") : Core::DeviceOperationPtr();
     if (!operation)
         return;
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BUS_RESCAN_TYPE", Core::AttributeValue(value));

@@ -7,7 +7,7 @@
 namespace VWDOPL_PRIVATE {
 
 enum OPLEvent {
-    kDevicesSelected = 0,   // with the selected devices
+    kDevicesSelected = 0, // with the selected devices
     kDeviceReselected = 1,
     kSelectionCleared = 2,
     kMasterDeviceChanged = 3, // with the new master device first

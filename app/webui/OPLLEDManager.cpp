@@ -42,10 +42,11 @@ void _OPLLEDManager::RunBlink(Core::DevicePtr device, bool concatenate, int inte
     Core::DeviceOperationPtr operation = device->GetOperation(kBlink);
     if (!operation)
         return;
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BLINK_INTERVAL", Core::AttributeValue(interval));
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_CONCATENATE",
-                           Core::AttributeValue(concatenate ? "ATTR_VALUE_CONCATENATE_TRUE"
-                                                            : "ATTR_VALUE_CONCATENATE_FALSE"));
+    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BLINK_INTERVAL",
+                           Core::AttributeValue(interval));
+    operation->AddArgument(
+        Core::DeviceOperation::ActionSet, "ATTR_NAME_CONCATENATE",
+        Core::AttributeValue(concatenate ? "ATTR_VALUE_CONCATENATE_TRUE" : "ATTR_VALUE_CONCATENATE_FALSE"));
     device->PerformOperation(operation);
     active_ = true;
 }

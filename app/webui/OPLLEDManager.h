@@ -16,7 +16,14 @@ namespace VWDOPL_PRIVATE {
 
 class _OPLLEDManager {
 public:
-    enum LEDManagerDurationOption { Off = 0, Default = 1, Terminate = 2, Time1 = 3, Time4 = 4, Time24 = 5 };
+    enum LEDManagerDurationOption {
+        Off = 0,
+        Default = 1,
+        Terminate = 2,
+        Time1 = 3,
+        Time4 = 4,
+        Time24 = 5
+    };
 
     _OPLLEDManager() = default;
     _OPLLEDManager(const _OPLLEDManager&) = delete;

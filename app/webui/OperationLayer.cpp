@@ -18,8 +18,8 @@ namespace VWDOPL {
 
 namespace {
 
-using VWDOPL_PRIVATE::GetOPLState;
 using VWDOPL_PRIVATE::_OPLDeviceManager;
+using VWDOPL_PRIVATE::GetOPLState;
 
 using Enumerator = void (*)(std::vector<std::string>&);
 
@@ -212,8 +212,9 @@ std::string GetDeviceTypeName(const std::string& id)
     if (type == "ATTR_VALUE_TYPE_HBA")
         return "TypeHostBusAdapter";
     if (type == "ATTR_VALUE_TYPE_ARRAY")
-        return device->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE") ? "TypeOrrinCacheArray"
-                                                                                                 : "TypeLogicalArray";
+        return device->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")
+                   ? "TypeOrrinCacheArray"
+                   : "TypeLogicalArray";
     if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
         return device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE")
                    ? "TypeOrrinCache"

@@ -30,7 +30,7 @@ void Record(Core::DevicePtr device)
 TEST(ReenumeratePredicates, DiscoverRuleDependsOnTheRootItWasBuiltOn)
 {
     struct Case {
-        const char* device;  // nullptr: a device without a type
+        const char* device; // nullptr: a device without a type
         bool onModelRoot;
         bool onEmpty;
         bool onController;

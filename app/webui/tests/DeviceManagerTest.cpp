@@ -215,7 +215,7 @@ TEST_F(DeviceManager, ForgetsALogicalDriveDeletedOnTheMachine)
     Manager().ReenumerateAfterOperation(Manager().GetMasterDevice(), "OPERATION_WRITE_SOMETHING");
     EXPECT_FALSE(SelectDevice(id));
     EXPECT_FALSE(Manager().GetDevice(id));
-    EXPECT_FALSE(SelectDevice(id));  // no alias left either
+    EXPECT_FALSE(SelectDevice(id)); // no alias left either
     EXPECT_EQ(VWDOPL_PRIVATE::GetDeviceTypeName(id), "");
 }
 
@@ -241,7 +241,7 @@ TEST_F(DeviceManager, ReenumeratesAroundOperationsAndRefreshes)
     Manager().ReenumerateBeforeOperation(master);
     Manager().ReenumerateAfterOperation(master, "OPERATION_WRITE_ERASE_DRIVE");
     Manager().ReenumerateBeforeOperation(master);
-    EXPECT_EQ(Identifies("first"), oneRead);  // the after-operation read alone
+    EXPECT_EQ(Identifies("first"), oneRead); // the after-operation read alone
 
     // The master device's own details are read again at most every 3 s.
     sim_->machine().Log().Clear();
@@ -256,7 +256,8 @@ TEST_F(DeviceManager, TasksOfAControllerAnotherProcessLocked)
 {
     StartDefault();
     const Core::DevicePtr controller = Manager().GetDevice(controllers_[1]);
-    EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks(controllers_[1]), (Ids{"OPLTaskConfiguration", "OPLTaskDiagnostics"}));
+    EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks(controllers_[1]),
+              (Ids{"OPLTaskConfiguration", "OPLTaskDiagnostics"}));
     EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks(drives_[1]), Ids{"OPLTaskDiagnostics"});
     EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks("no such id"), Ids{"OPLTaskDiagnostics"});
 

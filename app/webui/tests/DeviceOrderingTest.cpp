@@ -76,13 +76,17 @@ TEST(DeviceOrdering, DriveLocationCases)
 
 TEST(DeviceOrdering, TextAndNumberKeys)
 {
-    auto array = [](const char* name, const char* number) { return Device(name, {{"ATTR_NAME_ARRAY_NUMBER", number}}); };
+    auto array = [](const char* name, const char* number) {
+        return Device(name, {{"ATTR_NAME_ARRAY_NUMBER", number}});
+    };
     EXPECT_EQ(Sorted({array("nine", "9"), array("ten", "10")}, _ArrayNumberPredicate()),
               (std::vector<std::string>{"ten", "nine"}));
     auto offset = [](const char* name, const char* value) { return Device(name, {{"ATTR_NAME_DATA_OFFSET", value}}); };
     EXPECT_EQ(Sorted({offset("minus", "-1"), offset("start", "4096")}, _DataOffsetPredicate()),
               (std::vector<std::string>{"start", "minus"}));
-    auto serial = [](const char* name, const char* value) { return Device(name, {{"ATTR_NAME_SERIAL_NUMBER", value}}); };
+    auto serial = [](const char* name, const char* value) {
+        return Device(name, {{"ATTR_NAME_SERIAL_NUMBER", value}});
+    };
     EXPECT_EQ(Sorted({serial("b", "SN2"), serial("a", "SN10")}, _SerialNumberPredicate()),
               (std::vector<std::string>{"a", "b"}));
 }
@@ -99,7 +103,7 @@ TEST(DeviceOrdering, ThePredicateIsNeverCalledForFewerThanTwo)
     list.PushBack(Device("two", {}));
     list.PushBack(Device("three", {}));
     SortDeviceList(list.Begin(), list.End(), counting);
-    EXPECT_EQ(calls, 3);  // n(n - 1)/2, no early exit
+    EXPECT_EQ(calls, 3); // n(n - 1)/2, no early exit
 }
 
 class ArrayView : public testing::Test {
@@ -128,7 +132,8 @@ TEST_F(ArrayView, MembersComeInKindOrder)
     array1->SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", "A:1"));
     array0->SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", "A:0"));
     auto logical = [](const char* name, const char* number, const char* offset) {
-        return Device(name, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_DRIVE_NUMBER", number},
+        return Device(name, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
+                             {"ATTR_NAME_DRIVE_NUMBER", number},
                              {"ATTR_NAME_DATA_OFFSET", offset}});
     };
     Core::DevicePtr ld1 = logical("ld1", "2", "0");
@@ -138,11 +143,16 @@ TEST_F(ArrayView, MembersComeInKindOrder)
     array0->AddChild(ld0b);
     array0->AddChild(ld0a);
     auto drive = [](const char* name, const char* type, const char* bay) {
-        return Device(name, {{"ATTR_NAME_DRIVE_TYPE", type}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", bay}});
+        return Device(
+            name,
+            {{"ATTR_NAME_DRIVE_TYPE", type}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", bay}});
     };
-    const std::vector<Core::DevicePtr> devices = {
-        drive("spare", "ATTR_VALUE_DRIVE_TYPE_SPARE", "1"), drive("data2", "ATTR_VALUE_DRIVE_TYPE_DATA", "2"), ld1,
-        drive("data1", "ATTR_VALUE_DRIVE_TYPE_DATA", "1"), ld0b, ld0a};
+    const std::vector<Core::DevicePtr> devices = {drive("spare", "ATTR_VALUE_DRIVE_TYPE_SPARE", "1"),
+                                                  drive("data2", "ATTR_VALUE_DRIVE_TYPE_DATA", "2"),
+                                                  ld1,
+                                                  drive("data1", "ATTR_VALUE_DRIVE_TYPE_DATA", "1"),
+                                                  ld0b,
+                                                  ld0a};
     IdList ids;
     for (const Core::DevicePtr& device : devices)
         ids.push_back(Record(device));
@@ -161,11 +171,11 @@ TEST(DeviceOrdering, ArraySortAndSlotPredicates)
 {
     EXPECT_TRUE(_ArraySortPredicate("AC:1,A:9", "AC:1,A:10"));
     EXPECT_FALSE(_ArraySortPredicate("AC:1,A:10", "AC:1,A:9"));
-    EXPECT_FALSE(_ArraySortPredicate("AC:1,A:3", "AC:2,A:3"));  // same number: equal
-    EXPECT_TRUE(_ArraySortPredicate("2x", "AC:1,A:3"));          // no ":": the leading number
+    EXPECT_FALSE(_ArraySortPredicate("AC:1,A:3", "AC:2,A:3")); // same number: equal
+    EXPECT_TRUE(_ArraySortPredicate("2x", "AC:1,A:3")); // no ":": the leading number
     auto slot = [](const char* name, const char* value) { return Device(name, {{"ATTR_NAME_SLOT", value}}); };
     EXPECT_EQ(Sorted({slot("three", "3"), Device("none", {}), slot("one", "1")}, _SlotPredicate()),
-              (std::vector<std::string>{"three", "none", "one"}));  // the slotless device blocks
+              (std::vector<std::string>{"three", "none", "one"})); // the slotless device blocks
     EXPECT_EQ(Sorted({slot("five", "5"), slot("three", "3"), slot("one", "1")}, _SlotPredicate()),
               (std::vector<std::string>{"one", "three", "five"}));
 }

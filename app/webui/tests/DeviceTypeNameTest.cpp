@@ -42,10 +42,12 @@ TEST_F(TypeNames, MapsDeviceTypesAndPseudoDevices)
           {"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}},
          "TypeOrrinCache"},
         {"PD:1",
-         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}},
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+          {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}},
          "TypeUnassignedDrive"},
         {"PD:2",
-         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"}},
+         {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+          {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"}},
          "TypeAssignedDrive"},
         {"P:1", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"}}, "TypePort"},
         {"SE:1", {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}}, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"},
@@ -61,7 +63,8 @@ TEST_F(TypeNames, MapsDeviceTypesAndPseudoDevices)
 
 TEST_F(TypeNames, CachingLogicalDrivesListedOnlyWhenUnsupported)
 {
-    Core::DevicePtr array = Device({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}});
+    Core::DevicePtr array =
+        Device({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}});
     Core::DevicePtr cache = Device({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"},
                                     {"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"},
                                     {"ATTR_NAME_DRIVE_NUMBER", "1"}});
@@ -94,7 +97,8 @@ TEST_F(TypeNames, AdapterDetailHeader)
               (Ids{"NAME=ATTR_VALUE_TYPE_HBA", "LABEL=ATTR_VALUE_TYPE_HBA", "ICON=ICON_STANDUP_NONOA_ARRAY_CONTROLLER",
                    "DEVICE_TYPE=TypeHostBusAdapter"}));
     const auto nvme = BuildHostBusAdapterDetails(
-        Device({{"ATTR_NAME_MARKETING_NAME", "Flash 1"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"}}), 1);
+        Device({{"ATTR_NAME_MARKETING_NAME", "Flash 1"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"}}),
+        1);
     EXPECT_EQ(nvme.at(0).name, "L0");
     EXPECT_EQ(rows(nvme)[2], "ICON=ICON_NVME_CONTROLLER");
     EXPECT_EQ(rows(nvme)[0], "NAME=Flash 1");

@@ -38,7 +38,8 @@ public:
     bool CanMarkStale() override { return false; }
     bool HasOperation(const std::string& name) override
     {
-        return name == "OPERATION_WRITE_DELETE_ARRAY" && HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY");
+        return name == "OPERATION_WRITE_DELETE_ARRAY" &&
+               HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY");
     }
     Core::DeviceOperationPtr GetOperation(const std::string& name) override
     {

@@ -88,7 +88,8 @@ struct FlagPlace {
 
 FlagPlace PlaceOfFlags(std::uint16_t driveLimit, std::span<const std::uint8_t> structure)
 {
-    const std::size_t extendedOffset = Structures::ReadField(kStructure, "wOffsetToExtendedMaintenanceFlags", structure).value_or(0);
+    const std::size_t extendedOffset =
+        Structures::ReadField(kStructure, "wOffsetToExtendedMaintenanceFlags", structure).value_or(0);
     if (driveLimit <= kStandardDriveLimit)
         return {kStandardFlagsOffset, driveLimit, false};
     if (extendedOffset == 0)
@@ -150,7 +151,8 @@ Core::OperationReturn WriteDeviceBlink::visit(Schema::ArrayController& controlle
     }
     // These firmware families blink the controller's own LED as drive 0.
     const std::string family = controller.GetValueFor("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY");
-    if (family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SAS" || family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MIRREL" ||
+    if (family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SAS" ||
+        family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MIRREL" ||
         family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_OSTRAND")
         drives.SetDrive(0);
     return SendBlink(controller, drives);
@@ -230,7 +232,8 @@ void WriteDeviceBlink::RemoveHbaPortDrives(const Core::DevicePtr& device, const 
     }
 }
 
-Core::OperationReturn WriteDeviceBlink::SendBlink(Interface::SysMod::BMICDevice& transport, const PhysicalDriveMap& drives)
+Core::OperationReturn WriteDeviceBlink::SendBlink(Interface::SysMod::BMICDevice& transport,
+                                                  const PhysicalDriveMap& drives)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     const bool hasInterval = HasArgument(kInterval);
@@ -280,8 +283,8 @@ Core::OperationReturn WriteDeviceBlink::SendBlink(Interface::SysMod::BMICDevice&
         std::copy(flags.begin(), flags.end(), inPlace.begin());
         const std::size_t extendedOffset =
             Structures::ReadField(kStructure, "wOffsetToExtendedMaintenanceFlags", structure).value_or(0);
-        const std::span<std::uint8_t> alsoThere = extendedOffset != 0 ? FlagBytes(structure, extendedOffset, flags.size())
-                                                                       : std::span<std::uint8_t>();
+        const std::span<std::uint8_t> alsoThere =
+            extendedOffset != 0 ? FlagBytes(structure, extendedOffset, flags.size()) : std::span<std::uint8_t>();
         std::copy(flags.begin(), flags.begin() + alsoThere.size(), alsoThere.begin());
     } else if (!inPlace.empty()) {
         const std::span<std::uint8_t> standard = FlagBytes(structure, kStandardFlagsOffset, kStandardFlagsLength);
@@ -322,7 +325,8 @@ Core::FilterReturn WriteDeviceBlinkFilter::ApplyImpl(const Common::shared_ptr<Co
         return answer;
     if (controller->HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"))
         return refuse("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "Cannot blink LEDs in HBA mode");
-    if (controller->HasAttributeWithValue("ATTR_NAME_PENDING_CONTROLLER_MODE", "ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA"))
+    if (controller->HasAttributeWithValue("ATTR_NAME_PENDING_CONTROLLER_MODE",
+                                          "ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA"))
         return refuse("ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE",
                       "Cannot blink LEDs if the controller is scheduled to be in HBA mode after the next reboot");
     if (!SupportsMixedMode(controller))

@@ -21,8 +21,7 @@ class ScriptedDrive : public Schema::PhysicalDrive {
 public:
     ScriptedDrive(int number, std::uint16_t limit, std::vector<std::uint8_t> answer)
         : Schema::PhysicalDrive("pd", number, 0), limit_(limit), answer_(std::move(answer))
-    {
-    }
+    {}
     std::uint16_t GetMaxLogicalDevices() override { return 32; }
     std::uint16_t GetMaxPhysicalDevices() override { return limit_; }
     std::uint32_t GetTransferSize(std::uint8_t opcode) override
@@ -67,15 +66,16 @@ void Blink(ScriptedDrive& drive, const char* interval, bool concatenate)
 {
     Common::shared_ptr<Core::DeviceOperation> blink(new WriteDeviceBlink);
     blink->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BLINK_INTERVAL", Core::AttributeValue(interval));
-    blink->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_CONCATENATE",
-                       Core::AttributeValue(concatenate ? "ATTR_VALUE_CONCATENATE_TRUE" : "ATTR_VALUE_CONCATENATE_FALSE"));
+    blink->AddArgument(
+        Core::DeviceOperation::ActionSet, "ATTR_NAME_CONCATENATE",
+        Core::AttributeValue(concatenate ? "ATTR_VALUE_CONCATENATE_TRUE" : "ATTR_VALUE_CONCATENATE_FALSE"));
     EXPECT_TRUE(drive.PerformOperation(blink).IsSuccess());
 }
 
 TEST(DeviceBlinkLayout, StandardFlagsAlsoGoToTheExtendedOffset)
 {
     std::vector<std::uint8_t> answer = Answer(512, 300);
-    answer[8 + 2] = 0x01;  // drive 2 blinks, drive 5 reports a load test
+    answer[8 + 2] = 0x01; // drive 2 blinks, drive 5 reports a load test
     answer[8 + 5] = 0x02;
     ScriptedDrive drive(5, 64, answer);
     Blink(drive, "30", false);
@@ -93,7 +93,7 @@ TEST(DeviceBlinkLayout, StandardFlagsAlsoGoToTheExtendedOffset)
 TEST(DeviceBlinkLayout, ConcatenationWithIntervalZeroClearsOnlyTheBlinkBit)
 {
     std::vector<std::uint8_t> answer = Answer(512, 0);
-    answer[0] = 77;  // duration as read
+    answer[0] = 77; // duration as read
     answer[8 + 2] = 0x01;
     answer[8 + 5] = 0x03;
     ScriptedDrive drive(5, 128, answer);
@@ -110,7 +110,8 @@ TEST(DeviceBlinkLayout, ExtendedLayoutClearsTheStandardArea)
     answer[300 + 7] = 0x01;
     ScriptedDrive drive(150, 200, answer);
     Blink(drive, "1", true);
-    EXPECT_TRUE(std::all_of(drive.written.begin() + 8, drive.written.begin() + 264, [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(drive.written.begin() + 8, drive.written.begin() + 264, [](std::uint8_t b) { return b == 0; }));
     EXPECT_EQ(drive.written[300 + 7], 0x01);
     EXPECT_EQ(drive.written[300 + 150], 0x01);
     EXPECT_EQ(Dword(drive.written, 0), 11u);
@@ -124,7 +125,7 @@ TEST(DeviceBlinkLayout, ExtendedLimitWithoutAnOffsetLeavesTheFlagsAlone)
     Blink(drive, "1", false);
     ASSERT_EQ(drive.written.size(), 512u);
     EXPECT_EQ(drive.written[8 + 3], 0x01);
-    EXPECT_EQ(drive.written[0], 11u);  // the duration is still written
+    EXPECT_EQ(drive.written[0], 11u); // the duration is still written
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // maintenance commands: which drives each device class chooses, how the
 // interval and concatenation change what the controller keeps, and the
 // availability rules of controllers in HBA or mixed mode.
-#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/settings/WriteDeviceBlink.h"
+#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/tests/DeviceFixture.h"
 #include "devicemodel/sysmod/CommandCacheControl.h"
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
@@ -55,9 +55,9 @@ protected:
         for (std::uint16_t n : spares)
             spareMap.SetDrive(n);
         PhysicalDriveMap none(*dynamic_cast<Schema::ArrayController*>(controller.get()));
-        Core::DevicePtr array(new Schema::Array(1, LogicalDriveMap(*dynamic_cast<Schema::ArrayController*>(controller.get())),
-                                                dataMap, none, spareMap, none, none,
-                                                Schema::LogicalDriveAddressList(), 0, std::uint8_t{0}));
+        Core::DevicePtr array(
+            new Schema::Array(1, LogicalDriveMap(*dynamic_cast<Schema::ArrayController*>(controller.get())), dataMap,
+                              none, spareMap, none, none, Schema::LogicalDriveAddressList(), 0, std::uint8_t{0}));
         array->SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
         controller->AddChild(array);
         return array;
@@ -67,13 +67,18 @@ protected:
     {
         Common::shared_ptr<Core::DeviceOperation> blink(new WriteDeviceBlink);
         if (interval != nullptr)
-            blink->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BLINK_INTERVAL", Core::AttributeValue(interval));
+            blink->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BLINK_INTERVAL",
+                               Core::AttributeValue(interval));
         if (concatenate != nullptr)
-            blink->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_CONCATENATE", Core::AttributeValue(concatenate));
+            blink->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_CONCATENATE",
+                               Core::AttributeValue(concatenate));
         return device->PerformOperation(blink);
     }
 
-    Sim::IdentifyLedState Led(std::size_t adapter) { return sim_.machine().Snapshot().adapters[adapter].controller->ledIdentify; }
+    Sim::IdentifyLedState Led(std::size_t adapter)
+    {
+        return sim_.machine().Snapshot().adapters[adapter].controller->ledIdentify;
+    }
 
     SimTest::MachineScope sim_{SimTest::DescriptionFile{"data/blink.json"}};
     Core::DevicePtr root_ = Schema::ModRoot::Create();
@@ -124,7 +129,8 @@ TEST_F(DeviceBlink, ControllerArrayAndLogicalDriveChooseTheirDrives)
     ASSERT_TRUE(Blink(small_, "10", nullptr).IsSuccess());
     EXPECT_EQ(Led(0).drives, (Drives{2, 5}));
     // These firmware families light the controller's own LED as drive 0.
-    small_->SetAttribute(Core::NamedAttribute("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SAS"));
+    small_->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SAS"));
     ASSERT_TRUE(Blink(small_, "10", nullptr).IsSuccess());
     EXPECT_EQ(Led(0).drives, (Drives{0, 2, 5}));
 
@@ -171,7 +177,8 @@ TEST_F(DeviceBlink, CapabilityIsTheSameForEveryClass)
     Common::shared_ptr<Core::Capability> capability = blink.GetCapability(small_);
     std::vector<std::string> classes;
     for (auto it = capability->SubCapabilitiesBegin(); it != capability->SubCapabilitiesEnd(); ++it)
-        classes.push_back((*it)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") + " " + (*it)->GetValueFor("ATTR_NAME_MAXIMUM_VALUE"));
+        classes.push_back((*it)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") + " " +
+                          (*it)->GetValueFor("ATTR_NAME_MAXIMUM_VALUE"));
     EXPECT_EQ(classes, (std::vector<std::string>{"ATTR_NAME_BLINK_INTERVAL 86400", "ATTR_NAME_CONCATENATE "}));
 }
 
@@ -184,9 +191,9 @@ TEST(DeviceBlinkFilter, RefusesHbaModeAndHbaPorts)
         const char* mode;
         const char* pending;
         bool mixed;
-        const char* portMode;    // nullptr: no port
+        const char* portMode; // nullptr: no port
         bool drivePortLinked;
-        const char* controllerComment;  // empty: available
+        const char* controllerComment; // empty: available
         const char* driveComment;
     };
     const std::vector<Case> cases = {
@@ -215,7 +222,8 @@ TEST(DeviceBlinkFilter, RefusesHbaModeAndHbaPorts)
         if (c.pending != nullptr)
             controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_PENDING_CONTROLLER_MODE", c.pending));
         if (c.mixed)
-            controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"));
+            controller->SetAttribute(
+                Core::NamedAttribute("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"));
         Core::DevicePtr drive(new Schema::PhysicalDrive("pd", 5, 0));
         drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
         controller->AddChild(drive);
@@ -231,7 +239,8 @@ TEST(DeviceBlinkFilter, RefusesHbaModeAndHbaPorts)
             }
         }
         WriteDeviceBlinkFilter filter;
-        EXPECT_EQ(filter.ApplyImpl(controller).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.controllerComment);
+        EXPECT_EQ(filter.ApplyImpl(controller).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
+                  c.controllerComment);
         EXPECT_EQ(filter.ApplyImpl(drive).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.driveComment);
     }
 }
