@@ -88,6 +88,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddCacheHandlers(t);
         AddEncryptionHandlers(t);
         AddEventHandlers(t);
+        AddMaintenanceHandlers(t);
         return t;
     }();
     return table;

@@ -77,6 +77,7 @@ void AddMonitoringHandlers(ControllerHandlerTable& table);
 void AddCacheHandlers(ControllerHandlerTable& table);
 void AddEncryptionHandlers(ControllerHandlerTable& table);
 void AddEventHandlers(ControllerHandlerTable& table);
+void AddMaintenanceHandlers(ControllerHandlerTable& table);
 
 // SCSI commands addressed to the controller itself (LUN address 0): the
 // reports of physical and logical LUNs and INQUIRY.

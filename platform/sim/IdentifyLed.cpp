@@ -9,10 +9,12 @@ namespace {
 
 constexpr std::uint64_t kFileTimePerSecond = 10000000;
 
-std::uint64_t ElapsedSeconds(const IdentifyLedState& led)
+// In the unit of the state's duration.
+std::uint64_t Elapsed(const IdentifyLedState& led)
 {
     const std::uint64_t now = Common::GetClock().GetSystemTimeAsFileTime();
-    return now > led.startedAt ? (now - led.startedAt) / kFileTimePerSecond : 0;
+    const std::uint64_t unit = led.inTenths ? kFileTimePerSecond / 10 : kFileTimePerSecond;
+    return now > led.startedAt ? (now - led.startedAt) / unit : 0;
 }
 
 } // namespace
@@ -35,15 +37,15 @@ void ReadIdentifyLed(const nlohmann::json& c, const std::string& path, ArrayCont
 void WriteIdentifyLed(const ArrayController& controller, nlohmann::json& c)
 {
     const IdentifyLedState& led = controller.ledIdentify;
-    if (led.drives.empty())
+    if (led.drives.empty() || led.inTenths)
         return;
-    c["ledIdentify"] = {{"duration", led.durationSeconds}, {"drives", led.drives}, {"elapsed", ElapsedSeconds(led)}};
+    c["ledIdentify"] = {{"duration", led.durationSeconds}, {"drives", led.drives}, {"elapsed", Elapsed(led)}};
 }
 
 void FillIdentifyLedState(StructureBlock& block, const ArrayController& controller)
 {
     const IdentifyLedState& led = controller.ledIdentify;
-    const std::uint64_t elapsed = ElapsedSeconds(led);
+    const std::uint64_t elapsed = Elapsed(led);
     if (led.drives.empty() || (led.durationSeconds != 0 && elapsed >= led.durationSeconds))
         return;
     block.Set("dwDuration", led.durationSeconds);

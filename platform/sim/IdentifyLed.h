@@ -17,9 +17,10 @@ void ReadIdentifyLed(const nlohmann::json& controllerObject, const std::string& 
 // identifies.
 void WriteIdentifyLed(const ArrayController& controller, nlohmann::json& controllerObject);
 
-// Duration, elapsed seconds and one flag byte per identifying drive (offset 8
-// up to 128 drives, else the extended area the block already has). An
-// identification whose duration has run out answers as none.
+// Duration, elapsed time (in the duration's unit) and one flag byte per
+// identifying drive (offset 8 up to 128 drives, else the extended area the
+// block already has). An identification whose duration has run out answers
+// as none.
 void FillIdentifyLedState(StructureBlock& block, const ArrayController& controller);
 
 } // namespace Sim

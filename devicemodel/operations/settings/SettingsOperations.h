@@ -9,6 +9,7 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
+#include "devicemodel/operations/settings/WriteDeviceBlink.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -27,16 +28,6 @@ class WriteBusRescanType : public StubVisit<Schema::VisitorModRoot>,
                            public StubOperation<kWriteBusRescanType>,
                            public Core::CapabilityPublisher {};
 
-
-extern const OperationRow kWriteDeviceBlink;
-class WriteDeviceBlink : public StubVisit<Schema::VisitorArrayController>,
-                         public StubVisit<Schema::VisitorArray>,
-                         public StubVisit<Schema::VisitorDriveCage>,
-                         public StubVisit<Schema::VisitorLogicalDrive>,
-                         public StubVisit<Schema::VisitorPhysicalDrive>,
-                         public StubVisit<Schema::VisitorStorageEnclosure>,
-                         public StubOperation<kWriteDeviceBlink>,
-                         public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSCSICommand;
 class WriteSCSICommand : public AnyDeviceStubOperation<kWriteSCSICommand> {};

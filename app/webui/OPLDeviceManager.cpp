@@ -1,0 +1,553 @@
+#include "app/webui/OPLDeviceManager.h"
+
+#include "app/client/LibLog.h"
+#include "app/startup/DeviceLocks.h"
+#include "app/startup/ReadCacheControl.h"
+#include "app/startup/ReenumeratePredicates.h"
+#include "app/webui/DeviceCollection.h"
+#include "app/webui/DeviceOrdering.h"
+#include "app/webui/OPLEvents.h"
+#include "app/webui/OPLState.h"
+#include "common/Clock.h"
+#include "common/TextConversion.h"
+#include "devicemodel/core/DeviceFactory.h"
+#include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/core/DeviceOperation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace VWDOPL_PRIVATE {
+
+namespace {
+
+using VWDCLIENT_PRIVATE::LibLog;
+
+constexpr const char* kRootId = "MR:0";
+constexpr const char* kType = "ATTR_NAME_TYPE";
+constexpr const char* kUniqueId = "ATTR_NAME_UNIQUE_ID";
+constexpr const char* kControllerType = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+constexpr const char* kHbaType = "ATTR_VALUE_TYPE_HBA";
+constexpr std::int64_t kMasterHoldOffSeconds = 10;
+constexpr std::int64_t kTopLevelHoldOffSeconds = 3;
+constexpr std::int64_t kRefreshHoldOffSeconds = 3;
+
+// Calendar time in whole seconds, from the process's clock (fake in tests).
+std::int64_t Now()
+{
+    const std::uint64_t fileTime = Common::GetClock().GetSystemTimeAsFileTime();
+    return static_cast<std::int64_t>((fileTime - Common::kUnixEpochAsFileTime) / 10000000ull);
+}
+
+// When the manager last reenumerated each master device, by unique id.
+std::map<std::string, std::int64_t>& LastReenumeration()
+{
+    static auto* table = new std::map<std::string, std::int64_t>;
+    return *table;
+}
+
+std::int64_t& LastTopLevelReenumeration()
+{
+    static std::int64_t time = 0;
+    return time;
+}
+
+bool IsOfType(const Core::DevicePtr& device, const char* type)
+{
+    return device && device->HasAttributeWithValue(kType, type);
+}
+
+using Arguments = std::vector<std::pair<const char*, Core::AttributeValue>>;
+
+// Runs the operation when the device offers it; the result does not matter
+// to any caller (a failed logout must not stop a selection).
+void RunOperation(const Core::DevicePtr& device, const char* name, const Arguments& arguments = {})
+{
+    if (!device || !device->HasOperation(name))
+        return;
+    Core::DeviceOperationPtr operation = device->GetOperation(name);
+    if (!operation)
+        return;
+    for (const auto& [argument, value] : arguments)
+        operation->AddArgument(Core::DeviceOperation::ActionSet, argument, value);
+    device->PerformOperation(operation);
+}
+
+void ReenumerateTopLevelOf(const Core::DevicePtr& root)
+{
+    VWDCOMMON::TopLevelReenumeratePredicateWithCallback predicate(root, ReenumerateCallbackRegisterDevice);
+    root->Reenumerate(predicate);
+}
+
+void ReenumerateFully(const Core::DevicePtr& device)
+{
+    VWDCOMMON::ReenumeratePredicateWithCallback predicate(ReenumerateCallbackRegisterDevice);
+    device->Reenumerate(predicate);
+}
+
+Core::DeviceList Search(const Core::DevicePtr& start, const char* type)
+{
+    Core::DeviceList found;
+    if (!start)
+        return found;
+    Core::DeviceFinder finder(start);
+    finder.AddCriterion(Core::NamedAttribute(kType, type));
+    finder.Find(found, Core::DeviceFinder::Subtree);
+    return found;
+}
+
+const std::vector<std::string>& Selection()
+{
+    return GetOPLState().selection;
+}
+
+} // namespace
+
+_OPLDeviceManager::~_OPLDeviceManager()
+{
+    master_ = Core::DevicePtr();
+    aliases_.clear();
+    devices_.clear();
+    root_ = Core::DevicePtr();
+}
+
+void _OPLDeviceManager::RegisterSupportedControllers(bool rescan)
+{
+    rescan_ = rescan;
+    Core::DeviceFactory factory;
+    root_ = CloneDeviceTree(factory.GetRootDevice());
+    root_->Refresh();
+    AddDevice(UniqueIdOf(root_), root_);
+    if (GetOPLState().offline) {
+        LibLog("OPL: Enable offline operations");
+        RunOperation(root_, "OPERATION_WRITE_SET_CAPABILITY_MASK",
+                     {{"ATTR_NAME_CAPABILITY_MASK_OFFLINE", "ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE"}});
+    }
+    VWDCLIENT_PRIVATE::LibLogAtLevel(0, "OPL: Register supported controllers");
+    VWDCOMMON::EnableSupportedControllerDiscovery(root_);
+    VWDCOMMON::EnableCommandCache(root_);
+    DiscoverTopLevel();
+}
+
+void _OPLDeviceManager::AddDevice(const std::string& key, Core::DevicePtr device)
+{
+    aliases_[key] = UniqueIdOf(MasterDeviceOf(device));
+    devices_[key] = std::move(device);
+}
+
+Core::DevicePtr _OPLDeviceManager::GetDevice(const std::string& id) const
+{
+    if (auto entry = devices_.find(id); entry != devices_.end())
+        return entry->second;
+    if (auto alias = aliases_.find(id); alias != aliases_.end()) {
+        if (auto entry = devices_.find(alias->second); entry != devices_.end())
+            return entry->second;
+    }
+    return Core::DevicePtr();
+}
+
+std::string _OPLDeviceManager::GetAlias(const std::string& id) const
+{
+    auto alias = aliases_.find(id);
+    return alias != aliases_.end() ? alias->second : std::string();
+}
+
+std::string _OPLDeviceManager::GetMasterDeviceId() const
+{
+    return UniqueIdOf(master_);
+}
+
+bool _OPLDeviceManager::SelectDevice(const std::string& id)
+{
+    Core::DevicePtr device = GetDevice(id);
+    const std::string alias = GetAlias(id);
+    if (alias.empty())
+        return false;
+    if (!device) {
+        // Known by id but emptied: find it again below its master device.
+        LibLog("OPL: Reenumerate Device: %s", alias.c_str());
+        if (alias == kRootId) {
+            VWDCOMMON::ClearReadCache(root_);
+            ReenumerateTopLevelOf(root_);
+            LastReenumeration()[alias] = Now();
+        } else if (Core::DevicePtr master = GetDevice(alias)) {
+            VWDCOMMON::ClearReadCache(master);
+            ReenumerateFully(master);
+            LastReenumeration()[alias] = Now();
+        }
+        device = GetDevice(id);
+        if (!device)
+            return false;
+    }
+    if (!device->IsPresent()) {
+        aliases_.erase(id);
+        devices_.erase(id);
+        return false;
+    }
+
+    const Core::DevicePtr newMaster = MasterDeviceOf(device);
+    const bool masterChanges = newMaster.get() != master_.get();
+    std::vector<std::string>& selection = GetOPLState().selection;
+    if (selection.size() == 1 && selection.front() == id) {
+        LogOPLEvent({device}, kDeviceReselected);
+    } else {
+        selection = {id};
+        LogOPLEvent({device}, kDevicesSelected);
+    }
+    if (!masterChanges)
+        return true;
+
+    const Core::DevicePtr old = master_;
+    if (old && old->HasOperation("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT")) {
+        // A return to it must read it again: the logout changed what it shows.
+        LastReenumeration()[UniqueIdOf(old)] = 0;
+        RunOperation(old, "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT");
+    }
+    VWDCOMMON::ReleaseDeviceLock(old);
+    master_ = newMaster;
+    reenumerateBeforeNextOperation_ = false;
+    if (id == kRootId)
+        ForgetDevicesExceptRoot();
+    LogOPLEvent({newMaster, old}, kMasterDeviceChanged);
+
+    const std::string key = UniqueIdOf(newMaster);
+    auto last = LastReenumeration().find(key);
+    if (last == LastReenumeration().end() || Now() - last->second >= kMasterHoldOffSeconds) {
+        LibLog("OPL: Reenumerate Device: %s", key.c_str());
+        VWDCOMMON::ClearReadCache(master_);
+        if (key == kRootId)
+            ReenumerateTopLevelOf(root_);
+        else
+            ReenumerateFully(master_);
+        LastReenumeration()[key] = Now();
+    }
+    return true;
+}
+
+bool _OPLDeviceManager::SelectDevices(const std::vector<std::string>& given)
+{
+    std::vector<std::string> ids;
+    for (const std::string& id : given) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    }
+    if (ids.size() == 1)
+        return SelectDevice(ids.front());
+    if (ids.empty())
+        return false;
+    std::vector<Core::DevicePtr> devices;
+    for (const std::string& id : ids) {
+        auto entry = devices_.find(id);
+        if (entry == devices_.end() || !entry->second)
+            return false;
+        if (MasterDeviceOf(entry->second).get() != master_.get())
+            return false;
+        devices.push_back(entry->second);
+    }
+    std::vector<std::string>& selection = GetOPLState().selection;
+    const bool same = !selection.empty() && selection.size() == ids.size() &&
+                      std::all_of(ids.begin(), ids.end(), [&selection](const std::string& id) {
+                          return std::find(selection.begin(), selection.end(), id) != selection.end();
+                      });
+    if (same) {
+        LogOPLEvent(devices, kDeviceReselected);
+    } else {
+        selection = ids;
+        LogOPLEvent(devices, kDevicesSelected);
+    }
+    return true;
+}
+
+void _OPLDeviceManager::ClearSelection()
+{
+    GetOPLState().selection.clear();
+    LogOPLEvent({}, kSelectionCleared);
+}
+
+void _OPLDeviceManager::ForgetDevicesExceptRoot()
+{
+    for (auto& [key, device] : devices_) {
+        if (key != kRootId)
+            device = Core::DevicePtr();
+    }
+}
+
+void _OPLDeviceManager::DeleteChildlessArrays(const Core::DevicePtr& controller)
+{
+    for (const Core::DevicePtr& array : Search(controller, "ATTR_VALUE_TYPE_ARRAY")) {
+        if (array->ChildrenBegin() == array->ChildrenEnd())
+            RunOperation(array, "OPERATION_WRITE_DELETE_ARRAY");
+    }
+}
+
+void _OPLDeviceManager::Reset()
+{
+    ClearSelection();
+    const Core::DevicePtr old = master_;
+    RunOperation(old, "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT");
+    // An array without logical drives is discarded when its controller stops
+    // being the master device; only this process's lock makes that safe, and
+    // only a fresh reading of the controller shows which arrays are empty.
+    if (old && old.get() != root_.get() && IsOfType(old, kControllerType) && VWDCOMMON::HoldsDeviceLock(old)) {
+        VWDCOMMON::ClearReadCache(old);
+        ReenumerateFully(old);
+        DeleteChildlessArrays(old);
+    }
+    VWDCOMMON::ReleaseDeviceLock(old);
+    if (old.get() != root_.get())
+        ForgetDevicesExceptRoot();
+    master_ = root_;
+    reenumerateBeforeNextOperation_ = false;
+    LogOPLEvent({root_, old}, kMasterDeviceChanged);
+}
+
+void _OPLDeviceManager::SetBusRescanType(bool after)
+{
+    const char* value = !after    ? "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED"
+                        : rescan_ ? "ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED"
+                                  : "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED";
+    Core::DeviceOperationPtr operation =
+        root_ ? root_->GetOperation("OPERATION_WRITE_BUS_RESCAN_TYPE") : Core::DeviceOperationPtr();
+    if (!operation)
+        return;
+    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_BUS_RESCAN_TYPE", Core::AttributeValue(value));
+    root_->PerformOperation(operation);
+}
+
+void _OPLDeviceManager::DiscoverTopLevel()
+{
+    LibLog("OPL: Reenumerate top level devices");
+    if (Now() - LastTopLevelReenumeration() < kTopLevelHoldOffSeconds)
+        return;
+    if (!rescan_)
+        SetBusRescanType(false);
+    ReenumerateTopLevelOf(root_);
+    SetBusRescanType(true);
+    LastTopLevelReenumeration() = Now();
+}
+
+void _OPLDeviceManager::ReenumerateTopLevel()
+{
+    Reset();
+    if (Now() - LastTopLevelReenumeration() < kTopLevelHoldOffSeconds)
+        return;
+    VWDCOMMON::ClearReadCache(master_);
+    LibLog("OPL: Reenumerate top level devices");
+    if (!rescan_)
+        SetBusRescanType(false);
+    ReenumerateTopLevelOf(root_);
+    SetBusRescanType(true);
+    LastTopLevelReenumeration() = Now();
+}
+
+void _OPLDeviceManager::ReenumerateSelectedRoot(const std::string& typeName)
+{
+    const std::vector<std::string>& selection = Selection();
+    if (selection.size() != 1 || typeName == "TypeOrrinArrayController" || typeName == "TypeHostBusAdapter")
+        return;
+    auto entry = devices_.find(selection.front());
+    if (entry == devices_.end() || !IsOfType(entry->second, "ATTR_VALUE_TYPE_MOD_ROOT"))
+        return;
+    ReenumerateFully(root_);
+}
+
+void _OPLDeviceManager::RefreshDevice(Core::DevicePtr device)
+{
+    if (!device)
+        return;
+    const std::string id = UniqueIdOf(device);
+    LibLog("OPL: Refresh Device: %s", id.c_str());
+    if (master_ && UniqueIdOf(master_) == id) {
+        auto last = LastReenumeration().find(id);
+        if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds)
+            return;
+    }
+    VWDCOMMON::ClearReadCache(master_);
+    Core::Device::ReenumeratePredicate plain;
+    device->Reenumerate(plain);
+}
+
+void _OPLDeviceManager::ReenumerateMasterAround(const char* format)
+{
+    if (!master_)
+        return;
+    const std::string key = UniqueIdOf(master_);
+    for (const auto& [id, masterId] : aliases_) {
+        if (masterId != key)
+            continue;
+        if (auto entry = devices_.find(id); entry != devices_.end())
+            entry->second = Core::DevicePtr();
+    }
+    LibLog(format, key.c_str());
+    VWDCOMMON::ClearReadCache(master_);
+    ReenumerateFully(master_);
+    LastReenumeration()[key] = Now();
+}
+
+void _OPLDeviceManager::ReenumerateBeforeOperation(Core::DevicePtr)
+{
+    if (!reenumerateBeforeNextOperation_)
+        return;
+    reenumerateBeforeNextOperation_ = false;
+    ReenumerateMasterAround("OPL: Reenumerate Device Before operation: %s");
+}
+
+void _OPLDeviceManager::ReenumerateAfterOperation(Core::DevicePtr device, const std::string& operationName)
+{
+    // An erased logical drive changes what the controller reports once more
+    // before the next operation.
+    reenumerateBeforeNextOperation_ =
+        operationName == "OPERATION_WRITE_ERASE_DRIVE" && IsOfType(device, "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ReenumerateMasterAround("OPL: Reenumerate Device After operation: %s");
+}
+
+bool _OPLDeviceManager::CheckDeviceLock(Core::DevicePtr device, bool acquire)
+{
+    if (!device)
+        device = master_;
+    if (!device)
+        return false;
+    if (VWDCOMMON::HoldsDeviceLock(device))
+        return true;
+    if (VWDCOMMON::IsDeviceLockedElsewhere(device))
+        return false;
+    return acquire ? VWDCOMMON::AcquireDeviceLock(device) : true;
+}
+
+std::string UniqueIdOf(const Core::DevicePtr& device)
+{
+    return device ? device->GetValueFor(kUniqueId) : std::string();
+}
+
+Core::DevicePtr MasterDeviceOf(Core::DevicePtr device)
+{
+    if (!device)
+        return device;
+    Core::DevicePtr current = device;
+    while (true) {
+        if (IsOfType(current, kControllerType) || IsOfType(current, kHbaType))
+            return current;
+        if (!current->HasParent())
+            return device;
+        current = current->GetParent();
+        if (!current)
+            return device;
+    }
+}
+
+void ReenumerateCallbackRegisterDevice(Core::DevicePtr device)
+{
+    if (device)
+        GetOPLState().deviceManager.AddDevice(UniqueIdOf(device), device);
+}
+
+Core::DevicePtr CloneDeviceTree(Core::DevicePtr device)
+{
+    return device ? device->CloneTree() : Core::DevicePtr();
+}
+
+bool _SlotPredicate::operator()(Core::DevicePtr a, Core::DevicePtr b) const
+{
+    if (!a || !b || !a->HasAttribute("ATTR_NAME_SLOT") || !b->HasAttribute("ATTR_NAME_SLOT"))
+        return true;
+    return a->GetValueFor("ATTR_NAME_SLOT") < b->GetValueFor("ATTR_NAME_SLOT");
+}
+
+void EnumerateControllers(std::vector<std::string>& ids)
+{
+    _OPLDeviceManager& manager = GetOPLState().deviceManager;
+    const std::vector<std::string>& selection = Selection();
+    if (selection.empty()) {
+        const Core::DevicePtr root = manager.GetRootDevice();
+        Core::DeviceList controllers = Search(root, kControllerType);
+        for (const Core::DevicePtr& failed : Search(root, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER"))
+            controllers.PushBack(failed);
+        SortDeviceList(controllers.Begin(), controllers.End(), _SlotPredicate());
+        for (const Core::DevicePtr& controller : controllers) {
+            ids.push_back(UniqueIdOf(controller));
+            manager.AddDevice(ids.back(), controller);
+        }
+        return;
+    }
+    if (selection.size() != 1)
+        return;
+    const std::string id = selection.front();
+    const Core::DevicePtr device = manager.GetDevice(id);
+    if (IsOfType(device, kControllerType)) {
+        ids.push_back(id);
+        manager.AddDevice(id, device);
+    } else if (IsOfType(device, "ATTR_VALUE_TYPE_ARRAY") || IsOfType(device, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")) {
+        if (const Core::DevicePtr parent = device->GetParent()) {
+            ids.push_back(UniqueIdOf(parent));
+            manager.AddDevice(ids.back(), parent);
+        }
+    }
+}
+
+void EnumerateHostBusAdapters(std::vector<std::string>& ids)
+{
+    _OPLDeviceManager& manager = GetOPLState().deviceManager;
+    if (!Selection().empty())
+        return;
+    for (const Core::DevicePtr& adapter : Search(manager.GetRootDevice(), kHbaType)) {
+        ids.push_back(UniqueIdOf(adapter));
+        manager.AddDevice(ids.back(), adapter);
+    }
+}
+
+void EnumerateArrays(std::vector<std::string>& ids)
+{
+    _OPLDeviceManager& manager = GetOPLState().deviceManager;
+    const std::vector<std::string>& selection = Selection();
+    if (selection.empty()) {
+        Core::DeviceList controllers = Search(manager.GetRootDevice(), kControllerType);
+        SortDeviceList(controllers.Begin(), controllers.End(), _SlotPredicate());
+        for (const Core::DevicePtr& controller : controllers)
+            CollectDevicesOfType(controller, "ATTR_VALUE_TYPE_ARRAY", ids);
+        return;
+    }
+    if (selection.size() != 1)
+        return;
+    const std::string id = selection.front();
+    const Core::DevicePtr device = manager.GetDevice(id);
+    if (IsOfType(device, kControllerType)) {
+        CollectDevicesOfType(device, "ATTR_VALUE_TYPE_ARRAY", ids);
+    } else if (IsOfType(device, "ATTR_VALUE_TYPE_ARRAY")) {
+        ids.push_back(id);
+        manager.AddDevice(id, device);
+    }
+}
+
+DetailSections BuildHostBusAdapterDetails(Core::DevicePtr device, int level)
+{
+    if (level < 0 || !device)
+        return {};
+    const std::string marketingName = device->GetValueFor("ATTR_NAME_MARKETING_NAME");
+    const bool named = device->HasAttribute("ATTR_NAME_MARKETING_NAME") && !marketingName.empty();
+    const std::string name = named ? marketingName : std::string(kHbaType);
+    const bool nvme = named && device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME");
+    DetailSection section{"L0",
+                          {{"NAME", name},
+                           {"LABEL", name},
+                           {"ICON", nvme ? "ICON_NVME_CONTROLLER" : "ICON_STANDUP_NONOA_ARRAY_CONTROLLER"},
+                           {"DEVICE_TYPE", "TypeHostBusAdapter"}}};
+    return {section};
+}
+
+bool _ArraySortPredicate(std::string a, std::string b)
+{
+    auto key = [](const std::string& id) {
+        const std::size_t colon = id.rfind(':');
+        return Common::DecimalTextToInt(colon == std::string::npos ? id : id.substr(colon + 1));
+    };
+    return key(a) < key(b);
+}
+
+void ResetReenumerationTimesForTests()
+{
+    LastReenumeration().clear();
+    LastTopLevelReenumeration() = 0;
+}
+
+} // namespace VWDOPL_PRIVATE

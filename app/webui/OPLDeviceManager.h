@@ -1,0 +1,123 @@
+#pragma once
+// The operation layer's view of the device tree. The browser names devices by
+// unique ids and pseudo-device ids; the manager turns them into objects of
+// its own deep copy of the tree, keeps the master device (the controller or
+// adapter the selection lives under) and decides when which part of the tree
+// is reenumerated: a master device at most once per 10 seconds on selection,
+// the top level at most once per 3 seconds.
+//
+// Invariants: every key of the device map has an alias; neither map is
+// cleared; an entry leaves both maps only when SelectDevice finds its device
+// no longer present, everything else that forgets a device empties its
+// pointer. The master device, once set, is never empty again.
+//
+// No lock of its own: it runs under the application lock, or on the
+// command-line executor's thread while the thread that handed it work waits.
+#include "app/webui/SortRecords.h"
+#include "devicemodel/core/CloneConsumer.h"
+#include "devicemodel/core/Device.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace VWDOPL_PRIVATE {
+
+class _OPLDeviceManager : public Core::CloneConsumer {
+public:
+    _OPLDeviceManager() = default;
+    _OPLDeviceManager(const _OPLDeviceManager&) = delete;
+    _OPLDeviceManager& operator=(const _OPLDeviceManager&) = delete;
+    ~_OPLDeviceManager() override;
+
+    // Copies and refreshes the model root, restricts discovery to the
+    // supported controllers and discovers the top level.
+    void RegisterSupportedControllers(bool rescan);
+
+    // Records the device under the key, and the key's master device id.
+    void AddDevice(const std::string& key, Core::DevicePtr device);
+    // The entry of the id (possibly empty), else of its alias; empty when
+    // neither is known.
+    Core::DevicePtr GetDevice(const std::string& id) const;
+    Core::DevicePtr GetRootDevice() const { return root_; }
+    Core::DevicePtr GetMasterDevice() const { return master_; }
+    std::string GetMasterDeviceId() const;
+
+    // False when the id is unknown, cannot be found again after its master
+    // device was reenumerated, or is no longer present (then forgotten).
+    bool SelectDevice(const std::string& id);
+    // Several devices only when all are recorded and share the current master
+    // device; one id is a SelectDevice.
+    bool SelectDevices(const std::vector<std::string>& ids);
+    void ClearSelection();
+    // Root becomes the master device; the devices below the old one must be
+    // found again. Childless arrays of a controller this process has locked
+    // are deleted first.
+    void Reset();
+    void ReenumerateTopLevel();
+    // With only the root selected, the whole tree before a type other than
+    // controllers and adapters is enumerated.
+    void ReenumerateSelectedRoot(const std::string& typeName);
+    void RefreshDevice(Core::DevicePtr device);
+    void ReenumerateBeforeOperation(Core::DevicePtr device);
+    void ReenumerateAfterOperation(Core::DevicePtr device, const std::string& operationName);
+    // Whether configuration may run on the device (the master device when
+    // empty): this process holds its lock, or nobody does (and, with acquire,
+    // the lock could be taken).
+    bool CheckDeviceLock(Core::DevicePtr device, bool acquire);
+
+private:
+    std::string GetAlias(const std::string& id) const;
+    void SetBusRescanType(bool after);
+    void DiscoverTopLevel();
+    void ForgetDevicesExceptRoot();
+    void DeleteChildlessArrays(const Core::DevicePtr& controller);
+    void ReenumerateMasterAround(const char* format);
+
+    Core::DevicePtr root_;
+    std::map<std::string, Core::DevicePtr> devices_;
+    std::map<std::string, std::string> aliases_;
+    Core::DevicePtr master_;
+    bool reenumerateBeforeNextOperation_ = false;
+    bool rescan_ = false;
+};
+
+// The device's ATTR_NAME_UNIQUE_ID; empty for no device.
+std::string UniqueIdOf(const Core::DevicePtr& device);
+// The device itself when it is a controller or adapter, else its nearest such
+// ancestor, else the device itself.
+Core::DevicePtr MasterDeviceOf(Core::DevicePtr device);
+// The manager's reenumeration callback: records the device under its id.
+void ReenumerateCallbackRegisterDevice(Core::DevicePtr device);
+Core::DevicePtr CloneDeviceTree(Core::DevicePtr device);
+
+// The top-level lists; each appends ids and records the devices it lists.
+void EnumerateControllers(std::vector<std::string>& ids);
+void EnumerateHostBusAdapters(std::vector<std::string>& ids);
+void EnumerateArrays(std::vector<std::string>& ids);
+
+struct DetailSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> rows;
+};
+using DetailSections = std::vector<DetailSection>;
+
+// Section "L0" with name, label, icon and device type; none for a level
+// below 0.
+DetailSections BuildHostBusAdapterDetails(Core::DevicePtr device, int level);
+
+// a before b by the number after the last ":" of each id (the whole id
+// without one).
+bool _ArraySortPredicate(std::string a, std::string b);
+// a before b by slot text; true when either has no slot.
+class _SlotPredicate {
+public:
+    bool operator()(Core::DevicePtr a, Core::DevicePtr b) const;
+};
+
+// Tests: the reenumeration time table emptied and the top-level time 0.
+void ResetReenumerationTimesForTests();
+
+} // namespace VWDOPL_PRIVATE

@@ -1,0 +1,315 @@
+// The operation layer on the simulated machine: type names, the top-level
+// lists, selection and the master device, the controller lock, the held-off
+// reenumerations on the fake clock, and devices that disappear.
+#include "app/webui/DeviceTypeNames.h"
+#include "app/webui/tests/OPLFixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace WebUiTest {
+namespace {
+
+using VWDOPL::EnumerateDevices;
+using VWDOPL::SelectDevice;
+
+// Runs `body` in a child process with a lock map of its own; its answer.
+bool InChild(const std::function<bool()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        VWDCOMMON::ResetDeviceLocksForTests();
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class DeviceManager : public OPLFixture {
+protected:
+    // The controllers in slot order, and a drive of each.
+    // Drives in boxes belong to cages, which this machine avoids.
+    void StartDefault()
+    {
+        Start("data/two_controllers.json");
+        RecordWholeTree();
+        controllers_ = EnumerateDevices("TypeOrrinArrayController");
+        ASSERT_EQ(controllers_.size(), 2u);
+        for (const std::string& id : controllers_) {
+            Core::DeviceList drives = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", Manager().GetDevice(id));
+            ASSERT_FALSE(drives.IsEmpty());
+            drives_.push_back(IdOf(*drives.Begin()));
+        }
+    }
+
+    Ids controllers_;
+    Ids drives_;
+};
+
+TEST_F(DeviceManager, ListsTheTypeNamesAndVariables)
+{
+    Start();
+    EXPECT_EQ(VWDOPL::EnumerateAvailableDeviceTypes(),
+              (Ids{"TypeOrrinArrayController", "TypeHostBusAdapter", "TypeLogicalArray", "TypeLogicalDrive",
+                   "TypeSolidStateDevice", "TypeUnassignedDrive", "TypeAssignedDrive", "TypeConfiguredDrive",
+                   "TypeCacheManager", "TypeOrrinCacheArray", "TypeOrrinCache", "TypeEncryptionManager"}));
+    ASSERT_EQ(VWDOPL::DeviceTypeNames().size(), 20u);
+    EXPECT_STREQ(VWDOPL::DeviceTypeNames()[2].name, "TypeStorageEnclosure");
+    EXPECT_STREQ(VWDOPL::DeviceTypeNames().back().name, "TypePort");
+
+    const auto variables = VWDOPL::GetVariables();
+    Ids names;
+    for (const auto& [name, value] : variables)
+        names.push_back(name);
+    EXPECT_EQ(names, (Ids{"BuildType", "Personality", "OperationMode", "Version", "DAVADODVersion", "SystemName",
+                          "OSVersion", "OSName", "ApplicationTitle", "OrrinCachingSupport", "EncryptionSupport",
+                          "DiagnosticsSupport", "SASZoningSupport", "PerformanceAnalysisSupport", "SanitizeSupport"}));
+    EXPECT_EQ(variables[2].second, "Online");
+    EXPECT_EQ(variables[4].second, Manager().GetRootDevice()->GetValueFor("ATTR_NAME_ZORVMOD_VERSION"));
+    EXPECT_FALSE(variables[4].second.empty());
+    EXPECT_EQ(variables[8].second, "QSN Volume Warden");
+
+    // A second registration changes nothing.
+    VWDOPL::RegisterOPLOperations("arvocli", false, true, false);
+    EXPECT_EQ(VWDOPL::GetVariables()[2].second, "Online");
+    EXPECT_NE(LogText().find("OPL: Register Operations\r\n"), std::string::npos);
+    EXPECT_EQ(LogText().find("OPL: Register Offline Operations"), std::string::npos);
+}
+
+TEST_F(DeviceManager, ListsControllersInSlotOrderWithTheFailedOne)
+{
+    Start("data/three_controllers.json");
+    const Ids ids = EnumerateDevices("TypeOrrinArrayController");
+    ASSERT_EQ(ids.size(), 3u);
+    Ids slots;
+    for (const std::string& id : ids)
+        slots.push_back(Manager().GetDevice(id)->GetValueFor("ATTR_NAME_SLOT"));
+    EXPECT_EQ(slots, (Ids{"1", "3", "5"}));
+    EXPECT_EQ(Manager().GetDevice(ids[1])->GetValueFor("ATTR_NAME_TYPE"), "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER");
+    EXPECT_NE(LogText().find("OPL: Devices Enumerated"), std::string::npos);
+    // Names that list nothing (yet) still log.
+    for (const char* name : {"TypeOrrinCache", "TypeControllerCache", "NoSuchType"})
+        EXPECT_TRUE(EnumerateDevices(name).empty()) << name;
+}
+
+TEST_F(DeviceManager, ArraysLeaveOutTheCachingArrayButRecordIt)
+{
+    StartDefault();
+    Core::DeviceList all = Find("ATTR_VALUE_TYPE_ARRAY");
+    ASSERT_EQ(all.Size(), 2u);
+    const Core::DevicePtr data = *all.Begin();
+    const Core::DevicePtr caching = *++all.Begin();
+    // Discovery does not mark caching arrays yet; the test marks one.
+    caching->SetAttribute(Core::NamedAttribute("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"));
+    Manager().AddDevice(IdOf(caching), Core::DevicePtr());
+
+    EXPECT_EQ(EnumerateDevices("TypeLogicalArray"), Ids{IdOf(data)});
+    EXPECT_EQ(Manager().GetDevice(IdOf(caching)).get(), caching.get());
+    EXPECT_EQ(VWDOPL_PRIVATE::GetDeviceTypeName(IdOf(caching)), "TypeOrrinCacheArray");
+    EXPECT_EQ(VWDOPL_PRIVATE::GetDeviceTypeName(IdOf(data)), "TypeLogicalArray");
+
+    // With an array selected, its controller alone.
+    ASSERT_TRUE(SelectDevice(IdOf(data)));
+    EXPECT_EQ(EnumerateDevices("TypeOrrinArrayController"), Ids{controllers_.front()});
+    EXPECT_EQ(EnumerateDevices("TypeLogicalArray"), Ids{IdOf(data)});
+    EXPECT_TRUE(EnumerateDevices("TypeHostBusAdapter").empty());
+}
+
+TEST_F(DeviceManager, SelectingUnderAnotherControllerMovesTheMasterDeviceAndItsLock)
+{
+    StartDefault();
+    ASSERT_TRUE(SelectDevice(drives_[0]));
+    ASSERT_TRUE(Manager().CheckDeviceLock(Core::DevicePtr(), true));
+    const Core::DevicePtr first = Manager().GetMasterDevice();
+    EXPECT_FALSE(InChild([&] { return VWDCOMMON::AcquireDeviceLock(first); }));
+
+    sim_->machine().Log().Clear();
+    sim_->clock().Advance(20000);
+    ASSERT_TRUE(SelectDevice(drives_[1]));
+    EXPECT_NE(LogText().find("OPL: Device(s) Selected (1): " + drives_[1] + "\r\n"), std::string::npos);
+    EXPECT_NE(LogText().find("OPL: Master Device Changed\r\n"), std::string::npos);
+    EXPECT_EQ(Manager().GetMasterDeviceId(), controllers_[1]);
+    EXPECT_TRUE(InChild([&] { return VWDCOMMON::AcquireDeviceLock(first); }));
+    EXPECT_GT(Identifies("second"), 0u);
+    EXPECT_EQ(Identifies("first"), 0u);
+
+    // The same id again: reselected, nothing reenumerated.
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(SelectDevice(drives_[1]));
+    EXPECT_NE(LogText().find("OPL: Device ReSelected"), std::string::npos);
+    EXPECT_EQ(sim_->machine().Log().Bmic(0x11).size(), 0u);
+}
+
+TEST_F(DeviceManager, HoldsOffRepeatedReenumerations)
+{
+    StartDefault();
+    ASSERT_TRUE(SelectDevice(drives_[1]));
+    ASSERT_TRUE(SelectDevice(drives_[0]));
+
+    // Back to controller 2 within 10 s: none of its identify commands.
+    sim_->machine().Log().Clear();
+    sim_->clock().Advance(9000);
+    ASSERT_TRUE(SelectDevice(drives_[1]));
+    EXPECT_EQ(Identifies("second"), 0u);
+
+    // After 10 s it is read again.
+    ASSERT_TRUE(SelectDevice(drives_[0]));
+    sim_->clock().Advance(10000);
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(SelectDevice(drives_[1]));
+    EXPECT_GT(Identifies("second"), 0u);
+
+    // Two top-level reenumerations within 3 s reenumerate once; both reset.
+    sim_->clock().Advance(3000);
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateTopLevel();
+    const std::size_t once = sim_->machine().Log().Bmic(0x11).size();
+    EXPECT_GT(once, 0u);
+    ASSERT_TRUE(SelectDevice(controllers_[0]));
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateTopLevel();
+    EXPECT_EQ(sim_->machine().Log().Bmic(0x11).size(), 0u);
+    EXPECT_EQ(Manager().GetMasterDeviceId(), "MR:0");
+    EXPECT_TRUE(VWDOPL_PRIVATE::GetOPLState().selection.empty());
+}
+
+TEST_F(DeviceManager, RootSelectionRediscoversNothingBelowControllers)
+{
+    StartDefault();
+    sim_->clock().Advance(20000);
+    const std::size_t before = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size();
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        Sim::ArrayController& controller = *machine.adapters[0].controller;
+        Sim::LogicalDrive added = controller.logicalDrives.back();
+        added.number = 20;
+        controller.logicalDrives.push_back(added);
+    });
+    ASSERT_TRUE(SelectDevice("MR:0"));
+    EXPECT_EQ(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), before);
+    EXPECT_EQ(Manager().GetMasterDeviceId(), "MR:0");
+    EXPECT_TRUE(Manager().GetDevice(controllers_[0]));
+
+    ASSERT_TRUE(SelectDevice(controllers_[0]));
+    EXPECT_EQ(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), before + 1);
+    // The emptied drive is found again by reenumerating its master device.
+    EXPECT_TRUE(SelectDevice(drives_[0]));
+}
+
+TEST_F(DeviceManager, ForgetsALogicalDriveDeletedOnTheMachine)
+{
+    StartDefault();
+    ASSERT_TRUE(SelectDevice(controllers_[0]));
+    Core::DeviceList logical = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Manager().GetMasterDevice());
+    ASSERT_FALSE(logical.IsEmpty());
+    const Core::DevicePtr gone = *logical.Begin();
+    const std::string id = IdOf(gone);
+    const std::string number = gone->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NUMBER");
+    sim_->machine().Change([&](Sim::MachineDescription& machine) {
+        auto& drives = machine.adapters[0].controller->logicalDrives;
+        drives.erase(drives.begin());
+    });
+    Manager().ReenumerateAfterOperation(Manager().GetMasterDevice(), "OPERATION_WRITE_SOMETHING");
+    EXPECT_FALSE(SelectDevice(id));
+    EXPECT_FALSE(Manager().GetDevice(id));
+    EXPECT_FALSE(SelectDevice(id)); // no alias left either
+    EXPECT_EQ(VWDOPL_PRIVATE::GetDeviceTypeName(id), "");
+}
+
+TEST_F(DeviceManager, ReenumeratesAroundOperationsAndRefreshes)
+{
+    StartDefault();
+    ASSERT_TRUE(SelectDevice(drives_[0]));
+    const Core::DevicePtr master = Manager().GetMasterDevice();
+    Core::DeviceList logical = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", master);
+    ASSERT_FALSE(logical.IsEmpty());
+
+    // After an erase of a logical drive the next operation reads the
+    // controller once more first; after anything else it does not.
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateAfterOperation(*logical.Begin(), "OPERATION_WRITE_ERASE_DRIVE");
+    const std::size_t oneRead = Identifies("first");
+    ASSERT_GT(oneRead, 0u);
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateBeforeOperation(master);
+    EXPECT_EQ(Identifies("first"), oneRead);
+    EXPECT_NE(LogText().find("OPL: Reenumerate Device Before operation: " + controllers_[0]), std::string::npos);
+    sim_->machine().Log().Clear();
+    Manager().ReenumerateBeforeOperation(master);
+    Manager().ReenumerateAfterOperation(master, "OPERATION_WRITE_ERASE_DRIVE");
+    Manager().ReenumerateBeforeOperation(master);
+    EXPECT_EQ(Identifies("first"), oneRead); // the after-operation read alone
+
+    // The master device's own details are read again at most every 3 s.
+    sim_->machine().Log().Clear();
+    Manager().RefreshDevice(master);
+    EXPECT_EQ(Identifies("first"), 0u);
+    sim_->clock().Advance(3000);
+    Manager().RefreshDevice(master);
+    EXPECT_GT(Identifies("first"), 0u);
+}
+
+TEST_F(DeviceManager, TasksOfAControllerAnotherProcessLocked)
+{
+    StartDefault();
+    const Core::DevicePtr controller = Manager().GetDevice(controllers_[1]);
+    EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks(controllers_[1]),
+              (Ids{"OPLTaskConfiguration", "OPLTaskDiagnostics"}));
+    EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks(drives_[1]), Ids{"OPLTaskDiagnostics"});
+    EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks("no such id"), Ids{"OPLTaskDiagnostics"});
+
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        VWDCOMMON::ResetDeviceLocksForTests();
+        const char answer = VWDCOMMON::AcquireDeviceLock(controller) ? 'y' : 'n';
+        (void)!::write(ready[1], &answer, 1);
+        char byte;
+        (void)!::read(release[0], &byte, 1);
+        ::_exit(0);
+    }
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    EXPECT_EQ(VWDOPL::EnumerateAllowedDeviceTasks(controllers_[1]), Ids{"OPLTaskDiagnostics"});
+    EXPECT_FALSE(Manager().CheckDeviceLock(controller, true));
+    (void)!::write(release[1], "x", 1);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+TEST_F(DeviceManager, SelectionOfSeveralDevices)
+{
+    StartDefault();
+    EXPECT_FALSE(SelectDevice("never recorded"));
+    EXPECT_FALSE(VWDOPL::SelectDevices({}));
+    ASSERT_TRUE(VWDOPL::SelectDevices({drives_[0], drives_[0]}));
+    EXPECT_EQ(VWDOPL_PRIVATE::GetOPLState().selection, Ids{drives_[0]});
+    // Drives of two controllers: refused, selection kept.
+    EXPECT_FALSE(VWDOPL::SelectDevices({drives_[0], drives_[1]}));
+    EXPECT_EQ(VWDOPL_PRIVATE::GetOPLState().selection, Ids{drives_[0]});
+
+    Core::DeviceList same = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", Manager().GetMasterDevice());
+    ASSERT_GE(same.Size(), 2u);
+    const Ids two{IdOf(*same.Begin()), IdOf(*++same.Begin())};
+    ASSERT_TRUE(VWDOPL::SelectDevices(two));
+    EXPECT_EQ(VWDOPL_PRIVATE::GetOPLState().selection, two);
+    EXPECT_NE(LogText().find("OPL: Device(s) Selected (2): " + two[0] + ", " + two[1]), std::string::npos);
+
+    VWDOPL::ClearDeviceSelection(false);
+    EXPECT_TRUE(VWDOPL_PRIVATE::GetOPLState().selection.empty());
+    EXPECT_EQ(Manager().GetMasterDeviceId(), controllers_[0]);
+    VWDOPL::ClearDeviceSelection(true);
+    EXPECT_EQ(Manager().GetMasterDeviceId(), "MR:0");
+    EXPECT_FALSE(Manager().GetDevice(two[0]));
+}
+
+} // namespace
+} // namespace WebUiTest
