@@ -4,11 +4,13 @@
 #include "common/ProductData.h"
 #include "devicemodel/operations/read/PhysicalDriveAttributeSteps.h"
 #include "devicemodel/operations/settings/Sanitize.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/structures/StructureLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace ReadTest {
@@ -109,6 +111,91 @@ TEST(PhysicalDriveValues, StatusFieldsSitWhereTheReadExpectsThem)
         EXPECT_EQ(location->offset, place.offset) << place.field;
         EXPECT_EQ(location->size, place.size) << place.field;
     }
+}
+
+struct StatusCase {
+    const char* name;
+    std::map<std::string, std::uint64_t> fields;
+    bool transientDataDrive;
+    const char* status;
+};
+
+// A drive without a controller: no erase query and no sanitize probe, so
+// the status comes from the identify fields alone.
+TEST(PhysicalDriveValues, StatusRuleTakesTheFirstRowThatHolds)
+{
+    const StatusCase cases[] = {
+        {"gone, failed by predictive spare activation", {{"bLastFailureReason", 55}}, false,
+         "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA"},
+        {"gone", {{"bLastFailureReason", 1}}, false, "ATTR_VALUE_STATUS_FAILED"},
+        {"worn out beats an unsupported drive", {{"bDeviceFlags", 1}, {"wExtraDeviceFlags", 0x600}, {"bTVXSupport", 1}},
+         false, "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"},
+        {"wear-gauge data alone", {{"bDeviceFlags", 1}, {"wExtraDeviceFlags", 0x400}, {"dwTotalBlocks", 8}}, false,
+         "ATTR_VALUE_STATUS_OK"},
+        {"unsupported", {{"bDeviceFlags", 1}, {"bTVXSupport", 1}}, true, "ATTR_VALUE_STATUS_NOT_SUPPORTED"},
+        {"transient data", {{"bDeviceFlags", 1}, {"bMoreDeviceFlags", 0x07}}, true,
+         "ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE"},
+        {"flags 0x05", {{"bDeviceFlags", 1}, {"bMoreDeviceFlags", 0x05}, {"dwTotalBlocks", 8}}, false,
+         "ATTR_VALUE_STATUS_OK"},
+        {"flags 0x07", {{"bDeviceFlags", 1}, {"bMoreDeviceFlags", 0x07}}, false, "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"},
+        {"flags 0x0D", {{"bDeviceFlags", 1}, {"bMoreDeviceFlags", 0x0D}}, false, "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"},
+        {"flags 0x0A", {{"bDeviceFlags", 1}, {"bMoreDeviceFlags", 0x0A}, {"dwTotalBlocks", 8}}, false,
+         "ATTR_VALUE_STATUS_OK"},
+        {"reported only", {{"bDeviceFlags", 2}, {"dwTotalBlocks", 8}}, false, "ATTR_VALUE_STATUS_OK"},
+        {"no blocks", {{"bDeviceFlags", 1}}, false, "ATTR_VALUE_STATUS_SIZE_NOT_VALID"},
+    };
+    for (const StatusCase& c : cases) {
+        Schema::PhysicalDriveStatusBuffer buffer = Schema::PhysicalDriveStatusBuffer::Make();
+        for (const auto& [field, value] : c.fields)
+            ASSERT_TRUE(Structures::WriteField("PHYSICAL_DRIVE_STATUS", field, buffer.ByteSpan(), value)) << field;
+        Schema::PhysicalDrive drive("a", 0, 2);
+        if (c.transientDataDrive)
+            drive.SetAttribute(
+                Core::NamedAttribute("ATTR_NAME_TRANSIENT_DATA_DRIVE", "ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE"));
+        const Operations::PhysicalDriveStatusFields status(buffer);
+        Operations::Sanitize sanitize(drive);
+        Operations::PublishStatusAndIdentity(drive, Core::DevicePtr(), Core::DevicePtr(), status, sanitize);
+        EXPECT_EQ(drive.GetValueFor("ATTR_NAME_STATUS"), c.status) << c.name;
+    }
+}
+
+TEST(PhysicalDriveValues, BlockCountDefersToTheBigCountOnlyOnControllersOfLargeDrives)
+{
+    Schema::PhysicalDriveStatusBuffer buffer = Schema::PhysicalDriveStatusBuffer::Make();
+    ASSERT_TRUE(Structures::WriteField("PHYSICAL_DRIVE_STATUS", "bDeviceFlags", buffer.ByteSpan(), 1));
+    ASSERT_TRUE(Structures::WriteField("PHYSICAL_DRIVE_STATUS", "dwTotalBlocks", buffer.ByteSpan(), 0xFFFFFFFFu));
+    ASSERT_TRUE(
+        Structures::WriteField("PHYSICAL_DRIVE_STATUS", "qwBIGTotalBlockCount", buffer.ByteSpan(), 7814037168u));
+    const Operations::PhysicalDriveStatusFields status(buffer);
+    // Any device serves as the controller: the read looks at its attributes only.
+    const Core::DevicePtr controller(new Schema::PhysicalDrive("c", 0, 2));
+    for (const bool large : {false, true}) {
+        controller->SetAttribute(Core::NamedAttribute(
+            "ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED",
+            large ? "ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE"
+                  : "ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_FALSE"));
+        Schema::PhysicalDrive drive("a", 0, 2);
+        Operations::Sanitize sanitize(drive);
+        Operations::PublishStatusAndIdentity(drive, controller, controller, status, sanitize);
+        EXPECT_EQ(drive.GetValueFor("ATTR_NAME_TOTAL_BLOCKS"), large ? "7814037168" : "4294967295");
+        EXPECT_EQ(drive.GetValueFor("ATTR_NAME_MARKETING_BLOCKS"), large ? "8589934592" : "4509715670");
+    }
+}
+
+TEST(PhysicalDriveValues, BootTargetIsEitherBootVolumeOfTheController)
+{
+    const Core::DevicePtr controller(new Schema::PhysicalDrive("c", 0, 2));
+    Schema::PhysicalDrive drive("a", 0, 2);
+    drive.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_UNIQUE_ID", "00AA"));
+    Operations::PublishBootTarget(drive, controller);
+    EXPECT_FALSE(drive.HasAttribute("ATTR_NAME_BOOT_TARGET"));
+
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_BOOT_VOLUME_PRIMARY", "00BB"));
+    Operations::PublishBootTarget(drive, controller);
+    EXPECT_FALSE(drive.HasAttribute("ATTR_NAME_BOOT_TARGET"));
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_BOOT_VOLUME_SECONDARY", "00AA"));
+    Operations::PublishBootTarget(drive, controller);
+    EXPECT_EQ(drive.GetValueFor("ATTR_NAME_BOOT_TARGET"), "ATTR_VALUE_BOOT_TARGET_TRUE");
 }
 
 } // namespace
