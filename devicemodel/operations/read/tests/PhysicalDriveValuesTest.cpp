@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -196,6 +197,52 @@ TEST(PhysicalDriveValues, BootTargetIsEitherBootVolumeOfTheController)
     controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_BOOT_VOLUME_SECONDARY", "00AA"));
     Operations::PublishBootTarget(drive, controller);
     EXPECT_EQ(drive.GetValueFor("ATTR_NAME_BOOT_TARGET"), "ATTR_VALUE_BOOT_TARGET_TRUE");
+}
+
+Schema::PhysicalDriveStatusBuffer StatusWith(const std::map<std::string, std::uint64_t>& fields,
+                                             const std::map<std::string, std::string>& texts = {})
+{
+    Schema::PhysicalDriveStatusBuffer buffer = Schema::PhysicalDriveStatusBuffer::Make();
+    for (const auto& [field, value] : fields)
+        EXPECT_TRUE(Structures::WriteField("PHYSICAL_DRIVE_STATUS", field, buffer.ByteSpan(), value)) << field;
+    for (const auto& [field, text] : texts) {
+        const auto bytes = Structures::FieldBytes("PHYSICAL_DRIVE_STATUS", field, buffer.ByteSpan());
+        EXPECT_TRUE(bytes && text.size() <= bytes->size()) << field;
+        if (bytes)
+            std::copy(text.begin(), text.end(), bytes->begin());
+    }
+    return buffer;
+}
+
+TEST(PhysicalDriveValues, UnknownPortBoxAndBayAndBlankLongNames)
+{
+    const Core::DevicePtr controller(new Schema::PhysicalDrive("c", 0, 2));
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
+                                                  "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"));
+    const auto buffer = StatusWith({{"bPhysicalBox", 255}, {"bPhysicalBay", 255}},
+                                   {{"sPhysicalPort", "??"}, {"bLongConnectorName", "      "}});
+    Schema::PhysicalDrive drive("a", 0, 2);
+    Operations::PublishPortBoxBay(drive, controller, Operations::PhysicalDriveStatusFields(buffer));
+    EXPECT_EQ(drive.GetValueFor("ATTR_NAME_PORT"), "ATTR_VALUE_PORT_UNKNOWN");
+    EXPECT_EQ(drive.GetValueFor("ATTR_NAME_BOX"), "ATTR_VALUE_BOX_UNKNOWN");
+    EXPECT_EQ(drive.GetValueFor("ATTR_NAME_BAY"), "ATTR_VALUE_BAY_UNKNOWN");
+}
+
+TEST(PhysicalDriveValues, OnePathLeftRemovesAnEarlierPathList)
+{
+    const Core::DevicePtr controller(new Schema::PhysicalDrive("c", 0, 2));
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    controller->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE"));
+    Schema::PhysicalDrive drive("a", 0, 2);
+    const auto twoPaths = StatusWith({{"bRedundantPathPresentMap", 0x03}, {"bMultiPathBox2", 4}},
+                                     {{"sMultiPathPort1", "1E"}, {"sMultiPathPort2", "2E"}});
+    Operations::PublishMultiDomainPaths(drive, controller, Operations::PhysicalDriveStatusFields(twoPaths));
+    EXPECT_EQ(drive.GetAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS").ToList().Size(), 2u);
+
+    const auto onePath = StatusWith({{"bRedundantPathFailureMap", 0x01}}, {{"sMultiPathPort1", "1E"}});
+    Operations::PublishMultiDomainPaths(drive, controller, Operations::PhysicalDriveStatusFields(onePath));
+    EXPECT_FALSE(drive.HasAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS"));
 }
 
 } // namespace
