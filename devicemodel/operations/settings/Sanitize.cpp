@@ -142,7 +142,7 @@ void Sanitize::DetectCapabilities()
 void Sanitize::ApplyCapabilityPage(const std::uint8_t* page, bool solidState)
 {
     vendorPagePresent_ = true;
-    const std::uint8_t flags = page[4];
+    const std::uint8_t flags = page[42];
     if ((flags & 0x08) != 0) {
         cryptoScrambleSupported_ = true;
         cryptoScrambleEstimatedTime_ = BigEndian16(page + 32);
