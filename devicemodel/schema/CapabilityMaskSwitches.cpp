@@ -10,8 +10,30 @@ std::atomic<bool> encryptionSupport{true};
 std::atomic<bool> sanitizeSupport{true};
 std::atomic<bool> orrinCacheSupport{true};
 std::atomic<bool> orrinPathSupport{true};
+std::atomic<bool> experimental{false};
+std::atomic<bool> controllerInfoRead{false};
 
 } // namespace
+
+bool IsExperimentalEnabled()
+{
+    return experimental.load();
+}
+
+void SetExperimentalEnabled(bool enabled)
+{
+    experimental.store(enabled);
+}
+
+bool IsControllerInfoReadEnabled()
+{
+    return controllerInfoRead.load();
+}
+
+void SetControllerInfoReadEnabled(bool enabled)
+{
+    controllerInfoRead.store(enabled);
+}
 
 bool IsEncryptionSupportEnabled()
 {
@@ -57,6 +79,8 @@ void ResetCapabilityMaskSwitchesForTests()
 {
     for (std::atomic<bool>* flag : {&encryptionSupport, &sanitizeSupport, &orrinCacheSupport, &orrinPathSupport})
         flag->store(true);
+    experimental.store(false);
+    controllerInfoRead.store(false);
 }
 
 } // namespace Schema

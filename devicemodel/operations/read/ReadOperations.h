@@ -10,6 +10,7 @@
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
+#include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -34,10 +35,6 @@ class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
 extern const OperationRow kReadLogicalDriveInfo;
 class ReadLogicalDriveInfo : public StubVisit<Schema::VisitorLogicalDrive>,
                              public StubOperation<kReadLogicalDriveInfo> {};
-
-extern const OperationRow kReadPhysicalDriveInfo;
-class ReadPhysicalDriveInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
-                              public StubOperation<kReadPhysicalDriveInfo> {};
 
 extern const OperationRow kReadSCSICommand;
 class ReadSCSICommand : public AnyDeviceStubOperation<kReadSCSICommand> {};
