@@ -1,9 +1,9 @@
 #include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/CsmiEnclosures.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/operations/discovery/MultiDomainPaths.h"
@@ -161,11 +161,10 @@ Common::shared_ptr<Core::Filter> DiscoverStorageEnclosure::pFilterImpl() const
     return Common::shared_ptr<Core::Filter>(new DiscoverStorageEnclosureFilter);
 }
 
-Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter&)
+Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
 {
-    // Enclosures behind host bus adapters come from the SAS topology, which
-    // this build does not walk yet.
-    return NotBuiltResult();
+    DiscoverCsmiStorageEnclosures(*this, adapter);
+    return Core::OperationReturn();
 }
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& controller)
