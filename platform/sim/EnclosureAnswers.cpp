@@ -50,6 +50,8 @@ void FillAlarms(StructureBlock& bus, const BoxAlarms& alarms)
     bus.Set("alarmData.bTempStatus", temperature);
 }
 
+} // namespace
+
 // The same layout in both answers: present and failure maps, the active
 // path and eight (port, box) pairs.
 void FillPaths(StructureBlock& block, const RedundantPaths& paths)
@@ -67,6 +69,8 @@ void FillPaths(StructureBlock& block, const RedundantPaths& paths)
     block.Set("bRedundantPathFailureMap", failed);
     block.Set("bActivePathNumber", paths.paths.empty() ? 0 : paths.active);
 }
+
+namespace {
 
 std::span<const std::uint8_t> TextBytes(const std::string& text)
 {

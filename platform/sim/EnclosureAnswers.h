@@ -17,5 +17,8 @@ void FillBoxDetails(StructureBlock& bus, const Box& box);
 
 void FillTapeLocation(StructureBlock& status, const TapeDrive& tape);
 
+// The redundant paths, in either answer.
+void FillPaths(StructureBlock& block, const RedundantPaths& paths);
+
 
 } // namespace Sim
