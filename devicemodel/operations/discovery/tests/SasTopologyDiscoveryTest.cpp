@@ -66,13 +66,11 @@ protected:
         ConfigurationTree::TearDown();
     }
 
-    Core::DevicePtr Adapter(const std::string& slot) const
+    Core::DevicePtr Adapter(const std::string& slot) const { return Child(root_, kHba, "ATTR_NAME_SLOT", slot); }
+
+    static Texts DeviceNumbers(const Core::DevicePtr& parent, const char* type)
     {
-        for (const Core::DevicePtr& child : Children(root_, kHba)) {
-            if (child->GetValueFor("ATTR_NAME_SLOT") == slot)
-                return child;
-        }
-        return Core::DevicePtr();
+        return parent ? Values(Children(parent, type), "ATTR_NAME_DEVICE_NUMBER") : Texts{"no parent"};
     }
 
     static Texts Values(const std::vector<Core::DevicePtr>& devices, const char* name)
@@ -277,6 +275,78 @@ TEST_F(SasTopologyTree, AProcessorThatDoesNotAnswerYieldsNoEnclosureButItsChildr
     // The front group's drives stay out of the tree: their expander carries
     // a processor, so they are left to an enclosure that is not there.
     EXPECT_EQ(Values(Children(hba, kHbaDrive), "ATTR_NAME_SERIAL_NUMBER"), (Texts{"OSA1E9F0001"}));
+}
+
+} // namespace SasTopology
+
+} // namespace DiscoveryTest
+
+namespace DiscoveryTest {
+
+namespace SasTopology {
+
+TEST_F(SasTopologyTree, EdgesOfTheLargeMachine)
+{
+    UseMachine(LargeMachinePath());
+    BuildTree();
+
+    // Outside every box: under the controller, a seven-slot processor with
+    // the versions of its vendor buffer.
+    const Core::DevicePtr controller = Controller("16");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(DeviceNumbers(controller, kExpander), (Texts{"30"}));
+    const auto outside = Children(controller, kSep);
+    EXPECT_EQ(DeviceNumbers(controller, kSep), (Texts{"31"}));
+    ASSERT_EQ(outside.size(), 1u);
+    EXPECT_FALSE(outside[0]->HasAttribute("ATTR_NAME_BOX"));
+    EXPECT_TRUE(outside[0]->HasAttribute("ATTR_NAME_SEP_VERSION"));
+    EXPECT_TRUE(outside[0]->HasAttribute("ATTR_NAME_POWER_SUPPLY_VERSION"));
+    EXPECT_EQ(DeviceNumbers(Child(controller, kEnclosure, "ATTR_NAME_BOX_INDEX", "0"), kSep), (Texts{"32"}));
+
+    const Core::DevicePtr hba = Adapter("17");
+    ASSERT_TRUE(hba);
+    // Two expanders on the adapter give two enclosures of box 1; the one
+    // below the first gives box 2; of a group with two processors the later
+    // one makes the enclosure; the processor on the adapter itself makes
+    // none.
+    const auto enclosures = Children(hba, kEnclosure);
+    EXPECT_EQ(Values(enclosures, "ATTR_NAME_BOX"), (Texts{"1", "2", "1", "1"}));
+    EXPECT_EQ(Values(enclosures, "ATTR_NAME_SERIAL_NUMBER"),
+              (Texts{"OENL000001", "OENL100001", "OENR000001", "OENT00000B"}));
+    // The drive of the expander without processor hangs under the adapter.
+    EXPECT_EQ(Values(Children(hba, kHbaDrive), "ATTR_NAME_SERIAL_NUMBER"), (Texts{"OHDN000001"}));
+    // READ CAPACITY (16) for a drive beyond 2^32 blocks of 4096 bytes, in
+    // 512-byte units.
+    ASSERT_EQ(enclosures.size(), 4u);
+    const auto big = Children(enclosures[2], kHbaDrive);
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_EQ(big[0]->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"), "42949672960");
+    EXPECT_FALSE(big[0]->GetValueFor("ATTR_NAME_MARKETING_BLOCKS").empty());
+
+    // Blank identities stay apart: two NVMe drives without serial number by
+    // the checksum of their addresses, the ATA drive without world-wide name
+    // and serial number by the counter.
+    // NVMe adapters report no slot.
+    const Core::DevicePtr firstAdapter = Child(root_, kHba, "ATTR_NAME_UNIQUE_ID", "HBA:243_0_0");
+    const Core::DevicePtr secondAdapter = Child(root_, kHba, "ATTR_NAME_UNIQUE_ID", "HBA:244_0_0");
+    ASSERT_TRUE(firstAdapter && secondAdapter);
+    const auto first = Children(firstAdapter, kHbaDrive);
+    const auto second = Children(secondAdapter, kHbaDrive);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(first[0]->GetValueFor("ATTR_NAME_UNIQUE_ID").rfind("NONOAPD:CHK_", 0), 0u);
+    EXPECT_NE(first[0]->GetValueFor("ATTR_NAME_UNIQUE_ID"), second[0]->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    EXPECT_FALSE(first[0]->HasAttribute("ATTR_NAME_SERIAL_NUMBER"));
+    std::vector<Core::DevicePtr> all;
+    Collect(root_, kHbaDrive, all);
+    Texts counted;
+    for (const Core::DevicePtr& drive : all) {
+        if (drive->GetValueFor("ATTR_NAME_DRIVE_MODEL") == "OHA500G") {
+            counted.push_back(drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+            EXPECT_FALSE(drive->HasAttribute("ATTR_NAME_WWID"));
+        }
+    }
+    EXPECT_EQ(counted, (Texts{"NONOAPD:1000"}));
 }
 
 } // namespace SasTopology
