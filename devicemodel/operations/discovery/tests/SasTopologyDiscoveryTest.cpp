@@ -313,8 +313,16 @@ TEST_F(SasTopologyTree, EdgesOfTheLargeMachine)
     EXPECT_EQ(Values(enclosures, "ATTR_NAME_BOX"), (Texts{"1", "2", "1", "1"}));
     EXPECT_EQ(Values(enclosures, "ATTR_NAME_SERIAL_NUMBER"),
               (Texts{"OENL000001", "OENL100001", "OENR000001", "OENT00000B"}));
-    // The drive of the expander without processor hangs under the adapter.
-    EXPECT_EQ(Values(Children(hba, kHbaDrive), "ATTR_NAME_SERIAL_NUMBER"), (Texts{"OHDN000001"}));
+    // The drives of the expander without processor hang under the adapter;
+    // one that names no identifier is kept for its capacity, with only that
+    // published and its address checksum for identity.
+    const Core::DevicePtr named = Child(hba, kHbaDrive, "ATTR_NAME_SERIAL_NUMBER", "OHDN000001");
+    const Core::DevicePtr nameless = Child(hba, kHbaDrive, "ATTR_NAME_TOTAL_BLOCKS", "629145600");
+    ASSERT_TRUE(named && nameless);
+    EXPECT_EQ(Children(hba, kHbaDrive).size(), 2u);
+    EXPECT_EQ(nameless->GetValueFor("ATTR_NAME_UNIQUE_ID").rfind("NONOAPD:CHK_", 0), 0u);
+    for (const char* name : {"ATTR_NAME_WWID", "ATTR_NAME_INTERFACE", "ATTR_NAME_SERIAL_NUMBER"})
+        EXPECT_FALSE(nameless->HasAttribute(name)) << name;
     // READ CAPACITY (16) for a drive beyond 2^32 blocks of 4096 bytes, in
     // 512-byte units.
     ASSERT_EQ(enclosures.size(), 4u);
