@@ -108,8 +108,8 @@ void FillBoxDetails(StructureBlock& bus, const Box& box)
     }
     bus.Set("bExpanderCount", details.expanders);
     bus.Set("bSCSITargetID", details.targetId);
-    bus.Set("wConnectionFlags", (box.external ? kExternalConnection : 0) |
-                                    (details.cablingNotRecommended ? kCablingNotRecommended : 0));
+    bus.Set("wConnectionFlags",
+            (box.external ? kExternalConnection : 0) | (details.cablingNotRecommended ? kCablingNotRecommended : 0));
     FillAlarms(bus, details.alarms);
     FillPaths(bus, details.paths);
     if (details.pic) {
@@ -128,6 +128,5 @@ void FillTapeLocation(StructureBlock& status, const TapeDrive& tape)
     FillPaths(status, tape.paths);
     status.SetBytes("bLongConnectorName", TextBytes(tape.longConnectorName));
 }
-
 
 } // namespace Sim

@@ -20,5 +20,4 @@ void FillTapeLocation(StructureBlock& status, const TapeDrive& tape);
 // The redundant paths, in either answer.
 void FillPaths(StructureBlock& block, const RedundantPaths& paths);
 
-
 } // namespace Sim

@@ -52,10 +52,14 @@ ManagedCable ReadCable(const json& c, const std::string& p)
 
 json WriteCable(const ManagedCable& cable)
 {
-    return {{"connected", cable.connected},         {"otherMaker", cable.otherMaker},
-            {"linkFaults", cable.linkFaults},       {"firmwareError", cable.firmwareError},
-            {"firmwareDisabled", cable.firmwareDisabled}, {"partNumber", cable.partNumber},
-            {"revision", cable.revision},           {"serialNumber", cable.serialNumber},
+    return {{"connected", cable.connected},
+            {"otherMaker", cable.otherMaker},
+            {"linkFaults", cable.linkFaults},
+            {"firmwareError", cable.firmwareError},
+            {"firmwareDisabled", cable.firmwareDisabled},
+            {"partNumber", cable.partNumber},
+            {"revision", cable.revision},
+            {"serialNumber", cable.serialNumber},
             {"length", cable.length}};
 }
 

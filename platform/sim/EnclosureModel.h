@@ -12,7 +12,7 @@ namespace Sim {
 // A cable with its own firmware plugged into a port.
 struct ManagedCable {
     bool connected = true;
-    bool otherMaker = false;  // not one of the maker's own cables
+    bool otherMaker = false; // not one of the maker's own cables
     bool linkFaults = false;
     bool firmwareError = false;
     bool firmwareDisabled = false;

@@ -3,7 +3,7 @@
 #include "common/Log.h"
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/schema/SEP.h"
 #include "devicemodel/schema/StorageEnclosure.h"

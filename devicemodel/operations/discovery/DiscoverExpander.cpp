@@ -3,7 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/DeviceAddressFields.h"
@@ -74,9 +74,9 @@ Core::OperationReturn DiscoverExpander::DiscoverExpandersBelow(Core::Device& par
         PublishSasDevicePlace(*expander, controller.get(), answer);
         SetValueUnlessEmpty(*expander, "ATTR_NAME_VENDOR_ID", DriveModelPart(answer, 0, kVendorLength));
         SetValueUnlessEmpty(*expander, "ATTR_NAME_PRODUCT_ID",
-                            AnswerText(kDriveStatusAnswer, "sDriveSerialNumber", answer, kProductLength));
+                            FieldText(kDriveStatusAnswer, "sDriveSerialNumber", answer, kProductLength));
         SetValueUnlessEmpty(*expander, "ATTR_NAME_FIRMWARE_REVISION",
-                            AnswerText(kDriveStatusAnswer, "sDriveFirmwareRevision", answer, kFirmwareLength));
+                            FieldText(kDriveStatusAnswer, "sDriveFirmwareRevision", answer, kFirmwareLength));
         PublishSasDeviceWwid(*expander, answer);
         PublishSasDeviceActivePath(*expander, controller.get(), answer);
         AddChildToParent(*this, parent, device);

@@ -2,7 +2,7 @@
 
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/schema/DeviceAddressFields.h"
 #include "devicemodel/schema/Expander.h"
 #include "devicemodel/schema/IdentifyPhysicalDrive.h"
@@ -25,7 +25,7 @@ constexpr std::uint64_t kNothingAttached = 0xFF;
 // is cut to what the arrays (and the bytes received) can answer.
 std::uint64_t PhyCount(std::span<const std::uint8_t> status)
 {
-    std::uint64_t count = AnswerValue(kDriveStatusAnswer, "wPHYCount", status);
+    std::uint64_t count = FieldValue(kDriveStatusAnswer, "wPHYCount", status);
     for (const char* array : {"bPHYConnectedDeviceType", "bNegotiatedLinkRate", "bMaxLinkRate"}) {
         const auto bytes = Structures::FieldBytes(kDriveStatusAnswer, array, status);
         count = std::min<std::uint64_t>(count, bytes ? bytes->size() : 0);
@@ -70,15 +70,15 @@ Core::OperationReturn DiscoverPhy::DiscoverPhys(Core::Device& device, Interface:
     for (std::uint64_t p = 0; p < count; ++p) {
         auto* phy = new Schema::Phy(static_cast<std::uint16_t>(p));
         Core::DevicePtr child(phy);
-        const std::uint64_t type = AnswerValue(kDriveStatusAnswer, Entry("bPHYConnectedDeviceType", p), answer);
+        const std::uint64_t type = FieldValue(kDriveStatusAnswer, Entry("bPHYConnectedDeviceType", p), answer);
         if (type == kNothingAttached) {
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED"));
         } else {
             const auto negotiated =
-                static_cast<std::uint8_t>(AnswerValue(kDriveStatusAnswer, Entry("bNegotiatedLinkRate", p), answer));
-            const auto maximum = static_cast<std::uint8_t>(AnswerValue(kDriveStatusAnswer, Entry("bMaxLinkRate", p), answer));
+                static_cast<std::uint8_t>(FieldValue(kDriveStatusAnswer, Entry("bNegotiatedLinkRate", p), answer));
+            const auto maximum = static_cast<std::uint8_t>(FieldValue(kDriveStatusAnswer, Entry("bMaxLinkRate", p), answer));
             const auto index =
-                static_cast<unsigned short>(AnswerValue(kDriveStatusAnswer, Entry("wPHYToAttachedDeviceIndex", p), answer));
+                static_cast<unsigned short>(FieldValue(kDriveStatusAnswer, Entry("wPHYToAttachedDeviceIndex", p), answer));
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_NEGOTIATED_LINK_RATE", Schema::GetNegotiatedLinkRateValue(negotiated)));
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_LINK_RATE", Schema::GetMaximumLinkRateValue(maximum)));

@@ -2,7 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/Port.h"
@@ -31,9 +31,9 @@ constexpr std::uint8_t kUnknownMode = 3;
 
 constexpr const char* kPortModes[] = {"ATTR_VALUE_PORT_MODE_ORRINARRAY", "ATTR_VALUE_PORT_MODE_HBA",
                                       "ATTR_VALUE_PORT_MODE_MIXED", "ATTR_VALUE_PORT_MODE_UNKNOWN"};
-constexpr const char* kPendingPortModes[] = {
-    "ATTR_VALUE_PENDING_PORT_MODE_ORRINARRAY", "ATTR_VALUE_PENDING_PORT_MODE_HBA",
-    "ATTR_VALUE_PENDING_PORT_MODE_MIXED", "ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN"};
+constexpr const char* kPendingPortModes[] = {"ATTR_VALUE_PENDING_PORT_MODE_ORRINARRAY",
+                                             "ATTR_VALUE_PENDING_PORT_MODE_HBA", "ATTR_VALUE_PENDING_PORT_MODE_MIXED",
+                                             "ATTR_VALUE_PENDING_PORT_MODE_UNKNOWN"};
 
 // Mode bytes of 3 and above all read as unknown.
 std::uint8_t ModeIndex(std::uint64_t mode)
@@ -63,13 +63,14 @@ std::string Entry(const char* array, std::uint8_t index)
 
 // The long connector name when the controller reports them, else the short
 // port text, else the position in the group ("2I").
-std::string PortName(const PortGroup& group, std::uint8_t index, bool longNames, std::span<const std::uint8_t> subsystem)
+std::string PortName(const PortGroup& group, std::uint8_t index, bool longNames,
+                     std::span<const std::uint8_t> subsystem)
 {
     std::string name;
     if (longNames)
-        name = TrimmedAnswerText(kSubsystemAnswer, Entry(group.longNames, index) + ".bConnectorName", subsystem);
+        name = TrimmedFieldText(kSubsystemAnswer, Entry(group.longNames, index) + ".bConnectorName", subsystem);
     if (name.empty())
-        name = TrimmedAnswerText(kSubsystemAnswer, Entry(group.portInfo, index) + ".sPhysicalPort", subsystem);
+        name = TrimmedFieldText(kSubsystemAnswer, Entry(group.portInfo, index) + ".sPhysicalPort", subsystem);
     if (name.empty())
         name = std::to_string(index + 1) + group.fallbackSuffix;
     return name;
@@ -86,20 +87,22 @@ void SetPortConnectionAttributes(Schema::Port& port, const std::string& entry, b
         SetValueUnlessEmpty(port, "ATTR_NAME_PORT_CONNECTION_NUMBER", portId);
         return;
     }
-    const auto connection = static_cast<std::uint8_t>(AnswerValue(kSubsystemAnswer, entry + ".bConnectionNumber", subsystem));
-    const std::uint8_t mode = ModeIndex(AnswerValue(kSubsystemAnswer, entry + ".bConnectionMode", subsystem));
+    const auto connection =
+        static_cast<std::uint8_t>(FieldValue(kSubsystemAnswer, entry + ".bConnectionNumber", subsystem));
+    const std::uint8_t mode = ModeIndex(FieldValue(kSubsystemAnswer, entry + ".bConnectionMode", subsystem));
     // A connection number beyond the 16 configured modes has no pending mode.
     const std::uint8_t pending =
         connection < kConnectorModes
-            ? ModeIndex(AnswerValue(kParameters, "bConnectorMode[" + std::to_string(connection) + "]", parameters))
+            ? ModeIndex(FieldValue(kParameters, "bConnectorMode[" + std::to_string(connection) + "]", parameters))
             : kUnknownMode;
     SetValueUnlessEmpty(port, "ATTR_NAME_PORT_CONNECTION_NUMBER", connection);
     SetValueUnlessEmpty(port, "ATTR_NAME_PORT_MODE", kPortModes[mode]);
     SetValueUnlessEmpty(port, "ATTR_NAME_PENDING_PORT_MODE", kPendingPortModes[pending]);
-    SetValueUnlessEmpty(port, "ATTR_NAME_PORT_MODE_SUPPORT_BITMAP",
-        static_cast<std::uint8_t>(AnswerValue(kSubsystemAnswer, entry + ".bConnModeSupport", subsystem)));
+    SetValueUnlessEmpty(
+        port, "ATTR_NAME_PORT_MODE_SUPPORT_BITMAP",
+        static_cast<std::uint8_t>(FieldValue(kSubsystemAnswer, entry + ".bConnModeSupport", subsystem)));
     SetValueUnlessEmpty(port, "ATTR_NAME_PORT_MODE_CHANGED",
-        mode == pending ? "ATTR_VALUE_PORT_MODE_CHANGED_FALSE" : "ATTR_VALUE_PORT_MODE_CHANGED_TRUE");
+                        mode == pending ? "ATTR_VALUE_PORT_MODE_CHANGED_FALSE" : "ATTR_VALUE_PORT_MODE_CHANGED_TRUE");
 }
 
 bool ManagesCables(Schema::ArrayController& controller)
@@ -117,7 +120,7 @@ void SetPortManagedCableAttributes(Schema::ArrayController& controller, Schema::
     if (!ManagesCables(controller))
         return;
     const std::string entry = Entry("managedCableInfo", index) + ".";
-    const std::uint64_t state = AnswerValue(kSubsystemAnswer, entry + "dwCableState", subsystem);
+    const std::uint64_t state = FieldValue(kSubsystemAnswer, entry + "dwCableState", subsystem);
     if ((state & 0x1) == 0) {
         SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_CONNECTED", "ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE");
         return;
@@ -130,8 +133,7 @@ void SetPortManagedCableAttributes(Schema::ArrayController& controller, Schema::
     } kStateBits[] = {
         {2, "ATTR_NAME_MANAGED_CABLE_NON_QS_CABLE_CONNECTED", "ATTR_VALUE_MANAGED_CABLE_NON_QS_CABLE_CONNECTED_TRUE"},
         {3, "ATTR_NAME_MANAGED_CABLE_HAS_LINK_FAULTS", "ATTR_VALUE_MANAGED_CABLE_HAS_LINK_FAULTS_TRUE"},
-        {16, "ATTR_NAME_MANAGED_CABLE_FW_COMMUNICATION_ERROR",
-         "ATTR_VALUE_MANAGED_CABLE_FW_COMMUNICATION_ERROR_TRUE"},
+        {16, "ATTR_NAME_MANAGED_CABLE_FW_COMMUNICATION_ERROR", "ATTR_VALUE_MANAGED_CABLE_FW_COMMUNICATION_ERROR_TRUE"},
         {17, "ATTR_NAME_MANAGED_CABLE_FW_DISABLED", "ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE"},
     };
     for (const auto& bit : kStateBits) {
@@ -139,10 +141,13 @@ void SetPortManagedCableAttributes(Schema::ArrayController& controller, Schema::
             SetValueUnlessEmpty(port, bit.name, bit.value);
     }
     SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_LENGTH",
-        static_cast<unsigned short>(AnswerValue(kSubsystemAnswer, entry + "wCableLength", subsystem)));
-    SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_SERIALNO", TrimmedAnswerText(kSubsystemAnswer, entry + "bVendorSerialNumber", subsystem));
-    SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_REVISION", TrimmedAnswerText(kSubsystemAnswer, entry + "bVendorRevision", subsystem));
-    SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_PARTNO", TrimmedAnswerText(kSubsystemAnswer, entry + "bVendorPartNumber", subsystem));
+                        static_cast<unsigned short>(FieldValue(kSubsystemAnswer, entry + "wCableLength", subsystem)));
+    SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_SERIALNO",
+                        TrimmedFieldText(kSubsystemAnswer, entry + "bVendorSerialNumber", subsystem));
+    SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_REVISION",
+                        TrimmedFieldText(kSubsystemAnswer, entry + "bVendorRevision", subsystem));
+    SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_PARTNO",
+                        TrimmedFieldText(kSubsystemAnswer, entry + "bVendorPartNumber", subsystem));
 }
 
 } // namespace
@@ -180,18 +185,18 @@ Core::OperationReturn DiscoverPorts::DiscoverControllerPorts(Schema::ArrayContro
     const std::span<const std::uint8_t> parameters = parametersCommand.Data().ByteSpan();
 
     std::uint8_t portId = 0;
-    for (const auto& [group, countField] : {std::pair{&kInternalPorts, "bInternalPortCount"},
-                                            std::pair{&kExternalPorts, "bExternalPortCount"}}) {
+    for (const auto& [group, countField] :
+         {std::pair{&kInternalPorts, "bInternalPortCount"}, std::pair{&kExternalPorts, "bExternalPortCount"}}) {
         const auto count = static_cast<std::uint8_t>(
-            std::min<std::uint64_t>(AnswerValue(kSubsystemAnswer, countField, subsystem), kEntriesPerGroup));
+            std::min<std::uint64_t>(FieldValue(kSubsystemAnswer, countField, subsystem), kEntriesPerGroup));
         for (std::uint8_t index = 0; index < count; ++index, ++portId) {
             auto* port = new Schema::Port(portId);
             Core::DevicePtr device(port);
             SetValueUnlessEmpty(*port, "ATTR_NAME_PORT_ID", portId);
             SetValueUnlessEmpty(*port, "ATTR_NAME_PORT_NAME", PortName(*group, index, longNames, subsystem));
             SetValueUnlessEmpty(*port, "ATTR_NAME_PORT_LOCATION", group->location);
-            SetPortConnectionAttributes(*port, Entry(group->additionalInfo, index),
-                                        mixed, subsystem, parameters, portId);
+            SetPortConnectionAttributes(*port, Entry(group->additionalInfo, index), mixed, subsystem, parameters,
+                                        portId);
             SetPortManagedCableAttributes(controller, *port, subsystem, index);
             AddChildToParent(*this, controller, device);
         }

@@ -28,7 +28,7 @@ public:
 
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
-private:
+    // The visit's work, with the channel the commands go through.
     Core::OperationReturn DiscoverControllerPorts(Schema::ArrayController& controller,
                                                   Interface::SysMod::BMICDevice& transport);
 };

@@ -4,7 +4,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"
 #include "devicemodel/schema/ArrayController.h"
@@ -165,7 +165,7 @@ Core::OperationReturn DiscoverSEP::DiscoverSepDevice(Core::Device& parent, SysMo
     SetValueUnlessEmpty(device, "ATTR_NAME_VENDOR_ID", DriveModelPart(answer, 0, kVendorLength));
     SetValueUnlessEmpty(device, "ATTR_NAME_PRODUCT_ID", DriveModelPart(answer, kProductOffset, kProductLength));
     SetValueUnlessEmpty(device, "ATTR_NAME_FIRMWARE_REVISION",
-                        AnswerText(kDriveStatusAnswer, "sDriveFirmwareRevision", answer, kFirmwareLength));
+                        FieldText(kDriveStatusAnswer, "sDriveFirmwareRevision", answer, kFirmwareLength));
     PublishSasDeviceWwid(device, answer);
     PublishSasDeviceActivePath(device, controller.get(), answer);
     PublishSepVersions(sep);

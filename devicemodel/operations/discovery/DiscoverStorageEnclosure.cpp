@@ -2,7 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/CsmiEnclosures.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
@@ -42,9 +42,9 @@ bool Bit(std::uint64_t value, unsigned bit)
 
 BoxStatus ReadBoxStatus(std::span<const std::uint8_t> bus)
 {
-    const std::uint64_t valid = AnswerValue(kBusParametersAnswer, "alarmData.bValidAlarmBits", bus);
-    const std::uint64_t alarm = AnswerValue(kBusParametersAnswer, "alarmData.bAlarmStatus", bus);
-    const std::uint64_t temperature = AnswerValue(kBusParametersAnswer, "alarmData.bTempStatus", bus);
+    const std::uint64_t valid = FieldValue(kBusParametersAnswer, "alarmData.bValidAlarmBits", bus);
+    const std::uint64_t alarm = FieldValue(kBusParametersAnswer, "alarmData.bAlarmStatus", bus);
+    const std::uint64_t temperature = FieldValue(kBusParametersAnswer, "alarmData.bTempStatus", bus);
     BoxStatus status;
     if (Bit(valid, 0))
         status.fan = Bit(alarm, 4)   ? "ATTR_VALUE_FAN_STATUS_DEGRADED"
@@ -76,24 +76,26 @@ void SetEnclosureValue(Core::Device& device, const char* name, const Core::Attri
 
 void PublishBackplanePicAttributes(Core::Device& enclosure, std::span<const std::uint8_t> bus)
 {
-    const auto sepCount = std::min<std::uint64_t>(AnswerValue(kBusParametersAnswer, "bSEPCount", bus), 16);
+    const auto sepCount = std::min<std::uint64_t>(FieldValue(kBusParametersAnswer, "bSEPCount", bus), 16);
     bool present = false;
     for (std::uint64_t i = 0; i < sepCount && !present; ++i)
-        present = AnswerValue(kBusParametersAnswer, "bSEPDeviceTypes[" + std::to_string(i) + "]", bus) == kPicDeviceType;
+        present = FieldValue(kBusParametersAnswer, "bSEPDeviceTypes[" + std::to_string(i) + "]", bus) == kPicDeviceType;
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_PRESENT",
-                   present ? "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE" : "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE");
+                        present ? "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE" : "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE");
     if (!present)
         return;
-    SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION",
-                   Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bApplicationFWVersion", bus)));
-    SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION",
-                   Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bBootloaderFWVersion", bus)));
+    SetValueUnlessEmpty(
+        enclosure, "ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION",
+        Common::UInt64ToString(FieldValue(kBusParametersAnswer, "wendleBackplaneInfo.bApplicationFWVersion", bus)));
+    SetValueUnlessEmpty(
+        enclosure, "ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION",
+        Common::UInt64ToString(FieldValue(kBusParametersAnswer, "wendleBackplaneInfo.bBootloaderFWVersion", bus)));
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER",
-                   AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bPICInBootloader", bus) == 1
-                       ? "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"
-                       : "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE");
+                        FieldValue(kBusParametersAnswer, "wendleBackplaneInfo.bPICInBootloader", bus) == 1
+                            ? "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"
+                            : "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE");
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME",
-                   TrimmedAnswerText(kBusParametersAnswer, "wendleBackplaneInfo.sProductString", bus));
+                        TrimmedFieldText(kBusParametersAnswer, "wendleBackplaneInfo.sProductString", bus));
 }
 
 // The second and later box of one enclosure: the enclosure keeps the worse
@@ -121,7 +123,8 @@ void MergeBoxIntoEnclosure(Schema::StorageEnclosure& enclosure, const BoxStatus&
     if (fan == "ATTR_VALUE_FAN_STATUS_DEGRADED" || power == "ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED" ||
         temperature == "ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION")
         overall = "ATTR_VALUE_STATUS_DEGRADED";
-    else if (fan == "ATTR_VALUE_FAN_STATUS_FAILURE" || temperature == "ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION")
+    else if (fan == "ATTR_VALUE_FAN_STATUS_FAILURE" ||
+             temperature == "ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION")
         overall = "ATTR_VALUE_STATUS_CRITICAL";
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_STATUS", overall);
     SetEnclosureValue(enclosure, "ATTR_NAME_BOX_INDEX", boxIndex);
@@ -181,9 +184,9 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
     Schema::IdentifyControllerBuffer identify;
     if (SenseIdentifyController(controller, result, identify)) {
         const auto span = identify.ByteSpan();
-        const std::uint64_t enclosureCount = AnswerValue(kIdentifyControllerAnswer, "bEnclosureCount", span);
-        run.publishPaths = (AnswerValue(kIdentifyControllerAnswer, "dwYetMoreControllerFlags", span) &
-                            kMultiDomainPathsFlag) != 0;
+        const std::uint64_t enclosureCount = FieldValue(kIdentifyControllerAnswer, "bEnclosureCount", span);
+        run.publishPaths =
+            (FieldValue(kIdentifyControllerAnswer, "dwYetMoreControllerFlags", span) & kMultiDomainPathsFlag) != 0;
         std::uint64_t found = 0;
         for (std::uint32_t box = 0; box < kBoxesPerController && found < enclosureCount; ++box) {
             if (DiscoverEnclosureAtBox(run, static_cast<std::uint8_t>(box), 0))
@@ -201,17 +204,18 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     if (!command.SendWithRetry(&run.transport))
         return false;
     const std::span<const std::uint8_t> bus = command.Data().ByteSpan();
-    const bool inquiryValid = AnswerValue(kBusParametersAnswer, "bInquiryValid", bus) != 0;
-    if (!inquiryValid && AnswerValue(kBusParametersAnswer, "bBayCount", bus) == 0 && AnswerValue(kBusParametersAnswer, "bExpanderCount", bus) == 0)
+    const bool inquiryValid = FieldValue(kBusParametersAnswer, "bInquiryValid", bus) != 0;
+    if (!inquiryValid && FieldValue(kBusParametersAnswer, "bBayCount", bus) == 0 &&
+        FieldValue(kBusParametersAnswer, "bExpanderCount", bus) == 0)
         return false;
 
     Schema::ArrayController& controller = run.controller;
-    const auto address = static_cast<std::uint8_t>(
-        controller.HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")
-            ? ((box + 1) << 4) | AnswerValue(kBusParametersAnswer, "bSCSITargetID", bus)
-            : 0);
-    const std::uint64_t connectionFlags = AnswerValue(kBusParametersAnswer, "wConnectionFlags", bus);
-    const std::string serial = AnswerText(kBusParametersAnswer, "sChassisSerialNumber", bus, kSerialLength);
+    const auto address =
+        static_cast<std::uint8_t>(controller.HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")
+                                      ? ((box + 1) << 4) | FieldValue(kBusParametersAnswer, "bSCSITargetID", bus)
+                                      : 0);
+    const std::uint64_t connectionFlags = FieldValue(kBusParametersAnswer, "wConnectionFlags", bus);
+    const std::string serial = FieldText(kBusParametersAnswer, "sChassisSerialNumber", bus, kSerialLength);
     const std::string trimmedSerial = Common::Trim(serial);
     std::string identity = (trimmedSerial.empty() ? controller.GetValueFor("ATTR_NAME_UNIQUE_ID") : trimmedSerial) +
                            std::to_string(box) + std::to_string(port);
@@ -239,16 +243,16 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     std::string portName;
     if (controller.HasAttributeWithValue("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
                                          "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"))
-        portName = TrimmedAnswerText(kBusParametersAnswer, "bLongConnectorName", bus);
+        portName = TrimmedFieldText(kBusParametersAnswer, "bLongConnectorName", bus);
     if (portName.empty())
-        portName = AnswerText(kBusParametersAnswer, "sPhysicalPort", bus);
+        portName = FieldText(kBusParametersAnswer, "sPhysicalPort", bus);
 
     auto* enclosure = new Schema::StorageEnclosure(
-        static_cast<int>(AnswerValue(kBusParametersAnswer, "bPhysicalBox", bus)), serial, identity, address);
+        static_cast<int>(FieldValue(kBusParametersAnswer, "bPhysicalBox", bus)), serial, identity, address);
     Core::DevicePtr device(enclosure);
     enclosure->AddBusAddress({box, port});
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_LOCATION",
-                   (connectionFlags & 0x1) != 0 ? "ATTR_VALUE_LOCATION_EXTERNAL" : "ATTR_VALUE_LOCATION_INTERNAL");
+                        (connectionFlags & 0x1) != 0 ? "ATTR_VALUE_LOCATION_EXTERNAL" : "ATTR_VALUE_LOCATION_INTERNAL");
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_FAN_STATUS", status.fan);
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_POWER_SUPPLY_STATUS", status.powerSupply);
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_TEMPERATURE_STATUS", status.temperature);
@@ -256,15 +260,18 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     const std::uint8_t failedPaths = FailedPathMap(kBusParametersAnswer, bus);
     if (ReportedPathMap(kBusParametersAnswer, bus) != 0)
         SetEnclosureValue(*enclosure, "ATTR_NAME_MULTI_DOMAIN_STATUS",
-                  failedPaths != 0                  ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"
-                  : (connectionFlags & 0x6000) != 0 ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED"
-                                                    : "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
+                          failedPaths != 0                  ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE"
+                          : (connectionFlags & 0x6000) != 0 ? "ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED"
+                                                            : "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_PORT", portName);
     SetEnclosureValue(*enclosure, "ATTR_NAME_BOX_INDEX", box);
     if (inquiryValid) {
-        SetEnclosureValue(*enclosure, "ATTR_NAME_PRODUCT_ID", AnswerText(kBusParametersAnswer, "boxInquiryData.sProductID", bus));
-        SetEnclosureValue(*enclosure, "ATTR_NAME_VENDOR_ID", AnswerText(kBusParametersAnswer, "boxInquiryData.sVendorID", bus));
-        SetEnclosureValue(*enclosure, "ATTR_NAME_FIRMWARE_REVISION", AnswerText(kBusParametersAnswer, "boxInquiryData.sProductRevision", bus));
+        SetEnclosureValue(*enclosure, "ATTR_NAME_PRODUCT_ID",
+                          FieldText(kBusParametersAnswer, "boxInquiryData.sProductID", bus));
+        SetEnclosureValue(*enclosure, "ATTR_NAME_VENDOR_ID",
+                          FieldText(kBusParametersAnswer, "boxInquiryData.sVendorID", bus));
+        SetEnclosureValue(*enclosure, "ATTR_NAME_FIRMWARE_REVISION",
+                          FieldText(kBusParametersAnswer, "boxInquiryData.sProductRevision", bus));
     }
     if (run.publishPaths)
         SetValueUnlessEmpty(*enclosure, "ATTR_NAME_MULTI_DOMAIN_PATHS", MultiDomainPathList(kBusParametersAnswer, bus));

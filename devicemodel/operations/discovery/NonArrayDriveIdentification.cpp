@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/NonArrayDriveIdentification.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/maintenance/FixedFieldToString.h"
 #include "devicemodel/schema/NominalCapacity.h"
 #include "devicemodel/schema/NonOrrinArrayPhysicalDrive.h"

@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/structures/HexText.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -19,7 +19,7 @@ constexpr std::uint64_t kMaxPaths = 8;
 
 std::uint8_t SasDeviceBoxIndex(std::span<const std::uint8_t> status)
 {
-    return static_cast<std::uint8_t>(AnswerValue(kDriveStatusAnswer, "bBoxIndex", status));
+    return static_cast<std::uint8_t>(FieldValue(kDriveStatusAnswer, "bBoxIndex", status));
 }
 
 std::string DriveModelPart(std::span<const std::uint8_t> status, std::size_t offset, std::size_t length)
@@ -37,12 +37,12 @@ void PublishSasDevicePlace(Core::Device& device, const Core::Device* controller,
     std::string port;
     if (controller != nullptr && controller->HasAttributeWithValue("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
                                                                    "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"))
-        port = TrimmedAnswerText(kDriveStatusAnswer, "bLongConnectorName", status);
+        port = TrimmedFieldText(kDriveStatusAnswer, "bLongConnectorName", status);
     if (port.empty())
-        port = AnswerText(kDriveStatusAnswer, "sPhysicalPort", status);
+        port = FieldText(kDriveStatusAnswer, "sPhysicalPort", status);
     SetValueUnlessEmpty(device, "ATTR_NAME_PORT", port == "??" ? std::string("ATTR_VALUE_PORT_UNKNOWN") : port);
 
-    const std::uint64_t box = AnswerValue(kDriveStatusAnswer, "bPhysicalBox", status);
+    const std::uint64_t box = FieldValue(kDriveStatusAnswer, "bPhysicalBox", status);
     if (box >= 1 && box <= 254)
         SetValueUnlessEmpty(device, "ATTR_NAME_BOX", Common::UInt64ToString(box));
 }
@@ -60,14 +60,14 @@ void PublishSasDeviceActivePath(Core::Device& device, const Core::Device* contro
     if (controller == nullptr ||
         !controller->HasAttributeWithValue("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE"))
         return;
-    const std::uint64_t path = AnswerValue(kDriveStatusAnswer, "bActivePathNumber", status);
-    const std::uint64_t present = AnswerValue(kDriveStatusAnswer, "bRedundantPathPresentMap", status);
+    const std::uint64_t path = FieldValue(kDriveStatusAnswer, "bActivePathNumber", status);
+    const std::uint64_t present = FieldValue(kDriveStatusAnswer, "bRedundantPathPresentMap", status);
     if (path >= kMaxPaths || ((present >> path) & 1) == 0)
         return;
     const std::string number = std::to_string(path + 1);
-    SetValueUnlessEmpty(device, "ATTR_NAME_ACTIVE_PATH_PORT", AnswerText(kDriveStatusAnswer, "sMultiPathPort" + number, status));
+    SetValueUnlessEmpty(device, "ATTR_NAME_ACTIVE_PATH_PORT", FieldText(kDriveStatusAnswer, "sMultiPathPort" + number, status));
     SetValueUnlessEmpty(device, "ATTR_NAME_ACTIVE_PATH_BOX",
-                        Common::UInt64ToString(AnswerValue(kDriveStatusAnswer, "bMultiPathBox" + number, status)));
+                        Common::UInt64ToString(FieldValue(kDriveStatusAnswer, "bMultiPathBox" + number, status)));
 }
 
 } // namespace Operations

@@ -208,12 +208,42 @@ TEST_F(EnclosureTree, DefaultMachineEnclosuresCagesAndDrives)
     for (const Core::DevicePtr& cage : Children(enclosures[0], kCage))
         EXPECT_TRUE(Children(cage, kTape).empty());
 
-    // Slot 2's external box reports two paths, none failed.
+    // Drives in cages keep their roles and their links to the arrays.
+    const Core::DevicePtr drive = Child(Children(enclosures[0], kCage).at(0), kDrive, "ATTR_NAME_DEVICE_NUMBER", "0");
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_DATA");
+    EXPECT_EQ(Linked(drive, "ASSOCIATION_DATA_DRIVE"), (Texts{"A0"}));
+
+    // Slot 2's external box reports two paths, none failed; the controller
+    // reports path lists.
     const Core::DevicePtr external = Child(Controller("2"), kEnclosure, "ATTR_NAME_BOX", "2");
     ASSERT_TRUE(external);
     EXPECT_EQ(external->GetValueFor("ATTR_NAME_LOCATION"), "ATTR_VALUE_LOCATION_EXTERNAL");
     EXPECT_EQ(external->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
+    EXPECT_EQ(external->GetAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS").ToList().Size(), 2u);
     EXPECT_EQ(external->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin 24-Bay JBOD");
+    EXPECT_EQ(external->GetValueFor("ATTR_NAME_FAN_STATUS"), "ATTR_VALUE_FAN_STATUS_OK");
+}
+
+TEST_F(EnclosureTree, EnclosuresGoWhenTheControllerReportsNone)
+{
+    UseMachine(Sim::DefaultMachinePath());
+    BuildTree();
+    ASSERT_EQ(Children(Controller("1"), kEnclosure).size(), 2u);
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        for (Sim::Adapter& adapter : machine.adapters) {
+            if (adapter.id != "slot1")
+                continue;
+            adapter.controller->boxes.clear();
+            for (Sim::PhysicalDrive& drive : adapter.controller->drives)
+                drive.box = 0;
+        }
+    });
+    Interface::SysMod::ResetCommandCacheForTests();
+    Reenumerate();
+    EXPECT_TRUE(Children(Controller("1"), kEnclosure).empty());
+    // Their drives are the controller's now.
+    EXPECT_EQ(DeviceNumbers(Controller("1"), kDrive).size(), 14u);
 }
 
 // Thirteen boxes behind port 1I; the box at index i has number i + 1.
@@ -502,6 +532,28 @@ TEST_F(LargeMachineEnclosures, FixedBayRangesPlaceTapeKindDevices)
     EXPECT_TRUE(Children(Children(enclosures[0], kCage).at(0), kTape).empty());
     EXPECT_EQ(DeviceNumbers(controller, kTape), (Texts{"50"}));
     EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN").empty());
+}
+
+TEST(DiscoverStorageEnclosureFilterTest, OkControllersAndCsmiAdaptersOnly)
+{
+    Core::DevicePtr controller(new Schema::ArrayController("c", 32, 128, "K"));
+    Core::DevicePtr adapter(new Schema::StorageEnclosure(0, "", "H", 0));
+    adapter->SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"));
+    Core::DevicePtr other(new Schema::StorageEnclosure(0, "", "E", 0));
+    Operations::DiscoverStorageEnclosureFilter filter;
+    auto reason = [&](const Core::DevicePtr& device) {
+        const Core::FilterReturn answer = filter.ApplyImpl(device);
+        return answer.IsAvailable() ? std::string("available")
+                                    : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
+    };
+
+    EXPECT_EQ(reason(controller), "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
+    EXPECT_EQ(reason(controller), "available");
+    EXPECT_EQ(reason(adapter), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    adapter->SetAttribute(Core::NamedAttribute("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"));
+    EXPECT_EQ(reason(adapter), "available");
+    EXPECT_EQ(reason(other), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
 }
 
 } // namespace

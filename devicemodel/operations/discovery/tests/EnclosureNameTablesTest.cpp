@@ -46,11 +46,11 @@ TEST(EnclosureNameTableTest, ProductIdsGiveTheirModelGroup)
     } cases[] = {
         {kNoProduct, ""},
         {"SXB24 ENCL G2   ", "SXB24 FAMILY    "},
-        {"SXB48 IOM A     ", "SXB48 ENCL"},  // the one short key
+        {"SXB48 IOM A     ", "SXB48 ENCL"}, // the one short key
         {"OR-BP-EXP 6G    ", "OR EXPANDER BP  "},
-        {"SXB24 ENCL G2", "SXB24 ENCL G2"},  // whole texts only: no trimming
+        {"SXB24 ENCL G2", "SXB24 ENCL G2"}, // whole texts only: no trimming
         {"UNLISTED BOX    ", "UNLISTED BOX    "},
-        {"OR", "OR"},  // shorter than the prefixes
+        {"OR", "OR"}, // shorter than the prefixes
     };
     for (const auto& c : cases)
         EXPECT_EQ(Operations::EnclosureNameTable(Enclosure(c.productId)), c.key)
