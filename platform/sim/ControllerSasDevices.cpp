@@ -11,10 +11,10 @@ namespace Sim {
 
 namespace {
 
-using nlohmann::json;
 using Json::Fail;
 using Json::Index;
 using Json::Join;
+using nlohmann::json;
 
 constexpr std::uint8_t kNotAttached = 0xFF;
 constexpr std::uint8_t kExpanderType = 5;
@@ -112,9 +112,8 @@ ControllerSasDevice ReadSasDevice(const json& entry, const std::string& p, Contr
         identity.erase(key);
     }
     const std::string key = std::to_string(adapterIndex) + ":sas:" + std::to_string(device.index);
-    device.identity = ReadEnclosureDescription(identity, p, key,
-                                               kAddressBase | (std::uint64_t(adapterIndex) << 24) |
-                                                   (std::uint64_t(device.index) << 4));
+    device.identity = ReadEnclosureDescription(
+        identity, p, key, kAddressBase | (std::uint64_t(adapterIndex) << 24) | (std::uint64_t(device.index) << 4));
     if (kind == ControllerSasDevice::Kind::Expander && !Json::Has(entry, "productId")) {
         device.identity.productId = Bytes::Padded("OR-SAS-EXP", 16);
     }

@@ -36,8 +36,8 @@ using AddressGroups = std::map<std::string, std::vector<std::string>>;
 struct Topology {
     Core::DevicePublisher& publisher;
     Core::Device& adapter;
-    AddressGroups groups;     // expander key: its own address, its drives and SEPs
-    AddressGroups children;   // parent key: keys of the expanders attached there
+    AddressGroups groups;           // expander key: its own address, its drives and SEPs
+    AddressGroups children;         // parent key: keys of the expanders attached there
     std::set<std::string> visited;  // reported addresses could form a loop
 };
 

@@ -76,12 +76,15 @@ Core::OperationReturn DiscoverPhy::DiscoverPhys(Core::Device& device, Interface:
         } else {
             const auto negotiated =
                 static_cast<std::uint8_t>(FieldValue(kDriveStatusAnswer, Entry("bNegotiatedLinkRate", p), answer));
-            const auto maximum = static_cast<std::uint8_t>(FieldValue(kDriveStatusAnswer, Entry("bMaxLinkRate", p), answer));
-            const auto index =
-                static_cast<unsigned short>(FieldValue(kDriveStatusAnswer, Entry("wPHYToAttachedDeviceIndex", p), answer));
+            const auto maximum =
+                static_cast<std::uint8_t>(FieldValue(kDriveStatusAnswer, Entry("bMaxLinkRate", p), answer));
+            const auto index = static_cast<unsigned short>(
+                FieldValue(kDriveStatusAnswer, Entry("wPHYToAttachedDeviceIndex", p), answer));
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
-            phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_NEGOTIATED_LINK_RATE", Schema::GetNegotiatedLinkRateValue(negotiated)));
-            phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_LINK_RATE", Schema::GetMaximumLinkRateValue(maximum)));
+            phy->SetAttribute(
+                Core::NamedAttribute("ATTR_NAME_NEGOTIATED_LINK_RATE", Schema::GetNegotiatedLinkRateValue(negotiated)));
+            phy->SetAttribute(
+                Core::NamedAttribute("ATTR_NAME_MAXIMUM_LINK_RATE", Schema::GetMaximumLinkRateValue(maximum)));
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_ATTACHED_DEVICE_TYPE", static_cast<unsigned char>(type)));
             phy->SetAttribute(Core::NamedAttribute("ATTR_NAME_ATTACHED_BMIC_INDEX", index));
         }

@@ -142,8 +142,8 @@ Core::OperationReturn DiscoverSEP::DiscoverSepsBehind(Core::Device& parent, SysM
 {
     Core::OperationReturn result;
     SysMod::AttachedDeviceMap attached(scsi);
-    for (auto it = attached.Begin(SysMod::kDeviceKindSep); it != attached.End(SysMod::kDeviceKindSep) && result.IsSuccess();
-         ++it)
+    for (auto it = attached.Begin(SysMod::kDeviceKindSep);
+         it != attached.End(SysMod::kDeviceKindSep) && result.IsSuccess(); ++it)
         result = DiscoverSepDevice(parent, bmic, Core::DevicePtr(new Schema::SEP(*it)), box);
     return result;
 }

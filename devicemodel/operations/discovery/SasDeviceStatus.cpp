@@ -65,7 +65,8 @@ void PublishSasDeviceActivePath(Core::Device& device, const Core::Device* contro
     if (path >= kMaxPaths || ((present >> path) & 1) == 0)
         return;
     const std::string number = std::to_string(path + 1);
-    SetValueUnlessEmpty(device, "ATTR_NAME_ACTIVE_PATH_PORT", FieldText(kDriveStatusAnswer, "sMultiPathPort" + number, status));
+    SetValueUnlessEmpty(device, "ATTR_NAME_ACTIVE_PATH_PORT",
+                        FieldText(kDriveStatusAnswer, "sMultiPathPort" + number, status));
     SetValueUnlessEmpty(device, "ATTR_NAME_ACTIVE_PATH_BOX",
                         Common::UInt64ToString(FieldValue(kDriveStatusAnswer, "bMultiPathBox" + number, status)));
 }

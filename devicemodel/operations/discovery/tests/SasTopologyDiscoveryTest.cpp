@@ -203,8 +203,10 @@ TEST_F(SasTopologyTree, ExpandersAndProcessorsBehindArrayControllers)
             phys = Children(drive, kPhy);
     }
     ASSERT_EQ(phys.size(), 2u);
-    EXPECT_EQ(Values(phys, "ATTR_NAME_STATUS"), (Texts{"ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED"}));
-    EXPECT_EQ(Values(phys, "ATTR_NAME_NEGOTIATED_LINK_RATE"), (Texts{"ATTR_VALUE_NEGOTIATED_LINK_RATE_12_0_GBPS", "-"}));
+    EXPECT_EQ(Values(phys, "ATTR_NAME_STATUS"),
+              (Texts{"ATTR_VALUE_STATUS_OK", "ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED"}));
+    EXPECT_EQ(Values(phys, "ATTR_NAME_NEGOTIATED_LINK_RATE"),
+              (Texts{"ATTR_VALUE_NEGOTIATED_LINK_RATE_12_0_GBPS", "-"}));
     EXPECT_EQ(Values(phys, "ATTR_NAME_MAXIMUM_LINK_RATE"), (Texts{"ATTR_VALUE_MAXIMUM_LINK_RATE_12_0_GBPS", "-"}));
     // The attached device (the box's expander) as numbers.
     const Core::AttributeValue type = phys[0]->GetAttribute("ATTR_NAME_ATTACHED_DEVICE_TYPE");
