@@ -33,6 +33,8 @@ constexpr std::size_t kSerialPageLength = 255;
 constexpr std::uint8_t kNonRotating = 1;
 constexpr std::uint32_t kNominalBlockLength = 512;
 
+// Used only by discovery, which the reenumeration lock lets run one at a
+// time; hence no lock of its own.
 std::optional<unsigned> gUnidentifiedCounter;
 
 // Bytes [from, from + length) as text up to the first NUL, trimmed.

@@ -354,6 +354,8 @@ TEST_F(SasTopologyTree, EdgesOfTheLargeMachine)
         if (drive->GetValueFor("ATTR_NAME_DRIVE_MODEL") == "OHA500G") {
             counted.push_back(drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
             EXPECT_FALSE(drive->HasAttribute("ATTR_NAME_WWID"));
+            // Four characters padded with blanks stay as they are.
+            EXPECT_EQ(drive->GetValueFor("ATTR_NAME_FIRMWARE_REVISION"), "H104");
         }
     }
     EXPECT_EQ(counted, (Texts{"NONOAPD:1000"}));
