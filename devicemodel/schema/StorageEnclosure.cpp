@@ -29,6 +29,8 @@ void StorageEnclosure::UpdateFrom(Core::DevicePtr twin)
     identity_ = enclosure->identity_;
     busAddresses_ = enclosure->busAddresses_;
     enclosureCode_ = enclosure->enclosureCode_;
+    sep_ = enclosure->sep_;
+    driveAddresses_ = enclosure->driveAddresses_;
 }
 
 std::string StorageEnclosure::BuildUniqueId()

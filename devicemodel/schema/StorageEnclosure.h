@@ -35,11 +35,20 @@ public:
     void AddBusAddress(const BusAddressPair& address) { busAddresses_.PushBack(address); }
     const BusAddressList& GetBusAddresses() const { return busAddresses_; }
     const std::string& GetIdentityText() const { return identity_; }
+
+    // Behind a CSMI host bus adapter: the enclosure processor that enclosure
+    // discovery identified (empty until set), for SEP discovery to attach,
+    // and the addresses of the drives in the enclosure's expander group, for
+    // drive discovery. The list is replaced, not merged.
+    void SetSep(const Core::DevicePtr& sep) { sep_ = sep; }
+    Core::DevicePtr GetSep() const { return sep_; }
+    void SetDriveAddresses(const Common::list<std::string>& addresses) { driveAddresses_ = addresses; }
+    Common::list<std::string> GetDriveAddresses() const { return driveAddresses_; }
     std::uint8_t GetEnclosureCode() const { return enclosureCode_; }
 
     bool IsSameDevice(Core::DevicePtr other) override;
     // Takes the twin's identity, bus addresses (replacing its own, not
-    // merging) and enclosure code.
+    // merging), enclosure code, SEP and drive addresses.
     void UpdateFrom(Core::DevicePtr twin) override;
     // Controller prefix, ",SE:" and the identity text.
     std::string BuildUniqueId() override;
@@ -49,6 +58,8 @@ private:
     std::string identity_;
     BusAddressList busAddresses_;
     std::uint8_t enclosureCode_;
+    Core::DevicePtr sep_;
+    Common::list<std::string> driveAddresses_;
 };
 
 } // namespace Schema

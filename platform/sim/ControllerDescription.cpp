@@ -3,6 +3,7 @@
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerParameters.h"
+#include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
@@ -526,7 +527,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
-                        "encryption", "features", "identify", "pendingMode", "ledIdentify"});
+                        "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -616,6 +617,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadBoxes(c, path, controller);
     ReadDrives(c, path, controller, adapterIndex);
     ReadTapes(c, path, controller, adapterIndex);
+    ReadControllerSasDevices(c, path, controller, adapterIndex);
     ReadArrays(c, path, controller, adapterIndex);
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
@@ -709,6 +711,7 @@ json WriteControllerDescription(const ArrayController& controller)
         WritePaths(t.paths, tape);
         c["tapeDrives"].push_back(tape);
     }
+    WriteControllerSasDevices(controller, c);
     // Arrays are the groups of logical drives that share drives.
     std::vector<std::vector<const LogicalDrive*>> groups;
     for (const auto& ld : controller.logicalDrives) {

@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerCommands.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/ControllerSasDevices.h"
 
 #include <algorithm>
 
@@ -44,6 +45,9 @@ ControllerReply ReportPhysicalLuns(const ArrayController& c, std::uint32_t alloc
     }
     for (const auto& tape : c.tapes) {
         devices.push_back({tape.index, tape.sasAddress, 1, 0x01});  // flag bit 0: a tape
+    }
+    for (const auto& device : c.sasDevices) {
+        devices.push_back({device.index, device.identity.sasAddress, SasDeviceType(device), 0});
     }
     std::sort(devices.begin(), devices.end(), [](const Device& a, const Device& b) { return a.index < b.index; });
     std::vector<std::vector<std::uint8_t>> entries;

@@ -57,6 +57,9 @@ ScsiIdentity IdentifyDrive(const PhysicalDrive& drive, const std::string& storeU
         id.designators.push_back({1, 3, 0, Bytes::BigBytes(DriveWorldWideName(drive))});
         id.designators.push_back({1, 3, 1, Bytes::BigBytes(drive.sasAddress)});
     }
+    if (!drive.designators) {
+        id.designators.clear();
+    }
     id.serialNumber = drive.serialNumber;
     id.blocks = drive.blocks;
     id.blockSize = drive.blockSize;

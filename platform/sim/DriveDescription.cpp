@@ -11,7 +11,8 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
     std::vector<const char*> names = {"interface",   "ssd",         "vendor",         "model",
                                       "serialNumber", "firmware",    "sizeGiB",        "blocks",
                                       "blockSize",   "rpm",         "failed",         "temperature",
-                                      "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress"};
+                                      "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
+                                      "designators"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -72,6 +73,7 @@ void ReadDriveFields(const json& d, const std::string& p, const std::string& key
     drive.powerOnHours = static_cast<std::uint16_t>(Json::GetUInt(d, p, "powerOnHours", 0, 0xFFFF, 1200));
     drive.enduranceUsedPercent = static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 100, 0));
     drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16).value_or(sasAddress);
+    drive.designators = Json::GetBool(d, p, "designators", true);
 }
 
 json WriteDriveFields(const PhysicalDrive& d)
@@ -90,7 +92,8 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"maxTemperature", d.maxTemperature},
             {"powerOnHours", d.powerOnHours},
             {"enduranceUsedPercent", d.enduranceUsedPercent},
-            {"sasAddress", Json::HexDigits(d.sasAddress, 16)}};
+            {"sasAddress", Json::HexDigits(d.sasAddress, 16)},
+            {"designators", d.designators}};
 }
 
 ConfigurationArea ReadConfigurationArea(const json& a, const std::string& p, const PhysicalDrive& drive)

@@ -4,6 +4,7 @@
 // them, for NVMe adapters their drive; and the partition tables of the
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
+#include "platform/sim/ControllerSasModel.h"
 #include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/EnclosureModel.h"
 #include "platform/sim/HostAdapterModel.h"
@@ -174,6 +175,7 @@ struct ArrayController {
     std::vector<PhysicalDrive> drives;
     std::vector<LogicalDrive> logicalDrives;
     std::vector<TapeDrive> tapes;
+    std::vector<ControllerSasDevice> sasDevices;  // expanders and SEPs
     // CONTROLLER_PARAMETERS as last set.
     std::vector<std::uint8_t> parameters;
     std::deque<ControllerEvent> events;

@@ -3,6 +3,7 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/DriveStatusAnswers.h"
+#include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
@@ -49,6 +50,9 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
         if (const TapeDrive* tape = c.FindTape(request.DriveIndex())) {
             return IdentifyTape(c, *tape);
         }
+        if (const ControllerSasDevice* device = FindSasDevice(c, request.DriveIndex())) {
+            return IdentifySasDevice(c, *device);
+        }
         return ControllerReply::Invalid(0x24);
     }
     StructureBlock b("PHYSICAL_DRIVE_STATUS");
@@ -69,8 +73,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     b.Set("bDeviceType", d->sata ? 1 : 2);
     b.Set("bSATAVersion", d->sata ? 3 : 0);
     b.SetBytes("bWWID", Bytes::BigBytes(d->sasAddress));
-    b.Set("wPHYCount", 1);
-    b.Set("bPHYConnectedDeviceType[0]", d->sata ? 1 : 2);
+    FillDrivePhys(b, c, *d);
     b.Set("wExtraDeviceFlags", d->ssd ? 0x20 : 0x00);
     b.Set("bCurrentTemperature", d->temperature);
     b.Set("bTemperatureThreshold", 60);
@@ -84,9 +87,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
         b.Set("qwRISStartingLBA", d->configurationArea->startBlock);
         b.Set("dwRISSize", d->configurationArea->blocks);
     }
-    if (BoxIndex(c, d->box) != 0xFF) {
-        b.Set("bBoxIndex", BoxIndex(c, d->box));
-    }
+    b.Set("bBoxIndex", BoxIndex(c, d->box));  // 255 outside every box
     auto id = Bytes::BigBytes(d->sasAddress);
     id.resize(16, 0);
     b.SetBytes("bDeviceUniqueID", id);

@@ -44,6 +44,8 @@ struct PhysicalDrive {
     // Listed by the controller among its tape-kind devices (a disk that is
     // not in the disk map).
     bool tapeKind = false;
+    // A drive whose identification page names nothing.
+    bool designators = true;
     std::optional<ConfigurationArea> configurationArea;  // drives of array controllers only
     DriveStatusDetails details;                          // drives of array controllers only
 };

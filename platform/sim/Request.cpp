@@ -326,6 +326,9 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
         return AnswerTapeScsi(adapter.hba->tapes.at(target.index), state_.downloads, name, command);
     case ScsiTarget::Kind::Enclosure:
         return AnswerEnclosureScsi(adapter.hba->enclosures.at(target.index), state_.downloads, name, command);
+    case ScsiTarget::Kind::ControllerSep:
+        return AnswerEnclosureScsi(adapter.controller->sasDevices.at(target.index).identity, state_.downloads, name,
+                                   command);
     default: {
         DiskUnit unit = Unit(target);
         if (unit.identity.blocks == 0) {

@@ -43,6 +43,13 @@ ScsiTarget FindLunTarget(const MachineDescription& machine, std::size_t adapter,
             return target;
         }
     }
+    for (std::size_t i = 0; i < c.sasDevices.size(); ++i) {
+        // Expanders take SMP requests only.
+        if (c.sasDevices[i].index == number && c.sasDevices[i].kind == ControllerSasDevice::Kind::Sep) {
+            target.kind = ScsiTarget::Kind::ControllerSep;
+            target.index = i;
+        }
+    }
     return target;
 }
 
@@ -114,6 +121,8 @@ std::string TargetName(const MachineDescription& machine, const ScsiTarget& targ
         return adapter + "/pd/" + std::to_string(target.index);
     case ScsiTarget::Kind::ControllerTape:
         return adapter + "/tape/" + std::to_string(target.index);
+    case ScsiTarget::Kind::ControllerSep:
+        return adapter + "/sep/" + std::to_string(target.index);
     case ScsiTarget::Kind::LogicalDrive:
         return adapter + "/ld/" + std::to_string(target.index);
     case ScsiTarget::Kind::HbaDrive:

@@ -18,6 +18,7 @@ struct ScsiTarget {
         Controller,       // an array controller itself
         ControllerDrive,  // index into the controller's drives
         ControllerTape,   // index into the controller's tapes
+        ControllerSep,    // index into the controller's expanders and SEPs
         LogicalDrive,     // index: the logical drive's number
         HbaDrive,         // index into the host bus adapter's drives
         HbaTape,

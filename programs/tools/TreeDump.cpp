@@ -1,10 +1,9 @@
 // Builds the device tree of the machine (the simulated one unless VW_MACHINE
 // names another description) and writes it to standard output as XML.
+#include "app/startup/LibraryStartup.h"
 #include "common/OutputStreamToConsole.h"
 #include "devicemodel/core/DeviceFactory.h"
-#include "devicemodel/core/DeviceModelStartup.h"
 #include "devicemodel/core/VisitorDebugXML.h"
-#include "devicemodel/operations/Registration.h"
 #include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
 
@@ -19,10 +18,9 @@ int main()
     if (!Sim::LastOpenError().empty())
         return 1;
 
-    bool treeDump = false;
-    bool performTime = false;
-    InitializeDeviceModel(treeDump, performTime);
-    Operations::RegisterDeviceOperations();
+    // The operations the library's front ends run during discovery,
+    // expander, enclosure-processor and phy discovery among them.
+    VWDCOMMON::EnableDiscoveryOperations();
 
     Core::DevicePtr root = Core::DeviceFactory().GetRootDevice();
     Core::Device::ReenumeratePredicate everything;

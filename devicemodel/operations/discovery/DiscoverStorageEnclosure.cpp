@@ -1,9 +1,9 @@
 #include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
+#include "devicemodel/operations/discovery/CsmiEnclosures.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/operations/discovery/MultiDomainPaths.h"
@@ -154,11 +154,8 @@ Core::FilterReturn DiscoverStorageEnclosureFilter::ApplyImpl(const Common::share
     if (device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
         return FilterControllerStatusNoEncryptionLockoutCheck().ApplyImpl(device);
     if (device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA") &&
-        device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA")) {
-        // The walk of the adapter's SAS topology is not built yet: say so on
-        // the adapter rather than fail every reenumeration.
-        return StubFilter(kDiscoverStorageEnclosure.filter).ApplyImpl(device);
-    }
+        device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"))
+        return Core::FilterReturn();
     return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
 }
 
@@ -167,11 +164,10 @@ Common::shared_ptr<Core::Filter> DiscoverStorageEnclosure::pFilterImpl() const
     return Common::shared_ptr<Core::Filter>(new DiscoverStorageEnclosureFilter);
 }
 
-Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter&)
+Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
 {
-    // Enclosures behind host bus adapters come from the SAS topology, which
-    // this build does not walk yet.
-    return NotBuiltResult();
+    DiscoverCsmiStorageEnclosures(*this, adapter);
+    return Core::OperationReturn();
 }
 
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& controller)

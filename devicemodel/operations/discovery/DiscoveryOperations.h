@@ -14,10 +14,14 @@
 #include "devicemodel/operations/discovery/DiscoverArrayController.h"
 #include "devicemodel/operations/discovery/DiscoverDriveCage.h"
 #include "devicemodel/operations/discovery/DiscoverDriveGroups.h"
+#include "devicemodel/operations/discovery/DiscoverExpander.h"
 #include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
 #include "devicemodel/operations/discovery/DiscoverLogicalDrive.h"
+#include "devicemodel/operations/discovery/DiscoverNonOrrinArrayPhysicalDrive.h"
+#include "devicemodel/operations/discovery/DiscoverPhy.h"
 #include "devicemodel/operations/discovery/DiscoverPhysicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverPorts.h"
+#include "devicemodel/operations/discovery/DiscoverSEP.h"
 #include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
 #include "devicemodel/operations/discovery/DiscoverTapeDrive.h"
 #include "devicemodel/operations/discovery/DriveAssociations.h"
@@ -39,34 +43,13 @@ class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation
 extern const OperationRow kDiscoverDiskExtent;
 class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
 
-extern const OperationRow kDiscoverExpander;
-class DiscoverExpander : public StubVisit<Schema::VisitorArrayController>,
-                         public StubVisit<Schema::VisitorStorageEnclosure>,
-                         public StubOperation<kDiscoverExpander> {};
-
 extern const OperationRow kDiscoverExternalArrayController;
 class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
                                         public StubOperation<kDiscoverExternalArrayController> {};
 
-extern const OperationRow kDiscoverNonOrrinArrayPhysicalDrive;
-class DiscoverNonOrrinArrayPhysicalDrive : public StubVisit<Schema::VisitorHostBusAdapter>,
-                                           public StubVisit<Schema::VisitorStorageEnclosure>,
-                                           public StubOperation<kDiscoverNonOrrinArrayPhysicalDrive> {};
-
-extern const OperationRow kDiscoverPhy;
-class DiscoverPhy : public StubVisit<Schema::VisitorExpander>,
-                    public StubVisit<Schema::VisitorPhysicalDrive>,
-                    public StubVisit<Schema::VisitorSEP>,
-                    public StubOperation<kDiscoverPhy> {};
-
 extern const OperationRow kDiscoverRemoteVolumes;
 class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
                               public StubOperation<kDiscoverRemoteVolumes> {};
-
-extern const OperationRow kDiscoverSEP;
-class DiscoverSEP : public StubVisit<Schema::VisitorArrayController>,
-                    public StubVisit<Schema::VisitorStorageEnclosure>,
-                    public StubOperation<kDiscoverSEP> {};
 
 extern const OperationRow kDiscoverStorageVolume;
 class DiscoverStorageVolume : public StubVisit<Schema::VisitorArrayController>,

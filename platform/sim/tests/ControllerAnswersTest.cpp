@@ -188,7 +188,7 @@ TEST_F(ControllerAnswersTest, ReportsItsPhysicalAndLogicalLuns)
     const CissAnswer head = report(0xC3, 0x02, 8);
     ASSERT_TRUE(head.sent);
     const std::uint32_t length = (head.data[0] << 24) | (head.data[1] << 16) | (head.data[2] << 8) | head.data[3];
-    EXPECT_EQ(length, 15u * 24);  // 14 drives and a tape drive
+    EXPECT_EQ(length, 16u * 24);  // 14 drives, a tape drive and the backplane's processor
     const CissAnswer physical = report(0xC3, 0x02, length + 8);
     std::vector<unsigned> numbers;
     for (std::size_t e = 0; e < length / 24; ++e) {
@@ -196,11 +196,13 @@ TEST_F(ControllerAnswersTest, ReportsItsPhysicalAndLogicalLuns)
         EXPECT_EQ(entry[3] & 0x3F, 0);
         numbers.push_back(((entry[7] & 0x3Fu) - 1) * 256 + entry[6]);
         const bool tape = numbers.back() == 14;
-        EXPECT_EQ(entry[16], numbers.back() >= 12 && !tape ? 2 : 1);  // SATA SSDs, SAS disks and the tape
+        const bool processor = numbers.back() == 20;
+        // SATA SSDs, SAS disks and the tape; the processor is of type 6.
+        EXPECT_EQ(entry[16], processor ? 6 : numbers.back() >= 12 && !tape ? 2 : 1);
         EXPECT_EQ(entry[17] & 1, tape ? 1 : 0);
     }
     EXPECT_EQ(numbers.front(), 0u);
-    EXPECT_EQ(numbers.back(), 14u);
+    EXPECT_EQ(numbers.back(), 20u);
 
     const CissAnswer logicalHead = report(0xC2, 0x01, 8);
     const std::uint32_t logicalLength = (logicalHead.data[2] << 8) | logicalHead.data[3];

@@ -551,9 +551,8 @@ TEST(DiscoverStorageEnclosureFilterTest, OkControllersAndCsmiAdaptersOnly)
     controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
     EXPECT_EQ(reason(controller), "available");
     EXPECT_EQ(reason(adapter), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
-    // Enclosures behind CSMI adapters are not looked for yet.
     adapter->SetAttribute(Core::NamedAttribute("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"));
-    EXPECT_EQ(reason(adapter), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_IMPLEMENTED");
+    EXPECT_EQ(reason(adapter), "available");
     EXPECT_EQ(reason(other), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
 }
 
