@@ -10,6 +10,7 @@ std::atomic<bool> encryptionSupport{true};
 std::atomic<bool> sanitizeSupport{true};
 std::atomic<bool> orrinCacheSupport{true};
 std::atomic<bool> orrinPathSupport{true};
+std::atomic<bool> experimentalFeatures{false};
 
 } // namespace
 
@@ -53,10 +54,21 @@ void SetOrrinPathSupportEnabled(bool enabled)
     orrinPathSupport.store(enabled);
 }
 
+bool IsExperimentalFeaturesEnabled()
+{
+    return experimentalFeatures.load();
+}
+
+void SetExperimentalFeaturesEnabled(bool enabled)
+{
+    experimentalFeatures.store(enabled);
+}
+
 void ResetCapabilityMaskSwitchesForTests()
 {
     for (std::atomic<bool>* flag : {&encryptionSupport, &sanitizeSupport, &orrinCacheSupport, &orrinPathSupport})
         flag->store(true);
+    experimentalFeatures.store(false);
 }
 
 } // namespace Schema

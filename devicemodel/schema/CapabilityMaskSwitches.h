@@ -18,7 +18,11 @@ void SetOrrinCacheSupportEnabled(bool enabled);
 bool IsOrrinPathSupportEnabled();
 void SetOrrinPathSupportEnabled(bool enabled);
 
-// Tests: all four on again.
+// Features still being tried out; off at start.
+bool IsExperimentalFeaturesEnabled();
+void SetExperimentalFeaturesEnabled(bool enabled);
+
+// Tests: the switches as at start.
 void ResetCapabilityMaskSwitchesForTests();
 
 } // namespace Schema

@@ -10,6 +10,7 @@
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
+#include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -30,10 +31,6 @@ extern const OperationRow kReadExtendedInfo;
 class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
                          public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
                          public StubOperation<kReadExtendedInfo> {};
-
-extern const OperationRow kReadLogicalDriveInfo;
-class ReadLogicalDriveInfo : public StubVisit<Schema::VisitorLogicalDrive>,
-                             public StubOperation<kReadLogicalDriveInfo> {};
 
 extern const OperationRow kReadPhysicalDriveInfo;
 class ReadPhysicalDriveInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
