@@ -7,6 +7,7 @@
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeDetailAnswers.h"
 
 namespace Sim {
 
@@ -277,6 +278,7 @@ ControllerReply SenseDriveEraseProgress(Adapter& adapter, const ControllerReques
     }
     if (c.ExtendedLogicalMaps()) {
         b.PlaceExtended("wOffsetToLogicalDriveEraseState", std::size_t(c.maxLogicalDrives) * 2);
+        FillLogicalDriveEraseWords(b, c);
     }
     return AnswerBlock(b, c);
 }

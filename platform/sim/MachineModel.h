@@ -9,6 +9,7 @@
 #include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
+#include "platform/sim/VolumeDetail.h"
 
 #include <cstdint>
 #include <deque>
@@ -104,6 +105,7 @@ struct LogicalDrive {
     // The configuration block last written by the host; fields that the
     // records above do not keep are answered from it.
     std::vector<std::uint8_t> storedConfig;
+    VolumeDetail detail;
 };
 
 struct Cache {
