@@ -8,6 +8,7 @@
 #include "platform/sim/DriveDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/IdentifyLed.h"
+#include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void ReadPorts(const json& object, const std::string& path, ArrayController& con
     std::uint8_t nextPhy = 0;
     for (std::size_t i = 0; i < ports.size(); ++i) {
         const std::string p = Index(Join(path, "ports"), i);
-        Json::ExpectObject(ports[i], p, {"name", "external", "firstPhy", "phyCount", "sasAddress"});
+        Json::ExpectObject(ports[i], p, PortDetailNames({"name", "external", "firstPhy", "phyCount", "sasAddress"}));
         Port port;
         port.name = Json::RequireString(ports[i], p, "name");
         if (port.name.size() != 2) {
@@ -95,8 +96,10 @@ void ReadPorts(const json& object, const std::string& path, ArrayController& con
         nextPhy = static_cast<std::uint8_t>(port.firstPhy + port.phyCount);
         port.sasAddress = Json::FindHex(ports[i], p, "sasAddress", 16)
                               .value_or(0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) | (i << 8));
+        ReadPortDetails(ports[i], p, controller.mode, port);
         controller.ports.push_back(port);
     }
+    StorePendingPortModes(controller);
 }
 
 bool HasPort(const ArrayController& controller, const std::string& name)
@@ -110,7 +113,8 @@ void ReadBoxes(const json& object, const std::string& path, ArrayController& con
     const json& boxes = Json::GetArray(object, path, "boxes");
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const std::string p = Index(Join(path, "boxes"), i);
-        Json::ExpectObject(boxes[i], p, {"number", "port", "bays", "external", "vendor", "productId", "serialNumber"});
+        Json::ExpectObject(boxes[i], p,
+                           BoxDetailNames({"number", "port", "bays", "external", "vendor", "productId", "serialNumber"}));
         Box box;
         box.number = static_cast<std::uint8_t>(Json::RequireUInt(boxes[i], p, "number", 1, 255));
         for (const auto& other : controller.boxes) {
@@ -127,6 +131,7 @@ void ReadBoxes(const json& object, const std::string& path, ArrayController& con
         box.vendor = Json::GetString(boxes[i], p, "vendor", "ORRIN");
         box.productId = Json::GetString(boxes[i], p, "productId", box.external ? "OR-EXT-BOX" : "OR-BACKPLANE");
         box.serialNumber = Json::GetString(boxes[i], p, "serialNumber", "");
+        ReadBoxDetails(boxes[i], p, box.details);
         controller.boxes.push_back(box);
     }
     if (controller.boxes.size() > 16) {
@@ -151,7 +156,7 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const std::string p = Index(Join(path, "physicalDrives"), i);
         const json& d = drives[i];
-        Json::ExpectObject(d, p, DriveFieldNames({"index", "port", "box", "bay", "configurationArea"}));
+        Json::ExpectObject(d, p, DriveFieldNames({"index", "port", "box", "bay", "configurationArea", "tapeKind"}));
         PhysicalDrive drive;
         drive.index = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "index", 0, 0xFFFE));
         if (drive.index >= controller.maxPhysicalDrives) {
@@ -190,6 +195,7 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
                         0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
                             (std::uint64_t(drive.index) << 4) | 0x100000,
                         drive);
+        drive.tapeKind = Json::GetBool(d, p, "tapeKind", false);
         if (Json::Has(d, "configurationArea")) {
             drive.configurationArea =
                 ReadConfigurationArea(d.at("configurationArea"), Join(p, "configurationArea"), drive);
@@ -204,7 +210,7 @@ void ReadTapes(const json& object, const std::string& path, ArrayController& con
     for (std::size_t i = 0; i < tapes.size(); ++i) {
         const std::string p = Index(Join(path, "tapeDrives"), i);
         const json& t = tapes[i];
-        Json::ExpectObject(t, p, TapeFieldNames({"index", "port", "box", "bay"}));
+        Json::ExpectObject(t, p, PathNames(TapeFieldNames({"index", "port", "box", "bay", "longConnectorName"})));
         TapeDrive tape;
         tape.index = static_cast<std::uint16_t>(Json::RequireUInt(t, p, "index", 0, 0xFFFE));
         if (tape.index >= controller.maxPhysicalDrives) {
@@ -220,6 +226,8 @@ void ReadTapes(const json& object, const std::string& path, ArrayController& con
         }
         tape.box = static_cast<std::uint8_t>(Json::GetUInt(t, p, "box", 0, 255, 0));
         tape.bay = static_cast<std::uint8_t>(Json::GetUInt(t, p, "bay", 0, 255, 0));
+        tape.longConnectorName = Json::GetString(t, p, "longConnectorName", "");
+        ReadPaths(t, p, tape.paths);
         const std::string key = std::to_string(adapterIndex) + ":" + std::to_string(tape.index);
         ReadTapeFields(t, p, key,
                        0x5F3A1C0000000000ull | (std::uint64_t(adapterIndex) << 24) |
@@ -643,21 +651,25 @@ json WriteControllerDescription(const ArrayController& controller)
     WriteControllerFeatures(controller, c);
     c["ports"] = json::array();
     for (const auto& port : controller.ports) {
-        c["ports"].push_back({{"name", port.name},
-                              {"external", port.external},
-                              {"firstPhy", port.firstPhy},
-                              {"phyCount", port.phyCount},
-                              {"sasAddress", HexDigits(port.sasAddress, 16)}});
+        json entry = {{"name", port.name},
+                      {"external", port.external},
+                      {"firstPhy", port.firstPhy},
+                      {"phyCount", port.phyCount},
+                      {"sasAddress", HexDigits(port.sasAddress, 16)}};
+        WritePortDetails(controller, port, entry);
+        c["ports"].push_back(entry);
     }
     c["boxes"] = json::array();
     for (const auto& box : controller.boxes) {
-        c["boxes"].push_back({{"number", box.number},
-                              {"port", box.port},
-                              {"bays", box.bays},
-                              {"external", box.external},
-                              {"vendor", box.vendor},
-                              {"productId", box.productId},
-                              {"serialNumber", box.serialNumber}});
+        json entry = {{"number", box.number},
+                      {"port", box.port},
+                      {"bays", box.bays},
+                      {"external", box.external},
+                      {"vendor", box.vendor},
+                      {"productId", box.productId},
+                      {"serialNumber", box.serialNumber}};
+        WriteBoxDetails(box.details, entry);
+        c["boxes"].push_back(entry);
     }
     c["physicalDrives"] = json::array();
     for (const auto& d : controller.drives) {
@@ -669,6 +681,9 @@ json WriteControllerDescription(const ArrayController& controller)
         }
         if (!d.port.empty()) {
             drive["port"] = d.port;
+        }
+        if (d.tapeKind) {
+            drive["tapeKind"] = true;
         }
         if (d.configurationArea) {
             drive["configurationArea"] = WriteConfigurationArea(*d.configurationArea);
@@ -682,6 +697,10 @@ json WriteControllerDescription(const ArrayController& controller)
         tape["port"] = t.port;
         tape["box"] = t.box;
         tape["bay"] = t.bay;
+        if (!t.longConnectorName.empty()) {
+            tape["longConnectorName"] = t.longConnectorName;
+        }
+        WritePaths(t.paths, tape);
         c["tapeDrives"].push_back(tape);
     }
     // Arrays are the groups of logical drives that share drives.

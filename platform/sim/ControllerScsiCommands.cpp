@@ -39,7 +39,8 @@ ControllerReply ReportPhysicalLuns(const ArrayController& c, std::uint32_t alloc
     };
     std::vector<Device> devices;
     for (const auto& drive : c.drives) {
-        devices.push_back({drive.index, drive.sasAddress, static_cast<std::uint8_t>(drive.sata ? 2 : 1), 0});
+        devices.push_back({drive.index, drive.sasAddress, static_cast<std::uint8_t>(drive.sata ? 2 : 1),
+                           static_cast<std::uint8_t>(drive.tapeKind ? 0x01 : 0)});
     }
     for (const auto& tape : c.tapes) {
         devices.push_back({tape.index, tape.sasAddress, 1, 0x01});  // flag bit 0: a tape

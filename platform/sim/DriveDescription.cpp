@@ -137,7 +137,9 @@ json WriteConfigurationArea(const ConfigurationArea& area)
 void ReadTapeFields(const json& t, const std::string& p, const std::string& key, std::uint64_t sasAddress,
                     TapeDrive& tape)
 {
-    tape.vendor = Json::GetString(t, p, "vendor", "ORRIN");
+    tape.obdr = Json::GetBool(t, p, "obdr", false);
+    // The maker's disaster-recovery drives identify with its short vendor id.
+    tape.vendor = Json::GetString(t, p, "vendor", tape.obdr ? "QS" : "ORRIN");
     if (tape.vendor.size() > 8) {
         Fail(Join(p, "vendor"), "a vendor identification has at most 8 characters");
     }
@@ -148,7 +150,6 @@ void ReadTapeFields(const json& t, const std::string& p, const std::string& key,
         Fail(Join(p, "firmware"), "the revision level has four characters");
     }
     tape.sasAddress = Json::FindHex(t, p, "sasAddress", 16).value_or(sasAddress);
-    tape.obdr = Json::GetBool(t, p, "obdr", false);
     tape.cdromMode = Json::GetBool(t, p, "cdromMode", false);
     if (tape.cdromMode && !tape.obdr) {
         Fail(Join(p, "cdromMode"), "only a drive with disaster recovery answers as a CD-ROM");

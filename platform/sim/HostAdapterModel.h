@@ -3,6 +3,7 @@
 // adapters with the SAS topology behind them (expanders, drives, enclosure
 // processors, tape drives), NVMe drives, and the AAC interface of the
 // array controllers that are driven through it.
+#include "platform/sim/EnclosureModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
 
 #include <cstdint>
@@ -41,6 +42,8 @@ struct TapeDrive {
     std::uint64_t sasAddress = 0;
     bool obdr = false;       // one-button disaster recovery capable
     bool cdromMode = false;  // answering as a CD-ROM (OBDR boot mode)
+    RedundantPaths paths;    // behind an array controller
+    std::string longConnectorName;
 };
 
 struct Expander {

@@ -6,6 +6,8 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/IdentifyLed.h"
+#include "platform/sim/EnclosureAnswers.h"
+#include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
@@ -31,6 +33,11 @@ std::vector<std::uint16_t> NonDiskDevices(const ArrayController& controller)
     std::vector<std::uint16_t> devices;
     for (const auto& tape : controller.tapes) {
         devices.push_back(tape.index);
+    }
+    for (const auto& drive : controller.drives) {
+        if (drive.tapeKind) {
+            devices.push_back(drive.index);
+        }
     }
     return devices;
 }
@@ -106,7 +113,8 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bEnclosureCount", c.boxes.size());
     b.Set("bExpanderCount", 0);
     b.Set("bProtocolChipCount", 1);
-    b.Set("bDrivesPerBus", c.boxes.empty() ? 0 : c.boxes.front().bays);
+    // Each box's own bus map tells which drives sit in it.
+    b.Set("bDrivesPerBus", 0);
     b.Set("bPCISlot", adapter.slot.value_or(0) & 0xFF);
     b.Set("dwMaximumSafeFullStripeSizeMB", 1024);
     b.Set("wMaximumRAID01StripeSize", 1024);
@@ -173,15 +181,22 @@ ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& re
                 inBox.push_back(drive.index);
             }
         }
+        for (const auto& tape : c.tapes) {
+            if (tape.box != 0 && tape.box == box.number) {
+                inBox.push_back(tape.index);
+            }
+        }
         b.Set("boxInquiryData.bPeripheralType", 0x0D);
-        b.SetText("boxInquiryData.sVendorID", box.vendor);
-        b.SetText("boxInquiryData.sProductID", box.productId);
+        // SCSI identification fields are padded with blanks.
+        b.SetText("boxInquiryData.sVendorID", Bytes::Padded(box.vendor, 8));
+        b.SetText("boxInquiryData.sProductID", Bytes::Padded(box.productId, 16));
         b.SetText("boxInquiryData.sProductRevision", "0100");
         b.Set("bInquiryValid", 1);
         b.Set("bPhysicalBox", box.number);
         b.SetText("sPhysicalPort", box.port);
         b.Set("bBayCount", box.bays);
         b.SetText("sChassisSerialNumber", box.serialNumber);
+        FillBoxDetails(b, box);
     }
     WritePhysicalMap(b, c, "dwInstalledDriveMap", "pbBigInstalledDriveMap", "wOffsetToExtendedInstalledDriveMap", inBox);
     WritePhysicalMap(b, c, "dwBusMap", "pbBigBusMap", "wOffsetToExtendedBusMap", inBox);
@@ -211,7 +226,8 @@ ControllerReply SenseSubsystemInformation(Adapter& adapter, const ControllerRequ
         b.Set(group + "PortInfo" + at + ".qwControllerPhyMap", phyMap);
         b.SetText(group + "PortInfo" + at + ".sPhysicalPort", port.name);
         b.SetBytes(additional + at + ".bSASAddress", Bytes::BigBytes(port.sasAddress));
-        b.Set(additional + at + ".bConnectionNumber", slot);
+        b.Set(additional + at + ".bConnectionNumber", ConnectionNumber(c, port));
+        FillPortDetails(b, port, slot);
         b.SetBytes(longName + at + ".bConnectorName",
                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(port.name.data()), port.name.size()));
         ++slot;

@@ -5,6 +5,7 @@
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
 #include "platform/sim/ControllerStatusModel.h"
+#include "platform/sim/EnclosureModel.h"
 #include "platform/sim/HostAdapterModel.h"
 #include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
@@ -52,6 +53,9 @@ struct Port {
     std::uint8_t firstPhy = 0;
     std::uint8_t phyCount = 4;
     std::uint64_t sasAddress = 0;
+    std::uint8_t mode = 0;         // as IDENTIFY CONTROLLER reports controller modes
+    std::uint8_t pendingMode = 0;  // the mode at the next restart
+    std::optional<ManagedCable> cable;
 };
 
 // A drive box (enclosure or backplane) behind a port.
@@ -63,6 +67,7 @@ struct Box {
     std::string vendor;
     std::string productId;
     std::string serialNumber;
+    BoxDetails details;
 };
 
 enum class CachingRole {

@@ -2,6 +2,7 @@
 // monitor-and-performance statistics of one drive.
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
 
@@ -35,6 +36,7 @@ ControllerReply IdentifyTape(const ArrayController& c, const TapeDrive& t)
     b.Set("bPhysicalBay", t.bay != 0 ? t.bay : 0xFF);
     b.SetBytes("bWWID", Bytes::BigBytes(t.sasAddress));
     b.Set("bBoxIndex", BoxIndex(c, t.box));
+    FillTapeLocation(b, t);
     return ControllerReply::Data(b.Bytes());
 }
 

@@ -39,6 +39,9 @@ struct PhysicalDrive {
     std::uint16_t powerOnHours = 0;
     std::uint16_t enduranceUsedPercent = 0;
     std::uint64_t sasAddress = 0;
+    // Listed by the controller among its tape-kind devices (a disk that is
+    // not in the disk map).
+    bool tapeKind = false;
     std::optional<ConfigurationArea> configurationArea;  // drives of array controllers only
 };
 

@@ -12,10 +12,14 @@
 #include "devicemodel/operations/discovery/CatalogueAssociation.h"
 #include "devicemodel/operations/discovery/DiscoverArray.h"
 #include "devicemodel/operations/discovery/DiscoverArrayController.h"
+#include "devicemodel/operations/discovery/DiscoverDriveCage.h"
 #include "devicemodel/operations/discovery/DiscoverDriveGroups.h"
 #include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
 #include "devicemodel/operations/discovery/DiscoverLogicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverPhysicalDrive.h"
+#include "devicemodel/operations/discovery/DiscoverPorts.h"
+#include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
+#include "devicemodel/operations/discovery/DiscoverTapeDrive.h"
 #include "devicemodel/operations/discovery/DriveAssociations.h"
 #include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
 #include "devicemodel/schema/Visitors.h"
@@ -34,10 +38,6 @@ class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation
 
 extern const OperationRow kDiscoverDiskExtent;
 class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
-
-extern const OperationRow kDiscoverDriveCage;
-class DiscoverDriveCage : public StubVisit<Schema::VisitorStorageEnclosure>,
-                          public StubOperation<kDiscoverDriveCage> {};
 
 extern const OperationRow kDiscoverExpander;
 class DiscoverExpander : public StubVisit<Schema::VisitorArrayController>,
@@ -59,9 +59,6 @@ class DiscoverPhy : public StubVisit<Schema::VisitorExpander>,
                     public StubVisit<Schema::VisitorSEP>,
                     public StubOperation<kDiscoverPhy> {};
 
-extern const OperationRow kDiscoverPorts;
-class DiscoverPorts : public StubVisit<Schema::VisitorArrayController>, public StubOperation<kDiscoverPorts> {};
-
 extern const OperationRow kDiscoverRemoteVolumes;
 class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
                               public StubOperation<kDiscoverRemoteVolumes> {};
@@ -71,19 +68,9 @@ class DiscoverSEP : public StubVisit<Schema::VisitorArrayController>,
                     public StubVisit<Schema::VisitorStorageEnclosure>,
                     public StubOperation<kDiscoverSEP> {};
 
-extern const OperationRow kDiscoverStorageEnclosure;
-class DiscoverStorageEnclosure : public StubVisit<Schema::VisitorArrayController>,
-                                 public StubVisit<Schema::VisitorHostBusAdapter>,
-                                 public StubOperation<kDiscoverStorageEnclosure> {};
-
 extern const OperationRow kDiscoverStorageVolume;
 class DiscoverStorageVolume : public StubVisit<Schema::VisitorArrayController>,
                               public StubVisit<Schema::VisitorHostBusAdapter>,
                               public StubOperation<kDiscoverStorageVolume> {};
-
-extern const OperationRow kDiscoverTapeDrive;
-class DiscoverTapeDrive : public StubVisit<Schema::VisitorArrayController>,
-                          public StubVisit<Schema::VisitorDriveCage>,
-                          public StubOperation<kDiscoverTapeDrive> {};
 
 } // namespace Operations

@@ -324,7 +324,7 @@ TEST_F(DriveAnswersTest, TheTapeDriveBehindTheController)
     const CissAnswer special = ReadBmic(slot1, 0x92, 1024, 14u << 24, 0);
     ASSERT_EQ(special.commandStatus, 0);
     EXPECT_EQ(special.data[14] & 0x1F, 1);
-    EXPECT_EQ(Text(special.data, 22, 8), "ORRIN   ");
+    EXPECT_EQ(Text(special.data, 22, 8), "QS      ");  // the disaster-recovery vendor id
     EXPECT_EQ(Text(special.data, 30, 16), "OR-LTO7 SAS     ");
     EXPECT_EQ(Text(special.data, 58, 3), "DR-");  // disaster recovery capable
     EXPECT_EQ(special.data[280] & 0x7F, 1);
