@@ -7,8 +7,8 @@
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
-#include "platform/sim/IdentifyLed.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/IdentifyLed.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
 #include <algorithm>
