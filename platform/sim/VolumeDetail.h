@@ -12,10 +12,10 @@ namespace Sim {
 
 struct VolumeDetail {
     // Configuration (host writes of the configuration keep their own).
-    std::uint8_t alignmentExponent = 0;       // 2^(n + 9) bytes
-    std::uint32_t otherSignature = 0;         // split-mirror partner
+    std::uint8_t alignmentExponent = 0; // 2^(n + 9) bytes
+    std::uint32_t otherSignature = 0; // split-mirror partner
     bool splitMirrorBackup = false;
-    std::uint32_t backupTimestamp = 0;        // packed date and time
+    std::uint32_t backupTimestamp = 0; // packed date and time
     bool bootDisabled = false;
     bool stripeLockUp = false;
     std::uint8_t parityDistribution = 0;
@@ -28,16 +28,16 @@ struct VolumeDetail {
     std::uint8_t spareStatus = 0;
     bool mediaExchanged = false;
     std::uint8_t expandFailure = 0;
-    bool eraseFlag = false;                   // bUnitFlags bit 7
+    bool eraseFlag = false; // bUnitFlags bit 7
     std::uint8_t encryptionFlags = 0;
     std::uint8_t additionalEncryptionFlags = 0;
     std::uint8_t redundantCablingFlags = 0;
     // SSD-cache pair.
-    std::uint8_t cacheState = 1;              // good
+    std::uint8_t cacheState = 1; // good
     std::uint32_t dirtyLines = 0;
     std::uint32_t startingDirtyLines = 0;
     std::uint8_t writePolicyReason = 0;
-    std::optional<std::uint8_t> requestedWritePolicy;  // else the current one
+    std::optional<std::uint8_t> requestedWritePolicy; // else the current one
     // Erase word of controllers beyond 32 logical drives.
     std::uint16_t eraseWord = 0;
 };

@@ -41,7 +41,8 @@ void FillVolumeConfiguration(StructureBlock& b, const LogicalDrive& ld)
     const VolumeDetail& d = ld.detail;
     b.Set("bLogicalDriveAlignment", d.alignmentExponent);
     b.Set("dwOtherVolumeSignature", d.otherSignature);
-    b.Set("bLogicalDriveProperty", WithDetailBit(b.Get("bLogicalDriveProperty"), kDetailSplitMirrorBackup, d.splitMirrorBackup));
+    b.Set("bLogicalDriveProperty",
+          WithDetailBit(b.Get("bLogicalDriveProperty"), kDetailSplitMirrorBackup, d.splitMirrorBackup));
     b.Set("dwBackupTimestamp", d.backupTimestamp);
     b.Set("bBIOSDisableFlag", WithDetailBit(b.Get("bBIOSDisableFlag"), kDetailBootDisabled, d.bootDisabled));
     b.Set("bConfigurationFlags", WithDetailBit(b.Get("bConfigurationFlags"), kDetailStripeLockUp, d.stripeLockUp));

@@ -27,7 +27,9 @@ class SenseControllerCacheConfigSettings : public SenseControllerCacheConfigStat
 public:
     static constexpr std::uint32_t kSettings = 0;
     explicit SenseControllerCacheConfigSettings(std::uint16_t volume)
-        : SenseControllerCacheConfigStatusBase(kSettings, volume) {}
+        : SenseControllerCacheConfigStatusBase(kSettings, volume)
+    {
+    }
 };
 
 // LU_CACHE_STATS: the state, dirty lines and hit counters of a caching pair.
@@ -35,7 +37,9 @@ class SenseControllerCacheConfigStatistics : public SenseControllerCacheConfigSt
 public:
     static constexpr std::uint32_t kStatistics = 1;
     explicit SenseControllerCacheConfigStatistics(std::uint16_t volume)
-        : SenseControllerCacheConfigStatusBase(kStatistics, volume) {}
+        : SenseControllerCacheConfigStatusBase(kStatistics, volume)
+    {
+    }
 };
 
 } // namespace Operations

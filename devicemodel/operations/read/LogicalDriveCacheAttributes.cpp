@@ -59,7 +59,7 @@ void PublishWritePolicy(Schema::LogicalDrive& logicalDrive, const Schema::Logica
 {
     SetValue(logicalDrive, "ATTR_NAME_CACHE_WRITE_POLICY",
              TextOf(CacheWritePolicyTexts(), AnswerField(kLogicalDriveConfigStructure, config, "bLUCacheWritePolicy"),
-                      "ATTR_VALUE_CACHE_WRITE_POLICY_UNKNOWN"));
+                    "ATTR_VALUE_CACHE_WRITE_POLICY_UNKNOWN"));
 }
 
 // The statistics of the drive's own number: its state and dirty lines.
@@ -86,8 +86,7 @@ bool PublishCachingStatistics(Schema::LogicalDrive& logicalDrive, std::uint16_t 
     return state == kDestroyedState;
 }
 
-void PublishCachingSettings(Schema::LogicalDrive& logicalDrive, const Core::DevicePtr& controller,
-                            std::uint16_t volume)
+void PublishCachingSettings(Schema::LogicalDrive& logicalDrive, const Core::DevicePtr& controller, std::uint16_t volume)
 {
     SenseControllerCacheConfigSettings sense(volume);
     if (!sense.SendWithRetry(&logicalDrive) || !controller ||
@@ -96,10 +95,10 @@ void PublishCachingSettings(Schema::LogicalDrive& logicalDrive, const Core::Devi
     const char* structure = "LU_CACHE_SENSE";
     SetValue(logicalDrive, "ATTR_NAME_CACHE_WRITE_POLICY_STATUS",
              TextOf(CacheWritePolicyStatusTexts(), AnswerField(structure, sense.Data(), "bWritePolicyReason"),
-                      "ATTR_VALUE_CACHE_WRITE_POLICY_STATUS_UNKNOWN"));
+                    "ATTR_VALUE_CACHE_WRITE_POLICY_STATUS_UNKNOWN"));
     SetValue(logicalDrive, "ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED",
              TextOf(CacheWritePolicyRequestedTexts(), AnswerField(structure, sense.Data(), "bRequestedWritePolicy"),
-                      "ATTR_VALUE_CACHE_WRITE_POLICY_REQUESTED_UNKNOWN"));
+                    "ATTR_VALUE_CACHE_WRITE_POLICY_REQUESTED_UNKNOWN"));
 }
 
 } // namespace
@@ -114,14 +113,12 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(Schema::LogicalDrive& logicalD
              acceleratorEnabled ? "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED" : "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
 
     const Core::DevicePtr controller = Core::FindOwningController(logicalDrive.GetSharedThis());
-    const bool ssdCaching =
-        controller && controller->HasAttributeWithValue("ATTR_NAME_SSD_CACHING_SUPPORTED",
-                                                        "ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE");
-    for (const char* name :
-         {"ATTR_NAME_CACHING_ASSOCIATION", "ATTR_NAME_PRIMARY_LUN", "ATTR_NAME_CACHE_LUN", "ATTR_NAME_LU_CACHE_STATE",
-          "ATTR_NAME_CACHE_ALGORITHM", "ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_NAME_CACHE_LINE_SIZE",
-          "ATTR_NAME_DIRTY_CACHE_LINES", "ATTR_NAME_STARTING_DIRTY_CACHE_LINES",
-          "ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT"})
+    const bool ssdCaching = controller && controller->HasAttributeWithValue("ATTR_NAME_SSD_CACHING_SUPPORTED",
+                                                                            "ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE");
+    for (const char* name : {"ATTR_NAME_CACHING_ASSOCIATION", "ATTR_NAME_PRIMARY_LUN", "ATTR_NAME_CACHE_LUN",
+                             "ATTR_NAME_LU_CACHE_STATE", "ATTR_NAME_CACHE_ALGORITHM", "ATTR_NAME_CACHE_WRITE_POLICY",
+                             "ATTR_NAME_CACHE_LINE_SIZE", "ATTR_NAME_DIRTY_CACHE_LINES",
+                             "ATTR_NAME_STARTING_DIRTY_CACHE_LINES", "ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT"})
         logicalDrive.RemoveAttribute(name);
 
     const std::uint64_t bits = field("bLUCacheBits");
@@ -134,9 +131,9 @@ void ReadLogicalDriveInfo::PublishCacheAttributes(Schema::LogicalDrive& logicalD
             primary = PublishAssociation(logicalDrive, bits, number, other);
             PublishWritePolicy(logicalDrive, config);
             PublishCachingSettings(logicalDrive, controller, (bits & kPrimaryVolumeBit) != 0 ? other : number);
-            SetValue(logicalDrive, "ATTR_NAME_CACHE_ALGORITHM",
-                     TextOf(CacheAlgorithmTexts(), field("bLUCacheCachingAlgorithm"),
-                              "ATTR_VALUE_CACHE_ALGORITHM_UNKNOWN"));
+            SetValue(
+                logicalDrive, "ATTR_NAME_CACHE_ALGORITHM",
+                TextOf(CacheAlgorithmTexts(), field("bLUCacheCachingAlgorithm"), "ATTR_VALUE_CACHE_ALGORITHM_UNKNOWN"));
             SetValue(logicalDrive, "ATTR_NAME_CACHE_LINE_SIZE",
                      static_cast<unsigned int>(field("dwCacheLineSizeBlocks")));
         }

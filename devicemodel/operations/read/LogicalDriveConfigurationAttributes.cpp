@@ -53,7 +53,8 @@ void PublishIdentity(Schema::LogicalDrive& logicalDrive)
     if (identify.SendWithRetry(&logicalDrive)) {
         const auto answer = identify.Data().ByteSpan();
         if (auto label = Structures::FieldBytes(kIdentify, "sVolumeLabel", answer))
-            SetUnlessEmpty(logicalDrive, "ATTR_NAME_LOGICAL_DRIVE_NAME", CleanVolumeLabel(label->data(), label->size()));
+            SetUnlessEmpty(logicalDrive, "ATTR_NAME_LOGICAL_DRIVE_NAME",
+                           CleanVolumeLabel(label->data(), label->size()));
         if (auto page83 = Structures::FieldBytes(kIdentify, "bPage83Identifier", answer))
             SetUnlessEmpty(logicalDrive, "ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER",
                            UniqueIdentifierText(page83->data(), page83->size()));
@@ -77,8 +78,10 @@ void PublishMixingWarning(Schema::LogicalDrive& logicalDrive)
     const Core::DevicePtr array = finder.FindFirst(Core::DeviceFinder::Upward);
     const Core::DevicePtr controller = Core::FindOwningController(logicalDrive.GetSharedThis());
     if (array && controller &&
-        array->HasAttributeWithValue("ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH") &&
-        logicalDrive.HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON") &&
+        array->HasAttributeWithValue("ATTR_NAME_ACCELERATION_MODE",
+                                     "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH") &&
+        logicalDrive.HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
+                                           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON") &&
         controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_YARWICK_MIXING_SUPPORTED",
                                           "ATTR_VALUE_ENCRYPTION_YARWICK_MIXING_SUPPORTED_FALSE"))
         SetValue(logicalDrive, "ATTR_NAME_ENCRYPTION_YARWICK_MIXING_WARNING",
@@ -108,8 +111,8 @@ std::string CleanVolumeLabel(const unsigned char* label, std::size_t length)
 std::string FormatBackupTimestamp(std::uint32_t packed)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u", packed >> 20, (packed >> 16) & 0xF, (packed >> 11) & 0x1F,
-                  (packed >> 6) & 0x1F, packed & 0x3F);
+    std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u", packed >> 20, (packed >> 16) & 0xF,
+                  (packed >> 11) & 0x1F, (packed >> 6) & 0x1F, packed & 0x3F);
     return text;
 }
 

@@ -58,13 +58,16 @@ void ReadLogicalDriveInfo::PublishGeometryAttributes(Schema::LogicalDrive& logic
     Schema::GetDataOffsetAndBlocksPerDrive(logicalDrive.GetSharedThis(), config, dataOffset, blocksPerDrive);
 
     SetValue(logicalDrive, "ATTR_NAME_HEADS", Common::UInt64ToString(field("logicalDriveParamTable.bMaxHeads")));
-    SetValue(logicalDrive, "ATTR_NAME_SECTORS", Common::UInt64ToString(field("logicalDriveParamTable.bSectorsPerTrack")));
-    SetValue(logicalDrive, "ATTR_NAME_CYLINDERS", Common::UInt64ToString(field("logicalDriveParamTable.wMaxCylinders")));
+    SetValue(logicalDrive, "ATTR_NAME_SECTORS",
+             Common::UInt64ToString(field("logicalDriveParamTable.bSectorsPerTrack")));
+    SetValue(logicalDrive, "ATTR_NAME_CYLINDERS",
+             Common::UInt64ToString(field("logicalDriveParamTable.wMaxCylinders")));
     SetValue(logicalDrive, "ATTR_NAME_TOTAL_BLOCKS", Common::UInt64ToString(field("wAssignedDrives") * blocksPerDrive));
     SetValue(logicalDrive, "ATTR_NAME_BLOCKS_PER_DRIVE", Common::UInt64ToString(blocksPerDrive));
     const std::uint64_t blocksOnVolume = field("dwBlocksOnVolume");
-    SetValue(logicalDrive, "ATTR_NAME_USEABLE_BLOCKS",
-             Common::UInt64ToString(blocksOnVolume == kDefersTo64Bit ? field("qwBigBlocksInLogicalDrive") : blocksOnVolume));
+    SetValue(
+        logicalDrive, "ATTR_NAME_USEABLE_BLOCKS",
+        Common::UInt64ToString(blocksOnVolume == kDefersTo64Bit ? field("qwBigBlocksInLogicalDrive") : blocksOnVolume));
     const std::uint64_t blockSize = field("wBlockSize") != 0 ? field("wBlockSize") : kDefaultBlockSize;
     SetValue(logicalDrive, "ATTR_NAME_BLOCK_SIZE", Common::UInt64ToString(blockSize));
     if (BitSet(field("bLogicalDriveProperty"), 0))

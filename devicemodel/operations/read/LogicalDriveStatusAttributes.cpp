@@ -95,9 +95,10 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(Schema::LogicalDrive& logical
     std::uint64_t left = field("dwBlocksLeftToRecover");
     if (left == kDefersTo64Bit && field("qwBigBlocksLeftToRecover") != 0)
         left = field("qwBigBlocksLeftToRecover");
-    for (const char* name : {"ATTR_NAME_BLOCKS_LEFT_TO_REBUILD", "ATTR_NAME_BLOCKS_LEFT_TO_EXPAND",
-                             "ATTR_NAME_REBUILD_PERCENT_COMPLETE", "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE",
-                             "ATTR_NAME_EXPAND_PERCENT_COMPLETE", "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED"})
+    for (const char* name :
+         {"ATTR_NAME_BLOCKS_LEFT_TO_REBUILD", "ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "ATTR_NAME_REBUILD_PERCENT_COMPLETE",
+          "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
+          "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED"})
         logicalDrive.RemoveAttribute(name);
 
     const std::uint64_t blocksPerDrive = LastAttributeNumber(logicalDrive, "ATTR_NAME_BLOCKS_PER_DRIVE");
@@ -109,21 +110,23 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(Schema::LogicalDrive& logical
         SetValue(logicalDrive, "ATTR_NAME_BLOCKS_LEFT_TO_REBUILD", leftText);
         if (const std::optional<double> done = PercentDone(blocksPerDrive, left)) {
             SetValue(logicalDrive, "ATTR_NAME_REBUILD_PERCENT_COMPLETE", Common::DoubleToString(*done));
-            const auto faultTolerance = static_cast<std::uint16_t>(
-                LastAttributeNumber(logicalDrive, "ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE"));
+            const auto faultTolerance =
+                static_cast<std::uint16_t>(LastAttributeNumber(logicalDrive, "ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE"));
             const std::uint64_t replacements = DriveMaps::ReplacementDriveMap(logicalDrive, status).CountDrives();
             // Each replaced drive still rebuilding counts its share of the
             // tolerance as done only as far as the rebuild is.
             if (faultTolerance != 0 && faultTolerance >= replacements) {
                 const double share = 100.0 / faultTolerance;
-                SetValue(logicalDrive, "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE",
-                         Common::DoubleToString(double(faultTolerance - replacements) * share + *done / faultTolerance));
+                SetValue(
+                    logicalDrive, "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE",
+                    Common::DoubleToString(double(faultTolerance - replacements) * share + *done / faultTolerance));
             }
         }
     } else if (unitStatus == "ATTR_VALUE_STATUS_READY_FOR_RECOVERY") {
         SetValue(logicalDrive, "ATTR_NAME_BLOCKS_LEFT_TO_REBUILD", leftText);
         SetValue(logicalDrive, "ATTR_NAME_REBUILD_PERCENT_COMPLETE", nothingDone);
-    } else if (unitStatus == "ATTR_VALUE_STATUS_EXPANDING" || unitStatus == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING" ||
+    } else if (unitStatus == "ATTR_VALUE_STATUS_EXPANDING" ||
+               unitStatus == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING" ||
                unitStatus == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION") {
         SetValue(logicalDrive, "ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", leftText);
         if (const std::optional<double> done = PercentDone(useable, left))

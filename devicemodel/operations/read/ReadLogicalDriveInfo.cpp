@@ -49,7 +49,8 @@ std::string LogicalDriveType(const Core::DevicePtr& logicalDrive, std::uint8_t p
         return data;
     const bool backupHalf = (property & kPropertySplitMirrorBackup) != 0;
     const Core::DevicePtr partner = FindMirrorPartnerLogicalDrive(logicalDrive);
-    if (!partner || !Schema::IsMirrorTwinLogicalDrive(*logicalDrive, Core::FindOwningController(logicalDrive), *partner))
+    if (!partner ||
+        !Schema::IsMirrorTwinLogicalDrive(*logicalDrive, Core::FindOwningController(logicalDrive), *partner))
         return backupHalf ? "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN" : data;
     const bool partnerHidden =
         partner->HasAttributeWithValue("ATTR_NAME_IS_VOLUME_HIDDEN", "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
@@ -163,7 +164,8 @@ void ReadLogicalDriveInfo::PublishLogicalDriveType(Schema::LogicalDrive& logical
         Schema::GetLogicalDriveNumber(logicalDrive));
     Core::OperationReturn ignored("ATTR_VALUE_STATUS_SUCCESS");
     SysMod::ExecuteBmicAndReportFailure(sense, logicalDrive, ignored);
-    const auto property = static_cast<std::uint8_t>(AnswerField(kLogicalDriveConfigStructure, sense.Data(), "bLogicalDriveProperty"));
+    const auto property =
+        static_cast<std::uint8_t>(AnswerField(kLogicalDriveConfigStructure, sense.Data(), "bLogicalDriveProperty"));
     SetValue(logicalDrive, "ATTR_NAME_LOGICAL_DRIVE_TYPE", LogicalDriveType(logicalDrive.GetSharedThis(), property));
 }
 
@@ -172,7 +174,7 @@ void ReadLogicalDriveInfo::MarkRebuildingDrives(Schema::LogicalDrive& logicalDri
 {
     const std::uint64_t kNone8 = 0xFF;
     const std::uint64_t kNone16 = 0xFFFF;
-        std::vector<std::uint64_t> rebuilding;
+    std::vector<std::uint64_t> rebuilding;
     const std::uint64_t big = AnswerField(kLogicalDriveStatusStructure, status, "bBigDriveRebuilding");
     const std::uint64_t extended = AnswerField(kLogicalDriveStatusStructure, status, "wExtendedDriveRebuilding");
     if (big != kNone8) {

@@ -36,7 +36,8 @@ public:
 
 private:
     void ReadTopDown(Schema::LogicalDrive& logicalDrive, Core::OperationReturn& result);
-    void PublishConfigurationAttributes(Schema::LogicalDrive& logicalDrive, const Schema::LogicalDriveConfigBuffer& config);
+    void PublishConfigurationAttributes(Schema::LogicalDrive& logicalDrive,
+                                        const Schema::LogicalDriveConfigBuffer& config);
     void PublishGeometryAttributes(Schema::LogicalDrive& logicalDrive, const Schema::LogicalDriveConfigBuffer& config);
     void PublishCacheAttributes(Schema::LogicalDrive& logicalDrive, const Schema::LogicalDriveConfigBuffer& config);
     void PublishFullStripeSize(Schema::LogicalDrive& logicalDrive, const Schema::LogicalDriveConfigBuffer& config);
