@@ -30,8 +30,8 @@ std::uint32_t ReadBackupTime(const json& object, const std::string& path)
 std::string BackupTimeText(std::uint32_t packed)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u", packed >> 20, (packed >> 16) & 0xF, (packed >> 11) & 0x1F,
-                  (packed >> 6) & 0x1F, packed & 0x3F);
+    std::snprintf(text, sizeof text, "%u-%02u-%02u %02u:%02u", packed >> 20, (packed >> 16) & 0xF,
+                  (packed >> 11) & 0x1F, (packed >> 6) & 0x1F, packed & 0x3F);
     return text;
 }
 

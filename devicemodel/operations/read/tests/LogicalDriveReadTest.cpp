@@ -139,7 +139,8 @@ TEST_F(LogicalDriveRead, FailedConfigurationSenseEndsTheRead)
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x50, "big"), Sim::Fault::CommandStatus(4));
     const Core::OperationReturn result = ReadAlone(drive);
     EXPECT_FALSE(result.IsSuccess());
-    EXPECT_TRUE(result.HasAttribute("ATTR_NAME_LOW_LEVEL_STATUS") || result.HasAttribute("ATTR_NAME_SCSI_COMMAND_STATUS"));
+    EXPECT_TRUE(result.HasAttribute("ATTR_NAME_LOW_LEVEL_STATUS") ||
+                result.HasAttribute("ATTR_NAME_SCSI_COMMAND_STATUS"));
     EXPECT_EQ(Sent("big"), (std::vector<std::uint8_t>{0x50}));
     // The drive keeps the status of its last reading; the erase state is gone.
     EXPECT_EQ(drive->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS");
@@ -154,7 +155,8 @@ TEST_F(LogicalDriveRead, PublishesIdentityAndLayout)
     EXPECT_EQ(rebuilding->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"), "Rebuilding");
     EXPECT_EQ(rebuilding->GetValueFor("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER").size(), 32u);
     EXPECT_EQ(rebuilding->GetValueFor("ATTR_NAME_PARITY_SHIFT"), "ATTR_VALUE_PARITY_SHIFT_EVERY_16_STRIPES");
-    EXPECT_EQ(rebuilding->GetValueFor("ATTR_NAME_PARITY_DISTRIBUTION"), "ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC");
+    EXPECT_EQ(rebuilding->GetValueFor("ATTR_NAME_PARITY_DISTRIBUTION"),
+              "ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC");
     const Core::AttributeValueList states = rebuilding->GetAttribute("ATTR_NAME_STATE").ToList();
     ASSERT_EQ(states.Size(), 1u);
     EXPECT_EQ(states.begin()->ToString(), "ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP");
@@ -368,8 +370,10 @@ TEST_F(LogicalDriveRead, EraseProgressOnTheLargerController)
 TEST_F(LogicalDriveRead, EraseOnASmallControllerPublishesNoEraseState)
 {
     // Up to 32 logical drives the controller keeps no erase word per drive.
-    Open(Replace(MachineText(), "\"status\": \"recovering\",\n                \"volume\": {\"blocksLeft\": 128000",
-                 "\"status\": \"eraseInProgress\",\n                \"volume\": {\"eraseWord\": 10338, \"blocksLeft\": 128000"));
+    const std::string recovering = "\"status\": \"recovering\",\n                \"volume\": {\"blocksLeft\": 128000";
+    Open(Replace(MachineText(), recovering,
+                 "\"status\": \"eraseInProgress\",\n                \"volume\": {\"eraseWord\": 10338, "
+                 "\"blocksLeft\": 128000"));
     const Core::DevicePtr drive = Volume("1", 0);
     EXPECT_EQ(drive->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS");
     EXPECT_FALSE(drive->HasAttribute("ATTR_NAME_ERASE_STATUS"));
