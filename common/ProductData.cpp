@@ -4,6 +4,9 @@
 // machine alike. Keep the tables consistent with each other.
 #include "common/ProductData.h"
 
+#include <iterator>
+
+
 namespace Common::ProductData {
 
 namespace {
@@ -634,6 +637,34 @@ std::span<const char* const> ZoningEnclosureProducts()
 std::span<const HostBusAdapterModel> HostBusAdapterModels()
 {
     return kHostBusAdapterModels;
+}
+
+namespace {
+
+constexpr const char* kSanitizeWhitelist[] = {
+    "OSS0400SBKA", "OSS0800SBKA", "OSS1600SBKA", "OSS3200SBKA", "OSS0480SMWA", "OSS0960SMWA", "OSS1920SMWA",
+    "OSS3840SMWA", "OSS7680SMWA", "OSA0240SRIA", "OSA0480SRIA", "OSA0960SRIA", "OSA1920SRIA", "OSA3840SRIA",
+    "OSA0400SMUA", "OSA0800SMUA", "OSA1600SMUA", "OHS1200SENA", "OHS2400SENA", "",
+};
+static_assert(std::size(kSanitizeWhitelist) == kSanitizeWhitelistModelCount + 1);
+
+constexpr FirmwareQuirk kMinimumFirmwareQuirk{"ATA     OSA0480GQRK", {"QR01", "QR02", "QR03"}, "QR04"};
+
+} // namespace
+
+std::span<const char* const> SanitizeWhitelist()
+{
+    return kSanitizeWhitelist;
+}
+
+const FirmwareQuirk& MinimumFirmwareQuirk()
+{
+    return kMinimumFirmwareQuirk;
+}
+
+const char* LocationHintControllerName()
+{
+    return "ATTR_VALUE_CONTROLLER_NAME_SELHOLM";
 }
 
 } // namespace Common::ProductData

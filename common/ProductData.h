@@ -173,4 +173,29 @@ struct HostBusAdapterModel {
 // Five models.
 std::span<const HostBusAdapterModel> HostBusAdapterModels();
 
+
+
+// --- Physical drives -------------------------------------------------------------
+
+// The maker's drive model numbers (11 characters each) whose sanitize erase
+// is known to work even when the drive does not report its sanitize page:
+// 19 models followed by one empty entry that ends the list.
+std::span<const char* const> SanitizeWhitelist();
+inline constexpr std::size_t kSanitizeWhitelistModelCount = 19;
+
+// A drive model that reports no minimum good firmware although three early
+// revisions of it need an update: its 40-byte model field trimmed (the
+// vendor field "ATA" padded to 8 characters, then the model number), the
+// three revisions and the revision they need.
+struct FirmwareQuirk {
+    const char* model;
+    const char* affectedRevisions[3];
+    const char* minimumRevision;
+};
+const FirmwareQuirk& MinimumFirmwareQuirk();
+
+// The one controller model whose internal bays 6 and 7 sit at different
+// distances from its memory: bay 6 of box 0 farthest, bay 7 closest.
+const char* LocationHintControllerName();
+
 } // namespace Common::ProductData

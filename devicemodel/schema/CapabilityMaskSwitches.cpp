@@ -10,9 +10,30 @@ std::atomic<bool> encryptionSupport{true};
 std::atomic<bool> sanitizeSupport{true};
 std::atomic<bool> orrinCacheSupport{true};
 std::atomic<bool> orrinPathSupport{true};
-std::atomic<bool> experimentalFeatures{false};
+std::atomic<bool> experimental{false};
+std::atomic<bool> controllerInfoRead{false};
 
 } // namespace
+
+bool IsExperimentalEnabled()
+{
+    return experimental.load();
+}
+
+void SetExperimentalEnabled(bool enabled)
+{
+    experimental.store(enabled);
+}
+
+bool IsControllerInfoReadEnabled()
+{
+    return controllerInfoRead.load();
+}
+
+void SetControllerInfoReadEnabled(bool enabled)
+{
+    controllerInfoRead.store(enabled);
+}
 
 bool IsEncryptionSupportEnabled()
 {
@@ -54,21 +75,12 @@ void SetOrrinPathSupportEnabled(bool enabled)
     orrinPathSupport.store(enabled);
 }
 
-bool IsExperimentalFeaturesEnabled()
-{
-    return experimentalFeatures.load();
-}
-
-void SetExperimentalFeaturesEnabled(bool enabled)
-{
-    experimentalFeatures.store(enabled);
-}
-
 void ResetCapabilityMaskSwitchesForTests()
 {
     for (std::atomic<bool>* flag : {&encryptionSupport, &sanitizeSupport, &orrinCacheSupport, &orrinPathSupport})
         flag->store(true);
-    experimentalFeatures.store(false);
+    experimental.store(false);
+    controllerInfoRead.store(false);
 }
 
 } // namespace Schema

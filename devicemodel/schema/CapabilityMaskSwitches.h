@@ -1,8 +1,20 @@
 #pragma once
 // Process-wide switches that hide controller features from the whole system
-// even where the controller reports them. Each is on at start and is written
-// only by the capability-mask setting.
+// even where the controller reports them, and switches that offer behaviour
+// that is off by default. They are written only by the capability-mask
+// setting.
 namespace Schema {
+
+// Off at start: features still being tried out.
+bool IsExperimentalEnabled();
+void SetExperimentalEnabled(bool enabled);
+
+// Off at start: the physical-drive read reads the record that the creating
+// controller left in the drive's reserved area.
+bool IsControllerInfoReadEnabled();
+void SetControllerInfoReadEnabled(bool enabled);
+
+// The feature switches below are on at start.
 
 bool IsEncryptionSupportEnabled();
 void SetEncryptionSupportEnabled(bool enabled);
@@ -18,11 +30,7 @@ void SetOrrinCacheSupportEnabled(bool enabled);
 bool IsOrrinPathSupportEnabled();
 void SetOrrinPathSupportEnabled(bool enabled);
 
-// Features still being tried out; off at start.
-bool IsExperimentalFeaturesEnabled();
-void SetExperimentalFeaturesEnabled(bool enabled);
-
-// Tests: the switches as at start.
+// Tests: every switch back to its state at start.
 void ResetCapabilityMaskSwitchesForTests();
 
 } // namespace Schema

@@ -1,6 +1,7 @@
 #include "platform/sim/AtaDrive.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/FirmwareDownload.h"
 
 #include <algorithm>
@@ -272,6 +273,10 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
             // Status: the last sanitize completed; progress at its end.
             out.registers.count = 0x8000;
             out.registers.lba = 0xFFFF;
+            if (drive.details.sanitizingPercent) {
+                out.registers.count = 0x4000;
+                out.registers.lba = SanitizeProgress(*drive.details.sanitizingPercent);
+            }
             return out;
         }
         const std::uint64_t signature = in.features == 0x0011   ? 0x43727970ull

@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
+#include "platform/sim/DriveStatusDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/IdentifyLed.h"
@@ -156,7 +157,11 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const std::string p = Index(Join(path, "physicalDrives"), i);
         const json& d = drives[i];
-        Json::ExpectObject(d, p, DriveFieldNames({"index", "port", "box", "bay", "configurationArea", "tapeKind"}));
+        std::vector<const char*> names =
+            DriveFieldNames({"index", "port", "box", "bay", "configurationArea", "tapeKind"});
+        const std::vector<const char*> statusNames = DriveStatusFieldNames();
+        names.insert(names.end(), statusNames.begin(), statusNames.end());
+        Json::ExpectObject(d, p, names);
         PhysicalDrive drive;
         drive.index = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "index", 0, 0xFFFE));
         if (drive.index >= controller.maxPhysicalDrives) {
@@ -196,6 +201,7 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
                             (std::uint64_t(drive.index) << 4) | 0x100000,
                         drive);
         drive.tapeKind = Json::GetBool(d, p, "tapeKind", false);
+        ReadDriveStatusDetails(d, p, drive.details);
         if (Json::Has(d, "configurationArea")) {
             drive.configurationArea =
                 ReadConfigurationArea(d.at("configurationArea"), Join(p, "configurationArea"), drive);
@@ -688,6 +694,7 @@ json WriteControllerDescription(const ArrayController& controller)
         if (d.configurationArea) {
             drive["configurationArea"] = WriteConfigurationArea(*d.configurationArea);
         }
+        WriteDriveStatusDetails(d.details, drive);
         c["physicalDrives"].push_back(drive);
     }
     c["tapeDrives"] = json::array();

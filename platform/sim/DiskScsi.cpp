@@ -6,6 +6,7 @@
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ConfigurationArea.h"
+#include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/FirmwareDownload.h"
 
 #include <algorithm>
@@ -164,7 +165,8 @@ ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
     case 0x35:  // SYNCHRONIZE CACHE
         return ControllerReply::Done();
     case 0x03:
-        return DataCut(FixedSense(0x00, 0x00, 0x00), cdb.size() >= 5 ? cdb[4] : 0);
+        return DataCut(SanitizingSense(unit.drive).value_or(FixedSense(0x00, 0x00, 0x00)),
+                       cdb.size() >= 5 ? cdb[4] : 0);
     case 0x12:
         return cdb.size() >= 6 ? AnswerDiskInquiry(unit, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x15:  // MODE SELECT(6): the settings are taken and forgotten

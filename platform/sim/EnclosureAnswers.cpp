@@ -50,6 +50,13 @@ void FillAlarms(StructureBlock& bus, const BoxAlarms& alarms)
     bus.Set("alarmData.bTempStatus", temperature);
 }
 
+std::span<const std::uint8_t> TextBytes(const std::string& text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+} // namespace
+
 // The same layout in both answers: present and failure maps, the active
 // path and eight (port, box) pairs.
 void FillPaths(StructureBlock& block, const RedundantPaths& paths)
@@ -67,13 +74,6 @@ void FillPaths(StructureBlock& block, const RedundantPaths& paths)
     block.Set("bRedundantPathFailureMap", failed);
     block.Set("bActivePathNumber", paths.paths.empty() ? 0 : paths.active);
 }
-
-std::span<const std::uint8_t> TextBytes(const std::string& text)
-{
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-} // namespace
 
 void FillPortDetails(StructureBlock& subsystem, const Port& port, std::size_t entry)
 {

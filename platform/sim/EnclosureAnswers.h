@@ -17,4 +17,9 @@ void FillBoxDetails(StructureBlock& bus, const Box& box);
 
 void FillTapeLocation(StructureBlock& status, const TapeDrive& tape);
 
+// The redundant paths as SENSE BUS PARAMETERS and IDENTIFY PHYSICAL DRIVE
+// both lay them out: present and failure maps, the active path and eight
+// (port, box) pairs.
+void FillPaths(StructureBlock& block, const RedundantPaths& paths);
+
 } // namespace Sim

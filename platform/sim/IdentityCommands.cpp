@@ -4,6 +4,7 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/EnclosureAnswers.h"
@@ -290,7 +291,8 @@ ControllerReply SenseDriveEraseProgress(Adapter& adapter, const ControllerReques
     b.Set("bSupportFlags", 0x01);
     // The per-drive erase states exist only beyond the fixed limits.
     if (c.ExtendedPhysicalMaps()) {
-        b.PlaceExtended("wOffsetToPhysicalDriveEraseState", std::size_t(c.maxPhysicalDrives) * 2);
+        FillDriveEraseWords(b, b.PlaceExtended("wOffsetToPhysicalDriveEraseState", std::size_t(c.maxPhysicalDrives) * 2),
+                            c);
     }
     if (c.ExtendedLogicalMaps()) {
         b.PlaceExtended("wOffsetToLogicalDriveEraseState", std::size_t(c.maxLogicalDrives) * 2);

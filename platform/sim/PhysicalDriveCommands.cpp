@@ -2,6 +2,7 @@
 // monitor-and-performance statistics of one drive.
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
+#include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
@@ -89,6 +90,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     auto id = Bytes::BigBytes(d->sasAddress);
     id.resize(16, 0);
     b.SetBytes("bDeviceUniqueID", id);
+    FillDriveStatusDetails(b, c, *d);
     return ControllerReply::Data(b.Bytes());
 }
 

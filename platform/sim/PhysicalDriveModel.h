@@ -1,6 +1,8 @@
 #pragma once
 // A physical drive of the simulated machine, behind an array controller or
 // a host bus adapter.
+#include "platform/sim/DriveStatusModel.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +45,7 @@ struct PhysicalDrive {
     // not in the disk map).
     bool tapeKind = false;
     std::optional<ConfigurationArea> configurationArea;  // drives of array controllers only
+    DriveStatusDetails details;                          // drives of array controllers only
 };
 
 } // namespace Sim

@@ -2,7 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/schema/DriveCage.h"
 #include "devicemodel/schema/StorageEnclosure.h"
 #include "devicemodel/structures/DriveMapInstances.h"
@@ -29,14 +29,14 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
         // The map is read within the answer, wherever its offset field points.
         PhysicalDriveMap bays(enclosure);
         bays.OrWith(DriveMaps::BusMap(enclosure, command.Data()));
-        const std::string location = AnswerText(kBusParametersAnswer, "sPhysicalPort", bus);
+        const std::string location = FieldText(kBusParametersAnswer, "sPhysicalPort", bus);
         Core::DevicePtr cage(new Schema::DriveCage(box, port, location, bays));
         for (const auto& [name, field] : {std::pair{"ATTR_NAME_PRODUCT_ID", "boxInquiryData.sProductID"},
                                           std::pair{"ATTR_NAME_VENDOR_ID", "boxInquiryData.sVendorID"},
                                           std::pair{"ATTR_NAME_FIRMWARE_REVISION", "boxInquiryData.sProductRevision"}})
-            cage->SetAttributeUnlessEmpty(Core::NamedAttribute(name, AnswerText(kBusParametersAnswer, field, bus)));
+            cage->SetAttributeUnlessEmpty(Core::NamedAttribute(name, FieldText(kBusParametersAnswer, field, bus)));
         cage->SetAttributeUnlessEmpty(Core::NamedAttribute(
-            "ATTR_NAME_DRIVE_BAYS", Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "bBayCount", bus))));
+            "ATTR_NAME_DRIVE_BAYS", Common::UInt64ToString(FieldValue(kBusParametersAnswer, "bBayCount", bus))));
         cage->SetAttributeUnlessEmpty(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
         AddChildToParent(*this, enclosure, cage);
     }

@@ -2,7 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/Port.h"
@@ -68,9 +68,9 @@ std::string PortName(const PortGroup& group, std::uint8_t index, bool longNames,
 {
     std::string name;
     if (longNames)
-        name = TrimmedAnswerText(kSubsystemAnswer, Entry(group.longNames, index) + ".bConnectorName", subsystem);
+        name = TrimmedFieldText(kSubsystemAnswer, Entry(group.longNames, index) + ".bConnectorName", subsystem);
     if (name.empty())
-        name = TrimmedAnswerText(kSubsystemAnswer, Entry(group.portInfo, index) + ".sPhysicalPort", subsystem);
+        name = TrimmedFieldText(kSubsystemAnswer, Entry(group.portInfo, index) + ".sPhysicalPort", subsystem);
     if (name.empty())
         name = std::to_string(index + 1) + group.fallbackSuffix;
     return name;
@@ -88,19 +88,19 @@ void SetPortConnectionAttributes(Schema::Port& port, const std::string& entry, b
         return;
     }
     const auto connection =
-        static_cast<std::uint8_t>(AnswerValue(kSubsystemAnswer, entry + ".bConnectionNumber", subsystem));
-    const std::uint8_t mode = ModeIndex(AnswerValue(kSubsystemAnswer, entry + ".bConnectionMode", subsystem));
+        static_cast<std::uint8_t>(FieldValue(kSubsystemAnswer, entry + ".bConnectionNumber", subsystem));
+    const std::uint8_t mode = ModeIndex(FieldValue(kSubsystemAnswer, entry + ".bConnectionMode", subsystem));
     // A connection number beyond the 16 configured modes has no pending mode.
     const std::uint8_t pending =
         connection < kConnectorModes
-            ? ModeIndex(AnswerValue(kParameters, "bConnectorMode[" + std::to_string(connection) + "]", parameters))
+            ? ModeIndex(FieldValue(kParameters, "bConnectorMode[" + std::to_string(connection) + "]", parameters))
             : kUnknownMode;
     SetValueUnlessEmpty(port, "ATTR_NAME_PORT_CONNECTION_NUMBER", connection);
     SetValueUnlessEmpty(port, "ATTR_NAME_PORT_MODE", kPortModes[mode]);
     SetValueUnlessEmpty(port, "ATTR_NAME_PENDING_PORT_MODE", kPendingPortModes[pending]);
     SetValueUnlessEmpty(
         port, "ATTR_NAME_PORT_MODE_SUPPORT_BITMAP",
-        static_cast<std::uint8_t>(AnswerValue(kSubsystemAnswer, entry + ".bConnModeSupport", subsystem)));
+        static_cast<std::uint8_t>(FieldValue(kSubsystemAnswer, entry + ".bConnModeSupport", subsystem)));
     SetValueUnlessEmpty(port, "ATTR_NAME_PORT_MODE_CHANGED",
                         mode == pending ? "ATTR_VALUE_PORT_MODE_CHANGED_FALSE" : "ATTR_VALUE_PORT_MODE_CHANGED_TRUE");
 }
@@ -120,7 +120,7 @@ void SetPortManagedCableAttributes(Schema::ArrayController& controller, Schema::
     if (!ManagesCables(controller))
         return;
     const std::string entry = Entry("managedCableInfo", index) + ".";
-    const std::uint64_t state = AnswerValue(kSubsystemAnswer, entry + "dwCableState", subsystem);
+    const std::uint64_t state = FieldValue(kSubsystemAnswer, entry + "dwCableState", subsystem);
     if ((state & 0x1) == 0) {
         SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_CONNECTED", "ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE");
         return;
@@ -141,13 +141,13 @@ void SetPortManagedCableAttributes(Schema::ArrayController& controller, Schema::
             SetValueUnlessEmpty(port, bit.name, bit.value);
     }
     SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_LENGTH",
-                        static_cast<unsigned short>(AnswerValue(kSubsystemAnswer, entry + "wCableLength", subsystem)));
+                        static_cast<unsigned short>(FieldValue(kSubsystemAnswer, entry + "wCableLength", subsystem)));
     SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_SERIALNO",
-                        TrimmedAnswerText(kSubsystemAnswer, entry + "bVendorSerialNumber", subsystem));
+                        TrimmedFieldText(kSubsystemAnswer, entry + "bVendorSerialNumber", subsystem));
     SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_REVISION",
-                        TrimmedAnswerText(kSubsystemAnswer, entry + "bVendorRevision", subsystem));
+                        TrimmedFieldText(kSubsystemAnswer, entry + "bVendorRevision", subsystem));
     SetValueUnlessEmpty(port, "ATTR_NAME_MANAGED_CABLE_PARTNO",
-                        TrimmedAnswerText(kSubsystemAnswer, entry + "bVendorPartNumber", subsystem));
+                        TrimmedFieldText(kSubsystemAnswer, entry + "bVendorPartNumber", subsystem));
 }
 
 } // namespace
@@ -188,7 +188,7 @@ Core::OperationReturn DiscoverPorts::DiscoverControllerPorts(Schema::ArrayContro
     for (const auto& [group, countField] :
          {std::pair{&kInternalPorts, "bInternalPortCount"}, std::pair{&kExternalPorts, "bExternalPortCount"}}) {
         const auto count = static_cast<std::uint8_t>(
-            std::min<std::uint64_t>(AnswerValue(kSubsystemAnswer, countField, subsystem), kEntriesPerGroup));
+            std::min<std::uint64_t>(FieldValue(kSubsystemAnswer, countField, subsystem), kEntriesPerGroup));
         for (std::uint8_t index = 0; index < count; ++index, ++portId) {
             auto* port = new Schema::Port(portId);
             Core::DevicePtr device(port);

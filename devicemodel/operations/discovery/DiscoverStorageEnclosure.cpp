@@ -3,7 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/operations/discovery/MultiDomainPaths.h"
@@ -42,9 +42,9 @@ bool Bit(std::uint64_t value, unsigned bit)
 
 BoxStatus ReadBoxStatus(std::span<const std::uint8_t> bus)
 {
-    const std::uint64_t valid = AnswerValue(kBusParametersAnswer, "alarmData.bValidAlarmBits", bus);
-    const std::uint64_t alarm = AnswerValue(kBusParametersAnswer, "alarmData.bAlarmStatus", bus);
-    const std::uint64_t temperature = AnswerValue(kBusParametersAnswer, "alarmData.bTempStatus", bus);
+    const std::uint64_t valid = FieldValue(kBusParametersAnswer, "alarmData.bValidAlarmBits", bus);
+    const std::uint64_t alarm = FieldValue(kBusParametersAnswer, "alarmData.bAlarmStatus", bus);
+    const std::uint64_t temperature = FieldValue(kBusParametersAnswer, "alarmData.bTempStatus", bus);
     BoxStatus status;
     if (Bit(valid, 0))
         status.fan = Bit(alarm, 4)   ? "ATTR_VALUE_FAN_STATUS_DEGRADED"
@@ -76,27 +76,26 @@ void SetEnclosureValue(Core::Device& device, const char* name, const Core::Attri
 
 void PublishBackplanePicAttributes(Core::Device& enclosure, std::span<const std::uint8_t> bus)
 {
-    const auto sepCount = std::min<std::uint64_t>(AnswerValue(kBusParametersAnswer, "bSEPCount", bus), 16);
+    const auto sepCount = std::min<std::uint64_t>(FieldValue(kBusParametersAnswer, "bSEPCount", bus), 16);
     bool present = false;
     for (std::uint64_t i = 0; i < sepCount && !present; ++i)
-        present =
-            AnswerValue(kBusParametersAnswer, "bSEPDeviceTypes[" + std::to_string(i) + "]", bus) == kPicDeviceType;
+        present = FieldValue(kBusParametersAnswer, "bSEPDeviceTypes[" + std::to_string(i) + "]", bus) == kPicDeviceType;
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_PRESENT",
                         present ? "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE" : "ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE");
     if (!present)
         return;
     SetValueUnlessEmpty(
         enclosure, "ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION",
-        Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bApplicationFWVersion", bus)));
+        Common::UInt64ToString(FieldValue(kBusParametersAnswer, "wendleBackplaneInfo.bApplicationFWVersion", bus)));
     SetValueUnlessEmpty(
         enclosure, "ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION",
-        Common::UInt64ToString(AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bBootloaderFWVersion", bus)));
+        Common::UInt64ToString(FieldValue(kBusParametersAnswer, "wendleBackplaneInfo.bBootloaderFWVersion", bus)));
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER",
-                        AnswerValue(kBusParametersAnswer, "wendleBackplaneInfo.bPICInBootloader", bus) == 1
+                        FieldValue(kBusParametersAnswer, "wendleBackplaneInfo.bPICInBootloader", bus) == 1
                             ? "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE"
                             : "ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE");
     SetValueUnlessEmpty(enclosure, "ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME",
-                        TrimmedAnswerText(kBusParametersAnswer, "wendleBackplaneInfo.sProductString", bus));
+                        TrimmedFieldText(kBusParametersAnswer, "wendleBackplaneInfo.sProductString", bus));
 }
 
 // The second and later box of one enclosure: the enclosure keeps the worse
@@ -155,8 +154,11 @@ Core::FilterReturn DiscoverStorageEnclosureFilter::ApplyImpl(const Common::share
     if (device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
         return FilterControllerStatusNoEncryptionLockoutCheck().ApplyImpl(device);
     if (device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA") &&
-        device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"))
-        return Core::FilterReturn();
+        device->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA")) {
+        // The walk of the adapter's SAS topology is not built yet: say so on
+        // the adapter rather than fail every reenumeration.
+        return StubFilter(kDiscoverStorageEnclosure.filter).ApplyImpl(device);
+    }
     return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
 }
 
@@ -186,9 +188,9 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
     Schema::IdentifyControllerBuffer identify;
     if (SenseIdentifyController(controller, result, identify)) {
         const auto span = identify.ByteSpan();
-        const std::uint64_t enclosureCount = AnswerValue(kIdentifyControllerAnswer, "bEnclosureCount", span);
+        const std::uint64_t enclosureCount = FieldValue(kIdentifyControllerAnswer, "bEnclosureCount", span);
         run.publishPaths =
-            (AnswerValue(kIdentifyControllerAnswer, "dwYetMoreControllerFlags", span) & kMultiDomainPathsFlag) != 0;
+            (FieldValue(kIdentifyControllerAnswer, "dwYetMoreControllerFlags", span) & kMultiDomainPathsFlag) != 0;
         std::uint64_t found = 0;
         for (std::uint32_t box = 0; box < kBoxesPerController && found < enclosureCount; ++box) {
             if (DiscoverEnclosureAtBox(run, static_cast<std::uint8_t>(box), 0))
@@ -206,18 +208,18 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     if (!command.SendWithRetry(&run.transport))
         return false;
     const std::span<const std::uint8_t> bus = command.Data().ByteSpan();
-    const bool inquiryValid = AnswerValue(kBusParametersAnswer, "bInquiryValid", bus) != 0;
-    if (!inquiryValid && AnswerValue(kBusParametersAnswer, "bBayCount", bus) == 0 &&
-        AnswerValue(kBusParametersAnswer, "bExpanderCount", bus) == 0)
+    const bool inquiryValid = FieldValue(kBusParametersAnswer, "bInquiryValid", bus) != 0;
+    if (!inquiryValid && FieldValue(kBusParametersAnswer, "bBayCount", bus) == 0 &&
+        FieldValue(kBusParametersAnswer, "bExpanderCount", bus) == 0)
         return false;
 
     Schema::ArrayController& controller = run.controller;
     const auto address =
         static_cast<std::uint8_t>(controller.HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")
-                                      ? ((box + 1) << 4) | AnswerValue(kBusParametersAnswer, "bSCSITargetID", bus)
+                                      ? ((box + 1) << 4) | FieldValue(kBusParametersAnswer, "bSCSITargetID", bus)
                                       : 0);
-    const std::uint64_t connectionFlags = AnswerValue(kBusParametersAnswer, "wConnectionFlags", bus);
-    const std::string serial = AnswerText(kBusParametersAnswer, "sChassisSerialNumber", bus, kSerialLength);
+    const std::uint64_t connectionFlags = FieldValue(kBusParametersAnswer, "wConnectionFlags", bus);
+    const std::string serial = FieldText(kBusParametersAnswer, "sChassisSerialNumber", bus, kSerialLength);
     const std::string trimmedSerial = Common::Trim(serial);
     std::string identity = (trimmedSerial.empty() ? controller.GetValueFor("ATTR_NAME_UNIQUE_ID") : trimmedSerial) +
                            std::to_string(box) + std::to_string(port);
@@ -245,12 +247,12 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     std::string portName;
     if (controller.HasAttributeWithValue("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
                                          "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"))
-        portName = TrimmedAnswerText(kBusParametersAnswer, "bLongConnectorName", bus);
+        portName = TrimmedFieldText(kBusParametersAnswer, "bLongConnectorName", bus);
     if (portName.empty())
-        portName = AnswerText(kBusParametersAnswer, "sPhysicalPort", bus);
+        portName = FieldText(kBusParametersAnswer, "sPhysicalPort", bus);
 
     auto* enclosure = new Schema::StorageEnclosure(
-        static_cast<int>(AnswerValue(kBusParametersAnswer, "bPhysicalBox", bus)), serial, identity, address);
+        static_cast<int>(FieldValue(kBusParametersAnswer, "bPhysicalBox", bus)), serial, identity, address);
     Core::DevicePtr device(enclosure);
     enclosure->AddBusAddress({box, port});
     SetValueUnlessEmpty(*enclosure, "ATTR_NAME_LOCATION",
@@ -269,11 +271,11 @@ bool DiscoverStorageEnclosure::DiscoverEnclosureAtBox(Run& run, std::uint8_t box
     SetEnclosureValue(*enclosure, "ATTR_NAME_BOX_INDEX", box);
     if (inquiryValid) {
         SetEnclosureValue(*enclosure, "ATTR_NAME_PRODUCT_ID",
-                          AnswerText(kBusParametersAnswer, "boxInquiryData.sProductID", bus));
+                          FieldText(kBusParametersAnswer, "boxInquiryData.sProductID", bus));
         SetEnclosureValue(*enclosure, "ATTR_NAME_VENDOR_ID",
-                          AnswerText(kBusParametersAnswer, "boxInquiryData.sVendorID", bus));
+                          FieldText(kBusParametersAnswer, "boxInquiryData.sVendorID", bus));
         SetEnclosureValue(*enclosure, "ATTR_NAME_FIRMWARE_REVISION",
-                          AnswerText(kBusParametersAnswer, "boxInquiryData.sProductRevision", bus));
+                          FieldText(kBusParametersAnswer, "boxInquiryData.sProductRevision", bus));
     }
     if (run.publishPaths)
         SetValueUnlessEmpty(*enclosure, "ATTR_NAME_MULTI_DOMAIN_PATHS", MultiDomainPathList(kBusParametersAnswer, bus));

@@ -3,7 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/discovery/AddChildToParent.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/BoxScan.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/operations/discovery/MultiDomainPaths.h"
@@ -56,9 +56,9 @@ std::string PortText(const Core::DevicePtr& controller, std::span<const std::uin
     std::string port;
     if (controller && controller->HasAttributeWithValue("ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED",
                                                         "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"))
-        port = TrimmedAnswerText(kDriveStatusAnswer, "bLongConnectorName", status);
+        port = TrimmedFieldText(kDriveStatusAnswer, "bLongConnectorName", status);
     if (port.empty() || port == "  ")
-        port = AnswerText(kDriveStatusAnswer, "sPhysicalPort", status);
+        port = FieldText(kDriveStatusAnswer, "sPhysicalPort", status);
     return port == "??" ? std::string("ATTR_VALUE_PORT_UNKNOWN") : port;
 }
 
@@ -66,9 +66,9 @@ std::string PortText(const Core::DevicePtr& controller, std::span<const std::uin
 // INQUIRY data and show it switched on by answering as a CD-ROM.
 const char* ObdrMode(std::span<const std::uint8_t> inquiry)
 {
-    const std::string vendor = AnswerText(kSpecialInquiryAnswer, "standardInquiryResponse.sVendorID", inquiry);
+    const std::string vendor = FieldText(kSpecialInquiryAnswer, "standardInquiryResponse.sVendorID", inquiry);
     const std::string signature =
-        AnswerText(kSpecialInquiryAnswer, "standardInquiryResponse.bVendorSpecific2", inquiry, 3);
+        FieldText(kSpecialInquiryAnswer, "standardInquiryResponse.bVendorSpecific2", inquiry, 3);
     if ((vendor != "BRINDLE " && vendor != "QS      ") || signature != "DR-")
         return "ATTR_VALUE_OBDR_MODE_NOT_SUPPORTED";
     const auto info = Structures::FieldBytes(kSpecialInquiryAnswer, "standardInquiryResponse", inquiry);
@@ -81,12 +81,12 @@ void PublishTapeAttributes(Schema::TapeDrive& tape, const Core::DevicePtr& contr
 {
     SetValueUnlessEmpty(tape, "ATTR_NAME_PORT", PortText(controller, status));
     SetValueUnlessEmpty(tape, "ATTR_NAME_BOX",
-                        PlaceText(AnswerValue(kDriveStatusAnswer, "bPhysicalBox", status), "ATTR_VALUE_BOX_UNKNOWN"));
+                        PlaceText(FieldValue(kDriveStatusAnswer, "bPhysicalBox", status), "ATTR_VALUE_BOX_UNKNOWN"));
     SetValueUnlessEmpty(tape, "ATTR_NAME_BAY",
-                        PlaceText(AnswerValue(kDriveStatusAnswer, "bPhysicalBay", status), "ATTR_VALUE_BAY_UNKNOWN"));
+                        PlaceText(FieldValue(kDriveStatusAnswer, "bPhysicalBay", status), "ATTR_VALUE_BAY_UNKNOWN"));
     if (controller &&
         controller->HasAttributeWithValue("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE")) {
-        const std::string bay = Common::UInt64ToString(AnswerValue(kDriveStatusAnswer, "bPhysicalBay", status));
+        const std::string bay = Common::UInt64ToString(FieldValue(kDriveStatusAnswer, "bPhysicalBay", status));
         tape.SetAttribute(
             Core::NamedAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS", MultiDomainPathList(kDriveStatusAnswer, status, bay)));
     }
@@ -100,7 +100,7 @@ void PublishTapeAttributes(Schema::TapeDrive& tape, const Core::DevicePtr& contr
         {"ATTR_NAME_SERIAL_NUMBER", "deviceInformationResponse.sSerialNumber"},
     };
     for (const auto& [name, field] : kInquiryFields)
-        SetValueUnlessEmpty(tape, name, AnswerText(kSpecialInquiryAnswer, field, inquiry));
+        SetValueUnlessEmpty(tape, name, FieldText(kSpecialInquiryAnswer, field, inquiry));
     SetValueUnlessEmpty(tape, "ATTR_NAME_OBDR_MODE", ObdrMode(inquiry));
     SetValueUnlessEmpty(tape, "ATTR_NAME_STATUS",
                         tape.HasAttributeWithValue("ATTR_NAME_OBDR_MODE", "ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED")
@@ -146,9 +146,9 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, SysMod::
     PhysicalDriveMap cageMap(transport);
     auto* cage = dynamic_cast<Schema::DriveCage*>(&parent);
     const auto drivesPerBus =
-        static_cast<std::uint8_t>(AnswerValue(kIdentifyControllerAnswer, "bDrivesPerBus", identify.ByteSpan()));
+        static_cast<std::uint8_t>(FieldValue(kIdentifyControllerAnswer, "bDrivesPerBus", identify.ByteSpan()));
     if (cage == nullptr) {
-        const auto enclosures = AnswerValue(kIdentifyControllerAnswer, "bEnclosureCount", identify.ByteSpan());
+        const auto enclosures = FieldValue(kIdentifyControllerAnswer, "bEnclosureCount", identify.ByteSpan());
         ScanBoxes(transport, static_cast<std::uint8_t>(enclosures), cageMap);
     } else if (drivesPerBus == 0) {
         cageMap.OrWith(cage->GetDriveMap());
@@ -174,14 +174,14 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, SysMod::
             continue;
         const std::span<const std::uint8_t> inquiryBytes = inquiry.Data().ByteSpan();
         const auto type = static_cast<std::uint8_t>(
-            AnswerValue(kSpecialInquiryAnswer, "deviceInformationResponse.bDeviceType", inquiryBytes) & 0x7F);
+            FieldValue(kSpecialInquiryAnswer, "deviceInformationResponse.bDeviceType", inquiryBytes) & 0x7F);
         if (type != kDirectAccess && type != kSequentialAccess && type != kOptical)
             continue;
 
         Schema::PhysicalDriveStatusBuffer status;
         Schema::IdentifyPhysicalDrive(controller, &transport, number, status);
         if (type == kDirectAccess) {
-            if (AnswerValue(kDriveStatusAnswer, "wLogicalBlockSize", status.ByteSpan()) != 0)
+            if (FieldValue(kDriveStatusAnswer, "wLogicalBlockSize", status.ByteSpan()) != 0)
                 AddChildToParent(*this, parent,
                                  Core::DevicePtr(new Schema::PhysicalDrive4KN(address, number, k4KNativeRole)));
             continue;

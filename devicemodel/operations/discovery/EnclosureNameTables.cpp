@@ -65,15 +65,19 @@ Core::DevicePtr ControllerAbove(Core::DevicePtr device)
 
 std::string EnclosureNameTable(Common::shared_ptr<Core::Device> device)
 {
-    Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(gEnclosureNameTableMutex);
+    // The tree is read before this lookup's lock is taken: a caller holding
+    // the tree's lock and another holding this one would wait on each other.
     if (!device || !device->HasAttribute("ATTR_NAME_PRODUCT_ID"))
         return std::string();
     const std::string productId = device->GetValueFor("ATTR_NAME_PRODUCT_ID");
-
     const bool internal = productId.size() >= 3 && StartsWith(productId, PD::InternalEnclosurePrefix());
     const bool external = productId.size() >= 3 && StartsWith(productId, PD::ExternalEnclosurePrefix());
+    const bool kestle = (internal || external) && ControllerAbove(device)->HasAttributeWithValue(
+                                                      "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", kTvxKestleFamily);
+
+    Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(gEnclosureNameTableMutex);
     if (internal || external) {
-        if (ControllerAbove(device)->HasAttributeWithValue("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", kTvxKestleFamily))
+        if (kestle)
             return internal ? PD::InternalVariantGroupKey() : PD::ExternalVariantGroupKey();
         return productId;
     }

@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/MultiDomainPaths.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AnswerText.h"
+#include "devicemodel/operations/discovery/AnswerFieldText.h"
 
 namespace Operations {
 
@@ -13,13 +13,13 @@ constexpr unsigned kPathCount = 8;
 
 std::uint8_t ReportedPathMap(const char* structure, std::span<const std::uint8_t> answer)
 {
-    return static_cast<std::uint8_t>(AnswerValue(structure, "bRedundantPathPresentMap", answer) |
-                                     AnswerValue(structure, "bRedundantPathFailureMap", answer));
+    return static_cast<std::uint8_t>(FieldValue(structure, "bRedundantPathPresentMap", answer) |
+                                     FieldValue(structure, "bRedundantPathFailureMap", answer));
 }
 
 std::uint8_t FailedPathMap(const char* structure, std::span<const std::uint8_t> answer)
 {
-    return static_cast<std::uint8_t>(AnswerValue(structure, "bRedundantPathFailureMap", answer));
+    return static_cast<std::uint8_t>(FieldValue(structure, "bRedundantPathFailureMap", answer));
 }
 
 Core::AttributeValueList MultiDomainPathList(const char* structure, std::span<const std::uint8_t> answer,
@@ -27,16 +27,15 @@ Core::AttributeValueList MultiDomainPathList(const char* structure, std::span<co
 {
     const std::uint8_t reported = ReportedPathMap(structure, answer);
     const std::uint8_t failed = FailedPathMap(structure, answer);
-    const std::uint64_t active = AnswerValue(structure, "bActivePathNumber", answer);
+    const std::uint64_t active = FieldValue(structure, "bActivePathNumber", answer);
     Core::AttributeValueList paths;
     for (unsigned i = 0; i < kPathCount; ++i) {
         if (((reported >> i) & 1) == 0)
             continue;
         const std::string number = std::to_string(i + 1);
         Core::AttributeMap path;
-        path.Insert({"ATTR_NAME_PORT", AnswerText(structure, "sMultiPathPort" + number, answer)});
-        path.Insert(
-            {"ATTR_NAME_BOX", Common::UInt64ToString(AnswerValue(structure, "bMultiPathBox" + number, answer))});
+        path.Insert({"ATTR_NAME_PORT", FieldText(structure, "sMultiPathPort" + number, answer)});
+        path.Insert({"ATTR_NAME_BOX", Common::UInt64ToString(FieldValue(structure, "bMultiPathBox" + number, answer))});
         if (!bay.empty())
             path.Insert({"ATTR_NAME_BAY", bay});
         path.Insert({"ATTR_NAME_MULTI_DOMAIN_STATUS", ((failed >> i) & 1) != 0

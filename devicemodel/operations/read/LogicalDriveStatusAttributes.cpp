@@ -157,7 +157,7 @@ void ReadLogicalDriveInfo::PublishSpareStatusAttributes(Schema::LogicalDrive& lo
                                                         const LogicalDriveStatusBuffer& status)
 {
     const std::uint64_t spare = AnswerField(kLogicalDriveStatusStructure, status, "bSpareStatus");
-    if (Schema::IsExperimentalFeaturesEnabled())
+    if (Schema::IsExperimentalEnabled())
         PublishFlags(logicalDrive, VolumeSpareStatusFlags(), spare);
     const Core::DevicePtr controller = Core::FindOwningController(logicalDrive.GetSharedThis());
     if (controller && controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",

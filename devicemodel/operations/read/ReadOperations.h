@@ -11,6 +11,7 @@
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
+#include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -31,10 +32,6 @@ extern const OperationRow kReadExtendedInfo;
 class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
                          public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
                          public StubOperation<kReadExtendedInfo> {};
-
-extern const OperationRow kReadPhysicalDriveInfo;
-class ReadPhysicalDriveInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
-                              public StubOperation<kReadPhysicalDriveInfo> {};
 
 extern const OperationRow kReadSCSICommand;
 class ReadSCSICommand : public AnyDeviceStubOperation<kReadSCSICommand> {};

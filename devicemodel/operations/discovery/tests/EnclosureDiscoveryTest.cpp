@@ -534,6 +534,29 @@ TEST_F(LargeMachineEnclosures, FixedBayRangesPlaceTapeKindDevices)
     EXPECT_TRUE(Children(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN").empty());
 }
 
+TEST(DiscoverStorageEnclosureFilterTest, OkControllersAndCsmiAdaptersOnly)
+{
+    Core::DevicePtr controller(new Schema::ArrayController("c", 32, 128, "K"));
+    Core::DevicePtr adapter(new Schema::StorageEnclosure(0, "", "H", 0));
+    adapter->SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"));
+    Core::DevicePtr other(new Schema::StorageEnclosure(0, "", "E", 0));
+    Operations::DiscoverStorageEnclosureFilter filter;
+    auto reason = [&](const Core::DevicePtr& device) {
+        const Core::FilterReturn answer = filter.ApplyImpl(device);
+        return answer.IsAvailable() ? std::string("available")
+                                    : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
+    };
+
+    EXPECT_EQ(reason(controller), "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK");
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
+    EXPECT_EQ(reason(controller), "available");
+    EXPECT_EQ(reason(adapter), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    // Enclosures behind CSMI adapters are not looked for yet.
+    adapter->SetAttribute(Core::NamedAttribute("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA"));
+    EXPECT_EQ(reason(adapter), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_IMPLEMENTED");
+    EXPECT_EQ(reason(other), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+}
+
 } // namespace
 
 } // namespace DiscoveryTest

@@ -27,14 +27,14 @@ inline void SetValueUnlessEmpty(Core::AttributeSubscriber& device, const char* n
 
 // A character or byte field up to its first NUL and at most `maxLength`
 // characters, untrimmed; empty when the answer does not hold the field.
-std::string AnswerText(const char* structure, const std::string& field, std::span<const std::uint8_t> answer,
-                       std::size_t maxLength = std::numeric_limits<std::size_t>::max());
+std::string FieldText(const char* structure, const std::string& field, std::span<const std::uint8_t> answer,
+                      std::size_t maxLength = std::numeric_limits<std::size_t>::max());
 
 // The same, trimmed at both ends.
-std::string TrimmedAnswerText(const char* structure, const std::string& field, std::span<const std::uint8_t> answer,
-                              std::size_t maxLength = std::numeric_limits<std::size_t>::max());
+std::string TrimmedFieldText(const char* structure, const std::string& field, std::span<const std::uint8_t> answer,
+                             std::size_t maxLength = std::numeric_limits<std::size_t>::max());
 
 // An integer field; 0 when the answer does not hold it.
-std::uint64_t AnswerValue(const char* structure, const std::string& field, std::span<const std::uint8_t> answer);
+std::uint64_t FieldValue(const char* structure, const std::string& field, std::span<const std::uint8_t> answer);
 
 } // namespace Operations

@@ -1,0 +1,34 @@
+#pragma once
+// What a controller's drive reports beyond identity and size: health flags,
+// firmware minimum, redundant paths, and a running erase or sanitize.
+#include "platform/sim/EnclosureModel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Sim {
+
+// An erase the controller runs on the drive, as its erase-state word shows it.
+struct ControllerErase {
+    std::uint8_t state = 2;    // 1 queued, 2 erasing, 3 completed, 4 failed, 5 aborted
+    std::uint8_t pattern = 0;  // bits 3-7 of the word: pattern, or method with a sanitize pattern
+    std::uint8_t percent = 0;
+};
+
+struct DriveStatusDetails {
+    bool stamped = true;
+    bool failedByPredictiveSpare = false;  // failed with reason 55
+    bool predictiveFailure = false;
+    bool ncqEnabled = true;                // SATA drives are NCQ capable
+    std::uint8_t tvxSupport = 0;           // 0: supported or not asked
+    bool unsupportedConfiguration = false;
+    bool rapidParityInitialization = true;
+    std::string minimumFirmware;
+    bool maskedFromHba = false;            // holds configuration metadata
+    RedundantPaths paths;                  // empty: the box's paths
+    std::optional<ControllerErase> erase;
+    std::optional<std::uint8_t> sanitizingPercent;  // a sanitize the drive runs itself
+};
+
+} // namespace Sim
