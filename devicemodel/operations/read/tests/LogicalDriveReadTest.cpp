@@ -2,6 +2,7 @@
 #include "devicemodel/operations/discovery/DiscoveryOperations.h"
 #include "devicemodel/operations/read/MirrorPartner.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
+#include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/operations/read/tests/SimulatedReadFixture.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/DriveGroups.h"
@@ -16,20 +17,6 @@
 namespace ReadTest {
 
 namespace {
-
-// The physical drives' own read: it runs in the top-down pass, after the
-// arrays' logical drives, and publishes the drive's status afresh.
-class StandInPhysicalDriveRead : public Core::DeviceOperation {
-public:
-    StandInPhysicalDriveRead() : Core::DeviceOperation(FlagsAutomatic) {}
-    std::string GetOperationName() const override { return "TEST_READ_PHYSICAL_DRIVE"; }
-    int GetOperationKind() const override { return KindRead; }
-    Core::OperationReturn visit(Core::Device& drive) override
-    {
-        drive.SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
-        return Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");
-    }
-};
 
 std::string MachineText()
 {
@@ -61,7 +48,7 @@ protected:
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPhysicalDrive>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<DiscoverLogicalDrive>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadLogicalDriveInfo>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", NewCreator<StandInPhysicalDriveRead>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", NewCreator<ReadPhysicalDriveInfo>(), true);
     }
 
     void Open(const std::string& description = MachineText())
