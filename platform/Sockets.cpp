@@ -151,10 +151,13 @@ int FromNative(const ::sockaddr_storage& storage, sockaddr* name, int* nameLengt
 
 } // namespace
 
-std::uint16_t htons(std::uint16_t value) { return ::htons(value); }
-std::uint16_t ntohs(std::uint16_t value) { return ::ntohs(value); }
-std::uint32_t htonl(std::uint32_t value) { return ::htonl(value); }
-std::uint32_t ntohl(std::uint32_t value) { return ::ntohl(value); }
+// An optimising build makes these names function-like macros of the C
+// library's headers; the parentheses keep both the definitions and the
+// calls of the library's functions out of their reach.
+std::uint16_t(htons)(std::uint16_t value) { return (::htons)(value); }
+std::uint16_t(ntohs)(std::uint16_t value) { return (::ntohs)(value); }
+std::uint32_t(htonl)(std::uint32_t value) { return (::htonl)(value); }
+std::uint32_t(ntohl)(std::uint32_t value) { return (::ntohl)(value); }
 
 int WSAStartup(WORD versionRequested, WSADATA* data)
 {

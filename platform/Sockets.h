@@ -83,10 +83,10 @@ struct WSAPOLLFD {
     std::int16_t revents;
 };
 
-std::uint16_t htons(std::uint16_t value);
-std::uint16_t ntohs(std::uint16_t value);
-std::uint32_t htonl(std::uint32_t value);
-std::uint32_t ntohl(std::uint32_t value);
+std::uint16_t(htons)(std::uint16_t value);
+std::uint16_t(ntohs)(std::uint16_t value);
+std::uint32_t(htonl)(std::uint32_t value);
+std::uint32_t(ntohl)(std::uint32_t value);
 
 // Always succeeds; kept so that the calling code reads as it would on Windows.
 int WSAStartup(WORD versionRequested, WSADATA* data);

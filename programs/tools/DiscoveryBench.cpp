@@ -6,10 +6,9 @@
 // disks, of the devices behind it and of its logical drives. Each size
 // runs in a child process of its own, so that the peak memory is its own.
 // Prints wall time, CPU time, peak resident memory and the time per drive.
+#include "app/startup/LibraryStartup.h"
 #include "common/Clock.h"
 #include "devicemodel/core/DeviceFactory.h"
-#include "devicemodel/core/DeviceModelStartup.h"
-#include "devicemodel/operations/Registration.h"
 #include "devicemodel/operations/discovery/AdapterLists.h"
 #include "devicemodel/sysmod/AddressLists.h"
 #include "devicemodel/sysmod/CommandEntryPoints.h"
@@ -111,10 +110,10 @@ int MeasureOne(int drives)
     Common::FakeClock clock;
     Common::ScopedClock useFakeClock(clock);
     win::ScopedMachine current(*machine);
-    bool treeDump = false;
-    bool performTime = false;
-    InitializeDeviceModel(treeDump, performTime);
-    Operations::RegisterDeviceOperations();
+    // The device model comes up with the operations every front end runs
+    // during discovery: the whole tree of arrays, drives and their reads,
+    // not the adapters alone.
+    VWDCOMMON::EnableDiscoveryOperations();
 
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
