@@ -2,6 +2,7 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeDetailAnswers.h"
 
 namespace Sim {
 
@@ -76,12 +77,13 @@ ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFu
         b.Set("bMaxWriteCommands", 64);
         b.Set("bMaxReadCommands", 64);
         b.Set("bRequestedWritePolicy", ld->cacheWritePolicy);
+        FillCachingSettings(b, *ld);
         return ControllerReply::Data(b.Bytes());
     }
     StructureBlock b("LU_CACHE_STATS");
     b.Set("wValidDataLength", 112);
     b.Set("bVersion", 1);
-    b.Set("bCacheState", 1);
+    FillCachingStatistics(b, *ld);
     return ControllerReply::Data(b.Bytes());
 }
 

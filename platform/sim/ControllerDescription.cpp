@@ -9,8 +9,9 @@
 #include "platform/sim/DriveDescription.h"
 #include "platform/sim/DriveStatusDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
-#include "platform/sim/IdentifyLed.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/IdentifyLed.h"
+#include "platform/sim/VolumeDetailAnswers.h"
 
 #include <algorithm>
 #include <map>
@@ -32,7 +33,8 @@ const std::map<std::string, std::uint8_t>& UnitStatusNames()
     static const std::map<std::string, std::uint8_t> names = {
         {"ok", 0},          {"failed", 1},     {"interimRecovery", 3}, {"readyForRecovery", 4},
         {"recovering", 5},  {"expanding", 10}, {"notYetAvailable", 11}, {"eraseInProgress", 15},
-        {"rpiInProgress", 18}, {"rpiQueued", 19},
+        {"rpiInProgress", 18}, {"rpiQueued", 19}, {"queuedForExpansion", 12}, {"encryptionMigration", 22},
+        {"rekeying", 23},
     };
     return names;
 }
@@ -256,7 +258,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     Json::ExpectObject(d, p,
                        {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
-                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives"});
+                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives", "volume"});
     LogicalDrive ld;
     // The operating system tells the drives' disks apart by an 8-bit target.
     ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 255));
@@ -379,6 +381,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     }
     ld.configModuleVersion = static_cast<std::uint8_t>(Json::GetUInt(d, p, "configModuleVersion", 1, 255, 4));
     ReadLogicalDriveRoles(d, p, controller, ld);
+    ReadVolumeDetail(d, p, ld);
     controller.logicalDrives.push_back(std::move(ld));
 }
 
@@ -469,17 +472,16 @@ void ReadCaching(const json& object, const std::string& path, ArrayController& c
         if (cache->cachingRole != CachingRole::None || primary->cachingRole != CachingRole::None) {
             Fail(p, "a volume takes part in one caching pair only");
         }
-        const std::string policy = Json::GetString(pairs[i], p, "writePolicy", "writeThrough");
-        if (policy != "writeThrough" && policy != "writeBack") {
-            Fail(Join(p, "writePolicy"), "expected \"writeThrough\" or \"writeBack\"");
-        }
+        // The controller's codes: 1 read-only, 2 write-through, 3 write-back.
+        const std::size_t policy =
+            Json::GetChoice(pairs[i], p, "writePolicy", {"readOnly", "writeThrough", "writeBack"}, "writeThrough");
         const std::uint64_t lineKiB = Json::GetUInt(pairs[i], p, "cacheLineKiB", 16, 1024, 64);
         cache->cachingRole = CachingRole::CacheVolume;
         cache->cachingPartner = primaryNumber;
         primary->cachingRole = CachingRole::PrimaryVolume;
         primary->cachingPartner = cacheNumber;
         for (LogicalDrive* ld : {cache, primary}) {
-            ld->cacheWritePolicy = policy == "writeBack" ? 1 : 0;
+            ld->cacheWritePolicy = static_cast<std::uint8_t>(policy + 1);
             ld->cacheLineBlocks = static_cast<std::uint32_t>(lineKiB * 2);
         }
     }
@@ -759,6 +761,7 @@ json WriteControllerDescription(const ArrayController& controller)
                 entry["storedConfig"] = Json::ToHex(ld->storedConfig);
             }
             WriteLogicalDriveRoles(*ld, entry);
+            WriteVolumeDetail(*ld, entry);
             array["logicalDrives"].push_back(entry);
         }
         c["arrays"].push_back(array);
@@ -768,7 +771,9 @@ json WriteControllerDescription(const ArrayController& controller)
         if (ld.cachingRole == CachingRole::CacheVolume) {
             c["ssdCaching"].push_back({{"cacheVolume", ld.number},
                                        {"primaryVolume", ld.cachingPartner},
-                                       {"writePolicy", ld.cacheWritePolicy == 1 ? "writeBack" : "writeThrough"},
+                                       {"writePolicy", ld.cacheWritePolicy == 1   ? "readOnly"
+                                                       : ld.cacheWritePolicy == 3 ? "writeBack"
+                                                                                  : "writeThrough"},
                                        {"cacheLineKiB", ld.cacheLineBlocks / 2}});
         }
     }

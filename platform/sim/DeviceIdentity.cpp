@@ -78,6 +78,9 @@ ScsiIdentity IdentifyLogicalDrive(const Adapter& adapter, const LogicalDrive& dr
     id.revision = Bytes::Padded(c.firmwareVersion, 4);
     id.serialNumber = Json::ToHex(drive.uniqueId);
     id.designators.push_back({1, 3, 0, drive.uniqueId});
+    // The volume's signature as the vendor-specific designator that the
+    // controller's volumes carry after their NAA name.
+    id.designators.push_back({1, 0, 0, Bytes::BigBytes(drive.signature, 4)});
     id.blocks = drive.blocks;
     id.blockSize = LogicalDriveBlockSize(c, drive);
     id.storeUnit = adapter.id + "/ld/" + Json::ToHex(drive.uniqueId);

@@ -10,6 +10,7 @@
 #include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeDetailAnswers.h"
 
 namespace Sim {
 
@@ -295,6 +296,7 @@ ControllerReply SenseDriveEraseProgress(Adapter& adapter, const ControllerReques
     }
     if (c.ExtendedLogicalMaps()) {
         b.PlaceExtended("wOffsetToLogicalDriveEraseState", std::size_t(c.maxLogicalDrives) * 2);
+        FillLogicalDriveEraseWords(b, c);
     }
     return AnswerBlock(b, c);
 }

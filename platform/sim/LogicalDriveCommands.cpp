@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeDetailAnswers.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -112,6 +113,7 @@ std::vector<std::uint8_t> BuildConfiguration(const ArrayController& c, const Log
     b.Set("wLUCacheOtherUnitNumber", ld->cachingRole == CachingRole::None ? 0 : ld->cachingPartner);
     b.Set("bLUCacheWritePolicy", ld->cachingRole == CachingRole::None ? 0 : ld->cacheWritePolicy);
     b.Set("dwCacheLineSizeBlocks", ld->cachingRole == CachingRole::None ? 0 : ld->cacheLineBlocks);
+    FillVolumeConfiguration(b, *ld);
     WritePhysicalMap(b, c, "dwDriveAssignmentMap", "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap",
                      ld->dataDrives);
     WritePhysicalMap(b, c, "dwSpareAssignmentMap", "pbBigSpareAssignmentMap", "wOffsetToExtendedSpareAssignmentMap",
@@ -165,7 +167,8 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
         }
     }
     WritePhysicalMap(b, c, "dwDriveFailureMap", "pbBigDriveFailureMap", "wOffsetToExtendedDriveFailureMap", failed);
-    WritePhysicalMap(b, c, "dwReplacementDriveMap", "pbBigReplacementDriveMap", "wOffsetToExtendedReplacementDriveMap", {});
+    WritePhysicalMap(b, c, "dwReplacementDriveMap", "pbBigReplacementDriveMap", "wOffsetToExtendedReplacementDriveMap",
+                     ld != nullptr ? ld->detail.replacementDrives : std::vector<std::uint16_t>{});
     WritePhysicalMap(b, c, "dwActiveSpareMap", "pbBigActiveSpareMap", "wOffsetToExtendedActiveSpareMap",
                      ActiveSpareDrives(ld));
     WritePhysicalMap(b, c, "dwReplacedMarkedOKMap", "pbBigReplacedMarkedOKMap", "wOffsetToExtendedReplacedMarkedOKMap", {});
@@ -178,6 +181,9 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
         b.PlaceExtended("wOffsetToExtendedDriveOfflineMap", PhysicalMapBytes(c));
     }
     WriteSpareToReplaceEntries(b, c, ld);
+    if (ld != nullptr) {
+        FillVolumeStatus(b, c, *ld);
+    }
     return AnswerBlock(b, c);
 }
 

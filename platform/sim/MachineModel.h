@@ -11,6 +11,7 @@
 #include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
+#include "platform/sim/VolumeDetail.h"
 
 #include <cstdint>
 #include <deque>
@@ -110,6 +111,7 @@ struct LogicalDrive {
     // The configuration block last written by the host; fields that the
     // records above do not keep are answered from it.
     std::vector<std::uint8_t> storedConfig;
+    VolumeDetail detail;
 };
 
 struct Cache {

@@ -13,7 +13,7 @@ namespace Operations {
 
 namespace {
 
-constexpr const char* kStructure = "MAINTENANCE_OPERATION";
+constexpr const char* kMaintenanceStructure = "MAINTENANCE_OPERATION";
 
 void Publish(Core::OperationReturn& result, const char* name, std::uint64_t value)
 {
@@ -26,7 +26,7 @@ std::uint64_t CountIdentifyingDrives(Interface::SysMod::BMICDevice& controller, 
 {
     // The claimed length may be shorter than the buffer the answer was read
     // into; what lies behind it is not the controller's answer.
-    const std::uint64_t claimed = Structures::ReadField(kStructure, "dwTotalStructureLength", answer).value_or(0);
+    const std::uint64_t claimed = Structures::ReadField(kMaintenanceStructure, "dwTotalStructureLength", answer).value_or(0);
     if (claimed != 0 && claimed < answer.size())
         answer = answer.first(claimed);
     DriveMaps::MaintenanceFlags flags(controller, answer.data(), answer.size());
@@ -51,11 +51,11 @@ Core::OperationReturn ReadDeviceLEDInfo::visit(Schema::ArrayController& controll
 
     const auto& data = sense.Data();
     const std::span<const std::uint8_t> answer(data.Bytes(), data.Size());
-    const std::uint64_t duration = Structures::ReadField(kStructure, "dwDuration", answer).value_or(0);
+    const std::uint64_t duration = Structures::ReadField(kMaintenanceStructure, "dwDuration", answer).value_or(0);
     Publish(result, "ATTR_NAME_IDENTIFY_ORIGINAL_DURATION", duration);
     if (duration != 0)
         Publish(result, "ATTR_NAME_IDENTIFY_ELAPSED_DURATION",
-                Structures::ReadField(kStructure, "dwElapsed", answer).value_or(0));
+                Structures::ReadField(kMaintenanceStructure, "dwElapsed", answer).value_or(0));
     Publish(result, "ATTR_NAME_NUM_DEVICES_IDENTIFYING", CountIdentifyingDrives(controller, answer));
     return result;
 }

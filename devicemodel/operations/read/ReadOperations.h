@@ -10,6 +10,7 @@
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
+#include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -31,10 +32,6 @@ extern const OperationRow kReadExtendedInfo;
 class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
                          public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
                          public StubOperation<kReadExtendedInfo> {};
-
-extern const OperationRow kReadLogicalDriveInfo;
-class ReadLogicalDriveInfo : public StubVisit<Schema::VisitorLogicalDrive>,
-                             public StubOperation<kReadLogicalDriveInfo> {};
 
 extern const OperationRow kReadSCSICommand;
 class ReadSCSICommand : public AnyDeviceStubOperation<kReadSCSICommand> {};

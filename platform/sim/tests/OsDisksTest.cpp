@@ -113,9 +113,10 @@ TEST_F(OsDisksTest, DescriptorsAndIdentifiersMatchTheDevices)
     EXPECT_TRUE(QueryProperty(ld.interfacePath, win::StorageDeviceProperty, win::PropertyExistsQuery, 12).first.sent);
     EXPECT_FALSE(QueryProperty(ld.interfacePath, win::StorageMiniportProperty, win::PropertyExistsQuery, 12).first.sent);
 
-    // The logical drive's identifier is the 16 bytes the controller reports for it.
+    // The logical drive's identifier is the 16 bytes the controller reports
+    // for it; its vendor-specific signature follows.
     const auto [io, ids] = QueryProperty(ld.interfacePath, win::StorageDeviceIdProperty, win::PropertyStandardQuery, 8192);
-    ASSERT_EQ(Little(ids, 8, 4), 1u);
+    ASSERT_EQ(Little(ids, 8, 4), 2u);
     EXPECT_EQ(Little(ids, 12 + 4, 4), 3u);  // NAA
     ASSERT_EQ(Little(ids, 12 + 8, 2), 16u);
     const std::uint8_t report[12] = {0xC2, 0x01, 0, 0, 0, 0, 0, 0, 0x01, 0x00, 0, 0};

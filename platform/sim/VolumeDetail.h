@@ -1,0 +1,45 @@
+#pragma once
+// The parts of a logical drive's state that only its configuration, status,
+// SSD-cache and erase answers show: split-mirror pairing and backup time,
+// alignment and parity layout, rebuild and expansion progress, spare and
+// encryption state, SSD-cache pair state, and the erase word. All default
+// to the plain state (nothing in progress, no flags).
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Sim {
+
+struct VolumeDetail {
+    // Configuration (host writes of the configuration keep their own).
+    std::uint8_t alignmentExponent = 0; // 2^(n + 9) bytes
+    std::uint32_t otherSignature = 0; // split-mirror partner
+    bool splitMirrorBackup = false;
+    std::uint32_t backupTimestamp = 0; // packed date and time
+    bool bootDisabled = false;
+    bool stripeLockUp = false;
+    std::uint8_t parityDistribution = 0;
+    bool driveTypeMix = false;
+    std::uint8_t cacheAlgorithm = 0;
+    // Status.
+    std::uint64_t blocksLeft = 0;
+    std::optional<std::uint16_t> rebuildingDrive;
+    std::vector<std::uint16_t> replacementDrives;
+    std::uint8_t spareStatus = 0;
+    bool mediaExchanged = false;
+    std::uint8_t expandFailure = 0;
+    bool eraseFlag = false; // bUnitFlags bit 7
+    std::uint8_t encryptionFlags = 0;
+    std::uint8_t additionalEncryptionFlags = 0;
+    std::uint8_t redundantCablingFlags = 0;
+    // SSD-cache pair.
+    std::uint8_t cacheState = 1; // good
+    std::uint32_t dirtyLines = 0;
+    std::uint32_t startingDirtyLines = 0;
+    std::uint8_t writePolicyReason = 0;
+    std::optional<std::uint8_t> requestedWritePolicy; // else the current one
+    // Erase word of controllers beyond 32 logical drives.
+    std::uint16_t eraseWord = 0;
+};
+
+} // namespace Sim
