@@ -11,6 +11,7 @@
 #include "devicemodel/operations/read/ReadArrayInfo.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
+#include "devicemodel/operations/read/ReadExpandRebuildInfo.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
@@ -19,10 +20,6 @@ namespace Operations {
 
 extern const OperationRow kReadBMICCommand;
 class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
-
-extern const OperationRow kReadExpandRebuildInfo;
-class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
-                              public StubOperation<kReadExpandRebuildInfo> {};
 
 extern const OperationRow kReadExtendedInfo;
 class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
