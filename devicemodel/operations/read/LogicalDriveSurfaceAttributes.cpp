@@ -28,13 +28,14 @@ bool IsParityDrive(Schema::LogicalDrive& logicalDrive)
     return true;
 }
 
-// The entry as the map holds it: a 16-bit word in the extended layout, else a byte.
-std::uint64_t EntryValue(const DriveMap& map, std::uint16_t number)
+// The entry as the map holds it: a 16-bit word where its layout keeps words,
+// else a byte; 0 beyond the map.
+std::uint64_t EntryValue(const StructureDriveMap& map, std::uint16_t number)
 {
-    if (map.IsScalar() || map.GetLength() == 0)
-        return 0;
-    if (const unsigned char* word = map.GetWordItem(number); word != nullptr && map.GetOffsetFieldWidth() != 0)
-        return ReadWord(word);
+    const std::uint8_t entryBytes =
+        map.IsExtendedLayout() ? map.GetFamily().extendedEntryBytes : map.GetFamily().directEntryBytes;
+    if (entryBytes == 2)
+        return ReadWord(map.GetWordItem(number));
     const unsigned char* byte = map.GetByteItem(number);
     return byte != nullptr ? *byte : 0;
 }
