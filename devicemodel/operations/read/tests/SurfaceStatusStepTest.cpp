@@ -1,6 +1,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/discovery/DiscoveryOperations.h"
 #include "devicemodel/operations/read/LogicalDriveSurfaceAttributes.h"
+#include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/operations/read/tests/SimulatedReadFixture.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/LogicalDrive.h"
@@ -148,6 +149,53 @@ TEST_F(SurfaceStatusStep, MirrorsAndFailedDrivesGetNoSurfaceAttributes)
     drive_->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
     Put(1394, 4, 8191);
     EXPECT_EQ(Run(), "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS");
+}
+
+// The whole logical drive read on the simulated controller's answer.
+class SurfaceStatusRead : public SimulatedRead {
+protected:
+    void SetUp() override
+    {
+        SimulatedRead::SetUp();
+        using namespace Operations;
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY", Schema::Array::GetOperationList());
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Schema::LogicalDrive::GetOperationList());
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverArray>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<DiscoverLogicalDrive>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadLogicalDriveInfo>(), true);
+        std::ifstream file("data/array_machine.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        sim_ = std::make_unique<SimTest::MachineScope>(text.str());
+        ASSERT_TRUE(sim_->Opened());
+        root_ = BuildTree();
+    }
+
+    std::string Value(int logicalDrive, const char* name)
+    {
+        Core::DeviceFinder finder(ControllerInSlot(root_, "1"));
+        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(logicalDrive)));
+        const Core::DevicePtr drive = finder.FindFirst(Core::DeviceFinder::Subtree);
+        EXPECT_TRUE(drive);
+        return drive ? drive->GetValueFor(name) : std::string();
+    }
+
+    Core::DevicePtr root_;
+};
+
+TEST_F(SurfaceStatusRead, ParityDrivesShowTheControllersSurfaceAnalysis)
+{
+    EXPECT_EQ(Value(7, "ATTR_NAME_PARITY_INITIALIZATION_STATUS"), "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS");
+    EXPECT_EQ(Value(7, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE"), "30");
+    EXPECT_EQ(Value(9, "ATTR_NAME_PARITY_INITIALIZATION_STATUS"), "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_COMPLETED");
+    EXPECT_EQ(Value(9, "ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR"),
+              "ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_BOTH_PASSES");
+    EXPECT_EQ(Value(9, "ATTR_NAME_SURFACE_ANALYSIS_PASS_TIME"), "3600");
+    EXPECT_EQ(Value(9, "ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT"), "7");
+    EXPECT_EQ(Value(9, "ATTR_NAME_SURFACE_ANALYSIS_BLOCKS_REASSIGNED"), "12");
+    EXPECT_EQ(Value(0, "ATTR_NAME_PARITY_INITIALIZATION_STATUS"), "");
+    EXPECT_EQ(Value(0, "ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT"), "");
 }
 
 } // namespace
