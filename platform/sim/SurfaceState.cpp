@@ -45,14 +45,13 @@ void ReadSurfaceState(const nlohmann::json& object, const std::string& path, Sur
         return;
     const nlohmann::json& s = object.at("surface");
     const std::string p = Json::Join(path, "surface");
-    Json::ExpectObject(s, p,
-                       {"parityInitialization", "percent", "uncorrectedErrors", "passTime", "passCount",
-                        "blocksReassigned"});
+    Json::ExpectObject(
+        s, p, {"parityInitialization", "percent", "uncorrectedErrors", "passTime", "passCount", "blocksReassigned"});
     state.parityInitialization = kParityStates[Json::GetChoice(
         s, p, "parityInitialization", {"completed", "inProgress", "notStarted", "failed"}, "completed")];
     state.percent = static_cast<std::uint8_t>(Json::GetUInt(s, p, "percent", 0, 100, 100));
-    state.uncorrectedErrors = kErrorStates[Json::GetChoice(s, p, "uncorrectedErrors",
-                                                           {"none", "current", "previous", "both"}, "none")];
+    state.uncorrectedErrors =
+        kErrorStates[Json::GetChoice(s, p, "uncorrectedErrors", {"none", "current", "previous", "both"}, "none")];
     state.passTime = static_cast<std::uint32_t>(Json::GetUInt(s, p, "passTime", 0, 0xFFFFFFFF, 0));
     state.passCount = static_cast<std::uint32_t>(Json::GetUInt(s, p, "passCount", 0, 0xFFFFFFFF, 0));
     state.blocksReassigned = static_cast<std::uint32_t>(Json::GetUInt(s, p, "blocksReassigned", 0, 0xFFFFFFFF, 0));

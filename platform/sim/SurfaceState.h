@@ -11,9 +11,9 @@
 namespace Sim {
 
 struct SurfaceState {
-    std::string parityInitialization = "completed";  // completed, inProgress, notStarted, failed
-    std::uint8_t percent = 100;                        // of an initialisation in progress
-    std::string uncorrectedErrors = "none";            // none, current, previous, both
+    std::string parityInitialization = "completed"; // completed, inProgress, notStarted, failed
+    std::uint8_t percent = 100; // of an initialisation in progress
+    std::string uncorrectedErrors = "none"; // none, current, previous, both
     std::uint32_t passTime = 0;
     std::uint32_t passCount = 0;
     std::uint32_t blocksReassigned = 0;

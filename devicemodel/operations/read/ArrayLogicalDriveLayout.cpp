@@ -22,7 +22,7 @@ namespace SysMod = Interface::SysMod;
 
 struct LogicalDriveInfo {
     std::uint64_t blocksPerDrive = 0;
-    std::uint64_t granuleBytes = 0;  // S: the drive's alignment granule, or the block size
+    std::uint64_t granuleBytes = 0; // S: the drive's alignment granule, or the block size
 };
 
 constexpr unsigned kRedundantPathFailedBit = 1;
@@ -76,7 +76,8 @@ void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bo
     const bool multipath = controller && controller->HasAttributeWithValue("ATTR_NAME_MULTI_PATH_SUPPORTED",
                                                                            "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE");
     const std::uint64_t total = ArrayNumber(array, "ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE");
-    const std::uint64_t reserved = static_cast<std::uint32_t>(ArrayNumber(array, "ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE"));
+    const std::uint64_t reserved =
+        static_cast<std::uint32_t>(ArrayNumber(array, "ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE"));
     const std::uint64_t dataDrives = array.GetDataDriveMap().CountDrives();
 
     auto& logicalDrives = array.GetLogicalDriveMap();
@@ -174,10 +175,10 @@ void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bo
     } else {
         end = layout.begin()->first;
         for (const auto& [offset, info] : layout) {
-            const std::uint64_t step = alignment != 0 && info.granuleBytes > alignment &&
-                                                   info.granuleBytes % alignment == 0
-                                           ? info.granuleBytes / u
-                                           : alignmentBlocks;
+            const std::uint64_t step =
+                alignment != 0 && info.granuleBytes > alignment && info.granuleBytes % alignment == 0
+                    ? info.granuleBytes / u
+                    : alignmentBlocks;
             end = AlignUp(end, step != 0 ? step : 1) + info.blocksPerDrive;
         }
     }
@@ -189,7 +190,8 @@ void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bo
     SetValue(array, "ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES",
              unaligned ? "ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE"
                        : "ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE");
-    SetValue(array, "ATTR_NAME_NEXT_DATA_OFFSET", Common::UInt64ToString(AlignUp(maxOffset + lastBlocks, alignmentBlocks)));
+    SetValue(array, "ATTR_NAME_NEXT_DATA_OFFSET",
+             Common::UInt64ToString(AlignUp(maxOffset + lastBlocks, alignmentBlocks)));
     SetValue(array, "ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE", Common::UInt64ToString(maxAligned));
     const std::uint64_t usable = total - reserved;
     const std::uint64_t free = failed || end >= usable ? 0 : dataDrives * (usable - end);

@@ -14,8 +14,9 @@ constexpr const char* kSurfaceStatus = "SURFACE_STATUS";
 // The per-drive percentage array exists only in structures longer than this.
 constexpr std::uint64_t kPercentArrayFieldEnd = 1442;
 
-constexpr std::array<const char*, 6> kMirrorLevels{"ATTR_VALUE_RAID_0",  "ATTR_VALUE_RAID_1",    "ATTR_VALUE_RAID_10",
-                                                   "ATTR_VALUE_RAID_1E", "ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_RAID_10KTW"};
+constexpr std::array<const char*, 6> kMirrorLevels{"ATTR_VALUE_RAID_0",    "ATTR_VALUE_RAID_1",
+                                                   "ATTR_VALUE_RAID_10",   "ATTR_VALUE_RAID_1E",
+                                                   "ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_RAID_10KTW"};
 
 bool IsParityDrive(Schema::LogicalDrive& logicalDrive)
 {
@@ -80,7 +81,8 @@ void PublishSurfaceStatusAttributes(Schema::LogicalDrive& logicalDrive, const Su
 
     const std::uint16_t number = Schema::GetLogicalDriveNumber(logicalDrive);
     // Only the low byte of the status word carries the bits read here.
-    const auto s = static_cast<std::uint8_t>(EntryValue(DriveMaps::SurfaceAnalysisStatus(logicalDrive, surface), number));
+    const auto s =
+        static_cast<std::uint8_t>(EntryValue(DriveMaps::SurfaceAnalysisStatus(logicalDrive, surface), number));
 
     const bool currentPass = (s & 0x20) != 0;
     const bool previousPass = (s & 0x10) != 0;
@@ -102,8 +104,9 @@ void PublishSurfaceStatusAttributes(Schema::LogicalDrive& logicalDrive, const Su
             SetValue(logicalDrive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE",
                      static_cast<unsigned char>(EntryValue(percents, number)));
         } else if (AnswerField(kSurfaceStatus, surface, "wCurrentVolume") == number) {
-            SetValue(logicalDrive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE",
-                     static_cast<unsigned char>(AnswerField(kSurfaceStatus, surface, "bInitializationPercentageComplete")));
+            SetValue(
+                logicalDrive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE",
+                static_cast<unsigned char>(AnswerField(kSurfaceStatus, surface, "bInitializationPercentageComplete")));
         }
     }
 

@@ -120,8 +120,8 @@ bool ReadArrayInfo::ScanDataDrives(Schema::Array& array, bool& erasing)
         if (!dataDrives.IsSet(n))
             continue;
         Schema::PhysicalDriveStatusBuffer buffer = Schema::PhysicalDriveStatusBuffer::Make();
-        const bool ok = Schema::IdentifyPhysicalDrive(controller, &array, static_cast<std::uint16_t>(n), buffer)
-                            .IsSuccess();
+        const bool ok =
+            Schema::IdentifyPhysicalDrive(controller, &array, static_cast<std::uint16_t>(n), buffer).IsSuccess();
         const PhysicalDriveStatusFields status(buffer);
         allGood = allGood && ok && status.Bit("bDeviceFlags", kDriveGoodBit);
         erasing = erasing || status.Bit("wExtraDeviceFlags", kDriveErasingBit);

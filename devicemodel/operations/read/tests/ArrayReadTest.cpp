@@ -198,9 +198,9 @@ TEST_F(ArrayRead, BottomUpTypesTheArrayAndChecksTheSplitMirrorPartner)
     const char* none = "";
     struct Case {
         const char* name;
-        const char* first;   // types of logical drives 0 and 1 ("" for none)
+        const char* first; // types of logical drives 0 and 1 ("" for none)
         const char* second;
-        int partner;         // logical drive whose signature drive 0 names; -1 for none
+        int partner; // logical drive whose signature drive 0 names; -1 for none
         const char* arrayType;
         const char* firstAfter;
         const char* secondAfter;
@@ -234,8 +234,7 @@ TEST_F(ArrayRead, BottomUpTypesTheArrayAndChecksTheSplitMirrorPartner)
         drives[0]->SetAttribute(Core::NamedAttribute("ATTR_NAME_SIGNATURE", "9000"));
         drives[0]->SetAttribute(Core::NamedAttribute("ATTR_NAME_SIGNATURE_OTHER", "9100"));
         for (int other : {2, 4})
-            Volume(other)->SetAttribute(
-                Core::NamedAttribute("ATTR_NAME_SIGNATURE", other == c.partner ? "9100" : "1"));
+            Volume(other)->SetAttribute(Core::NamedAttribute("ATTR_NAME_SIGNATURE", other == c.partner ? "9100" : "1"));
         EXPECT_TRUE(ReadAlone(array, 2).IsSuccess());
         EXPECT_EQ(array->GetValueFor("ATTR_NAME_ARRAY_TYPE"), c.arrayType);
         EXPECT_EQ(drives[0]->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_TYPE"), c.firstAfter);

@@ -64,7 +64,7 @@ TEST_F(ExpandRebuildRead, PollsTheControllerAndReportsTheRebuild)
         ASSERT_TRUE(result.IsSuccess());
         EXPECT_EQ(StatusSenses(), std::size_t(poll)) << "each poll reaches the controller";
         for (const Core::AttributeSource* source : {static_cast<const Core::AttributeSource*>(&result),
-                                                     static_cast<const Core::AttributeSource*>(drive_.get())}) {
+                                                    static_cast<const Core::AttributeSource*>(drive_.get())}) {
             EXPECT_EQ(source->GetValueFor("ATTR_NAME_REBUILD_PERCENT_COMPLETE"), "75.000000");
             EXPECT_EQ(source->GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_REBUILD"), "250");
             // Two drives of tolerance, one replaced: 50 + 75 / 2.
@@ -96,9 +96,9 @@ TEST_F(ExpandRebuildRead, FailedSenseKeepsTheStatusAndDropsTheProgress)
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x12), Sim::Fault::CommandStatus(4));
     EXPECT_FALSE(Poll().IsSuccess());
     EXPECT_EQ(drive_->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_RECOVERING");
-    for (const char* name : {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "ATTR_NAME_BLOCKS_LEFT_TO_REBUILD",
-                             "ATTR_NAME_EXPAND_PERCENT_COMPLETE", "ATTR_NAME_REBUILD_PERCENT_COMPLETE",
-                             "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE"})
+    for (const char* name :
+         {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "ATTR_NAME_BLOCKS_LEFT_TO_REBUILD", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
+          "ATTR_NAME_REBUILD_PERCENT_COMPLETE", "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE"})
         EXPECT_FALSE(drive_->HasAttribute(name)) << name;
 }
 
