@@ -102,6 +102,55 @@ TEST_F(ExpandRebuildRead, FailedSenseKeepsTheStatusAndDropsTheProgress)
         EXPECT_FALSE(drive_->HasAttribute(name)) << name;
 }
 
+TEST_F(ExpandRebuildRead, EachProgressStateGivesItsOwnFigures)
+{
+    struct Case {
+        std::uint8_t unitStatus; // as the controller keeps it
+        std::uint64_t left;
+        const char* rebuild;
+        const char* expand;
+        const char* leftToExpand;
+    };
+    // Recovering is the test above; these are the others that show progress.
+    const std::vector<Case> cases{
+        {4, 0, "0.000000", "", ""}, // ready for recovery
+        {10, 500, "", "75.000000", "500"}, // expanding, 2000 useable blocks
+        {12, 0, "", "0.000000", ""}, // queued for expansion
+        {10, 3000, "", "0.000000", "3000"}, // more left than useable: no negative percentage
+        {0, 0, "", "", ""}, // ok
+    };
+    ASSERT_EQ(drive_->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"), "2000");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.unitStatus));
+        sim_->machine().Change([&c](Sim::MachineDescription& machine) {
+            for (auto& adapter : machine.adapters)
+                for (auto& ld : adapter.controller->logicalDrives)
+                    if (ld.number == 9) {
+                        ld.unitStatus = c.unitStatus;
+                        ld.detail.blocksLeft = c.left;
+                    }
+        });
+        const Core::OperationReturn result = Poll();
+        ASSERT_TRUE(result.IsSuccess());
+        EXPECT_EQ(drive_->GetValueFor("ATTR_NAME_REBUILD_PERCENT_COMPLETE"), c.rebuild);
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_REBUILD_PERCENT_COMPLETE"), c.rebuild);
+        EXPECT_EQ(drive_->GetValueFor("ATTR_NAME_EXPAND_PERCENT_COMPLETE"), c.expand);
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_EXPAND_PERCENT_COMPLETE"), c.expand);
+        EXPECT_EQ(drive_->GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"), c.leftToExpand);
+        EXPECT_FALSE(drive_->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_REBUILD"));
+    }
+}
+
+TEST_F(ExpandRebuildRead, RebuildOfADriveWithoutBlocksPublishesNoPercentage)
+{
+    drive_->SetAttribute(Core::NamedAttribute("ATTR_NAME_BLOCKS_PER_DRIVE", "0"));
+    const Core::OperationReturn result = Poll();
+    ASSERT_TRUE(result.IsSuccess());
+    EXPECT_FALSE(drive_->HasAttribute("ATTR_NAME_REBUILD_PERCENT_COMPLETE"));
+    EXPECT_FALSE(drive_->HasAttribute("ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE"));
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_REBUILD"), "250");
+}
+
 } // namespace
 
 } // namespace ReadTest
