@@ -188,6 +188,43 @@ TEST_F(ArrayRead, FailedLayoutSenseKeepsTheStatus)
     EXPECT_EQ(array->GetValueFor("ATTR_NAME_NEXT_DATA_OFFSET"), "1700");
 }
 
+TEST_F(ArrayRead, RedundantPathFailureOnlyOnMultipathControllers)
+{
+    Open();
+    const Core::DevicePtr array = ArrayOf(0);
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        for (auto& adapter : machine.adapters)
+            for (auto& ld : adapter.controller->logicalDrives)
+                if (ld.number == 1)
+                    ld.detail.redundantCablingFlags = 0x02;
+    });
+    Controller()->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_FALSE"));
+    ASSERT_TRUE(ReadAlone(array).IsSuccess());
+    EXPECT_FALSE(array->HasAttribute("ATTR_NAME_MULTI_DOMAIN_STATUS"));
+    Controller()->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED", "ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE"));
+    ASSERT_TRUE(ReadAlone(array).IsSuccess());
+    EXPECT_EQ(array->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
+    EXPECT_EQ(ReadAlone(ArrayOf(2)).IsSuccess(), true);
+    EXPECT_EQ(ArrayOf(2)->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_OK");
+}
+
+TEST_F(ArrayRead, ArrayWithoutLogicalDrivesOffersAllItsSpace)
+{
+    Open();
+    const Core::DevicePtr device = ArrayOf(0);
+    auto* array = dynamic_cast<Schema::Array*>(device.get());
+    ASSERT_NE(array, nullptr);
+    array->RemoveLogicalDrive(0);
+    array->RemoveLogicalDrive(1);
+    ASSERT_TRUE(ReadAlone(device).IsSuccess());
+    EXPECT_EQ(device->GetValueFor("ATTR_NAME_NEXT_DATA_OFFSET"), "0");
+    EXPECT_EQ(device->GetValueFor("ATTR_NAME_FREE_BLOCKS"), "19800");
+    EXPECT_FALSE(device->HasAttribute("ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE"));
+    EXPECT_TRUE(Opcodes("arrays", {0x12, 0x50}).empty());
+}
+
 TEST_F(ArrayRead, BottomUpTypesTheArrayAndChecksTheSplitMirrorPartner)
 {
     Open();
