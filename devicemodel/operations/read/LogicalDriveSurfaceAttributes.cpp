@@ -1,6 +1,7 @@
 #include "devicemodel/operations/read/LogicalDriveSurfaceAttributes.h"
 
 #include "devicemodel/operations/read/AnswerFields.h"
+#include "devicemodel/operations/read/ParityInitializationTable.h"
 #include "devicemodel/schema/LogicalDriveAttributes.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 
@@ -48,23 +49,6 @@ std::uint32_t DWordEntry(const DriveMap& map, std::uint16_t number)
         return 0;
     const unsigned char* p = map.Bytes() + at;
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-const char* ParityInitializationStatus(std::uint8_t s)
-{
-    const bool failedBit = (s & 0x02) != 0;
-    const bool doneBit = (s & 0x04) != 0;
-    const bool validBit = (s & 0x01) != 0;
-    const bool runningBit = (s & 0x80) != 0;
-    if (failedBit)
-        return "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_FAILED";
-    if (doneBit && validBit)
-        return "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_COMPLETED";
-    if (doneBit && !runningBit)
-        return "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_NOT_STARTED";
-    if (validBit && !runningBit)
-        return "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_COMPLETED";
-    return "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS";
 }
 
 } // namespace

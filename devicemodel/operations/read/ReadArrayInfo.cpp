@@ -5,6 +5,7 @@
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/ReenumerateContext.h"
 #include "devicemodel/operations/read/AnswerFields.h"
+#include "devicemodel/operations/read/ArrayStatusTable.h"
 #include "devicemodel/operations/read/PhysicalDriveStatusFields.h"
 #include "devicemodel/schema/IdentifyPhysicalDrive.h"
 #include "devicemodel/schema/PhysicalDrive.h"
@@ -78,20 +79,14 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array)
     const bool sparesOk = AreSpareDrivesLargeEnough(array);
 
     if (result.IsSuccess()) {
-        const char* status = "ATTR_VALUE_STATUS_OK";
-        if (array.GetFailedDriveMap().CountDrives() != 0)
-            status = "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE";
-        else if (!allGood)
-            status = "ATTR_VALUE_STATUS_FAILED";
-        else if (erasing)
-            status = "ATTR_VALUE_STATUS_HAS_ERASING_DRIVE";
-        else if (array.HasAttributeWithValue("ATTR_NAME_ARRAY_HAS_GAPS", "ATTR_VALUE_ARRAY_HAS_GAPS_TRUE"))
-            status = "ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS";
-        else if (!sparesOk)
-            status = "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL";
-        else if (initializing)
-            status = "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE";
-        SetValue(array, "ATTR_NAME_STATUS", status);
+        ArrayConditions conditions;
+        conditions.hasFailedDriveInMap = array.GetFailedDriveMap().CountDrives() != 0;
+        conditions.allDataDrivesGood = allGood;
+        conditions.erasing = erasing;
+        conditions.hasGaps = array.HasAttributeWithValue("ATTR_NAME_ARRAY_HAS_GAPS", "ATTR_VALUE_ARRAY_HAS_GAPS_TRUE");
+        conditions.sparesLargeEnough = sparesOk;
+        conditions.initializing = initializing;
+        SetValue(array, "ATTR_NAME_STATUS", ArrayStatus(conditions));
     }
 
     const Core::DevicePtr controller = Core::FindOwningController(array.GetSharedThis());
