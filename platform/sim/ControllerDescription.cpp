@@ -258,7 +258,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     Json::ExpectObject(d, p,
                        {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
-                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives", "volume"});
+                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives", "volume", "surface"});
     LogicalDrive ld;
     // The operating system tells the drives' disks apart by an 8-bit target.
     ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 255));
@@ -382,6 +382,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     ld.configModuleVersion = static_cast<std::uint8_t>(Json::GetUInt(d, p, "configModuleVersion", 1, 255, 4));
     ReadLogicalDriveRoles(d, p, controller, ld);
     ReadVolumeDetail(d, p, ld);
+    ReadSurfaceState(d, p, ld.surface);
     controller.logicalDrives.push_back(std::move(ld));
 }
 
@@ -762,6 +763,7 @@ json WriteControllerDescription(const ArrayController& controller)
             }
             WriteLogicalDriveRoles(*ld, entry);
             WriteVolumeDetail(*ld, entry);
+            WriteSurfaceState(ld->surface, entry);
             array["logicalDrives"].push_back(entry);
         }
         c["arrays"].push_back(array);

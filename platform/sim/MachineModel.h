@@ -11,6 +11,7 @@
 #include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
+#include "platform/sim/SurfaceState.h"
 #include "platform/sim/VolumeDetail.h"
 
 #include <cstdint>
@@ -112,6 +113,7 @@ struct LogicalDrive {
     // records above do not keep are answered from it.
     std::vector<std::uint8_t> storedConfig;
     VolumeDetail detail;
+    SurfaceState surface;
 };
 
 struct Cache {

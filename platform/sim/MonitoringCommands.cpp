@@ -2,6 +2,7 @@
 // performance status.
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/SurfaceState.h"
 
 namespace Sim {
 
@@ -36,6 +37,7 @@ ControllerReply SenseSurfaceStatus(Adapter& adapter, const ControllerRequest&)
     if (c.ExtendedPhysicalMaps()) {
         b.PlaceExtended("dwOffsetToExtendedCurrentBlock", std::size_t(c.maxPhysicalDrives) * 8);
     }
+    FillSurfaceStatus(b, c);
     return AnswerBlock(b, c);
 }
 

@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/read/AnswerFields.h"
+#include "devicemodel/operations/read/ProgressPercent.h"
 #include "devicemodel/operations/read/LogicalDriveValueTables.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
@@ -28,14 +29,6 @@ constexpr std::uint64_t kCacheVolumeProperty = 0x04;
 
 // done * 100 / whole, held within 0-100 (a count of blocks left above the
 // whole reads as nothing done); none for an empty whole.
-std::optional<double> PercentDone(std::uint64_t whole, std::uint64_t left)
-{
-    if (whole == 0)
-        return std::nullopt;
-    const double percent = (double(whole) - double(left)) * 100.0 / double(whole);
-    return std::clamp(percent, 0.0, 100.0);
-}
-
 void PublishFlags(Core::AttributeSubscriber& device, std::span<const FlagBit> flags, std::uint64_t bits)
 {
     for (const FlagBit& flag : flags)

@@ -5,6 +5,7 @@
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/ReenumerateContext.h"
 #include "devicemodel/operations/read/AnswerFields.h"
+#include "devicemodel/operations/read/LogicalDriveSurfaceAttributes.h"
 #include "devicemodel/operations/read/LogicalDriveValueTables.h"
 #include "devicemodel/operations/read/MirrorPartner.h"
 #include "devicemodel/schema/LogicalDrive.h"
@@ -119,6 +120,9 @@ void ReadLogicalDriveInfo::ReadTopDown(Schema::LogicalDrive& logicalDrive, Core:
 
     if (logicalDrive.HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS"))
         PublishEraseProgress(logicalDrive);
+    SysMod::SenseControllerCommand<SysMod::SenseSurfaceStatusTrait> surfaceSense(0);
+    if (surfaceSense.SendWithRetry(&logicalDrive))
+        PublishSurfaceStatusAttributes(logicalDrive, surfaceSense.Data());
     PublishBootTarget(logicalDrive);
 }
 

@@ -8,25 +8,18 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
+#include "devicemodel/operations/read/ReadArrayInfo.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
+#include "devicemodel/operations/read/ReadExpandRebuildInfo.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
 
-extern const OperationRow kReadArrayInfo;
-class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
-                      public Core::CapabilityPublisher,
-                      public StubOperation<kReadArrayInfo> {};
-
 extern const OperationRow kReadBMICCommand;
 class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
-
-extern const OperationRow kReadExpandRebuildInfo;
-class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
-                              public StubOperation<kReadExpandRebuildInfo> {};
 
 extern const OperationRow kReadExtendedInfo;
 class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,

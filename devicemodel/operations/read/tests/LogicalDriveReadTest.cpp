@@ -104,12 +104,13 @@ TEST_F(LogicalDriveRead, SendsItsCommandsInOrder)
 {
     Open();
     // A cached primary volume: identify, the cache configuration, its pair's
-    // statistics and settings, then the status; nothing else while no erase runs.
+    // statistics and settings, the status and the surface status; no erase
+    // progress while no erase runs.
     EXPECT_TRUE(ReadAlone(Volume("1", 0)).IsSuccess());
-    EXPECT_EQ(Sent("small"), (std::vector<std::uint8_t>{0x50, 0x10, 0xC1, 0xC1, 0xC1, 0x12}));
+    EXPECT_EQ(Sent("small"), (std::vector<std::uint8_t>{0x50, 0x10, 0xC1, 0xC1, 0xC1, 0x12, 0x70}));
     // An erasing volume on the larger controller also asks the erase progress.
     EXPECT_TRUE(ReadAlone(Volume("2", 33)).IsSuccess());
-    EXPECT_EQ(Sent("big"), (std::vector<std::uint8_t>{0x50, 0x10, 0xC1, 0x12, 0xE5}));
+    EXPECT_EQ(Sent("big"), (std::vector<std::uint8_t>{0x50, 0x10, 0xC1, 0x12, 0xE5, 0x70}));
     // The caching senses of the pair go with the volume form and the pair's numbers.
     ASSERT_TRUE(ReadAlone(Volume("1", 0)).IsSuccess());
     std::vector<std::uint32_t> targets;
