@@ -79,8 +79,7 @@ void FillDriveStatusDetails(StructureBlock& status, const ArrayController& contr
     if (drive.configurationArea)
         status.Set("dwReservedBlocks", drive.configurationArea->blocks);
     status.Set("bBrindleDriveStamped", details.stamped ? 1 : 0);
-    // A power of two: 0 for one logical block per physical block, 3 for 512e drives.
-    status.Set("bLogicalBlocksPerPhysicalBlock", 0);
+    status.Set("bLogicalBlocksPerPhysicalBlock", details.logicalBlocksPerPhysicalBlock);
     if (details.predictiveFailure)
         status.Set("bMoreDeviceFlags", kPredictiveFailureFlags);
     if (drive.sata)

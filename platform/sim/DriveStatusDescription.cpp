@@ -38,7 +38,7 @@ std::vector<const char*> DriveStatusFieldNames()
     return {"stamped",         "failedByPredictiveSpare",  "predictiveFailure",         "ncqEnabled",
             "tvxSupport",      "unsupportedConfiguration", "rapidParityInitialization", "minimumFirmware",
             "maskedFromHba",   "paths",                    "activePath",                "erase",
-            "sanitizingPercent"};
+            "sanitizingPercent", "logicalBlocksPerPhysicalBlock"};
 }
 
 void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDetails& details)
@@ -54,6 +54,8 @@ void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDeta
     if (details.minimumFirmware.size() > 8)
         Fail(Join(p, "minimumFirmware"), "a firmware revision has at most 8 characters");
     details.maskedFromHba = Json::GetBool(d, p, "maskedFromHba", false);
+    details.logicalBlocksPerPhysicalBlock =
+        static_cast<std::uint8_t>(Json::GetUInt(d, p, "logicalBlocksPerPhysicalBlock", 0, 7, 0));
     ReadPaths(d, p, details.paths);
     if (Json::Has(d, "erase"))
         details.erase = ReadErase(d.at("erase"), Join(p, "erase"));
@@ -83,6 +85,8 @@ void WriteDriveStatusDetails(const DriveStatusDetails& details, json& value)
         value["minimumFirmware"] = details.minimumFirmware;
     if (details.maskedFromHba)
         value["maskedFromHba"] = true;
+    if (details.logicalBlocksPerPhysicalBlock != 0)
+        value["logicalBlocksPerPhysicalBlock"] = details.logicalBlocksPerPhysicalBlock;
     WritePaths(details.paths, value);
     if (details.erase)
         value["erase"] = {{"state", kEraseStates[details.erase->state]},

@@ -26,6 +26,7 @@ struct DriveStatusDetails {
     bool rapidParityInitialization = true;
     std::string minimumFirmware;
     bool maskedFromHba = false;            // holds configuration metadata
+    std::uint8_t logicalBlocksPerPhysicalBlock = 0;  // a power of two: 3 on 512e drives
     RedundantPaths paths;                  // empty: the box's paths
     std::optional<ControllerErase> erase;
     std::optional<std::uint8_t> sanitizingPercent;  // a sanitize the drive runs itself

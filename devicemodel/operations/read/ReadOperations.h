@@ -8,6 +8,7 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
+#include "devicemodel/operations/read/ReadArrayInfo.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
@@ -15,11 +16,6 @@
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kReadArrayInfo;
-class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
-                      public Core::CapabilityPublisher,
-                      public StubOperation<kReadArrayInfo> {};
 
 extern const OperationRow kReadBMICCommand;
 class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
