@@ -147,14 +147,9 @@ bool GuardHolds(const StatusRule& rule, RuleContext& context)
     case RuleGuard::NoControllerMode:
         return !device->HasAttribute("ATTR_NAME_CONTROLLER_MODE");
     case RuleGuard::CacheStateTable:
-        Evaluate(ControllerCacheStateRules(), context);
-        return false;
     case RuleGuard::RedundancyTable:
-        Evaluate(ControllerRedundancyRules(), context);
-        return false;
     case RuleGuard::DisabledConfigTable:
-        Evaluate(ControllerDisabledConfigRules(), context);
-        return false;
+        return false; // places of sub-tables, see EvaluateRule
     case RuleGuard::NotParityInitialising:
         return !HealthAttributeIs(*device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_IN_PROGRESS") &&
                !HealthAttributeIs(*device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_QUEUED");
@@ -213,8 +208,28 @@ int MessageLevel(const StatusRule& rule, const Core::Device& device)
     return HealthAttributeIs(device, "ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") ? 0 : 1;
 }
 
+// The sub-table whose rows stand at this row's place; empty for a row of
+// its own.
+StatusRules IncludedRules(RuleGuard guard)
+{
+    switch (guard) {
+    case RuleGuard::CacheStateTable:
+        return ControllerCacheStateRules();
+    case RuleGuard::RedundancyTable:
+        return ControllerRedundancyRules();
+    case RuleGuard::DisabledConfigTable:
+        return ControllerDisabledConfigRules();
+    default:
+        return {};
+    }
+}
+
 void EvaluateRule(const StatusRule& rule, RuleContext& context)
 {
+    if (const StatusRules included = IncludedRules(rule.guard); !included.empty()) {
+        Evaluate(included, context);
+        return;
+    }
     const Core::Device& device = *context.device;
     if (rule.attribute != nullptr && rule.value != nullptr && !HealthAttributeIs(device, rule.attribute, rule.value))
         return;

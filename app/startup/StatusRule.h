@@ -21,6 +21,7 @@ enum class RuleGuard {
     AdapterIsNotHba,
     HbaModeNotDisabled,
     NoControllerMode,
+    // A row without a key that stands for the rows of a sub-table.
     CacheStateTable,
     RedundancyTable,
     DisabledConfigTable,
