@@ -1,12 +1,12 @@
 // Supported-controller discovery and the read cache, through the operations
 // the start-up enables, on a simulated machine.
-#include "app/startup/LibraryStartup.h"
 #include "app/startup/ReadCacheControl.h"
-#include "app/startup/tests/StartupReset.h"
+#include "app/startup/LibraryStartup.h"
+#include "app/startup/tests/SimulatedStartupFixture.h"
 #include "common/ProductData.h"
-#include "devicemodel/schema/DeviceTransports.h"
 #include "devicemodel/operations/discovery/ControllerDiscoveryMask.h"
 #include "devicemodel/operations/discovery/ControllerIdentityTables.h"
+#include "devicemodel/schema/DeviceTransports.h"
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
 #include "platform/sim/SimulatedMachine.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
@@ -22,39 +22,9 @@ namespace {
 
 namespace Cache = Interface::SysMod;
 
-class ReadCacheControl : public testing::Test {
+class ReadCacheControl : public SimulatedStartup {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override
-    {
-        root_ = Core::DevicePtr();
-        sim_.reset();
-        Reset();
-    }
-
-    static void Reset()
-    {
-        ResetStartup();
-        Operations::ControllerBoardIdTable::ResetForTests();
-        Operations::ResetControllerDiscoveryMaskForTests();
-        Interface::SysMod::ResetControllerAdmissionForTests();
-    }
-
-    // The machine, the discovery set enabled and the tree built once.
-    void Start(const std::string& description)
-    {
-        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{description});
-        ASSERT_TRUE(sim_->Opened());
-        VWDCOMMON::EnableDiscoveryOperations();
-        root_ = Core::DeviceFactory().GetRootDevice();
-        Reenumerate();
-    }
-
-    void Reenumerate()
-    {
-        Core::Device::ReenumeratePredicate everything;
-        root_->Reenumerate(everything);
-    }
+    void Start(const std::string& description) { StartMachine(SimTest::DescriptionFile{description}); }
 
     std::vector<std::string> ControllerNames()
     {
@@ -81,9 +51,6 @@ protected:
             count += record.kind == Sim::RequestKind::Bmic && record.opcode == opcode ? 1 : 0;
         return count;
     }
-
-    std::unique_ptr<SimTest::MachineScope> sim_;
-    Core::DevicePtr root_;
 };
 
 constexpr std::uint8_t kIdentifyController = 0x11;
@@ -108,8 +75,8 @@ TEST_F(ReadCacheControl, SupportedListKeepsTheDefaultMachinesControllers)
 TEST_F(ReadCacheControl, UnlistedControllerDisappearsAtTheNextReenumeration)
 {
     Start("data/unsupported_controller.json");
-    EXPECT_EQ(ControllerNames(), (std::vector<std::string>{"ATTR_VALUE_CONTROLLER_NAME_MARROK",
-                                                           "ATTR_VALUE_CONTROLLER_NAME_DARWICK"}));
+    EXPECT_EQ(ControllerNames(),
+              (std::vector<std::string>{"ATTR_VALUE_CONTROLLER_NAME_MARROK", "ATTR_VALUE_CONTROLLER_NAME_DARWICK"}));
     VWDCOMMON::EnableSupportedControllerDiscovery(root_);
     Reenumerate();
     EXPECT_EQ(ControllerNames(), std::vector<std::string>{"ATTR_VALUE_CONTROLLER_NAME_MARROK"});
