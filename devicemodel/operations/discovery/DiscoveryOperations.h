@@ -23,25 +23,14 @@
 #include "devicemodel/operations/discovery/DiscoverPorts.h"
 #include "devicemodel/operations/discovery/DiscoverSEP.h"
 #include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
+#include "devicemodel/operations/discovery/DiscoverStorageVolume.h"
 #include "devicemodel/operations/discovery/DiscoverTapeDrive.h"
 #include "devicemodel/operations/discovery/DriveAssociations.h"
+#include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const AssociationRow kAssociationPortDevice;
-class AssociationPortDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationPortDevice>> {};
-
-extern const AssociationRow kAssociationRemoteVolumeExternalController;
-class AssociationRemoteVolumeExternalController
-    : public AnyDeviceStub<CatalogueAssociation<kAssociationRemoteVolumeExternalController>> {};
-
-extern const AssociationRow kAssociationStorageVolumeDevice;
-class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationStorageVolumeDevice>> {};
-
-extern const OperationRow kDiscoverDiskExtent;
-class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
 
 extern const OperationRow kDiscoverExternalArrayController;
 class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
@@ -50,10 +39,5 @@ class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayCon
 extern const OperationRow kDiscoverRemoteVolumes;
 class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
                               public StubOperation<kDiscoverRemoteVolumes> {};
-
-extern const OperationRow kDiscoverStorageVolume;
-class DiscoverStorageVolume : public StubVisit<Schema::VisitorArrayController>,
-                              public StubVisit<Schema::VisitorHostBusAdapter>,
-                              public StubOperation<kDiscoverStorageVolume> {};
 
 } // namespace Operations
