@@ -15,6 +15,7 @@
 #include "devicemodel/operations/discovery/DiscoverDriveCage.h"
 #include "devicemodel/operations/discovery/DiscoverDriveGroups.h"
 #include "devicemodel/operations/discovery/DiscoverExpander.h"
+#include "devicemodel/operations/discovery/DiscoverExternalArrayController.h"
 #include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
 #include "devicemodel/operations/discovery/DiscoverLogicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverNonOrrinArrayPhysicalDrive.h"
@@ -31,10 +32,6 @@
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kDiscoverExternalArrayController;
-class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kDiscoverExternalArrayController> {};
 
 extern const OperationRow kDiscoverRemoteVolumes;
 class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
