@@ -22,6 +22,7 @@
 #include "devicemodel/operations/discovery/DiscoverPhy.h"
 #include "devicemodel/operations/discovery/DiscoverPhysicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverPorts.h"
+#include "devicemodel/operations/discovery/DiscoverRemoteVolumes.h"
 #include "devicemodel/operations/discovery/DiscoverSEP.h"
 #include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
 #include "devicemodel/operations/discovery/DiscoverStorageVolume.h"
@@ -30,11 +31,3 @@
 #include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
 #include "devicemodel/schema/Visitors.h"
-
-namespace Operations {
-
-extern const OperationRow kDiscoverRemoteVolumes;
-class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
-                              public StubOperation<kDiscoverRemoteVolumes> {};
-
-} // namespace Operations
