@@ -3,6 +3,7 @@
 #include "devicemodel/operations/discovery/DiscoverExternalArrayController.h"
 #include "devicemodel/schema/ExternalArrayController.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
+#include "devicemodel/sysmod/tests/FakeScsiDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,53 @@ TEST(ExternalControllerIdentity, PortAndActivePathEdgeCases)
         EXPECT_EQ(value("ATTR_NAME_CONTROLLER_PORT"), c.portValue);
         EXPECT_EQ(value("ATTR_NAME_ACTIVE_PORT"), c.activePort);
     }
+}
+
+// A device identification page of the given designators (type, identifier).
+std::vector<std::uint8_t> Page83(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& designators)
+{
+    std::vector<std::uint8_t> page = {0x0C, 0x83, 0, 0};
+    for (const auto& [type, identifier] : designators) {
+        page.insert(page.end(), {0x01, static_cast<std::uint8_t>(type), 0, static_cast<std::uint8_t>(identifier.size())});
+        page.insert(page.end(), identifier.begin(), identifier.end());
+    }
+    page[3] = static_cast<std::uint8_t>(page.size() - 4);
+    return page;
+}
+
+std::map<std::string, std::string> Addresses(const std::vector<std::uint8_t>& page, bool carried = true)
+{
+    SysModTest::FakeScsiDevice transport;
+    transport.fallback.carried = carried;
+    transport.fallback.data = page;
+    Schema::ExternalArrayController device("");
+    Operations::PublishExternalControllerAddresses(device, transport);
+    std::map<std::string, std::string> got;
+    for (const char* name : {"ATTR_NAME_TBM_ADDRESS", "ATTR_NAME_ENCLOSURE_ADDRESS"}) {
+        if (device.HasAttribute(name))
+            got[name] = device.GetValueFor(name);
+    }
+    return got;
+}
+
+TEST(ExternalControllerIdentity, NetworkAndEnclosureAddressesFromTheIdentificationPage)
+{
+    std::vector<std::uint8_t> vendor24(24, 0x41);
+    vendor24[16] = 10, vendor24[17] = 0, vendor24[18] = 0, vendor24[19] = 7;
+    const std::vector<std::uint8_t> vendor19(19, 0x42);
+    const std::vector<std::uint8_t> naa1 = {0x50, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<std::uint8_t> naa2 = {0x50, 0, 0, 0, 0, 0, 0, 2};
+    const std::vector<std::uint8_t> naa3 = {0x5F, 0x3A, 0xEE, 0, 0, 0, 0, 3};
+    const std::vector<std::uint8_t> naa16(16, 0x60);
+
+    // The third 8-byte NAA designator wins; the first names the controller.
+    EXPECT_EQ(Addresses(Page83({{3, naa1}, {0, vendor24}, {3, naa16}, {3, naa2}, {3, naa3}})),
+              (std::map<std::string, std::string>{{"ATTR_NAME_TBM_ADDRESS", "10.0.0.7"},
+                                                  {"ATTR_NAME_ENCLOSURE_ADDRESS", "5F3AEE0000000003"}}));
+    // One NAA designator and a short vendor designator give nothing.
+    EXPECT_TRUE(Addresses(Page83({{3, naa1}, {0, vendor19}})).empty());
+    // A failed read gives nothing either.
+    EXPECT_TRUE(Addresses(Page83({{3, naa1}, {3, naa2}}), false).empty());
 }
 
 } // namespace ExternalControllerIdentity
