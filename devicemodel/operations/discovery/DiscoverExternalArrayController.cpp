@@ -52,7 +52,8 @@ void PublishExternalControllerIdentity(Core::Device& device, std::span<const std
 {
     SetValueUnlessEmpty(device, "ATTR_NAME_VENDOR_ID", DriveModelPart(status, 0, 8));
     SetValueUnlessEmpty(device, "ATTR_NAME_PRODUCT_ID", DriveModelPart(status, 8, 16));
-    SetValueUnlessEmpty(device, "ATTR_NAME_FIRMWARE_REVISION", FieldText(kDriveStatusAnswer, "sDriveFirmwareRevision", status));
+    SetValueUnlessEmpty(device, "ATTR_NAME_FIRMWARE_REVISION",
+                        FieldText(kDriveStatusAnswer, "sDriveFirmwareRevision", status));
     SetValueUnlessEmpty(device, "ATTR_NAME_CONTROLLER_PORT", PortValue(status));
     const auto wwid = Structures::FieldBytes(kDriveStatusAnswer, "bWWID", status);
     if (wwid && wwid->size() >= kWwidBytes)

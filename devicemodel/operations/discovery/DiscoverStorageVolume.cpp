@@ -73,8 +73,8 @@ Core::OperationReturn DiscoverAdapterVolumes(Core::DevicePublisher& publisher, C
         const std::string& address = *it;
         SysMod::DeviceAddressFields fields;
         SysMod::SplitDeviceAddress(address, fields);
-        Core::DevicePtr volume(
-            new Schema::StorageVolume(address, fields[Field::UniqueId], fields[Field::Model], fields[Field::SerialNumber]));
+        Core::DevicePtr volume(new Schema::StorageVolume(address, fields[Field::UniqueId], fields[Field::Model],
+                                                         fields[Field::SerialNumber]));
         SetText(*volume, "ATTR_NAME_DRIVE_ACCESS_NAME", fields[Field::DiskPath]);
         SetText(*volume, "ATTR_NAME_VOLUME_DISK_ID", fields[Field::DeviceNumber]);
         SetText(*volume, "ATTR_NAME_VOLUME_BUS_TYPE", VolumeBusTypeValue(fields[Field::BusType]));

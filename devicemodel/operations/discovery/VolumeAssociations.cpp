@@ -54,8 +54,7 @@ PortDevicePredicate::PortDevicePredicate(Core::DevicePtr controller)
     : AssociationPredicate("ASSOCIATION_PORT_DEVICE", kLinkBothWays), controller_(controller),
       mixedMode_(controller && controller->HasAttributeWithValue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED",
                                                                  "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"))
-{
-}
+{}
 
 bool PortDevicePredicate::ReadConnectors(const Core::Device& drive, std::uint32_t& connectors)
 {

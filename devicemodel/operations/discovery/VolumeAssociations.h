@@ -30,8 +30,7 @@ class RemoteVolumeExternalControllerPredicate : public AssociationPredicate {
 public:
     RemoteVolumeExternalControllerPredicate()
         : AssociationPredicate("ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER", kLinkBothWays)
-    {
-    }
+    {}
     bool test(Core::DevicePtr volume, Core::DevicePtr controller) override;
 };
 

@@ -50,12 +50,9 @@ TEST(ExternalControllerIdentity, ReadsIdentityPortWwidAndActivePath)
         {"sMultiPathPort3", Text("1E")},
     };
     const std::map<std::string, std::string> expected = {
-        {"ATTR_NAME_VENDOR_ID", "ORRIN   "},
-        {"ATTR_NAME_PRODUCT_ID", "EXT ARRAY CTRL  "},
-        {"ATTR_NAME_FIRMWARE_REVISION", "2.10"},
-        {"ATTR_NAME_CONTROLLER_PORT", "2E"},
-        {"ATTR_NAME_WWID", "5001438012345678"},
-        {"ATTR_NAME_ACTIVE_PORT", "1E"},
+        {"ATTR_NAME_VENDOR_ID", "ORRIN   "},     {"ATTR_NAME_PRODUCT_ID", "EXT ARRAY CTRL  "},
+        {"ATTR_NAME_FIRMWARE_REVISION", "2.10"}, {"ATTR_NAME_CONTROLLER_PORT", "2E"},
+        {"ATTR_NAME_WWID", "5001438012345678"},  {"ATTR_NAME_ACTIVE_PORT", "1E"},
     };
     EXPECT_EQ(Publish(fields), expected);
 }
@@ -66,13 +63,13 @@ TEST(ExternalControllerIdentity, PortAndActivePathEdgeCases)
         std::string port;
         std::uint8_t present;
         std::uint8_t active;
-        const char* portValue;    // "-" for absent
-        const char* activePort;   // "-" for absent
+        const char* portValue; // "-" for absent
+        const char* activePort; // "-" for absent
     } cases[] = {
         {"??", 0x01, 0, "ATTR_VALUE_CONTROLLER_PORT_UNKNOWN", "1I"},
         {"  ", 0x01, 0, "-", "1I"},
-        {"1I", 0xFF, 9, "1I", "-"},  // no ninth path
-        {"1I", 0x01, 1, "1I", "-"},  // path 2 not present
+        {"1I", 0xFF, 9, "1I", "-"}, // no ninth path
+        {"1I", 0x01, 1, "1I", "-"}, // path 2 not present
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port + " " + std::to_string(c.active));
@@ -92,7 +89,8 @@ std::vector<std::uint8_t> Page83(const std::vector<std::pair<int, std::vector<st
 {
     std::vector<std::uint8_t> page = {0x0C, 0x83, 0, 0};
     for (const auto& [type, identifier] : designators) {
-        page.insert(page.end(), {0x01, static_cast<std::uint8_t>(type), 0, static_cast<std::uint8_t>(identifier.size())});
+        page.insert(page.end(),
+                    {0x01, static_cast<std::uint8_t>(type), 0, static_cast<std::uint8_t>(identifier.size())});
         page.insert(page.end(), identifier.begin(), identifier.end());
     }
     page[3] = static_cast<std::uint8_t>(page.size() - 4);

@@ -1,9 +1,9 @@
 // Storage volumes linked to what backs them, remote volumes to their
 // external controllers and ports to their drives, on small hand-built trees.
+#include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/operations/discovery/DiscoverStorageVolume.h"
-#include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/ExternalArrayController.h"
 #include "devicemodel/schema/HostBusAdapter.h"
@@ -83,10 +83,10 @@ TEST(StorageVolumeDiscovery, BusTypeTexts)
         const char* text;
         const char* value;
     } cases[] = {
-        {"RAID", "ATTR_VALUE_VOLUME_BUS_TYPE_RAID"}, {"SCSI", "ATTR_VALUE_VOLUME_BUS_TYPE_SCSI"},
+        {"RAID", "ATTR_VALUE_VOLUME_BUS_TYPE_RAID"},   {"SCSI", "ATTR_VALUE_VOLUME_BUS_TYPE_SCSI"},
         {"SCSIPT", "ATTR_VALUE_VOLUME_BUS_TYPE_SCSI"}, {"ATA", "ATTR_VALUE_VOLUME_BUS_TYPE_ATA"},
-        {"NVME", "ATTR_VALUE_VOLUME_BUS_TYPE_NVME"}, {"USB", "ATTR_VALUE_VOLUME_BUS_TYPE_OTHER"},
-        {"raid", "ATTR_VALUE_VOLUME_BUS_TYPE_OTHER"}, {"", "ATTR_VALUE_VOLUME_BUS_TYPE_OTHER"},
+        {"NVME", "ATTR_VALUE_VOLUME_BUS_TYPE_NVME"},   {"USB", "ATTR_VALUE_VOLUME_BUS_TYPE_OTHER"},
+        {"raid", "ATTR_VALUE_VOLUME_BUS_TYPE_OTHER"},  {"", "ATTR_VALUE_VOLUME_BUS_TYPE_OTHER"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(Operations::VolumeBusTypeValue(c.text), c.value) << c.text;
@@ -108,7 +108,7 @@ TEST_F(VolumeLinks, ControllerModeDecidesWhichDevicesAreTried)
     // The drive's model and serial number match only once trimmed.
     const struct {
         const char* hbaEnabled;
-        const char* controllerMode;  // "" for none
+        const char* controllerMode; // "" for none
         bool toDrive;
         bool toLogicalDrive;
     } cases[] = {
@@ -146,9 +146,9 @@ TEST_F(VolumeLinks, DrivesMatchByModelAndSerialElseByWwid)
         bool linked;
     } cases[] = {
         {"", "ORRIN OHS4000G", "OHD0001", true},
-        {"5F3A0001", "ORRIN OHS4000G", "", true},  // no serial number: the WWID decides
+        {"5F3A0001", "ORRIN OHS4000G", "", true}, // no serial number: the WWID decides
         {"5F3A0002", "ORRIN OHS4000G", "", false},
-        {"", "ORRIN OHS4000G", "", false},         // an empty identifier never falls back to the WWID
+        {"", "ORRIN OHS4000G", "", false}, // an empty identifier never falls back to the WWID
         {"5F3A0001", "ORRIN OHS4000G", "OTHER", true},
         {"", "ORRIN OHS4000", "OHD0001", false},
     };
