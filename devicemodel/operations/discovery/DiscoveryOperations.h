@@ -15,45 +15,19 @@
 #include "devicemodel/operations/discovery/DiscoverDriveCage.h"
 #include "devicemodel/operations/discovery/DiscoverDriveGroups.h"
 #include "devicemodel/operations/discovery/DiscoverExpander.h"
+#include "devicemodel/operations/discovery/DiscoverExternalArrayController.h"
 #include "devicemodel/operations/discovery/DiscoverHostBusAdapter.h"
 #include "devicemodel/operations/discovery/DiscoverLogicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverNonOrrinArrayPhysicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverPhy.h"
 #include "devicemodel/operations/discovery/DiscoverPhysicalDrive.h"
 #include "devicemodel/operations/discovery/DiscoverPorts.h"
+#include "devicemodel/operations/discovery/DiscoverRemoteVolumes.h"
 #include "devicemodel/operations/discovery/DiscoverSEP.h"
 #include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
+#include "devicemodel/operations/discovery/DiscoverStorageVolume.h"
 #include "devicemodel/operations/discovery/DiscoverTapeDrive.h"
 #include "devicemodel/operations/discovery/DriveAssociations.h"
+#include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/operations/discovery/WriteAllowedControllerDiscovery.h"
 #include "devicemodel/schema/Visitors.h"
-
-namespace Operations {
-
-extern const AssociationRow kAssociationPortDevice;
-class AssociationPortDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationPortDevice>> {};
-
-extern const AssociationRow kAssociationRemoteVolumeExternalController;
-class AssociationRemoteVolumeExternalController
-    : public AnyDeviceStub<CatalogueAssociation<kAssociationRemoteVolumeExternalController>> {};
-
-extern const AssociationRow kAssociationStorageVolumeDevice;
-class AssociationStorageVolumeDevice : public AnyDeviceStub<CatalogueAssociation<kAssociationStorageVolumeDevice>> {};
-
-extern const OperationRow kDiscoverDiskExtent;
-class DiscoverDiskExtent : public StubVisit<Schema::VisitorStorageVolume>, public StubOperation<kDiscoverDiskExtent> {};
-
-extern const OperationRow kDiscoverExternalArrayController;
-class DiscoverExternalArrayController : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kDiscoverExternalArrayController> {};
-
-extern const OperationRow kDiscoverRemoteVolumes;
-class DiscoverRemoteVolumes : public StubVisit<Schema::VisitorArrayController>,
-                              public StubOperation<kDiscoverRemoteVolumes> {};
-
-extern const OperationRow kDiscoverStorageVolume;
-class DiscoverStorageVolume : public StubVisit<Schema::VisitorArrayController>,
-                              public StubVisit<Schema::VisitorHostBusAdapter>,
-                              public StubOperation<kDiscoverStorageVolume> {};
-
-} // namespace Operations
