@@ -10,6 +10,7 @@
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
+#include "devicemodel/operations/read/ReadExtendedInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -26,11 +27,6 @@ class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
 extern const OperationRow kReadExpandRebuildInfo;
 class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
                               public StubOperation<kReadExpandRebuildInfo> {};
-
-extern const OperationRow kReadExtendedInfo;
-class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
-                         public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
-                         public StubOperation<kReadExtendedInfo> {};
 
 extern const OperationRow kReadLogicalDriveInfo;
 class ReadLogicalDriveInfo : public StubVisit<Schema::VisitorLogicalDrive>,
