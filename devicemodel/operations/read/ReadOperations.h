@@ -12,6 +12,7 @@
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
 #include "devicemodel/operations/read/ReadExtendedInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
+#include "devicemodel/operations/read/ReadRawCommands.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -21,9 +22,6 @@ class ReadArrayInfo : public StubVisit<Schema::VisitorArray>,
                       public Core::CapabilityPublisher,
                       public StubOperation<kReadArrayInfo> {};
 
-extern const OperationRow kReadBMICCommand;
-class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
-
 extern const OperationRow kReadExpandRebuildInfo;
 class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
                               public StubOperation<kReadExpandRebuildInfo> {};
@@ -31,8 +29,5 @@ class ReadExpandRebuildInfo : public StubVisit<Schema::VisitorLogicalDrive>,
 extern const OperationRow kReadLogicalDriveInfo;
 class ReadLogicalDriveInfo : public StubVisit<Schema::VisitorLogicalDrive>,
                              public StubOperation<kReadLogicalDriveInfo> {};
-
-extern const OperationRow kReadSCSICommand;
-class ReadSCSICommand : public AnyDeviceStubOperation<kReadSCSICommand> {};
 
 } // namespace Operations
