@@ -1,13 +1,12 @@
 // The configuration area a controller keeps on its drives: where identify
 // places it, what reads of it return, that it cannot be written, and how a
 // description gives it.
-#include "platform/sim/ConfigurationArea.h"
 #include "CissRequest.h"
+#include "platform/sim/ConfigurationArea.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/StateStore.h"
 
 #include <gtest/gtest.h>
-
 #include <zlib.h>
 
 namespace {
@@ -31,16 +30,9 @@ const std::string kDrives = R"(
 
 CissAnswer Read10(const std::string& path, std::uint16_t drive, std::uint32_t lba, std::uint16_t blocks)
 {
-    const std::uint8_t cdb[10] = {0x28,
-                                  0,
-                                  static_cast<std::uint8_t>(lba >> 24),
-                                  static_cast<std::uint8_t>(lba >> 16),
-                                  static_cast<std::uint8_t>(lba >> 8),
-                                  static_cast<std::uint8_t>(lba),
-                                  0,
-                                  static_cast<std::uint8_t>(blocks >> 8),
-                                  static_cast<std::uint8_t>(blocks),
-                                  0};
+    const std::uint8_t cdb[10] = {0x28, 0, static_cast<std::uint8_t>(lba >> 24), static_cast<std::uint8_t>(lba >> 16),
+                                  static_cast<std::uint8_t>(lba >> 8), static_cast<std::uint8_t>(lba), 0,
+                                  static_cast<std::uint8_t>(blocks >> 8), static_cast<std::uint8_t>(blocks), 0};
     return SendCiss(path, DriveLun(drive).data(), cdb, sizeof cdb, kIn, std::vector<std::uint8_t>(blocks * 512u, 0));
 }
 
@@ -59,10 +51,10 @@ protected:
 TEST_F(ConfigurationAreaTest, IdentifyPlacesTheAreaAndReadsReturnIt)
 {
     const std::uint64_t driveBlocks = 100ull << 21;
-    EXPECT_EQ(Placement(0), std::make_pair(driveBlocks - 48, 48u)); // the defaults: the drive's last blocks
+    EXPECT_EQ(Placement(0), std::make_pair(driveBlocks - 48, 48u));  // the defaults: the drive's last blocks
     EXPECT_EQ(Placement(1), std::make_pair(std::uint64_t(4096), 48u));
-    EXPECT_EQ(Placement(2), std::make_pair(std::uint64_t(64), 1u)); // as many blocks as the content needs
-    EXPECT_EQ(Placement(4), std::make_pair(std::uint64_t(0), 0u)); // no area
+    EXPECT_EQ(Placement(2), std::make_pair(std::uint64_t(64), 1u));  // as many blocks as the content needs
+    EXPECT_EQ(Placement(4), std::make_pair(std::uint64_t(0), 0u));   // no area
 
     const auto first = Read10(path, 0, static_cast<std::uint32_t>(driveBlocks - 48), 48);
     const auto second = Read10(path, 1, 4096, 48);
@@ -70,7 +62,7 @@ TEST_F(ConfigurationAreaTest, IdentifyPlacesTheAreaAndReadsReturnIt)
     ASSERT_EQ(second.scsiStatus, 0);
     EXPECT_EQ(Text(first.data, 8, 8), "QSOA_RIS");
     EXPECT_EQ(Text(first.data, 32, 20), "OACRIS000001        ");
-    EXPECT_EQ(Little(first.data, 20, 2), 1u); // one logical drive, its record at 64
+    EXPECT_EQ(Little(first.data, 20, 2), 1u);  // one logical drive, its record at 64
     EXPECT_EQ(Little(first.data, 64 + 8, 8), 10ull << 21);
     const auto creation = Sim::ConfigurationCreationId(*scope.machine().Snapshot().adapters[0].controller);
     EXPECT_TRUE(std::equal(creation.begin(), creation.end(), first.data.begin() + 4192));
@@ -82,11 +74,9 @@ TEST_F(ConfigurationAreaTest, IdentifyPlacesTheAreaAndReadsReturnIt)
     auto b = second.data;
     for (auto* image : {&a, &b}) {
         (*image)[0] = (*image)[24574] = (*image)[24575] = 0;
-        image->resize(24576);
     }
     EXPECT_EQ(a, b);
-    // The record: version and length big-endian, the CRC over bytes 8 to the
-    // length.
+    // The record: version and length big-endian, the CRC over bytes 8 to the length.
     EXPECT_EQ(first.data[0], 1);
     EXPECT_EQ(Big(first.data, 16, 2), 12u);
     const std::uint64_t length = Big(first.data, 24, 4);
@@ -107,15 +97,15 @@ TEST_F(ConfigurationAreaTest, UnreadableAreaAndWritesIntoAnArea)
     EXPECT_EQ(blocks, 16u);
     const CissAnswer unreadable = Read10(path, 3, static_cast<std::uint32_t>(start), 8);
     EXPECT_EQ(unreadable.scsiStatus, 2);
-    EXPECT_EQ(unreadable.sense[2] & 0x0F, 0x03); // medium error
+    EXPECT_EQ(unreadable.sense[2] & 0x0F, 0x03);  // medium error
     EXPECT_EQ(unreadable.sense[12], 0x11);
-    EXPECT_EQ(Read10(path, 3, static_cast<std::uint32_t>(start - 1), 1).scsiStatus, 0); // the block before it
+    EXPECT_EQ(Read10(path, 3, static_cast<std::uint32_t>(start - 1), 1).scsiStatus, 0);  // the block before it
 
     // The controller keeps the area to itself.
     const std::uint8_t write[10] = {0x2A, 0, 0, 0, 0x10, 0x00, 0, 0, 1, 0};
     const CissAnswer refused = SendCiss(path, DriveLun(1).data(), write, sizeof write, kOut, Zeros(512));
     EXPECT_EQ(refused.scsiStatus, 2);
-    EXPECT_EQ(refused.sense[2] & 0x0F, 0x07); // data protect
+    EXPECT_EQ(refused.sense[2] & 0x0F, 0x07);  // data protect
     EXPECT_EQ(Text(Read10(path, 1, 4096, 1).data, 8, 8), "QSOA_RIS");
 }
 
@@ -147,8 +137,7 @@ TEST(ConfigurationAreaDescriptionTest, AreasRoundTripAndBadOnesAreRefused)
         {"false", "configurationArea: leave the key out"},
         {R"({"blocks": 1, "content": ")" + std::string(1026, '0') + R"("})",
          "configurationArea.content: longer than the area's 1 blocks"},
-        {R"({"startBlock": 209715195, "blocks": 16})",
-         "configurationArea.startBlock: must lie between 0 and 209715184"},
+        {R"({"startBlock": 209715195, "blocks": 16})", "configurationArea.startBlock: must lie between 0 and 209715184"},
         {R"({"colour": 1})", "configurationArea.colour: unknown field"},
     };
     for (const auto& test : cases) {
