@@ -75,3 +75,43 @@ TEST_F(DriveWearRead, AnUnstampedDriveIsNotAskedForStatistics)
 
 } // namespace
 } // namespace ReadTest
+
+namespace ReadTest {
+namespace {
+
+TEST_F(DriveWearRead, TheCreatingControllersRecordOnlyWithTheSwitchOn)
+{
+    const Core::DevicePtr ssd = Drive("1", 0);
+    ASSERT_TRUE(ssd);
+    EXPECT_EQ(Value(ssd, "ATTR_NAME_RIS_VALID"), "absent");
+
+    auto reads = [this] {
+        int count = 0;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Entries())
+            if (record.opcode == 0x28 && record.kind != Sim::RequestKind::Bmic)
+                ++count;
+        return count;
+    };
+    sim_->machine().Log().Clear();
+    EXPECT_TRUE(Read(ssd).IsSuccess());
+    EXPECT_EQ(reads(), 0);
+
+    Schema::SetControllerInfoReadEnabled(true);
+    sim_->machine().Log().Clear();
+    EXPECT_TRUE(Read(ssd).IsSuccess());
+    EXPECT_EQ(reads(), 6); // 48 blocks, 8 at a time
+    EXPECT_EQ(Value(ssd, "ATTR_NAME_RIS_VALID"), "ATTR_VALUE_RIS_VALID_TRUE");
+    EXPECT_NE(Value(ssd, "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER"), "absent");
+    EXPECT_EQ(Value(ssd, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX"), "1");
+    EXPECT_EQ(Value(ssd, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY"), "1");
+    EXPECT_EQ(Value(ssd, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_INDEX"), "1");
+
+    // A drive without an area has no valid record.
+    const Core::DevicePtr hdd = Drive("1", 1);
+    EXPECT_TRUE(Read(hdd).IsSuccess());
+    EXPECT_EQ(Value(hdd, "ATTR_NAME_RIS_VALID"), "ATTR_VALUE_RIS_VALID_FALSE");
+    EXPECT_EQ(Value(hdd, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX"), "absent");
+}
+
+} // namespace
+} // namespace ReadTest
