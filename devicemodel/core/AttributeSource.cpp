@@ -8,6 +8,14 @@ void AttributeSubscriber::SetAttributeUnlessEmpty(const NamedAttribute& attribut
         SetAttribute(attribute);
 }
 
+void AttributeSubscriber::SetOrRemove(const NamedAttribute& attribute, bool flag)
+{
+    if (flag)
+        SetAttribute(attribute);
+    else
+        RemoveAttribute(attribute.first);
+}
+
 bool AttributeSource::SetAttribute(const NamedAttribute& attribute)
 {
     attributes_.Replace(attribute);

@@ -19,6 +19,8 @@ public:
     // Stores the attribute when `always` is set or its text is not empty, so
     // an optional value that came out empty leaves an earlier one in place.
     void SetAttributeUnlessEmpty(const NamedAttribute& attribute, bool always = false);
+    // Stores the pair while `flag` holds, else removes the attribute of its name.
+    void SetOrRemove(const NamedAttribute& attribute, bool flag);
 };
 
 class AttributeSource : public AttributeSubscriber {

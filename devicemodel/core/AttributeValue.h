@@ -13,6 +13,11 @@
 #include <type_traits>
 #include <typeinfo>
 
+namespace Interface::SysMod {
+class BmicCommand;
+class ScsiCommand;
+} // namespace Interface::SysMod
+
 namespace Core {
 
 class AttributeValue;
@@ -103,6 +108,11 @@ public:
         R* const* held = value_.Cast<R*>();
         return held != nullptr ? *held : nullptr;
     }
+
+    // A command object a caller in this process handed over as exactly that
+    // pointer type; null for anything else.
+    Interface::SysMod::BmicCommand* GetBmicCommand() const { return HeldPointer<Interface::SysMod::BmicCommand>(); }
+    Interface::SysMod::ScsiCommand* GetScsiCommand() const { return HeldPointer<Interface::SysMod::ScsiCommand>(); }
 
 private:
     Common::Any value_;

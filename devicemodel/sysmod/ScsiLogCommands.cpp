@@ -30,8 +30,10 @@ bool SupportedLogPagesCommand::Execute(SCSIDevice& transport) {
 bool ReadWLLPage::Execute(SCSIDevice& transport) {
     if (record_ == nullptr)
         return RejectAnswer();
-    // Page 36h, page control 1, allocation 4096; only 260 bytes are moved.
-    const std::uint8_t cdb[10] = {kLogSense, 0, 0x76, 0, 0, 0, 0, 0x10, 0x00, 0};
+    // Page 36h, page control 1; the allocation is the record's size, so a
+    // drive never returns more than the buffer holds.
+    std::uint8_t cdb[10] = {kLogSense, 0, 0x76, 0, 0, 0, 0, 0, 0, 0};
+    StoreBigEndian(cdb + 7, 2, kLength);
     if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, record_, kLength))
         return false;
     BigEndianFieldToHostOrder<std::uint16_t>(record_ + 21);
@@ -46,7 +48,8 @@ bool ReadWLLSmartPageParam0::Execute(SCSIDevice& transport) {
 }
 
 bool ReadWLLSmartPageParam4::Execute(SCSIDevice& transport) {
-    const std::uint8_t cdb[10] = {kLogSense, 0, 0x6F, 0, 0, 0, 0x04, 0x01, 0x00, 0};
+    // Allocation 12, the buffer's size.
+    const std::uint8_t cdb[10] = {kLogSense, 0, 0x6F, 0, 0, 0, 0x04, 0x00, 0x0C, 0};
     return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, buffer_, 12);
 }
 

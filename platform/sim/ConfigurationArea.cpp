@@ -3,6 +3,8 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/JsonFields.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace Sim {
@@ -11,7 +13,14 @@ namespace {
 
 constexpr std::uint64_t kAreaBlockSize = 512;
 constexpr std::size_t kSignatureOffset = 8;
-constexpr std::size_t kSizeOffset = 16;
+constexpr std::size_t kRecordCrcOffset = 4;
+constexpr std::size_t kRecordVersionOffset = 16;
+constexpr std::uint16_t kRecordVersion = 12;
+constexpr std::size_t kRecordLengthOffset = 24;
+constexpr std::size_t kSizeOffset = 28;
+constexpr std::size_t kDriveEntriesOffset = 16437;
+constexpr std::size_t kDriveEntrySize = 28;
+constexpr std::size_t kDriveEntryCount = 256;
 constexpr std::size_t kLogicalDriveCountOffset = 20;
 constexpr std::size_t kSerialNumberOffset = 32;
 constexpr std::size_t kSerialNumberLength = 20;
@@ -29,10 +38,10 @@ std::uint64_t AreaBytes(const ConfigurationArea& area)
 
 std::vector<std::uint8_t> ConfigurationCreationId(const ArrayController& controller)
 {
+    // The creating controller's serial number, NUL-padded.
     std::vector<std::uint8_t> id(kCreationIdLength, 0);
-    for (std::size_t part = 0; part < kCreationIdLength / 4; ++part) {
-        Bytes::PutBig(id, part * 4, 4, Json::Fnv1a("creation " + std::to_string(part) + " " + controller.serialNumber));
-    }
+    std::copy_n(controller.serialNumber.begin(), std::min(controller.serialNumber.size(), kCreationIdLength),
+                id.begin());
     return id;
 }
 
@@ -50,6 +59,7 @@ std::vector<std::uint8_t> ConfigurationAreaImage(const ArrayController& controll
     // Every write below stops at the end of a short area.
     image[0] = static_cast<std::uint8_t>(1 + (drive.index & 0x7F));
     Bytes::PutText(image, kSignatureOffset, 8, "QSOA_RIS");
+    Bytes::PutBig(image, kRecordVersionOffset, 2, kRecordVersion);
     Bytes::PutLittle(image, kSizeOffset, 4, area.blocks);
     Bytes::PutLittle(image, kLogicalDriveCountOffset, 2, controller.logicalDrives.size());
     Bytes::PutText(image, kSerialNumberOffset, kSerialNumberLength, controller.serialNumber);
@@ -70,6 +80,23 @@ std::vector<std::uint8_t> ConfigurationAreaImage(const ArrayController& controll
     const std::vector<std::uint8_t> creation = ConfigurationCreationId(controller);
     for (std::size_t i = 0; i < creation.size() && kCreationIdOffset + i < image.size(); ++i) {
         image[kCreationIdOffset + i] = creation[i];
+    }
+    // Where the controller has each of its drives, entry by the drive's byte 0.
+    for (const PhysicalDrive& member : controller.drives) {
+        const std::size_t entry = kDriveEntriesOffset + kDriveEntrySize * (1 + (member.index & 0x7F));
+        if (entry + 1 < image.size()) {
+            image[entry] = member.box;
+            image[entry + 1] = member.bay;
+        }
+    }
+    // The checked length stops before the drive's own check word, so every
+    // drive of the controller carries the same record.
+    const std::size_t length =
+        std::min(kDriveEntriesOffset + kDriveEntrySize * kDriveEntryCount, image.size() - std::min<std::size_t>(image.size(), 2));
+    if (length > kSignatureOffset) {
+        Bytes::PutBig(image, kRecordLengthOffset, 4, length);
+        Bytes::PutBig(image, kRecordCrcOffset, 4,
+                      crc32(0L, image.data() + kSignatureOffset, static_cast<uInt>(length - kSignatureOffset)));
     }
     if (image.size() >= 2) {
         Bytes::PutLittle(image, image.size() - 2, 2, drive.index);

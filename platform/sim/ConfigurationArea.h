@@ -4,14 +4,19 @@
 // from the controller's state, so every drive of a controller carries the
 // same configuration; only the update counter (byte 0) and the drive's own
 // check word (the last two bytes) differ from drive to drive:
+//   0     the index of this drive's entry (1 + drive number mod 128)
+//   4     CRC-32 of bytes 8 to the record length (big-endian)
 //   8     "QSOA_RIS", the layout signature
-//   16    the area's size in blocks (32-bit, little-endian)
+//   16    the record version (16-bit, big-endian)
 //   20    the number of logical drives (16-bit)
+//   24    the record length in bytes (32-bit, big-endian)
+//   28    the area's size in blocks (32-bit, little-endian)
 //   32    the controller's serial number (20 characters)
 //   64    one 32-byte record per logical drive, as many as fit before 4192:
 //         number, fault-tolerance mode, drive count, strip blocks (16-bit
 //         each), size and data offset in blocks (64-bit each), signature
-//   4192  the 16-byte identifier of the configuration's creation
+//   4192  the creating controller's serial number (16 bytes, NUL-padded)
+//   16437 one 28-byte entry per drive index: box, bay
 #include "platform/sim/MachineModel.h"
 
 #include <cstdint>

@@ -57,6 +57,7 @@ constexpr FeatureBits kFeatureBits[] = {
     {"rollback",           "dwEvenMoreControllerFlags", 1u << 22},
     {"rapidRebuild",       "dwEvenMoreControllerFlags", 1u << 29},
     {"gasGauge",           "dwEvenMoreControllerFlags", 1u << 12},
+    {"driveAuthentication", "dwEvenMoreControllerFlags", 1u << 14},
     {"largeDrives",        "dwEvenMoreControllerFlags", 1u << 9},
 };
 // clang-format on

@@ -98,7 +98,7 @@ json WriteDriveFields(const PhysicalDrive& d)
 
 ConfigurationArea ReadConfigurationArea(const json& a, const std::string& p, const PhysicalDrive& drive)
 {
-    constexpr std::uint32_t kDefaultBlocks = 32;
+    constexpr std::uint32_t kDefaultBlocks = 48;  // room for the record's 256 drive entries
     constexpr std::uint32_t kMaxBlocks = 16384;  // 8 MiB
     ConfigurationArea area;
     if (drive.blockSize != 512) {

@@ -1,5 +1,6 @@
 #include "platform/sim/DriveStatusDescription.h"
 
+#include "platform/sim/DriveWearAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/JsonFields.h"
 
@@ -38,7 +39,7 @@ std::vector<const char*> DriveStatusFieldNames()
     return {"stamped",         "failedByPredictiveSpare",  "predictiveFailure",         "ncqEnabled",
             "tvxSupport",      "unsupportedConfiguration", "rapidParityInitialization", "minimumFirmware",
             "maskedFromHba",   "paths",                    "activePath",                "erase",
-            "sanitizingPercent", "logicalBlocksPerPhysicalBlock"};
+            "sanitizingPercent", "logicalBlocksPerPhysicalBlock", "security"};
 }
 
 void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDetails& details)
@@ -62,10 +63,12 @@ void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDeta
     if (Json::Has(d, "sanitizingPercent"))
         details.sanitizingPercent =
             static_cast<std::uint8_t>(Json::GetUInt(d, p, "sanitizingPercent", 0, 99, 0));
+    ReadDriveSecurity(d, p, details.security);
 }
 
 void WriteDriveStatusDetails(const DriveStatusDetails& details, json& value)
 {
+    WriteDriveSecurity(details.security, value);
     const DriveStatusDetails defaults;
     if (details.stamped != defaults.stamped)
         value["stamped"] = details.stamped;

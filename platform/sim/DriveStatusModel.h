@@ -1,6 +1,7 @@
 #pragma once
 // What a controller's drive reports beyond identity and size: health flags,
 // firmware minimum, redundant paths, and a running erase or sanitize.
+#include "platform/sim/DriveSecurityModel.h"
 #include "platform/sim/EnclosureModel.h"
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct DriveStatusDetails {
     RedundantPaths paths;                  // empty: the box's paths
     std::optional<ControllerErase> erase;
     std::optional<std::uint8_t> sanitizingPercent;  // a sanitize the drive runs itself
+    DriveSecurity security;
 };
 
 } // namespace Sim

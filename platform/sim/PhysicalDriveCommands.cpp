@@ -3,6 +3,7 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/DriveStatusAnswers.h"
+#include "platform/sim/DriveWearAnswers.h"
 #include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureScsi.h"
@@ -92,6 +93,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     id.resize(16, 0);
     b.SetBytes("bDeviceUniqueID", id);
     FillDriveStatusDetails(b, c, *d);
+    FillDriveWearAndSecurity(b, *d);
     return ControllerReply::Data(b.Bytes());
 }
 
@@ -158,6 +160,7 @@ ControllerReply SenseStatistics(Adapter& adapter, const ControllerRequest& reque
     b.Set("qwSectorsWritten", hours * 3600 * 1024);
     b.Set("qwSeekCount", d->ssd ? 0 : hours * 3600 * 100);
     b.Set("dwSpinCycles", d->ssd ? 0 : 12);
+    FillStatisticsCounters(b, *d);
     return ControllerReply::Data(b.Bytes());
 }
 

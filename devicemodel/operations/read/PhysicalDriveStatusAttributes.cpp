@@ -4,6 +4,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/PhysicalDriveAttributeSteps.h"
+#include "devicemodel/operations/read/PhysicalDriveWearSteps.h"
 #include "devicemodel/schema/ControllerSettingValues.h"
 #include "devicemodel/schema/NominalCapacity.h"
 #include "devicemodel/schema/PhysicalDriveValueTexts.h"
@@ -139,6 +140,7 @@ void PublishIdentity(Schema::PhysicalDrive& drive, const Core::DevicePtr& owning
     PublishTemperatures(drive, status);
     if (controller && controller->IsAttributeTrue("ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED"))
         PublishFlag(drive, "ATTR_NAME_RPI_CAPABLE", status.Bit("wExtraDeviceFlags", 14));
+    PublishCreatingController(drive);
 }
 
 } // namespace

@@ -1,32 +1,13 @@
 #pragma once
 // The information reads that fill the attributes of controllers, arrays, logical
 // and physical drives, with the raw controller and SCSI reads.
-//
-// A class declared here as a stub becomes real in a header of its own; that
-// header is then included here in place of the stub's two lines.
 
-#include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/read/ReadArrayControllerBootableStatus.h"
-#include "devicemodel/operations/read/ReadArrayInfo.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
+#include "devicemodel/operations/read/ReadArrayInfo.h"
 #include "devicemodel/operations/read/ReadDeviceLEDInfo.h"
 #include "devicemodel/operations/read/ReadExpandRebuildInfo.h"
+#include "devicemodel/operations/read/ReadExtendedInfo.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
-#include "devicemodel/schema/Visitors.h"
-
-namespace Operations {
-
-extern const OperationRow kReadBMICCommand;
-class ReadBMICCommand : public AnyDeviceStubOperation<kReadBMICCommand> {};
-
-extern const OperationRow kReadExtendedInfo;
-class ReadExtendedInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
-                         public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
-                         public StubOperation<kReadExtendedInfo> {};
-
-extern const OperationRow kReadSCSICommand;
-class ReadSCSICommand : public AnyDeviceStubOperation<kReadSCSICommand> {};
-
-} // namespace Operations
+#include "devicemodel/operations/read/ReadRawCommands.h"

@@ -3,6 +3,7 @@
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/PhysicalDriveAttributeSteps.h"
+#include "devicemodel/operations/read/PhysicalDriveWearSteps.h"
 #include "devicemodel/operations/settings/Sanitize.h"
 #include "devicemodel/schema/IdentifyPhysicalDrive.h"
 #include "devicemodel/schema/PhysicalDriveValueTexts.h"
@@ -52,11 +53,16 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
 
     SetUnlessEmpty(drive, "ATTR_NAME_INTERFACE", Schema::GetDriveInterfaceValue(buffer));
     SetUnlessEmpty(drive, "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT", Schema::GetSMRSupportValue(buffer));
+    PublishAuthentication(drive, controller, status);
+    PublishWearGauge(drive, controller, status);
+    PublishEncryption(drive, controller, status);
+    PublishWriteBufferModes(drive, status);
     PublishExposureAndConnectors(drive, controller, status);
     Sanitize sanitize(drive);
     PublishSanitizeCapabilities(drive, sanitize, status);
     PublishPortBoxBay(drive, owningController, status);
     PublishMultiDomainPaths(drive, owningController, status);
+    PublishMNPStatistics(drive, status);
     PublishStatusAndIdentity(drive, owningController, controller, status, sanitize);
     PublishBootTarget(drive, controller);
     return Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");

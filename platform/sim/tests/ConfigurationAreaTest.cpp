@@ -7,6 +7,7 @@
 #include "platform/sim/StateStore.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string Machine(const std::string& drives)
 
 const std::string kDrives = R"(
     {"index": 0, "sizeGiB": 100, "configurationArea": true},
-    {"index": 1, "sizeGiB": 100, "configurationArea": {"startBlock": 4096, "blocks": 32}},
+    {"index": 1, "sizeGiB": 100, "configurationArea": {"startBlock": 4096, "blocks": 48}},
     {"index": 2, "sizeGiB": 100, "configurationArea": {"startBlock": 64, "content": "0051534F415F524953"}},
     {"index": 3, "sizeGiB": 100, "configurationArea": {"blocks": 16, "unreadable": true}},
     {"index": 4, "sizeGiB": 100})";
@@ -50,13 +51,13 @@ protected:
 TEST_F(ConfigurationAreaTest, IdentifyPlacesTheAreaAndReadsReturnIt)
 {
     const std::uint64_t driveBlocks = 100ull << 21;
-    EXPECT_EQ(Placement(0), std::make_pair(driveBlocks - 32, 32u));  // the defaults: the drive's last blocks
-    EXPECT_EQ(Placement(1), std::make_pair(std::uint64_t(4096), 32u));
+    EXPECT_EQ(Placement(0), std::make_pair(driveBlocks - 48, 48u));  // the defaults: the drive's last blocks
+    EXPECT_EQ(Placement(1), std::make_pair(std::uint64_t(4096), 48u));
     EXPECT_EQ(Placement(2), std::make_pair(std::uint64_t(64), 1u));  // as many blocks as the content needs
     EXPECT_EQ(Placement(4), std::make_pair(std::uint64_t(0), 0u));   // no area
 
-    const auto first = Read10(path, 0, static_cast<std::uint32_t>(driveBlocks - 32), 32);
-    const auto second = Read10(path, 1, 4096, 32);
+    const auto first = Read10(path, 0, static_cast<std::uint32_t>(driveBlocks - 48), 48);
+    const auto second = Read10(path, 1, 4096, 48);
     ASSERT_EQ(first.scsiStatus, 0);
     ASSERT_EQ(second.scsiStatus, 0);
     EXPECT_EQ(Text(first.data, 8, 8), "QSOA_RIS");
@@ -68,13 +69,19 @@ TEST_F(ConfigurationAreaTest, IdentifyPlacesTheAreaAndReadsReturnIt)
     // Both drives carry the controller's configuration; only the update
     // counter and the drive's check word differ.
     EXPECT_NE(first.data[0], second.data[0]);
-    EXPECT_NE(first.data[16382], second.data[16382]);
+    EXPECT_NE(first.data[24574], second.data[24574]);
     auto a = first.data;
     auto b = second.data;
     for (auto* image : {&a, &b}) {
-        (*image)[0] = (*image)[16382] = (*image)[16383] = 0;
+        (*image)[0] = (*image)[24574] = (*image)[24575] = 0;
     }
     EXPECT_EQ(a, b);
+    // The record: version and length big-endian, the CRC over bytes 8 to the length.
+    EXPECT_EQ(first.data[0], 1);
+    EXPECT_EQ(Big(first.data, 16, 2), 12u);
+    const std::uint64_t length = Big(first.data, 24, 4);
+    ASSERT_LE(length, first.data.size());
+    EXPECT_EQ(Big(first.data, 4, 4), crc32(0L, first.data.data() + 8, static_cast<uInt>(length - 8)));
 
     // A given content is returned as given; a read that starts before the
     // area sees the drive's own blocks there.

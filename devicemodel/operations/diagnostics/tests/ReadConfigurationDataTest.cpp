@@ -87,7 +87,7 @@ TEST_F(ReadConfigurationDataOnTheSimulatedMachine, TwoIdenticalAreasAndAnUnreada
         controller->PerformOperation(Core::DeviceOperationPtr(new Operations::ReadConfigurationData));
     ASSERT_TRUE(result.IsSuccess());
 
-    // 32 blocks each, read 8 at a time; READ(16) where the area lies beyond
+    // 48 blocks each, read 8 at a time; READ(16) where the area lies beyond
     // 32-bit addresses; the unreadable drive is given up after its first read.
     const std::uint64_t small = c.drives[0].configurationArea->startBlock;
     const std::uint64_t large = c.drives[1].configurationArea->startBlock;
@@ -98,10 +98,14 @@ TEST_F(ReadConfigurationDataOnTheSimulatedMachine, TwoIdenticalAreasAndAnUnreada
                                           {0, 0x28, small + 8, 8, 0},
                                           {0, 0x28, small + 16, 8, 0},
                                           {0, 0x28, small + 24, 8, 0},
+                                          {0, 0x28, small + 32, 8, 0},
+                                          {0, 0x28, small + 40, 8, 0},
                                           {1, 0x88, large, 8, 0},
                                           {1, 0x88, large + 8, 8, 0},
                                           {1, 0x88, large + 16, 8, 0},
                                           {1, 0x88, large + 24, 8, 0},
+                                          {1, 0x88, large + 32, 8, 0},
+                                          {1, 0x88, large + 40, 8, 0},
                                           {2, 0x28, unreadable, 8, 2}}));
 
     Core::AttributeValue tree = result.GetAttribute("ATTR_NAME_DIAGNOSTIC_DATA");
@@ -135,7 +139,7 @@ TEST_F(ReadConfigurationDataOnTheSimulatedMachine, TwoIdenticalAreasAndAnUnreada
     EXPECT_EQ(Text(members[1], "ATTR_NAME_NAME"), "sRISSignature");
     EXPECT_EQ(Text(members[1], "ATTR_NAME_VALUE"), "QSOA_RIS");
     EXPECT_EQ(Text(members[2], "ATTR_NAME_NAME"), "bBuffer");
-    EXPECT_EQ(Text(members[2], "ATTR_NAME_SIZE"), "16384");
+    EXPECT_EQ(Text(members[2], "ATTR_NAME_SIZE"), "24576");
     EXPECT_EQ(Text(members[2], "ATTR_NAME_VALUE"), FormatByteValues(image.data(), image.size()));
 }
 
