@@ -19,10 +19,7 @@ namespace {
 
 std::string ArrayMachineText()
 {
-    std::ifstream file("data/array_machine.json");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return SimTest::ReadFile("data/array_machine.json");
 }
 
 class ArrayRead : public SimulatedRead {
@@ -30,16 +27,10 @@ protected:
     void SetUp() override
     {
         SimulatedRead::SetUp();
-        using namespace Operations;
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY", Schema::Array::GetOperationList());
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Schema::LogicalDrive::GetOperationList());
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", Schema::PhysicalDrive::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverArray>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPhysicalDrive>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<DiscoverLogicalDrive>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<ReadArrayInfo>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadLogicalDriveInfo>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", NewCreator<ReadPhysicalDriveInfo>(), true);
+        RegisterArraysAndLogicalDrives();
+        RegisterPhysicalDrives();
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", Operations::NewCreator<Operations::ReadArrayInfo>(),
+                                       true);
     }
 
     void Open(const std::string& description = ArrayMachineText())

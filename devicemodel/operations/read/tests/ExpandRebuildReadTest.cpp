@@ -21,17 +21,10 @@ protected:
     void SetUp() override
     {
         SimulatedRead::SetUp();
-        using namespace Operations;
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY", Schema::Array::GetOperationList());
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Schema::LogicalDrive::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverArray>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<DiscoverLogicalDrive>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadLogicalDriveInfo>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadExpandRebuildInfo>(), true);
-        std::ifstream file("data/array_machine.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        sim_ = std::make_unique<SimTest::MachineScope>(text.str());
+        RegisterArraysAndLogicalDrives();
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                                       Operations::NewCreator<Operations::ReadExpandRebuildInfo>(), true);
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::ReadFile("data/array_machine.json"));
         ASSERT_TRUE(sim_->Opened());
         root_ = BuildTree();
         Core::DeviceFinder finder(ControllerInSlot(root_, "1"));

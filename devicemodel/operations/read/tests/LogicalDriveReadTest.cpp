@@ -40,15 +40,8 @@ protected:
     void SetUp() override
     {
         SimulatedRead::SetUp();
-        using namespace Operations;
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY", Schema::Array::GetOperationList());
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Schema::LogicalDrive::GetOperationList());
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", Schema::PhysicalDrive::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverArray>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPhysicalDrive>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<DiscoverLogicalDrive>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadLogicalDriveInfo>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", NewCreator<ReadPhysicalDriveInfo>(), true);
+        RegisterArraysAndLogicalDrives();
+        RegisterPhysicalDrives();
     }
 
     void Open(const std::string& description = MachineText())

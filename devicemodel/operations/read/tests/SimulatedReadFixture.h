@@ -9,7 +9,13 @@
 #include "devicemodel/operations/discovery/ControllerDiscoveryMask.h"
 #include "devicemodel/operations/discovery/ControllerIdentityTables.h"
 #include "devicemodel/operations/discovery/DiscoverArrayController.h"
+#include "devicemodel/operations/discovery/DiscoveryOperations.h"
 #include "devicemodel/operations/read/ReadArrayControllerInfo.h"
+#include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
+#include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
+#include "devicemodel/schema/Array.h"
+#include "devicemodel/schema/LogicalDrive.h"
+#include "devicemodel/schema/PhysicalDrive.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
@@ -38,6 +44,26 @@ protected:
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", Schema::ArrayController::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
                                        Operations::NewCreator<Operations::ReadArrayControllerInfo>(), true);
+    }
+
+    // Arrays and their logical drives in the tree, each logical drive read.
+    static void RegisterArraysAndLogicalDrives()
+    {
+        using namespace Operations;
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY", Schema::Array::GetOperationList());
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Schema::LogicalDrive::GetOperationList());
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverArray>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<DiscoverLogicalDrive>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<ReadLogicalDriveInfo>(), true);
+    }
+
+    // The physical drives too, each read.
+    static void RegisterPhysicalDrives()
+    {
+        using namespace Operations;
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", Schema::PhysicalDrive::GetOperationList());
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPhysicalDrive>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", NewCreator<ReadPhysicalDriveInfo>(), true);
     }
 
     void TearDown() override
