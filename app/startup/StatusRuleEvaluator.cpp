@@ -135,9 +135,9 @@ bool Unaligned(const Core::DevicePtr& drive)
 
 bool IsSanitizePattern(const Core::Device& drive)
 {
-    static const char* const patterns[] = {
-        "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "ATTR_VALUE_ERASE_PATTERN_OVERWRITE",
-        "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE", "ATTR_VALUE_ERASE_PATTERN_SANITIZE_UNKNOWN"};
+    static const char* const patterns[] = {"ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "ATTR_VALUE_ERASE_PATTERN_OVERWRITE",
+                                           "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE",
+                                           "ATTR_VALUE_ERASE_PATTERN_SANITIZE_UNKNOWN"};
     for (const char* pattern : patterns) {
         if (AttributeIs(drive, "ATTR_NAME_ERASE_PATTERN", pattern))
             return true;
@@ -178,8 +178,7 @@ Core::DevicePtr SplitMirrorPartner(const Core::DevicePtr& array, const StatusRul
 
 std::string SplitMirrorKey(const Core::DevicePtr& array, const StatusRuleFacts& facts)
 {
-    const bool primary =
-        AttributeIs(*array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY");
+    const bool primary = AttributeIs(*array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY");
     const Core::DevicePtr partner = SplitMirrorPartner(array, facts);
     if (!partner)
         return primary ? "STR_MSG_ARRAY_IS_SPLIT_MIRROR_PRIMARY" : "STR_MSG_ARRAY_IS_SPLIT_MIRROR_BACKUP";
@@ -239,8 +238,7 @@ StatusRules IncludedRules(RuleGuard guard)
 StatusRuleEvaluator::StatusRuleEvaluator(const std::string& identifier, const Core::DevicePtr& device,
                                          StatusMessageSet& set, const StatusRuleFacts& facts)
     : identifier_(identifier), device_(device), set_(set), facts_(facts)
-{
-}
+{}
 
 bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
 {
@@ -251,8 +249,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
     case RuleGuard::NonZero16:
         return device.HasAttribute(rule.attribute) && Common::StringToInt16(device.GetValueFor(rule.attribute)) != 0;
     case RuleGuard::NonZeroInt:
-        return device.HasAttribute(rule.attribute) &&
-               Common::DecimalTextToInt(device.GetValueFor(rule.attribute)) != 0;
+        return device.HasAttribute(rule.attribute) && Common::DecimalTextToInt(device.GetValueFor(rule.attribute)) != 0;
     case RuleGuard::CacheStateNotDirtyFeldspar:
         return !AttributeIs(device, "ATTR_NAME_CACHE_STATE", "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_FELDSPAR_CACHE");
     case RuleGuard::AfterCacheProblem:

@@ -54,8 +54,7 @@ void TallyStatusLevels(StatusMessageSet& set, const _StatusMessage& message)
     set.Add(message);
 }
 
-void GenerateDeviceStatusMessages(const std::string& label, Core::DevicePtr device, StatusMessageSet& set,
-                                  bool recurse)
+void GenerateDeviceStatusMessages(const std::string& label, Core::DevicePtr device, StatusMessageSet& set, bool recurse)
 {
     if (!device)
         return;

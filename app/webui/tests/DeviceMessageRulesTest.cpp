@@ -30,11 +30,11 @@ std::vector<Group> Groups()
 {
     using namespace VWDOPL_PRIVATE;
     return {
-        {"C1", ControllerCacheMessageRules(), 40},    {"C41", ControllerStateMessageRules(), 42},
-        {"E", EncryptionManagerMessageRules(), 24},  {"A", ArrayMessageRules(), 9},
-        {"L", LogicalDriveMessageRules(), 56},       {"P", PhysicalDriveMessageRules(), 35},
-        {"N", NonArrayDriveMessageRules(), 13},      {"S", EnclosureMessageRules(), 4},
-        {"T", TapeDriveMessageRules(), 1},           {"F", FailedControllerMessageRules(), 1},
+        {"C1", ControllerCacheMessageRules(), 40},  {"C41", ControllerStateMessageRules(), 42},
+        {"E", EncryptionManagerMessageRules(), 24}, {"A", ArrayMessageRules(), 9},
+        {"L", LogicalDriveMessageRules(), 56},      {"P", PhysicalDriveMessageRules(), 35},
+        {"N", NonArrayDriveMessageRules(), 13},     {"S", EnclosureMessageRules(), 4},
+        {"T", TapeDriveMessageRules(), 1},          {"F", FailedControllerMessageRules(), 1},
     };
 }
 

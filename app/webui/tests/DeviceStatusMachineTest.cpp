@@ -60,7 +60,7 @@ protected:
         ASSERT_EQ(controllers_.size(), 4u);
         for (const std::string& id : controllers_) {
             if (Manager().GetDevice(id)->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_SUPPORTED",
-                                                                "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"))
+                                                               "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"))
                 encrypting_ = id;
         }
         ASSERT_FALSE(encrypting_.empty());
