@@ -16,4 +16,18 @@ void StatusMessageSet::Add(const _StatusMessage& message)
     messages.PushBack(message);
 }
 
+StatusRows StatusMessageSet::StatusMessagesToRows() const
+{
+    StatusRows rows;
+    rows.Resize(4);
+    for (const auto& entry : messages) {
+        const _StatusMessage& message = entry.second;
+        if (message.level < StatusInfo || message.level > StatusFatal)
+            continue;
+        rows[static_cast<unsigned long long>(message.level)].PushBack(
+            Common::pair<int, std::string>(message.messageId, message.key + "|LABEL|" + message.deviceId));
+    }
+    return rows;
+}
+
 } // namespace VWDCOMMON

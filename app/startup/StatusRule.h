@@ -21,6 +21,17 @@ enum class RuleGuard {
     AdapterIsNotHba,
     HbaModeNotDisabled,
     NoControllerMode,
+    // The controller supports the switch to HBA mode and is a plain adapter,
+    // an HBA-type adapter, or not switched off HBA mode; or it lacks that
+    // support.
+    HbaSwitchPlainAdapter,
+    HbaSwitchHbaAdapter,
+    HbaSwitchModeNotDisabled,
+    NoHbaSwitch,
+    // Facts from outside the device, see StatusRuleFacts.
+    ConfigurationLockedElsewhere,
+    // A port below a mixed-mode controller reports a changed mode.
+    PortModeChanged,
     // A row without a key that stands for the rows of a sub-table.
     CacheStateTable,
     RedundancyTable,
@@ -36,6 +47,11 @@ enum class RuleGuard {
     NotCacheCachedLunNotLast,
     NotCacheUnaligned,
     NotCache,
+    // Array: one half of a split mirror set.
+    SplitMirrorHalf,
+    // Physical drive: a sanitize erase pattern, or none of them.
+    SanitizePattern,
+    NotSanitizePattern,
 };
 
 // How the message key is finished.
@@ -43,6 +59,7 @@ enum class KeyForm {
     AsGiven,
     DriveModel, // key "|" model, or key "_NO_MODEL" without a model
     LockupCode, // the lockup-code key of a failed controller
+    SplitMirrorRole, // the role of an array half, with its partner's label
 };
 
 // Level of the erase rows of a physical drive: 0 for an unassigned drive,
