@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr double kBlocksPerMiB = 2048.0;          // 2^11
-constexpr double kBlocksPerGiB = 2097152.0;       // 2^21
-constexpr double kBlocksPerTiB = 2147483648.0;    // 2^31
+constexpr double kBlocksPerMiB = 2048.0; // 2^11
+constexpr double kBlocksPerGiB = 2097152.0; // 2^21
+constexpr double kBlocksPerTiB = 2147483648.0; // 2^31
 
 bool IsOneOf(const std::string& key, const char* a, const char* b, const char* c)
 {
