@@ -38,20 +38,19 @@ bool NameAttributeIs(const Core::Device& device, const char* name, const char* v
     return device.HasAttributeWithValue(name, value);
 }
 
-// The one-based number shown for a zero-based drive number text.
-std::string ShownDriveNumber(const std::string& text)
-{
-    short number = 0;
-    Common::ParseInt16(text, number);
-    return Common::UInt16ToString(static_cast<unsigned short>(number + 1));
-}
-
 std::string ShownLocationPart(const std::string& text, const char* unknownValue)
 {
     return text == unknownValue ? std::string("Unknown") : text;
 }
 
 } // namespace
+
+std::string ShownDriveNumber(const std::string& text)
+{
+    short number = 0;
+    Common::ParseInt16(text, number);
+    return Common::UInt16ToString(static_cast<unsigned short>(number + 1));
+}
 
 std::string MakeControllerName(Core::DevicePtr device)
 {

@@ -8,6 +8,10 @@
 
 namespace VWDCOMMON {
 
+// The one-based number shown for a zero-based drive number text, counted
+// in 16 bits ("0" gives "1", "65535" gives "0").
+std::string ShownDriveNumber(const std::string& text);
+
 // Array controllers and host bus adapters.
 std::string MakeControllerName(Core::DevicePtr device);
 std::string MakeArrayName(Core::DevicePtr device);
