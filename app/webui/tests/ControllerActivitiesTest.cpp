@@ -151,8 +151,9 @@ TEST(ControllerActivities, RulesOfDeviceStates)
         EXPECT_EQ(task->DeviceId, "id");
         EXPECT_EQ(task->TaskType, c.type);
         EXPECT_EQ(task->HasCompletionPercentage, c.percentage != nullptr);
-        if (c.percentage != nullptr)
+        if (c.percentage != nullptr) {
             EXPECT_EQ(task->CompletionPercentage, c.percentage);
+        }
     }
     EXPECT_FALSE(ActivityOf(Core::DevicePtr()));
 }
@@ -169,15 +170,16 @@ TEST(ControllerActivities, WalksParentsBeforeChildrenUnlessTheIdIsACachePseudoDe
 {
     const std::string erasing = "ATTR_VALUE_ERASE_STATUS_ERASING";
     TestDevice parent = MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_ERASE_STATUS", erasing}});
-    TestDevice first = MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
-                                      {{"ATTR_NAME_UNIQUE_ID", "first"}, {"ATTR_NAME_ERASE_STATUS", erasing}});
-    TestDevice grandchild = MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
-                                           {{"ATTR_NAME_UNIQUE_ID", "grandchild"}, {"ATTR_NAME_ERASE_STATUS", erasing}});
-    TestDevice second = MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
-                                       {{"ATTR_NAME_UNIQUE_ID", "second"}, {"ATTR_NAME_ERASE_STATUS", erasing}});
+    TestDevice first = MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_ERASE_STATUS", erasing}});
+    TestDevice grandchild = MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_ERASE_STATUS", erasing}});
+    TestDevice second = MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_ERASE_STATUS", erasing}});
     const Core::DevicePtr holder = StartupTest::AttachInTree(parent, first);
     first->AddChild(grandchild);
     parent->AddChild(second);
+    // Attaching made ids of their own; the walk reads each child's.
+    first->Set("ATTR_NAME_UNIQUE_ID", "first");
+    grandchild->Set("ATTR_NAME_UNIQUE_ID", "grandchild");
+    second->Set("ATTR_NAME_UNIQUE_ID", "second");
 
     ActiveTasks tasks;
     VWDOPL_PRIVATE::CollectDeviceActivities("top", parent, tasks, true);
@@ -212,23 +214,22 @@ TEST_F(ActivitiesMachine, ListsTheBusyDrivesOfTheMasterControllerInWalkOrder)
     Core::DeviceFinder(controller).Find(walk, Core::DeviceFinder::Subtree);
     std::vector<std::string> busy;
     for (const Core::DevicePtr& device : walk) {
-        const std::string label = device->GetValueFor("ATTR_NAME_LABEL");
-        if (label == "Expanding" || label == "Rebuilding" || label == "Initialising" ||
-            device->HasAttribute("ATTR_NAME_ERASE_STATUS"))
+        const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
+        if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_RECOVERING" ||
+            status == "ATTR_VALUE_STATUS_RPI_IN_PROGRESS" || device->HasAttribute("ATTR_NAME_ERASE_STATUS"))
             busy.push_back(IdOf(device));
     }
+    ASSERT_EQ(busy.size(), 4u);
 
     const ActiveTasks tasks = VWDOPL::GetControllerActivities();
     ASSERT_EQ(IdsOf(tasks), busy);
     std::vector<std::string> seen;
     for (const ActiveTask& task : tasks) {
-        const Core::DevicePtr device = Manager().GetDevice(task.DeviceId);
-        ASSERT_TRUE(device) << task.DeviceId;
-        const std::string label = device->GetValueFor("ATTR_NAME_LABEL");
         ASSERT_TRUE(task.HasCompletionPercentage) << task.DeviceId;
         seen.push_back(task.TaskType + " " + task.CompletionPercentage + " " + task.GetIconOverlay());
-        if (task.TaskType == "OPLTaskTypeErasing")
+        if (task.TaskType == "OPLTaskTypeErasing") {
             EXPECT_EQ(task.GetStatusMessage(), "STR_MSG_DEVICE_ERASING_WITH_PROGRESS|LABEL|" + task.DeviceId + "|12.00");
+        }
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<std::string>{

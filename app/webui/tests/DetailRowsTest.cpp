@@ -15,8 +15,6 @@ namespace {
 using namespace VWDOPL_PRIVATE;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-const char* const kDrive = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
-
 // A logical drive of the level below an array of `drives` data drives.
 struct StripeCase {
     const char* raid;

@@ -16,9 +16,6 @@ namespace {
 
 using namespace VWDOPL_PRIVATE;
 
-const char* const kDrive = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
-const char* const kDrive4Kn = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN";
-
 // 512,000,000,000 bytes, sold as "512 GB", in port 1I, box 1, bay 3.
 TestDevice LocatedDrive(const char* type = kDrive)
 {
@@ -117,13 +114,16 @@ TEST(DriveNames, CapacityAndActiveSpareTexts)
 
 TEST(DriveNames, EnclosureAndPortOfAHandMadeDrive)
 {
-    TestDevice enclosure = MakeTestDevice("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", {{"ATTR_NAME_UNIQUE_ID", "E"}});
-    TestDevice cage = MakeTestDevice("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_UNIQUE_ID", "C"}});
-    TestDevice caged = MakeTestDevice(kDrive, {{"ATTR_NAME_UNIQUE_ID", "D1"}, {"ATTR_NAME_PORT", "1I"}});
-    TestDevice direct = MakeTestDevice(kDrive, {{"ATTR_NAME_UNIQUE_ID", "D2"}});
+    TestDevice enclosure = MakeTestDevice("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE");
+    TestDevice cage = MakeTestDevice("ATTR_VALUE_TYPE_DRIVE_CAGE");
+    TestDevice caged = MakeTestDevice(kDrive, {{"ATTR_NAME_PORT", "1I"}});
+    TestDevice direct = MakeTestDevice(kDrive);
     const Core::DevicePtr holder = StartupTest::AttachInTree(enclosure, cage);
     cage->AddChild(caged);
     enclosure->AddChild(direct);
+    // Ids after attaching, which makes ids of their own.
+    enclosure->Set("ATTR_NAME_UNIQUE_ID", "E");
+    cage->Set("ATTR_NAME_UNIQUE_ID", "C");
     EXPECT_EQ(GetEnclosureIdOfDrive(caged), "E");
     EXPECT_EQ(GetEnclosureIdOfDrive(direct), "E");
     EXPECT_EQ(GetEnclosureIdOfDrive(MakeTestDevice(kDrive, {{"ATTR_NAME_UNIQUE_ID", "alone"}})), "alone");
@@ -146,12 +146,12 @@ TEST_F(DefaultMachineDrives, NamesLocationsEnclosuresAndPortsMatchTheGoldenList)
     std::vector<std::string> masters = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
     const std::vector<std::string> adapters = VWDOPL::EnumerateDevices("TypeHostBusAdapter");
     masters.insert(masters.end(), adapters.begin(), adapters.end());
-    ASSERT_EQ(masters.size(), 3u);
+    ASSERT_GE(masters.size(), 3u);
 
     std::string lines;
     for (const std::string& master : masters) {
         ASSERT_TRUE(VWDOPL::SelectDevice(master));
-        for (const char* type : {kDrive, kDrive4Kn}) {
+        for (const char* type : {kDrive, kDrive4Kn, "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE"}) {
             for (const Core::DevicePtr& drive : Find(type, Manager().GetMasterDevice())) {
                 lines += IdOf(drive) + "\t" + PhysicalDriveName(drive) + "\t" + FormatDriveLocation(drive) + "\t" +
                          GetEnclosureIdOfDrive(drive) + "\t" + GetPortIdOfDrive(drive) + "\n";

@@ -10,6 +10,9 @@
 
 namespace WebUiTest {
 
+inline constexpr const char* kDrive = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+inline constexpr const char* kDrive4Kn = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN";
+
 using TestDevice = Common::shared_ptr<StartupTest::StatusTestDevice>;
 using Attributes = std::initializer_list<std::pair<const char*, std::string>>;
 
