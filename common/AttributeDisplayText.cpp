@@ -41,9 +41,9 @@ struct LabelledSize {
 
 // Drives sold under a size their block count does not give.
 constexpr LabelledSize kLabelledSizes[] = {
-    {636508, "STR_MB|330"},   {644700, "STR_MB|330"},   {1082808, "STR_MB|550"},  {1091000, "STR_MB|550"},
-    {2042808, "STR_GB|1.05"}, {2051000, "STR_GB|1.05"}, {4110000, "STR_GB|2.1"},  {8371888, "STR_GB|4.3"},
-    {8377808, "STR_GB|4.3"},  {8380080, "STR_GB|4.3"},  {8386000, "STR_GB|4.3"},  {17765308, "STR_GB|9.1"},
+    {636508, "STR_MB|330"},   {644700, "STR_MB|330"},   {1082808, "STR_MB|550"}, {1091000, "STR_MB|550"},
+    {2042808, "STR_GB|1.05"}, {2051000, "STR_GB|1.05"}, {4110000, "STR_GB|2.1"}, {8371888, "STR_GB|4.3"},
+    {8377808, "STR_GB|4.3"},  {8380080, "STR_GB|4.3"},  {8386000, "STR_GB|4.3"}, {17765308, "STR_GB|9.1"},
     {17765332, "STR_GB|9.1"},
 };
 
@@ -89,7 +89,8 @@ std::string FormatPercentText(const std::string& number, int decimals)
 {
     double value = 0;
     const double factor = std::pow(10.0, decimals);
-    const std::string text = Common::DoubleToString(std::floor(Common::StringToDouble(number, value) * factor) / factor);
+    const std::string text =
+        Common::DoubleToString(std::floor(Common::StringToDouble(number, value) * factor) / factor);
     const std::size_t point = text.find('.');
     if (point == std::string::npos)
         return text + "%";

@@ -174,7 +174,7 @@ double StringToDouble(const std::string& text, double& value)
     // Made once and never freed: a locale object shared by every thread.
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     value = cLocale != static_cast<locale_t>(nullptr) ? ::strtod_l(text.c_str(), nullptr, cLocale)
-                                                       : std::strtod(text.c_str(), nullptr);
+                                                      : std::strtod(text.c_str(), nullptr);
     return value;
 }
 

@@ -42,8 +42,9 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
 {
     const std::string status = drive.GetValueFor("ATTR_NAME_STATUS");
     const bool hasStatus = drive.HasAttribute("ATTR_NAME_STATUS");
-    if (hasStatus && (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING" ||
-                      status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION")) {
+    if (hasStatus &&
+        (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING" ||
+         status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION")) {
         // Without a percentage there is nothing to show, and the drive is
         // not looked at further.
         if (!drive.HasAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE"))

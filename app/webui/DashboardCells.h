@@ -12,7 +12,10 @@ namespace VWDOPL {
 
 struct DashboardElement {
     explicit DashboardElement(const std::string& type) : elementType(type) {}
-    void AddAttribute(const std::string& name, const std::string& value) { elementAttributes.emplace_back(name, value); }
+    void AddAttribute(const std::string& name, const std::string& value)
+    {
+        elementAttributes.emplace_back(name, value);
+    }
 
     std::string text; // not written to the answer
     std::string elementType;

@@ -72,8 +72,8 @@ std::string PhysicalDriveNameWithSanitizeTime(Core::DevicePtr drive, const std::
 {
     if (!drive)
         return {};
-    const std::string named =
-        "|" + SizeText(*drive) + "|" + drive->GetValueFor("ATTR_NAME_INTERFACE") + "|[" + FormatDriveLocation(drive) + "]";
+    const std::string named = "|" + SizeText(*drive) + "|" + drive->GetValueFor("ATTR_NAME_INTERFACE") + "|[" +
+                              FormatDriveLocation(drive) + "]";
     const char* key = nullptr;
     if (erasePattern == "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE")
         key = "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_BLOCK";

@@ -54,9 +54,9 @@ TEST(AttributeDisplayText, PercentagesAreTruncatedNeverRounded)
         const char* expected;
     };
     const std::vector<PercentCase> cases = {
-        {"45.678", 2, "45.67%"}, {"100", 0, "100%"},   {"7", 2, "7.00%"},     {"no number", 0, "0%"},
-        {"no number", 2, "0.00%"}, {"0.29", 2, "0.28%"}, {"99.999", 2, "99.99%"}, {"-0.001", 2, "-0.01%"},
-        {"  12.5abc", 1, "12.5%"},
+        {"45.678", 2, "45.67%"}, {"100", 0, "100%"},        {"7", 2, "7.00%"},
+        {"no number", 0, "0%"},  {"no number", 2, "0.00%"}, {"0.29", 2, "0.28%"},
+        {"99.999", 2, "99.99%"}, {"-0.001", 2, "-0.01%"},   {"  12.5abc", 1, "12.5%"},
     };
     for (const PercentCase& c : cases)
         EXPECT_EQ(FormatPercentText(c.number, c.decimals), c.expected) << c.number << " " << c.decimals;
@@ -65,8 +65,11 @@ TEST(AttributeDisplayText, PercentagesAreTruncatedNeverRounded)
 TEST(AttributeDisplayText, BlockCountsInUnitKeys)
 {
     const std::vector<Case> cases = {
-        {"512", "STR_KIB", "STR_KIB|256"}, {"513", "STR_KIB", "STR_KIB|256"}, {"2047", "STR_MIB", "STR_MIB|0"},
-        {"", "STR_MIB", "STR_MIB|0"},      {"77", "STR_GB", "STR_GB|77"},
+        {"512", "STR_KIB", "STR_KIB|256"},
+        {"513", "STR_KIB", "STR_KIB|256"},
+        {"2047", "STR_MIB", "STR_MIB|0"},
+        {"", "STR_MIB", "STR_MIB|0"},
+        {"77", "STR_GB", "STR_GB|77"},
         // A negative count is read as unsigned, as the controller's would be.
         {"-2048", "STR_MIB", "STR_MIB|9007199254740991"},
     };
@@ -77,14 +80,25 @@ TEST(AttributeDisplayText, BlockCountsInUnitKeys)
 TEST(AttributeDisplayText, MarketingSizesFromTheTableElseDecimalGigabytes)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"636508", "STR_MB|330"},    {"644700", "STR_MB|330"},    {"1082808", "STR_MB|550"},
-        {"1091000", "STR_MB|550"},   {"2042808", "STR_GB|1.05"},  {"2051000", "STR_GB|1.05"},
-        {"4110000", "STR_GB|2.1"},   {"8371888", "STR_GB|4.3"},   {"8377808", "STR_GB|4.3"},
-        {"8380080", "STR_GB|4.3"},   {"8386000", "STR_GB|4.3"},   {"17765308", "STR_GB|9.1"},
+        {"636508", "STR_MB|330"},
+        {"644700", "STR_MB|330"},
+        {"1082808", "STR_MB|550"},
+        {"1091000", "STR_MB|550"},
+        {"2042808", "STR_GB|1.05"},
+        {"2051000", "STR_GB|1.05"},
+        {"4110000", "STR_GB|2.1"},
+        {"8371888", "STR_GB|4.3"},
+        {"8377808", "STR_GB|4.3"},
+        {"8380080", "STR_GB|4.3"},
+        {"8386000", "STR_GB|4.3"},
+        {"17765308", "STR_GB|9.1"},
         {"17765332", "STR_GB|9.1"},
         // Neighbours of table rows follow the general rule.
-        {"636509", "STR_GB|0.3"},    {"4110001", "STR_GB|2.1"},   {"976773168", "STR_GB|500.1"},
-        {"0", "STR_GB|0.0"},         {"", "STR_GB|0.0"},
+        {"636509", "STR_GB|0.3"},
+        {"4110001", "STR_GB|2.1"},
+        {"976773168", "STR_GB|500.1"},
+        {"0", "STR_GB|0.0"},
+        {"", "STR_GB|0.0"},
     };
     for (const auto& [blocks, text] : cases)
         EXPECT_EQ(FormatMarketingSizeKey(blocks), text) << blocks;

@@ -17,9 +17,8 @@ using VWDOPL::ActiveTasks;
 TEST(ControllerActivities, PercentagesKeepTwoTruncatedDecimals)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"37.5", "37.50"},    {"37.509", "37.50"}, {"99.999", "99.99"}, {"45", "45.00"},
-        {"", "0.00"},         {"busy", "0.00"},    {"-0.001", "-0.01"}, {"0.29", "0.28"},
-        {"12.000000", "12.00"}, {"inf", "in"},
+        {"37.5", "37.50"}, {"37.509", "37.50"}, {"99.999", "99.99"}, {"45", "45.00"},        {"", "0.00"},
+        {"busy", "0.00"},  {"-0.001", "-0.01"}, {"0.29", "0.28"},    {"12.000000", "12.00"}, {"inf", "in"},
     };
     for (const auto& [text, expected] : cases) {
         ActiveTask task;
@@ -87,20 +86,24 @@ TEST(ControllerActivities, RulesOfDeviceStates)
         const char* percentage; // null: none shown
     };
     const std::vector<Case> cases = {
-        {"expanding", MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"},
-                                          {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "37.500000"}}),
+        {"expanding",
+         MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"},
+                             {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "37.500000"}}),
          "OPLTaskTypeExpansion", "37.50"},
         {"expanding without a percentage, though erasing",
          MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"}, {"ATTR_NAME_ERASE_STATUS", erasing}}),
          nullptr, nullptr},
-        {"rekeying", MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING"},
-                                         {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "5"}}),
+        {"rekeying",
+         MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING"},
+                             {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "5"}}),
          "OPLTaskTypeExpansion", "5.00"},
-        {"migrating to encryption", MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION"},
-                                                        {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "1"}}),
+        {"migrating to encryption",
+         MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION"},
+                             {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "1"}}),
          "OPLTaskTypeExpansion", "1.00"},
-        {"rebuilding", MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"},
-                                           {"ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE", "75.000000"}}),
+        {"rebuilding",
+         MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"},
+                             {"ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE", "75.000000"}}),
          "OPLTaskTypeRebuild", "75.00"},
         {"rebuilding without a percentage", MakeTestDevice(ld, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"}}),
          "OPLTaskTypeRebuild", nullptr},
@@ -111,8 +114,9 @@ TEST(ControllerActivities, RulesOfDeviceStates)
                              {"ATTR_NAME_PARITY_INITIALIZATION_STATUS", parityRunning},
                              {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE", "10"}}),
          nullptr, nullptr},
-        {"parity initialisation", MakeTestDevice(ld, {{"ATTR_NAME_PARITY_INITIALIZATION_STATUS", parityRunning},
-                                                      {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE", "10"}}),
+        {"parity initialisation",
+         MakeTestDevice(ld, {{"ATTR_NAME_PARITY_INITIALIZATION_STATUS", parityRunning},
+                             {"ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE", "10"}}),
          "OPLTaskTypeInitialization", "10.00"},
         {"parity initialisation without a percentage",
          MakeTestDevice(ld, {{"ATTR_NAME_PARITY_INITIALIZATION_STATUS", parityRunning}}), "OPLTaskTypeInitialization",
@@ -134,12 +138,13 @@ TEST(ControllerActivities, RulesOfDeviceStates)
          "OPLTaskTypeErasing", nullptr},
         {"physical drive rebuilding", MakeTestDevice(pd, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"}}),
          nullptr, nullptr},
-        {"busy controller", MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                                           {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"},
-                                            {"ATTR_NAME_ERASE_STATUS", erasing}}),
+        {"busy controller",
+         MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                        {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"}, {"ATTR_NAME_ERASE_STATUS", erasing}}),
          nullptr, nullptr},
-        {"busy array", MakeTestDevice("ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"},
-                                                                {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "3"}}),
+        {"busy array",
+         MakeTestDevice("ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"},
+                                                  {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "3"}}),
          nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -228,7 +233,8 @@ TEST_F(ActivitiesMachine, ListsTheBusyDrivesOfTheMasterControllerInWalkOrder)
         ASSERT_TRUE(task.HasCompletionPercentage) << task.DeviceId;
         seen.push_back(task.TaskType + " " + task.CompletionPercentage + " " + task.GetIconOverlay());
         if (task.TaskType == "OPLTaskTypeErasing") {
-            EXPECT_EQ(task.GetStatusMessage(), "STR_MSG_DEVICE_ERASING_WITH_PROGRESS|LABEL|" + task.DeviceId + "|12.00");
+            EXPECT_EQ(task.GetStatusMessage(),
+                      "STR_MSG_DEVICE_ERASING_WITH_PROGRESS|LABEL|" + task.DeviceId + "|12.00");
         }
     }
     std::sort(seen.begin(), seen.end());

@@ -81,8 +81,9 @@ TEST(DashboardCells, LinksJoinTheCellOfTheirColumnOrStartANewOne)
     AddActionLinkCell(row, -1, "STR_GO", "Act", "param");
     AddUnavailableLinkCell(row, 0, "STR_STOP", "STR_WHY");
     ASSERT_EQ(Shape(row), "ACTION:ACTION_LINK,UNAVAILABLE_LINK");
-    EXPECT_EQ(row.cells[0].elements[0].elementAttributes,
-              (Pairs{{"DISPLAY_LABEL", "STR_GO"}, {"LINK_TYPE", "Action"}, {"ACTION", "Act"}, {"ACTION_PARAM", "param"}}));
+    EXPECT_EQ(
+        row.cells[0].elements[0].elementAttributes,
+        (Pairs{{"DISPLAY_LABEL", "STR_GO"}, {"LINK_TYPE", "Action"}, {"ACTION", "Act"}, {"ACTION_PARAM", "param"}}));
     EXPECT_EQ(row.cells[0].elements[1].elementAttributes,
               (Pairs{{"DISPLAY_LABEL", "STR_STOP"}, {"LINK_TYPE", "Unavailable"}, {"REASON", "STR_WHY"}}));
 }
@@ -107,11 +108,10 @@ TEST(DashboardCells, OperationLinksAreLiveOnlyWhenOffered)
     // The last two join the third cell (column 2).
     ASSERT_EQ(Shape(row),
               "ACTION:ACTION_LINK ACTION:UNAVAILABLE_LINK ACTION:UNAVAILABLE_LINK,UNAVAILABLE_LINK,ACTION_LINK");
-    EXPECT_EQ(row.cells[0].elements[0].elementAttributes,
-              (Pairs{{"DISPLAY_LABEL", "STR_DELETE"},
-                     {"LINK_TYPE", "Action"},
-                     {"ACTION", "GetOperationDetails"},
-                     {"ACTION_PARAM", operation}}));
+    EXPECT_EQ(row.cells[0].elements[0].elementAttributes, (Pairs{{"DISPLAY_LABEL", "STR_DELETE"},
+                                                                 {"LINK_TYPE", "Action"},
+                                                                 {"ACTION", "GetOperationDetails"},
+                                                                 {"ACTION_PARAM", operation}}));
     auto reason = [](const DashboardElement& element) { return element.elementAttributes.back().second; };
     EXPECT_EQ(reason(row.cells[1].elements[0]), "STR_BUSY");
     EXPECT_EQ(reason(row.cells[2].elements[0]), "");

@@ -90,8 +90,9 @@ TEST(DetailRows, GroupMembersUnderNumberedLabels)
 
     DetailSection parity;
     AddGroupAssignmentRows("ATTR_VALUE_TYPE_PARITY_GROUP", logicalDrive, parity);
-    EXPECT_EQ(parity.rows, (Rows{{"STR_PARITY_GROUP_ASSIGNMENT_LABEL|2", "STR_PDRIVE_NAME|???||[STR_PORT_BOX_BAY|1I|1|1]"},
-                                 {"", "STR_PDRIVE_NAME|???||[STR_PORT_BOX_BAY|1I|1|2]"}}));
+    EXPECT_EQ(parity.rows,
+              (Rows{{"STR_PARITY_GROUP_ASSIGNMENT_LABEL|2", "STR_PDRIVE_NAME|???||[STR_PORT_BOX_BAY|1I|1|1]"},
+                    {"", "STR_PDRIVE_NAME|???||[STR_PORT_BOX_BAY|1I|1|2]"}}));
     DetailSection mirrors;
     AddGroupAssignmentRows("ATTR_VALUE_TYPE_MIRROR_GROUP", logicalDrive, mirrors);
     ASSERT_EQ(mirrors.rows.size(), 3u);
@@ -131,18 +132,23 @@ TEST(DetailRows, TemperaturesSurfaceAnalysisAndStatusWithPercent)
     };
     const char* const off = "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_FALSE";
     const std::vector<SurfaceCase> surfaces = {
-        {off, "0", {{"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_VALUE_SURFACE_ANALYSIS_PRIORITY_DISABLED"},
-                    {"STR_SURFACE_SCAN_DELAY", "STR_UNITS_SECONDS|0"}}},
-        {off, "3", {{"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_VALUE_SURFACE_ANALYSIS_PRIORITY_IDLE"},
-                    {"STR_SURFACE_SCAN_DELAY", "STR_UNITS_SECONDS|3"}}},
-        {"ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_TRUE", "3",
+        {off,
+         "0",
+         {{"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_VALUE_SURFACE_ANALYSIS_PRIORITY_DISABLED"},
+          {"STR_SURFACE_SCAN_DELAY", "STR_UNITS_SECONDS|0"}}},
+        {off,
+         "3",
+         {{"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_VALUE_SURFACE_ANALYSIS_PRIORITY_IDLE"},
+          {"STR_SURFACE_SCAN_DELAY", "STR_UNITS_SECONDS|3"}}},
+        {"ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_TRUE",
+         "3",
          {{"ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_VALUE_SURFACE_ANALYSIS_PRIORITY_HIGH"},
           {"STR_SURFACE_SCAN_DELAY", "STR_NOT_APPLICABLE"}}},
         {off, nullptr, {}},
     };
     for (const SurfaceCase& c : surfaces) {
-        TestDevice controller =
-            MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{"ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE", c.mode}});
+        TestDevice controller = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                               {{"ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE", c.mode}});
         if (c.delay != nullptr)
             controller->Set("ATTR_NAME_SURFACE_ANALYSIS_DELAY", c.delay);
         DetailSection section;
@@ -150,20 +156,21 @@ TEST(DetailRows, TemperaturesSurfaceAnalysisAndStatusWithPercent)
         EXPECT_EQ(section.rows, c.rows) << c.mode << " " << (c.delay ? c.delay : "-");
     }
 
-    TestDevice expanding = MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE",
-                                          {{"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "37.500000"},
-                                           {"ATTR_NAME_STRIPE_SIZE", "512"},
-                                           {"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sdb"}});
+    TestDevice expanding =
+        MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "37.500000"},
+                                                         {"ATTR_NAME_STRIPE_SIZE", "512"},
+                                                         {"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sdb"}});
     DetailSection section;
     AddStatusWithPercentRow("ATTR_VALUE_STATUS_EXPANDING", "ATTR_NAME_EXPAND_PERCENT_COMPLETE", expanding, section);
     AddStatusWithPercentRow("ATTR_VALUE_STATUS_RECOVERING", "ATTR_NAME_REBUILD_PERCENT_COMPLETE", expanding, section);
     AddAttributeRow("ATTR_NAME_STRIPE_SIZE", expanding, section);
     AddAttributeRow("ATTR_NAME_LABEL", expanding, section);
     AddAttributeRowWithKey("Disk Name", "ATTR_NAME_DRIVE_ACCESS_NAME", expanding, section);
-    EXPECT_EQ(section.rows, (Rows{{"ATTR_NAME_STATUS", "GUI_VALUE_STATUS_WITH_PERCENT|ATTR_VALUE_STATUS_EXPANDING|37.50%"},
-                                  {"ATTR_NAME_STATUS", "GUI_VALUE_STATUS_WITH_PERCENT|ATTR_VALUE_STATUS_RECOVERING|0%"},
-                                  {"ATTR_NAME_STRIPE_SIZE", "STR_KIB|256"},
-                                  {"Disk Name", "/dev/sdb"}}));
+    EXPECT_EQ(section.rows,
+              (Rows{{"ATTR_NAME_STATUS", "GUI_VALUE_STATUS_WITH_PERCENT|ATTR_VALUE_STATUS_EXPANDING|37.50%"},
+                    {"ATTR_NAME_STATUS", "GUI_VALUE_STATUS_WITH_PERCENT|ATTR_VALUE_STATUS_RECOVERING|0%"},
+                    {"ATTR_NAME_STRIPE_SIZE", "STR_KIB|256"},
+                    {"Disk Name", "/dev/sdb"}}));
 }
 
 TEST(DetailRows, DisksWithTheirPartitions)
@@ -175,8 +182,8 @@ TEST(DetailRows, DisksWithTheirPartitions)
         return d;
     };
     auto partition = [](const char* number, const char* blocks, const char* mount) {
-        TestDevice p = MakeTestDevice("ATTR_VALUE_TYPE_DISK_EXTENT",
-                                      {{"ATTR_NAME_DISK_EXTENT_NUMBER", number}, {"ATTR_NAME_DISK_EXTENT_SIZE", blocks}});
+        TestDevice p = MakeTestDevice("ATTR_VALUE_TYPE_DISK_EXTENT", {{"ATTR_NAME_DISK_EXTENT_NUMBER", number},
+                                                                      {"ATTR_NAME_DISK_EXTENT_SIZE", blocks}});
         if (mount != nullptr)
             p->Set("ATTR_NAME_DISK_EXTENT_MOUNT_POINT", mount);
         return p;
@@ -193,13 +200,12 @@ TEST(DetailRows, DisksWithTheirPartitions)
 
     DetailSection section;
     AddPartitionRows(drive, section);
-    EXPECT_EQ(section.rows,
-              (Rows{{"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sdb (Disk1)"},
-                    {"STR_PARTITION_INFORMATION", "STR_PARTITION_INFO_TEMPLATE|1|[STR_MIB|1024]|/boot"},
-                    {"", "STR_PARTITION_INFO_TEMPLATE|2|[STR_GIB|3.0]|STR_NONE"},
-                    {"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sdc"},
-                    {"", "STR_PARTITION_INFO_TEMPLATE|1|[STR_TIB|1.5]|/srv"},
-                    {"", "STR_PARTITION_INFO_TEMPLATE|5|[STR_GIB|1.0]|/var"}}));
+    EXPECT_EQ(section.rows, (Rows{{"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sdb (Disk1)"},
+                                  {"STR_PARTITION_INFORMATION", "STR_PARTITION_INFO_TEMPLATE|1|[STR_MIB|1024]|/boot"},
+                                  {"", "STR_PARTITION_INFO_TEMPLATE|2|[STR_GIB|3.0]|STR_NONE"},
+                                  {"ATTR_NAME_DRIVE_ACCESS_NAME", "/dev/sdc"},
+                                  {"", "STR_PARTITION_INFO_TEMPLATE|1|[STR_TIB|1.5]|/srv"},
+                                  {"", "STR_PARTITION_INFO_TEMPLATE|5|[STR_GIB|1.0]|/var"}}));
 
     DetailSection none;
     AddPartitionRows(MakeTestDevice(kDrive), none);
@@ -211,11 +217,11 @@ TEST(DetailRows, BootVolumesByIdentifier)
     const std::string volumeId = "600508B1001C4D5E";
     const std::string driveId = "5000C500A1B2C3D4";
     TestDevice controller = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
-    TestDevice volume = MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_DRIVE_NUMBER", "2"},
-                                                                         {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", volumeId}});
-    TestDevice drive = MakeTestDevice(kDrive, {{"ATTR_NAME_DRIVE_UNIQUE_ID", driveId},
-                                               {"ATTR_NAME_PORT", "1I"},
-                                               {"ATTR_NAME_BAY", "4"}});
+    TestDevice volume =
+        MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                       {{"ATTR_NAME_DRIVE_NUMBER", "2"}, {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", volumeId}});
+    TestDevice drive = MakeTestDevice(
+        kDrive, {{"ATTR_NAME_DRIVE_UNIQUE_ID", driveId}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BAY", "4"}});
     const Core::DevicePtr holder = StartupTest::AttachInTree(controller, volume);
     controller->AddChild(drive);
 

@@ -2,9 +2,9 @@
 // the erase page's estimated time, capacity and spare texts, the enclosure
 // and port a drive belongs to, and a golden list of every drive of the
 // default simulated machine.
+#include "app/webui/DriveNames.h"
 #include "app/startup/DriveLocation.h"
 #include "app/webui/DisplayTexts.h"
-#include "app/webui/DriveNames.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/TestDevices.h"
 
@@ -36,21 +36,28 @@ TEST(DriveNames, NameFormsByLocationSerialNumberAndBlockSize)
     const std::vector<Case> cases = {
         {"located", LocatedDrive(), "STR_PDRIVE_NAME|512 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
         {"located 4Kn", LocatedDrive(kDrive4Kn), "STR_PDRIVE_NAME_4KN|512 GB|SAS|[STR_PORT_BOX_BAY|1I|1|3]"},
-        {"no box", MakeTestDevice(kDrive, {{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "0"}, {"ATTR_NAME_BAY", "3"},
-                                           {"ATTR_NAME_INTERFACE", "SATA"}}),
+        {"no box",
+         MakeTestDevice(kDrive, {{"ATTR_NAME_PORT", "1I"},
+                                 {"ATTR_NAME_BOX", "0"},
+                                 {"ATTR_NAME_BAY", "3"},
+                                 {"ATTR_NAME_INTERFACE", "SATA"}}),
          "STR_PDRIVE_NAME|???|SATA|[STR_PORT_NOBOX_BAY|1I|3]"},
-        {"box without port", MakeTestDevice(kDrive, {{"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_SERIAL_NUMBER", "  SN01 \t"},
-                                                     {"ATTR_NAME_INTERFACE", "SAS"}}),
+        {"box without port",
+         MakeTestDevice(
+             kDrive,
+             {{"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_SERIAL_NUMBER", "  SN01 \t"}, {"ATTR_NAME_INTERFACE", "SAS"}}),
          "STR_PDRIVE_NAME_SN|???|SAS|SN01"},
-        {"unknown port", MakeTestDevice(kDrive4Kn, {{"ATTR_NAME_PORT", "ATTR_VALUE_PORT_UNKNOWN"},
-                                                    {"ATTR_NAME_BOX", "1"},
-                                                    {"ATTR_NAME_SERIAL_NUMBER", "SN02"}}),
+        {"unknown port",
+         MakeTestDevice(kDrive4Kn, {{"ATTR_NAME_PORT", "ATTR_VALUE_PORT_UNKNOWN"},
+                                    {"ATTR_NAME_BOX", "1"},
+                                    {"ATTR_NAME_SERIAL_NUMBER", "SN02"}}),
          "STR_PDRIVE_NAME_4KN_SN|???||SN02"},
         {"nothing known 4Kn", MakeTestDevice(kDrive4Kn, {{"ATTR_NAME_INTERFACE", "SATA"}}),
          "STR_PDRIVE_NAME_4KN_NO_LOCATION|???|SATA"},
-        {"nothing known", MakeTestDevice(kDrive, {{"ATTR_NAME_TOTAL_BLOCKS", "x"}}), "STR_PDRIVE_NAME_NO_LOCATION|0 GB|"},
-        {"4096-byte blocks", MakeTestDevice(kDrive, {{"ATTR_NAME_TOTAL_BLOCKS", "250000000"},
-                                                     {"ATTR_NAME_BLOCK_SIZE", "4096"}}),
+        {"nothing known", MakeTestDevice(kDrive, {{"ATTR_NAME_TOTAL_BLOCKS", "x"}}),
+         "STR_PDRIVE_NAME_NO_LOCATION|0 GB|"},
+        {"4096-byte blocks",
+         MakeTestDevice(kDrive, {{"ATTR_NAME_TOTAL_BLOCKS", "250000000"}, {"ATTR_NAME_BLOCK_SIZE", "4096"}}),
          "STR_PDRIVE_NAME_NO_LOCATION|1 TB|"},
     };
     for (const Case& c : cases)
@@ -76,7 +83,8 @@ TEST(DriveNames, EraseNamesCarryTheEstimatedMinutesAndSeconds)
     const std::vector<Case> cases = {
         {"ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "3725", "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_BLOCK" + named + "|62|5"},
         {"ATTR_VALUE_ERASE_PATTERN_OVERWRITE", "59", "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE" + named + "|0|59"},
-        {"ATTR_VALUE_ERASE_PATTERN_OVERWRITE", "-61", "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE" + named + "|-1|-1"},
+        {"ATTR_VALUE_ERASE_PATTERN_OVERWRITE", "-61",
+         "STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE" + named + "|-1|-1"},
         {"ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", "0", "STR_PDRIVE_NAME" + named},
         {"ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE", nullptr, "STR_PDRIVE_NAME" + named},
         {"ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE", "3725", "STR_PDRIVE_NAME" + named},
@@ -100,6 +108,13 @@ TEST(DriveNames, CapacityAndActiveSpareTexts)
                   MakeTestDevice(kDrive, {{"ATTR_NAME_TOTAL_BLOCKS", "262144"}, {"ATTR_NAME_BLOCK_SIZE", "4096"}})),
               "1.00 GiB (1.07 GB)");
     EXPECT_EQ(PhysicalDriveCapacityText(MakeTestDevice(kDrive)), "0 MiB (0 MB)");
+    EXPECT_EQ(
+        BlocksToCapacityText(MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_USEABLE_BLOCKS", "976773168"},
+                                                                              {"ATTR_NAME_BLOCK_SIZE", "512"}})),
+        "465.76 GiB (500.11 GB)");
+    EXPECT_EQ(
+        BlocksToCapacityText(MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_USEABLE_BLOCKS", "8"}})),
+        "0 MiB (0 MB)");
 
     TestDevice spare = LocatedDrive();
     spare->Set("ATTR_NAME_UNIQUE_ID", "PD:9");
@@ -163,6 +178,32 @@ TEST_F(DefaultMachineDrives, NamesLocationsEnclosuresAndPortsMatchTheGoldenList)
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(lines, expected.str());
+}
+
+TEST_F(DefaultMachineDrives, WithoutAPortAssociationThePortIsFoundByNameBelowTheMasterDevice)
+{
+    Start();
+    RecordWholeTree();
+    const Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
+    ASSERT_FALSE(controllers.empty());
+    ASSERT_TRUE(VWDOPL::SelectDevice(controllers[0]));
+    const Core::DevicePtr master = Manager().GetMasterDevice();
+    std::size_t checked = 0;
+    for (const Core::DevicePtr& drive : Find(kDrive, master)) {
+        const std::string associated = GetPortIdOfDrive(drive);
+        const Core::DevicePtr port = Manager().GetDevice(associated);
+        ASSERT_TRUE(port) << associated;
+        // Only drives whose associated port carries their port name can be
+        // found again by name.
+        if (port->GetValueFor("ATTR_NAME_PORT_NAME") != drive->GetValueFor("ATTR_NAME_PORT"))
+            continue;
+        drive->RemoveAssociationByName("ASSOCIATION_PORT_DEVICE");
+        EXPECT_EQ(GetPortIdOfDrive(drive), associated) << IdOf(drive);
+        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_PORT", "9Z"));
+        EXPECT_EQ(GetPortIdOfDrive(drive), "STR_UNKNOWN") << IdOf(drive);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0u);
 }
 
 TEST_F(DefaultMachineDrives, MockupSwitchOnTheRootTurnsUnderscoresIntoBlanks)
