@@ -40,18 +40,17 @@ ActiveTask TaskWithPercent(const std::string& id, const char* type, const Core::
 
 std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core::Device& drive)
 {
+    // Empty when absent, which no rule names.
     const std::string status = drive.GetValueFor("ATTR_NAME_STATUS");
-    const bool hasStatus = drive.HasAttribute("ATTR_NAME_STATUS");
-    if (hasStatus &&
-        (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING" ||
-         status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION")) {
+    if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING" ||
+        status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION") {
         // Without a percentage there is nothing to show, and the drive is
         // not looked at further.
         if (!drive.HasAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE"))
             return std::nullopt;
         return TaskWithPercent(id, kTaskTypeExpansion, drive, "ATTR_NAME_EXPAND_PERCENT_COMPLETE");
     }
-    if (hasStatus && status == "ATTR_VALUE_STATUS_RECOVERING")
+    if (status == "ATTR_VALUE_STATUS_RECOVERING")
         return TaskWithOptionalPercent(id, kTaskTypeRebuild, drive,
                                        "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE");
     if (drive.HasAttribute("ATTR_NAME_ERASE_STATUS")) {
@@ -60,7 +59,7 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
             return std::nullopt;
         return TaskWithPercent(id, kTaskTypeErasing, drive, "ATTR_NAME_ERASE_PERCENT_COMPLETE");
     }
-    const bool rapid = hasStatus && status == "ATTR_VALUE_STATUS_RPI_IN_PROGRESS";
+    const bool rapid = status == "ATTR_VALUE_STATUS_RPI_IN_PROGRESS";
     if (!rapid && !drive.HasAttributeWithValue("ATTR_NAME_PARITY_INITIALIZATION_STATUS",
                                                "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS"))
         return std::nullopt;
