@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace Common {
@@ -124,6 +126,15 @@ std::string UInt64ToString(unsigned long long value)
     return text;
 }
 
+std::string UIntToString(const std::uint32_t* value)
+{
+    if (value == nullptr)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(*value));
+    return text;
+}
+
 std::string IntToString(int value)
 {
     char text[16];
@@ -156,6 +167,15 @@ std::string DoubleToString(double value)
     char text[1078];
     std::snprintf(text, sizeof text, "%f", value);
     return text;
+}
+
+double StringToDouble(const std::string& text, double& value)
+{
+    // Made once and never freed: a locale object shared by every thread.
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    value = cLocale != static_cast<locale_t>(nullptr) ? ::strtod_l(text.c_str(), nullptr, cLocale)
+                                                      : std::strtod(text.c_str(), nullptr);
+    return value;
 }
 
 std::string FloatToString(float value)

@@ -24,6 +24,8 @@ unsigned short StringToUInt16(const std::string& text);    // modulo 65536
 unsigned long long StringToUInt64(const std::string& text); // a minus negates modulo 2^64
 
 std::string UInt64ToString(unsigned long long value);
+// "%u" of the value pointed to; a null pointer gives the empty text.
+std::string UIntToString(const std::uint32_t* value);
 // "%d" of the value; the two names are one function.
 std::string IntToString(int value);
 std::string IntToText(int value);
@@ -31,6 +33,10 @@ std::string UInt16ToString(unsigned short value);
 std::string UInt8ToString(unsigned char value);
 std::string DoubleToString(double value); // fixed, six decimals: 3.5 gives 3.500000
 std::string FloatToString(float value);   // the same for a float
+// atof read in the "C" locale, whatever locale the process runs in: leading
+// white space, then the longest number ("37.5%" gives 37.5); 0.0 without
+// one. Stores the value in `value` and also returns it.
+double StringToDouble(const std::string& text, double& value);
 std::string ByteToHex(unsigned char value);     // "0A"
 std::string UInt16ToHex(unsigned short value);  // "1A2B", high byte first
 std::string UInt32ToHex(unsigned int value);    // "001A2B3C", eight digits

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +158,33 @@ TEST(TextConversion, ModulePathIsTheRunningProgram)
     EXPECT_EQ(path[0], '/');
     EXPECT_LE(path.size(), 259u);
     EXPECT_EQ(access(path.c_str(), X_OK), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextConversion, StringToDoubleTakesTheLeadingNumber)
+{
+    const std::vector<std::pair<const char*, double>> cases = {
+        {"37.5", 37.5}, {"  -0.125xyz", -0.125}, {"+2e2", 200.0}, {"45%", 45.0}, {"", 0.0}, {"no", 0.0}, {".5", 0.5},
+    };
+    for (const auto& [text, expected] : cases) {
+        double value = -1;
+        EXPECT_EQ(Common::StringToDouble(text, value), expected) << text;
+        EXPECT_EQ(value, expected) << text;
+    }
+}
+
+TEST(TextConversion, UnsignedTextsOfAPointedValue)
+{
+    const std::uint32_t largest = 4294967295u;
+    const std::uint32_t zero = 0;
+    EXPECT_EQ(Common::UIntToString(&largest), "4294967295");
+    EXPECT_EQ(Common::UIntToString(&zero), "0");
+    EXPECT_EQ(Common::UIntToString(nullptr), "");
+    EXPECT_EQ(Common::DoubleToString(2.5), "2.500000");
+    EXPECT_EQ(Common::DoubleToString(-0.125), "-0.125000");
 }
 
 } // namespace
