@@ -16,33 +16,13 @@ constexpr const char* kWorkloadNames[] = {"ATTR_NAME_WLL_POWER_ON_HOURS", "ATTR_
                                           "ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR", "ATTR_NAME_WLL_TOTAL_LBA_READ",
                                           "ATTR_NAME_WLL_TOTAL_LBA_WRITTEN"};
 
-std::string WorkloadMachine()
-{
-    return R"({"name": "workload", "adapters": [{"id": "c1", "slot": 1, "pci": {"bus": 16},
-        "driver": {"service": "QSCISSS3", "version": "10.4.0.12"},
-        "controller": {"model": "LORDRIFT", "serialNumber": "OACWORK",
-          "ports": [{"name": "1I"}],
-          "physicalDrives": [
-            {"index": 0, "port": "1I", "sizeGiB": 800, "ssd": true, "model": "ST3000NC002-1", "powerOnHours": 4321,
-             "workload": {"utilizationHundredths": 1234, "blocksRead": 5000000000, "blocksWritten": 70000}},
-            {"index": 1, "port": "1I", "sizeGiB": 600, "firmware": "QS12", "powerOnHours": 10,
-             "workload": {"pageListed": false, "ratedTbPerYear": 550, "blocksRead": 1, "blocksWritten": 2}},
-            {"index": 2, "port": "1I", "sizeGiB": 600, "firmware": "H104",
-             "workload": {"pageListed": false, "ratedTbPerYear": 550}},
-            {"index": 3, "port": "1I", "sizeGiB": 960, "interface": "SATA", "ssd": true, "powerOnHours": 77,
-             "workload": {"ratedTbPerYear": 3650, "utilizationHundredths": 250, "blocksRead": 300, "blocksWritten": 400}},
-            {"index": 4, "port": "1I", "sizeGiB": 3000, "interface": "SATA", "rpm": 7200,
-             "model": "ST3000DM001-9", "powerOnHours": 99,
-             "workload": {"ataLog": "04", "utilizationHundredths": 500, "blocksRead": 281474976710655, "blocksWritten": 6}}]
-        }}]})";
-}
 
 class DriveWorkload : public StatisticsTree {
 protected:
     void SetUp() override
     {
         StatisticsTree::SetUp();
-        Open(WorkloadMachine());
+        Open(SimTest::DescriptionFile{"data/workload_machine.json"});
     }
 
     Core::DevicePtr Drive(int number)

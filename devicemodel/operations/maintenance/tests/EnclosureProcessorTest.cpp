@@ -38,23 +38,6 @@ const char* const kIoModule[] = {
 constexpr Operations::SEPRecordNames kNames = {kIoModule[0], kIoModule[1], kIoModule[2], kIoModule[3], kIoModule[4],
                                                kIoModule[5], kIoModule[6], kIoModule[7], kIoModule[8], kIoModule[9]};
 
-std::string ProcessorMachine()
-{
-    return R"({"name": "processors", "adapters": [{"id": "c1", "slot": 1, "pci": {"bus": 16},
-        "controller": {"model": "LORDRIFT", "serialNumber": "OACSEPS", "ports": [{"name": "1I"}],
-          "seps": [
-            {"index": 20, "productId": "SXB24 ENCL G1", "records": {
-              "ioModule": {"serialNumber": "OIO24A0001", "partNumber": "  870-1234  ", "systemSku": "SKU-24",
-                "sparePartNumber": " 870-9999", "boardSerialNumber": "OBD0001",
-                "log": {"service": 10, "post": 171, "runtime": 305419896, "failureCode": "0102030405AB",
-                        "description": "FAN 2 SLOW"}},
-              "backplane": {"serialNumber": "OBP24A0001", "partNumber": "870-5678", "systemSku": "SKU-24B",
-                "sparePartNumber": "870-8888", "boardSerialNumber": "OBD0002",
-                "log": {"service": 1, "post": 2, "runtime": 3, "description": "OK", "length": 12}}}},
-            {"index": 21, "productId": "OR-SAS-EXPCARD", "records": {"asicRevision": 2}},
-            {"index": 22, "productId": "OR-SAS-EXPCARD", "records": {"asicDescriptorId": 16}},
-            {"index": 23, "productId": "OR-BP-8SFF"}]}}]})";
-}
 
 class EnclosureProcessor : public ::testing::Test {
 protected:
@@ -92,7 +75,7 @@ protected:
         return device->HasAttribute(name) ? device->GetValueFor(name) : "-";
     }
 
-    SimTest::MachineScope sim{ProcessorMachine()};
+    SimTest::MachineScope sim{SimTest::DescriptionFile{"data/processor_machine.json"}};
     Core::DevicePtr root = Schema::ModRoot::Create();
     Core::DevicePtr controller;
     std::string address;

@@ -47,9 +47,11 @@ protected:
         RegisterPhysicalDrives();
     }
 
-    // Opens the machine (state kept in `stateDirectory` when given) and
-    // builds its tree; the command log starts empty.
-    void Open(const std::string& description, const std::string& stateDirectory = "")
+    // Opens the machine (its text or a SimTest::DescriptionFile; state kept
+    // in `stateDirectory` when given) and builds its tree; the command log
+    // starts empty.
+    template <class Description>
+    void Open(const Description& description, const std::string& stateDirectory = "")
     {
         Core::DeviceFactory::ResetRootForTests();
         sim_.reset();
