@@ -473,6 +473,11 @@ constexpr EnclosureName kSepMarketingNames[] = {
 constexpr const char* kSevenSlotModels[] = {"SXB16 ENCL", "SXB16 G2 ENCL", "SXB8 ENCL"};
 constexpr const char* kConfigurationModeProducts[] = {"SXB12 ENCL      ", "SXB48 ENCL      "};
 constexpr const char* kZoningProducts[] = {"SXB24 ENCL G1   ", "SXB24 ENCL G2   ", "SXB24 ENCL G3   "};
+constexpr const char* kExpanderCardName = "OR-SAS-EXPCARD  ";
+constexpr const char* kRecordEnclosureNames[] = {
+    "SXB24 FAMILY    ", "SXB70 FAMILY    ", "SXB36 ENCL      ", "SXB60 ENCL      ",
+    "SXB84 ENCL      ", "OR-STOR-SRV 2U  ", "OR-STOR-SRV 4U  ", "OR-STOR-SRV 5U  ",
+};
 
 constexpr HostBusAdapterModel kHostBusAdapterModels[] = {
     {"523907216", "Orrin Host Bus Adapter J17-8i", "ATTR_VALUE_HBA_NAME_TALHAVEN"},
@@ -631,6 +636,16 @@ std::span<const char* const> ConfigurationModeEnclosureProducts()
 std::span<const char* const> ZoningEnclosureProducts()
 {
     return kZoningProducts;
+}
+
+const char* ExpanderCardName()
+{
+    return kExpanderCardName;
+}
+
+std::span<const char* const> RecordEnclosureNames()
+{
+    return kRecordEnclosureNames;
 }
 
 

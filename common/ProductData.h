@@ -159,6 +159,13 @@ const char* TwentyTwoSlotEnclosureModel();
 std::span<const char* const> ConfigurationModeEnclosureProducts();
 std::span<const char* const> ZoningEnclosureProducts();
 
+// Processors whose manufacturing records can be read: the expander card's
+// product id (its expander chip's revision) and eight enclosure names (the
+// I/O module's and first backplane's records), compared with the name the
+// enclosure name table gives, all 16 characters.
+const char* ExpanderCardName();
+std::span<const char* const> RecordEnclosureNames();
+
 
 // --- Host bus adapters ---------------------------------------------------------
 // The maker's own plain host bus adapters: subsystem identifier ((subsystem

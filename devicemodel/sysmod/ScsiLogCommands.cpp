@@ -34,12 +34,7 @@ bool ReadWLLPage::Execute(SCSIDevice& transport) {
     // drive never returns more than the buffer holds.
     std::uint8_t cdb[10] = {kLogSense, 0, 0x76, 0, 0, 0, 0, 0, 0, 0};
     StoreBigEndian(cdb + 7, 2, kLength);
-    if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, record_, kLength))
-        return false;
-    BigEndianFieldToHostOrder<std::uint16_t>(record_ + 21);
-    BigEndianFieldToHostOrder<std::uint64_t>(record_ + 36);
-    BigEndianFieldToHostOrder<std::uint64_t>(record_ + 44);
-    return true;
+    return SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, record_, kLength);
 }
 
 bool ReadWLLSmartPageParam0::Execute(SCSIDevice& transport) {

@@ -44,8 +44,9 @@ public:
         : SupportedLogPagesCommand(bitmap, 1, 512, kLength) {}
 };
 
-// Log page 36h into a 260-byte record; its big-endian counters (16-bit at
-// byte 21, 64-bit at 36 and 44) are turned to host order after the send.
+// Log page 36h into a 260-byte record, left as the drive sent it: its
+// counters are big-endian, like those of the ATA log with the same layout,
+// and one decoder reads both.
 class ReadWLLPage : public ScsiCommand {
 public:
     static constexpr std::uint32_t kLength = 260;

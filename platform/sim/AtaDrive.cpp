@@ -2,6 +2,7 @@
 
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/DriveStatusAnswers.h"
+#include "platform/sim/DriveWorkload.h"
 #include "platform/sim/FirmwareDownload.h"
 
 #include <algorithm>
@@ -91,7 +92,7 @@ bool SmartFailing(const PhysicalDrive& drive)
 std::vector<std::pair<std::uint8_t, std::uint16_t>> LogPages(const PhysicalDrive& drive)
 {
     std::vector<std::pair<std::uint8_t, std::uint16_t>> logs = {{0x04, 8}, {0x30, 2}, {0xD0, 1}};
-    if (drive.ssd) {
+    if (VendorWorkloadLogKept(drive)) {
         logs.push_back({0xB6, 1});
     }
     return logs;
@@ -125,8 +126,8 @@ std::optional<std::vector<std::uint8_t>> LogPage(const PhysicalDrive& drive, std
             // Header: revision 1 in bytes 0-1, the page number in byte 2.
             Bytes::PutLittle(data, 0, 8, 0x0000000000010001ull);
             Bytes::PutLittle(data, 16, 8, 0xC000000000000000ull | drive.powerOnHours);
-            Bytes::PutLittle(data, 24, 8, 0xC000000000000000ull | (std::uint64_t(drive.powerOnHours) * 3600 * 1024));
-            Bytes::PutLittle(data, 40, 8, 0xC000000000000000ull | (std::uint64_t(drive.powerOnHours) * 3600 * 2048));
+            Bytes::PutLittle(data, 24, 8, 0xC000000000000000ull | WorkloadBlocksWritten(drive));
+            Bytes::PutLittle(data, 40, 8, 0xC000000000000000ull | WorkloadBlocksRead(drive));
         } else if (page == 7) {
             Bytes::PutLittle(data, 0, 8, 0x0000000000070001ull);
             Bytes::PutLittle(data, 8, 8, 0xC000000000000000ull | drive.enduranceUsedPercent);

@@ -55,6 +55,7 @@ ControllerRequest ReadControllerCdb(std::span<const std::uint8_t> cdb)
     request.write = cdb[0] == 0x27;
     request.target32 = static_cast<std::uint32_t>(Bytes::GetBig(cdb, 2, 4));
     request.target16 = static_cast<std::uint16_t>(cdb[1] | (cdb[9] << 8));
+    request.transferField = static_cast<std::uint16_t>(Bytes::GetBig(cdb, 7, 2));
     return request;
 }
 
@@ -89,6 +90,8 @@ const ControllerHandlerTable& ControllerHandlers()
         AddEncryptionHandlers(t);
         AddEventHandlers(t);
         AddMaintenanceHandlers(t);
+        AddPerformanceMonitorHandlers(t);
+        AddDebugLogHandlers(t);
         return t;
     }();
     return table;

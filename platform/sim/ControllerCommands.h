@@ -20,6 +20,7 @@ struct ControllerRequest {
     std::uint16_t target16 = 0;     // CDB byte 1 | CDB byte 9 << 8
     std::span<const std::uint8_t> dataOut;  // what a write carries
     std::size_t dataInLength = 0;   // room for what a read returns
+    std::uint16_t transferField = 0;  // CDB bytes 7-8: the transfer, or the request's extra word
 
     // A physical-drive command's drive index: CDB byte 2 and CDB byte 9.
     std::uint16_t DriveIndex() const
@@ -78,6 +79,8 @@ void AddCacheHandlers(ControllerHandlerTable& table);
 void AddEncryptionHandlers(ControllerHandlerTable& table);
 void AddEventHandlers(ControllerHandlerTable& table);
 void AddMaintenanceHandlers(ControllerHandlerTable& table);
+void AddPerformanceMonitorHandlers(ControllerHandlerTable& table);
+void AddDebugLogHandlers(ControllerHandlerTable& table);
 
 // SCSI commands addressed to the controller itself (LUN address 0): the
 // reports of physical and logical LUNs and INQUIRY.

@@ -10,7 +10,9 @@
 #include "platform/sim/DriveStatusDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/DebugLog.h"
 #include "platform/sim/IdentifyLed.h"
+#include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
 #include <algorithm>
@@ -530,7 +532,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
-                        "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps"});
+                        "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
+                        "performanceMonitoring", "debugLogs"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -625,6 +628,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
     ReadIdentifyLed(c, path, controller);
+    ReadPerformanceMonitor(c, path, controller);
+    ReadDebugLogs(c, path, controller);
     return controller;
 }
 
@@ -787,6 +792,8 @@ json WriteControllerDescription(const ArrayController& controller)
                                {"message", event.message}});
     }
     WriteIdentifyLed(controller, c);
+    WritePerformanceMonitor(controller, c);
+    WriteDebugLogs(controller, c);
     return c;
 }
 

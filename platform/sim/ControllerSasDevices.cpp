@@ -3,6 +3,7 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/DriveDescription.h"
 #include "platform/sim/EnclosureAnswers.h"
+#include "platform/sim/SepRecords.h"
 #include "platform/sim/JsonFields.h"
 
 #include <algorithm>
@@ -154,6 +155,7 @@ void WriteControllerSasDevices(const ArrayController& controller, json& object)
         if (!device.longConnectorName.empty()) {
             entry["longConnectorName"] = device.longConnectorName;
         }
+        WriteSepRecords(e.records, entry);
         object[device.kind == ControllerSasDevice::Kind::Expander ? "expanders" : "seps"].push_back(entry);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/DiskScsi.h"
+#include "platform/sim/DriveWorkload.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ std::vector<std::uint8_t> LogPageList(const DiskUnit& unit)
         pages.push_back(0x0D);
         pages.push_back(0x2F);
     }
-    if (unit.drive != nullptr && unit.drive->ssd && !unit.identity.sata) {
+    if (unit.drive != nullptr && !unit.identity.sata && WorkloadPageListed(*unit.drive)) {
         pages.push_back(0x36);
     }
     return pages;
@@ -58,12 +59,8 @@ std::vector<std::uint8_t> VendorWearLog(const PhysicalDrive& drive)
     std::vector<std::uint8_t> wear(260, 0);
     wear[0] = 0x36;
     Bytes::PutBig(wear, 2, 2, wear.size() - 4);
-    Bytes::PutBig(wear, 18, 2, drive.powerOnHours);
-    Bytes::PutBig(wear, 21, 2, drive.ssd ? 3650 : 550);  // rated terabytes a year
-    Bytes::PutBig(wear, 26, 2, drive.enduranceUsedPercent * 100u);
+    FillWorkloadFields(wear, drive);
     Bytes::PutBig(wear, 28, 2, drive.enduranceUsedPercent >= 100 ? 0xFFFF : 0);
-    Bytes::PutBig(wear, 36, 8, std::uint64_t(drive.powerOnHours) * 3600 * 2048);
-    Bytes::PutBig(wear, 44, 8, std::uint64_t(drive.powerOnHours) * 3600 * 1024);
     return wear;
 }
 
@@ -81,7 +78,10 @@ ControllerReply AnswerDiskLogSense(const DiskUnit& unit, std::span<const std::ui
     const auto pointer = static_cast<std::uint16_t>(Bytes::GetBig(cdb, 5, 2));
     const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
     const auto list = LogPageList(unit);
-    if (std::find(list.begin(), list.end(), pageCode) == list.end()) {
+    // The workload page may be answered without being listed.
+    const bool unlistedWorkload = pageCode == 0x36 && unit.drive != nullptr && !unit.identity.sata &&
+                                  WorkloadPageAnswered(*unit.drive);
+    if (std::find(list.begin(), list.end(), pageCode) == list.end() && !unlistedWorkload) {
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
     std::vector<std::uint8_t> page = {pageCode, 0x00, 0x00, 0x00};

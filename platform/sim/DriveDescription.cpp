@@ -1,5 +1,8 @@
 #include "platform/sim/DriveDescription.h"
 
+#include "platform/sim/DriveWorkload.h"
+#include "platform/sim/SepRecords.h"
+
 namespace Sim {
 
 using Json::Fail;
@@ -12,7 +15,7 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
                                       "serialNumber", "firmware",    "sizeGiB",        "blocks",
                                       "blockSize",   "rpm",         "failed",         "temperature",
                                       "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
-                                      "designators"};
+                                      "designators", "workload"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -74,11 +77,12 @@ void ReadDriveFields(const json& d, const std::string& p, const std::string& key
     drive.enduranceUsedPercent = static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 100, 0));
     drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16).value_or(sasAddress);
     drive.designators = Json::GetBool(d, p, "designators", true);
+    ReadDriveWorkload(d, p, drive);
 }
 
 json WriteDriveFields(const PhysicalDrive& d)
 {
-    return {{"interface", d.sata ? "SATA" : "SAS"},
+    json drive = {{"interface", d.sata ? "SATA" : "SAS"},
             {"ssd", d.ssd},
             {"vendor", d.vendor},
             {"model", d.model},
@@ -94,6 +98,8 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"enduranceUsedPercent", d.enduranceUsedPercent},
             {"sasAddress", Json::HexDigits(d.sasAddress, 16)},
             {"designators", d.designators}};
+    WriteDriveWorkload(d, drive);
+    return drive;
 }
 
 ConfigurationArea ReadConfigurationArea(const json& a, const std::string& p, const PhysicalDrive& drive)
@@ -171,7 +177,7 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
 {
     Json::ExpectObject(e, p,
                        {"id", "vendor", "productId", "serialNumber", "firmware", "sasAddress", "bays",
-                        "componentVersion", "configurationMode", "zoning"});
+                        "componentVersion", "configurationMode", "zoning", "records"});
     Enclosure enclosure;
     enclosure.id = Json::GetString(e, p, "id", "");
     enclosure.vendor = Json::GetString(e, p, "vendor", "ORRIN");
@@ -193,6 +199,7 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
     }
     enclosure.configurationMode = static_cast<std::uint8_t>(Json::GetUInt(e, p, "configurationMode", 0, 7, 0));
     enclosure.zoning = Json::GetBool(e, p, "zoning", false);
+    ReadSepRecords(e, p, enclosure.records);
     return enclosure;
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/ProductData.h"
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/SepRecords.h"
 
 #include <algorithm>
 
@@ -154,11 +155,15 @@ ControllerReply ReadBuffer(const Enclosure& e, std::span<const std::uint8_t> cdb
     if (id == 0xD0 && allocation <= 24) {
         // The expander's ASIC revision record.
         std::vector<std::uint8_t> record(24, 0);
-        Bytes::PutBig(record, 20, 4, e.expanderAsicRevision);
+        record[12] = e.records.asicDescriptorId;
+        Bytes::PutBig(record, 20, 4, e.records.asicRevision.value_or(e.expanderAsicRevision));
         return DataCut(std::move(record), allocation);
     }
     if (id == 0xD0) {
         return DataCut(ComponentVersions(e), allocation);
+    }
+    if (id == 0x20 || id == 0x01) {
+        return DataCut(SubcomponentMemory(id == 0x20 ? e.records.ioModule : e.records.backplane), allocation);
     }
     // The processor's other buffers: a recognisable pattern per buffer.
     std::vector<std::uint8_t> data(std::min<std::size_t>(allocation, 0x10000), 0);

@@ -5,6 +5,7 @@
 // array controllers that are driven through it.
 #include "platform/sim/EnclosureModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
+#include "platform/sim/SepRecordsModel.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,7 @@ struct Enclosure {
     std::uint8_t configurationMode = 0;  // stored in the processor's NVRAM
     bool zoning = false;
     std::uint32_t expanderAsicRevision = 0x00020001;
+    SepRecords records;
 };
 
 struct TapeDrive {

@@ -9,6 +9,7 @@
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/IdentifyLed.h"
+#include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
@@ -132,6 +133,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bPCIEGeneration", 3);
     b.Set("bPCIEWidth", 8);
     FillStatusIdentity(b, c);
+    FillPerformanceMonitorFlag(b, c);
     // Feature bits are or-ed in and the description's overrides go last.
     FinishIdentifyBlock(b, c);
     return ControllerReply::Data(b.Bytes());

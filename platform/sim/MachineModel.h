@@ -6,10 +6,12 @@
 // records; the devices answer their commands from them and change them.
 #include "platform/sim/ControllerSasModel.h"
 #include "platform/sim/ControllerStatusModel.h"
+#include "platform/sim/DebugLogModel.h"
 #include "platform/sim/EnclosureModel.h"
 #include "platform/sim/HostAdapterModel.h"
 #include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
+#include "platform/sim/PerformanceMonitorModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
 #include "platform/sim/SurfaceState.h"
 #include "platform/sim/VolumeDetail.h"
@@ -184,6 +186,8 @@ struct ArrayController {
     std::vector<std::uint8_t> parameters;
     std::deque<ControllerEvent> events;
     IdentifyLedState ledIdentify;
+    PerformanceMonitor performance;
+    DebugLogs debugLogs;
 
     bool ExtendedPhysicalMaps() const { return maxPhysicalDrives > 128; }
     bool ExtendedLogicalMaps() const { return maxLogicalDrives > 32; }

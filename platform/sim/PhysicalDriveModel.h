@@ -2,6 +2,7 @@
 // A physical drive of the simulated machine, behind an array controller or
 // a host bus adapter.
 #include "platform/sim/DriveStatusModel.h"
+#include "platform/sim/DriveWorkloadModel.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,7 @@ struct PhysicalDrive {
     bool tapeKind = false;
     // A drive whose identification page names nothing.
     bool designators = true;
+    std::optional<DriveWorkload> workload;
     std::optional<ConfigurationArea> configurationArea;  // drives of array controllers only
     DriveStatusDetails details;                          // drives of array controllers only
 };

@@ -7,29 +7,15 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/maintenance/ReadDebugLog.h"
+#include "devicemodel/operations/maintenance/ReadPMSData.h"
+#include "devicemodel/operations/maintenance/ReadPhysicalDriveExtInfo.h"
+#include "devicemodel/operations/maintenance/ReadSEPInfo.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kReadDebugLog;
-class ReadDebugLog : public StubVisit<Schema::VisitorArrayController>,
-                     public StubOperation<kReadDebugLog>,
-                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kReadPMSData;
-class ReadPMSData : public StubVisit<Schema::VisitorArrayController>,
-                    public StubOperation<kReadPMSData>,
-                    public Core::AttributeCompositePublisher,
-                    public Core::CapabilityPublisher {};
-
-extern const OperationRow kReadPhysicalDriveExtInfo;
-class ReadPhysicalDriveExtInfo : public StubVisit<Schema::VisitorPhysicalDrive>,
-                                 public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
-                                 public StubOperation<kReadPhysicalDriveExtInfo> {};
-
-extern const OperationRow kReadSEPInfo;
-class ReadSEPInfo : public StubVisit<Schema::VisitorSEP>, public StubOperation<kReadSEPInfo> {};
 
 extern const OperationRow kReadSSDCacheStats;
 class ReadSSDCacheStats : public StubVisit<Schema::VisitorLogicalDrive>,
@@ -52,11 +38,6 @@ class WriteRefreshLogicalDrives : public StubVisit<Schema::VisitorArray>,
 extern const OperationRow kWriteRescanPhysicalDrives;
 class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayController>,
                                   public StubOperation<kWriteRescanPhysicalDrives> {};
-
-extern const OperationRow kWriteSetPMSState;
-class WriteSetPMSState : public StubVisit<Schema::VisitorArrayController>,
-                         public StubOperation<kWriteSetPMSState>,
-                         public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteAlignLogicalDrives;
 class WriteAlignLogicalDrives : public StubVisit<Schema::VisitorArray>,

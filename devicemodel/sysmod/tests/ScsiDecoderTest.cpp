@@ -2,6 +2,7 @@
 // included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -275,14 +276,9 @@ TEST(ScsiDecoderTest, CapacityAndCountersTurnToHostOrder) {
     std::uint8_t record[260];
     ReadWLLPage page(record);
     ASSERT_TRUE(page.Send(&device));
-    std::uint16_t value16;
-    std::uint64_t value36, value44;
-    std::memcpy(&value16, record + 21, 2);
-    std::memcpy(&value36, record + 36, 8);
-    std::memcpy(&value44, record + 44, 8);
-    EXPECT_EQ(value16, 0x1234);
-    EXPECT_EQ(value36, 5u);
-    EXPECT_EQ(value44, 0x8000000000000000ull);
+    // Kept big-endian: the workload decoder reads this page and the ATA log
+    // of the same layout alike.
+    EXPECT_TRUE(std::equal(wll.begin(), wll.end(), record));
 }
 
 TEST(ScsiDecoderTest, FailedSendLeavesResultsAlone) {

@@ -175,4 +175,19 @@ TEST(ProductDataTest, EnclosureTablesHaveTheirShape)
     EXPECT_STREQ(PD::ZoningEnclosureProducts()[0], "SXB24 ENCL G1   ");
 }
 
+TEST(ProductDataTest, RecordProcessorNamesAreWholeProductIds)
+{
+    // Compared as whole texts with what the enclosure name table gives, so
+    // every name is a padded 16-character id and none is listed twice.
+    EXPECT_EQ(std::string(PD::ExpanderCardName()).size(), 16u);
+    const auto names = PD::RecordEnclosureNames();
+    ASSERT_EQ(names.size(), 8u);
+    std::set<std::string> distinct(names.begin(), names.end());
+    EXPECT_EQ(distinct.size(), 8u);
+    for (const char* name : names)
+        EXPECT_EQ(std::string(name).size(), 16u) << name;
+    EXPECT_STREQ(names[0], "SXB24 FAMILY    ");
+    EXPECT_EQ(distinct.count(PD::ExpanderCardName()), 0u);
+}
+
 } // namespace

@@ -1,0 +1,96 @@
+#include "devicemodel/operations/maintenance/PMSFieldNames.h"
+
+namespace Operations {
+
+namespace {
+
+// The maximum read latency shares its name with the drives' maximum latency.
+constexpr PMSFieldName kVolumeFields[] = {
+    {"dwLogicalWrites", "ATTR_NAME_LOGICAL_WRITES"},
+    {"dwLogicalReads", "ATTR_NAME_LOGICAL_READS"},
+    {"dwAvgQueueDepth", "ATTR_NAME_AVG_QUEUE_DEPTH"},
+    {"dwCacheHits", "ATTR_NAME_CACHE_HITS"},
+    {"dwCacheMisses", "ATTR_NAME_CACHE_MISSES"},
+    {"dwReadAheadSectorCount", "ATTR_NAME_READ_AHEAD_SECTOR_COUNT"},
+    {"dwSectorsRead", "ATTR_NAME_SECTORS_READ"},
+    {"dwSectorsWritten", "ATTR_NAME_SECTORS_WRITTEN"},
+    {"dwUnalignedReads", "ATTR_NAME_UNALIGNED_READS"},
+    {"dwUnalignedWrites", "ATTR_NAME_UNALIGNED_WRITES"},
+    {"dwNonSeqReads", "ATTR_NAME_NON_SEQ_READS"},
+    {"dwNonSeqWrites", "ATTR_NAME_NON_SEQ_WRITES"},
+    {"dwAvgReadLatency", "ATTR_NAME_AVG_READ_LATENCY"},
+    {"dwAvgWriteLatency", "ATTR_NAME_AVG_WRITE_LATENCY"},
+    {"dwMaxReadRequestLatency", "ATTR_NAME_MAX_REQUEST_LATENCY"},
+    {"dwMaxWriteRequestLatency", "ATTR_NAME_MAX_WRITE_REQUEST_LATENCY"},
+    {"dwPostedWrites", "ATTR_NAME_POSTED_WRITES"},
+    {"dwFlushWriteRequests", "ATTR_NAME_FLUSH_WRITE_REQUESTS"},
+    {"dwSectorsFlushed", "ATTR_NAME_SECTORS_FLUSHED"},
+    {"dwVolumeFlags", "ATTR_NAME_VOLUME_FLAGS"},
+    {"dwFlushReadRequests", "ATTR_NAME_FLUSH_READ_REQUESTS"},
+    {"dwCoalescedRequests", "ATTR_NAME_COALESCED_REQUESTS"},
+    {"dwReadRequestCountsBySize[0]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_1_2"},
+    {"dwReadRequestCountsBySize[1]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_3_4"},
+    {"dwReadRequestCountsBySize[2]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_5_8"},
+    {"dwReadRequestCountsBySize[3]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_9_16"},
+    {"dwReadRequestCountsBySize[4]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_17_32"},
+    {"dwReadRequestCountsBySize[5]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_33_64"},
+    {"dwReadRequestCountsBySize[6]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_65_128"},
+    {"dwReadRequestCountsBySize[7]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_129_256"},
+    {"dwReadRequestCountsBySize[8]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_257_512"},
+    {"dwReadRequestCountsBySize[9]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_513_1024"},
+    {"dwReadRequestCountsBySize[10]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_1025_2048"},
+    {"dwReadRequestCountsBySize[11]", "ATTR_NAME_READ_REQUEST_COUNT_BY_SIZE_2048_"},
+    {"dwWriteRequestCountsBySize[0]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_1_2"},
+    {"dwWriteRequestCountsBySize[1]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_3_4"},
+    {"dwWriteRequestCountsBySize[2]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_5_8"},
+    {"dwWriteRequestCountsBySize[3]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_9_16"},
+    {"dwWriteRequestCountsBySize[4]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_17_32"},
+    {"dwWriteRequestCountsBySize[5]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_33_64"},
+    {"dwWriteRequestCountsBySize[6]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_65_128"},
+    {"dwWriteRequestCountsBySize[7]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_129_256"},
+    {"dwWriteRequestCountsBySize[8]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_257_512"},
+    {"dwWriteRequestCountsBySize[9]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_513_1024"},
+    {"dwWriteRequestCountsBySize[10]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_1025_2048"},
+    {"dwWriteRequestCountsBySize[11]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_SIZE_2048_"},
+    {"dwReadRequestCountsByLBAZone[0]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_0"},
+    {"dwReadRequestCountsByLBAZone[1]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_1"},
+    {"dwReadRequestCountsByLBAZone[2]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_2"},
+    {"dwReadRequestCountsByLBAZone[3]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_3"},
+    {"dwReadRequestCountsByLBAZone[4]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_4"},
+    {"dwReadRequestCountsByLBAZone[5]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_5"},
+    {"dwReadRequestCountsByLBAZone[6]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_6"},
+    {"dwReadRequestCountsByLBAZone[7]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_7"},
+    {"dwReadRequestCountsByLBAZone[8]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_8"},
+    {"dwReadRequestCountsByLBAZone[9]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_9"},
+    {"dwReadRequestCountsByLBAZone[10]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_10"},
+    {"dwReadRequestCountsByLBAZone[11]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_11"},
+    {"dwReadRequestCountsByLBAZone[12]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_12"},
+    {"dwReadRequestCountsByLBAZone[13]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_13"},
+    {"dwReadRequestCountsByLBAZone[14]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_14"},
+    {"dwReadRequestCountsByLBAZone[15]", "ATTR_NAME_READ_REQUEST_COUNT_BY_LBA_ZONE_15"},
+    {"dwWriteRequestCountsByLBAZone[0]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_0"},
+    {"dwWriteRequestCountsByLBAZone[1]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_1"},
+    {"dwWriteRequestCountsByLBAZone[2]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_2"},
+    {"dwWriteRequestCountsByLBAZone[3]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_3"},
+    {"dwWriteRequestCountsByLBAZone[4]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_4"},
+    {"dwWriteRequestCountsByLBAZone[5]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_5"},
+    {"dwWriteRequestCountsByLBAZone[6]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_6"},
+    {"dwWriteRequestCountsByLBAZone[7]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_7"},
+    {"dwWriteRequestCountsByLBAZone[8]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_8"},
+    {"dwWriteRequestCountsByLBAZone[9]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_9"},
+    {"dwWriteRequestCountsByLBAZone[10]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_10"},
+    {"dwWriteRequestCountsByLBAZone[11]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_11"},
+    {"dwWriteRequestCountsByLBAZone[12]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_12"},
+    {"dwWriteRequestCountsByLBAZone[13]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_13"},
+    {"dwWriteRequestCountsByLBAZone[14]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_14"},
+    {"dwWriteRequestCountsByLBAZone[15]", "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_15"},
+};
+
+} // namespace
+
+std::span<const PMSFieldName> PMSVolumeFieldNames()
+{
+    return kVolumeFields;
+}
+
+} // namespace Operations
