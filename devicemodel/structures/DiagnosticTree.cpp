@@ -35,8 +35,8 @@ const char* StoredType(std::uint64_t structureIndex, const char* member)
     return "";
 }
 
-void DumpNested(Core::DeviceOperation& operation, const char* member, const std::string& type,
-                std::uint64_t memberSize, std::uint64_t memberOffset, const unsigned char* data, std::uint64_t size,
+void DumpNested(Core::DeviceOperation& operation, const char* member, const std::string& type, std::uint64_t memberSize,
+                std::uint64_t memberOffset, const unsigned char* data, std::uint64_t size,
                 const Core::SharedAttributeComposite& parent)
 {
     Core::AttributeMap map;
@@ -55,7 +55,7 @@ void DumpNested(Core::DeviceOperation& operation, const char* member, const std:
     if (!StructureDictionary::FindStructureIndex(elementName.c_str(), elementIndex))
         return;
     const std::uint64_t elementSize = StructureDictionary::GetStructureRow(elementIndex).size;
-    if (elementSize == 0)
+    if (elementSize == 0) // no element can be counted in the member
         return;
     const std::uint64_t count = memberSize / elementSize;
     for (std::uint64_t k = 0; k < count; ++k) {
@@ -73,7 +73,6 @@ void DumpNested(Core::DeviceOperation& operation, const char* member, const std:
 }
 
 } // namespace DiagnosticTreeWalk
-
 
 void DumpStructure(Core::DeviceOperation& operation, const char* structureName, const unsigned char* data,
                    std::uint64_t size, Core::SharedAttributeComposite entry)

@@ -12,7 +12,7 @@ enum WearMember : std::size_t {
     kWearStatus = 0,
     kWearSupported = 1,
     kWearLogFull = 2,
-    kWearCounters = 3,  // utilization, power-on hours, power cycles
+    kWearCounters = 3, // utilization, power-on hours, power cycles
     kWearSmartTrip = 6,
     kWearEstimates = 7, // remaining days, 56-day and utilization warnings
     kWearWarnings = 10, // the five drive warnings, to the end of the table
@@ -22,8 +22,7 @@ class WearGaugeRecord {
 public:
     WearGaugeRecord(Core::Device& drive, Core::SharedAttributeComposite structure)
         : drive_(drive), structure_(std::move(structure))
-    {
-    }
+    {}
 
     bool Has(std::size_t k) const { return drive_.HasAttribute(Member(k).attribute); }
     std::string WholeText(std::size_t k) const { return drive_.GetValueFor(Member(k).attribute); }

@@ -13,8 +13,7 @@ ReadDeviceDiagnosticInfo::ReadDeviceDiagnosticInfo()
     RegisterStandardTypeProxies();
 }
 
-Core::SharedAttributeComposite ReadDeviceDiagnosticInfo::StartDiagnosticData(Core::Device& device,
-                                                                             const char* typeWord,
+Core::SharedAttributeComposite ReadDeviceDiagnosticInfo::StartDiagnosticData(Core::Device& device, const char* typeWord,
                                                                              Core::OperationReturn& result)
 {
     Core::AttributeMap map;

@@ -1,9 +1,9 @@
 // Drive indexes of structures that count 7 drives per port, turned into the
 // numbers of controllers that count more.
+#include "devicemodel/structures/DriveIndexRemap.h"
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/tests/AttributeTreePrinter.h"
 #include "devicemodel/core/tests/FakeDevices.h"
-#include "devicemodel/structures/DriveIndexRemap.h"
 
 #include <gtest/gtest.h>
 

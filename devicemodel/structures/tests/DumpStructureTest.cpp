@@ -56,7 +56,7 @@ protected:
                             });
         AddFixtureStructure("DIAG_ARRAY", 400, {{"elements", 0, 400, "DIAG_ELEMENT []"}});
         AddFixtureStructure("DIAG_RESERVED", 12, {{"r1", 0, 4, "RESERVED"}, {"r2", 4, 8, "RESERVED []"}});
-        StructureDictionary::AddStructure("DIAG_EMPTY_ELEMENT");  // size 0
+        StructureDictionary::AddStructure("DIAG_EMPTY_ELEMENT"); // size 0
         AddFixtureStructure("DIAG_SHORT", 53,
                             {
                                 {"bFirst", 0, 1, "BYTE"},
@@ -134,7 +134,8 @@ TEST_F(DumpStructureTest, MembersBeyondTheBytesGetEmptyValues)
 TEST_F(DumpStructureTest, FindStructureMemberLooksAtDirectChildrenOnly)
 {
     std::vector<unsigned char> bytes(66, 0);
-    const Core::SharedAttributeComposite structure = AddStructureEntry(Core::SharedAttributeComposite(), "DIAG_FIXTURE");
+    const Core::SharedAttributeComposite structure =
+        AddStructureEntry(Core::SharedAttributeComposite(), "DIAG_FIXTURE");
     DumpStructure(operation, "DIAG_FIXTURE", bytes.data(), bytes.size(), structure);
     AddTextMember(structure, "wWord", "second");
 
@@ -142,7 +143,7 @@ TEST_F(DumpStructureTest, FindStructureMemberLooksAtDirectChildrenOnly)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->second.ToMap()["ATTR_NAME_VALUE"].ToString(), "0x0000");
     EXPECT_TRUE(FindStructureMember(operation, structure, "element"));
-    EXPECT_FALSE(FindStructureMember(operation, structure, "wId"));  // inside the element's instance
+    EXPECT_FALSE(FindStructureMember(operation, structure, "wId")); // inside the element's instance
     EXPECT_FALSE(FindStructureMember(operation, structure, "reserved"));
     EXPECT_FALSE(FindStructureMember(operation, structure, "wwORD"));
 }

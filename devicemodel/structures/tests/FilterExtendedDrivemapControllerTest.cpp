@@ -1,8 +1,8 @@
 // Whether a controller keeps extended drive maps, as the dumpers ask it.
+#include "devicemodel/structures/dumpers/FilterExtendedDrivemapController.h"
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/tests/FakeDevices.h"
 #include "devicemodel/schema/ArrayController.h"
-#include "devicemodel/structures/dumpers/FilterExtendedDrivemapController.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ Core::DevicePtr Controller(bool extendedMaps)
 {
     auto* controller = new Schema::ArrayController("a", 32, 128, extendedMaps ? "X" : "N");
     Schema::IdentifyControllerBuffer identify = Schema::IdentifyControllerBuffer::Make();
-    identify.Bytes()[145] = extendedMaps ? 0x40 : 0x00;  // bMoreControllerFlags
+    identify.Bytes()[145] = extendedMaps ? 0x40 : 0x00; // bMoreControllerFlags
     controller->UpdateFromIdentify(identify);
     return Core::DevicePtr(controller);
 }
@@ -29,7 +29,7 @@ TEST(FilterExtendedDrivemapController, AsksTheFirstControllerInTheDeviceAndBelow
 
     FilterExtendedDrivemapController filter;
     EXPECT_TRUE(filter.Apply(extended).IsAvailable());
-    EXPECT_TRUE(filter.Apply(root).IsAvailable());  // the first controller below
+    EXPECT_TRUE(filter.Apply(root).IsAvailable()); // the first controller below
     for (const Core::DevicePtr& device : {plain, drive}) {
         const Core::FilterReturn answer = filter.Apply(device);
         EXPECT_FALSE(answer.IsAvailable());

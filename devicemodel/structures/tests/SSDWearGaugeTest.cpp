@@ -102,10 +102,9 @@ TEST(SSDWearGauge, SupportAndTripDecideWhatIsRecorded)
         {"tripped: no estimates, the warnings stay",
          With(kWornDrive, "ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT",
               "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE"),
-         kEntry + Member("Status", "PREDICTIVE_FAILURE") + Member("Supported", "TRUE") +
-             Member("LogFull", "FALSE") + Member("Utilization", "96.000000") + Member("PowerOnHours", "20000") +
-             Member("PowerCycles", "12") + Member("HasSmartTripSSDWearout", "TRUE") +
-             Member("HasAvailableSpareSpaceBelowThresholdWarning", "FALSE") +
+         kEntry + Member("Status", "PREDICTIVE_FAILURE") + Member("Supported", "TRUE") + Member("LogFull", "FALSE") +
+             Member("Utilization", "96.000000") + Member("PowerOnHours", "20000") + Member("PowerCycles", "12") +
+             Member("HasSmartTripSSDWearout", "TRUE") + Member("HasAvailableSpareSpaceBelowThresholdWarning", "FALSE") +
              Member("HasTemperatureExceededCriticalThresholdWarning", "FALSE") +
              Member("HasDeviceReliabilityWarning", "TRUE") + Member("HasMediaInReadOnlyModeWarning", "FALSE") +
              Member("HasVolatileMemoryBackupDeviceFailedWarning", "FALSE")},

@@ -23,21 +23,18 @@ using Sim::FaultTarget;
 
 class BusParametersProbeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetCommandCacheForTests();
         ASSERT_TRUE(sim_.Opened());
     }
     void TearDown() override { ResetCommandCacheForTests(); }
 
-    std::string Controller()
-    {
+    std::string Controller() {
         return SysModTest::MakeAddress(sim_.Path("slot1"), "0", "CISS:0000000000000000", "", "ARRAY_CONTROLLER");
     }
 
     // The data areas of the 0x65 commands sent since the last call.
-    std::vector<std::uint32_t> Sends()
-    {
+    std::vector<std::uint32_t> Sends() {
         std::vector<std::uint32_t> areas;
         for (const Sim::CommandRecord& record : sim_.machine().Log().Bmic(0x65))
             areas.push_back(record.dataLength);
@@ -48,8 +45,7 @@ protected:
     SimTest::MachineScope sim_{SimTest::DescriptionFile{Sim::DefaultMachinePath()}};
 };
 
-TEST_F(BusParametersProbeTest, FirstSenseSendsAgainOnlyForALongerAnswer)
-{
+TEST_F(BusParametersProbeTest, FirstSenseSendsAgainOnlyForALongerAnswer) {
     struct Case {
         const char* name;
         std::optional<AnswerRewrite> rewrite;
@@ -60,8 +56,10 @@ TEST_F(BusParametersProbeTest, FirstSenseSendsAgainOnlyForALongerAnswer)
         {"answer fits the structure", std::nullopt, {1536}, 1536},
         {"answer of 2000 bytes", AnswerRewrite("SENSE_BUS_PARAMETERS").Length(2000), {1536, 2000}, 2000},
         // Neither allocated nor remembered: the structure's own size stays.
-        {"total length FFFFFFFFh", AnswerRewrite("SENSE_BUS_PARAMETERS").Field("dwTotalStructureLength", 0xFFFFFFFF),
-         {1536}, 1536},
+        {"total length FFFFFFFFh",
+         AnswerRewrite("SENSE_BUS_PARAMETERS").Field("dwTotalStructureLength", 0xFFFFFFFF),
+         {1536},
+         1536},
     };
     ConcreteBMICDevice transport(Controller(), 32, 128);
     for (const Case& c : cases) {

@@ -17,7 +17,7 @@ TEST(AnswerRewrite, ReplacementMakesAGoodAnswerThatLaterStepsEdit)
     ControllerReply reply = ControllerReply::CheckCondition(5, 0x24, 0);
     AnswerRewrite("GET_POWER_MODE")
         .Replace({1, 2, 3})
-        .Field("dwWarningMap", 0x11223344)  // the answer grows to hold the field
+        .Field("dwWarningMap", 0x11223344) // the answer grows to hold the field
         .Bytes(1, {0xAA, 0xBB})
         .Apply(reply);
     EXPECT_EQ(reply.scsiStatus, 0);

@@ -55,8 +55,10 @@ protected:
                "\"\n";
     }
 
-    Core::DevicePtr FirstHostBusAdapter() { return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
-                                                        {"ATTR_NAME_SERIAL_NUMBER", "OHB5C2D4E6F"}}); }
+    Core::DevicePtr FirstHostBusAdapter()
+    {
+        return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"}, {"ATTR_NAME_SERIAL_NUMBER", "OHB5C2D4E6F"}});
+    }
 };
 
 TEST_F(DiagnosticInfoTest, ArrayRecordsNoStructure)
@@ -80,10 +82,10 @@ TEST_F(DiagnosticInfoTest, HostBusAdapterRecordsItsDiscoveredTexts)
 
 TEST_F(DiagnosticInfoTest, AdapterTypeIsShownByItsDisplayText)
 {
-    const Core::DevicePtr nvme = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
-                                       {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"}});
-    const Core::DevicePtr generic = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"},
-                                          {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"}});
+    const Core::DevicePtr nvme =
+        Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"}});
+    const Core::DevicePtr generic = Find(
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_HBA"}, {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA"}});
     const Core::DevicePtr edited = FirstHostBusAdapter();
     ASSERT_TRUE(nvme && generic && edited);
 
@@ -104,7 +106,8 @@ TEST_F(DiagnosticInfoTest, AdapterTypeIsShownByItsDisplayText)
     };
     EXPECT_EQ(typeMember(nvme), line("NVMe"));
     EXPECT_EQ(typeMember(generic), line("Generic HBA"));
-    edited->SetAttribute(Core::NamedAttribute("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER"));
+    edited->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER"));
     EXPECT_EQ(typeMember(edited), line("ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER"));
     edited->RemoveAttribute("ATTR_NAME_ADAPTER_TYPE");
     EXPECT_EQ(typeMember(edited), line(""));
@@ -115,7 +118,8 @@ TEST_F(DiagnosticInfoTest, AdapterTypeIsShownByItsDisplayText)
     const auto [result, root] = Read(bare);
     EXPECT_EQ(PrintTree(root), "DIAGNOSTIC_DATA ASSOCIATION={UNIQUE_ID=\"\"} TYPE=\"ATTR_VALUE_TYPE_HBA\"\n"
                                "  STRUCTURE NAME=\"HOST_BUS_ADAPTER_INFO\"\n"
-                               "    " + line("QS SAS HBA"));
+                               "    " +
+                                   line("QS SAS HBA"));
 }
 
 TEST_F(DiagnosticInfoTest, WearGaugeOfADiscoveredSolidStateDrive)
