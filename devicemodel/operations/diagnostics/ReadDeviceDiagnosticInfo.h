@@ -4,7 +4,9 @@
 // (devicemodel/structures/DiagnosticTree.h) naming the device by type and
 // unique identifier, with one structure entry per structure that the
 // device's sense commands returned, in the order the report shows them. A
-// failed command shows only in the tree: the result is always a success.
+// failed command shows only in the tree: a visit's result is always a
+// success. The visits still declared through StubVisit are not built yet and
+// answer "not implemented".
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/operations/OperationStub.h"
