@@ -145,13 +145,6 @@ Core::SharedAttributeComposite FindChildByName(const Core::SharedAttributeCompos
     return Core::SharedAttributeComposite(new Core::AttributeComposite());
 }
 
-Core::AttributeMap MakeDeviceNumberAttribute(std::uint16_t drive)
-{
-    Core::AttributeMap map;
-    map["ATTR_NAME_DEVICE_NUMBER"] = static_cast<unsigned short>(drive);
-    return map;
-}
-
 void ConfigurationDataCollector::AddDriveWithoutArea(std::uint16_t drive)
 {
     drivesByImage_[std::string()].push_back(drive);

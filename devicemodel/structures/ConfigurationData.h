@@ -12,6 +12,7 @@
 #include "common/CopyPtr.h"
 #include "devicemodel/core/AttributeComposite.h"
 #include "devicemodel/core/Filter.h"
+#include "devicemodel/structures/DiagnosticTree.h"
 
 #include <cstdint>
 #include <map>
@@ -71,9 +72,6 @@ std::string FindRisSignature(const std::string& image);
 // The first child of `group` whose map holds "ATTR_NAME_NAME" with exactly
 // that text; a new, unattached group when none does.
 Core::SharedAttributeComposite FindChildByName(const Core::SharedAttributeComposite& group, const std::string& name);
-
-// "ATTR_NAME_DEVICE_NUMBER" = the drive number (unsigned short).
-Core::AttributeMap MakeDeviceNumberAttribute(std::uint16_t drive);
 
 // Collects the areas of one controller's drives and builds the tree.
 class ConfigurationDataCollector {

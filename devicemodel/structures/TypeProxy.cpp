@@ -184,6 +184,17 @@ Common::shared_ptr<TypeProxy> FindTypeProxy(const std::string& typeName)
     return Common::shared_ptr<TypeProxy>();
 }
 
+std::vector<std::string> RegisteredTypeProxyNames()
+{
+    TypeProxyRegistry& registry = Registry();
+    std::lock_guard lock(registry.mutex);
+    std::vector<std::string> names;
+    for (const auto& proxy : registry.proxies) {
+        names.push_back(proxy->GetTypeName());
+    }
+    return names;
+}
+
 void RegisterStandardTypeProxies()
 {
     TypeProxyRegistry& registry = Registry();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TypeProxy {
 public:
@@ -92,6 +93,9 @@ public:
 void RegisterTypeProxy(const Common::shared_ptr<TypeProxy>& proxy);
 // The first proxy registered under exactly that name; empty when none.
 Common::shared_ptr<TypeProxy> FindTypeProxy(const std::string& typeName);
+
+// The registered type names, in order of registration.
+std::vector<std::string> RegisteredTypeProxyNames();
 
 // Registers the proxies of the stored type names (BYTE ... QWORD, their
 // arrays, char, char [], RESERVED, RESERVED [], SECRET []) once per process.

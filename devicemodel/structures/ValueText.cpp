@@ -42,6 +42,15 @@ std::string FormatQWordValues(const std::uint64_t* values, std::uint64_t byteCou
     return FormatValues<unsigned long long>(values, byteCount);
 }
 
+std::string FormatCharValues(const unsigned char* bytes, std::uint64_t byteCount)
+{
+    std::string text;
+    if (bytes != nullptr) {
+        StringTypeProxy("").FormatValue(bytes, byteCount, text);
+    }
+    return text;
+}
+
 std::string FormatByteValue(std::uint8_t value)
 {
     return FormatByteValues(&value, sizeof value);

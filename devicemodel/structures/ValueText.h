@@ -16,6 +16,10 @@ std::string FormatByteValue(std::uint8_t value);
 std::string FormatWordValue(std::uint16_t value);
 std::string FormatInt32Value(std::int32_t value);  // the two's-complement digits, no sign
 
+// Exactly `byteCount` bytes as they are, NUL bytes included; empty for a
+// null pointer.
+std::string FormatCharValues(const unsigned char* bytes, std::uint64_t byteCount);
+
 // The characters up to the terminating NUL; empty for a null pointer.
 std::string ToStdString(const char* text);
 

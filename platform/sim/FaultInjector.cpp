@@ -121,6 +121,8 @@ std::string Fault::Describe() const
     case Type::LyingLength:
         return "length " + std::to_string(claimed) + " claimed at byte " + std::to_string(lengthOffset) + ", " +
                std::to_string(value) + " bytes returned";
+    case Type::Rewrite:
+        return rewrite ? rewrite->Describe() : "answer rewritten";
     }
     return {};
 }

@@ -3,9 +3,11 @@
 // driver busy a number of times, a driver error, a driver that refuses the
 // request, a CHECK CONDITION with given sense, a command status, a short
 // transfer, or a device that never answers.
+#include "platform/sim/AnswerRewrite.h"
 #include "platform/sim/CommandLog.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -26,6 +28,7 @@ struct Fault {
         NoAnswer,        // the request times out: the clock runs its time-out, then ERROR_SEM_TIMEOUT
         LyingLength,     // the answer's length field at `lengthOffset` claims `claimed`, but only
                          // `value` data bytes come back
+        Rewrite,         // the answer is changed as `rewrite` says (AnswerRewrite.h)
     };
     Type type = Type::Busy;
     std::uint32_t value = 0;
@@ -44,6 +47,7 @@ struct Fault {
     std::uint8_t lengthWidth = 0;
     bool littleEndian = false;
     std::uint32_t claimed = 0;
+    std::shared_ptr<const AnswerRewrite> rewrite;
 
     static Fault Busy(int times);
     static Fault DriverError(std::uint32_t windowsError, int times = 1);
@@ -56,6 +60,7 @@ struct Fault {
                              std::uint32_t returnedBytes, int times = 1);
     static Fault LyingLittleEndianLength(std::uint32_t lengthOffset, std::uint8_t lengthWidth, std::uint32_t claimed,
                                          std::uint32_t returnedBytes, int times = 1);
+    static Fault Rewrite(AnswerRewrite rewrite, int times = 1);
 
     // Puts the claimed length into an answer's data and cuts the data to
     // the bytes returned; a field past the data is left out.

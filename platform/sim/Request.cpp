@@ -227,6 +227,9 @@ ControllerReply Request::AnswerScsi(const ScsiTarget& target, const ScsiCdb& com
     if (FaultIs(Fault::Type::LyingLength)) {
         fault_->Lie(reply.data);
     }
+    if (FaultIs(Fault::Type::Rewrite)) {
+        fault_->rewrite->Apply(reply);
+    }
     stateChanged_ = stateChanged_ || reply.stateChanged;
     blocksChanged_ = blocksChanged_ || reply.blocksChanged;
     return reply;

@@ -1,6 +1,14 @@
 #pragma once
-// Collects the complete diagnostic data of a device for the reports.
+// Collects the complete diagnostic data of a device for the reports: the
+// result carries "ATTR_NAME_DIAGNOSTIC_DATA", the root of a diagnostic tree
+// (devicemodel/structures/DiagnosticTree.h) naming the device by type and
+// unique identifier, with one structure entry per structure that the
+// device's sense commands returned, in the order the report shows them. A
+// failed command shows only in the tree: a visit's result is always a
+// success. The visits still declared through StubVisit are not built yet and
+// answer "not implemented".
 #include "devicemodel/core/Publishers.h"
+#include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -8,24 +16,38 @@ namespace Operations {
 
 extern const OperationRow kReadDeviceDiagnosticInfo;
 
-class ReadDeviceDiagnosticInfo : public StubVisit<Schema::VisitorArray>,
+class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
                                  public StubVisit<Schema::VisitorArrayController>,
                                  public StubVisit<Schema::VisitorExternalArrayController>,
                                  public StubVisit<Schema::VisitorDriveCage>,
                                  public StubVisit<Schema::VisitorExpander>,
-                                 public StubVisit<Schema::VisitorHostBusAdapter>,
+                                 public Schema::VisitorHostBusAdapter,
                                  public StubVisit<Schema::VisitorLogicalDrive>,
                                  public StubVisit<Schema::VisitorPhysicalDrive>,
                                  public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
                                  public StubVisit<Schema::VisitorSEP>,
                                  public StubVisit<Schema::VisitorStorageEnclosure>,
                                  public StubVisit<Schema::VisitorTapeDrive>,
-                                 public StubOperation<kReadDeviceDiagnosticInfo>,
+                                 public CatalogueOperation<kReadDeviceDiagnosticInfo>,
                                  public Core::AttributeCompositePublisher {
 public:
     // The first one made in the process also registers the field-type proxies
     // through which the structure dumps turn raw fields into values.
     ReadDeviceDiagnosticInfo();
+
+    using Core::DeviceOperation::visit;
+    // An array sends nothing: its root has no structures.
+    Core::OperationReturn visit(Schema::Array& array) override;
+    // One "HOST_BUS_ADAPTER_INFO" from what the adapter's discovery published.
+    Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
+
+protected:
+    // The frame of every visit: publishes on the visit's result (made with
+    // "ATTR_VALUE_STATUS_SUCCESS") a new root holding the type word and the
+    // device's unique-identifier map, before the visit fills it, and
+    // returns the root.
+    static Core::SharedAttributeComposite StartDiagnosticData(Core::Device& device, const char* typeWord,
+                                                              Core::OperationReturn& result);
 };
 
 } // namespace Operations

@@ -83,6 +83,16 @@ TEST_F(TypeProxyTest, RegistrationKeepsTheFirstProxyOfAName)
     EXPECT_EQ(FindTypeProxy("BYTE").get(), first.get());
 }
 
+TEST_F(TypeProxyTest, RegistryHoldsTheStoredTypeNamesInOrder)
+{
+    const std::vector<std::string> expected = {"BYTE",    "WORD",    "DWORD", "QWORD",   "BYTE []",  "WORD []",
+                                               "DWORD []", "QWORD []", "char",  "char []", "RESERVED", "RESERVED []",
+                                               "SECRET []"};
+    EXPECT_EQ(RegisteredTypeProxyNames(), expected);
+    RegisterStandardTypeProxies();
+    EXPECT_EQ(RegisteredTypeProxyNames(), expected);
+}
+
 TEST_F(TypeProxyTest, ParsesIntoTheFieldWithinItsSize)
 {
     struct Case {

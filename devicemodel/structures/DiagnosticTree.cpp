@@ -1,0 +1,190 @@
+#include "devicemodel/structures/DiagnosticTree.h"
+
+#include "devicemodel/core/Device.h"
+#include "devicemodel/structures/StructureCursor.h"
+#include "devicemodel/structures/StructureDictionary.h"
+
+#include <string_view>
+
+// Named rather than unnamed: unity builds join this file with others.
+namespace DiagnosticTreeWalk {
+
+constexpr std::string_view kArraySuffix = " []";
+
+Core::SharedAttributeComposite NewEntry(const char* kind, const Core::AttributeMap& map)
+{
+    return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, map));
+}
+
+bool IsReservedType(std::string_view type)
+{
+    return type == "RESERVED" || type == "RESERVED []";
+}
+
+// The raw type text of the dictionary: the cursor's type text turns an
+// unregistered one into "[unknown]", which would hide a reserved member when
+// no proxies are registered.
+const char* StoredType(std::uint64_t structureIndex, const char* member)
+{
+    const std::uint64_t count = StructureDictionary::FieldCount();
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const StructureDictionary::FieldRow& row = StructureDictionary::GetFieldRow(i);
+        if (row.structureIndex == structureIndex && std::string_view(row.name) == member)
+            return row.typeName;
+    }
+    return "";
+}
+
+void DumpNested(Core::DeviceOperation& operation, const char* member, const std::string& type, std::uint64_t memberSize,
+                std::uint64_t memberOffset, const unsigned char* data, std::uint64_t size,
+                const Core::SharedAttributeComposite& parent)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_NAME"] = std::string(member);
+    map["ATTR_NAME_TYPE"] = type;
+    map["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(memberOffset);
+    map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(memberSize);
+    const Core::SharedAttributeComposite nested = NewEntry("ATTR_NAME_MEMBER_STRUCTURE", map);
+    parent->AddChild(nested);
+
+    std::string_view element = type;
+    if (element.ends_with(kArraySuffix))
+        element.remove_suffix(kArraySuffix.size());
+    const std::string elementName(element);
+    std::uint64_t elementIndex = 0;
+    if (!StructureDictionary::FindStructureIndex(elementName.c_str(), elementIndex))
+        return;
+    const std::uint64_t elementSize = StructureDictionary::GetStructureRow(elementIndex).size;
+    if (elementSize == 0) // no element can be counted in the member
+        return;
+    const std::uint64_t count = memberSize / elementSize;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        Core::AttributeMap instanceMap;
+        instanceMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(k * elementSize);
+        const Core::SharedAttributeComposite instance = NewEntry("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", instanceMap);
+        nested->AddChild(instance);
+        // An element that starts past the end of the data is walked over no
+        // bytes; k times the element size stays within the member's size.
+        const std::uint64_t inMember = k * elementSize;
+        const bool starts = data != nullptr && memberOffset <= size && inMember <= size - memberOffset;
+        DumpStructure(operation, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
+                      starts ? size - memberOffset - inMember : 0, instance);
+    }
+}
+
+} // namespace DiagnosticTreeWalk
+
+void DumpStructure(Core::DeviceOperation& operation, const char* structureName, const unsigned char* data,
+                   std::uint64_t size, Core::SharedAttributeComposite entry)
+{
+    std::uint64_t index = 0;
+    if (!entry || structureName == nullptr || !StructureDictionary::FindStructureIndex(structureName, index))
+        return;
+    const StructureCursor cursor(structureName, data, data != nullptr ? size : 0);
+
+    Core::AttributeMap map = entry->second.ToMap();
+    map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(cursor.GetSize());
+    entry->second = map;
+
+    for (const char* member : cursor.ListFields()) {
+        if (DiagnosticTreeWalk::IsReservedType(DiagnosticTreeWalk::StoredType(index, member)))
+            continue;
+        std::string type;
+        std::uint64_t memberSize = 0;
+        std::uint64_t offset = 0;
+        bool isStructure = false;
+        cursor.GetFieldInfo(member, type, memberSize, offset, isStructure);
+        if (isStructure) {
+            DiagnosticTreeWalk::DumpNested(operation, member, type, memberSize, offset, data, size, entry);
+            continue;
+        }
+        Core::AttributeMap memberMap;
+        memberMap["ATTR_NAME_NAME"] = std::string(member);
+        memberMap["ATTR_NAME_TYPE"] = type;
+        memberMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(offset);
+        memberMap["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(memberSize);
+        memberMap["ATTR_NAME_VALUE"] = cursor.FormatFieldValue(member);
+        entry->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", memberMap));
+    }
+}
+
+Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core::SharedAttributeComposite structure,
+                                                   const std::string& memberName)
+{
+    if (structure) {
+        for (auto child = structure->ChildrenBegin(); child != structure->ChildrenEnd(); ++child) {
+            const Core::AttributeMap map = (*child)->second.ToMap();
+            const auto name = map.FindConst("ATTR_NAME_NAME");
+            if (name != map.End() && name->second.ToString() == memberName)
+                return *child;
+        }
+    }
+    return Core::SharedAttributeComposite();
+}
+
+Core::SharedAttributeComposite AddStructureEntry(const Core::SharedAttributeComposite& root, const char* name,
+                                                 const char* variation)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_NAME"] = name;
+    if (variation != nullptr)
+        map["ATTR_NAME_VARIATION"] = variation;
+    const Core::SharedAttributeComposite structure = DiagnosticTreeWalk::NewEntry("ATTR_NAME_STRUCTURE", map);
+    if (root)
+        root->AddChild(structure);
+    return structure;
+}
+
+void AddTextMember(const Core::SharedAttributeComposite& structure, const char* name, const std::string& text)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_TYPE"] = "char []";
+    map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(text.size());
+    map["ATTR_NAME_NAME"] = name;
+    map["ATTR_NAME_VALUE"] = text;
+    structure->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", map));
+}
+
+Core::AttributeMap MakeDeviceNumberAttribute(std::uint16_t drive)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_DEVICE_NUMBER"] = static_cast<unsigned short>(drive);
+    return map;
+}
+
+Core::AttributeMap MakeLogicalDriveNumberAttribute(std::uint16_t drive)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_TYPE"] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+    map["ATTR_NAME_DRIVE_NUMBER"] = static_cast<unsigned short>(drive);
+    return map;
+}
+
+Core::AttributeMap MakeUniqueIdMap(Core::Device& device)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_UNIQUE_ID"] = device.GetValueFor("ATTR_NAME_UNIQUE_ID");
+    return map;
+}
+
+const char* FanModuleStatusText(unsigned code)
+{
+    static const char* const kTexts[] = {
+        "ATTR_VALUE_FAN_MODULE_STATUS_OK",
+        "ATTR_VALUE_FAN_MODULE_STATUS_DEGRADED",
+        "ATTR_VALUE_FAN_MODULE_STATUS_FAILED",
+        "ATTR_VALUE_FAN_MODULE_STATUS_MISSING",
+    };
+    return kTexts[code & 3];
+}
+
+const char* PowerSupplyModuleStatusText(unsigned code)
+{
+    static const char* const kTexts[] = {
+        "ATTR_VALUE_POWER_SUPPLY_MODULE_STATUS_OK",
+        "ATTR_VALUE_POWER_SUPPLY_MODULE_STATUS_DEGRADED",
+        "ATTR_VALUE_POWER_SUPPLY_MODULE_STATUS_FAILED",
+        "ATTR_VALUE_POWER_SUPPLY_MODULE_STATUS_MISSING",
+    };
+    return kTexts[code & 3];
+}
