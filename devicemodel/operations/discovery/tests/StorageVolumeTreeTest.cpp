@@ -91,8 +91,8 @@ TEST_F(VolumeTree, ABootDiskBehindAnAdapterHasItsGeometryAndPartitions)
     ASSERT_EQ(volumes.size(), 1u);
     const Core::DevicePtr& volume = volumes[0];
     const AttributeTexts expected = {
-        {"ATTR_NAME_DRIVE_ACCESS_NAME", "\\\\.\\PhysicalDrive13"},
-        {"ATTR_NAME_VOLUME_DISK_ID", "13"},
+        {"ATTR_NAME_DRIVE_ACCESS_NAME", "\\\\.\\PhysicalDrive14"},
+        {"ATTR_NAME_VOLUME_DISK_ID", "14"},
         {"ATTR_NAME_VOLUME_BUS_TYPE", "ATTR_VALUE_VOLUME_BUS_TYPE_ATA"},
         {"ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_FALSE"},
         {"ATTR_NAME_BLOCK_SIZE", "512"},
