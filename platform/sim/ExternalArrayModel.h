@@ -14,19 +14,19 @@
 namespace Sim {
 
 struct RemoteVolume {
-    std::uint16_t number = 0;  // unique among the local controller's remote volumes
+    std::uint16_t number = 0; // unique among the local controller's remote volumes
     std::uint64_t blocks = 0;
     std::uint32_t blockSize = 512;
-    std::vector<std::uint8_t> uniqueId;  // 16 bytes
-    bool hidden = false;                 // not presented to this host's operating system
+    std::vector<std::uint8_t> uniqueId; // 16 bytes
+    bool hidden = false; // not presented to this host's operating system
 };
 
 struct ExternalController {
-    std::uint8_t index = 0;      // the local controller's device number for it
-    std::uint8_t remoteBox = 1;  // 1-63: the box index under which it is presented
+    std::uint8_t index = 0; // the local controller's device number for it
+    std::uint8_t remoteBox = 1; // 1-63: the box index under which it is presented
     std::string port;
-    std::string vendor;     // 8 characters
-    std::string productId;  // 16 characters
+    std::string vendor; // 8 characters
+    std::string productId; // 16 characters
     std::string serialNumber;
     std::string firmware;
     std::uint64_t wwid = 0;

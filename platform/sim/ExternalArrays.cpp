@@ -67,8 +67,8 @@ RemoteVolume ReadRemoteVolume(const json& v, const std::string& p, std::size_t a
         }
         volume.uniqueId = *id;
     } else {
-        volume.uniqueId = MakeLogicalDriveId(kVolumeIdTag | static_cast<std::uint32_t>(adapterIndex), server,
-                                             volume.number);
+        volume.uniqueId =
+            MakeLogicalDriveId(kVolumeIdTag | static_cast<std::uint32_t>(adapterIndex), server, volume.number);
     }
     volume.hidden = Json::GetBool(v, p, "hidden", false);
     return volume;
@@ -104,19 +104,22 @@ ExternalController ReadExternalController(const json& e, const std::string& p, c
     const std::string key = std::to_string(adapterIndex) + ":external:" + std::to_string(external.index);
     external.serialNumber = Json::GetString(e, p, "serialNumber", "OEA" + Json::HexDigits(Json::Fnv1a(key), 8));
     external.firmware = Json::GetString(e, p, "firmware", "1.00");
-    external.wwid = Json::FindHex(e, p, "wwid", 16)
-                        .value_or(kWwidBase | (std::uint64_t(adapterIndex) << 24) | (std::uint64_t(external.index) << 4));
+    external.wwid =
+        Json::FindHex(e, p, "wwid", 16)
+            .value_or(kWwidBase | (std::uint64_t(adapterIndex) << 24) | (std::uint64_t(external.index) << 4));
     ReadPaths(e, p, external.paths);
     const std::vector<std::uint8_t> network = ReadNetworkAddress(e, p);
     std::copy(network.begin(), network.end(), external.networkAddress);
-    external.vendorDesignatorLength = static_cast<std::uint8_t>(Json::GetUInt(e, p, "vendorDesignatorLength", 20, 64, 20));
+    external.vendorDesignatorLength =
+        static_cast<std::uint8_t>(Json::GetUInt(e, p, "vendorDesignatorLength", 20, 64, 20));
     const json& enclosures = Json::GetArray(e, p, "enclosureAddresses");
     if (enclosures.size() > kMaxEnclosureAddresses) {
         Fail(Join(p, "enclosureAddresses"), "at most 8 enclosure addresses");
     }
     for (std::size_t i = 0; i < enclosures.size(); ++i) {
         const json holder = {{"address", enclosures[i]}};
-        external.enclosureAddresses.push_back(*Json::FindHex(holder, Index(Join(p, "enclosureAddresses"), i), "address", 16));
+        external.enclosureAddresses.push_back(
+            *Json::FindHex(holder, Index(Join(p, "enclosureAddresses"), i), "address", 16));
     }
     const json& volumes = Json::GetArray(e, p, "volumes");
     for (std::size_t i = 0; i < volumes.size(); ++i) {
@@ -266,7 +269,7 @@ std::vector<std::vector<std::uint8_t>> RemoteVolumeLunEntries(const ArrayControl
             Bytes::PutLittle(entry, 0, 2, volume.number);
             entry[2] = external.remoteBox;
             entry[3] = 0x40;
-            entry[4] = 1;  // an external logical device
+            entry[4] = 1; // an external logical device
             entry.insert(entry.end(), volume.uniqueId.begin(), volume.uniqueId.end());
             entry.resize(24, 0);
             entries.push_back(std::move(entry));
@@ -298,7 +301,7 @@ ControllerReply AnswerExternalControllerScsi(const ExternalController& external,
         return ControllerReply::CheckCondition(0x05, 0x20, 0x00);
     }
     switch (cdb[0]) {
-    case 0x00:  // TEST UNIT READY
+    case 0x00: // TEST UNIT READY
         return ControllerReply::Done();
     case 0x12: {
         if (cdb.size() < 6) {
@@ -318,7 +321,7 @@ ControllerReply AnswerExternalControllerScsi(const ExternalController& external,
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
     default:
-        return ControllerReply::CheckCondition(0x05, 0x20, 0x00);  // invalid command operation code
+        return ControllerReply::CheckCondition(0x05, 0x20, 0x00); // invalid command operation code
     }
 }
 

@@ -44,7 +44,6 @@ std::vector<std::vector<std::uint8_t>> RemoteVolumeLunEntries(const ArrayControl
 ControllerReply IdentifyExternalController(const ArrayController& controller, const ExternalController& external);
 ControllerReply AnswerExternalControllerScsi(const ExternalController& external, std::span<const std::uint8_t> cdb);
 
-ScsiIdentity IdentifyRemoteVolume(const Adapter& adapter, const ExternalController& server,
-                                  const RemoteVolume& volume);
+ScsiIdentity IdentifyRemoteVolume(const Adapter& adapter, const ExternalController& server, const RemoteVolume& volume);
 
 } // namespace Sim

@@ -53,8 +53,9 @@ TEST(ExternalArraysTest, BadExternalControllersAreRefusedNamingTheField)
     Sim::MachineDescription machine;
     std::string error;
     EXPECT_TRUE(Sim::LoadMachineDescription(
-        WithExternal(R"([{"index": 9, "volumes": [{"number": 0, "sizeGiB": 1}]}])",
-                     R"([{"adapter": "c", "remoteVolume": 0, "style": "mbr", "partitions": [{"mountPoints": ["R:\\"]}]}])"),
+        WithExternal(
+            R"([{"index": 9, "volumes": [{"number": 0, "sizeGiB": 1}]}])",
+            R"([{"adapter": "c", "remoteVolume": 0, "style": "mbr", "partitions": [{"mountPoints": ["R:\\"]}]}])"),
         machine, error))
         << error;
 }

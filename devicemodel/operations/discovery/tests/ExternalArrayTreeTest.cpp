@@ -1,8 +1,8 @@
 // External array controllers, remote volumes, the operating system's disks
 // of HBA-mode drives, and the links between them and to ports, on the
 // simulated default and large machines.
-#include "devicemodel/operations/discovery/tests/ConfigurationTreeFixture.h"
 #include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/operations/discovery/tests/ConfigurationTreeFixture.h"
 #include "devicemodel/operations/read/ReadLogicalDriveInfo.h"
 #include "devicemodel/operations/read/ReadPhysicalDriveInfo.h"
 #include "devicemodel/schema/DiskExtent.h"
@@ -209,8 +209,7 @@ TEST_F(ExternalArrayTree, LargeMachineVolumesOfHbaAndMixedModeControllers)
     // HBA-mode port, and the logical drive.
     EXPECT_EQ(VolumeLinks(Controller("4")), (Texts{"PD0", "PD1"}));
     EXPECT_EQ(VolumeLinks(Controller("9")), (Texts{"LD0", "PD0", "PD1"}));
-    EXPECT_EQ(LinkNames(Drive(Controller("9"), "0"), kVolumeLink),
-              Texts{kVolume});
+    EXPECT_EQ(LinkNames(Drive(Controller("9"), "0"), kVolumeLink), Texts{kVolume});
 
     // Three NAA designators: the third is the enclosure address.
     const auto externals = Children(Controller("16"), kExternal);
