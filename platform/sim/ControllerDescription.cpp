@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerFeatures.h"
 #include "platform/sim/ControllerParameters.h"
 #include "platform/sim/ControllerSasDevices.h"
+#include "platform/sim/ExternalArrays.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
@@ -533,7 +534,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
-                        "performanceMonitoring", "debugLogs"});
+                        "performanceMonitoring", "debugLogs", "externalControllers"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -624,6 +625,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadDrives(c, path, controller, adapterIndex);
     ReadTapes(c, path, controller, adapterIndex);
     ReadControllerSasDevices(c, path, controller, adapterIndex);
+    ReadExternalControllers(c, path, controller, adapterIndex);
     ReadArrays(c, path, controller, adapterIndex);
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
@@ -720,6 +722,7 @@ json WriteControllerDescription(const ArrayController& controller)
         c["tapeDrives"].push_back(tape);
     }
     WriteControllerSasDevices(controller, c);
+    WriteExternalControllers(controller, c);
     // Arrays are the groups of logical drives that share drives.
     std::vector<std::vector<const LogicalDrive*>> groups;
     for (const auto& ld : controller.logicalDrives) {

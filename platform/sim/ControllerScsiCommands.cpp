@@ -5,6 +5,7 @@
 
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerSasDevices.h"
+#include "platform/sim/ExternalArrays.h"
 
 #include <algorithm>
 
@@ -60,6 +61,9 @@ ControllerReply ReportPhysicalLuns(const ArrayController& c, std::uint32_t alloc
         entry.resize(24, 0);
         entries.push_back(std::move(entry));
     }
+    for (auto& entry : ExternalControllerLunEntries(c)) {
+        entries.push_back(std::move(entry));
+    }
     return LunReport(entries, allocation);
 }
 
@@ -70,6 +74,9 @@ ControllerReply ReportLogicalLuns(const ArrayController& c, std::uint32_t alloca
         std::vector<std::uint8_t> entry = LogicalLunAddress(ld.number);
         entry.insert(entry.end(), ld.uniqueId.begin(), ld.uniqueId.end());
         entry.resize(24, 0);
+        entries.push_back(std::move(entry));
+    }
+    for (auto& entry : RemoteVolumeLunEntries(c)) {
         entries.push_back(std::move(entry));
     }
     return LunReport(entries, allocation);

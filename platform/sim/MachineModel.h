@@ -8,6 +8,7 @@
 #include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/DebugLogModel.h"
 #include "platform/sim/EnclosureModel.h"
+#include "platform/sim/ExternalArrayModel.h"
 #include "platform/sim/HostAdapterModel.h"
 #include "platform/sim/IdentifyLedState.h"
 #include "platform/sim/OsDiskModel.h"
@@ -182,6 +183,7 @@ struct ArrayController {
     std::vector<LogicalDrive> logicalDrives;
     std::vector<TapeDrive> tapes;
     std::vector<ControllerSasDevice> sasDevices;  // expanders and SEPs
+    std::vector<ExternalController> externalControllers;
     // CONTROLLER_PARAMETERS as last set.
     std::vector<std::uint8_t> parameters;
     std::deque<ControllerEvent> events;

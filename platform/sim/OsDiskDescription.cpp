@@ -1,6 +1,7 @@
 #include "platform/sim/OsDiskDescription.h"
 
 #include "platform/sim/DiskLayout.h"
+#include "platform/sim/ExternalArrays.h"
 
 #include <set>
 
@@ -78,6 +79,10 @@ std::uint64_t DiskBytes(const DiskDescription& disk, const MachineDescription& m
     if (adapter == nullptr) {
         return 0;
     }
+    if (adapter->controller && disk.remoteVolume) {
+        const RemoteVolume* volume = FindRemoteVolume(*adapter->controller, *disk.remoteVolume);
+        return volume != nullptr ? volume->blocks * volume->blockSize : 0;
+    }
     if (adapter->controller && disk.logicalDrive) {
         const ArrayController& c = *adapter->controller;
         const LogicalDrive* ld = c.FindLogicalDrive(*disk.logicalDrive);
@@ -108,14 +113,21 @@ std::vector<DiskDescription> ReadOsDiskDescriptions(const json& document, const 
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string p = Index("disks", i);
         const json& d = list[i];
-        Json::ExpectObject(d, p, {"adapter", "logicalDrive", "device", "style", "partitions"});
+        Json::ExpectObject(d, p, {"adapter", "logicalDrive", "remoteVolume", "device", "style", "partitions"});
         DiskDescription disk;
         disk.adapter = Json::RequireString(d, p, "adapter");
         const Adapter* adapter = FindAdapter(machine, disk.adapter);
         if (adapter == nullptr) {
             Fail(Join(p, "adapter"), "no adapter \"" + disk.adapter + "\"");
         }
-        if (adapter->controller) {
+        if (adapter->controller && Json::Has(d, "remoteVolume")) {
+            disk.remoteVolume = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "remoteVolume", 0, 0xFFFE));
+            const RemoteVolume* volume = FindRemoteVolume(*adapter->controller, *disk.remoteVolume);
+            if (volume == nullptr || volume->hidden) {
+                Fail(Join(p, "remoteVolume"), "no remote volume " + std::to_string(*disk.remoteVolume) +
+                                                  " shown to the operating system");
+            }
+        } else if (adapter->controller) {
             disk.logicalDrive = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "logicalDrive", 0, 0xFFFE));
             if (adapter->controller->FindLogicalDrive(*disk.logicalDrive) == nullptr) {
                 Fail(Join(p, "logicalDrive"), "no logical drive " + std::to_string(*disk.logicalDrive));
@@ -126,7 +138,8 @@ std::vector<DiskDescription> ReadOsDiskDescriptions(const json& document, const 
             Fail(p, "an NVMe adapter has one disk");
         }
         const std::string key = disk.adapter + "/" + disk.device +
-                                (disk.logicalDrive ? std::to_string(*disk.logicalDrive) : std::string());
+                                (disk.logicalDrive ? std::to_string(*disk.logicalDrive) : std::string()) +
+                                (disk.remoteVolume ? "rv" + std::to_string(*disk.remoteVolume) : std::string());
         if (!seen.insert(key).second) {
             Fail(p, "the disk is described twice");
         }

@@ -33,11 +33,13 @@ struct PartitionDescription {
     std::vector<std::string> mountPoints;      // of that volume
 };
 
-// Which disk a table belongs to: a logical drive of an array controller, a
-// device of a host bus adapter (by id), or the NVMe drive of an NVMe adapter.
+// Which disk a table belongs to: a logical drive or remote volume of an
+// array controller, a device of a host bus adapter (by id), or the NVMe
+// drive of an NVMe adapter.
 struct DiskDescription {
     std::string adapter;
     std::optional<std::uint16_t> logicalDrive;
+    std::optional<std::uint16_t> remoteVolume;
     std::string device;
     PartitionStyle style = PartitionStyle::Raw;
     std::vector<PartitionDescription> partitions;

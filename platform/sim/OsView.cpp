@@ -5,6 +5,7 @@
 #include "platform/TextCompare.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/DiskLayout.h"
+#include "platform/sim/ExternalArrays.h"
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/OsDiskDescription.h"
 
@@ -74,6 +75,13 @@ const DiskDescription* FindDescription(const MachineDescription& machine, const 
             break;
         case DiskSource::Kind::Nvme:
             return &table;
+        case DiskSource::Kind::RemoteVolume:
+            if (table.remoteVolume && *table.remoteVolume == source.number) {
+                return &table;
+            }
+            break;
+        case DiskSource::Kind::ControllerDrive:
+            break;  // raw disks only
         }
     }
     return nullptr;
@@ -88,41 +96,86 @@ public:
         for (std::size_t a = 0; a < machine_.adapters.size(); ++a) {
             const Adapter& adapter = machine_.adapters[a];
             if (adapter.controller) {
-                for (const auto& ld : adapter.controller->logicalDrives) {
-                    // Hidden drives and SSD caching volumes are not shown to the operating system.
-                    if (!ld.hidden && ld.cachingRole != CachingRole::CacheVolume) {
-                        DiskSource source{DiskSource::Kind::LogicalDrive, a, ld.number, 0};
-                        Add(adapter, source, IdentifyLogicalDrive(adapter, ld), win::BusTypeRAID, ld.number);
-                    }
-                }
+                AddControllerDisks(adapter, a);
             } else if (adapter.hba) {
                 for (std::size_t d = 0; d < adapter.hba->drives.size(); ++d) {
                     const PhysicalDrive& drive = adapter.hba->drives[d];
                     DiskSource source{DiskSource::Kind::HbaDrive, a, 0, d};
                     Add(adapter, source, IdentifyDrive(drive, HbaDriveUnit(adapter, drive)),
-                        drive.sata ? win::BusTypeSata : win::BusTypeSas, static_cast<std::uint8_t>(d));
+                        drive.sata ? win::BusTypeSata : win::BusTypeSas, 0, static_cast<unsigned>(d));
                 }
             } else if (adapter.nvme) {
                 DiskSource source{DiskSource::Kind::Nvme, a, 0, 0};
-                Add(adapter, source, IdentifyNvme(adapter, *adapter.nvme), win::BusTypeNvme, 0);
+                Add(adapter, source, IdentifyNvme(adapter, *adapter.nvme), win::BusTypeNvme, 0, 0);
             }
         }
         return std::move(view_);
     }
 
 private:
+    // Logical drives on bus 0, drives in HBA mode on bus 1, remote volumes on
+    // bus 2: bus and position make the instance identifier unique.
+    void AddControllerDisks(const Adapter& adapter, std::size_t a)
+    {
+        const ArrayController& c = *adapter.controller;
+        for (const auto& ld : c.logicalDrives) {
+            // Hidden drives and SSD caching volumes are not shown to the operating system.
+            if (!ld.hidden && ld.cachingRole != CachingRole::CacheVolume) {
+                DiskSource source{DiskSource::Kind::LogicalDrive, a, ld.number, 0};
+                Add(adapter, source, IdentifyLogicalDrive(adapter, ld), win::BusTypeRAID, 0, ld.number);
+            }
+        }
+        for (std::size_t d = 0; d < c.drives.size(); ++d) {
+            const PhysicalDrive& drive = c.drives[d];
+            if (!ShownInHbaMode(c, drive)) {
+                continue;
+            }
+            // The controller names the drive as its identify answer does.
+            ScsiIdentity identity = IdentifyDrive(drive, ControllerDriveUnit(adapter, drive));
+            identity.vendor = Bytes::Padded(drive.vendor, 8);
+            DiskSource source{DiskSource::Kind::ControllerDrive, a, 0, d};
+            Add(adapter, source, std::move(identity), drive.sata ? win::BusTypeSata : win::BusTypeSas, 1, drive.index);
+        }
+        for (const ExternalController& external : c.externalControllers) {
+            for (const RemoteVolume& volume : external.volumes) {
+                if (!volume.hidden) {
+                    DiskSource source{DiskSource::Kind::RemoteVolume, a, volume.number, 0};
+                    Add(adapter, source, IdentifyRemoteVolume(adapter, external, volume), win::BusTypeRAID, 2,
+                        volume.number);
+                }
+            }
+        }
+    }
+
+    // In HBA mode every drive; in mixed mode those on ports in HBA mode.
+    static bool ShownInHbaMode(const ArrayController& c, const PhysicalDrive& drive)
+    {
+        if (c.mode == kModeHba) {
+            return true;
+        }
+        if (c.mode != kModeMixed) {
+            return false;
+        }
+        for (const Port& port : c.ports) {
+            if (port.name == drive.port) {
+                return port.mode == kModeHba;
+            }
+        }
+        return false;
+    }
+
     void Add(const Adapter& adapter, const DiskSource& source, ScsiIdentity identity, std::int32_t busType,
-             std::uint8_t target)
+             std::uint8_t bus, unsigned position)
     {
         OsDisk disk;
         disk.number = static_cast<std::uint32_t>(view_.disks.size());
         disk.source = source;
         disk.busType = busType;
-        disk.path = 0;
-        disk.target = target;
+        disk.path = bus;
+        disk.target = static_cast<std::uint8_t>(position);
         char suffix[64];
-        std::snprintf(suffix, sizeof(suffix), "5&%08X&0&%06u", 0x3C4D0000u + static_cast<unsigned>(source.adapter),
-                      static_cast<unsigned>(target));
+        std::snprintf(suffix, sizeof(suffix), "5&%08X&%u&%06u", 0x3C4D0000u + static_cast<unsigned>(source.adapter),
+                      static_cast<unsigned>(bus), position);
         disk.instanceId = "SCSI\\DISK&VEN_" + Identifier(identity.vendor) + "&PROD_" + Identifier(identity.product) +
                           "\\" + suffix;
         std::string path = disk.instanceId;

@@ -1,7 +1,7 @@
 #pragma once
 // The operating system's disks and volumes of the simulated machine: one
-// disk per logical drive of an array controller, per drive of a host bus
-// adapter and per NVMe drive, numbered in adapter order; their partition
+// disk per logical drive, HBA-mode drive and remote volume of an array
+// controller, per drive of a host bus adapter and per NVMe drive, numbered in adapter order; their partition
 // tables; the volumes on the partitions with their mount points. Rebuilt
 // from the machine's state whenever it changes.
 #include "platform/WinTypes.h"
@@ -21,6 +21,10 @@ struct DiskSource {
         LogicalDrive,  // `number` of the controller at `adapter`
         HbaDrive,      // drive `drive` of the host bus adapter at `adapter`
         Nvme,          // the drive of the NVMe adapter at `adapter`
+        // Drive `drive` of the controller at `adapter`, shown to the system
+        // because the controller (or the drive's port) is in HBA mode.
+        ControllerDrive,
+        RemoteVolume,  // remote volume `number` of the controller at `adapter`
     };
     Kind kind = Kind::LogicalDrive;
     std::size_t adapter = 0;

@@ -6,6 +6,7 @@
 #include "platform/sim/DriveWearAnswers.h"
 #include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/EnclosureAnswers.h"
+#include "platform/sim/ExternalArrays.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
 
@@ -53,6 +54,9 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
         }
         if (const ControllerSasDevice* device = FindSasDevice(c, request.DriveIndex())) {
             return IdentifySasDevice(c, *device);
+        }
+        if (const ExternalController* external = FindExternalController(c, request.DriveIndex())) {
+            return IdentifyExternalController(c, *external);
         }
         return ControllerReply::Invalid(0x24);
     }

@@ -6,6 +6,7 @@
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/EnclosureScsi.h"
+#include "platform/sim/ExternalArrays.h"
 
 #include <algorithm>
 #include <cstring>
@@ -260,6 +261,14 @@ DiskUnit Request::Unit(const ScsiTarget& target)
             unit.identity = IdentifyLogicalDrive(adapter, *ld);
         }
         break;
+    case ScsiTarget::Kind::RemoteVolume: {
+        const ExternalController* server = nullptr;
+        if (const RemoteVolume* volume =
+                FindRemoteVolume(*adapter.controller, static_cast<std::uint16_t>(target.index), &server)) {
+            unit.identity = IdentifyRemoteVolume(adapter, *server, *volume);
+        }
+        break;
+    }
     case ScsiTarget::Kind::Nvme:
         unit.nvme = &*adapter.nvme;
         unit.identity = IdentifyNvme(adapter, *unit.nvme);
@@ -329,6 +338,8 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
         return AnswerTapeScsi(adapter.hba->tapes.at(target.index), state_.downloads, name, command);
     case ScsiTarget::Kind::Enclosure:
         return AnswerEnclosureScsi(adapter.hba->enclosures.at(target.index), state_.downloads, name, command);
+    case ScsiTarget::Kind::ExternalController:
+        return AnswerExternalControllerScsi(adapter.controller->externalControllers.at(target.index), cdb);
     case ScsiTarget::Kind::ControllerSep:
         return AnswerEnclosureScsi(adapter.controller->sasDevices.at(target.index).identity, state_.downloads, name,
                                    command);

@@ -1,5 +1,6 @@
 #include "platform/sim/ScsiTargets.h"
 
+#include "platform/sim/ExternalArrays.h"
 
 #include <algorithm>
 
@@ -23,6 +24,11 @@ ScsiTarget FindLunTarget(const MachineDescription& machine, std::size_t adapter,
             target.kind = ScsiTarget::Kind::LogicalDrive;
             target.index = number;
         }
+        return target;
+    }
+    if (const auto external = ExternalControllerAtLun(c, lun)) {
+        target.kind = ScsiTarget::Kind::ExternalController;
+        target.index = *external;
         return target;
     }
     if ((lun[3] & 0x3F) != 0 || (lun[7] & 0x3F) == 0) {
@@ -105,6 +111,14 @@ ScsiTarget DiskTarget(const OsDisk& disk)
     case DiskSource::Kind::Nvme:
         target.kind = ScsiTarget::Kind::Nvme;
         break;
+    case DiskSource::Kind::ControllerDrive:
+        target.kind = ScsiTarget::Kind::ControllerDrive;
+        target.index = disk.source.drive;
+        break;
+    case DiskSource::Kind::RemoteVolume:
+        target.kind = ScsiTarget::Kind::RemoteVolume;
+        target.index = disk.source.number;
+        break;
     }
     return target;
 }
@@ -123,6 +137,10 @@ std::string TargetName(const MachineDescription& machine, const ScsiTarget& targ
         return adapter + "/tape/" + std::to_string(target.index);
     case ScsiTarget::Kind::ControllerSep:
         return adapter + "/sep/" + std::to_string(target.index);
+    case ScsiTarget::Kind::ExternalController:
+        return adapter + "/external/" + std::to_string(target.index);
+    case ScsiTarget::Kind::RemoteVolume:
+        return adapter + "/rv/" + std::to_string(target.index);
     case ScsiTarget::Kind::LogicalDrive:
         return adapter + "/ld/" + std::to_string(target.index);
     case ScsiTarget::Kind::HbaDrive:

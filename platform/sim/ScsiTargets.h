@@ -19,6 +19,8 @@ struct ScsiTarget {
         ControllerDrive,  // index into the controller's drives
         ControllerTape,   // index into the controller's tapes
         ControllerSep,    // index into the controller's expanders and SEPs
+        ExternalController,  // index into the controller's external controllers
+        RemoteVolume,     // index: the remote volume's number
         LogicalDrive,     // index: the logical drive's number
         HbaDrive,         // index into the host bus adapter's drives
         HbaTape,

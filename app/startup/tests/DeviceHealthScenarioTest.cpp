@@ -80,8 +80,8 @@ TEST_F(DeviceHealthScenario, FailuresReachTheirDevicesOnly)
 {
     std::string machine = SimTest::ReadFile(Sim::DefaultMachinePath());
     const std::vector<std::pair<std::string, std::string>> edits = {
-        {R"({"index": 1, "box": 1, "bay": 2, "sizeGiB": 1200, "rpm": 10000})",
-         R"({"index": 1, "box": 1, "bay": 2, "sizeGiB": 1200, "rpm": 10000, "failed": true})"},
+        {R"({"index": 1, "box": 1, "bay": 2, "sizeGiB": 1200, "rpm": 10000)",
+         R"({"index": 1, "box": 1, "bay": 2, "sizeGiB": 1200, "rpm": 10000, "failed": true)"},
         {R"("label": "Logs"})", R"("label": "Logs", "status": "recovering"})"},
         // Power-mode notices only: the mode and a drive were changed.
         {R"("powerWarnings": "00000002")", R"("powerWarnings": "0000000C")"},

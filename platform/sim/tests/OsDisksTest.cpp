@@ -82,8 +82,9 @@ TEST_F(OsDisksTest, DisksAreChildrenOfTheirAdaptersAndKnowTheirNumbers)
     }
     std::sort(counts.begin(), counts.end());
     // slot 1: five logical drives (the caching volume is not a disk); the
-    // host bus adapter: seven drives; NVMe: one; onboard: one; slot 2: none.
-    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 5, 7}));
+    // host bus adapter: seven drives; NVMe: one; onboard: one; slot 2: one
+    // of its two remote volumes.
+    EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 1, 5, 7}));
 }
 
 TEST_F(OsDisksTest, DescriptorsAndIdentifiersMatchTheDevices)
@@ -219,8 +220,10 @@ TEST_F(OsDisksTest, VolumesLieOnTheirPartitions)
         EXPECT_EQ(Little(count, 0, 4), 1u);
     } while (win::FindNextVolumeA(search, name, sizeof(name)) == 1);
     win::FindVolumeClose(search);
-    EXPECT_EQ(volumes, 10);  // three on the boot disk, six on logical drives and drives, one on NVMe
-    EXPECT_EQ(byMount.size(), 8u);
+    // Three on the boot disk, six on logical drives and drives, one on a
+    // remote volume, one on NVMe.
+    EXPECT_EQ(volumes, 11);
+    EXPECT_EQ(byMount.size(), 9u);
     const auto& logs = LogicalDriveDisk(3);
     EXPECT_EQ(byMount.at("D:\\Logs\\").first, logs.number);
     EXPECT_EQ(byMount.at("D:\\Logs\\").second, logs.partitions[2].startBytes);

@@ -7,7 +7,10 @@
 #include "devicemodel/schema/DiskExtent.h"
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/schema/NonOrrinArrayPhysicalDrive.h"
+#include "devicemodel/schema/StorageEnclosure.h"
 #include "devicemodel/schema/StorageVolume.h"
+
+#include <map>
 
 namespace DiscoveryTest {
 
@@ -33,6 +36,10 @@ protected:
         Register<Schema::DiskExtent>(kExtent);
         Add<DiscoverHostBusAdapter>("ATTR_VALUE_TYPE_MOD_ROOT");
         Add<DiscoverNonOrrinArrayPhysicalDrive>(kHba);
+        // Drives behind an enclosure processor sit in its enclosure.
+        Register<Schema::StorageEnclosure>("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE");
+        Add<DiscoverStorageEnclosure>(kHba);
+        Add<DiscoverNonOrrinArrayPhysicalDrive>("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE");
         Add<ReadLogicalDriveInfo>("ATTR_VALUE_TYPE_LOGICAL_DRIVE");
         Add<DiscoverStorageVolume>("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
         Add<DiscoverStorageVolume>(kHba);
@@ -91,8 +98,8 @@ TEST_F(VolumeTree, ABootDiskBehindAnAdapterHasItsGeometryAndPartitions)
     ASSERT_EQ(volumes.size(), 1u);
     const Core::DevicePtr& volume = volumes[0];
     const AttributeTexts expected = {
-        {"ATTR_NAME_DRIVE_ACCESS_NAME", "\\\\.\\PhysicalDrive13"},
-        {"ATTR_NAME_VOLUME_DISK_ID", "13"},
+        {"ATTR_NAME_DRIVE_ACCESS_NAME", "\\\\.\\PhysicalDrive14"},
+        {"ATTR_NAME_VOLUME_DISK_ID", "14"},
         {"ATTR_NAME_VOLUME_BUS_TYPE", "ATTR_VALUE_VOLUME_BUS_TYPE_ATA"},
         {"ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_FALSE"},
         {"ATTR_NAME_BLOCK_SIZE", "512"},
@@ -115,6 +122,30 @@ TEST_F(VolumeTree, ABootDiskBehindAnAdapterHasItsGeometryAndPartitions)
     const Core::DevicePtr drive = LinkedDevice(volume);
     ASSERT_TRUE(drive);
     EXPECT_EQ(drive->GetValueFor("ATTR_NAME_TYPE"), kHbaDrive);
+}
+
+TEST_F(VolumeTree, DrivesBehindAdaptersAreVolumesLinkedBothWays)
+{
+    UseMachine(Sim::DefaultMachinePath());
+    BuildTree();
+    // Bus type -> volumes, over every adapter that is not an array controller.
+    std::map<std::string, int> volumes;
+    for (const Core::DevicePtr& adapter : Children(root_, kHba)) {
+        for (const Core::DevicePtr& volume : Children(adapter, kVolume)) {
+            SCOPED_TRACE(volume->GetUniqueId());
+            ++volumes[volume->GetValueFor("ATTR_NAME_VOLUME_BUS_TYPE")];
+            if (volume->GetValueFor("ATTR_NAME_VOLUME_BUS_TYPE") != "ATTR_VALUE_VOLUME_BUS_TYPE_SCSI")
+                continue;
+            const Core::DevicePtr drive = LinkedDevice(volume);
+            ASSERT_TRUE(drive);
+            EXPECT_EQ(drive->GetValueFor("ATTR_NAME_TYPE"), kHbaDrive);
+            EXPECT_EQ(LinkedDevice(drive).get(), volume.get());
+        }
+    }
+    // hba1: four SAS drives and three SATA drives; the boot disk; the NVMe drive.
+    EXPECT_EQ(volumes, (std::map<std::string, int>{{"ATTR_VALUE_VOLUME_BUS_TYPE_SCSI", 4},
+                                                   {"ATTR_VALUE_VOLUME_BUS_TYPE_ATA", 4},
+                                                   {"ATTR_VALUE_VOLUME_BUS_TYPE_NVME", 1}}));
 }
 
 TEST_F(VolumeTree, ASecondReenumerationKeepsTheVolumesAndExtents)

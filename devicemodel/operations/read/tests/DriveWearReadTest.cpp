@@ -113,5 +113,62 @@ TEST_F(DriveWearRead, TheCreatingControllersRecordOnlyWithTheSwitchOn)
     EXPECT_EQ(Value(hdd, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX"), "absent");
 }
 
+TEST_F(DriveWearRead, TheRecordIsReadInBlocksThatFitTheAreaAndBeyondBlock2To32)
+{
+    struct Case {
+        int drive;
+        std::uint8_t opcode;  // READ(10) or READ(16)
+        int reads;
+        std::uint32_t bytes;  // of each read
+        const char* bay;      // "absent" for an invalid record
+    };
+    const Case cases[] = {
+        {2, 0x28, 8, 4096, "3"},     // 64 blocks, eight at a time
+        {3, 0x28, 63, 512, "4"},     // 63 blocks, one at a time
+        {4, 0x88, 6, 4096, "5"},     // the area starts at block 2^32
+        {5, 0x28, 6, 4096, "absent"}, // a record of version 8
+    };
+    Schema::SetControllerInfoReadEnabled(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drive);
+        const Core::DevicePtr drive = Drive("1", c.drive);
+        ASSERT_TRUE(drive);
+        sim_->machine().Log().Clear();
+        EXPECT_TRUE(Read(drive).IsSuccess());
+        int reads = 0;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Entries()) {
+            if (record.kind == Sim::RequestKind::Bmic || (record.opcode != 0x28 && record.opcode != 0x88))
+                continue;
+            ++reads;
+            EXPECT_EQ(record.opcode, c.opcode);
+            EXPECT_EQ(record.dataLength, c.bytes);
+        }
+        EXPECT_EQ(reads, c.reads);
+        const bool valid = std::string(c.bay) != "absent";
+        EXPECT_EQ(Value(drive, "ATTR_NAME_RIS_VALID"),
+                  valid ? "ATTR_VALUE_RIS_VALID_TRUE" : "ATTR_VALUE_RIS_VALID_FALSE");
+        EXPECT_EQ(Value(drive, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY"), c.bay);
+        EXPECT_EQ(Value(drive, "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER"), valid ? "OACWEAR0001" : "absent");
+        EXPECT_EQ(Value(drive, "ATTR_NAME_CREATING_CONTROLLER_DRIVE_INDEX"),
+                  valid ? std::to_string(c.drive + 1) : "absent");
+    }
+}
+
+TEST_F(DriveWearRead, AnEncryptedDriveShowsItsKeyStateAndName)
+{
+    ASSERT_EQ(ControllerInSlot(root_, "2")->GetValueFor("ATTR_NAME_ENCRYPTION_ENABLED"),
+              "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
+    const Core::DevicePtr drive = Drive("2", 0);
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(Value(drive, "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"), "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME"), "vault-key-7");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING"),
+              "ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING_TRUE");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY"), "absent");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE"), "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
+    // The other controller does not encrypt: its drives carry none of it.
+    EXPECT_EQ(Value(Drive("1", 0), "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"), "absent");
+}
+
 } // namespace
 } // namespace ReadTest

@@ -12,6 +12,7 @@
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/schema/NonOrrinArrayPhysicalDrive.h"
 #include "devicemodel/schema/StorageEnclosure.h"
+#include "platform/sim/FaultInjector.h"
 
 #include <map>
 #include <string>
@@ -36,9 +37,11 @@ protected:
         Add<DiscoverNonOrrinArrayPhysicalDrive>("ATTR_VALUE_TYPE_HBA");
         Add<DiscoverNonOrrinArrayPhysicalDrive>("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE");
         Add<ReadExtendedInfo>(kHbaDrive);
-        UseMachine("../../../../platform/sim/machines/default.json");
+        UseMachine(MachinePath());
         root_ = BuildTree();
     }
+
+    virtual std::string MachinePath() const { return "../../../../platform/sim/machines/default.json"; }
 
     template <class DeviceClass>
     static void Registry(const char* type)
@@ -117,6 +120,52 @@ TEST_F(ExtendedInfo, RotatingDrivesAreFilteredOut)
     const Core::DevicePtr drive = DriveWithSerial("OHD9K1A0001");
     ASSERT_TRUE(drive);
     EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SUPPORTED"), "absent");
+}
+
+// Worn drives and a health log that cannot be read.
+class ExtendedInfoCases : public ExtendedInfo {
+protected:
+    std::string MachinePath() const override { return "data/extended_info.json"; }
+};
+
+TEST_F(ExtendedInfoCases, HalfWornSasSolidStateDriveWarnsWithin56Days)
+{
+    const Core::DevicePtr drive = DriveWithSerial("OSS5000HALF");
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST"), "00 0d 2f 36 ");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_POWER_ON_HOURS"), "1000");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SSD_UTILIZATION"), "50.000000");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT"), "41"); // 50 / (0.05 * 24)
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_HAS_56DAY_WARNING"), "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE");
+}
+
+TEST_F(ExtendedInfoCases, WornOutNvmeDriveTripsWithoutAnEstimate)
+{
+    const Core::DevicePtr drive = DriveWithSerial("ONVWORN0001");
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(Value(drive, "ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_WARNING_DEVICE_RELIABILITY_DEGRADED"),
+              "ATTR_VALUE_WARNING_DEVICE_RELIABILITY_DEGRADED_TRUE");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT"),
+              "ATTR_VALUE_EXINFO_HAS_SMART_TRIP_SSD_WEAROUT_TRUE");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SSD_UTILIZATION"), "100");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT"), "absent");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_CURRENT_TEMPERATURE"), "27"); // 300 K
+}
+
+TEST_F(ExtendedInfoCases, AFailingHealthLogFallsBackToTheTranslatedLogPages)
+{
+    const Core::DevicePtr drive = DriveWithSerial("ONVNOLOG001");
+    ASSERT_TRUE(drive);
+    ASSERT_EQ(Value(drive, "ATTR_NAME_EXINFO_SUPPORTED"), "ATTR_VALUE_EXINFO_SUPPORTED_TRUE");
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Of(Sim::RequestKind::Nvme, 0x02, "nolog"),
+                                 Sim::Fault::CheckCondition(0x04, 0x00, 0x00, -1));
+    drive->RemoveAttribute("ATTR_NAME_CURRENT_TEMPERATURE");
+    Common::shared_ptr<Core::DeviceOperation> read(new Operations::ReadExtendedInfo);
+    EXPECT_TRUE(drive->PerformOperation(read).IsSuccess());
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SUPPORTED"), "ATTR_VALUE_EXINFO_SUPPORTED_FALSE");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST"), "00 0d 2f ");
+    EXPECT_EQ(Value(drive, "ATTR_NAME_CURRENT_TEMPERATURE"), "41");
 }
 
 } // namespace
