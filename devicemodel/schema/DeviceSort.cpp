@@ -60,8 +60,7 @@ void SortDevicesByNumericAttribute(Core::DeviceIterator& first, Core::DeviceIter
     });
 }
 
-void SortDevicesByNumericAttribute32(Core::DeviceIterator& first, Core::DeviceIterator& end,
-                                     DeviceAttributeOrder order)
+void SortDevicesByNumericAttribute32(Core::DeviceIterator& first, Core::DeviceIterator& end, DeviceAttributeOrder order)
 {
     // Accumulating modulo 2^64 and keeping the low 32 bits equals
     // accumulating modulo 2^32.

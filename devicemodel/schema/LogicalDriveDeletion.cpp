@@ -298,14 +298,6 @@ void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controlle
     }
 }
 
-void RescanControllerBus(const DevicePtr& controller)
-{
-    if (IsBusRescanEnabled() && controller) {
-        if (auto* scsi = dynamic_cast<Interface::SysMod::SCSIDevice*>(controller.get()))
-            scsi->RescanBus();
-    }
-}
-
 // `pairingsEnded`: a data array deleted after the controller's caching
 // arrays, whose pairings went with them.
 Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr target, bool forced,

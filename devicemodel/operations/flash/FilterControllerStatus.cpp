@@ -12,8 +12,8 @@ Core::FilterReturn FilterControllerStatus::ApplyImpl(const Common::shared_ptr<Co
     if (!answer.IsAvailable())
         return answer;
     Core::DevicePtr controller = Core::FindOwningController(device);
-    if (controller &&
-        controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE")) {
+    if (controller && controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED",
+                                                        "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE")) {
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED");
         answer.SetUnavailableComment("The controller is locked due to a missing Encryption boot password - "
                                      "(pBootPasswordStatus->wStatus & BIT1)");

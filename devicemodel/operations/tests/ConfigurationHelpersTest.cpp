@@ -58,8 +58,7 @@ struct ConfiguredTree {
     Core::DevicePtr root = Schema::ModRoot::Create();
     Core::DevicePtr controller =
         Typed(new Schema::ArrayController("c1", 32, 128, "K1"), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
-    Core::DevicePtr empty =
-        Typed(new Schema::ArrayController("c2", 32, 128, "K2"), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+    Core::DevicePtr empty = Typed(new Schema::ArrayController("c2", 32, 128, "K2"), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
     Core::DevicePtr drive = Typed(new Schema::PhysicalDrive("pd", 5, 2), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
     Core::DevicePtr array1 = NewArray(Controller(), 1);
     Core::DevicePtr array2 = NewArray(Controller(), 2);
@@ -101,10 +100,8 @@ TEST(ConfigurationFilters, ConfiguredControllerNeedsLogicalDrivesAndAGoodDrive)
         const char* driveStatus;
         bool available;
     } cases[] = {
-        {"2", "ATTR_VALUE_STATUS_OK", true},
-        {" +1", "ATTR_VALUE_STATUS_OK", true},
-        {"0", "ATTR_VALUE_STATUS_OK", false},
-        {nullptr, "ATTR_VALUE_STATUS_OK", false},
+        {"2", "ATTR_VALUE_STATUS_OK", true},      {" +1", "ATTR_VALUE_STATUS_OK", true},
+        {"0", "ATTR_VALUE_STATUS_OK", false},     {nullptr, "ATTR_VALUE_STATUS_OK", false},
         {"2", "ATTR_VALUE_STATUS_FAILED", false},
     };
     for (const auto& c : cases) {
@@ -135,21 +132,35 @@ TEST(ConfigurationFilters, DataLogicalDeviceAcceptsDataVolumesAndArrays)
         const char* reason;
         const char* comment;
     } cases[] = {
-        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"}}, false,
-         "-", ""},
-        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}},
-         false, driveType,
+        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+         {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"}},
+         false,
+         "-",
+         ""},
+        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+         {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}},
+         false,
+         driveType,
          "This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != "
          "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"},
         // A volume whose type was never read is not taken for a data volume.
-        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", {}, true, driveType,
+        {"ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+         {},
+         true,
+         driveType,
          "This logical volume is not a data volume - (ATTR_NAME_LOGICAL_DRIVE_TYPE) != "
          "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"},
         {"ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_DATA"}}, false, "-", ""},
-        {"ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}}, false, driveType,
+        {"ATTR_VALUE_TYPE_ARRAY",
+         {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}},
+         false,
+         driveType,
          "This array is not a data array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_DATA"},
         {"ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"}}, true, "-", ""},
-        {"ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_DATA"}}, true, driveType,
+        {"ATTR_VALUE_TYPE_ARRAY",
+         {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_DATA"}},
+         true,
+         driveType,
          "This array is not a cache array - ATTR_NAME_ARRAY_TYPE != ATTR_VALUE_ARRAY_TYPE_CACHE"},
         {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {}, false, "-", ""},
     };
@@ -215,7 +226,8 @@ protected:
 TEST_F(Raid0SpareMaps, SixteenByteMapCarriesTheArraysSpares)
 {
     // The controller takes RAID 0 spares only in predictive mode.
-    sim_->machine().Change([](Sim::MachineDescription& state) { state.adapters[0].controller->parameters[125] |= 0x80; });
+    sim_->machine().Change(
+        [](Sim::MachineDescription& state) { state.adapters[0].controller->parameters[125] |= 0x80; });
 
     ASSERT_TRUE(Update("1", false).IsSuccess());
     // Only the RAID 0 volume is read and written.

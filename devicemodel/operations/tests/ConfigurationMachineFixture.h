@@ -6,11 +6,12 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/discovery/DiscoveryOperations.h"
 #include "devicemodel/operations/read/ReadArrayInfo.h"
+#include "devicemodel/operations/read/tests/SimulatedReadFixture.h"
 #include "devicemodel/schema/DriveCage.h"
+#include "devicemodel/schema/Expander.h"
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/schema/SEP.h"
 #include "devicemodel/schema/StorageEnclosure.h"
-#include "devicemodel/operations/read/tests/SimulatedReadFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,31 @@ protected:
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
                                         Schema::StorageEnclosure::GetOperationList());
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_DRIVE_CAGE", Schema::DriveCage::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverStorageEnclosure>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverStorageEnclosure>(),
+                                       true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverDriveCage>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_DRIVE_CAGE", NewCreator<DiscoverPhysicalDrive>(), true);
         root_ = BuildTree();
         // The controller's counts of arrays and logical drives need them in
         // the tree, as on every later pass of the front ends.
-        BuildTree();
+        if (secondPass_)
+            BuildTree();
     }
 
     // The host bus adapters with their enclosures and enclosure processors.
     void OpenMachineWithEnclosures(const std::string& path)
     {
+        // Lists first: a creator registered before its type's list is not run.
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
+                                        Schema::StorageEnclosure::GetOperationList());
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_HBA", Schema::HostBusAdapter::GetOperationList());
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_SEP", Schema::SEP::GetOperationList());
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_EXPANDER", Schema::Expander::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_MOD_ROOT", NewCreator<DiscoverHostBusAdapter>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_HBA", NewCreator<DiscoverStorageEnclosure>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverSEP>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverExpander>(), true);
+        secondPass_ = false;
         OpenMachine(path);
     }
 
@@ -112,6 +121,7 @@ protected:
     }
 
     Core::DevicePtr root_;
+    bool secondPass_ = true;
 };
 
 // The choices of a one-parameter tree, each as its value followed by
