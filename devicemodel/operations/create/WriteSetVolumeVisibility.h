@@ -29,9 +29,6 @@ public:
     using CatalogueOperation<kWriteSetVolumeVisibility>::visit;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
-    // Set while the array form runs its drives, which rescan once together.
-    bool IsRescanSkipped() const { return skipRescan_; }
-
     // Data volumes and arrays of a controller without SSD caching, OK and
     // unlocked; no failed or initialising drive; an array's drives all
     // hidden or all shown.
@@ -41,6 +38,7 @@ public:
     };
 
 private:
+    // Set while the array form runs its drives, which rescan once together.
     bool skipRescan_ = false;
 };
 

@@ -44,8 +44,7 @@ protected:
         root_ = BuildTree();
         // The controller's counts of arrays and logical drives need them in
         // the tree, as on every later pass of the front ends.
-        if (secondPass_)
-            BuildTree();
+        BuildTree();
     }
 
     // The host bus adapters with their enclosures and enclosure processors.
@@ -61,7 +60,6 @@ protected:
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_HBA", NewCreator<DiscoverStorageEnclosure>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverSEP>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverExpander>(), true);
-        secondPass_ = false;
         OpenMachine(path);
     }
 
@@ -121,7 +119,6 @@ protected:
     }
 
     Core::DevicePtr root_;
-    bool secondPass_ = true;
 };
 
 // The choices of a one-parameter tree, each as its value followed by
