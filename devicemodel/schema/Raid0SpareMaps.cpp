@@ -1,10 +1,10 @@
 // The spare assignment of RAID 0 logical drives: a RAID 0 volume rebuilds
 // onto a spare only in predictive spare rebuild mode, so switching the mode
 // rewrites these maps.
-#include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/DevicesBelow.h"
 #include "devicemodel/schema/LogicalDriveAttributes.h"
 #include "devicemodel/schema/LogicalDriveConfig.h"
 #include "devicemodel/structures/DriveMapInstances.h"
@@ -14,17 +14,6 @@
 namespace Schema {
 
 namespace {
-
-Core::DeviceList DevicesOfType(const Core::DevicePtr& root, const char* type)
-{
-    Core::DeviceList found;
-    if (!root)
-        return found;
-    Core::DeviceFinder finder(root);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", type));
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return found;
-}
 
 bool TakesSpareMap(const Core::Device& logicalDrive)
 {
@@ -56,14 +45,15 @@ void WriteSpareMap(ArrayController& controller, Core::Device& logicalDrive, cons
 void ArrayController::UpdateRaid0SpareMaps(Core::OperationReturn& result, bool clear)
 {
     const Core::DevicePtr self = GetSharedThis();
-    for (const Core::DevicePtr& device : DevicesOfType(self, "ATTR_VALUE_TYPE_ARRAY")) {
+    for (const Core::DevicePtr& device : DevicesBelow(self, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}})) {
         auto* array = dynamic_cast<Array*>(device.get());
         if (array == nullptr)
             continue;
         DriveMaps::SpareAssignmentMap spares(*this, array->GetSpareDriveMap());
         if (clear)
             spares.Clear();
-        for (const Core::DevicePtr& logicalDrive : DevicesOfType(device, "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        for (const Core::DevicePtr& logicalDrive :
+             DevicesBelow(device, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}})) {
             if (TakesSpareMap(*logicalDrive))
                 WriteSpareMap(*this, *logicalDrive, spares, result);
         }
