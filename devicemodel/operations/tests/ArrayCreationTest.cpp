@@ -1,12 +1,15 @@
 // Array creation on simulated controllers: which drives make an array, what
 // the array looks like, and that nothing reaches the controller.
 #include "devicemodel/core/Capability.h"
+#include "devicemodel/core/ModRoot.h"
 #include "devicemodel/operations/create/ArrayDeviceBuilder.h"
 #include "devicemodel/operations/create/CreateOperations.h"
 #include "devicemodel/operations/create/DriveStatusUsable.h"
 #include "devicemodel/operations/create/WriteCreateArray.h"
-#include "devicemodel/operations/create/tests/CreationMachine.h"
-#include "devicemodel/operations/create/tests/CreationTestSupport.h"
+#include "devicemodel/operations/tests/CreationMachine.h"
+#include "devicemodel/operations/tests/CreationTestSupport.h"
+#include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/PhysicalDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,25 @@ TEST_F(CreationMachine, ParameterTreeGroupsDrivesByInterface)
 
     controller = Discover(TestMachinePath(), "6");
     EXPECT_EQ(Groups(operation.GetCapability(controller)).size(), 0u) << "no unassigned drive";
+}
+
+TEST(WriteCreateArray, DriveNumbersAreReadInFull)
+{
+    // Read as a byte, drive 300 would pass for drive 44 of a 128-drive controller.
+    Core::DevicePtr root = Schema::ModRoot::Create();
+    Core::DevicePtr controller(new Schema::ArrayController("ctl", 32, 128, "K"));
+    root->AddChild(controller);
+    for (int number : {5, 300}) {
+        Core::DevicePtr drive(new Schema::PhysicalDrive("pd", number, 0));
+        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
+        controller->AddChild(drive);
+    }
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", "8"));
+    Core::DevicePtr kept = CreationMachine::Drive(controller, 5);
+    EXPECT_EQ(Outcome(CreationMachine::RunWithDrives(controller, NewCreateArray(), {5, 300})),
+              "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID");
+    EXPECT_EQ(kept->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    EXPECT_EQ(Outcome(CreationMachine::RunWithDrives(controller, NewCreateArray(), {5})), "array 0");
 }
 
 TEST(DriveStatusUsable, RefusesFailedUnsupportedAndErasingDrives)

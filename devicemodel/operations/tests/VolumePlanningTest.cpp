@@ -2,7 +2,7 @@
 #include "devicemodel/operations/create/VolumePlanning.h"
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
-#include "devicemodel/operations/create/tests/CreationTestSupport.h"
+#include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/LogicalDrive.h"
 

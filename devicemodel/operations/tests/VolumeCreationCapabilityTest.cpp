@@ -3,8 +3,8 @@
 #include "devicemodel/operations/create/VolumeCreationCapability.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/operations/create/WriteCreateArray.h"
-#include "devicemodel/operations/create/tests/CreationMachine.h"
-#include "devicemodel/operations/create/tests/CreationTestSupport.h"
+#include "devicemodel/operations/tests/CreationMachine.h"
+#include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <gtest/gtest.h>
@@ -97,12 +97,6 @@ private:
 
 class VolumeParameters : public CreationMachine {
 protected:
-    void TearDown() override
-    {
-        Schema::ResetCapabilityMaskSwitchesForTests();
-        CreationMachine::TearDown();
-    }
-
     // A new array of the first `drives` drives, read as discovery reads it.
     Common::shared_ptr<Core::Capability> TreeForNewArray(unsigned drives)
     {
@@ -145,8 +139,8 @@ TEST_F(VolumeParameters, UnsafeFullStripesAreLeftOut)
 }
 
 // A single-drive array with a RAID 0 level of one stripe size.
-struct SmallTree {
-    SmallTree()
+struct OneDriveArray {
+    OneDriveArray()
     {
         PhysicalDriveMap data(limits);
         data.SetDrive(0);
@@ -225,28 +219,43 @@ TEST(VolumeCreationCapability, GeometriesSizesAndCounts)
         {"160650", "256", "64", "0", "63: 32130..160650 x5; 32*: 32640..155040 x4; "},
     };
     for (const auto& c : cases) {
-        SmallTree tree;
-        SmallTree::Set(*tree.array, "ATTR_NAME_FREE_BLOCKS", c.freeBlocks);
+        OneDriveArray tree;
+        OneDriveArray::Set(*tree.array, "ATTR_NAME_FREE_BLOCKS", c.freeBlocks);
         if (*c.alignmentBytes != '\0')
-            SmallTree::Set(*tree.array, "ATTR_NAME_ALIGNMENT_SIZE", c.alignmentBytes);
-        SmallTree::Set(tree.controller, "ATTR_NAME_MAX_LOGICAL_VOLUMES", c.maximumVolumes);
-        SmallTree::Set(tree.controller, "ATTR_NAME_LOGICAL_DRIVE_COUNT", c.presentVolumes);
+            OneDriveArray::Set(*tree.array, "ATTR_NAME_ALIGNMENT_SIZE", c.alignmentBytes);
+        OneDriveArray::Set(tree.controller, "ATTR_NAME_MAX_LOGICAL_VOLUMES", c.maximumVolumes);
+        OneDriveArray::Set(tree.controller, "ATTR_NAME_LOGICAL_DRIVE_COUNT", c.presentVolumes);
         EXPECT_EQ(tree.Geometries(tree.noSession), c.geometries) << c.freeBlocks << " " << c.alignmentBytes;
     }
 }
 
 TEST(VolumeCreationCapability, EmptyWithoutTheControllersLevels)
 {
-    SmallTree tree;
+    OneDriveArray tree;
     EXPECT_EQ(Dump(BuildVolumeCreationCapability(*tree.array, tree.controller, Common::shared_ptr<Core::Capability>(),
                                                  tree.noSession)),
               "");
     // No level fits: only the reenumeration and visibility choices remain.
-    SmallTree::Set(*tree.array, "ATTR_NAME_FREE_BLOCKS", "0");
+    OneDriveArray::Set(*tree.array, "ATTR_NAME_FREE_BLOCKS", "0");
     EXPECT_EQ(Dump(BuildVolumeCreationCapability(*tree.array, tree.controller, tree.raid, tree.noSession)),
               "ATTR_NAME_AUTO_REENUMERATE STRING CLOSED\n  = \"YES\"\n  = \"NO\" default\n"
               "ATTR_NAME_VOLUME_VISIBLE STRING CLOSED\n  = \"ATTR_VALUE_VOLUME_VISIBLE_TRUE\" default\n"
               "  = \"ATTR_VALUE_VOLUME_VISIBLE_FALSE\"\n");
+}
+
+TEST(VolumeCreationCapability, NeverOffersRaid1E)
+{
+    OneDriveArray tree;
+    Common::shared_ptr<Core::Capability> level(new Core::CapabilityInstance("ATTR_VALUE_RAID_1E", false, false));
+    level->AddSubCapability(*(*tree.raid->SubCapabilitiesBegin())->SubCapabilitiesBegin());
+    tree.raid->AddSubCapability(level);
+    Common::shared_ptr<Core::Capability> offered = FindParameter(
+        BuildVolumeCreationCapability(*tree.array, tree.controller, tree.raid, tree.noSession), "ATTR_NAME_RAID");
+    ASSERT_TRUE(offered);
+    std::string levels;
+    for (auto it = offered->SubCapabilitiesBegin(); it != offered->SubCapabilitiesEnd(); ++it)
+        levels += (*it)->GetValueFor("ATTR_NAME_RAID") + " ";
+    EXPECT_EQ(levels, "ATTR_VALUE_RAID_0 ");
 }
 
 TEST(VolumeCreationCapability, PlaintextVolumeFollowsTheEncryptionSession)
@@ -263,13 +272,13 @@ TEST(VolumeCreationCapability, PlaintextVolumeFollowsTheEncryptionSession)
         {true, true, false, "absent"},
     };
     for (const auto& c : cases) {
-        SmallTree tree;
-        SmallTree::Set(tree.controller, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
-        SmallTree::Set(tree.controller, "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED",
-                       "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE");
+        OneDriveArray tree;
+        OneDriveArray::Set(tree.controller, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
+        OneDriveArray::Set(tree.controller, "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED",
+                           "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE");
         if (c.userPassword)
-            SmallTree::Set(tree.controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET",
-                           "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE");
+            OneDriveArray::Set(tree.controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET",
+                               "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE");
         ScriptedSession session(c.session, c.mayCreate);
         auto tree_ = BuildVolumeCreationCapability(*tree.array, tree.controller, tree.raid, session);
         auto plaintext = FindParameter(tree_, "ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME");

@@ -1,17 +1,12 @@
 #pragma once
-// A simulated machine discovered with its arrays, logical drives and
-// physical drives read, for the creation operations to run on.
+// The configuration machine for the creation tests: several machines in one
+// test, drives by number and creation runs with drive arguments.
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
-#include "devicemodel/operations/discovery/DiscoverDriveCage.h"
 #include "devicemodel/operations/discovery/DiscoverPorts.h"
-#include "devicemodel/operations/discovery/DiscoverStorageEnclosure.h"
-#include "devicemodel/operations/read/ReadArrayInfo.h"
-#include "devicemodel/operations/read/tests/SimulatedReadFixture.h"
-#include "devicemodel/schema/DriveCage.h"
+#include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "devicemodel/schema/Port.h"
-#include "devicemodel/schema/StorageEnclosure.h"
 
 #include <cstdlib>
 #include <string>
@@ -19,27 +14,9 @@
 
 namespace Operations::Test {
 
-class CreationMachine : public ReadTest::SimulatedRead {
+// Opens a machine afresh, tree and all, as often as a test asks.
+class CreationMachine : public ConfigurationMachine {
 protected:
-    using ReadTest::SimulatedRead::SimulatedRead;
-    void SetUp() override
-    {
-        SimulatedRead::SetUp();
-        RegisterArraysAndLogicalDrives();
-        RegisterPhysicalDrives();
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<ReadArrayInfo>(), true);
-        // Drives in boxes sit in the drive cages of their enclosures.
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverStorageEnclosure>(),
-                                       true);
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
-                                        Schema::StorageEnclosure::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverDriveCage>(), true);
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_DRIVE_CAGE", Schema::DriveCage::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_DRIVE_CAGE", NewCreator<DiscoverPhysicalDrive>(), true);
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
-    }
-
     static std::string DefaultMachinePath()
     {
         const char* source = std::getenv("VW_SOURCE_DIR");
@@ -47,8 +24,8 @@ protected:
     }
     static std::string TestMachinePath() { return "data/creation_machine.json"; }
 
-    // The controller in `slot` of the machine, discovered.
-    // The tree of an earlier machine of the same test is dropped first.
+    // The controller in `slot` of the machine, discovered; the tree of an
+    // earlier machine of the same test is dropped first.
     Core::DevicePtr Discover(const std::string& machine, const std::string& slot)
     {
         root_ = Core::DevicePtr();
@@ -57,13 +34,16 @@ protected:
         Schema::ModRoot::ResetInstanceCounterForTests();
         Interface::SysMod::ResetCommandCacheForTests();
         Interface::SysMod::ResetControllerAdmissionForTests();
-        UseMachine(machine);
-        root_ = BuildTree();
-        Core::DevicePtr controller = ControllerInSlot(root_, slot);
+        // A drive's port match needs the ports in the tree.
+        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
+        OpenMachine(machine);
+        Core::DevicePtr controller = Controller(slot);
         EXPECT_TRUE(controller) << "slot " << slot;
         return controller;
     }
 
+public:
     static Core::DevicePtr Drive(const Core::DevicePtr& controller, unsigned number)
     {
         Core::DeviceFinder finder(controller);
@@ -85,8 +65,6 @@ protected:
         }
         return device->PerformOperation(operation);
     }
-
-    Core::DevicePtr root_;
 };
 
 } // namespace Operations::Test

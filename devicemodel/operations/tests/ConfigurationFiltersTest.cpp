@@ -3,7 +3,7 @@
 #include "devicemodel/operations/create/ConfigurationFilters.h"
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
-#include "devicemodel/operations/create/tests/CreationMachine.h"
+#include "devicemodel/operations/tests/CreationMachine.h"
 
 #include <gtest/gtest.h>
 
