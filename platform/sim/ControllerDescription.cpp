@@ -530,7 +530,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
-                        "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps"});
+                        "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
+                        "stripeLimits"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -618,6 +619,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     }
 
     ReadControllerFeatures(c, path, controller);
+    ReadStripeLimits(c, path, controller.stripeLimits);
     ReadPorts(c, path, controller, adapterIndex);
     ReadBoxes(c, path, controller);
     ReadDrives(c, path, controller, adapterIndex);
@@ -661,6 +663,7 @@ json WriteControllerDescription(const ArrayController& controller)
     WriteControllerStatus(controller, c);
     c["parameters"] = Json::ToHex(controller.parameters);
     WriteControllerFeatures(controller, c);
+    WriteStripeLimits(controller.stripeLimits, c);
     c["ports"] = json::array();
     for (const auto& port : controller.ports) {
         json entry = {{"name", port.name},
