@@ -21,8 +21,8 @@ std::string DriveKind(Core::Device& drive)
         const char* value;
         const char* kind;
     } kinds[] = {
-        {"ATTR_VALUE_INTERFACE_SAS", "SAS HDD"},      {"ATTR_VALUE_INTERFACE_SATA", "SATA HDD"},
-        {"ATTR_VALUE_INTERFACE_SAS_SSD", "SAS SSD"},  {"ATTR_VALUE_INTERFACE_SATA_SSD", "SATA SSD"},
+        {"ATTR_VALUE_INTERFACE_SAS", "SAS HDD"},     {"ATTR_VALUE_INTERFACE_SATA", "SATA HDD"},
+        {"ATTR_VALUE_INTERFACE_SAS_SSD", "SAS SSD"}, {"ATTR_VALUE_INTERFACE_SATA_SSD", "SATA SSD"},
         {"ATTR_VALUE_INTERFACE_NVME", "NVMe SSD"},
     };
     const std::string interfaceText = drive.GetValueFor("ATTR_NAME_INTERFACE");

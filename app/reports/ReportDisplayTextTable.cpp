@@ -6,15 +6,19 @@ namespace VWDRPL_PRIVATE {
 
 namespace {
 
+// Rows of one group share the name and the start of the value.
+// clang-format off
 #define CACHE_DISABLE(suffix, text) {"ATTR_NAME_CACHE_DISABLE_CODE", "ATTR_VALUE_CACHE_DISABLE_CODE_" suffix, text}
 #define CONTROLLER_FLAG(suffix, text) {"ATTR_NAME_CONTROLLER_FLAG", "ATTR_VALUE_CONTROLLER_FLAG_" suffix, text}
 #define DEVICE_FLAG(suffix, text) {"ATTR_NAME_DEVICE_FLAG", "ATTR_VALUE_DEVICE_FLAG_" suffix, text}
 #define SWAPPED_CABLE(suffix, text) {"ATTR_NAME_SWAPPED_CABLE_FLAG", "ATTR_VALUE_SWAPPED_CABLE_FLAG_" suffix, text}
 #define NAME(value, text) {"ATTR_NAME_NAME", value, text}
 #define TYPE(suffix, text) {"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_" suffix, text}
+// clang-format on
 
-const ReportDisplayTextRow kRows[] = {
-    CACHE_DISABLE("PERMANENT_DISABLE_CACHE_READ_ERROR", "Cache is disabled because data could not be read from the cache"),
+const ReportDisplayTextRow kDisplayTextRows[] = {
+    CACHE_DISABLE("PERMANENT_DISABLE_CACHE_READ_ERROR",
+                  "Cache is disabled because data could not be read from the cache"),
     CACHE_DISABLE("PERMANENT_DISABLE_CACHE_WRITE_ERROR",
                   "Cache is disabled because data could not be written to the cache"),
     CACHE_DISABLE("PERMANENT_DISABLE_DISABLED_UNTIL_NEXT_SET_CONFIG",
@@ -270,7 +274,7 @@ const ReportDisplayTextRow kRows[] = {
 
 std::span<const ReportDisplayTextRow> ReportDisplayTextRows()
 {
-    return {kRows, std::size(kRows)};
+    return {kDisplayTextRows, std::size(kDisplayTextRows)};
 }
 
 } // namespace VWDRPL_PRIVATE

@@ -70,7 +70,7 @@ const char* const kCountFields[] = {
     "wSpinRetries",
 };
 
-bool IsOneOf(const std::string& field, std::initializer_list<const char*> names)
+bool FieldIsOneOf(const std::string& field, std::initializer_list<const char*> names)
 {
     return std::any_of(names.begin(), names.end(), [&](const char* name) { return field == name; });
 }
@@ -127,23 +127,24 @@ std::string ReportFieldText(const std::string& field, const std::string& value, 
         return FormatByteSize(bytes(512), false, false);
     if (field == "dwExpansionMemorySize")
         return FormatByteSize(bytes(1024), false, false);
-    if (IsOneOf(field, {"wDaughterboardSizeInMB", "dwMaximumSafeFullStripeSizeMB"}))
+    if (FieldIsOneOf(field, {"wDaughterboardSizeInMB", "dwMaximumSafeFullStripeSizeMB"}))
         return FormatByteSize(bytes(1048576), false, false);
     // Timers counted in tenths of a second.
-    if (IsOneOf(field, {"wSurfaceDelay", "dwDuration", "dwElapsed"}) || (field == "wTimerRemaining" && offset == "98"))
+    if (FieldIsOneOf(field, {"wSurfaceDelay", "dwDuration", "dwElapsed"}) ||
+        (field == "wTimerRemaining" && offset == "98"))
         return Common::UInt64ToString(number / 10) + " second(s)";
     if (field == "wMNPDelay" || (field == "wTimerRemaining" && offset == "2"))
         return decimal + " minute(s)";
     if (field == "dwMaxCoalesceDelay")
         return decimal + " microseconds";
-    if (IsOneOf(field, {"bPercentWriteCache", "bPercentReadCache", "bDefaultPercentReadCache",
-                        "bDefaultPercentWriteCache", "bInitializationPercentageComplete"}))
+    if (FieldIsOneOf(field, {"bPercentWriteCache", "bPercentReadCache", "bDefaultPercentReadCache",
+                             "bDefaultPercentWriteCache", "bInitializationPercentageComplete"}))
         return decimal + "%";
     if (StartsWith(field, "dwOffsetTo") || StartsWith(field, "wOffsetTo") || IsCountField(field))
         return decimal;
-    if (IsOneOf(field, {"bSASAddress", "bWWID", "bWWIDNumber"}) || (field == "bPortName" && offset == "36"))
+    if (FieldIsOneOf(field, {"bSASAddress", "bWWID", "bWWIDNumber"}) || (field == "bPortName" && offset == "36"))
         return AddressDigits(value);
-    if (IsOneOf(field, {"bConnectionMode", "bConnectorMode"}))
+    if (FieldIsOneOf(field, {"bConnectionMode", "bConnectorMode"}))
         return ConnectionModeText(decimal);
     return "";
 }

@@ -6,7 +6,7 @@ namespace VWDRPL_PRIVATE {
 
 namespace {
 
-const ReportPropertyKeyRow kRows[] = {
+const ReportPropertyKeyRow kPropertyKeyRows[] = {
     {"ATTR_NAME_ACCESS_ID", "accessID"},
     {"ATTR_NAME_BOX", "boxNumber"},
     {"ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "serialNumber"},
@@ -32,7 +32,7 @@ const ReportPropertyKeyRow kRows[] = {
 
 std::span<const ReportPropertyKeyRow> ReportPropertyKeyRows()
 {
-    return {kRows, std::size(kRows)};
+    return {kPropertyKeyRows, std::size(kPropertyKeyRows)};
 }
 
 } // namespace VWDRPL_PRIVATE

@@ -161,12 +161,13 @@ std::string ScaleByteCount(long long bytes, int& step, bool alwaysDecimal, bool 
 
 std::string FormatByteSize(long long bytes, bool alwaysDecimal, bool decimalUnits)
 {
-    const char* const binary[] = {" KiB", " MiB", " GiB", " TiB", " PiB"};
-    const char* const shortLabels[] = {" KB", " MB", " GB", " TB", " PB"};
+    static const char* const binary[] = {" KiB", " MiB", " GiB", " TiB", " PiB"};
+    static const char* const shortLabels[] = {" KB", " MB", " GB", " TB", " PB"};
     int step = 0;
     std::string text = ScaleByteCount(bytes, step, alwaysDecimal, !alwaysDecimal);
-    if (step != 0)
-        text += (decimalUnits ? shortLabels : binary)[step / 3 - 1];
+    const int unit = step / 3 - 1;
+    if (unit >= 0 && unit < 5)
+        text += decimalUnits ? shortLabels[unit] : binary[unit];
     return text;
 }
 
@@ -187,8 +188,7 @@ std::string FormatPercentText(const std::string& text, int decimals)
     return std::string(formatted) + "%";
 }
 
-std::string FormatReportAttributeValue(const std::string& name, const std::string& value,
-                                       const std::string& deviceType)
+std::string FormatReportAttributeValue(const std::string& name, const std::string& value, const std::string& deviceType)
 {
     if (name == "ATTR_NAME_SECTORS")
         return value;

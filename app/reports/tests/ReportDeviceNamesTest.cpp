@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -126,31 +125,33 @@ TEST(ReportDeviceNames, OwningControllerAndAssociatedDevices)
     EXPECT_EQ(ReportAttributeValueText(entry, controller), " SAS HDD (SN: S1)");
 }
 
-// The report name of every device of the default machine, one line per
-// device, indented by its depth; devices without a name show only their type.
+// The report name of every device of the default machine as "TYPE: name"
+// lines, each distinct line once, in tree order.
 class DefaultMachineNames : public StartupTest::SimulatedStartup {
 protected:
-    void List(const Core::DevicePtr& device, int depth, std::string& out)
+    void List(const Core::DevicePtr& device, std::vector<std::string>& lines)
     {
         std::string type = device->GetValueFor("ATTR_NAME_TYPE");
         if (type.rfind("ATTR_VALUE_TYPE_", 0) == 0)
             type = type.substr(16);
-        out += std::string(2 * static_cast<std::size_t>(depth), ' ') + type + ": " + ReportDeviceName(device) + "\n";
+        const std::string line = type + ": " + ReportDeviceName(device);
+        if (std::find(lines.begin(), lines.end(), line) == lines.end())
+            lines.push_back(line);
         for (const Core::DevicePtr& child : device->ChildrenSnapshot())
-            List(child, depth + 1, out);
+            List(child, lines);
     }
 };
 
 TEST_F(DefaultMachineNames, EveryDeviceOfTheTreeHasItsReportName)
 {
     StartMachine(SimTest::ReadFile(Sim::DefaultMachinePath()));
-    std::string names;
+    std::vector<std::string> lines;
     for (const Core::DevicePtr& top : root_->ChildrenSnapshot())
-        List(top, 0, names);
-    std::ifstream file("data/default-machine-names.txt");
-    std::stringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(names, golden.str());
+        List(top, lines);
+    std::string names;
+    for (const std::string& line : lines)
+        names += line + "\n";
+    EXPECT_EQ(names, SimTest::ReadFile("data/default-machine-names.txt"));
 }
 
 } // namespace

@@ -23,7 +23,6 @@ TEST_F(ReportPropertyTest, GetSelfFindsTheParentsOwnPointer)
     parent->AddChild(child);
     EXPECT_EQ(child->GetSelf().get(), child.get());
     EXPECT_TRUE(child->HasParent());
-
 }
 
 TEST_F(ReportPropertyTest, DetachedNodesAnswerWithTheReportRoot)

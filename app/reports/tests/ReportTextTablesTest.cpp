@@ -106,8 +106,16 @@ TEST(ReportTextTables, HexValuesAreLowerCasedAndZeroRunsShortened)
 
 TEST(ReportTextTables, TextValuesEndAtTheirFirstControlCharacter)
 {
-    EXPECT_EQ(ReportAttributeText("ATTR_NAME_VALUE", std::string("ABC\x01" "DEF"), ""), "ABC");
-    EXPECT_EQ(ReportAttributeText("ATTR_NAME_VALUE", std::string("\x01" "ABC"), ""), "");
+    EXPECT_EQ(ReportAttributeText("ATTR_NAME_VALUE",
+                                  std::string("ABC\x01"
+                                              "DEF"),
+                                  ""),
+              "ABC");
+    EXPECT_EQ(ReportAttributeText("ATTR_NAME_VALUE",
+                                  std::string("\x01"
+                                              "ABC"),
+                                  ""),
+              "");
     EXPECT_EQ(ReportAttributeText("ATTR_NAME_VALUE", std::string("AB\xC3\xA9"), ""), "AB");
     EXPECT_EQ(ReportAttributeText("ATTR_NAME_VALUE", "", ""), "");
 }

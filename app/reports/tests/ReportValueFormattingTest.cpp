@@ -78,7 +78,10 @@ TEST(ReportValueFormatting, ByteSizesScaleByPowersOf1024AndTruncate)
 
 TEST(ReportValueFormatting, ScaleByteCountForcesOrRejectsAStep)
 {
-    int step = 6;
+    int step = 0;
+    EXPECT_EQ(ScaleByteCount(3ll << 29, step, false, false), "1.5");
+    EXPECT_EQ(step, 9);
+    step = 6;
     EXPECT_EQ(ScaleByteCount(1536, step, false, false), "0");
     EXPECT_EQ(step, 6);
     step = 3;

@@ -35,7 +35,7 @@ std::string Golden(const char* name)
     return content.str();
 }
 
-PropertyPtr Node(const char* name, std::initializer_list<std::pair<const char*, std::string>> attributes = {})
+PropertyPtr TreeNode(const char* name, std::initializer_list<std::pair<const char*, std::string>> attributes = {})
 {
     PropertyPtr node(new PropertyComposite(name));
     for (const auto& [key, value] : attributes)
@@ -51,7 +51,7 @@ PropertyPtr Add(const PropertyPtr& parent, const PropertyPtr& child)
 
 PropertyPtr Error(const std::string& device, const char* severity, const char* message)
 {
-    return Node("Message", {{"marketingName", device}, {"severity", severity}, {"message", message}});
+    return TreeNode("Message", {{"marketingName", device}, {"severity", severity}, {"message", message}});
 }
 
 std::string Render(PropertyComposite& root, bool ssdReport)
@@ -63,8 +63,8 @@ std::string Render(PropertyComposite& root, bool ssdReport)
 
 void AddReportProperties(const PropertyPtr& root)
 {
-    Add(root, Node("MetaProperty", {{"id", "Report Version"}, {"value", "8.4.13"}}));
-    Add(root, Node("MetaProperty", {{"id", "Generated"}, {"value", "Sunday December 07, 2025 1:05:09PM"}}));
+    Add(root, TreeNode("MetaProperty", {{"id", "Report Version"}, {"value", "8.4.13"}}));
+    Add(root, TreeNode("MetaProperty", {{"id", "Generated"}, {"value", "Sunday December 07, 2025 1:05:09PM"}}));
 }
 
 // Two device sections: a controller with two structures, a table whose
@@ -75,32 +75,33 @@ Common::shared_ptr<PropertyComposite> TwoDeviceReport()
     Common::shared_ptr<PropertyComposite> root(new PropertyComposite("KDXReport"));
     AddReportProperties(root);
     const std::string controller = "Orrin Array P1 in slot 1";
-    PropertyPtr section = Add(root, Node("Device", {{"id", "CTRL1"}, {"marketingName", controller}}));
+    PropertyPtr section = Add(root, TreeNode("Device", {{"id", "CTRL1"}, {"marketingName", controller}}));
 
-    PropertyPtr identify = Add(section, Node("MetaStructure", {{"id", "Identify Controller"}}));
-    Add(identify, Node("MetaProperty", {{"id", "Firmware Version"}, {"value", "1.04"}}));
-    Add(identify, Node("MetaProperty",
-                       {{"id", "Status"}, {"value", "ATTR_VALUE_STATUS_WARNING"}, {"metaValue", "Warning"}}));
-    Add(identify, Node("MetaProperty", {{"id", "Serial Number"}}));
-    PropertyPtr ports = Add(identify, Node("MetaPropertyStructure", {{"id", "Ports"}}));
-    PropertyPtr first = Add(ports, Node("Row"));
-    Add(first, Node("Cell", {{"id", "Port"}, {"value", "1I"}}));
-    Add(first, Node("Cell", {{"id", "Speed"}, {"value", "12G"}}));
-    Add(first, Node("Cell", {{"id", "Lanes"}, {"value", "4"}}));
-    PropertyPtr second = Add(ports, Node("Row"));
-    Add(second, Node("Cell", {{"id", "Port"}, {"value", "2I"}}));
-    Add(second, Node("Cell", {{"id", "Lanes"}, {"value", "8"}}));
+    PropertyPtr identify = Add(section, TreeNode("MetaStructure", {{"id", "Identify Controller"}}));
+    Add(identify, TreeNode("MetaProperty", {{"id", "Firmware Version"}, {"value", "1.04"}}));
+    Add(identify,
+        TreeNode("MetaProperty", {{"id", "Status"}, {"value", "ATTR_VALUE_STATUS_WARNING"}, {"metaValue", "Warning"}}));
+    Add(identify, TreeNode("MetaProperty", {{"id", "Serial Number"}}));
+    PropertyPtr ports = Add(identify, TreeNode("MetaPropertyStructure", {{"id", "Ports"}}));
+    PropertyPtr first = Add(ports, TreeNode("Row"));
+    Add(first, TreeNode("Cell", {{"id", "Port"}, {"value", "1I"}}));
+    Add(first, TreeNode("Cell", {{"id", "Speed"}, {"value", "12G"}}));
+    Add(first, TreeNode("Cell", {{"id", "Lanes"}, {"value", "4"}}));
+    PropertyPtr second = Add(ports, TreeNode("Row"));
+    Add(second, TreeNode("Cell", {{"id", "Port"}, {"value", "2I"}}));
+    Add(second, TreeNode("Cell", {{"id", "Lanes"}, {"value", "8"}}));
 
     PropertyPtr wear =
-        Add(section, Node("MetaStructure", {{"id", "OrrinSSD Wear Gauge"}, {"variation", "Since Reset"}}));
-    Add(wear, Node("MetaProperty", {{"id", "Usage Remaining"}, {"value", "98%"}}));
+        Add(section, TreeNode("MetaStructure", {{"id", "OrrinSSD Wear Gauge"}, {"variation", "Since Reset"}}));
+    Add(wear, TreeNode("MetaProperty", {{"id", "Usage Remaining"}, {"value", "98%"}}));
 
-    PropertyPtr errors = Add(section, Node("Errors"));
+    PropertyPtr errors = Add(section, TreeNode("Errors"));
     Add(errors, Error(controller, "Warning", "Cache is disabled"));
     Add(errors, Error("Physical Drive 1I:1:1", "Critical", "Drive failed"));
 
-    PropertyPtr adapter = Add(root, Node("Device", {{"id", "HBA1"}, {"marketingName", "Generic Host Bus Adapter"}}));
-    Add(adapter, Node("MetaProperty", {{"id", "Driver"}, {"value", "vwhba"}}));
+    PropertyPtr adapter =
+        Add(root, TreeNode("Device", {{"id", "HBA1"}, {"marketingName", "Generic Host Bus Adapter"}}));
+    Add(adapter, TreeNode("MetaProperty", {{"id", "Driver"}, {"value", "vwhba"}}));
     return root;
 }
 
@@ -143,8 +144,8 @@ TEST(TextReportWriter, OtherFormatsWriteNothingHere)
 TEST(TextReportWriter, AnEmptyErrorListStillStartsTheSummary)
 {
     Common::shared_ptr<PropertyComposite> root(new PropertyComposite("KDXReport"));
-    PropertyPtr section = Add(root, Node("Device", {{"marketingName", "C"}}));
-    Add(section, Node("Errors"));
+    PropertyPtr section = Add(root, TreeNode("Device", {{"marketingName", "C"}}));
+    Add(section, TreeNode("Errors"));
     EXPECT_EQ(Render(*root, false), "\r\nDevice Summary:\r\n   C\r\n\r\nConsolidated Error Report:\r\n\r\n"
                                     "Report for C\r\n------------\r\n\r\n");
 }
@@ -152,7 +153,7 @@ TEST(TextReportWriter, AnEmptyErrorListStillStartsTheSummary)
 std::string PropertyLine(const std::string& id, const std::string& value, unsigned depth = 0)
 {
     Common::OutputStreamToBuffer buffer;
-    PropertyComposite::WriteText(buffer, Node("MetaProperty", {{"id", id}, {"value", value}}), depth);
+    PropertyComposite::WriteText(buffer, TreeNode("MetaProperty", {{"id", id}, {"value", value}}), depth);
     return buffer.GetText();
 }
 
@@ -164,7 +165,7 @@ TEST(TextReportWriter, NamesReachingTheValueColumnGetOneBlank)
     EXPECT_EQ(PropertyLine("Name", "v", 2), "      Name" + std::string(30, ' ') + "v\r\n");
     // A structure table without value and rows is its name line alone.
     Common::OutputStreamToBuffer buffer;
-    PropertyComposite::WriteText(buffer, Node("MetaPropertyStructure", {{"id", "T"}}), 0);
+    PropertyComposite::WriteText(buffer, TreeNode("MetaPropertyStructure", {{"id", "T"}}), 0);
     EXPECT_EQ(buffer.GetText(), "T" + std::string(39, ' ') + "\r\n");
 }
 
