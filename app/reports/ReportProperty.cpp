@@ -80,10 +80,15 @@ void PropertyComposite::Write(Common::OutputStream& stream, int format, bool ssd
 
 Common::shared_ptr<PropertyComposite> GetReportRoot(const std::string& name)
 {
+    // The replaced tree is freed after the lock is let go.
+    Common::shared_ptr<PropertyComposite> replaced;
     std::lock_guard<std::mutex> lock(RootMutex());
     Common::shared_ptr<PropertyComposite>& root = RootHolder();
-    if (!name.empty() || !root)
-        root = Common::shared_ptr<PropertyComposite>(new PropertyComposite(name));
+    if (!name.empty() || !root) {
+        Common::shared_ptr<PropertyComposite> created(new PropertyComposite(name));
+        replaced.Swap(root);
+        root = created;
+    }
     return root;
 }
 
