@@ -54,11 +54,16 @@ constexpr FeatureBits kFeatureBits[] = {
     {"enhancedRpi",        "dwEvenMoreControllerFlags", 1u << 23},
     {"ioBypass",           "dwEvenMoreControllerFlags", 1u << 17},
     {"roamingSpares",      "dwEvenMoreControllerFlags", 1u << 18},
+    {"predictiveSpareRebuild", "dwEvenMoreControllerFlags", 1u << 15},
     {"rollback",           "dwEvenMoreControllerFlags", 1u << 22},
     {"rapidRebuild",       "dwEvenMoreControllerFlags", 1u << 29},
     {"gasGauge",           "dwEvenMoreControllerFlags", 1u << 12},
     {"driveAuthentication", "dwEvenMoreControllerFlags", 1u << 14},
     {"largeDrives",        "dwEvenMoreControllerFlags", 1u << 9},
+    // Features that steer array and volume creation.
+    {"raid5Disallowed",    "dwYetMoreControllerFlags", 1u << 0},
+    {"overprovisioningOptimization", "dwExtraControllerFlags", 1u << 2},
+    {"unsupportedSasDrives", "wYetMoreSwappedCableFlags", 1u << 9},
 };
 // clang-format on
 
