@@ -35,6 +35,18 @@ TextPairs::iterator FindKey(TextPairs& pairs, const std::string& key)
     return std::find_if(pairs.begin(), pairs.end(), [&](const auto& pair) { return pair.first == key; });
 }
 
+// Every control of that name in the list and below it, at every depth.
+template <class Edit>
+void EditEveryControlNamed(const std::string& name, OperationControls& controls, const Edit& edit)
+{
+    for (OperationControl& control : controls) {
+        if (control.Name == name)
+            edit(control);
+        for (auto& [value, children] : control.ValuesAndChildren)
+            EditEveryControlNamed(name, children, edit);
+    }
+}
+
 } // namespace
 
 OperationMessage::OperationMessage(std::string type, std::string line) : NoteType(std::move(type))
@@ -141,22 +153,12 @@ OperationControl* FindControl(const std::string& name, OperationControls& contro
 
 void SetControlHidden(const std::string& name, bool hidden, OperationControls& controls)
 {
-    for (OperationControl& control : controls) {
-        if (control.Name == name)
-            control.Hidden = hidden;
-        for (auto& [value, children] : control.ValuesAndChildren)
-            SetControlHidden(name, hidden, children);
-    }
+    EditEveryControlNamed(name, controls, [hidden](OperationControl& control) { control.Hidden = hidden; });
 }
 
 void SetControlLabel(const std::string& name, const std::string& label, OperationControls& controls)
 {
-    for (OperationControl& control : controls) {
-        if (control.Name == name)
-            control.Label = label;
-        for (auto& [value, children] : control.ValuesAndChildren)
-            SetControlLabel(name, label, children);
-    }
+    EditEveryControlNamed(name, controls, [&label](OperationControl& control) { control.Label = label; });
 }
 
 void SetControlType(const std::string& name, const std::string& type, OperationControls& controls)
