@@ -21,8 +21,7 @@ class TestOperation : public Core::DeviceOperation {
 public:
     TestOperation(std::string name, int kind, CapabilityPtr capability)
         : Core::DeviceOperation(FlagsAutomatic), name_(std::move(name)), kind_(kind), capability_(capability)
-    {
-    }
+    {}
     std::string GetOperationName() const override { return name_; }
     int GetOperationKind() const override { return kind_; }
     CapabilityPtr GetCapability(Common::shared_ptr<Core::Device>) override
@@ -127,19 +126,29 @@ TEST_F(OperationRules, ControllerLists)
         Ids expected;
     };
     const Case cases[] = {
-        {"C:1", {"ATTR_VALUE_PORT_MODE_HBA", "ATTR_VALUE_PORT_MODE_RAID"}, "ATTR_NAME_PORT_MODE",
-         "ATTR_NAME_RIGHT_PHYS_ENABLED", {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY"}},
+        {"C:1",
+         {"ATTR_VALUE_PORT_MODE_HBA", "ATTR_VALUE_PORT_MODE_RAID"},
+         "ATTR_NAME_PORT_MODE",
+         "ATTR_NAME_RIGHT_PHYS_ENABLED",
+         {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY"}},
          "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED",
          {"OPERATION_WRITE_SET_ALL_PORTS_MODE", "OPERATION_READ_STORAGE_SYSTEM_INFO", "OPERATION_WRITE_ENABLE_HBA",
           "OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS"}},
         // One choice per port, a real controller parameter, no mode known,
         // no drive to light.
-        {"C:2", {"ATTR_VALUE_PORT_MODE_RAID"}, "ATTR_NAME_PORT_MODE", "ATTR_NAME_SURFACE_SCAN_DELAY", {}, nullptr,
+        {"C:2",
+         {"ATTR_VALUE_PORT_MODE_RAID"},
+         "ATTR_NAME_PORT_MODE",
+         "ATTR_NAME_SURFACE_SCAN_DELAY",
+         {},
+         nullptr,
          {"OPERATION_READ_STORAGE_SYSTEM_INFO", "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS",
           "OPERATION_WRITE_CREATE_ARRAY"}},
         // Choices of the interface are no modes; an HBA-type adapter in HBA
         // mode switches back to RAID; a spare can be lit.
-        {"C:3", {"ATTR_VALUE_INTERFACE_SAS", "ATTR_VALUE_INTERFACE_SATA"}, "ATTR_NAME_INTERFACE",
+        {"C:3",
+         {"ATTR_VALUE_INTERFACE_SAS", "ATTR_VALUE_INTERFACE_SATA"},
+         "ATTR_NAME_INTERFACE",
          "ATTR_NAME_RIGHT_PHYS_ENABLED",
          {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"},
           {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"},
@@ -148,8 +157,12 @@ TEST_F(OperationRules, ControllerLists)
          {"OPERATION_READ_STORAGE_SYSTEM_INFO", "OPERATION_WRITE_ENABLE_RAID", "OPERATION_WRITE_CREATE_ARRAY",
           "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS"}},
         // A mode outside the table keeps the operation itself.
-        {"C:4", {}, "ATTR_NAME_PORT_MODE", "ATTR_NAME_RIGHT_PHYS_ENABLED",
-         {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_OTHER"}}, "ATTR_VALUE_DRIVE_TYPE_HBA_MODE",
+        {"C:4",
+         {},
+         "ATTR_NAME_PORT_MODE",
+         "ATTR_NAME_RIGHT_PHYS_ENABLED",
+         {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_OTHER"}},
+         "ATTR_VALUE_DRIVE_TYPE_HBA_MODE",
          {"OPERATION_READ_STORAGE_SYSTEM_INFO", "OPERATION_WRITE_SET_HBA_MODE", "OPERATION_WRITE_CREATE_ARRAY"}},
     };
     for (const Case& c : cases) {
@@ -186,8 +199,8 @@ TEST_F(OperationRules, ArraysSwitchTheirAccelerationPath)
     for (const char* name : {"OPERATION_WRITE_EXPAND_ARRAY", "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION",
                              "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "OPERATION_WRITE_DEVICE_BLINK"})
         array->Offer(name);
-    EXPECT_EQ(ListOf("C:1,A:0"), (Ids{"OPERATION_WRITE_ENABLE_QS_SSD_ORRIN_PATH", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
-                                      "OPERATION_WRITE_DEVICE_BLINK"}));
+    EXPECT_EQ(ListOf("C:1,A:0"), (Ids{"OPERATION_WRITE_ENABLE_QS_SSD_ORRIN_PATH",
+                                      "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "OPERATION_WRITE_DEVICE_BLINK"}));
     array->Set("ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH");
     EXPECT_EQ(ListOf("C:1,A:0")[0], "OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH");
 
@@ -238,9 +251,7 @@ TEST_F(OperationRules, SeveralDrivesAreErasedTogether)
 TEST_F(OperationRules, IdentifiableDriveKinds)
 {
     using VWDOPL::GetIdentifiableDriveKinds;
-    const auto drive = [](const char* type) {
-        return MakeTestDevice(kDrive, {{"ATTR_NAME_DRIVE_TYPE", type}});
-    };
+    const auto drive = [](const char* type) { return MakeTestDevice(kDrive, {{"ATTR_NAME_DRIVE_TYPE", type}}); };
     struct ControllerCase {
         std::vector<const char*> driveTypes;
         bool transient;
@@ -269,8 +280,8 @@ TEST_F(OperationRules, IdentifiableDriveKinds)
         std::size_t data, transient, spares;
         unsigned int kinds;
     };
-    for (const ArrayCase& c : {ArrayCase{0, 0, 0, 0}, ArrayCase{2, 0, 1, 6}, ArrayCase{2, 1, 0, 10},
-                               ArrayCase{2, 2, 0, 8}}) {
+    for (const ArrayCase& c :
+         {ArrayCase{0, 0, 0, 0}, ArrayCase{2, 0, 1, 6}, ArrayCase{2, 1, 0, 10}, ArrayCase{2, 2, 0, 8}}) {
         const TestDevice array = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY");
         const auto members = [&](const char* name, std::size_t count) {
             if (count == 0)
