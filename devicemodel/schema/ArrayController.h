@@ -60,6 +60,13 @@ public:
     bool AddChildEntry(Core::DevicePtr child) override;
     Core::OperationReturn AcceptOperation(Core::VisitorDevice& operation) override;
 
+    // Gives every RAID 0 logical drive the spare drives of its array in its
+    // configuration, or none with `clear` (the arrays keep theirs): a sense
+    // and a write per drive. Failed drives and drives of other levels are
+    // left alone. Commands run only while `result` is a success, so the
+    // first failure is kept and later drives are left as they were.
+    void UpdateRaid0SpareMaps(Core::OperationReturn& result, bool clear);
+
 private:
     std::string key_;
     bool raid5Allowed_ = true;

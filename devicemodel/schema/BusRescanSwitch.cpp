@@ -1,5 +1,7 @@
 #include "devicemodel/schema/BusRescanSwitch.h"
 
+#include "devicemodel/sysmod/TransportInterfaces.h"
+
 #include <atomic>
 
 namespace Schema {
@@ -19,6 +21,14 @@ bool IsBusRescanEnabled()
 void SetBusRescanEnabled(bool enabled)
 {
     busRescanEnabled.store(enabled);
+}
+
+void RescanControllerBus(const Core::DevicePtr& controller)
+{
+    if (IsBusRescanEnabled() && controller) {
+        if (auto* scsi = dynamic_cast<Interface::SysMod::SCSIDevice*>(controller.get()))
+            scsi->RescanBus();
+    }
 }
 
 bool IsDiscoveryBusRescanEnabled()

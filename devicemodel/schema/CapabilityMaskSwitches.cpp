@@ -10,19 +10,96 @@ std::atomic<bool> encryptionSupport{true};
 std::atomic<bool> sanitizeSupport{true};
 std::atomic<bool> orrinCacheSupport{true};
 std::atomic<bool> orrinPathSupport{true};
+std::atomic<bool> anySepFlash{true};
 std::atomic<bool> experimental{false};
 std::atomic<bool> controllerInfoRead{false};
+std::atomic<bool> tkv{false};
+std::atomic<bool> offline{false};
+std::atomic<bool> acousticDebug{false};
+std::atomic<bool> yarwickDebug{false};
+std::atomic<bool> scripting{false};
+std::atomic<bool> scriptingSplitJoin{false};
 
 } // namespace
 
-bool IsExperimentalEnabled()
+bool IsExperimentalCapabilityMaskEnabled()
 {
     return experimental.load();
 }
 
-void SetExperimentalEnabled(bool enabled)
+void SetExperimentalCapabilityMaskEnabled(bool enabled)
 {
     experimental.store(enabled);
+}
+
+bool IsTkvCapabilityMaskEnabled()
+{
+    return tkv.load();
+}
+
+void SetTkvCapabilityMaskEnabled(bool enabled)
+{
+    tkv.store(enabled);
+}
+
+bool IsOfflineCapabilityMaskEnabled()
+{
+    return offline.load();
+}
+
+void SetOfflineCapabilityMaskEnabled(bool enabled)
+{
+    offline.store(enabled);
+}
+
+bool IsAcousticDebugCapabilityMaskEnabled()
+{
+    return acousticDebug.load();
+}
+
+void SetAcousticDebugCapabilityMaskEnabled(bool enabled)
+{
+    acousticDebug.store(enabled);
+}
+
+bool IsYarwickDebugCapabilityMaskEnabled()
+{
+    return yarwickDebug.load();
+}
+
+void SetYarwickDebugCapabilityMaskEnabled(bool enabled)
+{
+    yarwickDebug.store(enabled);
+}
+
+bool IsScriptingCapabilityMaskEnabled()
+{
+    return scripting.load();
+}
+
+void SetScriptingCapabilityMaskEnabled(bool enabled)
+{
+    scripting.store(enabled);
+}
+
+bool IsScriptingSplitJoinCapabilityMaskEnabled()
+{
+    return scriptingSplitJoin.load();
+}
+
+void SetScriptingSplitJoinCapabilityMaskEnabled(bool enabled)
+{
+    scriptingSplitJoin.store(enabled);
+}
+
+bool IsAnySepFlashCapabilityMaskEnabled()
+{
+    return anySepFlash.load();
+}
+
+void SetAnySepFlashCapabilityMaskEnabled(bool enabled)
+{
+    anySepFlash.store(enabled);
 }
 
 bool IsControllerInfoReadEnabled()
@@ -77,10 +154,12 @@ void SetOrrinPathSupportEnabled(bool enabled)
 
 void ResetCapabilityMaskSwitchesForTests()
 {
-    for (std::atomic<bool>* flag : {&encryptionSupport, &sanitizeSupport, &orrinCacheSupport, &orrinPathSupport})
+    for (std::atomic<bool>* flag : {&encryptionSupport, &sanitizeSupport, &orrinCacheSupport, &orrinPathSupport,
+                                    &anySepFlash})
         flag->store(true);
-    experimental.store(false);
-    controllerInfoRead.store(false);
+    for (std::atomic<bool>* flag : {&experimental, &controllerInfoRead, &tkv, &offline, &acousticDebug, &yarwickDebug,
+                                    &scripting, &scriptingSplitJoin})
+        flag->store(false);
 }
 
 } // namespace Schema

@@ -6,6 +6,7 @@
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "devicemodel/schema/DeviceSort.h"
+#include "devicemodel/schema/DevicesBelow.h"
 #include "devicemodel/schema/DiskLabels.h"
 #include "devicemodel/schema/LogicalDriveAttributes.h"
 #include "devicemodel/schema/LogicalDriveConfig.h"
@@ -49,19 +50,6 @@ bool IsPrimaryLun(const Core::Device& drive)
 bool IsCachingArray(const Core::Device& array)
 {
     return array.HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE");
-}
-
-// The devices of the subtree, the root included, that have every attribute.
-DeviceList DevicesBelow(const DevicePtr& root, std::initializer_list<Core::NamedAttribute> criteria)
-{
-    DeviceList found;
-    if (!root)
-        return found;
-    Core::DeviceFinder finder(root);
-    for (const Core::NamedAttribute& criterion : criteria)
-        finder.AddCriterion(criterion);
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return found;
 }
 
 // The logical drives in the subtree, the one that lies last on the disks
@@ -295,14 +283,6 @@ void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controlle
                 SendControllerParameters(controller, bootSlots);
             RestoreDiskLabels(*drive, labels);
         }
-    }
-}
-
-void RescanControllerBus(const DevicePtr& controller)
-{
-    if (IsBusRescanEnabled() && controller) {
-        if (auto* scsi = dynamic_cast<Interface::SysMod::SCSIDevice*>(controller.get()))
-            scsi->RescanBus();
     }
 }
 

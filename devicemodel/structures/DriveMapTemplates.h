@@ -141,6 +141,18 @@ class StructureDriveMapTemplate : public DriveMapTemplateBase<S> {
     static_assert(k == 1 || k == 2 || k == 4 || k == 8, "offset fields are 1, 2, 4 or 8 bytes wide");
 
 public:
+    // An empty map with the layout the controller's limits choose, to be
+    // filled and stored into a structure.
+    explicit StructureDriveMapTemplate(Interface::SysMod::BMICDevice& controller)
+        : StructureDriveMapTemplate(controller, nullptr, 0)
+    {
+    }
+    // The drives of `drives` in that layout; drives beyond it are dropped.
+    StructureDriveMapTemplate(Interface::SysMod::BMICDevice& controller, const DriveMap& drives)
+        : StructureDriveMapTemplate(controller)
+    {
+        this->OrWith(drives);
+    }
     // Any controller data block held in a copy_ptr.
     template <class T>
     StructureDriveMapTemplate(Interface::SysMod::BMICDevice& controller, const Common::copy_ptr<T>& structure)

@@ -604,11 +604,13 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     if (Json::Has(c, "settings")) {
         const json& s = c.at("settings");
         const std::string p = Join(path, "settings");
-        Json::ExpectObject(s, p, {"rebuildPriority", "expandPriority", "queueDepth", "postPromptTimeout"});
+        Json::ExpectObject(s, p,
+                           {"rebuildPriority", "expandPriority", "queueDepth", "postPromptTimeout", "predictiveSpareRebuild"});
         settings.rebuildPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "rebuildPriority", 0, 255, 2));
         settings.expandPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "expandPriority", 0, 255, 1));
         settings.queueDepth = static_cast<std::uint16_t>(Json::GetUInt(s, p, "queueDepth", 0, 0xFFFF, 0));
         settings.postPromptTimeout = static_cast<std::uint8_t>(Json::GetUInt(s, p, "postPromptTimeout", 0, 255, 5));
+        settings.predictiveSpareRebuild = Json::GetBool(s, p, "predictiveSpareRebuild", false);
     }
     if (auto parameters = Json::FindHexBytes(c, path, "parameters")) {
         if (Json::Has(c, "settings")) {

@@ -54,6 +54,7 @@ constexpr FeatureBits kFeatureBits[] = {
     {"enhancedRpi",        "dwEvenMoreControllerFlags", 1u << 23},
     {"ioBypass",           "dwEvenMoreControllerFlags", 1u << 17},
     {"roamingSpares",      "dwEvenMoreControllerFlags", 1u << 18},
+    {"predictiveSpareRebuild", "dwEvenMoreControllerFlags", 1u << 15},
     {"rollback",           "dwEvenMoreControllerFlags", 1u << 22},
     {"rapidRebuild",       "dwEvenMoreControllerFlags", 1u << 29},
     {"gasGauge",           "dwEvenMoreControllerFlags", 1u << 12},

@@ -1,6 +1,7 @@
 #include "platform/sim/ControllerParameters.h"
 
 #include "platform/sim/BoardCatalogue.h"
+#include "platform/sim/SpareRebuildMode.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -13,6 +14,7 @@ std::vector<std::uint8_t> DefaultControllerParameters(const ArrayController& con
     block.Set("bExpandPriority", settings.expandPriority);
     block.Set("wQueueDepth", settings.queueDepth);
     block.Set("bPOSTPromptTimeout", settings.postPromptTimeout);
+    SetPredictiveSpareRebuild(block, settings.predictiveSpareRebuild);
     block.SetText("sHardwareName", MarketingNameOf(controller.codeName));
     block.Finish(controller);
     return block.Bytes();

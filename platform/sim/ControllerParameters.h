@@ -13,6 +13,7 @@ struct ControllerSettings {
     std::uint8_t expandPriority = 1;
     std::uint16_t queueDepth = 0;  // 0: automatic
     std::uint8_t postPromptTimeout = 5;
+    bool predictiveSpareRebuild = false;  // else legacy spares
 };
 
 std::vector<std::uint8_t> DefaultControllerParameters(const ArrayController& controller,

@@ -177,7 +177,7 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
 {
     Json::ExpectObject(e, p,
                        {"id", "vendor", "productId", "serialNumber", "firmware", "sasAddress", "bays",
-                        "componentVersion", "configurationMode", "zoning", "records"});
+                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning", "records"});
     Enclosure enclosure;
     enclosure.id = Json::GetString(e, p, "id", "");
     enclosure.vendor = Json::GetString(e, p, "vendor", "ORRIN");
@@ -197,7 +197,12 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
     if (enclosure.componentVersion.size() != 4) {
         Fail(Join(p, "componentVersion"), "a component version has four characters");
     }
-    enclosure.configurationMode = static_cast<std::uint8_t>(Json::GetUInt(e, p, "configurationMode", 0, 7, 0));
+    // Any byte: a processor may hold modes this system cannot set.
+    enclosure.configurationMode = static_cast<std::uint8_t>(Json::GetUInt(e, p, "configurationMode", 0, 255, 0));
+    if (Json::Has(e, "currentConfigurationMode")) {
+        enclosure.currentConfigurationMode =
+            static_cast<std::uint8_t>(Json::GetUInt(e, p, "currentConfigurationMode", 0, 255, 0));
+    }
     enclosure.zoning = Json::GetBool(e, p, "zoning", false);
     ReadSepRecords(e, p, enclosure.records);
     return enclosure;

@@ -182,7 +182,7 @@ ControllerReply VendorRead(const Enclosure& e, std::span<const std::uint8_t> cdb
     }
     const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
     if (allocation == 4) {
-        return ControllerReply::Data({e.configurationMode, e.configurationMode, 0, 0});
+        return ControllerReply::Data({e.configurationMode, e.currentConfigurationMode.value_or(e.configurationMode), 0, 0});
     }
     if (allocation == 2) {
         return ControllerReply::Data({static_cast<std::uint8_t>(e.zoning ? 2 : 0), 0});

@@ -26,6 +26,9 @@ struct Enclosure {
     // What each component of the box reports as its version (4 digits).
     std::string componentVersion = "0126";
     std::uint8_t configurationMode = 0;  // stored in the processor's NVRAM
+    // The mode in force, which a change of the stored one reaches only at the
+    // next restart; unset: the stored one.
+    std::optional<std::uint8_t> currentConfigurationMode;
     bool zoning = false;
     std::uint32_t expanderAsicRevision = 0x00020001;
     SepRecords records;

@@ -3,6 +3,7 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
+#include "platform/sim/SpareRebuildMode.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
@@ -367,6 +368,9 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     RaidEncoding encoding{};
     if (level.empty() || dataDrives == 0 || !EncodeRaidLevel(level, n, ld.parityGroups, encoding)) {
         return Refuse("RAID level not possible on these drives");
+    }
+    if (const char* why = SpareAssignmentProblem(c, level, ld.spares)) {
+        return Refuse(why);
     }
     ld.faultToleranceMode = encoding.faultToleranceMode;
     ld.distributionMode = encoding.distributionMode;

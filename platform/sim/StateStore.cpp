@@ -125,7 +125,10 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
                     if (e.id == d.key()) {
                         firmware(e.firmware);
                         e.configurationMode = static_cast<std::uint8_t>(
-                            Json::GetUInt(s, dp, "configurationMode", 0, 7, e.configurationMode));
+                            Json::GetUInt(s, dp, "configurationMode", 0, 255, e.configurationMode));
+                        // The processor restarted with the machine: the
+                        // stored mode is in force.
+                        e.currentConfigurationMode.reset();
                         e.zoning = Json::GetBool(s, dp, "zoning", e.zoning);
                     }
                 }

@@ -10,17 +10,13 @@
 #include "devicemodel/operations/create/WriteCreateArray.h"
 #include "devicemodel/operations/create/WriteCreateArrayAndR0.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
+#include "devicemodel/operations/create/ReadSEPSettings.h"
+#include "devicemodel/operations/create/WriteSetSpareMode.h"
+#include "devicemodel/operations/create/WriteSetVolumeMixFlag.h"
 #include "devicemodel/operations/create/WriteSetVolumeVisibility.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kReadSEPConfigurationMode;
-class ReadSEPConfigurationMode : public StubVisit<Schema::VisitorSEP>,
-                                 public StubOperation<kReadSEPConfigurationMode> {};
-
-extern const OperationRow kReadSEPZoning;
-class ReadSEPZoning : public StubVisit<Schema::VisitorSEP>, public StubOperation<kReadSEPZoning> {};
 
 extern const OperationRow kWriteAutoConfigureStorage;
 class WriteAutoConfigureStorage : public StubVisit<Schema::VisitorArrayController>,
@@ -54,16 +50,6 @@ class WriteDeleteSSDCaching : public StubVisit<Schema::VisitorLogicalDrive>,
 extern const OperationRow kWriteManageSSDCaching;
 class WriteManageSSDCaching : public StubVisit<Schema::VisitorLogicalDrive>,
                               public StubOperation<kWriteManageSSDCaching>,
-                              public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetSpareMode;
-class WriteSetSpareMode : public StubVisit<Schema::VisitorArrayController>,
-                          public StubOperation<kWriteSetSpareMode>,
-                          public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetVolumeMixFlag;
-class WriteSetVolumeMixFlag : public StubVisit<Schema::VisitorLogicalDrive>,
-                              public StubOperation<kWriteSetVolumeMixFlag>,
                               public Core::CapabilityPublisher {};
 
 // Creates a caching array through the visit of WriteCreateArray.

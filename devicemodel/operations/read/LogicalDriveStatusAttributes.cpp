@@ -150,7 +150,7 @@ void ReadLogicalDriveInfo::PublishSpareStatusAttributes(Schema::LogicalDrive& lo
                                                         const LogicalDriveStatusBuffer& status)
 {
     const std::uint64_t spare = AnswerField(kLogicalDriveStatusStructure, status, "bSpareStatus");
-    if (Schema::IsExperimentalEnabled())
+    if (Schema::IsExperimentalCapabilityMaskEnabled())
         PublishFlags(logicalDrive, VolumeSpareStatusFlags(), spare);
     const Core::DevicePtr controller = Core::FindOwningController(logicalDrive.GetSharedThis());
     if (controller && controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",

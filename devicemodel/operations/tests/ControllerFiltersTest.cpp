@@ -3,6 +3,7 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/operations/create/FilterControllerStatusHBAMode.h"
 #include "devicemodel/operations/discovery/DiscoverArray.h"
+#include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/flash/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/FailedArrayController.h"
@@ -83,6 +84,36 @@ TEST(ControllerStatusFilter, JudgesEveryDeviceByItsController)
     // A device without a controller is not offered, and nothing fails.
     Core::DevicePtr alone(new Schema::PhysicalDrive("pd", 1, 2));
     EXPECT_FALSE(FilterControllerStatusNoEncryptionLockoutCheck().Apply(alone).IsAvailable());
+}
+
+TEST(ControllerStatusFilter, AddsTheEncryptionLockoutAfterTheStatus)
+{
+    const char* locked = "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE";
+    const struct {
+        Attributes controller;
+        const char* reason;
+    } cases[] = {
+        {kOk, "-"},
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}, {"ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", locked}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED"},
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+          {"ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE"}},
+         "-"},
+        // The status reason alone, without the lockout.
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_OK"}, {"ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", locked}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK"},
+    };
+    for (const auto& c : cases) {
+        SmallTree tree;
+        tree.Set(tree.controller, c.controller);
+        const Core::FilterReturn answer = FilterControllerStatus().Apply(tree.drive);
+        EXPECT_EQ(ReasonOf(answer), c.reason);
+        if (std::string(c.reason) == "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED") {
+            EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
+                      "The controller is locked due to a missing Encryption boot password - "
+                      "(pBootPasswordStatus->wStatus & BIT1)");
+        }
+    }
 }
 
 TEST(HbaModeFilter, RefusesHbaModeAndMismatchedPorts)

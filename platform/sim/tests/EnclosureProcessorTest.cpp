@@ -158,14 +158,15 @@ TEST_F(EnclosureProcessorTest, ModesAreSetByModelAndKept)
     auto write = [&](std::uint64_t address, std::uint8_t value) {
         return CsmiSsp(path, 0, address, {0x27, 0, value, 0, 0, 0, 0x10, 0, 0, 0}, kOut, {}).scsiStatus;
     };
-    EXPECT_EQ(read(rear, 4)[0], 0);
+    // Stored and in force apart until the next restart.
+    EXPECT_EQ(read(rear, 4), (std::vector<std::uint8_t>{3, 1, 0, 0}));
     EXPECT_EQ(write(rear, 5), 0);  // SXB12: the configuration mode
-    EXPECT_EQ(read(rear, 4), (std::vector<std::uint8_t>{5, 5, 0, 0}));
+    EXPECT_EQ(read(rear, 4), (std::vector<std::uint8_t>{5, 1, 0, 0}));
     EXPECT_EQ(write(rear, 9), 2);  // modes 0 to 7
     EXPECT_EQ(write(front, 2), 0);  // SXB24 G2: zoning
     EXPECT_EQ(read(front, 2), (std::vector<std::uint8_t>{2, 0}));
     Restart();
-    EXPECT_EQ(read(rear, 4)[0], 5);
+    EXPECT_EQ(read(rear, 4), (std::vector<std::uint8_t>{5, 5, 0, 0}));
     EXPECT_EQ(read(front, 2)[0], 2);
 }
 

@@ -329,7 +329,7 @@ TEST_F(LogicalDriveRead, SpareFlagsOnlyWithExperimentalFeatures)
     Open();
     const Core::DevicePtr drive = Volume("1", 0);
     EXPECT_FALSE(drive->HasAttribute("ATTR_NAME_VOLUME_SPARE_STATUS_DESIGNATED"));
-    Schema::SetExperimentalEnabled(true);
+    Schema::SetExperimentalCapabilityMaskEnabled(true);
     ASSERT_TRUE(ReadAlone(drive).IsSuccess());
     EXPECT_TRUE(drive->IsAttributeTrue("ATTR_NAME_VOLUME_SPARE_STATUS_DESIGNATED"));
     EXPECT_TRUE(drive->IsAttributeTrue("ATTR_NAME_VOLUME_SPARE_STATUS_REBUILDING"));
