@@ -1,6 +1,7 @@
 #include "platform/sim/DriveStatusAnswers.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/DriveConnectorMode.h"
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
 
@@ -101,6 +102,7 @@ void FillDriveStatusDetails(StructureBlock& status, const ArrayController& contr
     const RedundantPaths& paths = DrivePaths(details, box);
     FillPaths(status, paths);
     FillConnectors(status, controller, drive, paths);
+    FillDriveConnectorMode(status, details);
     const std::string longName = box != nullptr && !box->details.longConnectorName.empty()
                                      ? box->details.longConnectorName
                                      : drive.port;

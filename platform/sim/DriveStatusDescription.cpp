@@ -1,5 +1,6 @@
 #include "platform/sim/DriveStatusDescription.h"
 
+#include "platform/sim/DriveConnectorMode.h"
 #include "platform/sim/DriveWearAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/JsonFields.h"
@@ -39,7 +40,7 @@ std::vector<const char*> DriveStatusFieldNames()
     return {"stamped",         "failedByPredictiveSpare",  "predictiveFailure",         "ncqEnabled",
             "tvxSupport",      "unsupportedConfiguration", "rapidParityInitialization", "minimumFirmware",
             "maskedFromHba",   "paths",                    "activePath",                "erase",
-            "sanitizingPercent", "logicalBlocksPerPhysicalBlock", "security"};
+            "sanitizingPercent", "logicalBlocksPerPhysicalBlock", "security", kDriveConnectorModeField};
 }
 
 void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDetails& details)
@@ -64,11 +65,13 @@ void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDeta
         details.sanitizingPercent =
             static_cast<std::uint8_t>(Json::GetUInt(d, p, "sanitizingPercent", 0, 99, 0));
     ReadDriveSecurity(d, p, details.security);
+    ReadDriveConnectorMode(d, p, details);
 }
 
 void WriteDriveStatusDetails(const DriveStatusDetails& details, json& value)
 {
     WriteDriveSecurity(details.security, value);
+    WriteDriveConnectorMode(details, value);
     const DriveStatusDetails defaults;
     if (details.stamped != defaults.stamped)
         value["stamped"] = details.stamped;

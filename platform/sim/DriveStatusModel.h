@@ -32,6 +32,7 @@ struct DriveStatusDetails {
     std::optional<ControllerErase> erase;
     std::optional<std::uint8_t> sanitizingPercent;  // a sanitize the drive runs itself
     DriveSecurity security;
+    std::optional<std::uint8_t> connectorMode;  // DriveConnectorMode.h
 };
 
 } // namespace Sim

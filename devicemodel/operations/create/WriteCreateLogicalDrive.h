@@ -19,6 +19,10 @@ class WriteCreateLogicalDrive : public StubVisit<Schema::VisitorArray>,
                                 public Core::CapabilityPublisher,
                                 public LogicalDriveUndoCommand {
 public:
+    // The parameters of a new volume on the array (VolumeCreationCapability.h);
+    // empty for another device or an array outside an array controller.
+    Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device> device) override;
+
     bool Undo() override { return DeleteRecordedDrive(); }
     bool Redo() override { return CreateRecordedDrive(); }
     // "Create Logical Drive " and the recorded drive number.

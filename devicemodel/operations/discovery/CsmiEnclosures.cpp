@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/schema/SEP.h"

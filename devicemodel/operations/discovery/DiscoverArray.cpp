@@ -2,7 +2,7 @@
 
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/create/FilterControllerStatusHBAMode.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"
 #include "devicemodel/operations/flash/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "devicemodel/schema/ArrayController.h"

@@ -3,7 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AdapterLists.h"
 #include "devicemodel/operations/discovery/AdapterRecord.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/ControllerDiscoveryMask.h"
 #include "devicemodel/operations/discovery/ControllerIdentityTables.h"
 #include "devicemodel/operations/discovery/ControllerRecord.h"

@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/DiscoverDriveCage.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/schema/DriveCage.h"
 #include "devicemodel/schema/StorageEnclosure.h"

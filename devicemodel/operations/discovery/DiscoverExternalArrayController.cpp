@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/DiscoverExternalArrayController.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"
 #include "devicemodel/schema/ArrayController.h"

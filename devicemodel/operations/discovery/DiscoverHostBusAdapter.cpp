@@ -4,7 +4,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/operations/discovery/AdapterLists.h"
 #include "devicemodel/operations/discovery/AdapterRecord.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/sysmod/DeviceAddress.h"
 

@@ -2,7 +2,7 @@
 
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/ReenumerateContext.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/LogicalDrive.h"

@@ -1,6 +1,6 @@
 #include "devicemodel/operations/discovery/DiscoverNonOrrinArrayPhysicalDrive.h"
 
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/CsmiEnclosures.h"
 #include "devicemodel/operations/discovery/NonArrayDriveIdentification.h"
 #include "devicemodel/schema/HostBusAdapter.h"

@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/DiscoverPhy.h"
 
 #include "devicemodel/core/OperationHelpers.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/schema/DeviceAddressFields.h"
 #include "devicemodel/schema/Expander.h"

@@ -3,7 +3,7 @@
 #include "common/ProductData.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"

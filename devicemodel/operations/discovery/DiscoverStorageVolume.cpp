@@ -1,7 +1,7 @@
 #include "devicemodel/operations/discovery/DiscoverStorageVolume.h"
 
 #include "common/TextConversion.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/DiskExtent.h"
 #include "devicemodel/schema/HostBusAdapter.h"

@@ -2,7 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/BoxScan.h"
 #include "devicemodel/operations/discovery/LogicalDriveScan.h"

@@ -124,6 +124,13 @@ bool IsStub(const Core::DeviceOperation& operation)
     return dynamic_cast<StubFilter*>(operation.pFilterImpl().get()) != nullptr;
 }
 
+// Stubs derived from a built class: they run its visit already, while their
+// own filter and parameters wait to be built.
+bool SharesBuiltVisit(const std::string& className)
+{
+    return className == "WriteCreateCachingArray";
+}
+
 class CatalogueTest : public testing::TestWithParam<CatalogueCase> {};
 
 TEST_P(CatalogueTest, ClassIsAsCatalogued)
@@ -154,7 +161,10 @@ TEST_P(CatalogueTest, StubReachesItsServedClassesOnly)
     for (const FixtureDevice& fixture : OneDeviceOfEveryClass()) {
         SCOPED_TRACE(fixture.servedAs);
         Core::OperationReturn result = operation->visit(*fixture.device);
-        if (row.ownVisit || served.count(fixture.servedAs) != 0) {
+        if (SharesBuiltVisit(row.className) && served.count(fixture.servedAs) != 0) {
+            EXPECT_NE(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
+                      "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_IMPLEMENTED");
+        } else if (row.ownVisit || served.count(fixture.servedAs) != 0) {
             EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
             EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
                       "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_IMPLEMENTED");

@@ -1,5 +1,6 @@
 #pragma once
-// How a discovery hands what it found to the parent it runs on.
+// How a discovery, or an operation that builds a device, hands the device to
+// its parent.
 #include "devicemodel/core/Device.h"
 
 namespace Operations {

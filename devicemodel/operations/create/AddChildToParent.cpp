@@ -1,4 +1,4 @@
-#include "devicemodel/operations/discovery/AddChildToParent.h"
+#include "devicemodel/operations/create/AddChildToParent.h"
 
 namespace Operations {
 
