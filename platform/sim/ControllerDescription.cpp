@@ -534,7 +534,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
-                        "performanceMonitoring", "debugLogs", "externalControllers"});
+                        "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -622,6 +622,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     }
 
     ReadControllerFeatures(c, path, controller);
+    ReadStripeLimits(c, path, controller.stripeLimits);
     ReadPorts(c, path, controller, adapterIndex);
     ReadBoxes(c, path, controller);
     ReadDrives(c, path, controller, adapterIndex);
@@ -668,6 +669,7 @@ json WriteControllerDescription(const ArrayController& controller)
     WriteControllerStatus(controller, c);
     c["parameters"] = Json::ToHex(controller.parameters);
     WriteControllerFeatures(controller, c);
+    WriteStripeLimits(controller.stripeLimits, c);
     c["ports"] = json::array();
     for (const auto& port : controller.ports) {
         json entry = {{"name", port.name},

@@ -118,10 +118,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     // Each box's own bus map tells which drives sit in it.
     b.Set("bDrivesPerBus", 0);
     b.Set("bPCISlot", adapter.slot.value_or(0) & 0xFF);
-    b.Set("dwMaximumSafeFullStripeSizeMB", 1024);
-    b.Set("wMaximumRAID01StripeSize", 1024);
-    b.Set("wMaximumRAID45StripeSize", 1024);
-    b.Set("wMaximumRAID6StripeSize", 1024);
+    FillStripeLimits(b, c.stripeLimits);
     b.SetText("sVendorID", "ORRIN");
     b.SetText("sProductID", c.productId);
     b.SetText("sPartNumber", c.partNumber);

@@ -5,6 +5,7 @@
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
 #include "platform/sim/ControllerSasModel.h"
+#include "platform/sim/ControllerStripeLimits.h"
 #include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/DebugLogModel.h"
 #include "platform/sim/EnclosureModel.h"
@@ -166,6 +167,7 @@ struct ArrayController {
     // through the feature bits of IDENTIFY CONTROLLER.
     std::vector<std::string> features;
     std::vector<IdentifyOverride> identifyOverrides;
+    StripeLimits stripeLimits;
     std::uint8_t temperature = 45;
     std::uint32_t powerMilliwatts = 9500;
     std::uint32_t powerMode = 3;

@@ -92,7 +92,8 @@ TEST_F(CreationMachine, RefusedSetsLeaveEveryDriveAsItWas)
         // A spare, and a drive of another array.
         {"default", "1", {8, 6}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
         {"default", "1", {0}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
-        {"test", "2", {1, 0}, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE"},
+        // SAS drives on a controller that reports unsupported ones.
+        {"test", "2", {0}, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE"},
         {"test",
          "1",
          {0, 1, 2, 3, 4},
@@ -137,6 +138,30 @@ TEST_F(CreationMachine, DriveCountUpToTheLimitAndTheAcceleratedPath)
     EXPECT_EQ(cache->GetValueFor("ATTR_NAME_ARRAY_TYPE"), "ATTR_VALUE_ARRAY_TYPE_CACHE");
     EXPECT_EQ(Outcome(RunWithDrives(other, Core::DeviceOperationPtr(new WriteCreateCachingArray), {0, 1})),
               "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE");
+}
+
+TEST_F(CreationMachine, CreationFeaturesOfTheSimulatedControllers)
+{
+    const struct {
+        const char* slot;
+        const char* attribute;
+    } cases[] = {
+        {"1", "ATTR_NAME_IO_BYPASS_SUPPORTED"},
+        {"1", "ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_SUPPORTED"},
+        {"2", "ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES"},
+        {"4", "ATTR_NAME_HBA_MODE_ENABLED"},
+    };
+    for (const auto& c : cases) {
+        Core::DevicePtr controller = Discover(TestMachinePath(), c.slot);
+        ASSERT_TRUE(controller);
+        EXPECT_TRUE(controller->IsAttributeTrue(c.attribute)) << c.slot << " " << c.attribute;
+        EXPECT_FALSE(Discover(TestMachinePath(), "6")->IsAttributeTrue(c.attribute)) << c.attribute;
+    }
+    auto* noRaid5 = dynamic_cast<Schema::ArrayController*>(Discover(TestMachinePath(), "6").get());
+    EXPECT_FALSE(noRaid5->IsRaid5Allowed());
+    Core::DevicePtr mixed = Discover(TestMachinePath(), "3");
+    EXPECT_TRUE(Drive(mixed, 1)->IsAttributeFalse("ATTR_NAME_DRIVE_PORTS_MATCH")) << "its own connector mode";
+    EXPECT_TRUE(Drive(mixed, 0)->IsAttributeTrue("ATTR_NAME_DRIVE_PORTS_MATCH"));
 }
 
 TEST_F(CreationMachine, NewArrayTakesTheLowestFreeNumber)
