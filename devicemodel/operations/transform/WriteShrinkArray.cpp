@@ -2,7 +2,6 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
-#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
@@ -51,13 +50,25 @@ DriveLimits LimitsOf(const Core::DeviceList& volumes, std::uint16_t n, bool remo
     return l;
 }
 
+// The array's data drives: the physical drives of its controller whose
+// numbers its data-drive map holds (what its data-drive association links).
 Core::DeviceList DataDrivesOf(Core::Device& array)
 {
+    Core::DeviceList members;
+    auto* schemaArray = dynamic_cast<Schema::Array*>(&array);
+    Core::DevicePtr controller = Core::FindOwningController(array.GetSharedThis());
+    if (schemaArray == nullptr || !controller)
+        return members;
     Core::DeviceList drives;
-    if (Core::DeviceAssociationPtr data = array.GetAssociation("ASSOCIATION_DATA_DRIVE"))
-        for (auto it = data->DevicesBegin(); it != data->DevicesEnd(); ++it)
-            drives.PushBack(*it);
-    return drives;
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    finder.Find(drives, Core::DeviceFinder::Subtree);
+    for (const Core::DevicePtr& drive : drives) {
+        auto* physical = dynamic_cast<Schema::PhysicalDrive*>(drive.get());
+        if (physical != nullptr && schemaArray->GetDataDriveMap().IsSet(physical->GetDriveNumber()))
+            members.PushBack(drive);
+    }
+    return members;
 }
 
 Common::shared_ptr<Core::Capability> ShrinkTypeInstance(Core::Device& array, bool removeGroups, bool isDefault, Core::Capability& root)
