@@ -52,12 +52,16 @@ void Assign(DriveMap& target, const DriveMap& source)
     target.OrWith(source);
 }
 
-// 0 when the level has no data-drive count for these drives.
+// 0 when the level gives no data-drive count for these drives. The count
+// written for some invalid combinations is kept (a mirror of two drives
+// named RAID 1+0 still has one data drive), unless it cannot be one: RAID 5
+// on no drives would wrap around.
 std::uint16_t DataDrivesFor(const std::string& raid, const DriveMap& drives, std::uint8_t groups)
 {
+    const auto count = static_cast<std::uint16_t>(drives.CountDrives());
     std::uint16_t data = 0;
-    Schema::GetDataDriveCountForRaid(raid, static_cast<std::uint16_t>(drives.CountDrives()), groups, data);
-    return data;
+    Schema::GetDataDriveCountForRaid(raid, count, groups, data);
+    return data <= count ? data : 0;
 }
 
 std::string FirstDefaultStripe(const Common::shared_ptr<Core::Capability>& raidClass, const char* raid, bool& found)
