@@ -4,6 +4,7 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/transform/ArrayDriveCounts.h"
+#include "devicemodel/operations/transform/TransformationFilters.h"
 #include "devicemodel/operations/transform/VirtualArray.h"
 #include "devicemodel/operations/transform/WriteExpandArray.h"
 #include "devicemodel/operations/transform/WriteShrinkArray.h"
@@ -159,6 +160,62 @@ TEST_F(ArrayTransform, ShrinkMirrorByPairsOnly)
     const Core::OperationReturn byTwo = Run(controller, Shrink("ATTR_VALUE_SHRINK_TYPE_ORIGINAL"), {2, 3});
     EXPECT_EQ(Outcome(byTwo), "ok");
     EXPECT_EQ(ConfigurationCommands("shrink"), (Commands_{"50:0", "54:0"}));
+}
+
+// The shared filters on a discovered array, with one attribute changed at a
+// time; the first failing test decides.
+TEST_F(ArrayTransform, SharedFiltersRefuseWithTheirReason)
+{
+    using Attribute = std::pair<const char*, const char*>;
+    const struct {
+        const char* on;  // "array", "volume" or "controller"
+        std::vector<Attribute> attributes;
+        const char* capable;    // FilterTransformationCapable
+        const char* ldStatus;   // FilterArrayLDStatus
+        const char* transform;  // FilterArrayLDTransformStatus
+    } cases[] = {
+        {"array", {}, "-", "-", "-"},
+        {"array",
+         {{"ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING", "-", "-"},
+        {"controller",
+         {{"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "0"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO", "-", "-"},
+        {"controller",
+         {{"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "0"},
+          {"ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT", "ATTR_VALUE_POWERLESS_TRANSFORMATION_SUPPORT_TRUE"}},
+         "-", "-", "-"},
+        {"volume",
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+         "-", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE", "-"},
+        {"volume",
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY"}},
+         "-", "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT", "-"},
+        {"volume",
+         {{"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS", "ATTR_VALUE_X"}},
+         "-", "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "-"},
+        {"volume",
+         {{"ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM", "ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE"}},
+         "-", "-", "ATTR_VALUE_UNAVAILABLE_REASON_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM"},
+    };
+    auto reason = [](const Core::FilterReturn& answer) {
+        return answer.IsAvailable() ? std::string("-") : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
+    };
+    for (const auto& c : cases) {
+        Core::DevicePtr controller = Discover(MachinePath(), "1");
+        ASSERT_TRUE(controller);
+        Core::DevicePtr array = ArrayOf(controller);
+        Core::DevicePtr target = std::string(c.on) == "array"    ? array
+                                 : std::string(c.on) == "volume" ? Find(array, "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
+                                                                 : controller;
+        for (const Attribute& a : c.attributes)
+            target->SetAttribute(Core::NamedAttribute(a.first, a.second));
+        const std::string name = c.attributes.empty() ? "none" : c.attributes.front().first;
+        EXPECT_EQ(reason(FilterTransformationCapable().Apply(array)), c.capable) << name;
+        EXPECT_EQ(reason(FilterArrayLDStatus().Apply(array)), c.ldStatus) << name;
+        EXPECT_EQ(reason(FilterArrayLDTransformStatus().Apply(array)), c.transform) << name;
+        EXPECT_EQ(reason(FilterArrayTransformationCapable().Apply(array)), c.transform) << name;
+    }
 }
 
 TEST(ArrayDriveCounts, LeastCommonMultipleAndBlocksPerDrive)
