@@ -2,7 +2,9 @@
 // sends, in which order, what the controller then reports, and the refusals
 // that send nothing.
 #include "devicemodel/core/Capability.h"
+#include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
+#include "devicemodel/operations/settings/ExpandFullStripeCheck.h"
 #include "devicemodel/operations/transform/ArrayDriveCounts.h"
 #include "devicemodel/operations/transform/TransformationFilters.h"
 #include "devicemodel/operations/transform/VirtualArray.h"
@@ -215,6 +217,41 @@ TEST_F(ArrayTransform, SharedFiltersRefuseWithTheirReason)
         EXPECT_EQ(reason(FilterArrayLDStatus().Apply(array)), c.ldStatus) << name;
         EXPECT_EQ(reason(FilterArrayLDTransformStatus().Apply(array)), c.transform) << name;
         EXPECT_EQ(reason(FilterArrayTransformationCapable().Apply(array)), c.transform) << name;
+    }
+}
+
+// A mirror of two drives with a 512-block stripe grown to three drives needs
+// a full stripe of 1536 blocks.
+TEST_F(ArrayTransform, OddMirrorExpansionStaysWithinTheSafeFullStripe)
+{
+    const struct {
+        const char* safe;  // null: the controller publishes none
+        const char* cache;
+        const char* outcome;
+        const char* maxDisks;
+    } cases[] = {
+        {"2048", "4096", "ok", ""},
+        {"1024", "4096", "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED", "2"},
+        {"8192", "1024", "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED", "2"},
+        {nullptr, "0", "ok", ""},
+    };
+    for (const auto& c : cases) {
+        Core::DevicePtr controller = Discover(MachinePath(), "2");
+        ASSERT_TRUE(controller);
+        Core::RemoveAttributeByName(*controller, "ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE");
+        if (c.safe != nullptr)
+            controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE", c.safe));
+        controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", c.cache));
+        auto* array = dynamic_cast<Schema::Array*>(ArrayOf(controller).get());
+        ASSERT_NE(array, nullptr);
+        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+        CheckExpandFullStripeSize(*array, controller, 1, result);
+        EXPECT_EQ(Outcome(result), c.outcome) << (c.safe ? c.safe : "none");
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS"), c.maxDisks);
+        // An even total is never limited.
+        Core::OperationReturn even("ATTR_VALUE_STATUS_SUCCESS");
+        CheckExpandFullStripeSize(*array, controller, 2, even);
+        EXPECT_EQ(Outcome(even), "ok");
     }
 }
 
