@@ -2,6 +2,7 @@
 
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/TransformationCommands.h"
 
 namespace Sim {
 
@@ -92,6 +93,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddMaintenanceHandlers(t);
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
+        AddTransformationHandlers(t);
         return t;
     }();
     return table;

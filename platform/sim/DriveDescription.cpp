@@ -177,8 +177,7 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
 {
     Json::ExpectObject(e, p,
                        {"id", "vendor", "productId", "serialNumber", "firmware", "sasAddress", "bays",
-                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning",
-                        "records"});
+                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning", "records"});
     Enclosure enclosure;
     enclosure.id = Json::GetString(e, p, "id", "");
     enclosure.vendor = Json::GetString(e, p, "vendor", "ORRIN");

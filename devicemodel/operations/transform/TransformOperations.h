@@ -7,6 +7,8 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/transform/WriteExpandArray.h"
+#include "devicemodel/operations/transform/WriteShrinkArray.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -15,11 +17,6 @@ extern const OperationRow kWriteDeleteArrayDrive;
 class WriteDeleteArrayDrive : public StubVisit<Schema::VisitorArray>,
                               public StubOperation<kWriteDeleteArrayDrive>,
                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteExpandArray;
-class WriteExpandArray : public StubVisit<Schema::VisitorArray>,
-                         public StubOperation<kWriteExpandArray>,
-                         public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteHealArray;
 class WriteHealArray : public StubVisit<Schema::VisitorArray>,
@@ -61,10 +58,6 @@ class WriteReplaceArray : public StubVisit<Schema::VisitorArray>,
                           public StubOperation<kWriteReplaceArray>,
                           public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteShrinkArray;
-class WriteShrinkArray : public StubVisit<Schema::VisitorArray>,
-                         public StubOperation<kWriteShrinkArray>,
-                         public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSplitArray;
 class WriteSplitArray : public StubVisit<Schema::VisitorArray>,

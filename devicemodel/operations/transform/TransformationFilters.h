@@ -1,0 +1,35 @@
+#pragma once
+// Availability tests shared by the operations that transform an array or its
+// logical drives. Each reads the tree as it is at the call; the device is an
+// array or a logical drive (whose "logical drives" are then itself).
+#include "devicemodel/core/Filter.h"
+
+namespace Operations {
+
+// The array is not already transforming, no volume's encryption state holds
+// it, the device is configured and the controller has transformation memory.
+class FilterTransformationCapable : public Core::Filter {
+public:
+    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
+};
+
+// No volume's full stripe is too large for the transformation memory.
+class FilterArrayTransformationCapable : public Core::Filter {
+public:
+    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
+};
+
+// No volume has failed, none is locked out by encryption, and no
+// data-encryption-key backup or restore is running.
+class FilterArrayLDStatus : public Core::Filter {
+public:
+    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
+};
+
+// The same test as FilterArrayTransformationCapable, worded per volume.
+class FilterArrayLDTransformStatus : public Core::Filter {
+public:
+    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
+};
+
+} // namespace Operations
