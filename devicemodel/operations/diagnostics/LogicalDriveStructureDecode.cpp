@@ -124,6 +124,22 @@ void AddExtendedBitmap(const Fields& fields, const View& view, const char* name,
     AddDriveBits(AddExtendedMember(fields, view, name, offsetField, unit), view.Bytes(), view.GetLength());
 }
 
+// One index entry per member drive with a count, warning where it is not 0.
+// The member set covers drives 0 to 127 only.
+template <class CountOf>
+void AddRemapCounts(const Core::SharedAttributeComposite& entry, const DriveBitmap128& members,
+                    std::uint64_t entryCount, CountOf countOf)
+{
+    for (std::uint64_t drive = 0; drive < entryCount && drive < DriveBitmap128::GetBitCount(); ++drive) {
+        if (!members.IsSet(drive))
+            continue;
+        Core::AttributeMap keys = AssociationOf(static_cast<std::uint16_t>(drive));
+        if (countOf(drive) != 0)
+            keys["ATTR_NAME_STATUS"] = "ATTR_VALUE_STATUS_WARNING";
+        AddIndexEntry(entry, static_cast<std::uint16_t>(drive), keys);
+    }
+}
+
 bool HasExtendedMaps(Interface::SysMod::BMICDevice& transport)
 {
     return transport.GetMaxPhysicalDevices() > kDirectMapPhysicalDrives;
@@ -161,16 +177,8 @@ void DecodeExtendedStatusMaps(const Fields& status, Interface::SysMod::BMICDevic
 
     const DriveMaps::RemapCount remapCount(transport, bytes.data(), bytes.size());
     AddExtendedMember(status, remapCount, "wExtendedRemapCount", "wOffsetToExtendedRemapCount", ExtendedSize::Entries);
-    const Core::SharedAttributeComposite remapEntry = status.Member("wExtendedRemapCount");
-    // The member set covers drives 0 to 127 only.
-    for (std::uint64_t i = 0; i < remapCount.GetEntryCount() && i < DriveBitmap128::GetBitCount(); ++i) {
-        if (!members.IsSet(i))
-            continue;
-        Core::AttributeMap keys = AssociationOf(static_cast<std::uint16_t>(i));
-        if (ReadWord(remapCount.GetWordItem(i)) != 0)
-            keys["ATTR_NAME_STATUS"] = "ATTR_VALUE_STATUS_WARNING";
-        AddIndexEntry(remapEntry, static_cast<std::uint16_t>(i), keys);
-    }
+    AddRemapCounts(status.Member("wExtendedRemapCount"), members, remapCount.GetEntryCount(),
+                   [&remapCount](std::uint64_t drive) { return ReadWord(remapCount.GetWordItem(drive)); });
 
     AddExtendedBitmap(status, DriveMaps::RedundantPathFailureMap(transport, bytes.data(), bytes.size()),
                       "bExtendedRedundantPathFailureMap", "wOffsetToExtendedRedundantPathFailureMap",
@@ -251,15 +259,8 @@ void DecodeLogicalDriveStatus(const WalkedStructure& walked, Interface::SysMod::
     status.DriveBits("pbBigDriveFailureMap");
 
     const std::span<const std::uint8_t> remapCounts = status.Bytes("pwBigRemapCount");
-    const Core::SharedAttributeComposite remapEntry = status.Member("pwBigRemapCount");
-    for (std::uint32_t i = 0; i < DriveBitmap128::GetBitCount(); ++i) {
-        if (!members.IsSet(i))
-            continue;
-        Core::AttributeMap keys = AssociationOf(static_cast<std::uint16_t>(i));
-        if (WordAt(remapCounts, i) != 0)
-            keys["ATTR_NAME_STATUS"] = "ATTR_VALUE_STATUS_WARNING";
-        AddIndexEntry(remapEntry, static_cast<std::uint16_t>(i), keys);
-    }
+    AddRemapCounts(status.Member("pwBigRemapCount"), members, remapCounts.size() / 2,
+                   [remapCounts](std::uint64_t drive) { return WordAt(remapCounts, drive); });
 
     status.DriveBits("pbBigReplacementDriveMap");
     status.DriveBits("pbBigActiveSpareMap");

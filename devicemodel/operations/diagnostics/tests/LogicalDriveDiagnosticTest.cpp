@@ -8,6 +8,7 @@
 #include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/core/tests/AttributeTreePrinter.h"
 #include "devicemodel/operations/diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "devicemodel/operations/diagnostics/tests/DiagnosticRead.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/LogicalDrive.h"
 #include "devicemodel/structures/dumpers/VPDPageDumps.h"
@@ -65,11 +66,7 @@ protected:
 
     static std::pair<Core::OperationReturn, Core::SharedAttributeComposite> Read(const Core::DevicePtr& device)
     {
-        Core::OperationReturn result =
-            device->PerformOperation(Core::DeviceOperationPtr(new Operations::ReadDeviceDiagnosticInfo));
-        const Core::AttributeValue data = result.GetAttribute("ATTR_NAME_DIAGNOSTIC_DATA");
-        const auto* root = data.Held<Core::SharedAttributeComposite>();
-        return {result, root != nullptr ? *root : Core::SharedAttributeComposite()};
+        return DiagnosticsTest::ReadDiagnosticData(device);
     }
 
     static std::vector<std::string> StructureNames(const Core::SharedAttributeComposite& root)
