@@ -6,6 +6,7 @@
 #include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/core/tests/AttributeTreePrinter.h"
 #include "devicemodel/operations/diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "devicemodel/operations/diagnostics/tests/DiagnosticRead.h"
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/structures/SSDWearGaugeDump.h"
 #include "platform/sim/SimulatedMachine.h"
@@ -40,11 +41,7 @@ protected:
     // The result of the read on the device and the tree it carries.
     static std::pair<Core::OperationReturn, Core::SharedAttributeComposite> Read(const Core::DevicePtr& device)
     {
-        Core::OperationReturn result =
-            device->PerformOperation(Core::DeviceOperationPtr(new Operations::ReadDeviceDiagnosticInfo));
-        const Core::AttributeValue data = result.GetAttribute("ATTR_NAME_DIAGNOSTIC_DATA");
-        const auto* root = data.Held<Core::SharedAttributeComposite>();
-        return {result, root != nullptr ? *root : Core::SharedAttributeComposite()};
+        return DiagnosticsTest::ReadDiagnosticData(device);
     }
 
     // The first line of a device's tree: its type and unique identifier.
