@@ -38,8 +38,8 @@ public:
         AnnotateMember(Member(member), attribute, value, status);
     }
 
-    // The decimal size of a size field; 32-bit arithmetic, as the sizes are
-    // reported.
+    // The decimal text of a size field times its unit (2048 with shift
+    // factor 10, else 2); FFFFh times 2048 still fits the 32 bits used.
     std::string SizeText(const char* member) const
     {
         const std::uint32_t multiplier = Field("bMemorySizeShiftFactor") == 10 ? 2048 : 2;
@@ -63,11 +63,6 @@ void AddAcceleratorBit(const Core::SharedAttributeComposite& member, std::uint16
     AppendEntry(member, "ATTR_NAME_BIT_POSITION", map);
 }
 
-bool Listed(const Interface::SysMod::StringSet& drives, std::uint32_t drive)
-{
-    return drives.Contains(Common::UInt16ToString(static_cast<unsigned short>(drive)));
-}
-
 const char* DisableCodeStatus(std::uint16_t code)
 {
     const auto critical = CriticalCacheDisableCodes();
@@ -82,12 +77,12 @@ void RecordExtendedMap(Interface::SysMod::BMICDevice& transport, const CacheReco
 {
     const DriveMaps::CacheDisabledMap map(transport, data);
     const std::uint64_t bits = map.GetEntryCount();
-    AddHandBuiltMember(entry, "bExtendedCacheDisabledMap", "BYTE []", bits,
-                       static_cast<unsigned short>(record.Field("wOffsetToExtendedCacheDisabledMap")),
-                       FormatByteValues(map.Bytes(), map.GetLength()));
-    const Core::SharedAttributeComposite member = record.Member("bExtendedCacheDisabledMap");
+    const Core::SharedAttributeComposite member =
+        AddHandBuiltMember(entry, "bExtendedCacheDisabledMap", "BYTE []", bits,
+                           static_cast<unsigned short>(record.Field("wOffsetToExtendedCacheDisabledMap")),
+                           FormatByteValues(map.Bytes(), map.GetLength()));
     for (std::uint32_t drive = 0; drive < bits; ++drive) {
-        if (Listed(drives, drive))
+        if (HasLogicalDrive(drives, drive))
             AddAcceleratorBit(member, static_cast<std::uint16_t>(drive), map.IsSet(drive));
     }
 }
@@ -109,7 +104,7 @@ void DumpCacheConfigStatus(Core::DeviceOperation& operation, Interface::SysMod::
     const std::uint64_t disabledMap = record.Field("dwCacheDisabledMap");
     const Core::SharedAttributeComposite mapMember = record.Member("dwCacheDisabledMap");
     for (std::uint32_t drive = 0; drive < kFixedDrives; ++drive) {
-        if (Listed(drives, drive))
+        if (HasLogicalDrive(drives, drive))
             AddAcceleratorBit(mapMember, static_cast<std::uint16_t>(drive), (disabledMap >> drive & 1) != 0);
     }
 

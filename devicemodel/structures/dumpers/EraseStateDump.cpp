@@ -25,8 +25,8 @@ struct EraseArray {
 };
 
 template <class T>
-void RecordArray(Core::DeviceOperation& operation, const Core::SharedAttributeComposite& entry, const DriveMap& view,
-                 const EraseArray& array, const Common::copy_ptr<T>& data)
+void RecordArray(const Core::SharedAttributeComposite& entry, const DriveMap& view, const EraseArray& array,
+                 const Common::copy_ptr<T>& data)
 {
     const std::uint64_t words = view.GetLength() / 2;
     // The view's bytes are little-endian words; copied to host words for the
@@ -35,8 +35,8 @@ void RecordArray(Core::DeviceOperation& operation, const Core::SharedAttributeCo
     for (std::uint64_t i = 0; i < words; ++i)
         values[i] = ReadWord(view.GetWordItem(i));
     const auto offset = static_cast<unsigned int>(ReadStructureField(kStructure, array.offsetField, data));
-    AddHandBuiltMember(entry, array.member, "WORD []", words, offset, FormatWordValues(values.data(), words * 2));
-    const Core::SharedAttributeComposite member = FindStructureMember(operation, entry, array.member);
+    const Core::SharedAttributeComposite member =
+        AddHandBuiltMember(entry, array.member, "WORD []", words, offset, FormatWordValues(values.data(), words * 2));
     // The controller's maximum may pass the view's words (or be FFFFh):
     // indexes beyond them are not read.
     const std::uint64_t maximum = ReadStructureField(kStructure, array.maximumField, data);
@@ -68,6 +68,6 @@ void DumpEraseState(Core::DeviceOperation& operation, Interface::SysMod::BMICDev
                                              "wMaximumPhysicalDevicesSupported", MakeDeviceNumberAttribute};
     static constexpr EraseArray kLogical = {"wLogicalDriveEraseState", "wOffsetToLogicalDriveEraseState",
                                             "wMaximumLogicalDevicesSupported", MakeLogicalDriveNumberAttribute};
-    RecordArray(operation, entry, DriveMaps::PhysicalDriveEraseState(transport, data), kPhysical, data);
-    RecordArray(operation, entry, DriveMaps::LogicalDriveEraseState(transport, data), kLogical, data);
+    RecordArray(entry, DriveMaps::PhysicalDriveEraseState(transport, data), kPhysical, data);
+    RecordArray(entry, DriveMaps::LogicalDriveEraseState(transport, data), kLogical, data);
 }

@@ -1,11 +1,11 @@
 #include "devicemodel/structures/dumpers/ExpansionAbilityDump.h"
 
-#include "common/TextConversion.h"
 #include "devicemodel/schema/LogicalDriveValueTexts.h"
 #include "devicemodel/structures/DiagnosticTree.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/ValueText.h"
 #include "devicemodel/structures/dumpers/ControllerStatusTables.h"
+#include "devicemodel/structures/dumpers/LogicalDriveNumbers.h"
 #include "devicemodel/structures/dumpers/StructureDumpFrame.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
 #include "devicemodel/sysmod/StringSet.h"
@@ -27,11 +27,6 @@ void AddStatusEntry(const Core::SharedAttributeComposite& member, std::uint16_t 
         map["ATTR_NAME_STATUS"] = DecodedStatus::kInformational;
     map["ATTR_NAME_ASSOCIATION"] = MakeLogicalDriveNumberAttribute(drive);
     AppendEntry(member, "ATTR_NAME_INDEX", map);
-}
-
-bool Listed(const Interface::SysMod::StringSet& drives, std::uint32_t drive)
-{
-    return drives.Contains(Common::UInt16ToString(static_cast<unsigned short>(drive)));
 }
 
 // The structure's own test that it holds an extended array.
@@ -62,7 +57,7 @@ void DumpSenseExpansionAbility(Core::DeviceOperation& operation, Interface::SysM
     const Core::SharedAttributeComposite fixed =
         FindStructureMember(operation, entry, "pbTransformationCapabilityStatus");
     for (std::uint32_t drive = 0; drive < kFixedDrives; ++drive) {
-        if (Listed(logicalDrives, drive) && kFixedStatusOffset + drive < data.Size())
+        if (HasLogicalDrive(logicalDrives, drive) && kFixedStatusOffset + drive < data.Size())
             AddStatusEntry(fixed, static_cast<std::uint16_t>(drive), data.Bytes()[kFixedStatusOffset + drive]);
     }
 
@@ -76,13 +71,12 @@ void DumpSenseExpansionAbility(Core::DeviceOperation& operation, Interface::SysM
         return;
     const auto offset = static_cast<unsigned short>(
         ReadStructureField(kStructure, "wOffsetToExtendedTransformationCapabilityStatus", data));
-    AddHandBuiltMember(entry, "bExtendedTransformationCapabilityStatus", "BYTE []", view.GetLength(), offset,
-                       FormatByteValues(view.Bytes(), view.GetLength()));
     const Core::SharedAttributeComposite extended =
-        FindStructureMember(operation, entry, "bExtendedTransformationCapabilityStatus");
+        AddHandBuiltMember(entry, "bExtendedTransformationCapabilityStatus", "BYTE []", view.GetLength(), offset,
+                           FormatByteValues(view.Bytes(), view.GetLength()));
     for (std::uint32_t drive = 0; drive < view.GetLength(); ++drive) {
         const unsigned char* status = view.GetByteItem(drive);
-        if (status != nullptr && Listed(logicalDrives, drive))
+        if (status != nullptr && HasLogicalDrive(logicalDrives, drive))
             AddStatusEntry(extended, static_cast<std::uint16_t>(drive), *status);
     }
 }

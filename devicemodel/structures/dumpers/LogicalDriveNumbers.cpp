@@ -1,5 +1,6 @@
 #include "devicemodel/structures/dumpers/LogicalDriveNumbers.h"
 
+#include "common/TextConversion.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
@@ -21,4 +22,9 @@ Interface::SysMod::StringSet LogicalDriveNumbers(Interface::SysMod::BMICDevice& 
     for (const Core::DevicePtr& drive : drives)
         numbers.Add(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
     return numbers;
+}
+
+bool HasLogicalDrive(const Interface::SysMod::StringSet& numbers, std::uint32_t drive)
+{
+    return drive <= 0xFFFF && numbers.Contains(Common::UInt16ToString(static_cast<unsigned short>(drive)));
 }

@@ -3,6 +3,8 @@
 // that record per-drive entries only for drives that exist.
 #include "devicemodel/sysmod/StringSet.h"
 
+#include <cstdint>
+
 namespace Interface::SysMod {
 class BMICDevice;
 }
@@ -11,3 +13,6 @@ class BMICDevice;
 // the array controller that owns the transport's device; empty when the
 // transport is no device or has no such controller.
 Interface::SysMod::StringSet LogicalDriveNumbers(Interface::SysMod::BMICDevice& transport);
+
+// Whether the set holds the drive number's decimal text.
+bool HasLogicalDrive(const Interface::SysMod::StringSet& numbers, std::uint32_t drive);

@@ -66,9 +66,9 @@ void DumpMaintenanceOperation(Core::DeviceOperation& operation, Interface::SysMo
     const std::uint64_t count = flags.GetEntryCount();
     const auto offset =
         static_cast<unsigned short>(ReadStructureField(kMaintenance, "wOffsetToExtendedMaintenanceFlags", data));
-    AddHandBuiltMember(entry, "bExtendedMaintenanceFlags", "BYTE []", count, offset,
-                       FormatByteValues(flags.Bytes(), flags.GetLength()));
-    const Core::SharedAttributeComposite member = FindStructureMember(operation, entry, "bExtendedMaintenanceFlags");
+    const Core::SharedAttributeComposite member =
+        AddHandBuiltMember(entry, "bExtendedMaintenanceFlags", "BYTE []", count, offset,
+                           FormatByteValues(flags.Bytes(), flags.GetLength()));
     for (std::uint32_t drive = 0; drive < count; ++drive) {
         const unsigned char* value = flags.GetByteItem(drive);
         if (value != nullptr && *value != 0)
