@@ -1,10 +1,14 @@
 #pragma once
 // The operation layer's one global record: registration flags, the
-// selection, the device manager and the LED manager. Built on first use and
+// selection, the open operation, the device manager, the operation tables
+// and the LED manager. Built on first use and
 // kept for the life of the process; members are destroyed in reverse order,
 // the LED manager first.
 #include "app/webui/OPLDeviceManager.h"
 #include "app/webui/OPLLEDManager.h"
+#include "app/webui/OperationRecords.h"
+
+#include <map>
 
 #include <string>
 #include <vector>
@@ -18,6 +22,17 @@ struct OPLState {
     // Unique ids (or pseudo-device ids) in selection order; changed only by
     // the device manager.
     std::vector<std::string> selection;
+    // The open operation: the id named last, the devices it works on (the
+    // first is the device of a follow-up) and the page on screen (empty when
+    // none is open).
+    std::string currentOperationId;
+    std::vector<std::string> operationDevices;
+    VWDOPL::OperationPage currentPage;
+    // Operation id to hint key, filled at registration.
+    std::map<std::string, std::string> hintRegistry;
+    // (grouping context, operation id) to group name. Nothing fills it, so
+    // every operation lands in the default group.
+    std::map<std::pair<std::string, std::string>, std::string> groupTable;
     _OPLDeviceManager deviceManager;
     _OPLLEDManager ledManager;
 };

@@ -8,6 +8,7 @@
 #include "app/webui/DeviceTypeNames.h"
 #include "app/webui/OPLEvents.h"
 #include "app/webui/OPLState.h"
+#include "app/webui/OperationHints.h"
 #include "common/Log.h"
 #include "common/OutputStreamToConsole.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -173,6 +174,7 @@ void RegisterOPLOperations(const std::string& applicationName, bool consoleLog, 
         VWDCLIENT_PRIVATE::LibLog("OPL: Register Offline Operations");
         VWDCOMMON::EnableOfflineOperations();
     }
+    BuildOperationHintRegistry();
     state.deviceManager.RegisterSupportedControllers(rescan);
 }
 

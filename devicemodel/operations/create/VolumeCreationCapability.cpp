@@ -44,7 +44,7 @@ bool HasNoParity(const std::string& raid)
                         "ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_RAID_10KTW"});
 }
 
-CapabilityPtr Choice(const char* name)
+CapabilityPtr ChoiceParameter(const char* name)
 {
     return CapabilityPtr(new Core::CapabilityClass(name, "ATTR_VALUE_INSTANCE_TYPE_STRING",
                                                    "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE",
@@ -68,7 +68,7 @@ CapabilityPtr Value(const std::string& value, bool isDefault = false, bool isCur
 // A closed choice of the values in order, the one at `defaultIndex` default.
 CapabilityPtr ChoiceOf(const char* name, std::initializer_list<const char*> values, std::size_t defaultIndex)
 {
-    CapabilityPtr choice = Choice(name);
+    CapabilityPtr choice = ChoiceParameter(name);
     std::size_t index = 0;
     for (const char* value : values)
         choice->AddSubCapability(Value(value, index++ == defaultIndex));
@@ -209,7 +209,7 @@ void AddStripe(Core::Capability& stripes, const Core::Capability& controllerStri
         if (in.driveCount * stripe / divisor > in.safeFullStripe)
             return;
     }
-    CapabilityPtr sectors = Choice("ATTR_NAME_SECTORS");
+    CapabilityPtr sectors = ChoiceParameter("ATTR_NAME_SECTORS");
     CapabilityPtr tracks63 = Value("63");
     CapabilityPtr tracks32 = Value("32");
     AddGeometry(*sectors, tracks63, 63, tracks32, in, dataDrives);
@@ -251,7 +251,7 @@ void AddLevel(Core::Capability& raidClass, const Core::Capability& controllerLev
             continue;
         CapabilityPtr level = Value(raid);
         CapabilityPtr group = Value(Common::UInt64ToString(g), !groupClass);
-        CapabilityPtr stripes = Choice("ATTR_NAME_STRIPE_SIZE");
+        CapabilityPtr stripes = ChoiceParameter("ATTR_NAME_STRIPE_SIZE");
         if (controllerStripes) {
             for (auto it = controllerStripes->SubCapabilitiesBegin(); it != controllerStripes->SubCapabilitiesEnd();
                  ++it)
@@ -260,7 +260,7 @@ void AddLevel(Core::Capability& raidClass, const Core::Capability& controllerLev
         if (CountChildren(*stripes) != 0) {
             if (nested) {
                 if (!groupClass)
-                    groupClass = Choice("ATTR_NAME_PARITY_GROUP_COUNT");
+                    groupClass = ChoiceParameter("ATTR_NAME_PARITY_GROUP_COUNT");
                 group->AddSubCapability(stripes);
                 groupClass->AddSubCapability(group);
                 level->AddSubCapability(groupClass);
@@ -302,7 +302,7 @@ void AddPlaintextVolume(Core::Capability& root, Core::Device& controller, Encryp
     const bool session = encryption.HasActiveSession(controller);
     if (session && !encryption.MayCreatePlaintextVolumes(controller))
         return;
-    CapabilityPtr plaintext = Choice("ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME");
+    CapabilityPtr plaintext = ChoiceParameter("ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME");
     CapabilityPtr yes = Value("ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE");
     plaintext->AddSubCapability(yes);
     plaintext->AddSubCapability(Value("ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_FALSE", true));
@@ -375,7 +375,7 @@ BuildVolumeCreationCapability(Schema::Array& array, Core::Device& controller,
                                                         "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
     const bool overprovisioning = OverprovisioningApplies(array, controller);
 
-    CapabilityPtr raidClass = Choice("ATTR_NAME_RAID");
+    CapabilityPtr raidClass = ChoiceParameter("ATTR_NAME_RAID");
     for (auto it = controllerRaid->SubCapabilitiesBegin(); it != controllerRaid->SubCapabilitiesEnd(); ++it)
         AddLevel(*raidClass, **it, in, tests);
     if (CountChildren(*raidClass) == 0)
@@ -385,7 +385,7 @@ BuildVolumeCreationCapability(Schema::Array& array, Core::Device& controller,
     root->AddSubCapability(raidClass);
     MarkDefault(*LastChild(*raidClass));
     if (overprovisioning) {
-        CapabilityPtr optimisation = Choice("ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED");
+        CapabilityPtr optimisation = ChoiceParameter("ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED");
         optimisation->AddSubCapability(Value("ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE"));
         optimisation->AddSubCapability(Value("ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_FALSE", true, true));
         root->AddSubCapability(optimisation);

@@ -5,6 +5,8 @@
 // blinking; the operation reads its maintenance structure, marks the chosen
 // drive numbers, sets the duration and writes the structure back. No device
 // attribute changes.
+#include "devicemodel/core/Capability.h"
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"

@@ -1,0 +1,124 @@
+#include "app/reports/ReportProperty.h"
+
+#include "app/reports/TextReportWriter.h"
+
+#include <mutex>
+
+namespace VWDRPL_PRIVATE {
+
+namespace {
+
+std::mutex& RootMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+Common::shared_ptr<PropertyComposite>& RootHolder()
+{
+    static Common::shared_ptr<PropertyComposite> root;
+    return root;
+}
+
+} // namespace
+
+std::string Property::GetAttribute(const std::string& name) const
+{
+    auto found = attributes_.FindConst(name);
+    return found != attributes_.End() ? found->second : std::string();
+}
+
+void Property::SetAttribute(const std::string& name, const std::string& value)
+{
+    attributes_[name] = value;
+}
+
+bool Property::AddChild(const PropertyPtr&)
+{
+    return false;
+}
+
+PropertyPtr Property::GetParent()
+{
+    return parent_ != nullptr ? parent_->GetSelf() : PropertyPtr();
+}
+
+PropertyPtr Property::GetSelf()
+{
+    if (parent_ == nullptr)
+        return GetReportRoot("");
+    for (PropertyIterator child = parent_->ChildrenBegin(); child != parent_->ChildrenEnd(); ++child) {
+        if (child->get() == this)
+            return *child;
+    }
+    return PropertyPtr();
+}
+
+PropertyComposite::~PropertyComposite()
+{
+    for (PropertyPtr& child : children_) {
+        if (child && child->parent_ == this)
+            child->parent_ = nullptr;
+    }
+}
+
+bool PropertyComposite::AddChild(const PropertyPtr& child)
+{
+    children_.PushBack(child);
+    if (child)
+        child->parent_ = this;
+    return true;
+}
+
+void PropertyComposite::Write(Common::OutputStream& stream, int format, bool ssdReport, unsigned)
+{
+    // The HTML, XML and script-object renderings are not part of this
+    // library yet; those formats write nothing.
+    if (format == kFormatText)
+        WriteTextReport(stream, *this, ssdReport);
+}
+
+Common::shared_ptr<PropertyComposite> GetReportRoot(const std::string& name)
+{
+    // The replaced tree is freed after the lock is let go.
+    Common::shared_ptr<PropertyComposite> replaced;
+    std::lock_guard<std::mutex> lock(RootMutex());
+    Common::shared_ptr<PropertyComposite>& root = RootHolder();
+    if (!name.empty() || !root) {
+        Common::shared_ptr<PropertyComposite> created(new PropertyComposite(name));
+        replaced.Swap(root);
+        root = created;
+    }
+    return root;
+}
+
+void ResetReportRootForTests()
+{
+    Common::shared_ptr<PropertyComposite> released;
+    std::lock_guard<std::mutex> lock(RootMutex());
+    released.Swap(RootHolder());
+}
+
+std::string DisplayValue(const PropertyPtr& node)
+{
+    const std::string value = node->GetAttribute("value");
+    if (value.empty())
+        return "empty";
+    const std::string metaValue = node->GetAttribute("metaValue");
+    return metaValue.empty() ? value : metaValue + " (" + value + ")";
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& searched, const std::string& replacement)
+{
+    if (searched.empty())
+        return text;
+    std::string result(text);
+    std::size_t position = 0;
+    while ((position = result.find(searched, position)) != std::string::npos) {
+        result.replace(position, searched.size(), replacement);
+        position += replacement.size();
+    }
+    return result;
+}
+
+} // namespace VWDRPL_PRIVATE

@@ -1,0 +1,108 @@
+#include "app/webui/OperationExclusionSets.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace VWDOPL_PRIVATE {
+
+namespace {
+
+constexpr const char* kDeviceListExclusions[] = {
+    "OPERATION_WRITE_REORDER_LOGICAL_DRIVE",
+    "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME",
+    "OPERATION_READ_SSD_CACHE_STATS",
+    "OPERATION_READ_SEP_CONFIGURATION_MODE",
+    "OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE",
+    "OPERATION_READ_SEP_ZONING",
+    "OPERATION_WRITE_SET_SEP_ZONING",
+    "OPERATION_WRITE_FAIL_PHYSICAL_DRIVE",
+    "OPERATION_WRITE_SCSI_COMMAND",
+    "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO",
+    "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES",
+};
+
+constexpr const char* kControllerListExclusions[] = {
+    "OPERATION_WRITE_AUTO_CONFIGURE_STORAGE",
+    "OPERATION_WRITE_CACHE_SETTINGS",
+    "OPERATION_WRITE_CREATE_INITIATOR",
+    "OPERATION_WRITE_DEVICE_BLINK",
+    "OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE",
+    "OPERATION_WRITE_CONFIGURE_UNUSED_SPACE",
+    "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES",
+    "OPERATION_WRITE_FLUSH_DISABLE_CACHE",
+    "OPERATION_WRITE_INJECT_FAULT",
+    "OPERATION_READ_DEBUG_LOG",
+    "OPERATION_READ_PMS_DATA",
+    "OPERATION_WRITE_SET_PMS_STATE",
+    "OPERATION_READ_DEVICE_LED_INFO",
+    "OPERATION_WRITE_BMIC_COMMAND",
+    "OPERATION_WRITE_SET_PORT_MODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_LOGIN",
+    "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",
+    "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS",
+    "OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS",
+    "OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_KEK",
+    "OPERATION_WRITE_SET_ENCRYPTION_REKEY",
+    "OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME",
+    "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK",
+    "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD",
+    "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE",
+    "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE",
+    "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES",
+    "OPERATION_WRITE_SET_ENCRYPTION_ENCODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS",
+    "OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE",
+    "OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS",
+    "OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP",
+    "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR",
+    "OPERATION_WRITE_CREATE_CACHING_ARRAY",
+};
+
+// Array changes run from their own pages, not from the array's list.
+constexpr const char* kArrayListExclusions[] = {
+    "OPERATION_WRITE_EXPAND_ARRAY",           "OPERATION_WRITE_MOVE_ARRAY",
+    "OPERATION_WRITE_SHRINK_ARRAY",           "OPERATION_WRITE_REPLACE_ARRAY",
+    "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES",
+};
+
+// The type names whose list keeps blink.
+constexpr const char* kBlinkTypes[] = {"TypePhysicalDrive", "TypeAssignedDrive", "TypeOrrinCacheArray"};
+
+template <std::size_t N>
+bool Contains(const char* const (&set)[N], const std::string& text)
+{
+    return std::any_of(std::begin(set), std::end(set), [&](const char* entry) { return text == entry; });
+}
+
+} // namespace
+
+bool IsExcludedFromDeviceList(const std::string& operation, const std::string& typeName)
+{
+    if (operation == "OPERATION_WRITE_DEVICE_BLINK")
+        return !Contains(kBlinkTypes, typeName);
+    return Contains(kDeviceListExclusions, operation);
+}
+
+bool IsExcludedFromControllerList(const std::string& operation)
+{
+    return Contains(kControllerListExclusions, operation);
+}
+
+bool IsExcludedFromArrayList(const std::string& operation)
+{
+    return Contains(kArrayListExclusions, operation);
+}
+
+ExclusionSetSizes GetExclusionSetSizes()
+{
+    return {std::size(kDeviceListExclusions), std::size(kControllerListExclusions), std::size(kArrayListExclusions)};
+}
+
+} // namespace VWDOPL_PRIVATE

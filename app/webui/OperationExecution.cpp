@@ -1,0 +1,189 @@
+#include "app/webui/OperationExecution.h"
+
+#include "app/webui/ControllerModeSwitches.h"
+#include "app/webui/DriveSelectionOperations.h"
+#include "app/webui/OPLState.h"
+#include "app/webui/OperationHandler.h"
+#include "app/webui/OperationLists.h"
+#include "devicemodel/core/DeviceFinder.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace VWDOPL {
+
+namespace {
+
+using VWDOPL_PRIVATE::GetOPLState;
+
+constexpr const char* kCreateFamily[] = {
+    "OPERATION_WRITE_CREATE_ARRAY",
+    "OPERATION_WRITE_CREATE_CACHING_ARRAY",
+    "OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_MANAGE_SPARE_DRIVE",
+    "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
+};
+// The create-family operations that a result page offers next.
+constexpr const char* kFollowUps[] = {
+    "OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_MANAGE_SPARE_DRIVE",
+    "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
+};
+constexpr const char* kEraseDrives = "OPERATION_WRITE_ERASE_DRIVES";
+
+template <std::size_t N>
+bool IsOneOf(const std::string& text, const char* const (&set)[N])
+{
+    return std::any_of(std::begin(set), std::end(set), [&](const char* entry) { return text == entry; });
+}
+
+// A pair that was not submitted reads as empty.
+std::pair<std::string, std::string> PairAt(const TextPairs& pairs, std::size_t index)
+{
+    return index < pairs.size() ? pairs[index] : std::pair<std::string, std::string>();
+}
+
+OperationPage DetailsOf(const std::string& id)
+{
+    return CreateOperationHandler(id)->GetDetails();
+}
+
+bool HasLogicalDriveBelow(const Core::DevicePtr& device)
+{
+    if (!device)
+        return false;
+    Core::DeviceFinder finder(device);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+    Core::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::Subtree);
+    return !found.IsEmpty();
+}
+
+} // namespace
+
+bool SelectOperation(const std::string& id)
+{
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    state.currentOperationId = id;
+    if (!state.selection.empty()) {
+        state.operationDevices = state.selection;
+    } else if (state.deviceManager.GetMasterDevice()) {
+        const std::string masterId = state.deviceManager.GetMasterDeviceId();
+        state.operationDevices = {masterId};
+        state.selection.push_back(masterId);
+    }
+    return true;
+}
+
+OperationPage GetOperationDetails(const std::string& id)
+{
+    OperationPage page = DetailsOf(id);
+    GetOPLState().currentPage = page;
+    SelectOperation(id);
+    return page;
+}
+
+OperationPage ExecuteOperation(TextPairs pairs)
+{
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    // Kept alive through the call, although the answer replaces it.
+    const OperationPage submitted = state.currentPage;
+    if (!submitted) {
+        // No page is open (none yet, or it was cancelled): nothing may run,
+        // and no page is opened either.
+        return MakeOperationErrorPage(state.currentOperationId, OperationMessage("ERROR", "STR_ERROR_INVALID_PARAMS"),
+                                      "Refresh");
+    }
+    const std::string name = submitted->Name;
+    const std::string returnPage = submitted->PageName;
+    OperationPage result = ExecutePageOperation(name, pairs, returnPage);
+    state.currentPage = result;
+    state.currentOperationId = name;
+    return result;
+}
+
+OperationPage ExecutePageOperation(const std::string& name, TextPairs& pairs, const std::string& returnPage)
+{
+    std::string operation = name;
+    const auto [firstName, firstValue] = PairAt(pairs, 0);
+    if (IsOneOf(name, kCreateFamily) && firstName == "Button") {
+        if (IsOneOf(firstValue, kFollowUps))
+            return DetailsOf(firstValue);
+        if (firstValue == "ConfirmExecute")
+            operation = PairAt(pairs, 1).second;
+    } else if (name == kEraseDrives && firstName != "STR_SEL_ERASE_TYPE_GROUP0") {
+        // Another drive group's erase type changed: the page is built again
+        // for the same drives.
+        return DetailsOf(kEraseDrives);
+    } else if (const std::string value = VWDOPL_PRIVATE::ModeSwitchValue(name); !value.empty()) {
+        if (pairs.empty())
+            pairs.emplace_back(std::string(), value);
+        else
+            pairs.front().second = value;
+    }
+    OperationHandlerPtr handler = CreateOperationHandler(operation);
+    handler->SetPageName(returnPage);
+    return handler->Execute(pairs);
+}
+
+OperationPage ExecuteCombineOperation()
+{
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    const std::string id = state.currentOperationId;
+    OperationPage result = BuildCombineOperationPage(id);
+    state.currentPage = result;
+    state.currentOperationId = id;
+    return result;
+}
+
+OperationPage BuildCombineOperationPage(const std::string& id)
+{
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    const int classes = ClassifySelection(true);
+    if (((classes & kAllUnassignedDrives) && id == "OPERATION_WRITE_CREATE_ARRAY") ||
+        id == "OPERATION_WRITE_DEVICE_BLINK" || id == kEraseDrives)
+        return GetDriveSelectionOperationDetails(id);
+    if (state.selection.size() == 1) {
+        state.operationDevices = {state.selection.front()};
+        return GetOperationDetails(id);
+    }
+    if (classes & kAllArrays)
+        return BuildDeleteSelectedArraysPage(id);
+    return MakeOperationPage(id);
+}
+
+void CancelOperation()
+{
+    GetOPLState().currentPage = OperationPage();
+}
+
+void AddCreateFollowUpButtons(OperationPage page, std::string message)
+{
+    if (!page)
+        return;
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    page->Notes = {OperationMessage("NOTE", std::move(message))};
+    const OperationButton dismiss("STR_DISMISS", 1, "Dismiss");
+    // Without a device to continue on, the note is all there is to say.
+    const Core::DevicePtr device = state.operationDevices.empty()
+                                       ? Core::DevicePtr()
+                                       : state.deviceManager.GetDevice(state.operationDevices.front());
+    if (!device) {
+        page->Buttons = {dismiss};
+        return;
+    }
+    const std::string id = state.operationDevices.front();
+    Operations operations;
+    AppendDeviceOperations(id, operations);
+    page->ReturnDevice = id;
+    std::vector<OperationButton> buttons;
+    for (const Operation& entry : operations) {
+        if (IsOneOf(entry.Name, kFollowUps))
+            buttons.emplace_back(entry.Name, 0, "Execute", entry.Name);
+    }
+    if (HasLogicalDriveBelow(device) || buttons.empty())
+        buttons.push_back(dismiss);
+    page->Buttons = std::move(buttons);
+}
+
+} // namespace VWDOPL
