@@ -1,37 +1,42 @@
 #include "devicemodel/structures/DecodedEntries.h"
 
 #include "devicemodel/structures/DiagnosticTree.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 
 #include <algorithm>
-#include <string>
-#include <string_view>
 
-namespace {
-
-Core::SharedAttributeComposite NewDecodedEntry(const char* kind, const Core::AttributeMap& map)
+Core::AttributeValue MakeNamedValue(const std::string& attribute, const Core::AttributeValue& value)
 {
-    return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, map));
+    Core::AttributeValue named;
+    named = Core::NamedAttribute(attribute, value);
+    return named;
 }
 
-} // namespace
-
-void AddFlagBits(const Core::SharedAttributeComposite& entry, std::uint64_t flags, std::span<const FlagBitRow> rows,
-                 const char* member)
+Core::SharedAttributeComposite AppendEntry(const Core::SharedAttributeComposite& parent, const char* kind,
+                                           const Core::AttributeMap& map)
 {
-    if (!entry)
+    const Core::SharedAttributeComposite entry(new Core::AttributeComposite(kind, map));
+    if (parent)
+        parent->AddChild(entry);
+    return entry;
+}
+
+void AddFlagBitEntries(const Core::SharedAttributeComposite& member, std::span<const FlagBitRow> rows,
+                       std::uint64_t value)
+{
+    if (!member)
         return;
     for (const FlagBitRow& row : rows) {
-        if (std::string_view(row.member) != member || row.bit >= 64)
-            continue;
-        const bool set = (flags >> row.bit & 1) != 0;
-        if (!set && row.clearValue == nullptr)
+        const bool set = row.bit < 64 && (value >> row.bit & 1) != 0;
+        const char* text = set ? row.setValue : row.clearValue;
+        if (text == nullptr)
             continue;
         Core::AttributeMap map;
         map["ATTR_NAME_VALUE"] = static_cast<unsigned char>(row.bit);
-        map["ATTR_NAME_META_VALUE"] = MakeNamedValue(row.attribute, set ? row.setValue : row.clearValue);
-        if (set && row.setStatus != nullptr)
-            map["ATTR_NAME_STATUS"] = row.setStatus;
-        entry->AddChild(NewDecodedEntry("ATTR_NAME_BIT_POSITION", map));
+        map["ATTR_NAME_META_VALUE"] = MakeNamedValue(row.attribute, text);
+        if (const char* status = set ? row.setStatus : row.clearStatus)
+            map["ATTR_NAME_STATUS"] = status;
+        AppendEntry(member, "ATTR_NAME_BIT_POSITION", map);
     }
 }
 
@@ -47,33 +52,32 @@ void AddDriveBits(const Core::SharedAttributeComposite& entry, const unsigned ch
         Core::AttributeMap bit;
         bit["ATTR_NAME_VALUE"] = static_cast<unsigned short>(drive);
         bit["ATTR_NAME_ASSOCIATION"] = MakeDeviceNumberAttribute(static_cast<std::uint16_t>(drive));
-        entry->AddChild(NewDecodedEntry("ATTR_NAME_BIT_POSITION", bit));
+        AppendEntry(entry, "ATTR_NAME_BIT_POSITION", bit);
     }
 }
 
-void AddIndexEntry(const Core::SharedAttributeComposite& entry, std::uint16_t index, Core::AttributeMap keys)
+Core::SharedAttributeComposite AddIndexEntry(const Core::SharedAttributeComposite& entry, std::uint16_t index,
+                                             Core::AttributeMap keys)
 {
-    if (!entry)
-        return;
     keys["ATTR_NAME_VALUE"] = static_cast<unsigned short>(index);
-    entry->AddChild(NewDecodedEntry("ATTR_NAME_INDEX", keys));
+    return AppendEntry(entry, "ATTR_NAME_INDEX", keys);
 }
 
-Core::AttributeValue MakeNamedValue(const char* attribute, const Core::AttributeValue& value)
+void AnnotateMember(const Core::SharedAttributeComposite& member, const char* key, const Core::AttributeValue& value)
 {
-    Core::AttributeValue named;
-    named = Core::NamedAttribute(attribute, value);
-    return named;
-}
-
-void AnnotateMember(const Core::SharedAttributeComposite& entry, const char* key, const Core::AttributeValue& value)
-{
-    if (!entry)
+    if (!member)
         return;
-    const auto* held = entry->second.Held<Core::AttributeMap>();
-    Core::AttributeMap map = held != nullptr ? *held : Core::AttributeMap();
+    Core::AttributeMap map = member->second.ToMap();
     map[key] = value;
-    entry->second = Core::AttributeValue(map);
+    member->second = Core::AttributeValue(map);
+}
+
+void AnnotateNamedValue(const Core::SharedAttributeComposite& member, const std::string& attribute,
+                        const Core::AttributeValue& value, const char* status)
+{
+    AnnotateMember(member, "ATTR_NAME_META_VALUE", MakeNamedValue(attribute, value));
+    if (status != nullptr)
+        AnnotateMember(member, "ATTR_NAME_STATUS", status);
 }
 
 Core::SharedAttributeComposite AddHandBuiltMember(const Core::SharedAttributeComposite& structure, const char* name,
@@ -88,8 +92,24 @@ Core::SharedAttributeComposite AddHandBuiltMember(const Core::SharedAttributeCom
     if (offset)
         map["ATTR_NAME_OFFSET"] = *offset;
     map["ATTR_NAME_VALUE"] = value;
-    const Core::SharedAttributeComposite member = NewDecodedEntry("ATTR_NAME_MEMBER", map);
-    if (structure)
-        structure->AddChild(member);
-    return member;
+    return AppendEntry(structure, "ATTR_NAME_MEMBER", map);
+}
+
+std::uint64_t ReadStructureField(const char* structure, const char* field, const unsigned char* data,
+                                 std::uint64_t size)
+{
+    if (data == nullptr)
+        return 0;
+    return Structures::ReadField(structure, field, std::span<const std::uint8_t>(data, size)).value_or(0);
+}
+
+void AddMemberBitEntries(Core::DeviceOperation& operation, const Core::SharedAttributeComposite& structureEntry,
+                         const char* structure, std::span<const MemberBitRow> rows, const unsigned char* data,
+                         std::uint64_t size)
+{
+    for (const MemberBitRow& row : rows) {
+        const Core::SharedAttributeComposite member = FindStructureMember(operation, structureEntry, row.member);
+        AddFlagBitEntries(member, std::span<const FlagBitRow>(&row.bit, 1),
+                          ReadStructureField(structure, row.member, data, size));
+    }
 }

@@ -18,11 +18,11 @@ struct CodeRow {
 };
 
 // Flag bits of IDENTIFY_LOGICAL_DRIVE.
-std::span<const FlagBitRow> IdentifyFlagBits();
+std::span<const MemberBitRow> IdentifyFlagBits();
 // Flag bits of LOGICAL_DRIVE_CONFIG, member by member in decode order.
-std::span<const FlagBitRow> ConfigurationFlagBits();
+std::span<const MemberBitRow> ConfigurationFlagBits();
 // Flag bits of LOGICAL_DRIVE_STATUS, member by member in decode order.
-std::span<const FlagBitRow> StatusFlagBits();
+std::span<const MemberBitRow> StatusFlagBits();
 
 // Codes of bLUCacheCachingAlgorithm and bLUCacheWritePolicy.
 std::span<const CodeRow> CacheCodes();

@@ -47,9 +47,12 @@ public:
     {
         return FindStructureMember(walked_.operation, walked_.entry, name);
     }
-    void FlagBits(const char* member, std::span<const FlagBitRow> rows) const
+    // Bit entries go below their own members, so one pass over the table
+    // records them whatever else the decode adds meanwhile.
+    void FlagBits(std::span<const MemberBitRow> rows) const
     {
-        AddFlagBits(Member(member), Value(member), rows, member);
+        AddMemberBitEntries(walked_.operation, walked_.entry, structure_, rows, walked_.bytes.data(),
+                            walked_.bytes.size());
     }
     void DriveBits(const char* member) const
     {
@@ -58,7 +61,7 @@ public:
     }
     void NamedValue(const char* member, const char* attribute, const std::string& text) const
     {
-        AnnotateMember(Member(member), "ATTR_NAME_META_VALUE", MakeNamedValue(attribute, text));
+        AnnotateNamedValue(Member(member), attribute, text);
     }
     void Associate(const char* member, std::uint16_t drive) const
     {
@@ -68,7 +71,7 @@ public:
     {
         const char* attribute = nullptr;
         if (const char* value = FindCodeValue(member, static_cast<std::uint8_t>(Value(member)), attribute))
-            AnnotateMember(Member(member), "ATTR_NAME_META_VALUE", MakeNamedValue(attribute, value));
+            AnnotateNamedValue(Member(member), attribute, value);
     }
 
     const WalkedStructure& Walked() const { return walked_; }
@@ -190,25 +193,22 @@ void DecodeExtendedStatusMaps(const Fields& status, Interface::SysMod::BMICDevic
 void DecodeIdentifyLogicalDrive(const WalkedStructure& identify)
 {
     const Fields fields("IDENTIFY_LOGICAL_DRIVE", identify);
-    fields.FlagBits("bBIOSDisableFlag", IdentifyFlagBits());
+    fields.FlagBits(IdentifyFlagBits());
 }
 
 void DecodeLogicalDriveConfig(const WalkedStructure& walked, Interface::SysMod::BMICDevice& transport,
                               DriveBitmap128& members)
 {
     const Fields config(kConfig, walked);
-    const std::span<const FlagBitRow> flags = ConfigurationFlagBits();
+    config.FlagBits(ConfigurationFlagBits());
     const auto distribution = static_cast<std::uint8_t>(config.Value("bDataDistributionMode"));
     config.NamedValue("bDataDistributionMode", "ATTR_NAME_DATA_DISTRIBUTION_MODE",
                       Schema::GetDataDistributionModeValue(distribution));
-    config.FlagBits("bSurfaceAnalysisControl", flags);
     // Only the low byte of the fault tolerance mode names the level.
     config.NamedValue(
         "wFaultToleranceMode", "ATTR_NAME_RAID",
         Schema::GetRaidLevelValue(static_cast<std::uint8_t>(config.Value("wFaultToleranceMode")), distribution,
                                   static_cast<std::uint16_t>(config.Value("wDrivesConsumedForFaultTolerance"))));
-    config.FlagBits("bConfigurationFlags", flags);
-    config.FlagBits("bBIOSDisableFlag", flags);
     DecodeMemberDriveMap(config, "pbBigDriveAssignmentMap", members);
     DecodeMemberDriveMap(config, "pbBigSpareAssignmentMap", members);
     config.NamedValue("bDriveTypeMixFlag", "ATTR_NAME_DRIVE_TYPE_MIXING",
@@ -220,8 +220,6 @@ void DecodeLogicalDriveConfig(const WalkedStructure& walked, Interface::SysMod::
         AddExtendedBitmap(config, DriveMaps::SpareAssignmentMap(transport, bytes.data(), bytes.size()),
                           "bExtendedSpareAssignmentMap", "wOffsetToExtendedSpareAssignmentMap", ExtendedSize::Bits);
     }
-    config.FlagBits("bLUCacheBits", flags);
-    config.FlagBits("bLUCacheState", flags);
     config.CodeValue("bLUCacheCachingAlgorithm");
     config.CodeValue("bLUCacheWritePolicy");
 }
@@ -230,16 +228,12 @@ void DecodeLogicalDriveStatus(const WalkedStructure& walked, Interface::SysMod::
                               const DriveBitmap128& members)
 {
     const Fields status(kStatus, walked);
-    const std::span<const FlagBitRow> flags = StatusFlagBits();
+    status.FlagBits(StatusFlagBits());
     const auto unitStatus = static_cast<std::uint8_t>(status.Value("bUnitStatus"));
     const bool rebuilding = unitStatus == kRebuildingUnitStatus;
-    const Core::SharedAttributeComposite unitStatusEntry = status.Member("bUnitStatus");
-    AnnotateMember(unitStatusEntry, "ATTR_NAME_META_VALUE", MakeNamedValue("ATTR_NAME_STATUS", unitStatus));
-    if (const char* statusClass = UnitStatusClass(unitStatus))
-        AnnotateMember(unitStatusEntry, "ATTR_NAME_STATUS", statusClass);
+    AnnotateNamedValue(status.Member("bUnitStatus"), "ATTR_NAME_STATUS", unitStatus, UnitStatusClass(unitStatus));
     if (rebuilding)
         status.Associate("bDriveRebuilding", static_cast<std::uint16_t>(status.Value("bDriveRebuilding")));
-    status.FlagBits("bSpareStatus", flags);
 
     const std::uint64_t activeSpares = status.Value("dwActiveSpareMap");
     const std::span<const std::uint8_t> spareToReplace = status.Bytes("bSpareToReplaceMap");
@@ -248,14 +242,11 @@ void DecodeLogicalDriveStatus(const WalkedStructure& walked, Interface::SysMod::
         if ((activeSpares >> i & 1) != 0)
             AddIndexEntry(spareEntry, static_cast<std::uint16_t>(i), AssociationOf(spareToReplace[i]));
 
-    status.FlagBits("bMediaExchanged", flags);
-    status.FlagBits("bCacheFailure", flags);
     const auto expandFailure = static_cast<std::uint8_t>(status.Value("bExpandFailure"));
     status.NamedValue("bExpandFailure", "ATTR_NAME_EXPAND_FAILURE_REASON",
                       Schema::GetExpandFailureReasonValue(expandFailure));
     if (expandFailure != 0)
         AnnotateMember(status.Member("bExpandFailure"), "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_CRITICAL");
-    status.FlagBits("bUnitFlags", flags);
     status.DriveBits("pbBigDriveFailureMap");
 
     const std::span<const std::uint8_t> remapCounts = status.Bytes("pwBigRemapCount");
@@ -279,8 +270,6 @@ void DecodeLogicalDriveStatus(const WalkedStructure& walked, Interface::SysMod::
         status.Associate("bBigDriveRebuilding", static_cast<std::uint16_t>(status.Value("bBigDriveRebuilding")));
     if (rebuilding && extendedRebuilding != kNoExtendedRebuildDrive)
         status.Associate("wExtendedDriveRebuilding", static_cast<std::uint16_t>(extendedRebuilding));
-    status.FlagBits("bEncryptionFlags", flags);
-    status.FlagBits("bRedundantCablingFlags", flags);
     status.DriveBits("pbBigRedundantPathFailureMap");
     if (HasExtendedMaps(transport))
         DecodeExtendedStatusMaps(status, transport, members);

@@ -35,7 +35,7 @@ public:
     void Annotate(const char* member, const char* attribute, const std::string& value,
                   const char* status = nullptr) const
     {
-        AnnotateMember(Member(member), attribute, value, status);
+        AnnotateNamedValue(Member(member), attribute, value, status);
     }
 
     // The decimal text of a size field times its unit (2048 with shift
@@ -78,7 +78,7 @@ void RecordExtendedMap(Interface::SysMod::BMICDevice& transport, const CacheReco
     const DriveMaps::CacheDisabledMap map(transport, data);
     const std::uint64_t bits = map.GetEntryCount();
     const Core::SharedAttributeComposite member =
-        AddHandBuiltMember(entry, "bExtendedCacheDisabledMap", "BYTE []", bits,
+        AddHandBuiltMember(entry, "bExtendedCacheDisabledMap", "BYTE []", static_cast<unsigned long long>(bits),
                            static_cast<unsigned short>(record.Field("wOffsetToExtendedCacheDisabledMap")),
                            FormatByteValues(map.Bytes(), map.GetLength()));
     for (std::uint32_t drive = 0; drive < bits; ++drive) {

@@ -43,7 +43,7 @@ void DumpControllerParameters(Core::DeviceOperation& operation, Core::Device& co
     };
     const auto annotate = [&](const char* member, const char* attribute, const std::string& value,
                               const char* status = nullptr) {
-        AnnotateMember(FindStructureMember(operation, entry, member), attribute, value, status);
+        AnnotateNamedValue(FindStructureMember(operation, entry, member), attribute, value, status);
     };
     // Bit entries go below their members and annotations into the members'
     // own maps, so neither order affects the other.

@@ -1,7 +1,7 @@
 #pragma once
 // The decode tables of the controller status dumpers, one per file, in the
 // order their entries are made.
-#include "devicemodel/structures/dumpers/DecodedEntries.h"
+#include "devicemodel/structures/DecodedEntries.h"
 
 #include <cstdint>
 #include <span>

@@ -1,10 +1,10 @@
 #include "devicemodel/structures/dumpers/EraseStateDump.h"
 
 #include "common/TextConversion.h"
+#include "devicemodel/structures/DecodedEntries.h"
 #include "devicemodel/structures/DiagnosticTree.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/ValueText.h"
-#include "devicemodel/structures/dumpers/DecodedEntries.h"
 #include "devicemodel/structures/dumpers/StructureDumpFrame.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
 
@@ -36,7 +36,8 @@ void RecordArray(const Core::SharedAttributeComposite& entry, const DriveMap& vi
         values[i] = ReadWord(view.GetWordItem(i));
     const auto offset = static_cast<unsigned int>(ReadStructureField(kStructure, array.offsetField, data));
     const Core::SharedAttributeComposite member =
-        AddHandBuiltMember(entry, array.member, "WORD []", words, offset, FormatWordValues(values.data(), words * 2));
+        AddHandBuiltMember(entry, array.member, "WORD []", static_cast<unsigned long long>(words), offset,
+                           FormatWordValues(values.data(), words * 2));
     // The controller's maximum may pass the view's words (or be FFFFh):
     // indexes beyond them are not read.
     const std::uint64_t maximum = ReadStructureField(kStructure, array.maximumField, data);
@@ -46,10 +47,9 @@ void RecordArray(const Core::SharedAttributeComposite& entry, const DriveMap& vi
             continue;
         const auto drive = static_cast<std::uint16_t>(i);
         Core::AttributeMap map;
-        map["ATTR_NAME_VALUE"] = static_cast<unsigned short>(drive);
         map["ATTR_NAME_META_VALUE"] = MakeNamedValue("ATTR_NAME_ERASE_STATUS", "0x" + Common::UInt16ToHex(values[i]));
         map["ATTR_NAME_ASSOCIATION"] = array.association(drive);
-        AppendEntry(member, "ATTR_NAME_INDEX", map);
+        AddIndexEntry(member, drive, map);
     }
 }
 

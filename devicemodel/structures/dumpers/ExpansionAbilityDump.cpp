@@ -19,14 +19,13 @@ constexpr std::uint64_t kFixedStatusOffset = 8;
 void AddStatusEntry(const Core::SharedAttributeComposite& member, std::uint16_t drive, std::uint8_t status)
 {
     Core::AttributeMap map;
-    map["ATTR_NAME_VALUE"] = static_cast<unsigned short>(drive);
     map["ATTR_NAME_META_VALUE"] = MakeNamedValue("ATTR_NAME_TRANSFORMATION_CAPABILITY_STATUS",
                                                  Schema::GetTransformationCapabilityStatusValue(status));
     // 0 (able) and 1 (drive not configured) are ordinary.
     if (status > 1)
         map["ATTR_NAME_STATUS"] = DecodedStatus::kInformational;
     map["ATTR_NAME_ASSOCIATION"] = MakeLogicalDriveNumberAttribute(drive);
-    AppendEntry(member, "ATTR_NAME_INDEX", map);
+    AddIndexEntry(member, drive, map);
 }
 
 // The structure's own test that it holds an extended array.
@@ -71,9 +70,9 @@ void DumpSenseExpansionAbility(Core::DeviceOperation& operation, Interface::SysM
         return;
     const auto offset = static_cast<unsigned short>(
         ReadStructureField(kStructure, "wOffsetToExtendedTransformationCapabilityStatus", data));
-    const Core::SharedAttributeComposite extended =
-        AddHandBuiltMember(entry, "bExtendedTransformationCapabilityStatus", "BYTE []", view.GetLength(), offset,
-                           FormatByteValues(view.Bytes(), view.GetLength()));
+    const Core::SharedAttributeComposite extended = AddHandBuiltMember(
+        entry, "bExtendedTransformationCapabilityStatus", "BYTE []", static_cast<unsigned long long>(view.GetLength()),
+        offset, FormatByteValues(view.Bytes(), view.GetLength()));
     for (std::uint32_t drive = 0; drive < view.GetLength(); ++drive) {
         const unsigned char* status = view.GetByteItem(drive);
         if (status != nullptr && HasLogicalDrive(logicalDrives, drive))

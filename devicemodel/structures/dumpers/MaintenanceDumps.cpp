@@ -21,9 +21,8 @@ constexpr std::uint16_t kDirectPhysicalLimit = 128;
 void AddFlagIndexEntry(const Core::SharedAttributeComposite& member, std::uint16_t drive, std::uint8_t flags)
 {
     Core::AttributeMap map;
-    map["ATTR_NAME_VALUE"] = static_cast<unsigned short>(drive);
     map["ATTR_NAME_ASSOCIATION"] = MakeDeviceNumberAttribute(drive);
-    AddFlagBitEntries(AppendEntry(member, "ATTR_NAME_INDEX", map), MaintenanceFlagRows(), flags);
+    AddFlagBitEntries(AddIndexEntry(member, drive, map), MaintenanceFlagRows(), flags);
 }
 
 template <class T>
@@ -67,8 +66,8 @@ void DumpMaintenanceOperation(Core::DeviceOperation& operation, Interface::SysMo
     const auto offset =
         static_cast<unsigned short>(ReadStructureField(kMaintenance, "wOffsetToExtendedMaintenanceFlags", data));
     const Core::SharedAttributeComposite member =
-        AddHandBuiltMember(entry, "bExtendedMaintenanceFlags", "BYTE []", count, offset,
-                           FormatByteValues(flags.Bytes(), flags.GetLength()));
+        AddHandBuiltMember(entry, "bExtendedMaintenanceFlags", "BYTE []", static_cast<unsigned long long>(count),
+                           offset, FormatByteValues(flags.Bytes(), flags.GetLength()));
     for (std::uint32_t drive = 0; drive < count; ++drive) {
         const unsigned char* value = flags.GetByteItem(drive);
         if (value != nullptr && *value != 0)
@@ -98,7 +97,7 @@ void DumpSubsystemParameters(Core::DeviceOperation& operation, Interface::SysMod
         if (!bytes)
             continue;
         const auto end = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
-        AnnotateMember(FindStructureMember(operation, entry, revision.member), revision.attribute,
-                       std::string(bytes->begin(), end));
+        AnnotateNamedValue(FindStructureMember(operation, entry, revision.member), revision.attribute,
+                           std::string(bytes->begin(), end));
     }
 }

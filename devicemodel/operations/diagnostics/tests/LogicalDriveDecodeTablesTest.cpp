@@ -10,10 +10,10 @@ namespace {
 
 using namespace Operations::LogicalDriveDecode;
 
-std::size_t RowsOf(std::span<const FlagBitRow> rows, const std::string& member)
+std::size_t RowsOf(std::span<const MemberBitRow> rows, const std::string& member)
 {
     std::size_t count = 0;
-    for (const FlagBitRow& row : rows)
+    for (const MemberBitRow& row : rows)
         count += member == row.member;
     return count;
 }
@@ -34,18 +34,18 @@ TEST(LogicalDriveDecodeTables, FlagBitCounts)
 TEST(LogicalDriveDecodeTables, SampleRows)
 {
     // Two-sided: the identify record's boot flag carries a status when set.
-    const FlagBitRow& boot = IdentifyFlagBits()[0];
+    const FlagBitRow& boot = IdentifyFlagBits()[0].bit;
     EXPECT_STREQ(boot.setStatus, "ATTR_VALUE_STATUS_INFORMATIONAL");
     EXPECT_STREQ(boot.clearValue, "ATTR_VALUE_BOOT_SUPPORT_ENABLED");
 
     // Bit 6 of the surface analysis control is not decoded.
-    for (const FlagBitRow& row : ConfigurationFlagBits()) {
+    for (const MemberBitRow& row : ConfigurationFlagBits()) {
         if (std::string(row.member) == "bSurfaceAnalysisControl") {
-            EXPECT_NE(row.bit, 6);
+            EXPECT_NE(row.bit.bit, 6);
         }
     }
 
-    const FlagBitRow& rebuilding = StatusFlagBits()[1];
+    const FlagBitRow& rebuilding = StatusFlagBits()[1].bit;
     EXPECT_STREQ(rebuilding.setValue, "ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_REBUILDING");
     EXPECT_STREQ(rebuilding.setStatus, "ATTR_VALUE_STATUS_WARNING");
     EXPECT_EQ(rebuilding.clearValue, nullptr);
