@@ -13,9 +13,14 @@ class StructureBlock;
 struct Box;
 
 struct BoxModules {
-    enum Status : std::uint8_t { Ok = 0, Degraded = 1, Failed = 2, Missing = 3 };
-    std::vector<std::uint8_t> fans;           // Status values
-    std::vector<std::uint8_t> powerSupplies;  // Status values
+    enum Status : std::uint8_t {
+        Ok = 0,
+        Degraded = 1,
+        Failed = 2,
+        Missing = 3
+    };
+    std::vector<std::uint8_t> fans; // Status values
+    std::vector<std::uint8_t> powerSupplies; // Status values
 };
 
 // "fans" and "powerSupplies": lists of "ok", "degraded", "failed" or

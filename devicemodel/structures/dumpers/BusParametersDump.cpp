@@ -16,7 +16,6 @@
 // Named rather than unnamed: unity builds join this file with others.
 namespace BusParametersDumpDetail {
 
-
 constexpr const char* kStructure = "SENSE_BUS_PARAMETERS";
 // Bit 5 of bMoreControllerFlags: the controller speaks SAS.
 constexpr std::uint64_t kSasControllerFlag = 0x20;
@@ -39,15 +38,17 @@ public:
     BusParametersDecoder(Core::DeviceOperation& operation, Core::SharedAttributeComposite structure,
                          std::span<const std::uint8_t> data)
         : operation_(operation), structure_(std::move(structure)), data_(data)
-    {
-    }
+    {}
 
     Core::SharedAttributeComposite Member(const char* name) const
     {
         return FindStructureMember(operation_, structure_, name);
     }
 
-    std::uint64_t Read(std::string_view path) const { return Structures::ReadField(kStructure, path, data_).value_or(0); }
+    std::uint64_t Read(std::string_view path) const
+    {
+        return Structures::ReadField(kStructure, path, data_).value_or(0);
+    }
 
     // Little-endian bytes at an offset of the answer; 0 where it holds none.
     std::uint64_t ReadAt(std::uint64_t offset, unsigned width) const
@@ -81,9 +82,9 @@ public:
             const char* status = set ? row.status : nullptr;
             if (row.statusWhenAlsoSet != 0 && (value & row.statusWhenAlsoSet) == 0)
                 status = nullptr;
-            AddDecodedEntry(member, "ATTR_NAME_BIT_POSITION",
-                            DecodedItem(row.bit, "ATTR_NAME_CONNECTION_FLAG", set ? row.setText : row.clearText,
-                                        status));
+            AddDecodedEntry(
+                member, "ATTR_NAME_BIT_POSITION",
+                DecodedItem(row.bit, "ATTR_NAME_CONNECTION_FLAG", set ? row.setText : row.clearText, status));
         }
     }
 
@@ -96,7 +97,8 @@ public:
         for (std::uint64_t i = 0; i < count; ++i) {
             Core::AttributeMap index;
             index["ATTR_NAME_VALUE"] = static_cast<unsigned short>(i);
-            index["ATTR_NAME_ASSOCIATION"] = MakeDeviceNumberAttribute(static_cast<std::uint16_t>(ReadAt(base + 2 * i, 2)));
+            index["ATTR_NAME_ASSOCIATION"] =
+                MakeDeviceNumberAttribute(static_cast<std::uint16_t>(ReadAt(base + 2 * i, 2)));
             AddDecodedEntry(Member(arrayMember), "ATTR_NAME_INDEX", index);
         }
     }
@@ -122,7 +124,8 @@ public:
     {
         const Core::SharedAttributeComposite member = Member("pbZonedInEnclosureBayMap");
         const auto bytes = Structures::FieldBytes(kStructure, "pbZonedInEnclosureBayMap", data_);
-        const DriveBitmap128 bays(bytes ? bytes->data() : nullptr, bytes ? std::min<std::uint64_t>(bytes->size(), kZonedBayBytes) : 0);
+        const DriveBitmap128 bays(bytes ? bytes->data() : nullptr,
+                                  bytes ? std::min<std::uint64_t>(bytes->size(), kZonedBayBytes) : 0);
         for (std::uint64_t bay = 0; bay < DriveBitmap128::GetBitCount(); ++bay)
             AddDecodedEntry(member, "ATTR_NAME_BIT_POSITION",
                             DecodedItem(static_cast<unsigned short>(bay), "ATTR_NAME_ZONED_IN_ENCLOSURE_BAY",
@@ -181,8 +184,9 @@ private:
                            const char* (*text)(unsigned)) const
     {
         const Core::AttributeValue at(static_cast<unsigned int>(offset));
-        const Core::SharedAttributeComposite member = AddHandBuiltMember(
-            structure_, "BYTE []", static_cast<unsigned char>(count), &at, name, FormatByteValues(data_.data() + offset, count));
+        const Core::SharedAttributeComposite member =
+            AddHandBuiltMember(structure_, "BYTE []", static_cast<unsigned char>(count), &at, name,
+                               FormatByteValues(data_.data() + offset, count));
         for (unsigned j = 0; j < count; ++j)
             AddDecodedEntry(Member(name), "ATTR_NAME_INDEX",
                             DecodedItem(static_cast<unsigned short>(j), attribute, text(data_[offset + j])));
@@ -199,8 +203,10 @@ void DumpSenseBusParameters(Core::DeviceOperation& operation, Interface::SysMod:
                             Core::SharedAttributeComposite root, const std::uint8_t* high, const std::uint8_t* low)
 {
     const bool sas = BusParametersDumpDetail::IsSasController(transport);
-    Interface::SysMod::SenseControllerCommand<Interface::SysMod::SenseBusParametersTrait> command((std::uint32_t(*high) << 8) | *low);
-    const Core::SharedAttributeComposite structure = SendAndDumpStructure(operation, transport, command, BusParametersDumpDetail::kStructure, root);
+    Interface::SysMod::SenseControllerCommand<Interface::SysMod::SenseBusParametersTrait> command(
+        (std::uint32_t(*high) << 8) | *low);
+    const Core::SharedAttributeComposite structure =
+        SendAndDumpStructure(operation, transport, command, BusParametersDumpDetail::kStructure, root);
     if (!structure)
         return;
     const BusParametersDumpDetail::BusParametersDecoder decoder(operation, structure, command.Data().ByteSpan());

@@ -6,11 +6,15 @@
 #include <span>
 
 struct ConnectionFlagBit {
-    enum class Mode : std::uint8_t { Any, SasOnly, NotSas };
+    enum class Mode : std::uint8_t {
+        Any,
+        SasOnly,
+        NotSas
+    };
     std::uint8_t bit;
     Mode mode;
     const char* setText;
-    const char* status;     // null: none
+    const char* status; // null: none
     // Not null: the clear bit is recorded too, with this text.
     const char* clearText;
     // Not 0: the status applies only while this mask of other bits is set too.

@@ -13,7 +13,6 @@
 // Named rather than unnamed: unity builds join this file with others.
 namespace EnclosureVersionDump {
 
-
 constexpr const char* kStructure = "SUBCOMPONENT_VERSIONS";
 
 // Type and size are fixed words of the report format; they do not describe
@@ -45,8 +44,8 @@ void DumpEnclosureSubcomponentVersions2(Core::DeviceOperation&, Interface::SysMo
     }
     versions.ParseVersions(configuration.data());
     const auto labels = ElementTypeSlotLabels();
-    for (std::size_t slot = 0; slot < labels.size() && slot < Interface::SysMod::ReadEnclosureSubcomponentVersions2::kPositions;
-         ++slot)
+    for (std::size_t slot = 0;
+         slot < labels.size() && slot < Interface::SysMod::ReadEnclosureSubcomponentVersions2::kPositions; ++slot)
         if (!versions.GetVersions(slot).empty())
             EnclosureVersionDump::AddVersionMember(structure, labels[slot], versions.GetVersions(slot));
 }
@@ -63,7 +62,8 @@ void DumpEnclosureSubcomponentVersions(Core::DeviceOperation&, Interface::SysMod
     versions.ParseVersions();
     const Core::SharedAttributeComposite structure = AddStructureEntry(root, EnclosureVersionDump::kStructure);
     const auto labels = ComponentTypeSlotLabels();
-    for (std::size_t slot = 0; slot < labels.size() && slot < Interface::SysMod::ReadEnclosureSubcomponentVersions::kTypes; ++slot)
+    for (std::size_t slot = 0;
+         slot < labels.size() && slot < Interface::SysMod::ReadEnclosureSubcomponentVersions::kTypes; ++slot)
         if (!versions.GetVersions(slot).empty())
             EnclosureVersionDump::AddVersionMember(structure, labels[slot], versions.GetVersions(slot));
 }

@@ -17,7 +17,6 @@
 // Named rather than unnamed: unity builds join this file with others.
 namespace PhysicalDriveStatusDumpDetail {
 
-
 constexpr const char* kStructure = "PHYSICAL_DRIVE_STATUS";
 // Each per-PHY array holds 256 entries, whatever wPHYCount claims.
 constexpr std::uint32_t kPhyArrayEntries = 256;
@@ -27,8 +26,7 @@ public:
     PhysicalDriveStatusDecoder(Core::DeviceOperation& operation, Core::SharedAttributeComposite structure,
                                std::span<const std::uint8_t> data)
         : operation_(operation), structure_(std::move(structure)), data_(data)
-    {
-    }
+    {}
 
     std::uint64_t Read(std::string_view path) const
     {
@@ -43,9 +41,9 @@ public:
     void DecodeStamped() const
     {
         const bool stamped = Read("bBrindleDriveStamped") != 0;
-        AnnotateMember(Member("bBrindleDriveStamped"), "ATTR_NAME_META_VALUE",
-                       Core::NamedAttribute("ATTR_NAME_STAMPED", stamped ? "ATTR_VALUE_STAMPED_YES"
-                                                                         : "ATTR_VALUE_STAMPED_NO"));
+        AnnotateMember(
+            Member("bBrindleDriveStamped"), "ATTR_NAME_META_VALUE",
+            Core::NamedAttribute("ATTR_NAME_STAMPED", stamped ? "ATTR_VALUE_STAMPED_YES" : "ATTR_VALUE_STAMPED_NO"));
         if (!stamped)
             AnnotateMember(Member("bBrindleDriveStamped"), "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_WARNING");
     }
@@ -53,9 +51,9 @@ public:
     void DecodeFailureReason() const
     {
         AnnotateMember(Member("bLastFailureReason"), "ATTR_NAME_META_VALUE",
-                       Core::NamedAttribute("ATTR_NAME_LAST_FAILURE_REASON",
-                                            Schema::GetLastFailureReasonValue(
-                                                static_cast<std::uint8_t>(Read("bLastFailureReason")))));
+                       Core::NamedAttribute(
+                           "ATTR_NAME_LAST_FAILURE_REASON",
+                           Schema::GetLastFailureReasonValue(static_cast<std::uint8_t>(Read("bLastFailureReason")))));
     }
 
     void DecodeFlagBits(const char* memberName) const
@@ -107,9 +105,9 @@ public:
     {
         for (std::uint32_t k = 0; k < PhyCount(); ++k) {
             const auto code = static_cast<std::uint8_t>(Read(Element("bPHYConnectedDeviceType", k)));
-            AddDecodedEntry(Member("bPHYConnectedDeviceType"), "ATTR_NAME_INDEX",
-                            DecodedItem(static_cast<unsigned short>(k), "ATTR_NAME_INTERFACE",
-                                        Schema::GetInterfaceValue(code)));
+            AddDecodedEntry(
+                Member("bPHYConnectedDeviceType"), "ATTR_NAME_INDEX",
+                DecodedItem(static_cast<unsigned short>(k), "ATTR_NAME_INTERFACE", Schema::GetInterfaceValue(code)));
         }
     }
 
@@ -118,8 +116,8 @@ public:
         for (std::uint32_t k = 0; k < PhyCount(); ++k) {
             Core::AttributeMap index;
             index["ATTR_NAME_VALUE"] = static_cast<unsigned short>(k);
-            index["ATTR_NAME_ASSOCIATION"] = MakeDeviceNumberAttribute(
-                static_cast<std::uint16_t>(Read(Element("wPHYToAttachedDeviceIndex", k))));
+            index["ATTR_NAME_ASSOCIATION"] =
+                MakeDeviceNumberAttribute(static_cast<std::uint16_t>(Read(Element("wPHYToAttachedDeviceIndex", k))));
             AddDecodedEntry(Member("wPHYToAttachedDeviceIndex"), "ATTR_NAME_INDEX", index);
         }
     }
@@ -172,7 +170,8 @@ void DumpPhysicalDriveStatus(Core::DeviceOperation& operation, Interface::SysMod
         SendAndDumpStructure(operation, transport, command, PhysicalDriveStatusDumpDetail::kStructure, root);
     if (!structure)
         return;
-    const PhysicalDriveStatusDumpDetail::PhysicalDriveStatusDecoder decoder(operation, structure, command.Data().ByteSpan());
+    const PhysicalDriveStatusDumpDetail::PhysicalDriveStatusDecoder decoder(operation, structure,
+                                                                            command.Data().ByteSpan());
     decoder.DecodeStamped();
     decoder.DecodeFailureReason();
     for (const char* member : {"bDeviceFlags", "bMoreDeviceFlags", "bYetMoreDeviceFlags", "bEvenMoreDeviceFlags"})

@@ -5,11 +5,11 @@
 #include <span>
 
 struct PhysicalDriveFlagBit {
-    const char* member;     // bDeviceFlags, ..., dwMiscDriveFlags
-    std::uint8_t bit;       // counted from bit 0 of the member's little-endian value
-    const char* attribute;  // name of the named value
+    const char* member; // bDeviceFlags, ..., dwMiscDriveFlags
+    std::uint8_t bit; // counted from bit 0 of the member's little-endian value
+    const char* attribute; // name of the named value
     const char* setText;
-    const char* setStatus;  // null: no status
+    const char* setStatus; // null: no status
     // Not null: an entry is made for the clear bit too, with these.
     const char* clearText;
     const char* clearStatus;
