@@ -339,6 +339,9 @@ TEST_F(CageBusTest, ConnectionFlagsFollowTheControllersProtocol)
 TEST_F(CageBusTest, ZonedBaysAndModules)
 {
     const auto plain = CageBus(0, std::nullopt);
+    const auto structures = CoreTest::Children(plain);
+    ASSERT_EQ(structures.size(), 1u);
+    EXPECT_EQ(CoreTest::Text(structures[0], "ATTR_NAME_NAME"), "SENSE_BUS_PARAMETERS");
     EXPECT_EQ(CoreTest::Children(MemberOf(plain, "pbZonedInEnclosureBayMap")).size(), 128u);
     EXPECT_FALSE(MemberOf(plain, "pbModuleCount"));
     EXPECT_FALSE(MemberOf(plain, "bExtendedInstalledDriveMap")); // a limit of 128 has none
