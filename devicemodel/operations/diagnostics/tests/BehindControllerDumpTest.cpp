@@ -439,6 +439,10 @@ TEST_F(BehindControllerDumpTest, ModePagesAsTheDriveAnswersThem)
 
     // A header alone cannot be split: the command failed.
     EXPECT_NE(dump(answer({0, 0, 0, 0, 0, 0, 0, 0})).find("ERROR NAME=\"wCommandStatus\""), std::string::npos);
+    // Cut short (command status 2) it is still unusable, and a failure: an
+    // underrun never passes for an answer the command rejected.
+    EXPECT_NE(dump(Fault::LyingLength(0, 2, 6, 8)).find("ERROR NAME=\"wCommandStatus\" TYPE=\"WORD\" VALUE=\"0x0002\""),
+              std::string::npos);
 }
 
 TEST_F(BehindControllerDumpTest, EnclosureSubcomponentVersionsOfTheFrontEnclosure)
