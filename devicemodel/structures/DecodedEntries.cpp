@@ -21,6 +21,17 @@ Core::SharedAttributeComposite AppendEntry(const Core::SharedAttributeComposite&
     return entry;
 }
 
+Core::AttributeMap DecodedItem(const Core::AttributeValue& number, const std::string& attribute,
+                               const Core::AttributeValue& value, const char* status)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_VALUE"] = number;
+    map["ATTR_NAME_META_VALUE"] = MakeNamedValue(attribute, value);
+    if (status != nullptr)
+        map["ATTR_NAME_STATUS"] = status;
+    return map;
+}
+
 void AddFlagBitEntries(const Core::SharedAttributeComposite& member, std::span<const FlagBitRow> rows,
                        std::uint64_t value)
 {
@@ -31,12 +42,9 @@ void AddFlagBitEntries(const Core::SharedAttributeComposite& member, std::span<c
         const char* text = set ? row.setValue : row.clearValue;
         if (text == nullptr)
             continue;
-        Core::AttributeMap map;
-        map["ATTR_NAME_VALUE"] = static_cast<unsigned char>(row.bit);
-        map["ATTR_NAME_META_VALUE"] = MakeNamedValue(row.attribute, text);
-        if (const char* status = set ? row.setStatus : row.clearStatus)
-            map["ATTR_NAME_STATUS"] = status;
-        AppendEntry(member, "ATTR_NAME_BIT_POSITION", map);
+        AppendEntry(member, "ATTR_NAME_BIT_POSITION",
+                    DecodedItem(static_cast<unsigned char>(row.bit), row.attribute, text,
+                                set ? row.setStatus : row.clearStatus));
     }
 }
 

@@ -43,6 +43,12 @@ Core::AttributeValue MakeNamedValue(const std::string& attribute, const Core::At
 Core::SharedAttributeComposite AppendEntry(const Core::SharedAttributeComposite& parent, const char* kind,
                                            const Core::AttributeMap& map);
 
+// The map of a decoded bit or element: its number under "ATTR_NAME_VALUE"
+// (in the caller's number type), the named value and, when not null, a
+// status.
+Core::AttributeMap DecodedItem(const Core::AttributeValue& number, const std::string& attribute,
+                               const Core::AttributeValue& value, const char* status = nullptr);
+
 // A bit entry for each row, in table order, whose state in `value` records
 // something: "ATTR_NAME_VALUE" = the bit number (8-bit), the named value and
 // the row's status.
