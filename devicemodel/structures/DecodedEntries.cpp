@@ -103,6 +103,22 @@ Core::SharedAttributeComposite AddHandBuiltMember(const Core::SharedAttributeCom
     return AppendEntry(structure, "ATTR_NAME_MEMBER", map);
 }
 
+Core::SharedAttributeComposite AddHandBuiltStructureArray(const Core::SharedAttributeComposite& structure,
+                                                          const char* name, const char* type)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_TYPE"] = type;
+    map["ATTR_NAME_NAME"] = name;
+    return AppendEntry(structure, "ATTR_NAME_MEMBER_STRUCTURE", map);
+}
+
+Core::SharedAttributeComposite AddHandBuiltInstance(const Core::SharedAttributeComposite& array)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(0);
+    return AppendEntry(array, "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", map);
+}
+
 std::uint64_t ReadStructureField(const char* structure, const char* field, const unsigned char* data,
                                  std::uint64_t size)
 {

@@ -84,6 +84,13 @@ Core::SharedAttributeComposite AddHandBuiltMember(const Core::SharedAttributeCom
                                                   const std::optional<Core::AttributeValue>& offset,
                                                   const std::string& value);
 
+// A hand-built array of structures (a page that has no dictionary entry)
+// appended to the structure entry, and one element of it, counted from its
+// own start. Returned for their members.
+Core::SharedAttributeComposite AddHandBuiltStructureArray(const Core::SharedAttributeComposite& structure,
+                                                          const char* name, const char* type);
+Core::SharedAttributeComposite AddHandBuiltInstance(const Core::SharedAttributeComposite& array);
+
 // An integer field of the structure in the buffer, read by name; 0 when the
 // buffer does not hold it.
 std::uint64_t ReadStructureField(const char* structure, const char* field, const unsigned char* data,

@@ -38,18 +38,10 @@ void DumpModeSense10(Core::DeviceOperation&, Interface::SysMod::SCSIDevice& tran
     const Core::SharedAttributeComposite structure = AddStructureEntry(root, ModeSenseDumpDetail::kStructure);
     ModeSenseDumpDetail::AddBytesMember(structure, "bHeader", command.GetHeader());
 
-    Core::AttributeMap nestedMap;
-    nestedMap["ATTR_NAME_TYPE"] = "MODE_SENSE_PAGE []";
-    nestedMap["ATTR_NAME_NAME"] = "ModePage";
-    const Core::SharedAttributeComposite pages(new Core::AttributeComposite("ATTR_NAME_MEMBER_STRUCTURE", nestedMap));
-    structure->AddChild(pages);
+    const Core::SharedAttributeComposite pages =
+        AddHandBuiltStructureArray(structure, "ModePage", "MODE_SENSE_PAGE []");
     for (auto page = command.PagesBegin(); page != command.PagesEnd(); ++page) {
-        Core::AttributeMap instanceMap;
-        // Every page is counted from its own start.
-        instanceMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(0);
-        const Core::SharedAttributeComposite instance(
-            new Core::AttributeComposite("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", instanceMap));
-        pages->AddChild(instance);
+        const Core::SharedAttributeComposite instance = AddHandBuiltInstance(pages);
         AddHandBuiltMember(instance, "bPageNumber", "BYTE", static_cast<unsigned char>(1), std::nullopt,
                            FormatByteValue(page->first));
         ModeSenseDumpDetail::AddBytesMember(instance, "bPageData", page->second);

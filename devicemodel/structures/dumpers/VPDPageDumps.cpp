@@ -53,17 +53,10 @@ void DumpVPDPage83(Core::DeviceOperation&, Interface::SysMod::SCSIDevice& transp
         return;
     }
     const Core::SharedAttributeComposite structure = AddStructureEntry(root, "VPD_PAGE_83");
-    Core::AttributeMap arrayMap;
-    arrayMap["ATTR_NAME_TYPE"] = "DEVICE_IDENTIFICATION []";
-    arrayMap["ATTR_NAME_NAME"] = "array";
-    const Core::SharedAttributeComposite array(new Core::AttributeComposite("ATTR_NAME_MEMBER_STRUCTURE", arrayMap));
-    structure->AddChild(array);
+    const Core::SharedAttributeComposite array =
+        AddHandBuiltStructureArray(structure, "array", "DEVICE_IDENTIFICATION []");
     for (auto designator = command.GetDesignatorsBegin(); designator != command.GetDesignatorsEnd(); ++designator) {
-        Core::AttributeMap instanceMap;
-        instanceMap["ATTR_NAME_OFFSET"] = 0ull;
-        const Core::SharedAttributeComposite instance(
-            new Core::AttributeComposite("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", instanceMap));
-        array->AddChild(instance);
+        const Core::SharedAttributeComposite instance = AddHandBuiltInstance(array);
         AddByteMember(instance, "bCodeSet", designator->bCodeSet);
         AddByteMember(instance, "bIdentifierType", designator->bIdentifierType);
         AddByteMember(instance, "bAssociation", designator->bAssociation);
