@@ -51,10 +51,23 @@ StructureDriveMap::StructureDriveMap(const DriveMapFamily& family, const DriveMa
         SetLayout(places.directOffset, std::min<std::uint64_t>(limit, places.directSize), false, 0);
     }
     // DirectPlace::Empty keeps the empty map's layout.
+    LoadFrom(structure, size);
+}
+
+void StructureDriveMap::LoadFrom(const unsigned char* structure, std::uint64_t size)
+{
     AllocateCleared();
     std::uint64_t offset = 0;
     if (FindMapOffset(structure, size, offset))
         CopyFrom(structure + offset);
+}
+
+std::uint16_t StructureDriveMap::GetByteOrWordItem(std::uint64_t index) const
+{
+    if (IsExtendedLayout())
+        return ReadWord(GetWordItem(index));
+    const unsigned char* item = GetByteItem(index);
+    return item != nullptr ? *item : 0;
 }
 
 std::uint64_t StructureDriveMap::GetEntryCount() const
@@ -109,6 +122,13 @@ DriveBitmap128::DriveBitmap128(const unsigned char* source, std::uint64_t byteCo
 {
     if (source != nullptr && byteCount != 0)
         std::memcpy(bytes_, source, std::min<std::uint64_t>(byteCount, sizeof bytes_));
+}
+
+DriveBitmap128& DriveBitmap128::operator|=(const DriveBitmap128& other)
+{
+    for (std::size_t i = 0; i < sizeof bytes_; ++i)
+        bytes_[i] |= other.bytes_[i];
+    return *this;
 }
 
 bool DriveBitmap128::IsSet(std::uint64_t drive) const

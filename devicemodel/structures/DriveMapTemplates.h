@@ -81,6 +81,20 @@ public:
     const DriveMapFamily& GetFamily() const { return family_; }
     bool IsExtendedLayout() const { return GetOffsetFieldWidth() != 0; }
 
+    // Entry `index` of an array map whose entries are bytes in the direct
+    // layout and words in the extended one (the spare-to-replace map); 0
+    // beyond the map.
+    std::uint16_t GetByteOrWordItem(std::uint64_t index) const;
+
+    // Reads the map again, in the layout chosen at construction, from another
+    // data block; a place outside it reads as all zeros.
+    void LoadFrom(const unsigned char* structure, std::uint64_t size);
+    template <class T>
+    void LoadFrom(const Common::copy_ptr<T>& structure)
+    {
+        LoadFrom(structure.Bytes(), structure.Size());
+    }
+
 protected:
     // Chooses the layout from the controller's limits and reads the map from
     // the structure. A place that lies outside the structure reads as empty.
@@ -209,8 +223,12 @@ using PhysicalDriveDWordDWordQWordArrayTemplate3 = StructureDriveMapTemplate<S, 
 // structure bit by bit without a controller.
 class DriveBitmap128 {
 public:
+    // No drive set.
+    DriveBitmap128() = default;
     // min(byteCount, 16) bytes from the source; the rest stay 0.
     DriveBitmap128(const unsigned char* source, std::uint64_t byteCount);
+
+    DriveBitmap128& operator|=(const DriveBitmap128& other);
 
     static constexpr std::uint64_t GetBitCount() { return 128; }
     // False above 127.

@@ -107,7 +107,7 @@ std::vector<const char*> PortDetailNames(std::initializer_list<const char*> more
 std::vector<const char*> BoxDetailNames(std::initializer_list<const char*> more)
 {
     return With({"inquiryValid", "expanders", "targetId", "cablingNotRecommended", "longConnectorName", "alarms",
-                 "paths", "activePath", "pic"},
+                 "paths", "activePath", "pic", "fans", "powerSupplies"},
                 more);
 }
 
@@ -192,6 +192,7 @@ void ReadBoxDetails(const json& object, const std::string& path, BoxDetails& det
         entry.productName = Json::GetString(pic, p, "productName", "OR-BP-PIC");
         details.pic = entry;
     }
+    ReadBoxModules(object, path, details.modules);
 }
 
 void WriteBoxDetails(const BoxDetails& details, json& object)
@@ -209,6 +210,7 @@ void WriteBoxDetails(const BoxDetails& details, json& object)
                          {"inBootloader", details.pic->inBootloader},
                          {"productName", details.pic->productName}};
     }
+    WriteBoxModules(details.modules, object);
 }
 
 std::uint8_t ConnectionNumber(const ArrayController& controller, const Port& port)

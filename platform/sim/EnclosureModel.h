@@ -2,6 +2,8 @@
 // What a simulated controller reports about its connectors and drive boxes
 // beyond their names: port modes and managed cables, box health, redundant
 // paths and backplane processors.
+#include "platform/sim/BoxModules.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +65,7 @@ struct BoxDetails {
     BoxAlarms alarms;
     RedundantPaths paths;
     std::optional<BackplanePic> pic;
+    BoxModules modules;
 };
 
 } // namespace Sim

@@ -1,6 +1,7 @@
 // The controller's identity, parameters, buses, subsystem and power
 // commands.
 #include "platform/sim/BoardCatalogue.h"
+#include "platform/sim/BoxModules.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerFeatures.h"
@@ -200,6 +201,7 @@ ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& re
     }
     WritePhysicalMap(b, c, "dwInstalledDriveMap", "pbBigInstalledDriveMap", "wOffsetToExtendedInstalledDriveMap", inBox);
     WritePhysicalMap(b, c, "dwBusMap", "pbBigBusMap", "wOffsetToExtendedBusMap", inBox);
+    FillBoxZonesAndModules(b, ordinal < c.boxes.size() ? &c.boxes[ordinal] : nullptr);
     return AnswerBlock(b, c);
 }
 

@@ -18,11 +18,11 @@ extern const OperationRow kReadDeviceDiagnosticInfo;
 
 class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
                                  public StubVisit<Schema::VisitorArrayController>,
-                                 public StubVisit<Schema::VisitorExternalArrayController>,
-                                 public StubVisit<Schema::VisitorDriveCage>,
-                                 public StubVisit<Schema::VisitorExpander>,
+                                 public Schema::VisitorExternalArrayController,
+                                 public Schema::VisitorDriveCage,
+                                 public Schema::VisitorExpander,
                                  public Schema::VisitorHostBusAdapter,
-                                 public StubVisit<Schema::VisitorLogicalDrive>,
+                                 public Schema::VisitorLogicalDrive,
                                  public StubVisit<Schema::VisitorPhysicalDrive>,
                                  public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
                                  public StubVisit<Schema::VisitorSEP>,
@@ -40,6 +40,12 @@ public:
     Core::OperationReturn visit(Schema::Array& array) override;
     // One "HOST_BUS_ADAPTER_INFO" from what the adapter's discovery published.
     Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
+    // What the controller knows of the drive, then its VPD pages 80h and 83h.
+    Core::OperationReturn visit(Schema::LogicalDrive& logicalDrive) override;
+    // Devices behind a controller: its records of them, by device number or box.
+    Core::OperationReturn visit(Schema::ExternalArrayController& controller) override;
+    Core::OperationReturn visit(Schema::Expander& expander) override;
+    Core::OperationReturn visit(Schema::DriveCage& cage) override;
 
 protected:
     // The frame of every visit: publishes on the visit's result (made with

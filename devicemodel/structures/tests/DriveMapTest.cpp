@@ -232,6 +232,53 @@ TEST(DriveMapTemplate, ByteArrayDirectStoreClearsTheNamedExtendedPlace)
     EXPECT_EQ(block.Bytes()[464], 0xAA);
 }
 
+// The spare-to-replace map holds a byte per drive in its 128-drive place
+// and a word per drive in its extended place.
+TEST(DriveMapTemplate, ByteOrWordItemsFollowTheLayout)
+{
+    Block status = Block::MakeBytes(1536);
+    status.Bytes()[843 + 5] = 0x81;
+    PutWord(status, 1012, 1100);
+    PutWord(status, 1100 + 2 * 5, 0x0190);
+    PutWord(status, 1100 + 2 * 129, 300);
+
+    ControllerLimits direct(32, 128);
+    DriveMaps::SpareToReplaceMap bytes(direct, status);
+    EXPECT_EQ(bytes.GetByteOrWordItem(5), 0x81);
+    EXPECT_EQ(bytes.GetByteOrWordItem(128), 0);
+
+    ControllerLimits extended(32, 130);
+    DriveMaps::SpareToReplaceMap words(extended, status);
+    EXPECT_EQ(words.GetByteOrWordItem(5), 0x0190);
+    EXPECT_EQ(words.GetByteOrWordItem(129), 300);
+    EXPECT_EQ(words.GetByteOrWordItem(130), 0);
+}
+
+// Reloading keeps the layout chosen at construction; a block too short for
+// it leaves the map all zeros, not its old bytes.
+TEST(DriveMapTemplate, LoadFromRereadsInTheChosenLayout)
+{
+    ControllerLimits controller(32, 256);
+    Block first = Block::MakeBytes(1024);
+    PutWord(first, 250, 600);
+    SetBit(first, 600, 200);
+    DriveMaps::DriveAssignmentMap map(controller, first);
+    EXPECT_EQ(SetDrives(map), std::vector<unsigned>{200});
+
+    Block second = Block::MakeBytes(1024);
+    PutWord(second, 250, 700);
+    SetBit(second, 700, 3);
+    SetBit(second, 98, 9); // the 128-drive place, not read in this layout
+    map.LoadFrom(second);
+    EXPECT_EQ(SetDrives(map), std::vector<unsigned>{3});
+
+    Block shortBlock = Block::MakeBytes(710);
+    PutWord(shortBlock, 250, 700);
+    map.LoadFrom(shortBlock);
+    EXPECT_EQ(map.GetLength(), 32u);
+    EXPECT_TRUE(SetDrives(map).empty());
+}
+
 TEST(DriveMap, BitsBeyondTheMapAreIgnored)
 {
     ControllerLimits controller(32, 16); // a 16-byte physical map
@@ -293,6 +340,21 @@ TEST(DriveBitmap128, HoldsAtMostSixteenBytes)
     EXPECT_TRUE(large.IsSet(127));
     EXPECT_FALSE(large.IsSet(128));
     EXPECT_EQ(DriveBitmap128::GetBitCount(), 128u);
+}
+
+TEST(DriveBitmap128, OrCombinesAllSixteenBytes)
+{
+    DriveBitmap128 members;
+    EXPECT_FALSE(members.IsSet(0));
+    const unsigned char data[16] = {0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80};
+    const unsigned char spares[2] = {0, 0x04};
+    members |= DriveBitmap128(data, sizeof data);
+    members |= DriveBitmap128(spares, sizeof spares);
+    std::vector<unsigned> set;
+    for (unsigned n = 0; n < 130; ++n)
+        if (members.IsSet(n))
+            set.push_back(n);
+    EXPECT_EQ(set, (std::vector<unsigned>{0, 10, 127}));
 }
 
 TEST(ConfiguredLogicalDriveCount, TakesTheExtendedCountBehind255)

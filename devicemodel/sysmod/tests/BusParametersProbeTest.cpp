@@ -53,7 +53,9 @@ TEST_F(BusParametersProbeTest, FirstSenseSendsAgainOnlyForALongerAnswer) {
         std::uint32_t learnt;
     };
     const Case cases[] = {
-        {"answer fits the structure", std::nullopt, {1536}, 1536},
+        // The simulated boxes answer a module area behind the structure.
+        {"answer fits the structure", AnswerRewrite("SENSE_BUS_PARAMETERS").Length(1536), {1536}, 1536},
+        {"answer with its module area", std::nullopt, {1536, 1584}, 1584},
         {"answer of 2000 bytes", AnswerRewrite("SENSE_BUS_PARAMETERS").Length(2000), {1536, 2000}, 2000},
         // Neither allocated nor remembered: the structure's own size stays.
         {"total length FFFFFFFFh",

@@ -70,6 +70,8 @@ TEST(EnclosureStateTest, PortBoxAndTapeDetailsRoundTrip)
             EXPECT_EQ(x.longConnectorName, y.longConnectorName);
             EXPECT_EQ(x.alarms.fan, y.alarms.fan);
             EXPECT_EQ(x.alarms.powerSupply, y.alarms.powerSupply);
+            EXPECT_EQ(x.modules.fans, y.modules.fans);
+            EXPECT_EQ(x.modules.powerSupplies, y.modules.powerSupplies);
             EXPECT_EQ(x.paths.active, y.paths.active);
             ASSERT_EQ(x.paths.paths.size(), y.paths.paths.size());
             for (std::size_t p = 0; p < x.paths.paths.size(); ++p) {
@@ -100,6 +102,9 @@ TEST(EnclosureStateTest, BadDetailsAreRefusedNamingTheField)
         {R"("ports": [{"name": "1I"}], "boxes": [{"number": 1, "port": "1I", "bays": 2,
             "alarms": {"fan": "noisy"}}])",
          "adapters[0].controller.boxes[0].alarms.fan"},
+        {R"("ports": [{"name": "1I"}], "boxes": [{"number": 1, "port": "1I", "bays": 2,
+            "fans": ["ok", "spinning"]}])",
+         "adapters[0].controller.boxes[0].fans[1]"},
         {R"("ports": [{"name": "1I"}], "boxes": [{"number": 1, "port": "1I", "bays": 2,
             "paths": [{"port": "1I"}, {"port": "1I"}, {"port": "1I"}, {"port": "1I"}, {"port": "1I"},
                       {"port": "1I"}, {"port": "1I"}, {"port": "1I"}, {"port": "1I"}]}])",

@@ -1,11 +1,9 @@
 // The diagnostic-information read on the default simulated machine: the
 // frame every visit shares, an array's empty record and a host bus
 // adapter's texts, and the wear-gauge record of a drive as discovered.
-#include "app/startup/tests/SimulatedStartupFixture.h"
-#include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/core/tests/AttributeTreePrinter.h"
-#include "devicemodel/operations/diagnostics/ReadDeviceDiagnosticInfo.h"
+#include "devicemodel/operations/diagnostics/tests/DiagnosticMachineFixture.h"
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/structures/SSDWearGaugeDump.h"
 #include "platform/sim/SimulatedMachine.h"
@@ -21,32 +19,8 @@ namespace DiagnosticInfoTesting {
 using CoreTest::PrintTree;
 using CoreTest::ReadGolden;
 
-class DiagnosticInfoTest : public StartupTest::SimulatedStartup {
+class DiagnosticInfoTest : public DiagnosticsTest::DiagnosticMachine {
 protected:
-    void SetUp() override
-    {
-        SimulatedStartup::SetUp();
-        StartMachine(SimTest::DescriptionFile{Sim::DefaultMachinePath()});
-    }
-
-    Core::DevicePtr Find(std::vector<std::pair<const char*, const char*>> criteria)
-    {
-        Core::DeviceFinder finder(root_);
-        for (const auto& [name, value] : criteria)
-            finder.AddCriterion(Core::NamedAttribute(name, value));
-        return finder.FindFirst(Core::DeviceFinder::Subtree);
-    }
-
-    // The result of the read on the device and the tree it carries.
-    static std::pair<Core::OperationReturn, Core::SharedAttributeComposite> Read(const Core::DevicePtr& device)
-    {
-        Core::OperationReturn result =
-            device->PerformOperation(Core::DeviceOperationPtr(new Operations::ReadDeviceDiagnosticInfo));
-        const Core::AttributeValue data = result.GetAttribute("ATTR_NAME_DIAGNOSTIC_DATA");
-        const auto* root = data.Held<Core::SharedAttributeComposite>();
-        return {result, root != nullptr ? *root : Core::SharedAttributeComposite()};
-    }
-
     // The first line of a device's tree: its type and unique identifier.
     static std::string RootLine(const Core::DevicePtr& device, const char* type)
     {

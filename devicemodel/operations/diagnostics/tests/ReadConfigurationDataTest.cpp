@@ -1,10 +1,10 @@
 // The configuration-data read on a simulated controller with three drives:
 // two carry the same configuration area (on a small drive and on one whose
 // area lies beyond 32-bit block addresses), the third cannot be read.
+#include "devicemodel/operations/diagnostics/ReadConfigurationData.h"
 #include "devicemodel/core/AttributeComposite.h"
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/tests/AttributeGroupReading.h"
-#include "devicemodel/operations/diagnostics/ReadConfigurationData.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/DriveCage.h"
 #include "devicemodel/schema/PhysicalDrive.h"
@@ -65,9 +65,9 @@ protected:
             std::uint64_t lba = 0;
             for (std::size_t i = 2; i < (sixteen ? 10u : 6u); ++i)
                 lba = (lba << 8) | r.cdb.at(i);
-            const std::uint32_t blocks = sixteen ? (r.cdb.at(10) << 24) | (r.cdb.at(11) << 16) |
-                                                       (r.cdb.at(12) << 8) | r.cdb.at(13)
-                                                 : (r.cdb.at(7) << 8) | r.cdb.at(8);
+            const std::uint32_t blocks =
+                sixteen ? (r.cdb.at(10) << 24) | (r.cdb.at(11) << 16) | (r.cdb.at(12) << 8) | r.cdb.at(13)
+                        : (r.cdb.at(7) << 8) | r.cdb.at(8);
             reads.emplace_back(r.lunAddress[6], r.opcode, lba, blocks, r.scsiStatus);
         }
         return reads;
