@@ -123,6 +123,19 @@ TEST_F(ArrayTransform, MirrorPlusOneDriveBecomesRaid5)
     EXPECT_EQ(volume->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_5");
 }
 
+TEST_F(ArrayTransform, Raid50GainsAParityGroupFromThreeDrives)
+{
+    Core::DevicePtr controller = Discover(MachinePath(), "4");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(Outcome(Run(controller, Expand("ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS"), {6, 7, 8})), "ok");
+    EXPECT_EQ(ConfigurationCommands("parity"), (Commands_{"50:0", "54:0"}));
+    controller = Reread("4");
+    Core::DevicePtr volume = Find(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_50");
+    EXPECT_EQ(volume->GetValueFor("ATTR_NAME_PARITY_GROUP_COUNT"), "3");
+}
+
 TEST_F(ArrayTransform, RefusedArgumentsSendNothing)
 {
     Core::DevicePtr controller = Discover(MachinePath(), "1");
