@@ -175,6 +175,16 @@ TEST_F(ArrayTransform, ShrinkMirrorByPairsOnly)
     const Core::OperationReturn byTwo = Run(controller, Shrink("ATTR_VALUE_SHRINK_TYPE_ORIGINAL"), {2, 3});
     EXPECT_EQ(Outcome(byTwo), "ok");
     EXPECT_EQ(ConfigurationCommands("shrink"), (Commands_{"50:0", "54:0"}));
+
+    // The removed drives stay the array's until the controller has moved
+    // the data; then they are free.
+    controller = Reread("3");
+    EXPECT_NE(Drive(controller, 3)->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    sim_->clock().Advance(10000000);
+    controller = Reread("3");
+    EXPECT_NE(ArrayOf(controller)->GetValueFor("ATTR_NAME_IS_ARRAY_TRANSFORMING"), "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
+    for (unsigned drive : {2u, 3u})
+        EXPECT_EQ(Drive(controller, drive)->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
 }
 
 // The shared filters on a discovered array, with one attribute changed at a
