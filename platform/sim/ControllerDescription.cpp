@@ -534,7 +534,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
-                        "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits"});
+                        "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits",
+                        "transformation"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -633,6 +634,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
     ReadIdentifyLed(c, path, controller);
+    ReadTransformationProgress(c, path, controller);
     ReadPerformanceMonitor(c, path, controller);
     ReadDebugLogs(c, path, controller);
     return controller;
@@ -799,6 +801,7 @@ json WriteControllerDescription(const ArrayController& controller)
                                {"message", event.message}});
     }
     WriteIdentifyLed(controller, c);
+    WriteTransformationProgress(controller, c);
     WritePerformanceMonitor(controller, c);
     WriteDebugLogs(controller, c);
     return c;

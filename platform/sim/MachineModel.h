@@ -16,6 +16,7 @@
 #include "platform/sim/PerformanceMonitorModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
 #include "platform/sim/SurfaceState.h"
+#include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolumeDetail.h"
 
 #include <cstdint>
@@ -190,6 +191,7 @@ struct ArrayController {
     std::vector<std::uint8_t> parameters;
     std::deque<ControllerEvent> events;
     IdentifyLedState ledIdentify;
+    TransformationProgress transformation;
     PerformanceMonitor performance;
     DebugLogs debugLogs;
 

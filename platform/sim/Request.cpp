@@ -316,6 +316,7 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
             ControllerRequest request = ReadControllerCdb(cdb);
             request.dataOut = command.dataOut;
             request.dataInLength = command.dataInLength;
+            stateChanged_ = AdvanceTransformations(*adapter.controller) || stateChanged_;
             const auto& handlers = ControllerHandlers();
             auto it = handlers.find({request.opcode, request.write});
             if (it == handlers.end()) {

@@ -6,6 +6,7 @@
 
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/TransformationProgress.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr const char* kConfig = "LOGICAL_DRIVE_CONFIG";
 constexpr std::uint64_t kNoValue32 = 0xFFFFFFFFull;
-constexpr std::uint8_t kStatusExpanding = 10;
-constexpr std::uint8_t kStatusQueuedForExpansion = 12;
 // The unit flags a host may change without transforming the volume.
 constexpr std::uint8_t kHostUnitFlags = 0x09;
 

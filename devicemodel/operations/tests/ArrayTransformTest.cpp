@@ -123,6 +123,19 @@ TEST_F(ArrayTransform, MirrorPlusOneDriveBecomesRaid5)
     EXPECT_EQ(volume->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_5");
 }
 
+TEST_F(ArrayTransform, Raid50GainsAParityGroupFromThreeDrives)
+{
+    Core::DevicePtr controller = Discover(MachinePath(), "4");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(Outcome(Run(controller, Expand("ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS"), {6, 7, 8})), "ok");
+    EXPECT_EQ(ConfigurationCommands("parity"), (Commands_{"50:0", "54:0"}));
+    controller = Reread("4");
+    Core::DevicePtr volume = Find(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_50");
+    EXPECT_EQ(volume->GetValueFor("ATTR_NAME_PARITY_GROUP_COUNT"), "3");
+}
+
 TEST_F(ArrayTransform, RefusedArgumentsSendNothing)
 {
     Core::DevicePtr controller = Discover(MachinePath(), "1");
@@ -162,6 +175,16 @@ TEST_F(ArrayTransform, ShrinkMirrorByPairsOnly)
     const Core::OperationReturn byTwo = Run(controller, Shrink("ATTR_VALUE_SHRINK_TYPE_ORIGINAL"), {2, 3});
     EXPECT_EQ(Outcome(byTwo), "ok");
     EXPECT_EQ(ConfigurationCommands("shrink"), (Commands_{"50:0", "54:0"}));
+
+    // The removed drives stay the array's until the controller has moved
+    // the data; then they are free.
+    controller = Reread("3");
+    EXPECT_NE(Drive(controller, 3)->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    sim_->clock().Advance(10000000);
+    controller = Reread("3");
+    EXPECT_NE(ArrayOf(controller)->GetValueFor("ATTR_NAME_IS_ARRAY_TRANSFORMING"), "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
+    for (unsigned drive : {2u, 3u})
+        EXPECT_EQ(Drive(controller, drive)->GetValueFor("ATTR_NAME_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
 }
 
 // The shared filters on a discovered array, with one attribute changed at a

@@ -1,0 +1,40 @@
+#pragma once
+// How far the controller has moved the data of its transforming logical
+// drives. The simulator has no background work: the progress is derived
+// from the process clock whenever a command reaches the controller, so a
+// test's fake clock moves it.
+#include "platform/sim/JsonFields.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Sim {
+
+struct ArrayController;
+
+// Unit status of a logical drive whose data the controller is moving, and
+// of one waiting behind another volume of its array.
+inline constexpr std::uint8_t kStatusExpanding = 10;
+inline constexpr std::uint8_t kStatusQueuedForExpansion = 12;
+
+struct TransformationProgress {
+    // Blocks per drive moved each second; 0 holds every transformation.
+    std::uint64_t blocksPerSecond = 0;
+    // File time up to which progress has been applied; 0 before the first
+    // command.
+    std::uint64_t appliedUpTo = 0;
+};
+
+// Moves every transformation on by the time since the last call. A volume
+// done turns OK and gives up the drives it no longer uses; the next volume
+// queued on its array starts with the time left over. True when any
+// volume moved, so the state is saved.
+bool AdvanceTransformations(ArrayController& controller);
+
+// "transformation": {"blocksPerSecond": n} of a controller description;
+// throws DescriptionError.
+void ReadTransformationProgress(const nlohmann::json& controllerObject, const std::string& path,
+                                ArrayController& controller);
+void WriteTransformationProgress(const ArrayController& controller, nlohmann::json& controllerObject);
+
+} // namespace Sim
