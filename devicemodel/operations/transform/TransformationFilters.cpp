@@ -3,7 +3,11 @@
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/operations/create/FilterCacheStatus.h"
+#include "devicemodel/operations/flash/FilterControllerStatus.h"
+#include "devicemodel/schema/Array.h"
 
 #include <initializer_list>
 #include <string>
@@ -143,6 +147,36 @@ Core::FilterReturn FilterArrayLDStatus::ApplyImpl(const Common::shared_ptr<Core:
             return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "DEK backup/restore is in progress");
     }
     return Core::FilterReturn();
+}
+
+Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device)
+{
+    Core::FilterReturn answer = FilterIsDataLogicalDevice().Apply(device);
+    auto next = [&answer, &device](Core::Filter&& filter) {
+        if (answer.IsAvailable())
+            answer = filter.Apply(device);
+    };
+    next(FilterIsNotCaching());
+    auto* array = dynamic_cast<Schema::Array*>(device.get());
+    if (answer.IsAvailable() && (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0))
+        answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN");
+    next(FilterControllerStatus());
+    next(FilterTransformationCapable());
+    next(FilterArrayTransformationCapable());
+    next(FilterCacheStatus());
+    if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
+        answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
+    return answer;
+}
+
+bool HasParityGroupVolume(const Common::shared_ptr<Core::Device>& array)
+{
+    for (const Core::DevicePtr& volume : FindLogicalDrives(array)) {
+        const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");
+        if (raid == "ATTR_VALUE_RAID_50" || raid == "ATTR_VALUE_RAID_60")
+            return true;
+    }
+    return false;
 }
 
 } // namespace Operations

@@ -32,4 +32,12 @@ public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
 
+// The checks that open both array-resizing filters, in their order: a data
+// array that is not caching and has drives, a controller in good standing,
+// transformation memory, a usable cache, and the array's own status OK.
+Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device);
+
+// Whether one of the array's volumes is RAID 50 or 60.
+bool HasParityGroupVolume(const Common::shared_ptr<Core::Device>& array);
+
 } // namespace Operations

@@ -159,37 +159,17 @@ Common::shared_ptr<Core::Capability> ExpandTypeInstance(Core::Device& array, con
     return instance;
 }
 
-bool HasParityGroupVolume(const Core::DevicePtr& array)
-{
-    for (const Core::DevicePtr& volume : FindLogicalDrives(array)) {
-        const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");
-        if (raid == "ATTR_VALUE_RAID_50" || raid == "ATTR_VALUE_RAID_60")
-            return true;
-    }
-    return false;
-}
-
 class WriteExpandArrayFilter : public Core::Filter {
 public:
     explicit WriteExpandArrayFilter(const WriteExpandArray* operation) : operation_(operation) {}
 
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        Core::FilterReturn answer = FilterIsDataLogicalDevice().Apply(device);
+        Core::FilterReturn answer = ApplyArrayResizePreconditions(device);
         auto next = [&answer, &device](Core::Filter&& filter) {
             if (answer.IsAvailable())
                 answer = filter.Apply(device);
         };
-        next(FilterIsNotCaching());
-        auto* array = dynamic_cast<Schema::Array*>(device.get());
-        if (answer.IsAvailable() && (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0))
-            answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN");
-        next(FilterControllerStatus());
-        next(FilterTransformationCapable());
-        next(FilterArrayTransformationCapable());
-        next(FilterCacheStatus());
-        if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
-            answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
         next(FilterArrayLDStatus());
         next(FilterArrayLDTransformStatus());
         if (answer.IsAvailable()) {
@@ -198,6 +178,7 @@ public:
                 answer.SetUnavailable(tree->GetValueFor(kExpandReason).c_str());
         }
         Core::DevicePtr controller = Core::FindOwningController(device);
+        auto* array = dynamic_cast<Schema::Array*>(device.get());
         if (answer.IsAvailable() && controller && array != nullptr &&
             NumericAttribute(*controller, "ATTR_NAME_MAX_DRIVES_PER_ARRAY") == array->GetDataDriveMap().CountDrives())
             answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_REACHED_MAXIMUM_PHYSICAL_DRIVES");

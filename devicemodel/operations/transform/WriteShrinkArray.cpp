@@ -114,21 +114,11 @@ public:
 
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        Core::FilterReturn answer = FilterIsDataLogicalDevice().Apply(device);
+        Core::FilterReturn answer = ApplyArrayResizePreconditions(device);
         auto next = [&answer, &device](Core::Filter&& filter) {
             if (answer.IsAvailable())
                 answer = filter.Apply(device);
         };
-        next(FilterIsNotCaching());
-        auto* array = dynamic_cast<Schema::Array*>(device.get());
-        if (answer.IsAvailable() && (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0))
-            answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN");
-        next(FilterControllerStatus());
-        next(FilterTransformationCapable());
-        next(FilterArrayTransformationCapable());
-        next(FilterCacheStatus());
-        if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
-            answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
         Core::DevicePtr controller = Core::FindOwningController(device);
         if (answer.IsAvailable() &&
             (!controller || !controller->HasAttributeWithValue("ATTR_NAME_ACE_SUPPORTED", "ATTR_VALUE_ACE_SUPPORTED_TRUE")))
@@ -159,18 +149,13 @@ Common::shared_ptr<Core::Capability> WriteShrinkArray::GetCapability(Common::sha
     if (!device || !controller)
         return root;
     const bool mpg = controller->HasAttributeWithValue("ATTR_NAME_MPG_SUPPORTED", "ATTR_VALUE_MPG_SUPPORTED_TRUE");
-    bool hasParityGroupVolume = false;
-    for (const Core::DevicePtr& volume : FindLogicalDrives(device)) {
-        const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");
-        hasParityGroupVolume = hasParityGroupVolume || raid == "ATTR_VALUE_RAID_50" || raid == "ATTR_VALUE_RAID_60";
-    }
     Common::shared_ptr<Core::Capability> types = NewParameter(kShrinkType, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE");
     bool offered = false;
     if (Common::shared_ptr<Core::Capability> plain = ShrinkTypeInstance(*device, false, true, *root)) {
         types->AddSubCapability(plain);
         offered = true;
     }
-    if (mpg && hasParityGroupVolume) {
+    if (mpg && HasParityGroupVolume(device)) {
         if (Common::shared_ptr<Core::Capability> groups = ShrinkTypeInstance(*device, true, !offered, *root)) {
             types->AddSubCapability(groups);
             offered = true;
