@@ -1,5 +1,6 @@
 #include "app/webui/DeviceEnumerators.h"
 
+#include "app/startup/PropertyRows.h"
 #include "app/webui/DeviceCollection.h"
 #include "app/webui/DeviceOrdering.h"
 #include "app/webui/OPLState.h"
@@ -83,8 +84,14 @@ void EnumeratePorts(std::vector<std::string>& ids)
 
 void EnumerateLogicalDrivePartitions(std::vector<std::string>& ids)
 {
-    if (const Core::DevicePtr drive = SingleSelectedDeviceOfType("ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
-        CollectDevicesOfType(drive, "ATTR_VALUE_TYPE_DISK_EXTENT", ids);
+    const Core::DevicePtr drive = SingleSelectedDeviceOfType("ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    if (!drive)
+        return;
+    CollectDevicesOfType(drive, "ATTR_VALUE_TYPE_DISK_EXTENT", ids);
+    // Discovery files a drive's partitions below the operating-system disk
+    // it is associated with, not below the drive itself.
+    for (const Core::DevicePtr& disk : VWDCOMMON::AssociatedDevices(drive, "ASSOCIATION_STORAGE_VOLUME_DEVICE"))
+        CollectDevicesOfType(disk, "ATTR_VALUE_TYPE_DISK_EXTENT", ids);
 }
 
 void EnumerateSolidStateDevices(std::vector<std::string>& ids)

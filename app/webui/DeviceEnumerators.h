@@ -16,7 +16,8 @@ void EnumerateTapeDrives(std::vector<std::string>& ids);
 // Below the selected controller; every controller's with nothing selected.
 void EnumerateStorageEnclosures(std::vector<std::string>& ids);
 void EnumeratePorts(std::vector<std::string>& ids);
-// The disk extents of the selected logical drive only.
+// The disk extents of the selected logical drive only: below it and below
+// the operating-system disks associated with it.
 void EnumerateLogicalDrivePartitions(std::vector<std::string>& ids);
 // SAS and SATA SSDs of the selected controller in location order, or SSDs
 // and NVMe drives of the selected adapter in serial-number order. With
