@@ -3,8 +3,8 @@
 #include "app/webui/CachePseudoDevices.h"
 #include "app/webui/OperationLists.h"
 #include "app/webui/tests/FilterText.h"
-#include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/TestDevices.h"
+#include "app/webui/tests/ViewsMachineFixture.h"
 
 namespace WebUiTest {
 namespace {
@@ -12,19 +12,8 @@ namespace {
 using namespace VWDOPL_PRIVATE;
 using VWDOPL::EnumerateDevices;
 
-class CacheDevices : public OPLFixture {
+class CacheDevices : public ViewsMachineFixture {
 protected:
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        Start(SourcePath("app/webui/tests/data/views.json"));
-        RecordWholeTree();
-        controllers_ = EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_EQ(controllers_.size(), 3u);
-    }
-
-    void Select(const std::string& id) { ASSERT_TRUE(VWDOPL::SelectDevice(id)) << id; }
-
     // The rows of a section, or nothing when the page lacks it.
     static std::vector<std::pair<std::string, std::string>> Rows(const DetailSections& sections, const char* name)
     {
@@ -50,8 +39,6 @@ protected:
             keys.push_back(row.first);
         return keys;
     }
-
-    Ids controllers_;
 };
 
 TEST_F(CacheDevices, CacheManagerIdsResolveToTheirControllerExceptInHbaMode)
