@@ -2,6 +2,7 @@
 // aliases, the cache view, the operations they offer and their detail pages.
 #include "app/webui/CachePseudoDevices.h"
 #include "app/webui/OperationLists.h"
+#include "app/webui/PseudoDeviceKind.h"
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/TestDevices.h"
 #include "app/webui/tests/ViewsMachineFixture.h"
@@ -142,6 +143,34 @@ TEST_F(OPLFixture, PseudoDevicesOfferTheCacheOperationsOfTheirController)
         EXPECT_EQ(names(controllerCache), c.controllerCache) << c.controllerOffers;
         VWDOPL::ClearDeviceSelection(true);
     }
+}
+
+TEST(PseudoDeviceKind, HbaModeShowsNoneAnHbaAdapterNoCacheEncryptionWhenSupported)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        bool cache;
+        bool encryption;
+    };
+    const std::vector<Case> cases = {
+        {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY", true, false},
+        {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA", false, false},
+        {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE", false, false},
+        {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA", false, false},
+        {"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE", true, true},
+    };
+    for (const Case& c : cases) {
+        const TestDevice controller = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{c.name, c.value}});
+        EXPECT_EQ(PseudoDeviceKind(controller, "cache"), c.cache) << c.value;
+        EXPECT_EQ(PseudoDeviceKind(controller, "encryption"), c.encryption) << c.value;
+        EXPECT_FALSE(PseudoDeviceKind(controller, "other")) << c.value;
+    }
+    // HBA mode hides even the encryption manager of a controller that has one.
+    const TestDevice both = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                           {{"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"},
+                                            {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}});
+    EXPECT_FALSE(PseudoDeviceKind(both, "encryption"));
 }
 
 TEST_F(CacheDevices, ControllerCachePagesShowSplitSizesOrTheRatio)
