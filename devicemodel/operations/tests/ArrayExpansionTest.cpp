@@ -61,6 +61,7 @@ TEST_F(ArrayTransform, RefusedExpansionsLeaveTheControllerAsItWas)
         std::string id;
     } cases[] = {
         {"another array's drive", Drive(controller, 6)->GetValueFor("ATTR_NAME_UNIQUE_ID")},
+        {"another controller's drive", Drive(Controller("2"), 2)->GetValueFor("ATTR_NAME_UNIQUE_ID")},
         {"the array's spare", Drive(controller, 5)->GetValueFor("ATTR_NAME_UNIQUE_ID")},
         {"not a drive", controller->GetValueFor("ATTR_NAME_UNIQUE_ID")},
     };
@@ -82,9 +83,10 @@ TEST_F(ArrayTransform, RefusedExpansionsLeaveTheControllerAsItWas)
 }
 
 // A mirror of two drives with a 32-block stripe grown by one becomes RAID 5
-// with the controller's default stripe: the controller must hold both full
-// stripes at once, more than 120 blocks of transformation memory.
-TEST_F(ArrayTransform, MirrorToRaid5BeyondTheTransformationMemoryIsRefused)
+// with the controller's default stripe of 512 blocks: the controller must
+// hold both full stripes at once (1,024 blocks), more than 120 blocks of
+// transformation memory.
+TEST_F(ArrayTransform, MirrorToRaid5NeedsTransformationMemoryForTheDefaultStripe)
 {
     const std::string state = SimTest::FreshStateDirectory();
     Core::DevicePtr controller = Discover(kMixedMachine, "2", state);
@@ -97,6 +99,16 @@ TEST_F(ArrayTransform, MirrorToRaid5BeyondTheTransformationMemoryIsRefused)
     EXPECT_FALSE(result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"));
     EXPECT_TRUE(ConfigurationCommands("narrow").empty());
     EXPECT_EQ(StateFiles(state), before);
+
+    // The same mirror on a controller with the memory: RAID 5 on three
+    // drives with the default stripe, not the mirror's.
+    controller = Discover(kMixedMachine, "3");
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(Outcome(Run(controller, Expand(kPlain), {2})), "ok");
+    Core::DevicePtr volume = Find(Reread("3"), "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(volume->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_5");
+    EXPECT_EQ(volume->GetValueFor("ATTR_NAME_STRIPE_SIZE"), "512");
 }
 
 TEST_F(ArrayTransform, AFailedSecondChangeKeepsTheFirstAndReportsTheControllerStatus)

@@ -54,5 +54,28 @@ TEST_F(ArrayTransform, ShrinkChoicesFollowEachVolumesMinimumAndStep)
     }
 }
 
+// Only an offered type and the array's own drives are taken, so a drive
+// that is not a member cannot make up the count; nothing is sent otherwise.
+TEST_F(ArrayTransform, ShrinkTakesOnlyAnOfferedTypeAndTheArraysOwnDrives)
+{
+    Core::DevicePtr controller = Discover(MachinePath(), "3");
+    ASSERT_TRUE(controller);
+    const struct {
+        const char* type;
+        std::vector<unsigned> drives;
+        const char* outcome;
+    } cases[] = {
+        {nullptr, {2, 3}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_SHRINK_TYPE"},
+        // No RAID 50 or 60 volume: no group to remove.
+        {kShrinkRemoveGroups, {2, 3}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_SHRINK_TYPE"},
+        {kShrinkPlain, {4, 5}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
+        {kShrinkPlain, {3, 4}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outcome(Run(controller, Shrink(c.type), c.drives)), c.outcome) << (c.type ? c.type : "no type");
+        EXPECT_TRUE(ConfigurationCommands("shrink").empty());
+    }
+}
+
 } // namespace
 } // namespace Operations::Test

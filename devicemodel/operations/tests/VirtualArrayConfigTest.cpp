@@ -252,12 +252,16 @@ TEST(VirtualArrayConfig, MapsOfLargeControllersGoToTheirExtendedPlaces)
         EXPECT_EQ(ConfigField(build.config, field), 0u) << field;
 }
 
-// An offset the configuration cannot hold is refused, not cut to 32 bits.
-TEST(VirtualArrayConfig, AnOffsetBeyond32BitsNeedsTheController)
+// A volume the configuration cannot describe is refused (and so nothing is
+// sent): an offset beyond 32 bits the controller cannot take, no geometry.
+TEST(VirtualArrayConfig, VolumesTheConfigurationCannotDescribeAreRefused)
 {
-    ConfigBuild build(128);
-    build.volume.dataOffset = 0x123456789ull;
-    EXPECT_FALSE(build.Build());
+    ConfigBuild farOffset(128);
+    farOffset.volume.dataOffset = 0x123456789ull;
+    EXPECT_FALSE(farOffset.Build());
+    ConfigBuild noGeometry(128);
+    noGeometry.volume.sectorsPerTrack = 0;
+    EXPECT_FALSE(noGeometry.Build());
 }
 
 } // namespace

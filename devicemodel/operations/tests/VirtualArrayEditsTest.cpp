@@ -1,6 +1,7 @@
 // The planner's edits on models built by hand: levels and groups when drives
 // are added, sizes rounded to whole cylinders, and where volumes land.
 #include "devicemodel/operations/transform/VirtualArray.h"
+#include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,58 @@ TEST(VirtualArrayEdits, TheFirstVolumeOfAnEmptyArray)
         EXPECT_EQ(added.acceleratorBypass, c.expected);
         EXPECT_EQ(planner.model.accelerated, c.expected);
     }
+}
+
+// Layouts the planner cannot compute are refused before anything is sent;
+// an alignment below one block aligns to single blocks.
+TEST(VirtualArrayEdits, LayoutsWithoutAStepOrStripe)
+{
+    Planner noStripe(3);
+    VirtualLogicalDrive& volume = noStripe.Add("ATTR_VALUE_RAID_5", 0, 100);
+    volume.stripeSize = volume.currentStripeSize = 0;
+    volume.usableBlocks = 200;
+    noStripe.model.AddDataDrives(noStripe.Drives(3, 1), false, 512);
+    EXPECT_FALSE(noStripe.model.Validate(false));
+
+    Planner tinyAlignment(3, 100);
+    tinyAlignment.Add("ATTR_VALUE_RAID_5", 0, 5000, 0);
+    tinyAlignment.Add("ATTR_VALUE_RAID_5", 5001, 5000, 0);
+    tinyAlignment.model.AlignLogicalDrives();
+    EXPECT_EQ(tinyAlignment.Offsets(), "0 5000");
+    EXPECT_TRUE(tinyAlignment.model.Validate(false));
+}
+
+// The registry hands out a model built now: the edits of a user that never
+// released its model do not reach the next one.
+TEST(VirtualArrayRegistry, AnUnreleasedModelIsReplacedNotHandedOn)
+{
+    Schema::ArrayController controller{"ctl", 32, 128, "K"};
+    PhysicalDriveMap data(controller);
+    data.SetDrive(0);
+    data.SetDrive(1);
+    PhysicalDriveMap empty(controller);
+    Core::DevicePtr array(new Schema::Array(0, LogicalDriveMap(controller), data, empty, empty, empty, empty,
+                                            Schema::LogicalDriveAddressList(), 0, 0));
+    ResetVirtualArrayRegistryForTests();
+
+    Common::shared_ptr<VirtualArray> first = GetVirtualArray(array);
+    PhysicalDriveMap more(controller);
+    more.SetDrive(2);
+    first->AddDataDrives(more, false, 512);
+    Common::shared_ptr<VirtualArray> second = GetVirtualArray(array);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(second->dataDrives.CountDrives(), 2u);
+    EXPECT_EQ(VirtualArrayRegistrySize(), 1u);
+    // Releasing the stale model leaves the entry of the new one.
+    ReleaseVirtualArray(first);
+    EXPECT_EQ(VirtualArrayRegistrySize(), 1u);
+    {
+        ScopedVirtualArray scoped(array);
+        EXPECT_EQ(scoped->dataDrives.CountDrives(), 2u);
+    }
+    EXPECT_EQ(VirtualArrayRegistrySize(), 0u);
+    ReleaseVirtualArray(second); // no entry left: nothing happens
+    EXPECT_EQ(VirtualArrayRegistrySize(), 0u);
 }
 
 } // namespace
