@@ -5,18 +5,12 @@
 
 namespace Sim {
 
-namespace {
-
-constexpr std::uint64_t kMemoryCapBlocks = 65535;
-
-} // namespace
-
 std::uint64_t TransformationMemoryBlocks(const ArrayController& controller)
 {
     const Cache& cache = controller.cache;
-    if (!cache.boardPresent || cache.batteryCount == 0 || cache.batteryFailed)
+    if (!cache.boardPresent || (cache.batteryCount != 0 && cache.batteryFailed))
         return 0;
-    return std::min<std::uint64_t>(std::uint64_t(cache.totalMemoryMiB) * 2, kMemoryCapBlocks);
+    return std::uint64_t(cache.totalMemoryMiB) * 2;
 }
 
 bool StripeChangeFits(const ArrayController& controller, const LogicalDrive& volume, const std::string& newLevel,

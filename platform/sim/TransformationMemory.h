@@ -1,8 +1,9 @@
 #pragma once
 // The memory a controller restripes through: a volume whose stripe changes
 // is moved one common multiple of its old and new full stripe at a time, and
-// that much must fit. It is the cache module's memory while a good battery
-// backs it (2 blocks a MiB, at most 65,535 blocks), else none.
+// that much must fit. It is the cache module's memory, which the controller
+// reports as its expansion memory (2 blocks a MiB), unless its batteries
+// failed.
 #include "platform/sim/MachineModel.h"
 
 #include <cstdint>
