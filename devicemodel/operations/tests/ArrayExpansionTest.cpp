@@ -5,6 +5,7 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/operations/tests/ArrayTransformMachine.h"
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
+#include "devicemodel/schema/BusRescanSwitch.h"
 #include "platform/sim/AnswerRewrite.h"
 #include "platform/sim/FaultInjector.h"
 
@@ -229,16 +230,22 @@ TEST_F(ArrayTransform, ExpandingOntoADriveTheHostSeesRescansTheBusOnce)
     const struct {
         unsigned drive;
         const char* exposed;
+        bool rescanEnabled;
         std::size_t rescans;
     } cases[] = {
-        {4, "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE", 0},
-        {3, "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE", 1},
+        {4, "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE", true, 0},
+        {3, "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE", true, 1},
+        // The administrator switched bus rescans off.
+        {3, "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE", false, 0},
     };
     for (const auto& c : cases) {
         Core::DevicePtr controller = Discover(kMixedMachine, "1");
         ASSERT_TRUE(controller);
         EXPECT_EQ(Drive(controller, c.drive)->GetValueFor("ATTR_NAME_DRIVE_EXPOSED_TO_OS"), c.exposed);
-        EXPECT_EQ(Outcome(Run(controller, Expand(kPlain), {c.drive})), "ok") << c.drive;
+        Schema::SetBusRescanEnabled(c.rescanEnabled);
+        const Core::OperationReturn result = Run(controller, Expand(kPlain), {c.drive});
+        Schema::SetBusRescanEnabled(true);
+        EXPECT_EQ(Outcome(result), "ok") << c.drive;
         EXPECT_EQ(ConfigurationCommands("mixed"), (Commands_{"50:0", "54:0", "50:1", "54:1"})) << c.drive;
         EXPECT_EQ(Rescans("mixed"), c.rescans) << c.drive;
     }
