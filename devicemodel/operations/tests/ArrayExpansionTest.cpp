@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Operations::Test {
@@ -249,6 +250,99 @@ TEST_F(ArrayTransform, ExpandingOntoADriveTheHostSeesRescansTheBusOnce)
         EXPECT_EQ(ConfigurationCommands("mixed"), (Commands_{"50:0", "54:0", "50:1", "54:1"})) << c.drive;
         EXPECT_EQ(Rescans("mixed"), c.rescans) << c.drive;
     }
+}
+
+// Why expansion is not offered, one change to a discovered machine at a
+// time; the first failing test decides.
+TEST_F(ArrayTransform, ExpansionIsOfferedOnlyWithDrivesAndRoomForThem)
+{
+    using Attribute = std::pair<const char*, const char*>;
+    const struct {
+        const char* name;
+        const char* slot;
+        std::vector<Attribute> controller;
+        std::vector<unsigned> drives; // these get `drive`
+        std::vector<Attribute> drive;
+        const char* reason; // "-": available
+    } cases[] = {
+        {"two drives free", "1", {}, {}, {}, "-"},
+        {"free drives too small",
+         "1",
+         {},
+         {4, 5},
+         {{"ATTR_NAME_TOTAL_BLOCKS", "1000"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"},
+        {"free drives being erased",
+         "1",
+         {},
+         {4, 5},
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"},
+        {"failing drives while spares replace them early",
+         "1",
+         {{"ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"}},
+         {4, 5},
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"},
+        {"failing drives otherwise",
+         "1",
+         {},
+         {4, 5},
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"}},
+         "-"},
+        // One drive left for groups of two (widened) or three (added).
+        {"RAID 50 with one drive free",
+         "4",
+         {},
+         {7, 8},
+         {{"ATTR_NAME_TOTAL_BLOCKS", "1000"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_ENOUGH_DRIVES_FOR_PARITY_GROUPS"},
+        // Four drives of 512-block strips already fill 2,048 blocks.
+        {"a full stripe at the safe limit",
+         "1",
+         {{"ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE", "2048"}},
+         {},
+         {},
+         "ATTR_VALUE_UNAVAILABLE_REASON_MAX_PHYSICAL_DRIVE_AND_STRIPE_SIZE_REACHED"},
+        {"as many drives as an array may have",
+         "1",
+         {{"ATTR_NAME_MAX_DRIVES_PER_ARRAY", "4"}},
+         {},
+         {},
+         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_REACHED_MAXIMUM_PHYSICAL_DRIVES"},
+        {"a locked controller",
+         "1",
+         {{"ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE"}},
+         {},
+         {},
+         "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED"},
+    };
+    for (const auto& c : cases) {
+        Core::DevicePtr controller = Discover(MachinePath(), c.slot);
+        ASSERT_TRUE(controller);
+        for (const Attribute& a : c.controller)
+            controller->SetAttribute(Core::NamedAttribute(a.first, a.second));
+        for (unsigned number : c.drives)
+            for (const Attribute& a : c.drive)
+                Drive(controller, number)->SetAttribute(Core::NamedAttribute(a.first, a.second));
+        const Core::FilterReturn answer = WriteExpandArray().pFilterImpl()->Apply(ArrayOf(controller));
+        EXPECT_EQ(answer.IsAvailable() ? std::string("-") : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+                  c.reason)
+            << c.name;
+    }
+}
+
+// The visit counts drives, not entries, against the controller's limit.
+TEST_F(ArrayTransform, ExpansionCountsEachDriveOnceAgainstTheLimit)
+{
+    Core::DevicePtr controller = Discover(MachinePath(), "1");
+    ASSERT_TRUE(controller);
+    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY", "5"));
+    EXPECT_EQ(Outcome(Run(controller, Expand(kPlain), {4, 5})),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY");
+    EXPECT_TRUE(ConfigurationCommands("expand").empty());
+    EXPECT_EQ(Outcome(Run(controller, Expand(kPlain), {4, 4})), "ok");
+    EXPECT_EQ(SimLogicalDrive(0, 0).dataDrives.size(), 5u);
 }
 
 } // namespace
