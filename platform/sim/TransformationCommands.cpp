@@ -6,6 +6,7 @@
 
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/TransformationMemory.h"
 #include "platform/sim/TransformationProgress.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
@@ -148,6 +149,10 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
         return Refuse();
     Requested r;
     if (ReadRequest(c, in, r) != nullptr || DriveProblem(c, *ld, r) != nullptr)
+        return Refuse();
+    const auto n = static_cast<std::uint16_t>(r.drives.size());
+    const std::string level = RaidLevelOnDrives(r.encoding.faultToleranceMode, r.encoding.distributionMode, n);
+    if (!StripeChangeFits(c, *ld, level, n, r.parityGroups, r.stripBlocks))
         return Refuse();
 
     const bool transforms = r.drives != ld->dataDrives || r.blocks != ld->blocks ||
