@@ -3,6 +3,8 @@
 // the board table lists them.
 #include "common/ProductData.h"
 
+#include <iterator>
+
 namespace Common::ProductData {
 
 namespace {
