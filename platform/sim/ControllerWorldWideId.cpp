@@ -13,8 +13,9 @@ constexpr std::uint64_t kControllerWwidBase = 0x5F3A1C0000500000ull;
 
 std::uint64_t ControllerWorldWideId(const Adapter& adapter)
 {
-    return kControllerWwidBase | (std::uint64_t(adapter.pci.segment & 0xF) << 16) | (std::uint64_t(adapter.pci.bus) << 8) |
-           (std::uint64_t(adapter.pci.device & 0x1F) << 3) | (adapter.pci.function & 0x7);
+    return kControllerWwidBase | (std::uint64_t(adapter.pci.segment & 0xF) << 16) |
+           (std::uint64_t(adapter.pci.bus) << 8) | (std::uint64_t(adapter.pci.device & 0x1F) << 3) |
+           (adapter.pci.function & 0x7);
 }
 
 std::vector<std::uint8_t> ControllerIdentificationPage(const Adapter& adapter)

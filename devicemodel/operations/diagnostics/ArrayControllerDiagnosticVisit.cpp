@@ -30,7 +30,8 @@ constexpr const char* kKestleFamily = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TVX
 
 bool ErasesLogicalDrives(Schema::ArrayController& controller)
 {
-    return controller.HasAttributeWithValue("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE") &&
+    return controller.HasAttributeWithValue("ATTR_NAME_DRIVE_ERASE_SUPPORTED",
+                                            "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE") &&
            controller.HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED",
                                             "ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_TRUE");
 }

@@ -24,9 +24,9 @@ enum class ExtendedMapView : std::uint8_t {
 };
 struct ExtendedMapRow {
     ExtendedMapView view;
-    const char* name;        // the hand-built member's name
+    const char* name; // the hand-built member's name
     const char* offsetField; // the 16-bit field that places the map
-    bool onlyWhenPlaced;     // recorded only when the offset field is not 0
+    bool onlyWhenPlaced; // recorded only when the offset field is not 0
 };
 std::span<const ExtendedMapRow> ExtendedDriveMaps();
 

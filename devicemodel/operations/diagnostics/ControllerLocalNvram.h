@@ -19,7 +19,7 @@ namespace Operations {
 
 enum class LocalNvramLayout : std::uint8_t {
     None,
-    Tamber,  // TAMBER_LOCAL_NVRAM, 1024 bytes
+    Tamber, // TAMBER_LOCAL_NVRAM, 1024 bytes
     Dunmere, // DUNMERE_LOCAL_NVRAM, 8192 bytes
 };
 

@@ -37,14 +37,10 @@ struct FixedArray {
 
 // The per-drive arrays of the fixed part, in the order they are walked.
 constexpr FixedArray kFixedArrays[] = {
-    {"pdwCurrentBlock", 32, DriveKind::PhysicalPerPort},
-    {"pdwInconsistentBlock", 8, DriveKind::Logical},
-    {"pdwSurfaceAnalysisPassTime", 32, DriveKind::Logical},
-    {"pdwSurfaceAnalysisPassCount", 32, DriveKind::Logical},
-    {"pwControllerResets", 32, DriveKind::Logical},
-    {"pdwBlocksReassigned", 32, DriveKind::Logical},
-    {"pdwBigCurrentBlock", 128, DriveKind::Physical},
-    {"pdwBigInconsistentBlock", 32, DriveKind::Logical},
+    {"pdwCurrentBlock", 32, DriveKind::PhysicalPerPort},    {"pdwInconsistentBlock", 8, DriveKind::Logical},
+    {"pdwSurfaceAnalysisPassTime", 32, DriveKind::Logical}, {"pdwSurfaceAnalysisPassCount", 32, DriveKind::Logical},
+    {"pwControllerResets", 32, DriveKind::Logical},         {"pdwBlocksReassigned", 32, DriveKind::Logical},
+    {"pdwBigCurrentBlock", 128, DriveKind::Physical},       {"pdwBigInconsistentBlock", 32, DriveKind::Logical},
 };
 
 // The drives present under the controller, taken before the command is sent.
@@ -182,8 +178,7 @@ void DumpSurfaceStatus(Core::DeviceOperation& operation, Interface::SysMod::BMIC
             {"wExtendedControllerResets", "WORD []", 2, "dwOffsetToExtendedControllerResets", Kind::Logical}, drives);
         RecordExtendedArray<BlocksReassigned>(
             transport, data, entry,
-            {"dwExtendedBlocksReassigned", "DWORD []", 4, "dwOffsetToExtendedBlocksReassigned", Kind::Logical},
-            drives);
+            {"dwExtendedBlocksReassigned", "DWORD []", 4, "dwOffsetToExtendedBlocksReassigned", Kind::Logical}, drives);
         RecordExtendedArray<InconsistentBlock>(
             transport, data, entry,
             {"qwExtendedInconsistentBlock", "QWORD []", 8, "dwOffsetToExtendedInconsistentBlock", Kind::Logical},

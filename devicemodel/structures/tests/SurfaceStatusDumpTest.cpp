@@ -1,9 +1,9 @@
 // The surface status of a simulated controller: index entries for the
 // drives present, the logical drive of wCurrentVolume and the extended
 // arrays that the controller's limits call for.
+#include "devicemodel/structures/dumpers/SurfaceStatusDump.h"
 #include "devicemodel/schema/PhysicalDrive.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
-#include "devicemodel/structures/dumpers/SurfaceStatusDump.h"
 #include "devicemodel/structures/tests/ControllerStatusFixture.h"
 
 #include <vector>
@@ -75,9 +75,9 @@ TEST_F(SurfaceStatusDumpTest, LimitsDecideTheExtendedArrays)
         std::vector<std::string> extended;
     };
     const std::vector<std::string> sixLogical = {
-        "wExtendedSurfaceAnalysisStatus SIZE=u64:64", "dwExtendedSurfaceAnalysisPassTime SIZE=u64:64",
+        "wExtendedSurfaceAnalysisStatus SIZE=u64:64",     "dwExtendedSurfaceAnalysisPassTime SIZE=u64:64",
         "dwExtendedSurfaceAnalysisPassCount SIZE=u64:64", "wExtendedControllerResets SIZE=u64:64",
-        "dwExtendedBlocksReassigned SIZE=u64:64", "qwExtendedInconsistentBlock SIZE=u64:64"};
+        "dwExtendedBlocksReassigned SIZE=u64:64",         "qwExtendedInconsistentBlock SIZE=u64:64"};
     const Case cases[] = {
         // The "large" answer places every extended array; the limits alone choose.
         {"small", 32, 128, {}},
@@ -124,9 +124,10 @@ TEST_F(SurfaceStatusDumpTest, ExtendedElementsShowTheirWidthAndStayInTheAnswer)
     std::string zeros;
     for (int i = 0; i < 64; ++i)
         zeros += i == 0 ? "0x00000000" : " 0x00000000";
-    EXPECT_EQ(EntryLines(tree, "dwExtendedBlocksReassigned"),
-              "MEMBER NAME=\"dwExtendedBlocksReassigned\" OFFSET=u32:4294967040 SIZE=u64:64 TYPE=\"DWORD []\" VALUE=\"" +
-                  zeros + "\"\n");
+    EXPECT_EQ(
+        EntryLines(tree, "dwExtendedBlocksReassigned"),
+        "MEMBER NAME=\"dwExtendedBlocksReassigned\" OFFSET=u32:4294967040 SIZE=u64:64 TYPE=\"DWORD []\" VALUE=\"" +
+            zeros + "\"\n");
 }
 
 TEST_F(SurfaceStatusDumpTest, CurrentVolumeNamesItsLogicalDriveWhereMapsAreExtended)

@@ -19,8 +19,8 @@ std::vector<std::uint8_t> ControllerInquiry(const std::string& path, std::uint8_
 
 TEST(LocalNvramAnswerTest, LayoutFollowsBoardThenFamily)
 {
-    MachineScope scope{DescriptionFile{
-        (std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string()}};
+    MachineScope scope{
+        DescriptionFile{(std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string()}};
     ASSERT_TRUE(scope.Opened());
 
     // The later generation (MARROK): 8192 bytes, its board and slot.
@@ -28,8 +28,8 @@ TEST(LocalNvramAnswerTest, LayoutFollowsBoardThenFamily)
     ASSERT_EQ(dunmere.commandStatus, 0);
     const CissAnswer identify = ReadBmic(scope.Path("noboxes"), 0x11, 512);
     EXPECT_EQ(Little(dunmere.data, 2, 4), Little(identify.data, 26, 4));
-    EXPECT_EQ(Little(dunmere.data, 6, 4), Little(identify.data, 1, 4));  // configuration signature
-    EXPECT_EQ(dunmere.data[416], 11);                                       // PCI slot
+    EXPECT_EQ(Little(dunmere.data, 6, 4), Little(identify.data, 1, 4)); // configuration signature
+    EXPECT_EQ(dunmere.data[416], 11); // PCI slot
 
     // A Tamber board: 1024 bytes, with the host serial number and the
     // identifier that the identification page names.
@@ -44,7 +44,7 @@ TEST(LocalNvramAnswerTest, LayoutFollowsBoardThenFamily)
               (std::vector<std::uint8_t>{0x0C, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08}));
     EXPECT_EQ(std::vector<std::uint8_t>(page.begin() + 8, page.begin() + 16),
               std::vector<std::uint8_t>(tamber.data.begin() + 452, tamber.data.begin() + 460));
-    EXPECT_EQ(page[8] >> 4, 5);  // NAA 5
+    EXPECT_EQ(page[8] >> 4, 5); // NAA 5
     const std::vector<std::uint8_t> pages = ControllerInquiry(scope.Path("tamber"), 0x00);
     EXPECT_EQ(std::vector<std::uint8_t>(pages.begin(), pages.begin() + 7),
               (std::vector<std::uint8_t>{0x0C, 0x00, 0x00, 3, 0x00, 0x80, 0x83}));

@@ -23,12 +23,12 @@ TEST(ControllerDecodeTables, FlagBitsAreGroupedByMemberInDecodeOrder)
             members.push_back(row.member);
         ++perMember[row.member];
     }
-    EXPECT_EQ(members, (std::vector<std::string>{
-                           "bSwappedCableFlags", "bControllerFlags", "bExpandDisableCode",
-                           "bSupportedRedundantControllerModes", "bCurrentRedundantControllerMode",
-                           "bRedundantControllerStatus", "bMoreSwappedCableFlags", "bMoreControllerFlags",
-                           "dwYetMoreControllerFlags", "wYetMoreSwappedCableFlags", "dwEvenMoreControllerFlags",
-                           "dwExtraControllerFlags", "dwEncryptionStatus"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"bSwappedCableFlags", "bControllerFlags", "bExpandDisableCode",
+                                        "bSupportedRedundantControllerModes", "bCurrentRedundantControllerMode",
+                                        "bRedundantControllerStatus", "bMoreSwappedCableFlags", "bMoreControllerFlags",
+                                        "dwYetMoreControllerFlags", "wYetMoreSwappedCableFlags",
+                                        "dwEvenMoreControllerFlags", "dwExtraControllerFlags", "dwEncryptionStatus"}));
     EXPECT_EQ(perMember["dwYetMoreControllerFlags"], 31u); // bit 24 has no row
     EXPECT_EQ(perMember["dwEvenMoreControllerFlags"], 10u);
     EXPECT_EQ(perMember["dwEncryptionStatus"], 18u);

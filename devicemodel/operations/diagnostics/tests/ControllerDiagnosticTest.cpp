@@ -7,16 +7,18 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/core/tests/AttributeTreePrinter.h"
+#include "devicemodel/operations/diagnostics/ControllerIdentifyDecode.h"
 #include "devicemodel/operations/diagnostics/tests/DiagnosticRead.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/LogicalDrive.h"
+#include "devicemodel/structures/tests/ControllerLimits.h"
 #include "platform/sim/AnswerRewrite.h"
 #include "platform/sim/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,10 +112,9 @@ protected:
 };
 
 const std::vector<std::string> kSlot1Structures = {
-    "IDENTIFY_CONTROLLER",   "CACHE_CONFIG_STATUS",     "CONTROLLER_PARAMETERS", "MAINTENANCE_OPERATION",
-    "MNP_STATUS",            "SUBSYSTEM_PARAMETERS",    "SURFACE_STATUS",        "SENSE_EXPANSION_ABILITY",
-    "ERASE_STATE",           "VPD_PAGE_80",             "VPD_PAGE_83",           "DUNMERE_LOCAL_NVRAM",
-    "GET_POWER_MODE"};
+    "IDENTIFY_CONTROLLER",  "CACHE_CONFIG_STATUS", "CONTROLLER_PARAMETERS",   "MAINTENANCE_OPERATION", "MNP_STATUS",
+    "SUBSYSTEM_PARAMETERS", "SURFACE_STATUS",      "SENSE_EXPANSION_ABILITY", "ERASE_STATE",           "VPD_PAGE_80",
+    "VPD_PAGE_83",          "DUNMERE_LOCAL_NVRAM", "GET_POWER_MODE"};
 
 TEST_F(ControllerDiagnosticTest, StructuresAndCommandsFollowTheReportOrder)
 {
@@ -137,8 +138,9 @@ TEST_F(ControllerDiagnosticTest, StructuresAndCommandsFollowTheReportOrder)
     EXPECT_EQ(inquiries[0].cdb[2], 0x80);
     EXPECT_EQ(inquiries[1].cdb[2], 0x83);
     // The controller's own identifier: an NAA designator.
-    EXPECT_NE(PrintTree(CoreTest::Children(root).at(10)).find("bIdentifierType\" SIZE=u8:1 TYPE=\"BYTE\" VALUE=\"0x03\""),
-              std::string::npos);
+    EXPECT_NE(
+        PrintTree(CoreTest::Children(root).at(10)).find("bIdentifierType\" SIZE=u8:1 TYPE=\"BYTE\" VALUE=\"0x03\""),
+        std::string::npos);
     const std::string raw = Member(root, "DUNMERE_LOCAL_NVRAM", "bNVRAMRawHexDump");
     // Its board identifier (MARROK) at byte 2.
     const std::string head =
@@ -176,12 +178,18 @@ TEST_F(ControllerDiagnosticTest, ControllerAttributesLeaveOutTheirDumps)
     };
     const Case cases[] = {
         {"no power modes", "ATTR_NAME_POWER_MODE_SUPPORTED", nullptr, {"GET_POWER_MODE"}},
-        {"drive erase only", "ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_FALSE",
+        {"drive erase only",
+         "ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED",
+         "ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_FALSE",
          {"ERASE_STATE"}},
-        {"TVX_KESTLE family", "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY",
-         "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TVX_KESTLE", {"MNP_STATUS", "DUNMERE_LOCAL_NVRAM"}},
+        {"TVX_KESTLE family",
+         "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY",
+         "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TVX_KESTLE",
+         {"MNP_STATUS", "DUNMERE_LOCAL_NVRAM"}},
         // The board is no Tamber board: an unknown family reads no NVRAM.
-        {"other family", "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORVELL",
+        {"other family",
+         "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY",
+         "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORVELL",
          {"DUNMERE_LOCAL_NVRAM"}},
     };
     for (const Case& c : cases) {
@@ -208,7 +216,8 @@ TEST_F(ControllerDiagnosticTest, LogicalDrivesOfOneNumberCountOnce)
     StartDefault();
     const Core::DevicePtr slot1 = Controller(kSlot1);
     ASSERT_TRUE(slot1);
-    const std::string before = Member(Read(slot1).second, "SENSE_EXPANSION_ABILITY", "pbTransformationCapabilityStatus");
+    const std::string before =
+        Member(Read(slot1).second, "SENSE_EXPANSION_ABILITY", "pbTransformationCapabilityStatus");
     ASSERT_NE(before.find("DRIVE_NUMBER=u16:0,"), std::string::npos);
     slot1->AddChild(Core::DevicePtr(new Schema::LogicalDrive(0, "")));
     EXPECT_EQ(Member(Read(slot1).second, "SENSE_EXPANSION_ABILITY", "pbTransformationCapabilityStatus"), before);
@@ -236,17 +245,21 @@ TEST_F(ControllerDiagnosticTest, IdentifyMembersCarryTheirMeanings)
     const DecodeCase cases[] = {
         {"two cable flags", identify().Field("bSwappedCableFlags", 0x05), "bSwappedCableFlags",
          "MEMBER NAME=\"bSwappedCableFlags\" OFFSET=u64:30 SIZE=u64:1 TYPE=\"BYTE\" VALUE=\"0x05\"\n"
-         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_SWAPPED_CABLE_FLAG\", \"ATTR_VALUE_SWAPPED_CABLE_FLAG_CABLES_INTERCHANGED\") "
+         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_SWAPPED_CABLE_FLAG\", "
+         "\"ATTR_VALUE_SWAPPED_CABLE_FLAG_CABLES_INTERCHANGED\") "
          "STATUS=\"ATTR_VALUE_STATUS_INFORMATIONAL\" VALUE=u8:0\n"
-         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_SWAPPED_CABLE_FLAG\", \"ATTR_VALUE_SWAPPED_CABLE_FLAG_UNSUPPORTED_DRIVE_MOVEMENT\") "
+         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_SWAPPED_CABLE_FLAG\", "
+         "\"ATTR_VALUE_SWAPPED_CABLE_FLAG_UNSUPPORTED_DRIVE_MOVEMENT\") "
          "STATUS=\"ATTR_VALUE_STATUS_CRITICAL\" VALUE=u8:2\n"},
         {"external controller", identify().Field("bRedundantControllerStatus", 0), "bRedundantControllerStatus",
          "MEMBER NAME=\"bRedundantControllerStatus\" OFFSET=u64:107 SIZE=u64:1 TYPE=\"BYTE\" VALUE=\"0x00\"\n"
-         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_CONTROLLER_STATUS\", \"ATTR_VALUE_CONTROLLER_STATUS_LOCATION_EXTERNAL\") "
+         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_CONTROLLER_STATUS\", "
+         "\"ATTR_VALUE_CONTROLLER_STATUS_LOCATION_EXTERNAL\") "
          "VALUE=u8:0\n"},
         {"internal and redundant", identify().Field("bRedundantControllerStatus", 0x03), "bRedundantControllerStatus",
          "MEMBER NAME=\"bRedundantControllerStatus\" OFFSET=u64:107 SIZE=u64:1 TYPE=\"BYTE\" VALUE=\"0x03\"\n"
-         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_CONTROLLER_STATUS\", \"ATTR_VALUE_CONTROLLER_STATUS_LOCATION_INTERNAL\") "
+         "  BIT_POSITION META_VALUE=(\"ATTR_NAME_CONTROLLER_STATUS\", "
+         "\"ATTR_VALUE_CONTROLLER_STATUS_LOCATION_INTERNAL\") "
          "VALUE=u8:0\n"
          "  BIT_POSITION META_VALUE=(\"ATTR_NAME_CONTROLLER_STATUS\", "
          "\"ATTR_VALUE_CONTROLLER_STATUS_REDUNDANT_CONTROLLER_DETECTED\") VALUE=u8:1\n"},
@@ -258,11 +271,13 @@ TEST_F(ControllerDiagnosticTest, IdentifyMembersCarryTheirMeanings)
          "MEMBER NAME=\"bCurrentRedundantControllerMode\" OFFSET=u64:106 SIZE=u64:1 TYPE=\"BYTE\" VALUE=\"0x04\"\n"},
         {"failure reason 8", identify().Field("bRedundantFailureReason", 8), "bRedundantFailureReason",
          "MEMBER META_VALUE=(\"ATTR_NAME_REDUNDANCY_STATE\", \"ATTR_VALUE_REDUNDANCY_STATE_FAIL_DRIVE_DISPARITY\") "
-         "NAME=\"bRedundantFailureReason\" OFFSET=u64:108 SIZE=u64:1 STATUS=\"ATTR_VALUE_STATUS_CRITICAL\" TYPE=\"BYTE\" "
+         "NAME=\"bRedundantFailureReason\" OFFSET=u64:108 SIZE=u64:1 STATUS=\"ATTR_VALUE_STATUS_CRITICAL\" "
+         "TYPE=\"BYTE\" "
          "VALUE=\"0x08\"\n"},
         {"failure reason 200", identify().Field("bRedundantFailureReason", 200), "bRedundantFailureReason",
          "MEMBER META_VALUE=(\"ATTR_NAME_REDUNDANCY_STATE\", \"ATTR_VALUE_REDUNDANCY_STATE_FAIL_UNKNOWN_REASON\") "
-         "NAME=\"bRedundantFailureReason\" OFFSET=u64:108 SIZE=u64:1 STATUS=\"ATTR_VALUE_STATUS_CRITICAL\" TYPE=\"BYTE\" "
+         "NAME=\"bRedundantFailureReason\" OFFSET=u64:108 SIZE=u64:1 STATUS=\"ATTR_VALUE_STATUS_CRITICAL\" "
+         "TYPE=\"BYTE\" "
          "VALUE=\"0xC8\"\n"},
         {"bit 24 only", identify().Field("dwYetMoreControllerFlags", 1u << 24), "dwYetMoreControllerFlags",
          "MEMBER NAME=\"dwYetMoreControllerFlags\" OFFSET=u64:184 SIZE=u64:4 TYPE=\"DWORD\" VALUE=\"0x01000000\"\n"},
@@ -278,8 +293,11 @@ TEST_F(ControllerDiagnosticTest, IdentifyMembersCarryTheirMeanings)
          "MEMBER NAME=\"dwExtraControllerFlags\" OFFSET=u64:286 SIZE=u64:4 TYPE=\"DWORD\" VALUE=\"0x00000001\"\n"
          "  BIT_POSITION META_VALUE=(\"ATTR_NAME_EXTRA_CONTROLLER_FLAGS\", "
          "\"ATTR_VALUE_EXTRA_CONTROLLER_FLAGS_SOME_LDRIVES_PLAINTEXT_SOME_ENCRYPTED\") VALUE=u8:0\n"},
-        {"fixed bit clear", identify().Field("dwYetMoreControllerFlags", 0).Field("dwFixedStructureLength", 512)
-                                .Field("dwExtraControllerFlags", 1),
+        {"fixed bit clear",
+         identify()
+             .Field("dwYetMoreControllerFlags", 0)
+             .Field("dwFixedStructureLength", 512)
+             .Field("dwExtraControllerFlags", 1),
          "dwExtraControllerFlags",
          "MEMBER NAME=\"dwExtraControllerFlags\" OFFSET=u64:286 SIZE=u64:4 TYPE=\"DWORD\" VALUE=\"0x00000001\"\n"},
     };
@@ -350,9 +368,10 @@ TEST_F(LimitsTest, ExtendedDriveMapsAreSizedInBits)
               "0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00\"");
 
     // Without a zoned-in map three; with one at 300 four.
-    EXPECT_EQ(ExtendedMaps(ReadRewritten(256, AnswerRewrite("IDENTIFY_CONTROLLER").Field("wOffsetToZonedInDriveMap", 0))),
-              (std::vector<std::string>{"bExtendedDrivePresentMap 512 256", "bExtendedExternalDriveMap 544 256",
-                                        "bExtendedNonDiskMap 576 256"}));
+    EXPECT_EQ(
+        ExtendedMaps(ReadRewritten(256, AnswerRewrite("IDENTIFY_CONTROLLER").Field("wOffsetToZonedInDriveMap", 0))),
+        (std::vector<std::string>{"bExtendedDrivePresentMap 512 256", "bExtendedExternalDriveMap 544 256",
+                                  "bExtendedNonDiskMap 576 256"}));
     EXPECT_EQ(
         ExtendedMaps(ReadRewritten(256, AnswerRewrite("IDENTIFY_CONTROLLER").Field("wOffsetToZonedInDriveMap", 300)))
             .back(),
@@ -376,8 +395,31 @@ TEST_F(LimitsTest, ExtendedDriveBitsComeFromTheirOwnBytes)
     for (int i = 0; i < 32; ++i)
         zeros += i == 0 ? "0x00" : " 0x00";
     EXPECT_EQ(Member(root, "IDENTIFY_CONTROLLER", "bExtendedExternalDriveMap"),
-              "MEMBER NAME=\"bExtendedExternalDriveMap\" OFFSET=u16:65520 SIZE=u64:256 TYPE=\"BYTE []\" VALUE=\"" + zeros +
-                  "\"\n");
+              "MEMBER NAME=\"bExtendedExternalDriveMap\" OFFSET=u16:65520 SIZE=u64:256 TYPE=\"BYTE []\" VALUE=\"" +
+                  zeros + "\"\n");
+}
+
+TEST_F(LimitsTest, MapOfTheLargestLimitEndsAtItsLastDrive)
+{
+    // 65,535 drives take 8,192 bytes, 65,536 bits: the last byte's bits are
+    // drives 65,528 to 65,535, and the walk ends there.
+    StructuresTest::ControllerLimits limits(32, 0xFFFF);
+    auto identify = Common::copy_ptr<Interface::SysMod::IdentifyControllerTrait::Structure>::MakeBytes(512 + 8192);
+    identify.Bytes()[162] = 0x00; // wOffsetToExtendedDrivePresentMap = 512
+    identify.Bytes()[163] = 0x02;
+    identify.Bytes()[512 + 8191] = 0x81;
+    const Core::SharedAttributeComposite entry(
+        new Core::AttributeComposite("ATTR_NAME_STRUCTURE", Core::AttributeMap()));
+    Operations::ReadDeviceDiagnosticInfo operation;
+    Operations::ControllerDecode::DecodeIdentifyController(operation, limits, entry, identify);
+    const auto members = CoreTest::Children(entry);
+    ASSERT_FALSE(members.empty());
+    EXPECT_EQ(CoreTest::Text(members.front(), "ATTR_NAME_NAME"), "bExtendedDrivePresentMap");
+    EXPECT_EQ(CoreTest::Text(members.front(), "ATTR_NAME_SIZE"), "65536");
+    std::vector<std::string> drives;
+    for (const auto& bit : CoreTest::Children(members.front()))
+        drives.push_back(CoreTest::Text(bit, "ATTR_NAME_VALUE"));
+    EXPECT_EQ(drives, (std::vector<std::string>{"65528", "65535"}));
 }
 
 class LocalNvramTest : public ControllerDiagnosticTest {
@@ -402,7 +444,8 @@ TEST_F(LocalNvramTest, BoardDecidesBeforeFamily)
         {"Tamber board", kTamber, nullptr, false, "TAMBER_LOCAL_NVRAM"},
         {"Tamber board, DUNMERE family", kTamber, "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_DUNMERE", false,
          "TAMBER_LOCAL_NVRAM"},
-        {"Tamber board, TVX_KESTLE family", kTamber, "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TVX_KESTLE", false, nullptr},
+        {"Tamber board, TVX_KESTLE family", kTamber, "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TVX_KESTLE", false,
+         nullptr},
         {"no board, CADDOW family", kTamber, "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW", true,
          "DUNMERE_LOCAL_NVRAM"},
         {"TVX_KESTLE controller", kKestle, nullptr, false, nullptr},
