@@ -422,6 +422,16 @@ TEST_F(LimitsTest, MapOfTheLargestLimitEndsAtItsLastDrive)
     EXPECT_EQ(drives, (std::vector<std::string>{"65528", "65535"}));
 }
 
+TEST_F(LimitsTest, SurfaceCurrentBlockCountsTheIdentifiedDrivesPerPort)
+{
+    // 8 drives per port from IDENTIFY CONTROLLER: element 9 is drive 10.
+    const Core::DevicePtr controller = Controller("OACPERPORT");
+    ASSERT_TRUE(controller);
+    ASSERT_EQ(controller->GetValueFor("ATTR_NAME_DRIVES_PER_PORT"), "8");
+    const std::string block = Member(Read(controller).second, "SURFACE_STATUS", "pdwCurrentBlock");
+    EXPECT_EQ(block.substr(block.find('\n') + 1), "  INDEX ASSOCIATION={DEVICE_NUMBER=u16:10} VALUE=u16:9\n");
+}
+
 class LocalNvramTest : public ControllerDiagnosticTest {
 protected:
     void SetUp() override
