@@ -103,6 +103,20 @@ const char* SecondStripeDefaultsControllerName();
 // identifiers with reversed 4-byte groups.
 const char* ReversedLogicalIdentifierSubsystemId();
 
+// The boards whose controller-local NVRAM has the older 1024-byte layout,
+// in the board table's subsystem-identifier form (subsystem vendor id << 16
+// | subsystem device id): ten identifiers.
+std::span<const std::uint32_t> TamberBoardIds();
+inline constexpr std::size_t kTamberBoardIdCount = 10;
+
+// A controller's dwBoardID holds the subsystem device id in its upper half
+// and the vendor id in its lower one: exchanging the halves gives the board
+// table's form.
+constexpr std::uint32_t SwapWordHalves(std::uint32_t value)
+{
+    return (value << 16) | (value >> 16);
+}
+
 // PCI vendor and device identifier of each family's controller chip, for the
 // boards that the full-identifier rows do not list.
 struct ControllerChip {

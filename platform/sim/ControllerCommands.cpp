@@ -93,6 +93,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddMaintenanceHandlers(t);
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
+        AddLocalNvramHandlers(t);
         AddTransformationHandlers(t);
         return t;
     }();

@@ -5,6 +5,7 @@
 
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerSasDevices.h"
+#include "platform/sim/ControllerWorldWideId.h"
 #include "platform/sim/ExternalArrays.h"
 
 #include <algorithm>
@@ -82,15 +83,18 @@ ControllerReply ReportLogicalLuns(const ArrayController& c, std::uint32_t alloca
     return LunReport(entries, allocation);
 }
 
-ControllerReply Inquiry(const ArrayController& c, std::span<const std::uint8_t> cdb)
+ControllerReply Inquiry(const Adapter& adapter, std::span<const std::uint8_t> cdb)
 {
+    const ArrayController& c = *adapter.controller;
     std::vector<std::uint8_t> data;
     if (cdb.size() >= 2 && (cdb[1] & 0x01) != 0) {
         if (cdb[2] == 0x00) {
-            data = {0x0C, 0x00, 0x00, 2, 0x00, 0x80};
+            data = {0x0C, 0x00, 0x00, 3, 0x00, 0x80, 0x83};
         } else if (cdb[2] == 0x80) {
             data = {0x0C, 0x80, 0x00, static_cast<std::uint8_t>(c.serialNumber.size())};
             data.insert(data.end(), c.serialNumber.begin(), c.serialNumber.end());
+        } else if (cdb[2] == 0x83) {
+            data = ControllerIdentificationPage(adapter);
         } else {
             return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
         }
@@ -125,7 +129,7 @@ ControllerReply AnswerControllerScsi(Adapter& adapter, std::span<const std::uint
         return cdb.size() >= 5 ? DataCut(FixedSense(0x00, 0x00, 0x00), cdb[4])
                                : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x12:
-        return cdb.size() >= 6 ? Inquiry(c, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+        return cdb.size() >= 6 ? Inquiry(adapter, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0xC2:
     case 0xC4:
         return ReportLogicalLuns(c, AllocationLength(cdb));

@@ -17,7 +17,7 @@ namespace Operations {
 extern const OperationRow kReadDeviceDiagnosticInfo;
 
 class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
-                                 public StubVisit<Schema::VisitorArrayController>,
+                                 public Schema::VisitorArrayController,
                                  public Schema::VisitorExternalArrayController,
                                  public Schema::VisitorDriveCage,
                                  public Schema::VisitorExpander,
@@ -38,6 +38,9 @@ public:
     using Core::DeviceOperation::visit;
     // An array sends nothing: its root has no structures.
     Core::OperationReturn visit(Schema::Array& array) override;
+    // The controller's identification with its decoded flags and drive maps,
+    // then its status structures, VPD pages, local NVRAM and power mode.
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
     // One "HOST_BUS_ADAPTER_INFO" from what the adapter's discovery published.
     Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
     // What the controller knows of the drive, then its VPD pages 80h and 83h.

@@ -190,4 +190,27 @@ TEST(ProductDataTest, RecordProcessorNamesAreWholeProductIds)
     EXPECT_EQ(distinct.count(PD::ExpanderCardName()), 0u);
 }
 
+TEST(ProductDataTest, TamberBoardsAreBoardsOfTheTable)
+{
+    // dwBoardID holds the subsystem device id in its upper half.
+    EXPECT_EQ(PD::SwapWordHalves(0x18121F3Au), 0x1F3A1812u);
+    EXPECT_EQ(PD::SwapWordHalves(PD::SwapWordHalves(0x12345678u)), 0x12345678u);
+
+    const auto ids = PD::TamberBoardIds();
+    ASSERT_EQ(ids.size(), PD::kTamberBoardIdCount);
+    EXPECT_EQ(std::set<std::uint32_t>(ids.begin(), ids.end()).size(), ids.size());
+    EXPECT_EQ(ids.front(), 0x1F3A1810u);
+    EXPECT_EQ(ids.back(), 0x1F3A1212u);
+    std::map<std::string, std::string> familyOf;
+    for (const auto& board : PD::ControllerBoards())
+        familyOf[board.subsystemId] = board.firmwareFamily;
+    for (const std::uint32_t id : ids) {
+        const auto family = familyOf.find(std::to_string(id));
+        ASSERT_NE(family, familyOf.end()) << std::hex << id;
+        EXPECT_TRUE(family->second == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORVELL" ||
+                    family->second == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PELORIN")
+            << family->second;
+    }
+}
+
 } // namespace
