@@ -1,12 +1,13 @@
 #include "app/client/ApplicationDispatch.h"
 
+#include "app/client/ApplicationRequests.h"
+#include "app/client/RestResources.h"
+
 #include <mutex>
 
 namespace VWDCLIENT_PRIVATE {
 
 namespace {
-
-constexpr int kNotFound = 401;
 
 std::mutex& DispatchersMutex()
 {
@@ -16,6 +17,14 @@ std::mutex& DispatchersMutex()
 ApplicationDispatcher applicationDispatcher;
 RestDispatcher restDispatcher;
 RestBaseRecorder restBaseRecorder;
+RpcMethodDispatcher rpcMethodDispatcher;
+
+template <class Function>
+Function Current(const Function& installed)
+{
+    std::lock_guard<std::mutex> lock(DispatchersMutex());
+    return installed;
+}
 
 } // namespace
 
@@ -31,25 +40,35 @@ void SetRestDispatcher(RestDispatcher dispatcher)
     restDispatcher = std::move(dispatcher);
 }
 
-int DispatchApplicationRequest(HttpRequest& request, const std::string& path, const std::string& headerParameters,
-                               const std::string& parameters, HTTPOutputAcceptor& output)
+int CallApplicationDispatcher(HttpRequest& request, const std::string& path, const std::string& headerParameters,
+                              const std::string& parameters, HTTPOutputAcceptor& output)
 {
-    ApplicationDispatcher dispatcher;
-    {
-        std::lock_guard<std::mutex> lock(DispatchersMutex());
-        dispatcher = applicationDispatcher;
-    }
-    return dispatcher ? dispatcher(request, path, headerParameters, parameters, output) : kNotFound;
+    const ApplicationDispatcher dispatcher = Current(applicationDispatcher);
+    return dispatcher ? dispatcher(request, path, headerParameters, parameters, output)
+                      : DispatchApplicationRequest(request, path, headerParameters, parameters, output);
 }
 
-int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output)
+int CallRestDispatcher(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output)
 {
-    RestDispatcher dispatcher;
-    {
-        std::lock_guard<std::mutex> lock(DispatchersMutex());
-        dispatcher = restDispatcher;
-    }
-    return dispatcher ? dispatcher(request, path, output) : kNotFound;
+    const RestDispatcher dispatcher = Current(restDispatcher);
+    return dispatcher ? dispatcher(request, path, output) : DispatchRestRequest(request, path, output);
+}
+
+void SetRpcMethodDispatcher(RpcMethodDispatcher dispatcher)
+{
+    std::lock_guard<std::mutex> lock(DispatchersMutex());
+    rpcMethodDispatcher = std::move(dispatcher);
+}
+
+bool CallRpcMethod(const std::string& method, const CommandParameters& parameters, const std::string& answerKey,
+                   std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw, bool& exitFlag)
+{
+    const RpcMethodDispatcher dispatcher = Current(rpcMethodDispatcher);
+    if (dispatcher)
+        return dispatcher(method, parameters, answerKey, error, answer, raw, exitFlag);
+    error = "STR_ERROR_COMMAND_NOT_FOUND";
+    exitFlag = false;
+    return false;
 }
 
 void SetRestBaseRecorder(RestBaseRecorder recorder)
@@ -60,13 +79,11 @@ void SetRestBaseRecorder(RestBaseRecorder recorder)
 
 void RecordRestBase(const std::string& host)
 {
-    RestBaseRecorder recorder;
-    {
-        std::lock_guard<std::mutex> lock(DispatchersMutex());
-        recorder = restBaseRecorder;
-    }
+    const RestBaseRecorder recorder = Current(restBaseRecorder);
     if (recorder)
         recorder(host);
+    else
+        ARVORIS::RecordRestBaseFromHost(host);
 }
 
 Common::Synchronization::ProcessMutex& ApplicationMutex()
