@@ -136,6 +136,11 @@ void _OPLDeviceManager::AddDevice(const std::string& key, Core::DevicePtr device
     devices_[key] = std::move(device);
 }
 
+void _OPLDeviceManager::SetAlias(const std::string& id, const std::string& target)
+{
+    aliases_[id] = target;
+}
+
 Core::DevicePtr _OPLDeviceManager::GetDevice(const std::string& id) const
 {
     if (auto entry = devices_.find(id); entry != devices_.end())
