@@ -14,10 +14,19 @@ std::mutex& DispatchersMutex()
     static auto* mutex = new std::mutex;
     return *mutex;
 }
-ApplicationDispatcher applicationDispatcher;
-RestDispatcher restDispatcher;
-RestBaseRecorder restBaseRecorder;
-RpcMethodDispatcher rpcMethodDispatcher;
+// Made on first use: the layer above installs its method dispatcher while
+// the process's static objects are being built.
+struct Installed {
+    ApplicationDispatcher application;
+    RestDispatcher rest;
+    RestBaseRecorder restBase;
+    RpcMethodDispatcher rpcMethod;
+};
+Installed& Dispatchers()
+{
+    static auto* installed = new Installed;
+    return *installed;
+}
 
 template <class Function>
 Function Current(const Function& installed)
@@ -31,39 +40,39 @@ Function Current(const Function& installed)
 void SetApplicationDispatcher(ApplicationDispatcher dispatcher)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    applicationDispatcher = std::move(dispatcher);
+    Dispatchers().application = std::move(dispatcher);
 }
 
 void SetRestDispatcher(RestDispatcher dispatcher)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    restDispatcher = std::move(dispatcher);
+    Dispatchers().rest = std::move(dispatcher);
 }
 
 int CallApplicationDispatcher(HttpRequest& request, const std::string& path, const std::string& headerParameters,
                               const std::string& parameters, HTTPOutputAcceptor& output)
 {
-    const ApplicationDispatcher dispatcher = Current(applicationDispatcher);
+    const ApplicationDispatcher dispatcher = Current(Dispatchers().application);
     return dispatcher ? dispatcher(request, path, headerParameters, parameters, output)
                       : DispatchApplicationRequest(request, path, headerParameters, parameters, output);
 }
 
 int CallRestDispatcher(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output)
 {
-    const RestDispatcher dispatcher = Current(restDispatcher);
+    const RestDispatcher dispatcher = Current(Dispatchers().rest);
     return dispatcher ? dispatcher(request, path, output) : DispatchRestRequest(request, path, output);
 }
 
 void SetRpcMethodDispatcher(RpcMethodDispatcher dispatcher)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    rpcMethodDispatcher = std::move(dispatcher);
+    Dispatchers().rpcMethod = std::move(dispatcher);
 }
 
 bool CallRpcMethod(const std::string& method, const CommandParameters& parameters, const std::string& answerKey,
                    std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw, bool& exitFlag)
 {
-    const RpcMethodDispatcher dispatcher = Current(rpcMethodDispatcher);
+    const RpcMethodDispatcher dispatcher = Current(Dispatchers().rpcMethod);
     if (dispatcher)
         return dispatcher(method, parameters, answerKey, error, answer, raw, exitFlag);
     error = "STR_ERROR_COMMAND_NOT_FOUND";
@@ -74,12 +83,12 @@ bool CallRpcMethod(const std::string& method, const CommandParameters& parameter
 void SetRestBaseRecorder(RestBaseRecorder recorder)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    restBaseRecorder = std::move(recorder);
+    Dispatchers().restBase = std::move(recorder);
 }
 
 void RecordRestBase(const std::string& host)
 {
-    const RestBaseRecorder recorder = Current(restBaseRecorder);
+    const RestBaseRecorder recorder = Current(Dispatchers().restBase);
     if (recorder)
         recorder(host);
     else

@@ -59,6 +59,7 @@ const DisplayStringTable& GetActiveStringTable(const std::string& language, std:
 {
     if (Base().empty()) {
         LoadBaseStringTable();
+        last.clear();
         LastRpcStringMapLanguage().clear();
         LastFileStringMapLanguage().clear();
     }

@@ -19,6 +19,7 @@ struct DisplayString {
     // The version of a versioned line; never shown.
     std::uint16_t version = 0;
     std::string text;
+    bool operator==(const DisplayString&) const = default;
 };
 // Keys in byte order, a prefix before every longer key that begins with it.
 using DisplayStringTable = std::map<std::string, DisplayString>;

@@ -132,11 +132,10 @@ void BuildStorageVolumeElement(Core::DevicePtr device, bool, RISElement& element
     if (!target)
         return;
     ElementPtr targetElement = FindElementByKey(target->GetValueFor("ATTR_NAME_UNIQUE_ID"));
-    ElementPtr self = FindElementByKey(device->GetValueFor("ATTR_NAME_UNIQUE_ID"));
-    if (!targetElement || !self)
+    if (!targetElement)
         return;
-    element.AddLink("Device", targetElement);
-    targetElement->AddLink("StorageVolume", self);
+    element.AddLink("Device", targetElement.get());
+    targetElement->AddLink("StorageVolume", &element);
 }
 
 Core::DeviceList SubtreeOfType(Core::DevicePtr parent, const char* type)
@@ -164,11 +163,9 @@ void AddElements(const Core::DeviceList& devices, const char* typeKey, NameMaker
     for (const Core::DevicePtr& device : devices) {
         const std::string path = collection->path + "/" + Common::UInt64ToString(++number);
         ElementPtr element(new RISElement(typeKey, makeName(device), path));
-        // Registered before it is built, so that a volume's link back to
-        // itself finds it.
+        build(device, flag, *element);
         collection->members.push_back(element);
         RegisterElement(device->GetValueFor("ATTR_NAME_UNIQUE_ID"), element);
-        build(device, flag, *element);
     }
     RegisterCollection(true, collection);
 }

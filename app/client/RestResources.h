@@ -25,7 +25,7 @@ public:
 
     void AddProperty(const std::string& name, const std::string& value) { properties.emplace_back(name, value); }
     void AddStatus(const std::string& name, const std::string& value) { status.emplace_back(name, value); }
-    void AddLink(const std::string& name, const ElementPtr& element) { links.emplace_back(name, element); }
+    void AddLink(const std::string& name, const RISElement* element) { links.emplace_back(name, element); }
 
     std::string path;
     std::string typeKey;
@@ -34,7 +34,9 @@ public:
     std::string description;
     // Each collection's path is the element's path, "/" and the name.
     std::vector<std::string> collectionNames;
-    std::vector<std::pair<std::string, ElementPtr>> links;
+    // Links point both ways (a volume and its drive), so they do not own
+    // their targets; the element registry keeps every element alive.
+    std::vector<std::pair<std::string, const RISElement*>> links;
     std::vector<std::pair<std::string, std::string>> properties;
     std::vector<std::pair<std::string, std::string>> status;
 };
