@@ -38,8 +38,7 @@ using RestDispatcher = std::function<int(HttpRequest& request, const std::string
 // flag out) answers the call's result.
 using RpcMethodDispatcher =
     std::function<bool(const std::string& method, const CommandParameters& parameters, const std::string& answerKey,
-                       std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw,
-                       bool& exitFlag)>;
+                       std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw, bool& exitFlag)>;
 
 // nullptr puts the built-in dispatcher back.
 void SetApplicationDispatcher(ApplicationDispatcher dispatcher);

@@ -64,8 +64,8 @@ bool ParseIndex(const std::string& text, unsigned& index)
     return true;
 }
 
-int Forward(HttpRequest& request, const std::string& path, const std::string& filePath,
-            const std::string& extension, const std::string& parameters, HTTPOutputAcceptor& output)
+int Forward(HttpRequest& request, const std::string& path, const std::string& filePath, const std::string& extension,
+            const std::string& parameters, HTTPOutputAcceptor& output)
 {
     const std::string& target = Settings().forwardTarget;
     const std::size_t colon = target.find(':');
@@ -253,8 +253,7 @@ std::string UrlDecode(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             result.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
-                   HexDigit(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
             result.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
             i += 2;
         } else {

@@ -330,10 +330,12 @@ std::string JsonUnescape(const std::string& text)
             continue;
         }
         const char next = text[i + 1];
-        const char* replacement = next == '\\' ? "\\" : next == '"' ? "\"" : next == 'r' ? "\r"
-                                                      : next == 'n'   ? "\n"
-                                                      : next == 't'   ? "\t"
-                                                                      : nullptr;
+        const char* replacement = next == '\\'  ? "\\"
+                                  : next == '"' ? "\""
+                                  : next == 'r' ? "\r"
+                                  : next == 'n' ? "\n"
+                                  : next == 't' ? "\t"
+                                                : nullptr;
         if (replacement != nullptr)
             result += replacement;
         else

@@ -114,8 +114,7 @@ bool HTTPClient::ReceiveMore(win::SOCKET socket, std::string& pending)
     return true;
 }
 
-bool HTTPClient::ReadResponse(win::SOCKET socket, std::string& statusLine, HttpResponse& response,
-                              std::string& body)
+bool HTTPClient::ReadResponse(win::SOCKET socket, std::string& statusLine, HttpResponse& response, std::string& body)
 {
     std::string pending;
     std::size_t headEnd;

@@ -21,8 +21,7 @@ constexpr CollectionType kCollectionTypes[] = {
      "QSOrrinStoragePhysicalDrive.1"},
     {"Arrays", "Arrays Collection", "Collection of Arrays", "QSOrrinStorageArray.1"},
     {"LogicalDrives", "Logical Drives Collection", "Collection of Logical Drives", "QSOrrinStorageLogicalDrive.1"},
-    {"StorageVolumes", "Storage Volumes Collection", "Collection of Storage Volumes",
-     "QSOrrinStorageStorageVolume.1"},
+    {"StorageVolumes", "Storage Volumes Collection", "Collection of Storage Volumes", "QSOrrinStorageStorageVolume.1"},
     {"Seps", "Storage Enclosure Processors Collection", "Collection of Storage Enclosure Processors",
      "QSOrrinStorageSep.1"},
 };

@@ -19,8 +19,7 @@ using NameMaker = std::string (*)(Core::DevicePtr device);
 
 const char kManufacturer[] = "QS";
 
-void AddPropertyList(const VWDCOMMON::PropertyList& list, Core::DevicePtr device, RISElement& element,
-                     bool controller)
+void AddPropertyList(const VWDCOMMON::PropertyList& list, Core::DevicePtr device, RISElement& element, bool controller)
 {
     // Common::vector iterates (index, element) pairs.
     for (const auto& [sectionIndex, section] : list) {
@@ -204,8 +203,8 @@ void AddStorageVolumes(Core::DevicePtr parent, const CollectionPtr& collection)
 
 void AddLogicalDrives(Core::DevicePtr parent, const CollectionPtr& collection)
 {
-    AddElements(SubtreeOfType(parent, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"), "LogicalDrive",
-                VWDCOMMON::MakeLogicalDriveName, BuildLogicalDriveElement, false, collection);
+    AddElements(SubtreeOfType(parent, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"), "LogicalDrive", VWDCOMMON::MakeLogicalDriveName,
+                BuildLogicalDriveElement, false, collection);
 }
 
 void AddStorageEnclosureProcessors(Core::DevicePtr parent, const CollectionPtr& collection)
@@ -214,8 +213,7 @@ void AddStorageEnclosureProcessors(Core::DevicePtr parent, const CollectionPtr& 
                 BuildStorageEnclosureProcessorElement, false, collection);
 }
 
-void AddPhysicalDrives(Core::DevicePtr parent, bool wholeSubtree, bool nonArrayDrives,
-                       const CollectionPtr& collection)
+void AddPhysicalDrives(Core::DevicePtr parent, bool wholeSubtree, bool nonArrayDrives, const CollectionPtr& collection)
 {
     const char* type =
         nonArrayDrives ? "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE" : "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";

@@ -16,8 +16,7 @@ void AddStorageVolumes(Core::DevicePtr parent, const CollectionPtr& collection);
 void AddLogicalDrives(Core::DevicePtr parent, const CollectionPtr& collection);
 void AddStorageEnclosureProcessors(Core::DevicePtr parent, const CollectionPtr& collection);
 // Direct children only unless wholeSubtree.
-void AddPhysicalDrives(Core::DevicePtr parent, bool wholeSubtree, bool nonArrayDrives,
-                       const CollectionPtr& collection);
+void AddPhysicalDrives(Core::DevicePtr parent, bool wholeSubtree, bool nonArrayDrives, const CollectionPtr& collection);
 // The array's drives of the association that already have elements; the
 // collection is reached through the array's links only.
 void AddAssociatedDrives(Core::DevicePtr array, const std::string& association, const CollectionPtr& collection);

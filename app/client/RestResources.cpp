@@ -240,7 +240,8 @@ std::string RenderCollection(const RISCollection& collection)
     object.Add(VWDCOMMON::JSONMember("Description", Quoted(row ? row->description : "")));
     object.Add(VWDCOMMON::JSONMember("MemberType", Quoted(row ? row->memberType : "")));
     object.Add(VWDCOMMON::JSONMember("Modified", Quoted(FormatIso8601Utc())));
-    object.Add(VWDCOMMON::JSONMember("Total", VWDCOMMON::JSONConstant(static_cast<std::uint64_t>(collection.members.size()))));
+    object.Add(
+        VWDCOMMON::JSONMember("Total", VWDCOMMON::JSONConstant(static_cast<std::uint64_t>(collection.members.size()))));
     VWDCOMMON::JSONObject links;
     if (!collection.members.empty()) {
         VWDCOMMON::JSONArray members;

@@ -16,8 +16,7 @@ namespace VWDCLIENT_PRIVATE {
 // Error text: a display-string key when the call fails. Exit flag: set only
 // by ExitApplication.
 bool DispatchRpcMethod(const std::string& method, const CommandParameters& parameters, const std::string& answerKey,
-                       std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw,
-                       bool& exitFlag);
+                       std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw, bool& exitFlag);
 // Handed to the report generator with each job it starts; called on the
 // report thread when the job ends.
 void ReportJobFinished();

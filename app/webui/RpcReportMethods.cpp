@@ -33,8 +33,8 @@ void WaitForReportGenerator()
 // A report class selects its devices; any other text is a device id.
 void SelectReportDevices(const std::string& parameter)
 {
-    for (const char* reportClass : {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport,
-                                    VWDRPL::kClassHasConsole}) {
+    for (const char* reportClass :
+         {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport, VWDRPL::kClassHasConsole}) {
         if (parameter == reportClass) {
             VWDRPL::DiscoverDevicesOfClass(parameter);
             return;
@@ -67,6 +67,20 @@ void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string&
     call.Member("OutputBuffer", ByteEscaped(CliOutputBuffer().GetText()));
     call.Member("ParamOut", ByteEscaped(prompt));
     CliOutputBuffer().ClearChunks();
+}
+
+// A command line or the answer to a prompt, handed to the executor.
+bool RunCliTurn(RpcCall& call, int (*turn)(const std::string&, Common::OutputStream&, int&, std::string&))
+{
+    // Without an executor the turn would wait for ever under the
+    // application lock.
+    if (!VWDCML_PRIVATE::CanRunCommandTurns())
+        return false;
+    int result = 0;
+    std::string prompt;
+    const int code = turn(call.Parameter(1), CliOutputBuffer(), result, prompt);
+    AnswerCliTurn(call, code, result, prompt);
+    return true;
 }
 
 bool IsControlByte(char c)
@@ -143,8 +157,7 @@ std::string RemovableReportFileName(const RpcCall& call)
         return kDefaultReportFileName;
     const std::string name = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
     // A name is a file name on the device, never a path into or out of it.
-    if (name == ".zip" || name.find("..") != std::string::npos ||
-        name.find_first_of("\"' /\\:") != std::string::npos)
+    if (name == ".zip" || name.find("..") != std::string::npos || name.find_first_of("\"' /\\:") != std::string::npos)
         return kDefaultReportFileName;
     for (char c : name)
         if (IsControlByte(c))
@@ -185,26 +198,12 @@ bool GetErrorReport(RpcCall& call)
 
 bool BeginCLICommand(RpcCall& call)
 {
-    // Without an executor the turn would wait for ever under the
-    // application lock.
-    if (!VWDCML_PRIVATE::CanRunCommandTurns())
-        return false;
-    int result = 0;
-    std::string prompt;
-    const int code = VWDCML_PRIVATE::BeginCliCommand(call.Parameter(1), CliOutputBuffer(), result, prompt);
-    AnswerCliTurn(call, code, result, prompt);
-    return true;
+    return RunCliTurn(call, VWDCML_PRIVATE::BeginCliCommand);
 }
 
 bool ContinueCLICommand(RpcCall& call)
 {
-    if (!VWDCML_PRIVATE::CanRunCommandTurns())
-        return false;
-    int result = 0;
-    std::string prompt;
-    const int code = VWDCML_PRIVATE::ContinueCliCommand(call.Parameter(1), CliOutputBuffer(), result, prompt);
-    AnswerCliTurn(call, code, result, prompt);
-    return true;
+    return RunCliTurn(call, VWDCML_PRIVATE::ContinueCliCommand);
 }
 
 bool AbortCLICommand(RpcCall& call)

@@ -12,10 +12,9 @@ using VWDCLIENT_PRIVATE::CommandParameters;
 TEST(UrlDecode, DecodesEachCodeOnce)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a+b%20c", "a b c"},
-        {"%2525", "%25"},          // never decoded twice
-        {"%c3%A9", "\xC3\xA9"},    // either case; UTF-8 arrives whole
-        {"%zz%4", "%zz%4"},        // not a code: stays
+        {"a+b%20c", "a b c"},   {"%2525", "%25"}, // never decoded twice
+        {"%c3%A9", "\xC3\xA9"}, // either case; UTF-8 arrives whole
+        {"%zz%4", "%zz%4"}, // not a code: stays
         {"%3D%26%2B", "=&+"},
     };
     for (const auto& [text, expected] : cases)
@@ -64,17 +63,17 @@ protected:
     {
         ServerFixture::SetUp();
         VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
-        VWDCLIENT_PRIVATE::SetRpcMethodDispatcher(
-            [](const std::string& method, const CommandParameters& parameters, const std::string& key,
-               std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream&, bool&) {
-                if (method != "Echo") {
-                    error = "STR_ERROR_COMMAND_NOT_FOUND";
-                    return false;
-                }
-                answer.Add(VWDCOMMON::JSONMember(
-                    key, VWDCOMMON::JSONConstant(parameters.empty() ? "" : parameters[0].value, true, false)));
-                return true;
-            });
+        VWDCLIENT_PRIVATE::SetRpcMethodDispatcher([](const std::string& method, const CommandParameters& parameters,
+                                                     const std::string& key, std::string& error,
+                                                     VWDCOMMON::JSONObject& answer, Common::OutputStream&, bool&) {
+            if (method != "Echo") {
+                error = "STR_ERROR_COMMAND_NOT_FOUND";
+                return false;
+            }
+            answer.Add(VWDCOMMON::JSONMember(
+                key, VWDCOMMON::JSONConstant(parameters.empty() ? "" : parameters[0].value, true, false)));
+            return true;
+        });
     }
     void TearDown() override
     {
@@ -112,7 +111,8 @@ TEST_F(TaggedPages, TagsExpandAndALineWhoseTagFailsDisappears)
 
 TEST_F(TaggedPages, RpcCallsAnswerWithTheirStatusAndBadParametersGive402)
 {
-    EXPECT_EQ(Body(Exchange(Get("/Echo.json?PROP=k&PN0=n&PV0=a", TokenHeader()))), "{\"k\" : \"a\",\"RequestStatus\" : 0}");
+    EXPECT_EQ(Body(Exchange(Get("/Echo.json?PROP=k&PN0=n&PV0=a", TokenHeader()))),
+              "{\"k\" : \"a\",\"RequestStatus\" : 0}");
     EXPECT_EQ(Body(Exchange(Get("/Nope.json", TokenHeader()))),
               "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
     for (const char* query : {"?_=1", "?PN01=a", "?PROP=a&PROP=b"})
@@ -139,15 +139,15 @@ TEST_F(TaggedPages, ForwardingPassesCallsOnAndPagesAsPostsOfTheirTemplate)
     // This server stands for the other one: its recording dispatcher answers.
     VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
     answer = "forwarded";
-    VWDCLIENT_PRIVATE::SetApplicationDispatcher(
-        [this](VWDCLIENT_PRIVATE::HttpRequest& request, const std::string& path, const std::string&,
-               const std::string& parameters, VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
-            std::lock_guard<std::mutex> lock(forwardedMutex_);
-            forwarded_.push_back(request.method + " " + path + " " + parameters);
-            output.Stream() << answer;
-            output.Flush();
-            return 200;
-        });
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher([this](VWDCLIENT_PRIVATE::HttpRequest& request, const std::string& path,
+                                                       const std::string&, const std::string& parameters,
+                                                       VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
+        std::lock_guard<std::mutex> lock(forwardedMutex_);
+        forwarded_.push_back(request.method + " " + path + " " + parameters);
+        output.Stream() << answer;
+        output.Flush();
+        return 200;
+    });
     VWDCLIENT_PRIVATE::Settings().forwardTarget = host;
     WriteFile("form.tag.htm", "<!.Echo>\n");
 

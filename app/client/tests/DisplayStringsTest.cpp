@@ -1,7 +1,7 @@
 // The display-string files: base, maker overlay, language file and a
 // code-page updates file, read into the active table.
-#include "app/client/ClientSettings.h"
 #include "app/client/DisplayStrings.h"
+#include "app/client/ClientSettings.h"
 #include "common/OutputStreamToBuffer.h"
 
 #include <gtest/gtest.h>

@@ -42,7 +42,8 @@ protected:
                 ("vw-rest-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_ / "Schemas");
-        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath("platform/sim/machines/default.json")});
+        sim_ = std::make_unique<SimTest::MachineScope>(
+            SimTest::DescriptionFile{SourcePath("platform/sim/machines/default.json")});
         ASSERT_TRUE(sim_->Opened());
         VWDCLIENT::Initialize("ris", root_.c_str(), "", false, "en", "", false);
         server_ = std::make_unique<VWDCLIENT::Server>(0, "", "ris");
@@ -126,8 +127,8 @@ TEST_F(RestTree, TheRootListsItsMembersInOrderAndCollectionsShowTheirTotal)
     EXPECT_EQ(Get("/OrrinStorage").body, root.body);
 
     const Json arrays = Get(base_ + "/OrrinStorage/OrrinArrays").json();
-    EXPECT_EQ(Keys(arrays), (std::vector<std::string>{"Name", "Type", "Description", "MemberType", "Modified",
-                                                      "Total", "links"}));
+    EXPECT_EQ(Keys(arrays),
+              (std::vector<std::string>{"Name", "Type", "Description", "MemberType", "Modified", "Total", "links"}));
     EXPECT_EQ(arrays["Type"], "Collection.1.0.0");
     EXPECT_EQ(arrays["MemberType"], "QSOrrinStorageOrrinArray.1");
     ASSERT_TRUE(arrays["Total"].is_number());
@@ -237,8 +238,8 @@ TEST(RestSurfaceScanPriority, FollowsTheModeAndTheDelay)
             continue;
         }
         ASSERT_EQ(element.properties.size(), 1u);
-        EXPECT_EQ(element.properties[0], std::make_pair(std::string("SurfaceScanAnalysisPriority"),
-                                                        std::string(c.expected)));
+        EXPECT_EQ(element.properties[0],
+                  std::make_pair(std::string("SurfaceScanAnalysisPriority"), std::string(c.expected)));
     }
 }
 

@@ -53,8 +53,8 @@ protected:
     std::string Get(const std::string& target, std::string* status = nullptr)
     {
         testing_client::RawClient client(port_);
-        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ + "\r\nX-VW-Token: " +
-                    VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
+        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
+                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
         const std::string answer = client.ReadAnswer();
         if (status != nullptr)
             *status = answer.substr(0, answer.find("\r\n"));
@@ -116,8 +116,7 @@ TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
     const std::vector<std::string> ids = Ids(controllers.substr(18, controllers.find(']') - 18));
     ASSERT_GE(ids.size(), 2u) << controllers;
 
-    const std::string sortLists =
-        Get("/GetDeviceSortLists.json?PROP=Lists&PV0=TypeUnassignedDrive&PV1=" + ids[1]);
+    const std::string sortLists = Get("/GetDeviceSortLists.json?PROP=Lists&PV0=TypeUnassignedDrive&PV1=" + ids[1]);
     std::ifstream golden(SourcePath("app/webui/tests/data/unassigned_drive_sort_lists.json"));
     std::stringstream expected;
     expected << golden.rdbuf();
@@ -133,8 +132,8 @@ TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
     EXPECT_EQ(Get("/SelectDevice.json?PV0=" + ids[0]), "{\"SelectStatus\" : \"True\",\"RequestStatus\" : 0}");
     for (const char* unknown : {"/NoSuchMethod.json", "/beginkdxreport.json"})
         EXPECT_EQ(Get(unknown), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
-    for (const char* refused : {"/GetVariables.json?_=17", "/GetVariables.json?PN01=a",
-                                "/GetVariables.json?PROP=a&PROP=b"}) {
+    for (const char* refused :
+         {"/GetVariables.json?_=17", "/GetVariables.json?PN01=a", "/GetVariables.json?PROP=a&PROP=b"}) {
         std::string status;
         Get(refused, &status);
         EXPECT_EQ(status, "HTTP/1.1 402 Forbidden") << refused;
@@ -214,7 +213,9 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
         {"CheckDiagReportGeneratorBusy", {}, true, "{\"isGeneratorBusy\" : false}"},
         {"BeginKDXReport", {{"", "RPLClassKDXReport"}}, true, "{}"},
         {"BeginSSDReport", {}, false, "{}"},
-        {"GetReportGenerationStatus", {}, true,
+        {"GetReportGenerationStatus",
+         {},
+         true,
          "{\"isKDXReportDone\" : true,\"isKDXReportCancelled\" : false,\"numControllerDevicesTotal\" : 0,"
          "\"numControllerDevicesProcessed\" : 0,\"currentDevice\" : \"\",\"currentTopLevelDevice\" : \"\","
          "\"numDevicesTotal\" : 0,\"numDevicesProcessed\" : 0}"},
@@ -224,7 +225,9 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
         {"KDXSSDReport", {}, true, "{}"},
         {"CancelReportGeneration", {}, true, "{}"},
         {"EnumerateRemovableDevices", {}, true, "{\"K\" : []}"},
-        {"WriteReportToRemovableDevice", {{"", "E"}}, true,
+        {"WriteReportToRemovableDevice",
+         {{"", "E"}},
+         true,
          "{\"K\" : {\"SaveSucceeded\" : false,\"SaveStatusMessage\" : \"STR_SAVE_MESSAGE_UNKNOWN_ERROR\"}}"},
         {"GetErrorReport", {{"", "RPLClassAllDevices"}}, true, "{}"},
         {"BeginCLICommand", {{"", "show"}}, false, "{}"},
@@ -265,10 +268,10 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
 TEST(RemovableReportFileName, TakesOnlyAPlainFileName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {nullptr, "KDXReport.zip"},   {"  mine.zip \t", "mine.zip"}, {"my report.zip", "KDXReport.zip"},
-        {".zip", "KDXReport.zip"},    {"   ", "KDXReport.zip"},      {"../up.zip", "KDXReport.zip"},
+        {nullptr, "KDXReport.zip"},     {"  mine.zip \t", "mine.zip"},   {"my report.zip", "KDXReport.zip"},
+        {".zip", "KDXReport.zip"},      {"   ", "KDXReport.zip"},        {"../up.zip", "KDXReport.zip"},
         {"dir/x.zip", "KDXReport.zip"}, {"dir\\x.zip", "KDXReport.zip"}, {"C:x.zip", "KDXReport.zip"},
-        {"x\x01.zip", "KDXReport.zip"}, {"it's.zip", "KDXReport.zip"}, {"report", "report"},
+        {"x\x01.zip", "KDXReport.zip"}, {"it's.zip", "KDXReport.zip"},   {"report", "report"},
     };
     for (const auto& [name, expected] : cases) {
         CommandParameters parameters = {{"", "E"}};

@@ -90,7 +90,8 @@ TEST(WebUiJson, SortListsNestFourLevelsWithNumbersOfTheirLow32Bits)
 
 TEST(WebUiJson, DetailSectionsActivitiesAndDashboards)
 {
-    const DetailSections sections = {{"L1", {{"NAME", "n \"1\""}, {"STATUS", "OK"}}}, {"DRIVES", {{"a", "1"}, {"b", "2"}}}};
+    const DetailSections sections = {{"L1", {{"NAME", "n \"1\""}, {"STATUS", "OK"}}},
+                                     {"DRIVES", {{"a", "1"}, {"b", "2"}}}};
     EXPECT_EQ(WriteDetailSectionsJson(sections).ToString(),
               "[{\"SectionName\" : \"L1\",\"NAME\" : \"n \\\"1\\\"\",\"STATUS\" : \"OK\"},{\"SectionName\" : "
               "\"DRIVES\",\"SectionLabels\" : [\"a\",\"b\"],\"SectionValues\" : [\"1\",\"2\"]}]");
