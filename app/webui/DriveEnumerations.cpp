@@ -4,6 +4,8 @@
 #include "app/webui/DeviceCollection.h"
 #include "app/webui/OPLState.h"
 
+#include <initializer_list>
+
 namespace VWDOPL_PRIVATE {
 
 namespace {
@@ -15,6 +17,16 @@ void AppendAssociated(const Core::DevicePtr& device, const char* name, std::vect
         if (member)
             AppendListed(member, ids);
     }
+}
+
+// The devices of each type in turn, below the selected controller.
+void CollectBelowSelectedController(std::initializer_list<const char*> types, std::vector<std::string>& ids)
+{
+    const Core::DevicePtr controller = SingleSelectedDeviceOfType(kArrayControllerType);
+    if (!controller)
+        return;
+    for (const char* type : types)
+        CollectDevicesOfType(controller, type, ids);
 }
 
 } // namespace
@@ -43,11 +55,7 @@ void EnumerateAssignedDrives(std::vector<std::string>& ids)
 
 void EnumeratePhysicalDrives(std::vector<std::string>& ids)
 {
-    const Core::DevicePtr controller = SingleSelectedDeviceOfType(kArrayControllerType);
-    if (!controller)
-        return;
-    CollectDevicesOfType(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", ids);
-    CollectDevicesOfType(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", ids);
+    CollectBelowSelectedController({"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"}, ids);
 }
 
 void EnumerateConfiguredDrives(std::vector<std::string>& ids)
@@ -73,11 +81,7 @@ void EnumerateConfiguredDrives(std::vector<std::string>& ids)
 
 void EnumeratePhysicalDevices(std::vector<std::string>& ids)
 {
-    const Core::DevicePtr controller = SingleSelectedDeviceOfType(kArrayControllerType);
-    if (!controller)
-        return;
-    CollectDevicesOfType(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", ids);
-    CollectDevicesOfType(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", ids);
+    CollectBelowSelectedController({"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"}, ids);
 }
 
 } // namespace VWDOPL_PRIVATE

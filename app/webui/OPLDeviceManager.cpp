@@ -88,13 +88,7 @@ void ReenumerateFully(const Core::DevicePtr& device)
 
 Core::DeviceList Search(const Core::DevicePtr& start, const char* type)
 {
-    Core::DeviceList found;
-    if (!start)
-        return found;
-    Core::DeviceFinder finder(start);
-    finder.AddCriterion(Core::NamedAttribute(kType, type));
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return found;
+    return FindInSubtree(start, kType, type);
 }
 
 const std::vector<std::string>& Selection()

@@ -2,9 +2,10 @@
 // aliases, the cache view, the operations they offer and their detail pages.
 #include "app/webui/CachePseudoDevices.h"
 #include "app/webui/OperationLists.h"
+#include "app/webui/PseudoDeviceKind.h"
 #include "app/webui/tests/FilterText.h"
-#include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/TestDevices.h"
+#include "app/webui/tests/ViewsMachineFixture.h"
 
 namespace WebUiTest {
 namespace {
@@ -12,19 +13,8 @@ namespace {
 using namespace VWDOPL_PRIVATE;
 using VWDOPL::EnumerateDevices;
 
-class CacheDevices : public OPLFixture {
+class CacheDevices : public ViewsMachineFixture {
 protected:
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        Start(SourcePath("app/webui/tests/data/views.json"));
-        RecordWholeTree();
-        controllers_ = EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_EQ(controllers_.size(), 3u);
-    }
-
-    void Select(const std::string& id) { ASSERT_TRUE(VWDOPL::SelectDevice(id)) << id; }
-
     // The rows of a section, or nothing when the page lacks it.
     static std::vector<std::pair<std::string, std::string>> Rows(const DetailSections& sections, const char* name)
     {
@@ -50,8 +40,6 @@ protected:
             keys.push_back(row.first);
         return keys;
     }
-
-    Ids controllers_;
 };
 
 TEST_F(CacheDevices, CacheManagerIdsResolveToTheirControllerExceptInHbaMode)
@@ -155,6 +143,34 @@ TEST_F(OPLFixture, PseudoDevicesOfferTheCacheOperationsOfTheirController)
         EXPECT_EQ(names(controllerCache), c.controllerCache) << c.controllerOffers;
         VWDOPL::ClearDeviceSelection(true);
     }
+}
+
+TEST(PseudoDeviceKind, HbaModeShowsNoneAnHbaAdapterNoCacheEncryptionWhenSupported)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        bool cache;
+        bool encryption;
+    };
+    const std::vector<Case> cases = {
+        {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY", true, false},
+        {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA", false, false},
+        {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE", false, false},
+        {"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA", false, false},
+        {"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE", true, true},
+    };
+    for (const Case& c : cases) {
+        const TestDevice controller = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{c.name, c.value}});
+        EXPECT_EQ(PseudoDeviceKind(controller, "cache"), c.cache) << c.value;
+        EXPECT_EQ(PseudoDeviceKind(controller, "encryption"), c.encryption) << c.value;
+        EXPECT_FALSE(PseudoDeviceKind(controller, "other")) << c.value;
+    }
+    // HBA mode hides even the encryption manager of a controller that has one.
+    const TestDevice both = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                           {{"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"},
+                                            {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}});
+    EXPECT_FALSE(PseudoDeviceKind(both, "encryption"));
 }
 
 TEST_F(CacheDevices, ControllerCachePagesShowSplitSizesOrTheRatio)

@@ -5,7 +5,7 @@
 #include "app/webui/DeviceEnumerators.h"
 #include "app/webui/DriveEnumerations.h"
 #include "app/webui/tests/FilterText.h"
-#include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/ViewsMachineFixture.h"
 
 #include <algorithm>
 
@@ -15,23 +15,8 @@ namespace {
 using VWDOPL::EnumerateDevices;
 using VWDOPL::GetDeviceSortLists;
 
-class ViewsMachine : public OPLFixture {
+class ViewsMachine : public ViewsMachineFixture {
 protected:
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        Start(SourcePath("app/webui/tests/data/views.json"));
-        RecordWholeTree();
-        controllers_ = EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_EQ(controllers_.size(), 3u);
-        // In slot order: the views controller, the one in HBA mode, the
-        // split-cache one.
-        ASSERT_EQ(Manager().GetDevice(controllers_[0])->GetValueFor("ATTR_NAME_CONTROLLER_SERIAL_NUMBER"),
-                  "OACVIEW00001");
-    }
-
-    void Select(const std::string& id) { ASSERT_TRUE(VWDOPL::SelectDevice(id)) << id; }
-
     std::string Listing(const std::string& type)
     {
         const Ids ids = EnumerateDevices(type);
@@ -41,8 +26,6 @@ protected:
     std::size_t Count(const Ids& ids, const std::string& id) { return std::count(ids.begin(), ids.end(), id); }
 
     const std::string& ViewsController() const { return controllers_[0]; }
-
-    Ids controllers_;
 };
 
 TEST_F(ViewsMachine, ListsAndFiltersOfEveryTypeMatchTheGoldenDump)
