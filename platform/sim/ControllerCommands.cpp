@@ -94,6 +94,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
         AddTransformationHandlers(t);
+        AddBackgroundDelayHandlers(t);
         return t;
     }();
     return table;
