@@ -6,8 +6,8 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/UndoRedoHistory.h"
-#include "devicemodel/operations/discovery/DriveAssociations.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
+#include "devicemodel/operations/discovery/DriveAssociations.h"
 #include "devicemodel/operations/maintenance/DeleteableArrayFilter.h"
 #include "devicemodel/operations/maintenance/FilterDeleteableLogicalDrive.h"
 #include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
@@ -20,6 +20,8 @@
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/DeviceTransports.h"
 #include "devicemodel/schema/LogicalDrive.h"
+#include "devicemodel/schema/LogicalDriveDeletion.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/LogicalDriveCommand.h"
 #include "platform/sim/FaultInjector.h"
@@ -275,6 +277,40 @@ TEST_F(Deletion, UndoCreatesTheVolumeAgainWithItsLabelsAndRedoDeletesIt)
     ASSERT_TRUE(Delete(LogicalDrive("1", 1), true).IsSuccess());
     EXPECT_EQ(UndoRedoHistory::UndoCount(controllerId), 1);
     EXPECT_EQ(UndoRedoHistory::RedoCount(controllerId), 0);
+}
+
+// The blocks of a deleted volume come back only with its very layout.
+TEST_F(Deletion, ADeletedVolumesBlocksReturnOnlyWithItsLayout)
+{
+    const std::string unit = Unit("move", 0, 2);
+    const std::uint64_t blocksPerDrive = SimLogicalDrive(0, 2).blocksPerDrive;
+    PutBytes(unit, 0, {0x11, 0x22});
+    Interface::SysMod::SenseLogicalDriveCommand<Interface::SysMod::SenseLogicalDriveConfigurationTrait> sense(2);
+    Core::OperationReturn sensed;
+    ASSERT_TRUE(ExecuteBmicAndReportFailure(sense, Controller("1"), sensed));
+    const ConfigBuffer original = sense.Data();
+    ASSERT_TRUE(Delete(LogicalDrive("1", 2), true).IsSuccess());
+
+    auto configure = [this](const ConfigBuffer& config) {
+        Interface::SysMod::SetLogicalDriveCommand<Interface::SysMod::SetLogicalDriveConfigurationTrait> set(*config, 2);
+        set.Data() = config;
+        Core::OperationReturn result;
+        return ExecuteBmicAndReportFailure(set, Controller("1"), result) && result.IsSuccess();
+    };
+    ConfigBuffer moved = original;
+    const std::uint64_t offset =
+        Structures::ReadField("LOGICAL_DRIVE_CONFIG", "dwDataOffset", moved.ByteSpan()).value_or(0);
+    // Beside the old blocks: over them, they would be gone for good.
+    Structures::WriteField("LOGICAL_DRIVE_CONFIG", "dwDataOffset", moved.ByteSpan(), offset + blocksPerDrive);
+    ASSERT_TRUE(configure(moved));
+    EXPECT_NE(Unit("move", 0, 2), unit);
+    EXPECT_EQ(Block(Unit("move", 0, 2), 0)[0], 0) << "another layout reads zeros";
+
+    Core::OperationReturn cleared;
+    ASSERT_TRUE(Schema::ClearLogicalDriveConfiguration(cleared, LogicalDrive("1", 2)).IsSuccess());
+    ASSERT_TRUE(configure(original));
+    EXPECT_EQ(Unit("move", 0, 2), unit);
+    EXPECT_EQ(Block(unit, 0)[1], 0x22);
 }
 
 TEST_F(Deletion, UndoFailsOnceTheArrayIsGone)
