@@ -58,12 +58,18 @@ void AdoptRetiredIdentity(ArrayController& controller, LogicalDrive& created)
         retired.erase(same);
         return;
     }
-    retired.erase(std::remove_if(retired.begin(), retired.end(), [&](const RetiredVolume& r) { return Covers(r, created); }),
-                  retired.end());
+    ForgetCoveredRetiredVolumes(controller, created);
     // The stored blocks of a deleted volume are kept under its identity, so
     // a new volume must not come across one of them.
     for (std::uint32_t salt = 1; IdentityInUse(controller, created.uniqueId); ++salt)
         created.uniqueId = MakeLogicalDriveId(created.number, salt, 0x52455449u);
+}
+
+void ForgetCoveredRetiredVolumes(ArrayController& controller, const LogicalDrive& changed)
+{
+    auto& retired = controller.retiredVolumes;
+    retired.erase(std::remove_if(retired.begin(), retired.end(), [&](const RetiredVolume& r) { return Covers(r, changed); }),
+                  retired.end());
 }
 
 void ReadRetiredVolumes(const nlohmann::json& c, const std::string& path, ArrayController& controller)

@@ -19,6 +19,10 @@ void RetireLogicalDrive(ArrayController& controller, std::uint16_t number);
 // new one covers are gone.
 void AdoptRetiredIdentity(ArrayController& controller, LogicalDrive& created);
 
+// A logical drive laid out anew (moved, grown): the retired volumes whose
+// blocks it now covers are gone.
+void ForgetCoveredRetiredVolumes(ArrayController& controller, const LogicalDrive& changed);
+
 // The controller's "retiredVolumes" in the saved state.
 void ReadRetiredVolumes(const nlohmann::json& c, const std::string& path, ArrayController& controller);
 void WriteRetiredVolumes(const ArrayController& controller, nlohmann::json& c);

@@ -151,6 +151,8 @@ TEST_F(Deletion, TheMiddleVolumeGoesAndTheOneBehindClosesTheGap)
     EXPECT_EQ(Block(unit, 0)[510], 0xDE);
     EXPECT_EQ(SimLogicalDrive(0, 1).blocks, 0u) << "the controller forgot the volume";
     EXPECT_EQ(SimLogicalDrive(0, 2).dataOffset, gapStart);
+    EXPECT_TRUE(sim_->machine().Snapshot().adapters[0].controller->retiredVolumes.empty())
+        << "the moved volume covers the deleted one's blocks";
 
     const std::string dump = TreeDumpOf(kMachine, state_);
     EXPECT_EQ(dump.find("\"Boot\""), std::string::npos) << dump.substr(0, 400);
