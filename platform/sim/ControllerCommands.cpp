@@ -95,6 +95,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddDebugLogHandlers(t);
         AddLocalNvramHandlers(t);
         AddTransformationHandlers(t);
+        AddBackgroundDelayHandlers(t);
         return t;
     }();
     return table;

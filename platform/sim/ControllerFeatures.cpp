@@ -65,6 +65,12 @@ constexpr FeatureBits kFeatureBits[] = {
     {"raid5Disallowed",    "dwYetMoreControllerFlags", 1u << 0},
     {"overprovisioningOptimization", "dwExtraControllerFlags", 1u << 2},
     {"unsupportedSasDrives", "wYetMoreSwappedCableFlags", 1u << 9},
+    // Switches of the controller parameters and what they depend on.
+    {"rightPhys",          "dwExtraControllerFlags",   1u << 4},
+    {"latencyScheduler",   "dwEvenMoreControllerFlags", 1u << 30},
+    {"inconsistencyNotification", "dwEvenMoreControllerFlags", 1u << 4},
+    {"raid1WriteBuffering", "dwEvenMoreControllerFlags", (1u << 5) | (1u << 6)},
+    {"volumeMove",         "pbFeaturesSupported[4]",   0x0C},
 };
 // clang-format on
 

@@ -5,6 +5,7 @@
 #include "platform/sim/TransformationCommands.h"
 
 #include "platform/sim/ControllerDescription.h"
+#include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/TransformationMemory.h"
 #include "platform/sim/TransformationProgress.h"
@@ -178,6 +179,7 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->blocks = r.blocks;
     ld->dataOffset = r.dataOffset;
     ld->blocksPerDrive = r.blocksPerDrive;
+    ForgetCoveredRetiredVolumes(c, *ld);
     ld->unitStatus = AnotherExpanding(c, *ld) ? kStatusQueuedForExpansion : kStatusExpanding;
     ld->detail.blocksLeft = r.blocksPerDrive;
     return ControllerReply::Done(true);
