@@ -7,6 +7,7 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/TransformationProgress.h"
+#include "platform/sim/VolumeRebuild.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -149,6 +150,11 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     Requested r;
     if (ReadRequest(c, in, r) != nullptr || DriveProblem(c, *ld, r) != nullptr)
         return Refuse();
+    const bool layoutKept = r.blocks == ld->blocks && r.dataOffset == ld->dataOffset && r.parityGroups == ld->parityGroups &&
+                            r.encoding.faultToleranceMode == ld->faultToleranceMode && r.stripBlocks == ld->stripBlocks;
+    const RebuildRequest rebuild = ClassifyRebuild(c, *ld, r.drives, layoutKept);
+    if (rebuild == RebuildRequest::Refused)
+        return Refuse();
 
     const bool transforms = r.drives != ld->dataDrives || r.blocks != ld->blocks ||
                             r.encoding.faultToleranceMode != ld->faultToleranceMode ||
@@ -158,6 +164,10 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->roamingSpares = (flags & 0x01) != 0;
     ld->accelerated = (flags & 0x08) != 0;
     ld->storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(StructureBlock(kConfig).FixedSize()));
+    if (rebuild == RebuildRequest::Rebuild) {
+        StartRebuild(*ld, r.drives, r.spares);
+        return ControllerReply::Done(true);
+    }
     if (!transforms)
         return ControllerReply::Done(true);
 
