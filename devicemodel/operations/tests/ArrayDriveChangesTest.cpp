@@ -30,7 +30,6 @@ namespace {
 
 using Commands_ = std::vector<std::string>;
 constexpr const char* kMachine = "data/array_drive_machine.json";
-constexpr const char* kTransformMachine = "data/transform_machine.json";
 
 // Answers for the encryption login and records the plaintext marks.
 class EncryptionDouble : public HealEncryption {

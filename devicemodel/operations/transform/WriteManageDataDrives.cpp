@@ -268,7 +268,8 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
     PhysicalDriveMap chosen(array);
     auto alignment = static_cast<std::uint32_t>(NumericAttribute(array, "ATTR_NAME_ALIGNMENT_SIZE"));
     std::string interface;
-    ManageCapabilityPtr drives = ParameterBelow(offer.Instance(), kManageId);
+    // The node whose drive parameter the chosen drives must come from.
+    ManageCapabilityPtr owner = offer.Instance();
     Core::DeviceList chosenDevices;
     for (auto argument = ArgumentsBegin(); argument != ArgumentsEnd() && result.IsSuccess(); ++argument) {
         if (argument->first != ActionSet || argument->second.first != kManageId)
@@ -288,8 +289,8 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
         }
         // A replacement's drives sit below the interface the first one names.
         if (type == kReplace && interface.empty())
-            drives = ParameterBelow(OfferedValue(offer.Instance(), kManageInterface, drive->GetValueFor(kManageInterface)), kManageId);
-        if (!drives || !OffersValue(drives, kManageId, id) ||
+            owner = OfferedValue(offer.Instance(), kManageInterface, drive->GetValueFor(kManageInterface));
+        if (!OffersValue(owner, kManageId, id) ||
             (type == kReplace && !interface.empty() && drive->GetValueFor(kManageInterface) != interface)) {
             RefuseChosenDrive(result);
             break;
@@ -302,6 +303,7 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
     }
     if (!result.IsSuccess())
         return result;
+    ManageCapabilityPtr drives = ParameterBelow(owner, kManageId);
     if (!drives || !CountFits(*drives, chosen.CountDrives()))
         return FailureWithReason("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS");
 
