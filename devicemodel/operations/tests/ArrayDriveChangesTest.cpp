@@ -167,14 +167,47 @@ TEST_F(ArrayDriveChanges, MoveOffersTheDataDrivesAndLikeUnassignedOnes)
     EXPECT_EQ(Reason(WriteMoveArray().pFilterImpl()->Apply(array)), "-");
 }
 
+// The tree dump of another process on the same state.
+std::string DumpOfAnotherProcess(const std::string& machine, const std::string& state)
+{
+    const std::string command = "VW_MACHINE=" + machine + " VW_STATE_DIR=" + state + " " VW_TREEDUMP " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0)
+            output.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+// The drive type a tree dump gives the drive whose serial number is `serial`.
+std::string DumpedDriveType(const std::string& dump, const std::string& serial)
+{
+    const std::size_t at = dump.find(serial);
+    if (at == std::string::npos)
+        return "absent";
+    const std::size_t start = dump.rfind("<ATTR_VALUE_TYPE_PHYSICAL_DRIVE>", at);
+    const std::size_t type = dump.find("ATTR_VALUE_DRIVE_TYPE_", start);
+    return start == std::string::npos || type == std::string::npos || type > at
+               ? "none"
+               : dump.substr(type, dump.find('"', type) - type);
+}
+
 TEST_F(ArrayDriveChanges, MoveExchangesTwoDrivesAndFreesThemAtTheEnd)
 {
-    Core::DevicePtr controller = Discover(kMachine, "1");
+    const std::string state = ::testing::TempDir() + "move_state";
+    std::system(("rm -rf " + state).c_str());
+    OpenMachine(kMachine, state);
+    Core::DevicePtr controller = Controller("1");
     ASSERT_TRUE(controller);
+    const std::string serial = Drive(controller, 4)->GetValueFor("ATTR_NAME_SERIAL_NUMBER");
     const Core::OperationReturn result = Run(controller, Core::DeviceOperationPtr(new WriteMoveArray), {0, 1, 4, 5});
     EXPECT_EQ(Outcome(result), "ok");
     EXPECT_EQ(Changes("move"), (Commands_{"50:0", "54:0", "50:1", "54:1"}));
     EXPECT_TRUE(SimLogicalDrive(0, 0).spares.empty());
+    EXPECT_EQ(DumpedDriveType(DumpOfAnotherProcess(kMachine, state), serial), "ATTR_VALUE_DRIVE_TYPE_DATA");
 
     controller = Reread("1");
     for (unsigned number : {4u, 5u})
@@ -374,6 +407,29 @@ TEST_F(ArrayDriveChanges, HealFilterRowsOfEncryptionAndStatus)
         const std::string name = c.attributes.empty() ? "login" : c.attributes.front().second;
         EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))), c.reason) << name;
     }
+}
+
+// The controller rebuilds a degraded volume only onto its healthy members
+// plus drives in the failed ones' places.
+TEST_F(ArrayDriveChanges, RebuildMustKeepEveryHealthyMember)
+{
+    Core::DevicePtr controller = Discover(kMachine, "3");
+    ASSERT_TRUE(controller);
+    Core::DevicePtr array = ArrayOf(controller);
+    auto* schemaArray = dynamic_cast<Schema::Array*>(array.get());
+    ASSERT_NE(schemaArray, nullptr);
+    PhysicalDriveMap drives(*schemaArray);
+    for (unsigned number : {0u, 1u, 6u, 7u, 8u})  // drive 2 left out
+        drives.SetDrive(number);
+    const std::vector<std::uint16_t> before = SimLogicalDrive(2, 0).dataDrives;
+    sim_->machine().Log().Clear();
+    {
+        ScopedVirtualArray model(array);
+        model->SetDriveMaps(drives, PhysicalDriveMap(*schemaArray));
+        EXPECT_FALSE(model->Commit(true).IsSuccess());
+    }
+    EXPECT_EQ(ConfigurationCommands("heal"), (Commands_{"50:0", "12:0", "54:0"}));
+    EXPECT_EQ(SimLogicalDrive(2, 0).dataDrives, before);
 }
 
 TEST_F(ArrayDriveChanges, HealIsUnavailableWhenAVolumeStatusCannotBeRead)
