@@ -4,8 +4,8 @@
 
 namespace Sim {
 
-RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld, const std::vector<std::uint16_t>& drives,
-                               bool layoutKept)
+RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
+                               const std::vector<std::uint16_t>& drives, bool layoutKept)
 {
     bool anyFailed = false;
     bool healthyKept = true;

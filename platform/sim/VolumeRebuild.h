@@ -14,15 +14,15 @@ inline constexpr std::uint8_t kStatusFailed = 1;
 inline constexpr std::uint8_t kStatusRecovering = 5;
 
 enum class RebuildRequest {
-    None,     // the volume has no failed member: an ordinary change
-    Refused,  // a healthy member dropped, another drive count or layout, or a failed volume
+    None, // the volume has no failed member: an ordinary change
+    Refused, // a healthy member dropped, another drive count or layout, or a failed volume
     Rebuild,
 };
 
 // What a change (0x54) to `drives` means for a volume; layoutKept: size,
 // offset, level, groups and strip stay as they are.
-RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld, const std::vector<std::uint16_t>& drives,
-                               bool layoutKept);
+RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
+                               const std::vector<std::uint16_t>& drives, bool layoutKept);
 // The failed members leave the volume and the rebuild starts.
 void StartRebuild(LogicalDrive& ld, const std::vector<std::uint16_t>& drives, const std::vector<std::uint16_t>& spares);
 

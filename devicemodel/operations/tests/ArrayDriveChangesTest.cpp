@@ -237,7 +237,8 @@ TEST_F(ArrayDriveChanges, MoveRefusalsSendNothing)
     }
     // The controller's own identifier names no drive.
     Core::DeviceOperationPtr operation(new WriteMoveArray);
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID", controller->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
+                           controller->GetValueFor("ATTR_NAME_UNIQUE_ID"));
     EXPECT_EQ(Outcome(Run(controller, operation, {0, 1, 2})), "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID");
     EXPECT_TRUE(Changes("move").empty());
 }
@@ -252,7 +253,8 @@ TEST_F(ArrayDriveChanges, ReplaceOffersOnlyAnInterfaceWithEnoughDrives)
     EXPECT_EQ(ChoiceMarks(tree, "ATTR_NAME_REPLACE_TYPE"),
               (std::vector<std::string>{"ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY default"}));
     ASSERT_EQ(std::distance(interfaces->SubCapabilitiesBegin(), interfaces->SubCapabilitiesEnd()), 1);
-    EXPECT_EQ((*interfaces->SubCapabilitiesBegin())->GetValueFor("ATTR_NAME_INTERFACE"), "ATTR_VALUE_INTERFACE_SAS_SSD");
+    EXPECT_EQ((*interfaces->SubCapabilitiesBegin())->GetValueFor("ATTR_NAME_INTERFACE"),
+              "ATTR_VALUE_INTERFACE_SAS_SSD");
     EXPECT_TRUE((*interfaces->SubCapabilitiesBegin())->HasAttribute("ATTR_NAME_DEFAULT_VALUE"));
     EXPECT_EQ(Instances(controller, Parameter(interfaces, "ATTR_NAME_UNIQUE_ID")), "5 6 7");
 }
@@ -267,7 +269,8 @@ TEST_F(ArrayDriveChanges, ReplaceOntoNewSsdArrayKeepsTheVolumes)
     ASSERT_TRUE(controller);
     Core::DevicePtr source = ArrayOf(controller);
     Core::DeviceOperationPtr operation(new WriteReplaceArray);
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_REPLACE_TYPE",
+                           "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
     const Core::OperationReturn result = Run(controller, operation, {5, 6, 7});
     EXPECT_EQ(Outcome(result), "array 1");
     EXPECT_EQ(Changes("replace"), (Commands_{"50:0", "54:0", "50:1", "54:1"}));
@@ -291,7 +294,8 @@ TEST_F(ArrayDriveChanges, ReplaceOntoAnEmptyArrayAndAFailedCommitKeepsTheSource)
         Core::DevicePtr controller = Discover(kMachine, "2");
         ASSERT_TRUE(controller);
         Core::DevicePtr source = ArrayOf(controller);
-        ASSERT_EQ(Outcome(RunWithDrives(controller, Core::DeviceOperationPtr(new WriteCreateArray), {5, 6, 7})), "array 1");
+        ASSERT_EQ(Outcome(RunWithDrives(controller, Core::DeviceOperationPtr(new WriteCreateArray), {5, 6, 7})),
+                  "array 1");
         Core::DevicePtr target = *std::prev(FindArrays(controller).End());
         ASSERT_NE(target.get(), source.get());
         // As the caller does after every operation.
@@ -315,7 +319,8 @@ TEST_F(ArrayDriveChanges, HealOffersTheSmallestDrivesThatFit)
 {
     Core::DevicePtr controller = Discover(kMachine, "3");
     ASSERT_TRUE(controller);
-    Common::shared_ptr<Core::Capability> drives = Parameter(WriteHealArray().GetCapability(ArrayOf(controller)), "ATTR_NAME_UNIQUE_ID");
+    Common::shared_ptr<Core::Capability> drives =
+        Parameter(WriteHealArray().GetCapability(ArrayOf(controller)), "ATTR_NAME_UNIQUE_ID");
     EXPECT_EQ(Counts(drives), "2-2");
     EXPECT_EQ(Instances(controller, drives), "7* 8* 6");
 }
@@ -329,7 +334,8 @@ TEST_F(ArrayDriveChanges, HealRecreatesTheFailedVolumeAndRebuildsTheDegradedOne)
     EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))), "-");
     const Core::OperationReturn result = Run(controller, Core::DeviceOperationPtr(new WriteHealArray), {7, 8});
     EXPECT_EQ(Outcome(result), "ok");
-    EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_EXTENDED_INFO"), "ATTR_VALUE_OPERATION_EXTENDED_INFO_SPARE_REMOVED");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_EXTENDED_INFO"),
+              "ATTR_VALUE_OPERATION_EXTENDED_INFO_SPARE_REMOVED");
     EXPECT_EQ(ConfigurationCommands("heal"), (Commands_{"50:0", "12:0", "54:0", "50:1", "12:1", "51:1"}));
     EXPECT_EQ(encryption.plaintext, (std::vector<std::uint16_t>{1}));
 
@@ -369,7 +375,7 @@ TEST_F(ArrayDriveChanges, HealFilterRowsOfEncryptionAndStatus)
     ScopedHealEncryption scope(encryption);
     using Attribute = std::pair<const char*, const char*>;
     const struct {
-        const char* on;  // "controller" or "volume 0/1"
+        const char* on; // "controller" or "volume 0/1"
         std::vector<Attribute> attributes;
         bool credentials;
         bool active;
@@ -380,16 +386,29 @@ TEST_F(ArrayDriveChanges, HealFilterRowsOfEncryptionAndStatus)
         {"controller", {}, true, false, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT"},
         {"controller",
          {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE"}},
-         false, true, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_PLAINTEXT_VOLUMES_NOT_ENABLED"},
+         false,
+         true,
+         "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_PLAINTEXT_VOLUMES_NOT_ENABLED"},
         {"both",
          {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"},
           {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"}},
-         true, true, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED"},
-        {"volume", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY"}}, true, true,
+         true,
+         true,
+         "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED"},
+        {"volume",
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY"}},
+         true,
+         true,
          "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS"},
-        {"volume", {{"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"}}, true,
-         true, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS"},
-        {"controller", {{"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "0"}}, true, true,
+        {"volume",
+         {{"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"}},
+         true,
+         true,
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_HAS_MISSING_KEYS"},
+        {"controller",
+         {{"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "0"}},
+         true,
+         true,
          "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO"},
         {"controller", {{"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "00"}}, true, true, "-"},
     };
@@ -399,7 +418,8 @@ TEST_F(ArrayDriveChanges, HealFilterRowsOfEncryptionAndStatus)
         Core::DevicePtr volume = LogicalDrive("3", 0);
         const std::string on = c.on;
         for (const Attribute& a : c.attributes) {
-            const bool toVolume = on == "volume" || (on == "both" && std::string(a.first).find("LOGICAL") != std::string::npos);
+            const bool toVolume =
+                on == "volume" || (on == "both" && std::string(a.first).find("LOGICAL") != std::string::npos);
             (toVolume ? volume : controller)->SetAttribute(Core::NamedAttribute(a.first, a.second));
         }
         encryption.credentials = c.credentials;
@@ -419,7 +439,7 @@ TEST_F(ArrayDriveChanges, RebuildMustKeepEveryHealthyMember)
     auto* schemaArray = dynamic_cast<Schema::Array*>(array.get());
     ASSERT_NE(schemaArray, nullptr);
     PhysicalDriveMap drives(*schemaArray);
-    for (unsigned number : {0u, 1u, 6u, 7u, 8u})  // drive 2 left out
+    for (unsigned number : {0u, 1u, 6u, 7u, 8u}) // drive 2 left out
         drives.SetDrive(number);
     const std::vector<std::uint16_t> before = SimLogicalDrive(2, 0).dataDrives;
     sim_->machine().Log().Clear();
@@ -440,7 +460,8 @@ TEST_F(ArrayDriveChanges, HealIsUnavailableWhenAVolumeStatusCannotBeRead)
     ASSERT_TRUE(controller);
     Interface::SysMod::ResetCommandCacheForTests();
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x12), Sim::Fault::CommandStatus(4));
-    EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))), "ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN");
+    EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))),
+              "ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN");
 }
 
 TEST_F(ArrayDriveChanges, DeleteDriveTakesOnlyTheFailedDriveOut)

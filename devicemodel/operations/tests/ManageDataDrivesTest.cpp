@@ -67,7 +67,8 @@ protected:
         return types;
     }
 
-    Core::OperationReturn Manage(const Core::DevicePtr& controller, const char* type, const std::vector<unsigned>& drives)
+    Core::OperationReturn Manage(const Core::DevicePtr& controller, const char* type,
+                                 const std::vector<unsigned>& drives)
     {
         Core::DeviceOperationPtr operation(new WriteManageDataDrives);
         if (type != nullptr)
@@ -101,7 +102,9 @@ TEST_F(ManageDataDrives, TreesOfferEachPossibleChangeFirstOneDefault)
         {kManageTransformMachine, "4", {"EXPAND_ARRAY_NDPG*:2-2/2", "EXPAND_ARRAY_NPG:3-3/3", "MOVE_ARRAY:6-6/"}},
         // Of another interface only the SAS SSDs are enough.
         {kManageDriveMachine, "2", {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:3-3/", "REPLACE_ARRAY:3-3/"}},
-        {kManageDriveMachine, "5", {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:2-2/", "SHRINK_ARRAY:1-1/1", "MIRROR_ARRAY:2-2/"}},
+        {kManageDriveMachine,
+         "5",
+         {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:2-2/", "SHRINK_ARRAY:1-1/1", "MIRROR_ARRAY:2-2/"}},
     };
     for (const auto& c : cases) {
         Core::DevicePtr controller = Discover(c.machine, c.slot);
@@ -128,21 +131,47 @@ TEST_F(ManageDataDrives, EachChangeCommitsOrIsRefusedBeforeAnythingIsSent)
         {kManageDriveMachine, "2", "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", {5, 6, 7}, "array 1"},
         {kManageDriveMachine, "5", "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", {2, 3}, "ok"},
         // Counts the tree does not allow.
-        {kManageTransformMachine, "4", "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", {6},
+        {kManageTransformMachine,
+         "4",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG",
+         {6},
          "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
-        {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", {0, 1},
+        {kManageTransformMachine,
+         "1",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY",
+         {0, 1},
          "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
-        {kManageDriveMachine, "5", "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", {2},
+        {kManageDriveMachine,
+         "5",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY",
+         {2},
          "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS"},
         // A type not offered, or none at all; no drive entry.
-        {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", {4},
+        {kManageTransformMachine,
+         "1",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY",
+         {4},
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_TRANSFORMATION_TYPE"},
-        {kManageTransformMachine, "1", "ATTR_VALUE_X", {4}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_TRANSFORMATION_TYPE"},
-        {kManageTransformMachine, "1", nullptr, {4}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_TRANSFORMATION_TYPE"},
-        {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", {},
+        {kManageTransformMachine,
+         "1",
+         "ATTR_VALUE_X",
+         {4},
+         "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_TRANSFORMATION_TYPE"},
+        {kManageTransformMachine,
+         "1",
+         nullptr,
+         {4},
+         "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_TRANSFORMATION_TYPE"},
+        {kManageTransformMachine,
+         "1",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY",
+         {},
          "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_UNIQUE_ID"},
         // A member of the array is not a drive to add.
-        {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", {0},
+        {kManageTransformMachine,
+         "1",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY",
+         {0},
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
     };
     for (const auto& c : cases) {
@@ -150,7 +179,8 @@ TEST_F(ManageDataDrives, EachChangeCommitsOrIsRefusedBeforeAnythingIsSent)
         ASSERT_TRUE(controller);
         const std::string name = std::string(c.type ? c.type : "none") + " " + std::to_string(c.drives.size());
         EXPECT_EQ(Outcome(Manage(controller, c.type, c.drives)), c.outcome) << name;
-        EXPECT_EQ(ConfigurationCommandCount() != 0, std::string(c.outcome) == "ok" || std::string(c.outcome) == "array 1")
+        EXPECT_EQ(ConfigurationCommandCount() != 0,
+                  std::string(c.outcome) == "ok" || std::string(c.outcome) == "array 1")
             << name;
     }
 }
@@ -170,7 +200,7 @@ TEST_F(ManageDataDrives, TransformationFiltersGiveTheirReasons)
     using Attribute = std::pair<const char*, const char*>;
     const struct {
         const char* slot;
-        const char* on;  // "array" or "controller"
+        const char* on; // "array" or "controller"
         std::vector<Attribute> attributes;
         const char* expand;
         const char* move;
@@ -179,24 +209,52 @@ TEST_F(ManageDataDrives, TransformationFiltersGiveTheirReasons)
         const char* mirror;
         const char* manage;
     } cases[] = {
-        {"1", "array", {}, "-", "-", "-", "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE",
-         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", "-"},
-        {"1", "array", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"}},
-         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK", "-", "-",
+        {"1",
+         "array",
+         {},
+         "-",
+         "-",
+         "-",
          "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE",
-         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", "-"},
-        {"1", "controller", {{"ATTR_NAME_ACE_SUPPORTED", "ATTR_VALUE_ACE_SUPPORTED_FALSE"}}, "-",
-         "ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED", "ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED",
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0",
+         "-"},
+        {"1",
+         "array",
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"}},
+         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK",
+         "-",
+         "-",
          "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE",
-         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", "-"},
-        {"1", "array", {{"ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES", "ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE"}},
-         "-", "-", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES",
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0",
+         "-"},
+        {"1",
+         "controller",
+         {{"ATTR_NAME_ACE_SUPPORTED", "ATTR_VALUE_ACE_SUPPORTED_FALSE"}},
+         "-",
+         "ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED",
+         "ATTR_VALUE_UNAVAILABLE_REASON_ACE_NOT_SUPPORTED",
          "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE",
-         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", "-"},
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0",
+         "-"},
+        {"1",
+         "array",
+         {{"ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES", "ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE"}},
+         "-",
+         "-",
+         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES",
+         "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0",
+         "-"},
         // Two groups of three drives cannot lose a drive or a group.
-        {"4", "array", {}, "-", "-", "ATTR_VALUE_UNAVAILABLE_REASON_MINIMUM_PHYSICAL_DRIVES_REACHED",
+        {"4",
+         "array",
+         {},
+         "-",
+         "-",
+         "ATTR_VALUE_UNAVAILABLE_REASON_MINIMUM_PHYSICAL_DRIVES_REACHED",
          "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE",
-         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0", "-"},
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0",
+         "-"},
     };
     for (const auto& c : cases) {
         Core::DevicePtr controller = Discover(kManageTransformMachine, c.slot);

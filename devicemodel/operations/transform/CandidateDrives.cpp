@@ -26,8 +26,8 @@ bool IsOneOfTexts(const std::string& text, std::initializer_list<const char*> va
 bool IsRuledOutOfChange(const std::string& status, bool predictiveRebuild)
 {
     if (IsOneOfTexts(status, {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE",
-                         "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED",
-                         "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"}))
+                              "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED",
+                              "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"}))
         return true;
     return predictiveRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
 }
@@ -136,7 +136,8 @@ ArrayExpansionPlan PlanArrayExpansion(const Core::DevicePtr& array, const Core::
     for (const Core::DevicePtr& volume : volumes) {
         const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");
         const std::uint64_t stripe = AttributeNumber16(*volume, "ATTR_NAME_STRIPE_SIZE");
-        if (IsOneOfTexts(raid, {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_1E"})) {
+        if (IsOneOfTexts(raid,
+                         {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_1E"})) {
             refStripe = stripe;
         } else if (IsOneOfTexts(raid, {"ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_RAID_10KTW"})) {
             step1 = LeastCommonMultiple(step1, 3);

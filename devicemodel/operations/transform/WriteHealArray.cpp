@@ -94,15 +94,17 @@ constexpr HealRefusal kKeyWait{"ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCR
 void CheckVolumeEncryption(const Core::DevicePtr& array, const Core::DevicePtr& controller, bool plaintextOnly,
                            Core::FilterReturn& answer)
 {
-    const bool encrypting = controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
-    const bool notEncrypting = controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE");
+    const bool encrypting =
+        controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
+    const bool notEncrypting =
+        controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE");
     HealEncryption& encryption = CurrentHealEncryption();
     for (const Core::DevicePtr& volume : FindLogicalDrives(array)) {
         if (!answer.IsAvailable())
             return;
         const std::string status = volume->GetValueFor("ATTR_NAME_STATUS");
-        if (encrypting &&
-            volume->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF")) {
+        if (encrypting && volume->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
+                                                        "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF")) {
             if (status == "ATTR_VALUE_STATUS_FAILED") {
                 if (!encryption.HasSessionCredentials(*controller))
                     RefuseHeal(answer, kNotLoggedIn);
@@ -116,7 +118,8 @@ void CheckVolumeEncryption(const Core::DevicePtr& array, const Core::DevicePtr& 
         if (plaintextOnly)
             continue;
         if (answer.IsAvailable() && notEncrypting &&
-            volume->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
+            volume->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
+                                          "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
             RefuseHeal(answer, kEncryptionDisabled);
         if (answer.IsAvailable() && status == "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY")
             RefuseHeal(answer, kMissingKeys);
@@ -207,11 +210,11 @@ ArrayTransformationState IsArrayFreeOfTransformations(Schema::Array& array)
         if (!ExecuteBmicAndReportFailure(sense, &array, scratch) || !scratch.IsSuccess())
             return ArrayTransformationState::Unknown;
         const std::string status = Schema::GetLogicalDriveStatusValue(sense.Data());
-        for (const char* busy : {"ATTR_VALUE_STATUS_RECOVERING", "ATTR_VALUE_STATUS_EXPANDING",
-                                 "ATTR_VALUE_STATUS_RPI_IN_PROGRESS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION",
-                                 "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION", "ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED",
-                                 "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED",
-                                 "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING"})
+        for (const char* busy :
+             {"ATTR_VALUE_STATUS_RECOVERING", "ATTR_VALUE_STATUS_EXPANDING", "ATTR_VALUE_STATUS_RPI_IN_PROGRESS",
+              "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION", "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION",
+              "ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED",
+              "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING"})
             if (status == busy)
                 return ArrayTransformationState::Transforming;
     }
@@ -247,14 +250,15 @@ Common::shared_ptr<Core::Capability> WriteHealArray::GetCapability(Common::share
         erasing += drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS") ? 1 : 0;
     }
     if (failed == 0 || erasing > 0) {
-        root->SetAttribute(Core::NamedAttribute(kHealReason, failed == 0 ? "ATTR_VALUE_UNAVAILABLE_REASON_NO_FAILED_DRIVES"
-                                                                     : "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE"));
+        root->SetAttribute(Core::NamedAttribute(
+            kHealReason, failed == 0 ? "ATTR_VALUE_UNAVAILABLE_REASON_NO_FAILED_DRIVES"
+                                     : "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE"));
         return root;
     }
-    Core::DeviceList candidates = FindMatchingDevices(
-        controller, Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"),
-        Core::NamedAttribute("ATTR_NAME_INTERFACE", device->GetValueFor("ATTR_NAME_INTERFACE")),
-        Core::NamedAttribute(kHealShingled, device->GetValueFor(kHealShingled)));
+    Core::DeviceList candidates =
+        FindMatchingDevices(controller, Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"),
+                            Core::NamedAttribute("ATTR_NAME_INTERFACE", device->GetValueFor("ATTR_NAME_INTERFACE")),
+                            Core::NamedAttribute(kHealShingled, device->GetValueFor(kHealShingled)));
     // Smallest first, by the whole 64-bit size, so the least capacity is spent.
     Core::DeviceIterator first = candidates.Begin();
     Core::DeviceIterator end = candidates.End();
@@ -275,7 +279,8 @@ Common::shared_ptr<Core::Capability> WriteHealArray::GetCapability(Common::share
         ++count;
     }
     if (count < failed)
-        root->SetAttribute(Core::NamedAttribute(kHealReason, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"));
+        root->SetAttribute(
+            Core::NamedAttribute(kHealReason, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"));
     else
         root->AddSubCapability(drives);
     return root;

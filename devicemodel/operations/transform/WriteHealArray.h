@@ -13,7 +13,11 @@ extern const OperationRow kWriteHealArray;
 
 // Whether no volume of the array is transforming, read from each volume's
 // status (0x12).
-enum class ArrayTransformationState { Free, Transforming, Unknown };
+enum class ArrayTransformationState {
+    Free,
+    Transforming,
+    Unknown
+};
 ArrayTransformationState IsArrayFreeOfTransformations(Schema::Array& array);
 
 // The root and its subtree, depth first, that carry all three attributes.

@@ -44,9 +44,12 @@ using ManageCapabilityPtr = Common::shared_ptr<Core::Capability>;
 
 ManageCapabilityPtr ManagedDriveClass(std::uint32_t minimum, std::uint32_t maximum, std::uint32_t increment)
 {
-    ManageCapabilityPtr drives = NewParameter(kManageId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
-    drives->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", Common::UInt64ToString(minimum)));
-    drives->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", Common::UInt64ToString(maximum)));
+    ManageCapabilityPtr drives =
+        NewParameter(kManageId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
+    drives->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", Common::UInt64ToString(minimum)));
+    drives->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", Common::UInt64ToString(maximum)));
     if (increment != 0)
         drives->SetAttribute(
             Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT", Common::UInt64ToString(increment)));
@@ -70,7 +73,8 @@ void AddDriveInstances(Core::Capability& drives, const Core::DeviceList& devices
 bool IsArrayDataDrive(Schema::Array& array, const Core::Device& device)
 {
     auto* drive = dynamic_cast<const Schema::PhysicalDrive*>(&device);
-    return drive != nullptr && array.GetDataDriveMap().IsSet(const_cast<Schema::PhysicalDrive*>(drive)->GetDriveNumber());
+    return drive != nullptr &&
+           array.GetDataDriveMap().IsSet(const_cast<Schema::PhysicalDrive*>(drive)->GetDriveNumber());
 }
 
 // Whether `count` drives fit the drive class: within its minimum and
@@ -144,22 +148,26 @@ Common::shared_ptr<Core::Capability> WriteManageDataDrives::GetCapability(Common
     Core::DevicePtr controller = Core::FindOwningController(device);
     if (array == nullptr || !controller)
         return root;
-    ManageCapabilityPtr types = NewParameter(kManageType, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE");
+    ManageCapabilityPtr types =
+        NewParameter(kManageType, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE");
     const std::uint16_t n = DataDriveCount(device);
 
     const bool expandOk = AllowExpandArrayFilter().Apply(device).IsAvailable();
     if (expandOk) {
         const ArrayExpansionPlan plan = PlanArrayExpansion(
-            device, controller, static_cast<std::uint16_t>(NumericAttribute(*controller, "ATTR_NAME_MAX_DRIVES_PER_ARRAY")));
+            device, controller,
+            static_cast<std::uint16_t>(NumericAttribute(*controller, "ATTR_NAME_MAX_DRIVES_PER_ARRAY")));
         Core::DeviceList drives;
         FindUnassignedCandidateDrives(device, drives, false, true);
         if (plan.drivesVariantPossible) {
-            ManageCapabilityPtr cls = ManagedDriveClass(plan.drivesVariantStep, plan.drivesVariantMaximum, plan.drivesVariantStep);
+            ManageCapabilityPtr cls =
+                ManagedDriveClass(plan.drivesVariantStep, plan.drivesVariantMaximum, plan.drivesVariantStep);
             AddDriveInstances(*cls, drives, false);
             types->AddSubCapability(ManagedTypeInstance(plan.hasParityGroupVolumes ? kExpandNdpg : kExpand, true, cls));
         }
         if (plan.groupVariantPossible) {
-            ManageCapabilityPtr cls = ManagedDriveClass(plan.groupVariantStep, plan.groupVariantMaximum, plan.groupVariantStep);
+            ManageCapabilityPtr cls =
+                ManagedDriveClass(plan.groupVariantStep, plan.groupVariantMaximum, plan.groupVariantStep);
             AddDriveInstances(*cls, drives, false);
             types->AddSubCapability(ManagedTypeInstance(kExpandNpg, !plan.drivesVariantPossible, cls));
         }
@@ -188,13 +196,15 @@ Common::shared_ptr<Core::Capability> WriteManageDataDrives::GetCapability(Common
             if (IsArrayDataDrive(*array, *drive))
                 members.PushBack(drive);
         if (plan.drivesVariantPossible) {
-            ManageCapabilityPtr cls = ManagedDriveClass(plan.drivesVariantSmallestCount, n - plan.drivesVariantStep, plan.drivesVariantStep);
+            ManageCapabilityPtr cls =
+                ManagedDriveClass(plan.drivesVariantSmallestCount, n - plan.drivesVariantStep, plan.drivesVariantStep);
             AddDriveInstances(*cls, members, true);
             types->AddSubCapability(
                 ManagedTypeInstance(plan.hasParityGroupVolumes ? kShrinkNdpg : kShrink, !expandOk && !moveOk, cls));
         }
         if (plan.groupVariantPossible) {
-            ManageCapabilityPtr cls = ManagedDriveClass(plan.groupVariantSmallestCount, n - plan.groupVariantStep, plan.groupVariantStep);
+            ManageCapabilityPtr cls =
+                ManagedDriveClass(plan.groupVariantSmallestCount, n - plan.groupVariantStep, plan.groupVariantStep);
             AddDriveInstances(*cls, members, true);
             types->AddSubCapability(
                 ManagedTypeInstance(kShrinkNpg, !expandOk && !moveOk && !plan.drivesVariantPossible, cls));
@@ -215,9 +225,9 @@ Common::shared_ptr<Core::Capability> WriteManageDataDrives::GetCapability(Common
             cls->second->AddSubCapability(NewDriveInstance(*drive, false, false));
             ++counts[cls->first];
         }
-        ManageCapabilityPtr interfaces(new Core::CapabilityClass(kManageInterface, "ATTR_VALUE_INSTANCE_TYPE_STRING",
-                                                           "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_NONE",
-                                                           "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
+        ManageCapabilityPtr interfaces(new Core::CapabilityClass(
+            kManageInterface, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE",
+            "ATTR_VALUE_ACTION_NONE", "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
         bool first = true;
         for (const char* interface : kReplaceInterfaces) {
             if (counts[interface] < n)
@@ -280,9 +290,10 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
             RefuseChosenDrive(result);
             break;
         }
-        const std::uint64_t size = drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") && drive->HasAttribute("ATTR_NAME_RIS_BLOCKS")
-                                       ? UsableDriveBlocks(*drive)
-                                       : 0;
+        const std::uint64_t size =
+            drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") && drive->HasAttribute("ATTR_NAME_RIS_BLOCKS")
+                ? UsableDriveBlocks(*drive)
+                : 0;
         if (!array.GetDataDriveMap().IsSet(drive->GetDriveNumber()) && size != 0 && size < required) {
             result = FailureWithReason("ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL");
             break;
@@ -295,8 +306,8 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
             RefuseChosenDrive(result);
             break;
         }
-        alignment = LeastCommonMultiple(static_cast<std::uint32_t>(NumericAttribute(*drive, "ATTR_NAME_NATIVE_BLOCK_SIZE")),
-                                        alignment);
+        alignment = LeastCommonMultiple(
+            static_cast<std::uint32_t>(NumericAttribute(*drive, "ATTR_NAME_NATIVE_BLOCK_SIZE")), alignment);
         chosen.SetDrive(drive->GetDriveNumber());
         chosenDevices.PushBack(drive->GetSharedThis());
         interface = drive->GetValueFor(kManageInterface);
@@ -325,7 +336,8 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
         removed.OrWith(array.GetDataDriveMap());
         removed.AndNot(chosen);
         // Spares smaller than the drives that stay could not replace them.
-        if (array.GetSpareDriveMap().CountDrives() != 0 && !AreSparesLargeEnoughAfterRemoval(array, controller, removed))
+        if (array.GetSpareDriveMap().CountDrives() != 0 &&
+            !AreSparesLargeEnoughAfterRemoval(array, controller, removed))
             array.SetSpareDriveMap(PhysicalDriveMap(array));
         ScopedVirtualArray model(self);
         model->RemoveDataDrives(removed, type == kShrinkNpg, alignment);
@@ -338,8 +350,9 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
     model->AddDataDrives(chosen, false, alignment);
     const char* raid = chosen.CountDrives() == 1 ? "ATTR_VALUE_RAID_1" : "ATTR_VALUE_RAID_10";
     for (const Core::DevicePtr& volume : FindLogicalDrives(self))
-        model->MigrateLogicalDrive(static_cast<std::uint16_t>(NumericAttribute(*volume, "ATTR_NAME_DRIVE_NUMBER")), raid, 0,
-                                   static_cast<std::uint16_t>(NumericAttribute(*volume, "ATTR_NAME_STRIPE_SIZE")), "", "");
+        model->MigrateLogicalDrive(
+            static_cast<std::uint16_t>(NumericAttribute(*volume, "ATTR_NAME_DRIVE_NUMBER")), raid, 0,
+            static_cast<std::uint16_t>(NumericAttribute(*volume, "ATTR_NAME_STRIPE_SIZE")), "", "");
     return model->Commit(false);
 }
 

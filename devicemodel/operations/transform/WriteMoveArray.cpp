@@ -22,9 +22,9 @@ constexpr const char* kMoveShingled = "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUP
 
 bool IsExcludedFromMove(const std::string& status, bool predictiveSpareRebuild)
 {
-    for (const char* excluded :
-         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
-          "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"})
+    for (const char* excluded : {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE",
+                                 "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED",
+                                 "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"})
         if (status == excluded)
             return true;
     return predictiveSpareRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
@@ -85,7 +85,8 @@ Common::shared_ptr<Core::Capability> WriteMoveArray::GetCapability(Common::share
         }
     }
     if (offered == 0)
-        root->SetAttribute(Core::NamedAttribute(kMoveReason, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"));
+        root->SetAttribute(
+            Core::NamedAttribute(kMoveReason, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE"));
     else
         root->AddSubCapability(drives);
     return root;
@@ -121,9 +122,10 @@ Core::OperationReturn WriteMoveArray::visit(Schema::Array& array)
         if (reference.empty())
             reference = shingled;
         const bool member = array.GetDataDriveMap().IsSet(drive->GetDriveNumber());
-        const std::uint64_t size = drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") && drive->HasAttribute("ATTR_NAME_RIS_BLOCKS")
-                                       ? UsableDriveBlocks(*drive)
-                                       : 0;
+        const std::uint64_t size =
+            drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") && drive->HasAttribute("ATTR_NAME_RIS_BLOCKS")
+                ? UsableDriveBlocks(*drive)
+                : 0;
         if (!member && size != 0 && size < required) {
             result = FailureWithReason("ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL");
             break;

@@ -36,7 +36,7 @@ constexpr const char* kReplaceShingled = "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_
 struct DriveGroup {
     const char* group;
     const char* interface;
-    const char* shingled;  // null: any
+    const char* shingled; // null: any
 };
 
 // In the order the groups are offered.
@@ -68,9 +68,9 @@ bool IsExcludedForNewArray(const Core::Device& drive, bool psr)
         return true;
     const std::string status = drive.GetValueFor("ATTR_NAME_STATUS");
     for (const char* excluded :
-         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
-          "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED",
-          "ATTR_VALUE_STATUS_SIZE_NOT_VALID"})
+         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE",
+          "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED",
+          "ATTR_VALUE_STATUS_ERASE_ABORTED", "ATTR_VALUE_STATUS_SIZE_NOT_VALID"})
         if (status == excluded)
             return true;
     return psr && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
@@ -85,7 +85,7 @@ std::uint64_t UsableBlocksOfArrayDrive(const Core::Device& array)
 }
 
 Common::shared_ptr<Core::Capability> NewReplaceClass(const char* name, const char* type, const char* cardinality,
-                                              const char* action)
+                                                     const char* action)
 {
     return Common::shared_ptr<Core::Capability>(
         new Core::CapabilityClass(name, type, cardinality, action, "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
@@ -125,7 +125,7 @@ void AddExistingArrays(const Core::DevicePtr& source, const Core::DeviceList& ar
         if (candidate->HasAttribute("ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE"))
             blockSize = NumericAttribute(*candidate, "ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE");
         if (blockSize == 0)
-            blockSize = 512;  // the planner reads a size of 0 so
+            blockSize = 512; // the planner reads a size of 0 so
         std::uint64_t need = totalBlocks;
         if (alignment / blockSize > 1) {
             ScopedVirtualArray model(source);
@@ -192,7 +192,8 @@ public:
     {
         Core::FilterReturn answer = ApplyArrayRelocationPreconditions(device);
         if (answer.IsAvailable()) {
-            Common::shared_ptr<Core::Capability> tree = const_cast<WriteReplaceArray*>(operation_)->GetCapability(device);
+            Common::shared_ptr<Core::Capability> tree =
+                const_cast<WriteReplaceArray*>(operation_)->GetCapability(device);
             if (tree && tree->HasAttribute(kReplaceReason))
                 answer.SetUnavailable(tree->GetValueFor(kReplaceReason).c_str());
         }
@@ -211,7 +212,8 @@ bool PlaceCopiesAligned(const VirtualArray& source, std::uint64_t alignmentBytes
 }
 
 Core::OperationReturn ReplaceOntoArray(Schema::Array& source, const Core::DevicePtr& target,
-                                       const Common::shared_ptr<Schema::Array>& built, const Core::DeviceList& newDrives)
+                                       const Common::shared_ptr<Schema::Array>& built,
+                                       const Core::DeviceList& newDrives)
 {
     if (!target || !target->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
         if (built)
@@ -280,12 +282,13 @@ Common::shared_ptr<Core::Capability> WriteReplaceArray::GetCapability(Common::sh
     if (!device || !owner)
         return root;
     Core::DeviceList arrays = FindArrays(owner);
-    Common::shared_ptr<Core::Capability> types =
-        NewReplaceClass(kReplaceType, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE");
-    Common::shared_ptr<Core::Capability> existing =
-        NewReplaceClass(kReplaceId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE");
+    Common::shared_ptr<Core::Capability> types = NewReplaceClass(
+        kReplaceType, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE");
+    Common::shared_ptr<Core::Capability> existing = NewReplaceClass(
+        kReplaceId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE");
     Common::shared_ptr<Core::Capability> interfaces =
-        NewReplaceClass(kReplaceInterface, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_NONE");
+        NewReplaceClass(kReplaceInterface, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE",
+                        "ATTR_VALUE_ACTION_NONE");
     AddExistingArrays(device, arrays, owner, *existing);
     if (MayBuildNewArray(owner, arrays))
         AddNewArrayGroups(device, owner, *interfaces);
@@ -303,7 +306,8 @@ Common::shared_ptr<Core::Capability> WriteReplaceArray::GetCapability(Common::sh
     if (InstanceCount(*types) != 0)
         root->AddSubCapability(types);
     else
-        root->SetAttribute(Core::NamedAttribute(kReplaceReason, "ATTR_VALUE_UNAVAILABLE_REASON_VALID_REPLACEMENT_ARRAY_NOT_AVAILABLE"));
+        root->SetAttribute(Core::NamedAttribute(kReplaceReason,
+                                                "ATTR_VALUE_UNAVAILABLE_REASON_VALID_REPLACEMENT_ARRAY_NOT_AVAILABLE"));
     return root;
 }
 
@@ -335,8 +339,8 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array)
         }
         Core::DeviceFinder finder(controller);
         finder.AddCriterion(Core::NamedAttribute(kReplaceId, id));
-        return ReplaceOntoArray(array, finder.FindFirst(Core::DeviceFinder::Subtree), Common::shared_ptr<Schema::Array>(),
-                                Core::DeviceList());
+        return ReplaceOntoArray(array, finder.FindFirst(Core::DeviceFinder::Subtree),
+                                Common::shared_ptr<Schema::Array>(), Core::DeviceList());
     }
     PhysicalDriveMap chosen(array);
     Core::DeviceList newDrives;

@@ -5,8 +5,8 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/schema/Array.h"
-#include "devicemodel/structures/DriveMap.h"
 #include "devicemodel/schema/Visitors.h"
+#include "devicemodel/structures/DriveMap.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +25,8 @@ bool PlaceCopiesAligned(const VirtualArray& source, std::uint64_t alignmentBytes
 // on success the new drives become data drives and the source is pending
 // delete; on failure an array `built` for the move is pending delete.
 Core::OperationReturn ReplaceOntoArray(Schema::Array& source, const Core::DevicePtr& target,
-                                       const Common::shared_ptr<Schema::Array>& built, const Core::DeviceList& newDrives);
+                                       const Common::shared_ptr<Schema::Array>& built,
+                                       const Core::DeviceList& newDrives);
 // Builds an array of `chosen` below the controller, reads it and replaces
 // the source by it; a success carries its "ATTR_NAME_ARRAY_NUMBER".
 Core::OperationReturn ReplaceOntoNewArray(Core::DevicePublisher& publisher, Schema::Array& source,
