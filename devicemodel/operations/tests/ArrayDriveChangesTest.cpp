@@ -342,6 +342,10 @@ TEST_F(ArrayDriveChanges, HealRecreatesTheFailedVolumeAndRebuildsTheDegradedOne)
     controller = Reread("3");
     EXPECT_EQ(LogicalDrive("3", 0)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_RECOVERING");
     EXPECT_EQ(LogicalDrive("3", 1)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+    // The rebuild moves on with the controller's clock.
+    sim_->clock().Advance(3600ull * 10000000);
+    controller = Reread("3");
+    EXPECT_EQ(LogicalDrive("3", 0)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
 }
 
 TEST_F(ArrayDriveChanges, HealRefusalsSendNothing)
