@@ -5,6 +5,7 @@
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/SpareRebuildMode.h"
+#include "platform/sim/VolumeRebuild.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
@@ -308,6 +309,7 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     LogicalDrive ld;
     if (const LogicalDrive* existing = c.FindLogicalDrive(number)) {
         ld = *existing;  // a change keeps the drive's identity and state
+        RecreateIfFailed(ld);
     } else {
         ld.number = number;
         const std::uint32_t seed = static_cast<std::uint32_t>(read("dwSignature")) ^ (std::uint32_t(number) << 20);

@@ -9,6 +9,7 @@
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/TransformationMemory.h"
 #include "platform/sim/TransformationProgress.h"
+#include "platform/sim/VolumeRebuild.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -155,6 +156,11 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     const std::string level = RaidLevelOnDrives(r.encoding.faultToleranceMode, r.encoding.distributionMode, n);
     if (!StripeChangeFits(c, *ld, level, n, r.parityGroups, r.stripBlocks))
         return Refuse();
+    const bool layoutKept = r.blocks == ld->blocks && r.dataOffset == ld->dataOffset && r.parityGroups == ld->parityGroups &&
+                            r.encoding.faultToleranceMode == ld->faultToleranceMode && r.stripBlocks == ld->stripBlocks;
+    const RebuildRequest rebuild = ClassifyRebuild(c, *ld, r.drives, layoutKept);
+    if (rebuild == RebuildRequest::Refused)
+        return Refuse();
 
     const bool transforms = r.drives != ld->dataDrives || r.blocks != ld->blocks ||
                             r.encoding.faultToleranceMode != ld->faultToleranceMode ||
@@ -164,6 +170,10 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->roamingSpares = (flags & 0x01) != 0;
     ld->accelerated = (flags & 0x08) != 0;
     ld->storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(StructureBlock(kConfig).FixedSize()));
+    if (rebuild == RebuildRequest::Rebuild) {
+        StartRebuild(*ld, r.drives, r.spares);
+        return ControllerReply::Done(true);
+    }
     if (!transforms)
         return ControllerReply::Done(true);
 

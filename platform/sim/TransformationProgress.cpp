@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "platform/sim/MachineModel.h"
+#include "platform/sim/VolumeRebuild.h"
 
 #include <algorithm>
 #include <limits>
@@ -103,11 +104,12 @@ bool AdvanceTransformations(ArrayController& c)
     bool running = false;
     bool moved = false;
     for (LogicalDrive& ld : c.logicalDrives) {
-        if (ld.unitStatus != kStatusExpanding)
+        // A rebuild runs at the same rate.
+        if (ld.unitStatus != kStatusExpanding && ld.unitStatus != kStatusRecovering)
             continue;
         moved = true;
         mostUsed = std::max(mostUsed, Run(c, &ld, budget));
-        running = running || ld.unitStatus == kStatusExpanding;
+        running = running || ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusRecovering;
     }
     running = running || std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(),
                                      [](const LogicalDrive& ld) { return ld.unitStatus == kStatusExpanding; });

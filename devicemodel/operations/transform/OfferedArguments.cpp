@@ -19,6 +19,17 @@ Common::shared_ptr<Core::Capability> FindValue(const Core::Capability& node, con
 
 } // namespace
 
+Common::shared_ptr<Core::Capability> OfferedValue(const Common::shared_ptr<Core::Capability>& node, const char* name,
+                                                  const std::string& value)
+{
+    return node ? FindValue(*node, name, value) : Common::shared_ptr<Core::Capability>();
+}
+
+bool OffersValue(const Common::shared_ptr<Core::Capability>& node, const char* name, const std::string& value)
+{
+    return static_cast<bool>(OfferedValue(node, name, value));
+}
+
 Common::shared_ptr<Core::Capability> NewParameter(const char* name, const char* instanceType, const char* cardinality)
 {
     return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(

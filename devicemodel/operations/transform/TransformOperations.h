@@ -7,31 +7,24 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/transform/WriteDeleteArrayDrive.h"
 #include "devicemodel/operations/transform/WriteExpandArray.h"
+#include "devicemodel/operations/transform/WriteHealArray.h"
+#include "devicemodel/operations/transform/WriteManageDataDrives.h"
+#include "devicemodel/operations/transform/WriteMoveArray.h"
+#include "devicemodel/operations/transform/WriteReplaceArray.h"
 #include "devicemodel/operations/transform/WriteShrinkArray.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
 
-extern const OperationRow kWriteDeleteArrayDrive;
-class WriteDeleteArrayDrive : public StubVisit<Schema::VisitorArray>,
-                              public StubOperation<kWriteDeleteArrayDrive>,
-                              public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteHealArray;
-class WriteHealArray : public StubVisit<Schema::VisitorArray>,
-                       public StubOperation<kWriteHealArray>,
-                       public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteJoinArray;
 class WriteJoinArray : public StubVisit<Schema::VisitorArray>,
                        public StubOperation<kWriteJoinArray>,
                        public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteManageDataDrives;
-class WriteManageDataDrives : public StubVisit<Schema::VisitorArray>,
-                              public StubOperation<kWriteManageDataDrives>,
-                              public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteManageSpareDrive;
 class WriteManageSpareDrive : public StubVisit<Schema::VisitorArray>,
@@ -48,15 +41,7 @@ class WriteMirrorArray : public StubVisit<Schema::VisitorArray>,
                          public StubOperation<kWriteMirrorArray>,
                          public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteMoveArray;
-class WriteMoveArray : public StubVisit<Schema::VisitorArray>,
-                       public StubOperation<kWriteMoveArray>,
-                       public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteReplaceArray;
-class WriteReplaceArray : public StubVisit<Schema::VisitorArray>,
-                          public StubOperation<kWriteReplaceArray>,
-                          public Core::CapabilityPublisher {};
 
 
 extern const OperationRow kWriteSplitArray;

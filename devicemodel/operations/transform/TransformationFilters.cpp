@@ -149,7 +149,8 @@ Core::FilterReturn FilterArrayLDStatus::ApplyImpl(const Common::shared_ptr<Core:
     return Core::FilterReturn();
 }
 
-Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device)
+Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device,
+                                                 bool sparesMayBeTooSmall)
 {
     Core::FilterReturn answer = FilterIsDataLogicalDevice().Apply(device);
     auto next = [&answer, &device](Core::Filter&& filter) {
@@ -164,7 +165,9 @@ Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::
     next(FilterTransformationCapable());
     next(FilterArrayTransformationCapable());
     next(FilterCacheStatus());
-    if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
+    if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") &&
+        !(sparesMayBeTooSmall && device->HasAttributeWithValue("ATTR_NAME_STATUS",
+                                                              "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL")))
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
     return answer;
 }

@@ -34,8 +34,10 @@ public:
 
 // The checks that open both array-resizing filters, in their order: a data
 // array that is not caching and has drives, a controller in good standing,
-// transformation memory, a usable cache, and the array's own status OK.
-Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device);
+// transformation memory, a usable cache, and the array's own status OK (or,
+// when allowed, only its spares too small).
+Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device,
+                                                 bool sparesMayBeTooSmall = false);
 
 // Whether one of the array's volumes is RAID 50 or 60.
 bool HasParityGroupVolume(const Common::shared_ptr<Core::Device>& array);

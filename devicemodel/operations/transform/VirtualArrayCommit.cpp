@@ -7,6 +7,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/maintenance/LogicalDriveAccelerator.h"
+#include "devicemodel/operations/transform/HealEncryption.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/OwningController.h"
@@ -196,12 +197,15 @@ Core::OperationReturn VirtualArray::Commit(bool senseStatus)
             break;
         Schema::LogicalDriveConfigBuffer config = sense.Data();
         bool failed = false;
+        bool encrypted = false;
         if (senseStatus) {
             SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(volume->driveNumber);
             if (!ExecuteBmicAndReportFailure(status, transport, result) || !result.IsSuccess())
                 break;
             failed = Structures::ReadField("LOGICAL_DRIVE_STATUS", "bUnitStatus", status.Data().ByteSpan())
                          .value_or(0) == 1;
+            encrypted = (Structures::ReadField("LOGICAL_DRIVE_STATUS", "bEncryptionFlags", status.Data().ByteSpan())
+                             .value_or(0) & 1) != 0;
         }
         const bool hadBypass = (ReadConfigField(config, "bMoreUnitFlags") & kBypassBit) != 0;
         bool exposed = false;
@@ -221,6 +225,11 @@ Core::OperationReturn VirtualArray::Commit(bool senseStatus)
             SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(*config, volume->driveNumber);
             set.Data() = config;  // the whole buffer, extended part included
             ExecuteBmicAndReportFailure(set, transport, result);
+            // A volume written anew on an encrypting controller would come
+            // back encrypted; a plaintext one must stay plaintext.
+            HealEncryption& encryption = CurrentHealEncryption();
+            if (result.IsSuccess() && !encrypted && encryption.IsEncryptionEnabled(controller))
+                encryption.DisableOnLogicalDrive(controller, volume->driveNumber, result);
         } else {
             SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(*config, volume->driveNumber);
             change.Data() = config;

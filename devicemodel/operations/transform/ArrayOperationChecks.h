@@ -1,0 +1,19 @@
+#pragma once
+// Steps that several array operations take in the same way.
+#include "devicemodel/core/Device.h"
+#include "devicemodel/core/Filter.h"
+#include "devicemodel/core/OperationReturn.h"
+
+namespace Operations {
+
+// The opening checks of the move and replace filters, in their order: a data
+// array that is not caching and holds volumes, a controller in good
+// standing, transformation memory, a usable cache, the array's status OK (or
+// only its spares too small), and ACE support.
+Core::FilterReturn ApplyArrayRelocationPreconditions(const Core::DevicePtr& array);
+
+// A locked controller takes no configuration: the lock-out filter's reason as
+// a failure, or success.
+Core::OperationReturn CheckControllerLockout(const Core::DevicePtr& controller);
+
+} // namespace Operations
