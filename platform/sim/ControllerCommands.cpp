@@ -1,6 +1,7 @@
 #include "platform/sim/ControllerCommands.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/SplitMirrorCommands.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/TransformationCommands.h"
 
@@ -94,6 +95,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
         AddTransformationHandlers(t);
+        AddSplitMirrorHandlers(t);
         return t;
     }();
     return table;

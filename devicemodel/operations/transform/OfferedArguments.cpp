@@ -25,6 +25,11 @@ Common::shared_ptr<Core::Capability> NewParameter(const char* name, const char* 
         name, instanceType, cardinality, "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
 }
 
+bool OffersValue(const Common::shared_ptr<Core::Capability>& node, const char* name, const std::string& value)
+{
+    return node && static_cast<bool>(FindValue(*node, name, value));
+}
+
 OfferedChoice::OfferedChoice(const Common::shared_ptr<Core::Capability>& root, const char* name,
                              const std::string& value)
 {

@@ -12,12 +12,16 @@ namespace Operations {
 // A closed parameter with absolute action.
 Common::shared_ptr<Core::Capability> NewParameter(const char* name, const char* instanceType, const char* cardinality);
 
+// Whether the parameter `name` directly below `node` offers `value`.
+bool OffersValue(const Common::shared_ptr<Core::Capability>& node, const char* name, const std::string& value);
+
 class OfferedChoice {
 public:
     // The instance `value` of the parameter `name` directly below the root.
     OfferedChoice(const Common::shared_ptr<Core::Capability>& root, const char* name, const std::string& value);
 
     bool IsOffered() const { return static_cast<bool>(instance_); }
+    const Common::shared_ptr<Core::Capability>& Instance() const { return instance_; }
     // Whether the parameter `name` below the chosen instance offers `value`.
     bool OffersDevice(const char* name, const std::string& value) const;
 

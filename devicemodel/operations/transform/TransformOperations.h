@@ -8,6 +8,7 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/transform/WriteExpandArray.h"
+#include "devicemodel/operations/transform/WriteManageSpareDrive.h"
 #include "devicemodel/operations/transform/WriteShrinkArray.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -31,11 +32,6 @@ class WriteJoinArray : public StubVisit<Schema::VisitorArray>,
 extern const OperationRow kWriteManageDataDrives;
 class WriteManageDataDrives : public StubVisit<Schema::VisitorArray>,
                               public StubOperation<kWriteManageDataDrives>,
-                              public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteManageSpareDrive;
-class WriteManageSpareDrive : public StubVisit<Schema::VisitorArray>,
-                              public StubOperation<kWriteManageSpareDrive>,
                               public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteManageSplitMirrorBackup;
