@@ -7,9 +7,14 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/transform/WriteCreateSplitMirrorBackup.h"
 #include "devicemodel/operations/transform/WriteExpandArray.h"
+#include "devicemodel/operations/transform/WriteJoinArray.h"
 #include "devicemodel/operations/transform/WriteManageSpareDrive.h"
+#include "devicemodel/operations/transform/WriteManageSplitMirrorBackup.h"
+#include "devicemodel/operations/transform/WriteMirrorArray.h"
 #include "devicemodel/operations/transform/WriteShrinkArray.h"
+#include "devicemodel/operations/transform/WriteSplitArray.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -24,25 +29,10 @@ class WriteHealArray : public StubVisit<Schema::VisitorArray>,
                        public StubOperation<kWriteHealArray>,
                        public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteJoinArray;
-class WriteJoinArray : public StubVisit<Schema::VisitorArray>,
-                       public StubOperation<kWriteJoinArray>,
-                       public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteManageDataDrives;
 class WriteManageDataDrives : public StubVisit<Schema::VisitorArray>,
                               public StubOperation<kWriteManageDataDrives>,
                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteManageSplitMirrorBackup;
-class WriteManageSplitMirrorBackup : public StubVisit<Schema::VisitorArray>,
-                                     public StubOperation<kWriteManageSplitMirrorBackup>,
-                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteMirrorArray;
-class WriteMirrorArray : public StubVisit<Schema::VisitorArray>,
-                         public StubOperation<kWriteMirrorArray>,
-                         public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteMoveArray;
 class WriteMoveArray : public StubVisit<Schema::VisitorArray>,
@@ -53,14 +43,5 @@ extern const OperationRow kWriteReplaceArray;
 class WriteReplaceArray : public StubVisit<Schema::VisitorArray>,
                           public StubOperation<kWriteReplaceArray>,
                           public Core::CapabilityPublisher {};
-
-
-extern const OperationRow kWriteSplitArray;
-class WriteSplitArray : public StubVisit<Schema::VisitorArray>,
-                        public StubOperation<kWriteSplitArray>,
-                        public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteCreateSplitMirrorBackup;
-class WriteCreateSplitMirrorBackup : public StubDerived<WriteSplitArray, kWriteCreateSplitMirrorBackup> {};
 
 } // namespace Operations

@@ -29,14 +29,14 @@ namespace {
 
 namespace SysMod = Interface::SysMod;
 
-constexpr const char* kMode = "ATTR_NAME_SPARE_REBUILD_MODE";
-constexpr const char* kDedicated = "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED";
-constexpr const char* kRoaming = "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING";
-constexpr const char* kDrive = "ATTR_NAME_UNIQUE_ID";
-constexpr const char* kReason = "ATTR_NAME_UNAVAILABLE_REASON";
-constexpr std::uint64_t kRoamingBit = 0x01;  // of bMoreUnitFlags
+constexpr const char* kSpareMode = "ATTR_NAME_SPARE_REBUILD_MODE";
+constexpr const char* kSpareDedicated = "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED";
+constexpr const char* kSpareRoaming = "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING";
+constexpr const char* kSpareDrive = "ATTR_NAME_UNIQUE_ID";
+constexpr const char* kSpareReason = "ATTR_NAME_UNAVAILABLE_REASON";
+constexpr std::uint64_t kSpareRoamingBit = 0x01;  // of bMoreUnitFlags
 
-bool PredictiveSpareRebuild(const Core::DevicePtr& controller)
+bool SparePredictiveRebuild(const Core::DevicePtr& controller)
 {
     return controller && controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
                                                            "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
@@ -76,7 +76,7 @@ Core::DeviceList SpareCandidates(const Core::DevicePtr& controller)
     return candidates;
 }
 
-bool HasRaid0Volume(const Core::DevicePtr& array)
+bool SpareArrayHasRaid0Volume(const Core::DevicePtr& array)
 {
     Core::DeviceFinder finder(array);
     finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
@@ -84,16 +84,16 @@ bool HasRaid0Volume(const Core::DevicePtr& array)
     return static_cast<bool>(finder.FindFirst(Core::DeviceFinder::Subtree));
 }
 
-Core::DevicePtr FindById(const Core::DevicePtr& controller, const std::string& id)
+Core::DevicePtr FindSpareById(const Core::DevicePtr& controller, const std::string& id)
 {
     if (!controller)
         return Core::DevicePtr();
     Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute(kDrive, id));
+    finder.AddCriterion(Core::NamedAttribute(kSpareDrive, id));
     return finder.FindFirst(Core::DeviceFinder::Subtree);
 }
 
-Core::OperationReturn Failure(const char* reason)
+Core::OperationReturn SpareFailure(const char* reason)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_FAILURE");
     result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", reason));
@@ -102,12 +102,12 @@ Core::OperationReturn Failure(const char* reason)
 
 // The drive class that the tree offers for `mode` (0 dedicated, 1 roaming);
 // null when the mode offers no drive.
-Common::shared_ptr<Core::Capability> OfferedDrives(const Common::shared_ptr<Core::Capability>& root, bool roaming,
+Common::shared_ptr<Core::Capability> OfferedSpareDrives(const Common::shared_ptr<Core::Capability>& root, bool roaming,
                                                    int mode)
 {
     if (!roaming)
         return root;
-    return OfferedChoice(root, kMode, mode == 1 ? kRoaming : kDedicated).Instance();
+    return OfferedChoice(root, kSpareMode, mode == 1 ? kSpareRoaming : kSpareDedicated).Instance();
 }
 
 class WriteManageSpareDriveFilter : public Core::Filter {
@@ -126,7 +126,7 @@ public:
             return answer;
         }
         answer = FilterControllerStatus().Apply(device);
-        const bool psr = PredictiveSpareRebuild(controller);
+        const bool psr = SparePredictiveRebuild(controller);
         auto unless = [&answer](bool refused, const char* reason) {
             if (answer.IsAvailable() && refused)
                 answer.SetUnavailable(reason);
@@ -187,7 +187,7 @@ void WriteSpareAssignment(const Core::DevicePtr& controller, Core::Device& array
         const std::uint64_t flags =
             Structures::ReadField("LOGICAL_DRIVE_CONFIG", "bMoreUnitFlags", record.ByteSpan()).value_or(0);
         Structures::WriteField("LOGICAL_DRIVE_CONFIG", "bMoreUnitFlags", record.ByteSpan(),
-                               (flags & ~kRoamingBit) | (applied == 1 ? kRoamingBit : 0));
+                               (flags & ~kSpareRoamingBit) | (applied == 1 ? kSpareRoamingBit : 0));
     }
     Schema::PrepareLogicalDriveConfig(controller, *transport, record);
     SysMod::SetLogicalDriveCommand<SysMod::SetLogicalDriveConfigurationTrait> set(*record, number);
@@ -227,11 +227,11 @@ std::uint16_t WriteManageSpareDrive::AddSpareCandidates(Core::DeviceList& candid
             if (!dedicatedList && spare)
                 continue;
             if (dedicatedList && roamingSupported && spare && sparing && sparing->GetDeviceCount() != 0 &&
-                (*sparing->DevicesBegin())->HasAttributeWithValue(kMode, kRoaming))
+                (*sparing->DevicesBegin())->HasAttributeWithValue(kSpareMode, kSpareRoaming))
                 continue;
         }
         driveClass->AddSubCapability(Common::shared_ptr<Core::Capability>(
-            new Core::CapabilityInstance(drive->GetValueFor(kDrive), current, current)));
+            new Core::CapabilityInstance(drive->GetValueFor(kSpareDrive), current, current)));
         ++count;
     }
     if (count != 0) {
@@ -252,9 +252,9 @@ Common::shared_ptr<Core::Capability> WriteManageSpareDrive::GetCapability(Common
     const std::uint64_t blocksPerDrive = NumericAttribute(*device, "ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE");
     const std::string interface = device->GetValueFor("ATTR_NAME_INTERFACE");
     const PhysicalDriveMap& spareMap = array->GetSpareDriveMap();
-    const bool psr = PredictiveSpareRebuild(controller);
+    const bool psr = SparePredictiveRebuild(controller);
     auto driveClass = [] {
-        return NewParameter(kDrive, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
+        return NewParameter(kSpareDrive, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
     };
     if (!RoamingSupported(controller)) {
         Common::shared_ptr<Core::Capability> drives = driveClass();
@@ -263,10 +263,10 @@ Common::shared_ptr<Core::Capability> WriteManageSpareDrive::GetCapability(Common
         return root;
     }
     Common::shared_ptr<Core::Capability> modes =
-        NewParameter(kMode, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE");
-    const bool isRoaming = device->HasAttributeWithValue(kMode, kRoaming);
-    Common::shared_ptr<Core::Capability> dedicated(new Core::CapabilityInstance(kDedicated, true, !isRoaming));
-    Common::shared_ptr<Core::Capability> roaming(new Core::CapabilityInstance(kRoaming, false, isRoaming));
+        NewParameter(kSpareMode, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE");
+    const bool isRoaming = device->HasAttributeWithValue(kSpareMode, kSpareRoaming);
+    Common::shared_ptr<Core::Capability> dedicated(new Core::CapabilityInstance(kSpareDedicated, true, !isRoaming));
+    Common::shared_ptr<Core::Capability> roaming(new Core::CapabilityInstance(kSpareRoaming, false, isRoaming));
     Common::shared_ptr<Core::Capability> dedicatedDrives = driveClass();
     const std::uint16_t dedicatedCount =
         AddSpareCandidates(candidates, dedicatedDrives, spareMap, psr, true, blocksPerDrive, interface, true);
@@ -277,7 +277,7 @@ Common::shared_ptr<Core::Capability> WriteManageSpareDrive::GetCapability(Common
     // A RAID 0 volume rebuilds onto a spare only before it fails, which a
     // roaming spare does not serve.
     std::uint16_t roamingCount = 0;
-    if (psr || array->GetLogicalDriveMap().CountDrives() == 0 || !HasRaid0Volume(device)) {
+    if (psr || array->GetLogicalDriveMap().CountDrives() == 0 || !SpareArrayHasRaid0Volume(device)) {
         Common::shared_ptr<Core::Capability> roamingDrives = driveClass();
         roamingCount =
             AddSpareCandidates(candidates, roamingDrives, spareMap, psr, true, blocksPerDrive, interface, false);
@@ -302,50 +302,50 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array)
     // A locked controller takes no configuration at all.
     const Core::FilterReturn lockout = FilterEncryptionCheckControllerLockout().Apply(controller);
     if (!lockout.IsAvailable())
-        return Failure(lockout.GetValueFor(kReason).c_str());
+        return SpareFailure(lockout.GetValueFor(kSpareReason).c_str());
 
     PhysicalDriveMap newSpares(*transport);
     const std::uint64_t blocksPerDrive = NumericAttribute(array, "ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE");
     const std::string interface = array.GetValueFor("ATTR_NAME_INTERFACE");
-    const bool psr = PredictiveSpareRebuild(controller);
+    const bool psr = SparePredictiveRebuild(controller);
     const bool roamingSupported = RoamingSupported(controller);
     int mode = array.GetSpareRebuildMode();
     for (auto argument = ArgumentsBegin(); argument != ArgumentsEnd(); ++argument) {
-        if (argument->first != ActionSet || argument->second.first != kMode)
+        if (argument->first != ActionSet || argument->second.first != kSpareMode)
             continue;
         const std::string value = argument->second.second.ToString();
-        if (value == kDedicated)
+        if (value == kSpareDedicated)
             mode = 0;
-        else if (value == kRoaming)
+        else if (value == kSpareRoaming)
             mode = 1;
     }
 
-    const Common::shared_ptr<Core::Capability> offered = OfferedDrives(GetCapability(self), roamingSupported, mode);
+    const Common::shared_ptr<Core::Capability> offered = OfferedSpareDrives(GetCapability(self), roamingSupported, mode);
     std::vector<Core::DevicePtr> named;
     for (auto argument = ArgumentsBegin(); argument != ArgumentsEnd() && result.IsSuccess(); ++argument) {
-        if (argument->first != ActionSet || argument->second.first != kDrive)
+        if (argument->first != ActionSet || argument->second.first != kSpareDrive)
             continue;
         const std::string id = argument->second.second.ToString();
-        const Core::DevicePtr drive = FindById(controller, id);
+        const Core::DevicePtr drive = FindSpareById(controller, id);
         auto* physical = dynamic_cast<Schema::PhysicalDrive*>(drive.get());
         if (physical == nullptr) {
-            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kDrive, result);
+            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kSpareDrive, result);
             continue;
         }
         const std::string status = drive->GetValueFor("ATTR_NAME_STATUS");
         if (status != "ATTR_VALUE_STATUS_OK" && (psr || status != "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE")) {
-            result = Failure("ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_STATUS_NOT_OK");
+            result = SpareFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_STATUS_NOT_OK");
             continue;
         }
         if (drive->HasAttribute("ATTR_NAME_TOTAL_BLOCKS") &&
             NumericAttribute(*drive, "ATTR_NAME_TOTAL_BLOCKS") < blocksPerDrive)
-            result = Failure("ATTR_VALUE_OPERATION_FAILURE_REASON_SPARE_DRIVE_SIZE_TOO_SMALL");
+            result = SpareFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_SPARE_DRIVE_SIZE_TOO_SMALL");
         if (drive->GetValueFor("ATTR_NAME_INTERFACE") != interface)
-            result = Failure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE");
+            result = SpareFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE");
         // Data drives, drives of other arrays and drives the mode cannot
         // take are never offered.
-        if (result.IsSuccess() && !OffersValue(offered, kDrive, id))
-            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kDrive, result);
+        if (result.IsSuccess() && !OffersValue(offered, kSpareDrive, id))
+            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kSpareDrive, result);
         named.push_back(drive);
         newSpares.SetDrive(physical->GetDriveNumber());
     }
