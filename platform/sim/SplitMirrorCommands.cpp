@@ -75,6 +75,12 @@ std::vector<std::uint8_t> KeptConfiguration(std::span<const std::uint8_t> in, st
     b.Set("dwOtherVolumeSignature", otherSignature);
     b.Set("bBreakUpFlags", 0);
     b.Set("wOtherVolumeDriveNumber", 0);
+    // The drive maps are answered from the volume's own drives.
+    const std::vector<std::uint8_t> none(b.Field("pbBigDriveAssignmentMap").size(), 0);
+    b.SetBytes("pbBigDriveAssignmentMap", none);
+    b.SetBytes("pbBigSpareAssignmentMap", none);
+    b.Set("dwDriveAssignmentMap", 0);
+    b.Set("dwSpareAssignmentMap", 0);
     return b.Bytes();
 }
 
@@ -108,10 +114,14 @@ ControllerReply Split(ArrayController& c, LogicalDrive& ld, std::span<const std:
         if (!HoldsDrive(kept, d))
             rest.push_back(d);
     const auto otherSignature = static_cast<std::uint32_t>(read("dwOtherVolumeSignature"));
+    // One drive of each pair or group goes: the new volume has no mirror.
+    RaidEncoding single{};
+    if (!EncodeRaidLevel("0", static_cast<std::uint16_t>(rest.size()), 0, single))
+        return RefuseJoinSplit();
     LogicalDrive split;
     split.number = number;
     split.dataDrives = rest;
-    ApplyEncoding(split, encoding);
+    ApplyEncoding(split, single);
     split.stripBlocks = ld.stripBlocks;
     split.blocks = ld.blocks;
     split.dataOffset = ld.dataOffset;
