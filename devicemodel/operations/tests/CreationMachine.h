@@ -25,8 +25,9 @@ protected:
     static std::string TestMachinePath() { return "data/creation_machine.json"; }
 
     // The controller in `slot` of the machine, discovered; the tree of an
-    // earlier machine of the same test is dropped first.
-    Core::DevicePtr Discover(const std::string& machine, const std::string& slot)
+    // earlier machine of the same test is dropped first. With a state
+    // folder, the machine starts from what an earlier one left there.
+    Core::DevicePtr Discover(const std::string& machine, const std::string& slot, const std::string& state = "")
     {
         root_ = Core::DevicePtr();
         sim_.reset();
@@ -37,7 +38,7 @@ protected:
         // A drive's port match needs the ports in the tree.
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
-        OpenMachine(machine);
+        OpenMachine(machine, state);
         Core::DevicePtr controller = Controller(slot);
         EXPECT_TRUE(controller) << "slot " << slot;
         return controller;

@@ -3,6 +3,7 @@
 // (or another process) sees what the controllers were told.
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
+#include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <cstdio>
@@ -30,14 +31,7 @@ protected:
     // A new machine on the same state, discovered afresh.
     void Restart()
     {
-        root_ = Core::DevicePtr();
-        Core::DeviceFactory::ResetRootForTests();
-        Schema::ModRoot::ResetInstanceCounterForTests();
-        Interface::SysMod::ResetCommandCacheForTests();
-        Interface::SysMod::ResetControllerAdmissionForTests();
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
-        OpenMachine(MachinePath(), state_);
+        Discover(MachinePath(), "1", state_);
         sim_->machine().Log().Clear();
     }
 

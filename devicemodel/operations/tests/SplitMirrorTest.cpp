@@ -356,5 +356,49 @@ TEST_F(SplitMirror, AFailedJoinRemovesItsTemporaryVolumeAndStops)
     EXPECT_EQ(DriveCount(2, 3), 0u);
 }
 
+// What the split and join requests change in a sensed configuration.
+TEST_F(SplitMirror, RequestBlocksCarryTheActionAndTheDriveSets)
+{
+    const Core::DevicePtr controller = Controller("1");
+    auto& transport = dynamic_cast<Interface::SysMod::BMICDevice&>(*controller);
+    Schema::LogicalDriveConfigBuffer record = Schema::LogicalDriveConfigBuffer::Make();
+    SetConfigField(record, "wFaultToleranceMode", 6);
+    SetConfigField(record, "dwDriveAssignmentMap", 0x3F);
+    PhysicalDriveMap kept(transport);
+    for (unsigned drive : {0u, 1u, 3u, 4u})
+        kept.SetDrive(drive);
+    FillSplitRequest(controller, record, 5, true, kept);
+    const struct {
+        const char* field;
+        std::uint64_t value;
+    } split[] = {
+        {"wOtherVolumeDriveNumber", 5}, {"bBIOSDisableFlag", 0x02}, {"wFaultToleranceMode", 2},
+        {"wAssignedDrives", 4},         {"dwDriveAssignmentMap", 0}, {"pbBigDriveAssignmentMap[0]", 0x1B},
+        {"bBreakUpFlags", 1},
+    };
+    for (const auto& f : split)
+        EXPECT_EQ(ConfigField(record, f.field), f.value) << f.field;
+    // The new volume's signature carries its number in the top bits.
+    EXPECT_EQ(ConfigField(record, "dwOtherVolumeSignature") >> 26, 5u);
+
+    PhysicalDriveMap joined(transport);
+    for (unsigned drive = 0; drive < 6; ++drive)
+        joined.SetDrive(drive);
+    FillJoinRequest(controller, record, 7, true, joined, kBreakUpRollback);
+    const struct {
+        const char* field;
+        std::uint64_t value;
+    } join[] = {
+        {"wOtherVolumeDriveNumber", 7}, {"wFaultToleranceMode", 6}, {"wDrivesConsumedForFaultTolerance", 4},
+        {"wAssignedDrives", 6},         {"pbBigDriveAssignmentMap[0]", 0x3F}, {"bBreakUpFlags", 14},
+        {"dwOtherVolumeSignature", 0},
+    };
+    for (const auto& f : join)
+        EXPECT_EQ(ConfigField(record, f.field), f.value) << f.field;
+    FillJoinRequest(controller, record, 7, false, joined, kBreakUpJoin);
+    EXPECT_EQ(ConfigField(record, "wFaultToleranceMode"), 2u);
+    EXPECT_EQ(ConfigField(record, "bBreakUpFlags"), 2u);
+}
+
 } // namespace
 } // namespace Operations::Test

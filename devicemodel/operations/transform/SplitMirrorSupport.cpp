@@ -3,7 +3,9 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/transform/OfferedArguments.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
@@ -66,6 +68,16 @@ SysMod::BMICDevice* SplitMirrorTransport(const Core::DevicePtr& controller)
 
 } // namespace
 
+Core::FilterReturn ApplyDataArrayOpening(const Common::shared_ptr<Core::Device>& device)
+{
+    Core::FilterReturn answer = FilterIsDataLogicalDevice(false).Apply(device);
+    if (answer.IsAvailable())
+        answer = FilterIsNotCaching().Apply(device);
+    if (answer.IsAvailable())
+        answer = FilterControllerStatus().Apply(device);
+    return answer;
+}
+
 Core::FilterReturn FilterSplitMirrorSupported::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
 {
     Core::FilterReturn answer;
@@ -119,7 +131,7 @@ bool BuildMirrorPairCapabilities(const PhysicalDriveMap& dataDrives, const Core:
     for (const Core::DevicePtr& logicalDrive : logicalDrives) {
         Schema::PairInfoBuffer answer;
         auto* transport = dynamic_cast<SysMod::BMICDevice*>(logicalDrive.get());
-        if (transport == nullptr || !ReadMirrorPairInfo(logicalDrive, answer))
+        if (!ReadMirrorPairInfo(logicalDrive, answer))
             return false;
         const Schema::PairedDriveWords words(*transport, answer);
         PhysicalDriveMap bits = dataDrives;
@@ -165,7 +177,7 @@ bool BuildTripleMirrorGroupCapabilities(const PhysicalDriveMap& dataDrives, cons
     for (const Core::DevicePtr& logicalDrive : logicalDrives) {
         Schema::PairInfoBuffer answer;
         auto* transport = dynamic_cast<SysMod::BMICDevice*>(logicalDrive.get());
-        if (transport == nullptr || !ReadMirrorPairInfo(logicalDrive, answer))
+        if (!ReadMirrorPairInfo(logicalDrive, answer))
             return false;
         const Schema::PairedDriveWords words(*transport, answer);
         for (std::uint64_t n = 0; n < dataDrives.GetEntryCount(); ++n) {

@@ -39,6 +39,10 @@ public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
 
+// The opening of the mirror, split and backup filters: a data array that is
+// not caching, on a controller in good standing.
+Core::FilterReturn ApplyDataArrayOpening(const Common::shared_ptr<Core::Device>& device);
+
 // The unique identifier of the controller's physical drive of that number;
 // empty when there is none.
 std::string FindPhysicalDriveUniqueId(const Core::DevicePtr& controller, std::uint16_t number);

@@ -22,14 +22,9 @@ public:
 
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        Core::FilterReturn answer = FilterIsDataLogicalDevice(false).Apply(device);
-        auto next = [&answer, &device](Core::Filter&& filter) {
-            if (answer.IsAvailable())
-                answer = filter.Apply(device);
-        };
-        next(FilterIsNotCaching());
-        next(FilterControllerStatus());
-        next(FilterMirrorBackupAndRollbackSupported());
+        Core::FilterReturn answer = ApplyDataArrayOpening(device);
+        if (answer.IsAvailable())
+            answer = FilterMirrorBackupAndRollbackSupported().Apply(device);
         if (!answer.IsAvailable())
             return answer;
         auto refuse = [&answer](const char* reason, const char* comment) {

@@ -91,13 +91,7 @@ public:
 
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        Core::FilterReturn answer = FilterIsDataLogicalDevice(false).Apply(device);
-        auto next = [&answer, &device](Core::Filter&& filter) {
-            if (answer.IsAvailable())
-                answer = filter.Apply(device);
-        };
-        next(FilterIsNotCaching());
-        next(FilterControllerStatus());
+        Core::FilterReturn answer = ApplyDataArrayOpening(device);
         if (!answer.IsAvailable())
             return answer;
         auto* array = dynamic_cast<Schema::Array*>(device.get());

@@ -38,14 +38,9 @@ public:
 
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        Core::FilterReturn answer = FilterIsDataLogicalDevice(false).Apply(device);
-        auto next = [&answer, &device](Core::Filter&& filter) {
-            if (answer.IsAvailable())
-                answer = filter.Apply(device);
-        };
-        next(FilterIsNotCaching());
-        next(FilterControllerStatus());
-        next(FilterSplitMirrorSupported());
+        Core::FilterReturn answer = ApplyDataArrayOpening(device);
+        if (answer.IsAvailable())
+            answer = FilterSplitMirrorSupported().Apply(device);
         if (answer.IsAvailable() && !Schema::IsOfflineCapabilityMaskEnabled())
             answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED");
         if (!answer.IsAvailable())
