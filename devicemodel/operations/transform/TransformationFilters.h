@@ -4,6 +4,8 @@
 // array or a logical drive (whose "logical drives" are then itself).
 #include "devicemodel/core/Filter.h"
 
+#include <string>
+
 namespace Operations {
 
 // The array is not already transforming, no volume's encryption state holds
@@ -36,6 +38,10 @@ public:
 // array that is not caching and has drives, a controller in good standing,
 // transformation memory, a usable cache, and the array's own status OK.
 Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device);
+
+// Whether a drive of this status may not join an array: unsupported, in an
+// erase, or (with predictive spare rebuild on) about to fail.
+bool IsExcludedFromArrayGrowth(const std::string& status, bool predictiveSpareRebuild);
 
 // Whether one of the array's volumes is RAID 50 or 60.
 bool HasParityGroupVolume(const Common::shared_ptr<Core::Device>& array);

@@ -38,16 +38,6 @@ constexpr const char* kTempRemirror = "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR";
 constexpr const char* kMirrorDrive = "ATTR_NAME_UNIQUE_ID";
 constexpr const char* kMirrorReason = "ATTR_NAME_UNAVAILABLE_REASON";
 
-bool IsExcludedMirrorCandidate(const std::string& status, bool psr)
-{
-    for (const char* excluded :
-         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
-          "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"})
-        if (status == excluded)
-            return true;
-    return psr && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
-}
-
 void CopyField(const Schema::LogicalDriveConfigBuffer& from, Schema::LogicalDriveConfigBuffer& to, const char* field)
 {
     const auto source = Structures::FieldBytes("LOGICAL_DRIVE_CONFIG", field, from.ByteSpan());
@@ -188,7 +178,7 @@ Common::shared_ptr<Core::Capability> WriteMirrorArray::GetCapability(Common::sha
         NewParameter(kMirrorDrive, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
     std::uint64_t count = 0;
     for (const Core::DevicePtr& drive : candidates) {
-        if (IsExcludedMirrorCandidate(drive->GetValueFor("ATTR_NAME_STATUS"), psr) ||
+        if (IsExcludedFromArrayGrowth(drive->GetValueFor("ATTR_NAME_STATUS"), psr) ||
             NumericAttribute(*drive, "ATTR_NAME_TOTAL_BLOCKS") < required)
             continue;
         drives->AddSubCapability(Common::shared_ptr<Core::Capability>(
