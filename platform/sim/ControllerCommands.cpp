@@ -1,6 +1,7 @@
 #include "platform/sim/ControllerCommands.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/SplitMirrorCommands.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/TransformationCommands.h"
 
@@ -96,6 +97,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddLocalNvramHandlers(t);
         AddTransformationHandlers(t);
         AddBackgroundDelayHandlers(t);
+        AddSplitMirrorHandlers(t);
         return t;
     }();
     return table;

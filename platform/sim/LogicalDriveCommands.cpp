@@ -337,6 +337,9 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     }
     // Drives of other logical drives: only the very same drive set (one
     // array), and no spare of another array may hold data here.
+    const LogicalDrive* before = c.FindLogicalDrive(number);
+    const bool keepsDrives = before != nullptr && before->dataDrives == ld.dataDrives;
+    const bool hiddenHalf = (read("bBIOSDisableFlag") & 0x02) != 0;
     std::vector<const LogicalDrive*> sameArray;
     for (const auto& other : c.logicalDrives) {
         if (other.number == number) {
@@ -346,10 +349,15 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
             return std::find(ld.dataDrives.begin(), ld.dataDrives.end(), d) != ld.dataDrives.end();
         });
         if (shares) {
-            if (other.dataDrives != ld.dataDrives) {
+            // A rewrite that keeps a volume's drives moves none, also while
+            // a split leaves its array's other volumes on the whole mirror.
+            // A hidden volume may also lie beside another array's volumes
+            // on shared drives: a mirror half waiting to be joined.
+            if (other.dataDrives == ld.dataDrives || hiddenHalf) {
+                sameArray.push_back(&other);
+            } else if (!keepsDrives) {
                 return Refuse("drives of another array");
             }
-            sameArray.push_back(&other);
         }
         for (auto spare : other.spares) {
             if (std::find(ld.dataDrives.begin(), ld.dataDrives.end(), spare) != ld.dataDrives.end()) {

@@ -28,6 +28,12 @@ const char* SpareAssignmentProblem(const ArrayController& controller, const std:
     if (level == "0" && !spares.empty() && !IsPredictiveSpareRebuild(controller)) {
         return "a RAID 0 volume takes spares only with predictive spare rebuild";
     }
+    for (auto index : spares) {
+        const PhysicalDrive* drive = controller.FindDrive(index);
+        if (drive != nullptr && drive->failed) {
+            return "a failed drive cannot be a spare";
+        }
+    }
     return nullptr;
 }
 

@@ -169,6 +169,7 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     const std::uint8_t flags = r.unitFlags & kHostUnitFlags;
     ld->roamingSpares = (flags & 0x01) != 0;
     ld->accelerated = (flags & 0x08) != 0;
+    ld->hidden = (Structures::ReadField(kConfig, "bBIOSDisableFlag", in).value_or(0) & 0x02) != 0;
     ld->storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(StructureBlock(kConfig).FixedSize()));
     if (rebuild == RebuildRequest::Rebuild) {
         StartRebuild(*ld, r.drives, r.spares);

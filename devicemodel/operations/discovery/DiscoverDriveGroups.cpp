@@ -8,6 +8,7 @@
 #include "devicemodel/schema/DriveGroups.h"
 #include "devicemodel/schema/LogicalDrive.h"
 #include "devicemodel/schema/LogicalDriveAttributes.h"
+#include "devicemodel/schema/PairedDriveWords.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/LogicalDriveCommand.h"
@@ -26,50 +27,7 @@ namespace SysMod = Interface::SysMod;
 
 using PairInfoBuffer = Common::copy_ptr<SysMod::MirrorDrivePairInfoTrait::Structure>;
 
-constexpr std::uint64_t kDirectPairedDriveWords = 256;
 constexpr std::size_t kMirrorSetQueues = 96;
-
-// Word n of the answer for drive n: from pwPairedDrive, or from the extended
-// entries where the controller names them. A word the answer does not hold
-// is missing, and its drive gets no group.
-class PairedDriveWords {
-public:
-    PairedDriveWords(SysMod::BMICDevice& transport, const PairInfoBuffer& answer) : answer_(answer)
-    {
-        const std::uint64_t extendedOffset =
-            Structures::ReadField("MIRROR_DRIVE_PAIR_INFO", "wOffsetToExtendedPairedDrive", answer.ByteSpan())
-                .value_or(0);
-        if (extendedOffset == 0)
-            return;
-        DriveMaps::PairedDrive entries(transport, answer);
-        if (!entries.IsExtendedLayout())
-            return;
-        if (entries.LiesWithin(answer))
-            extended_.emplace(entries);
-        else
-            outside_ = true;
-    }
-
-    std::optional<std::uint16_t> Get(std::uint64_t drive) const
-    {
-        if (outside_)
-            return std::nullopt;
-        if (extended_) {
-            if (drive >= extended_->GetEntryCount())
-                return std::nullopt;
-            return ReadWord(extended_->GetWordItem(drive));
-        }
-        if (drive >= kDirectPairedDriveWords || drive * 2 + 2 > answer_.Size())
-            return std::nullopt;
-        return ReadWord(answer_.Bytes() + drive * 2);
-    }
-
-private:
-    const PairInfoBuffer& answer_;
-    std::optional<DriveMaps::PairedDrive> extended_;
-    // The extended entries are named but lie beyond the answer.
-    bool outside_ = false;
-};
 
 // What both discoveries start from: the RAID level, the answer and the
 // array's data drives. Empty when the logical drive gets no groups.
@@ -189,7 +147,7 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& logicalDr
                          {"ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_10KTW"},
                          source))
         return result;
-    const PairedDriveWords words(logicalDrive, source.answer);
+    const Schema::PairedDriveWords words(logicalDrive, source.answer);
     const PairedDriveWord word = [&words](std::uint16_t drive) { return words.Get(drive); };
     const bool tripleMirror = source.raid == "ATTR_VALUE_RAID_1KTW" || source.raid == "ATTR_VALUE_RAID_10KTW";
     const DriveLists lists = tripleMirror ? TripleMirrorGroupLists(source.dataDrives, word)
@@ -209,7 +167,7 @@ Core::OperationReturn DiscoverParityGroup::visit(Schema::LogicalDrive& logicalDr
                          {"ATTR_VALUE_RAID_50", "ATTR_VALUE_RAID_60", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_10KTW"},
                          source))
         return result;
-    const PairedDriveWords words(logicalDrive, source.answer);
+    const Schema::PairedDriveWords words(logicalDrive, source.answer);
     const PairedDriveWord word = [&words](std::uint16_t drive) { return words.Get(drive); };
     for (const auto& [group, drives] : ParityGroupLists(source.dataDrives, word, source.raid == "ATTR_VALUE_RAID_10"))
         AddChildToParent(*this, logicalDrive, Core::DevicePtr(new Schema::ParityGroup(group, ToList(drives))));

@@ -7,6 +7,7 @@
 #include "devicemodel/operations/create/WriteCreateArray.h"
 #include "devicemodel/operations/discovery/DriveAssociations.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
+#include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/operations/transform/CandidateDrives.h"
 #include "devicemodel/operations/transform/DataDriveFilters.h"
 #include "devicemodel/operations/transform/HealEncryption.h"
@@ -167,21 +168,6 @@ TEST_F(ArrayDriveChanges, MoveOffersTheDataDrivesAndLikeUnassignedOnes)
     EXPECT_EQ(Reason(WriteMoveArray().pFilterImpl()->Apply(array)), "-");
 }
 
-// The tree dump of another process on the same state.
-std::string DumpOfAnotherProcess(const std::string& machine, const std::string& state)
-{
-    const std::string command = "VW_MACHINE=" + machine + " VW_STATE_DIR=" + state + " " VW_TREEDUMP " 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0)
-            output.append(buffer, read);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
 // The drive type a tree dump gives the drive whose serial number is `serial`.
 std::string DumpedDriveType(const std::string& dump, const std::string& serial)
 {
@@ -207,7 +193,7 @@ TEST_F(ArrayDriveChanges, MoveExchangesTwoDrivesAndFreesThemAtTheEnd)
     EXPECT_EQ(Outcome(result), "ok");
     EXPECT_EQ(Changes("move"), (Commands_{"50:0", "54:0", "50:1", "54:1"}));
     EXPECT_TRUE(SimLogicalDrive(0, 0).spares.empty());
-    EXPECT_EQ(DumpedDriveType(DumpOfAnotherProcess(kMachine, state), serial), "ATTR_VALUE_DRIVE_TYPE_DATA");
+    EXPECT_EQ(DumpedDriveType(TreeDumpOf(kMachine, state), serial), "ATTR_VALUE_DRIVE_TYPE_DATA");
 
     controller = Reread("1");
     for (unsigned number : {4u, 5u})

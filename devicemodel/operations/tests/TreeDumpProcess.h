@@ -9,7 +9,7 @@ namespace Operations::Test {
 // VW_TREEDUMP names the built dump program (see this folder's CMakeLists).
 inline std::string TreeDumpOf(const std::string& machine, const std::string& state)
 {
-    const std::string command = "VW_MACHINE=" + machine + " VW_STATE_DIR=" + state + " " VW_TREEDUMP " 2>/dev/null";
+    const std::string command = "VW_MACHINE='" + machine + "' VW_STATE_DIR='" + state + "' " VW_TREEDUMP " 2>/dev/null";
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];

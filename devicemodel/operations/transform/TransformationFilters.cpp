@@ -182,4 +182,14 @@ bool HasParityGroupVolume(const Common::shared_ptr<Core::Device>& array)
     return false;
 }
 
+bool IsExcludedFromArrayGrowth(const std::string& status, bool predictiveSpareRebuild)
+{
+    for (const char* excluded :
+         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
+          "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"})
+        if (status == excluded)
+            return true;
+    return predictiveSpareRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
+}
+
 } // namespace Operations

@@ -4,6 +4,8 @@
 // array or a logical drive (whose "logical drives" are then itself).
 #include "devicemodel/core/Filter.h"
 
+#include <string>
+
 namespace Operations {
 
 // The array is not already transforming, no volume's encryption state holds
@@ -38,6 +40,10 @@ public:
 // when allowed, only its spares too small).
 Core::FilterReturn ApplyArrayResizePreconditions(const Common::shared_ptr<Core::Device>& device,
                                                  bool sparesMayBeTooSmall = false);
+
+// Whether a drive of this status may not join an array: unsupported, in an
+// erase, or (with predictive spare rebuild on) about to fail.
+bool IsExcludedFromArrayGrowth(const std::string& status, bool predictiveSpareRebuild);
 
 // Whether one of the array's volumes is RAID 50 or 60.
 bool HasParityGroupVolume(const Common::shared_ptr<Core::Device>& array);

@@ -33,16 +33,6 @@ constexpr const char* kExpandDrive = "ATTR_NAME_UNIQUE_ID";
 constexpr const char* kShingled = "ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT";
 constexpr const char* kExpandReason = "ATTR_NAME_UNAVAILABLE_REASON";
 
-bool IsExcludedStatus(const std::string& status, bool predictiveSpareRebuild)
-{
-    for (const char* excluded :
-         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
-          "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED"})
-        if (status == excluded)
-            return true;
-    return predictiveSpareRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
-}
-
 Core::DeviceList Candidates(Core::Device& array, const Core::DevicePtr& controller)
 {
     Core::DeviceList drives;
@@ -122,7 +112,7 @@ Common::shared_ptr<Core::Capability> ExpandTypeInstance(Core::Device& array, con
     Common::shared_ptr<Core::Capability> drives = NewParameter(kExpandDrive, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
     std::uint16_t count = 0;
     for (const Core::DevicePtr& drive : Candidates(array, controller)) {
-        if (IsExcludedStatus(drive->GetValueFor("ATTR_NAME_STATUS"), psr) ||
+        if (IsExcludedFromArrayGrowth(drive->GetValueFor("ATTR_NAME_STATUS"), psr) ||
             NumericAttribute(*drive, "ATTR_NAME_TOTAL_BLOCKS") < required)
             continue;
         drives->AddSubCapability(Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(drive->GetValueFor(kExpandDrive), false, false)));

@@ -17,7 +17,7 @@ const char* kTwoControllers = R"({
     {"id": "small", "controller": {"model": "MARROK", "ports": [{"name": "1I"}],
       "physicalDrives": [
         {"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100}, {"index": 2, "sizeGiB": 100},
-        {"index": 3, "sizeGiB": 100}, {"index": 4, "sizeGiB": 100}],
+        {"index": 3, "sizeGiB": 100}, {"index": 4, "sizeGiB": 100}, {"index": 5, "sizeGiB": 100, "failed": true}],
       "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1", "sizeGiB": 40}]}]}},
     {"id": "large", "controller": {"model": "LORDRIFT", "maxLogicalDrives": 64, "maxPhysicalDrives": 256,
       "ports": [{"name": "1I"}],
@@ -144,6 +144,7 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         std::uint16_t number;
         std::uint16_t assigned;  // 0: the drive count
         std::uint64_t dataOffset = 0;  // beyond 32 bits: in the 64-bit field
+        std::vector<std::uint32_t> spares = {};
     };
     const Case cases[] = {
         {"larger than its drives", {2, 3, 4}, 300 * kGiB, 3, 0},
@@ -152,6 +153,7 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         {"no such drive", {2, 3, 9}, 10 * kGiB, 3, 0},
         {"count and map disagree", {2, 3, 4}, 10 * kGiB, 3, 4},
         {"data offset wrapping around", {2, 3, 4}, 10 * kGiB, 3, 0, ~0ull - 1000},
+        {"a failed drive as spare", {2, 3, 4}, 10 * kGiB, 3, 0, 0, {5}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -163,6 +165,9 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         if (test.dataOffset > 0xFFFFFFFEull) {
             PutLittle(c, 66, 4, 0xFFFFFFFF);
             PutLittle(c, 234, 8, test.dataOffset);
+        }
+        for (auto n : test.spares) {
+            c.at(114 + n / 8) |= static_cast<std::uint8_t>(1u << (n % 8));  // pbBigSpareAssignmentMap
         }
         const CissAnswer answer = SendBmic(path, 0x51, kOut, 0, test.number, c);
         ASSERT_TRUE(answer.sent);
