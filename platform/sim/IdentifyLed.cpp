@@ -7,13 +7,12 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint64_t kFileTimePerSecond = 10000000;
 
 // In the unit of the state's duration.
 std::uint64_t Elapsed(const IdentifyLedState& led)
 {
     const std::uint64_t now = Common::GetClock().GetSystemTimeAsFileTime();
-    const std::uint64_t unit = led.inTenths ? kFileTimePerSecond / 10 : kFileTimePerSecond;
+    const std::uint64_t unit = led.inTenths ? Common::kFileTimePerSecond / 10 : Common::kFileTimePerSecond;
     return now > led.startedAt ? (now - led.startedAt) / unit : 0;
 }
 
@@ -31,7 +30,7 @@ void ReadIdentifyLed(const nlohmann::json& c, const std::string& path, ArrayCont
     state.drives = ReadDriveList(led, p, "drives", controller);
     const std::uint64_t elapsed = Json::GetUInt(led, p, "elapsed", 0, 0xFFFFFFFF, 0);
     const std::uint64_t now = Common::GetClock().GetSystemTimeAsFileTime();
-    state.startedAt = now - std::min(now, elapsed * kFileTimePerSecond);
+    state.startedAt = now - std::min(now, elapsed * Common::kFileTimePerSecond);
 }
 
 void WriteIdentifyLed(const ArrayController& controller, nlohmann::json& c)

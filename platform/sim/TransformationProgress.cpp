@@ -11,7 +11,6 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint64_t kFileTimePerSecond = 10000000;
 constexpr std::uint64_t kMaxBlocksPerSecond = 0xFFFFFFFFull;
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 
@@ -48,11 +47,11 @@ LogicalDrive* NextQueued(ArrayController& c, const LogicalDrive& ld)
 // Blocks per drive the controller moves in `elapsed`, saturating.
 std::uint64_t BlocksIn(std::uint64_t elapsed, std::uint64_t rate)
 {
-    const std::uint64_t seconds = elapsed / kFileTimePerSecond;
+    const std::uint64_t seconds = elapsed / Common::kFileTimePerSecond;
     if (seconds != 0 && seconds > kUnlimited / rate)
         return kUnlimited;
     const std::uint64_t whole = seconds * rate;
-    const std::uint64_t part = (elapsed % kFileTimePerSecond) * rate / kFileTimePerSecond;
+    const std::uint64_t part = (elapsed % Common::kFileTimePerSecond) * rate / Common::kFileTimePerSecond;
     return whole > kUnlimited - part ? kUnlimited : whole + part;
 }
 
@@ -115,8 +114,8 @@ bool AdvanceTransformations(ArrayController& c)
                                      [](const LogicalDrive& ld) { return ld.unitStatus == kStatusExpanding; });
     // Keep the part of a block not yet moved, so frequent reads do not stall
     // a slow transformation.
-    if (running && budget <= kUnlimited / kFileTimePerSecond && budget == mostUsed)
-        p.appliedUpTo += budget * kFileTimePerSecond / p.blocksPerSecond;
+    if (running && budget <= kUnlimited / Common::kFileTimePerSecond && budget == mostUsed)
+        p.appliedUpTo += budget * Common::kFileTimePerSecond / p.blocksPerSecond;
     else
         p.appliedUpTo = now;
     return moved;

@@ -2,6 +2,7 @@
 // The split-mirror test machine, kept in a state folder so that a restart
 // (or another process) sees what the controllers were told.
 #include "devicemodel/core/Capability.h"
+#include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"

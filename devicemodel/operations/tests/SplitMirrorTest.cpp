@@ -22,7 +22,7 @@ namespace {
 using Commands_ = std::vector<std::string>;
 using Classes_ = std::vector<std::string>;
 
-constexpr const char* kHide = "ATTR_NAME_HIDE_BACKUP_VOLUME";
+constexpr const char* kHideBackup = "ATTR_NAME_HIDE_BACKUP_VOLUME";
 
 class SplitMirror : public SplitMirrorMachine {
 protected:
@@ -59,7 +59,7 @@ TEST_F(SplitMirror, SplitKeepsOneDriveOfEachPairAndJoinMergesTheHalvesAgain)
 
     // Volume 0 is taken, so the new volumes are 3 and 4; each hidden one is
     // read and written once more.
-    EXPECT_EQ(Outcome(Run(array, new WriteSplitArray, {0, 1}, {{kHide, "ATTR_VALUE_HIDE_BACKUP_VOLUME_TRUE"}})), "ok");
+    EXPECT_EQ(Outcome(Run(array, new WriteSplitArray, {0, 1}, {{kHideBackup, "ATTR_VALUE_HIDE_BACKUP_VOLUME_TRUE"}})), "ok");
     EXPECT_EQ(ConfigurationCommands("split"),
               (Commands_{"50:1", "5e:1", "50:3", "51:3", "50:2", "5e:2", "50:4", "51:4"}));
 
