@@ -1,18 +1,8 @@
-// Stand-in until the report generator is built: it starts no job and has
-// nothing to report, so every report is empty and done at once.
+// Stand-in until the report job is built: it starts no job and has nothing
+// to report, so every report is empty and done at once.
 #include "app/reports/ReportGenerator.h"
 
 namespace VWDRPL {
-
-bool Initialize(bool, const char*)
-{
-    return true;
-}
-
-bool DiscoverDevicesOfClass(const std::string&)
-{
-    return false;
-}
 
 void BeginKDXReport(bool, CompletionNotification) {}
 
