@@ -304,6 +304,17 @@ std::string Trim(const std::string& text)
     return TrimLeft(TrimRight(text));
 }
 
+void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement)
+{
+    if (pattern.empty())
+        return;
+    std::size_t position = 0;
+    while ((position = text.find(pattern, position)) != std::string::npos) {
+        text.replace(position, pattern.size(), replacement);
+        position += replacement.size();
+    }
+}
+
 std::string GetModulePath()
 {
     char path[260];

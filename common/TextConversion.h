@@ -69,6 +69,10 @@ std::string ToUpper(const std::string& text);
 std::string TrimLeft(const std::string& text);
 std::string TrimRight(const std::string& text);
 std::string Trim(const std::string& text);
+// Replaces every occurrence of the pattern, searching on after each inserted
+// replacement, so a replacement that holds the pattern is not replaced
+// again. An empty pattern changes nothing.
+void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement);
 
 // Full path of the running program, at most 259 characters.
 std::string GetModulePath();

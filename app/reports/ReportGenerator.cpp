@@ -4,9 +4,17 @@
 
 namespace VWDRPL {
 
-void BeginKDXReport(bool, CompletionNotification) {}
+bool BeginKDXReport(bool, CompletionNotification)
+{
+    return false;
+}
 
-void BeginSSDReport(bool, CompletionNotification) {}
+bool BeginSSDReport(bool, CompletionNotification)
+{
+    return false;
+}
+
+void CancelReport() {}
 
 ReportStatus GetReportStatus()
 {
@@ -24,5 +32,7 @@ bool WriteControllerLogs(Common::OutputStream&)
 {
     return false;
 }
+
+void WriteRISEventLogs(Common::OutputStream&) {}
 
 } // namespace VWDRPL

@@ -66,13 +66,20 @@ bool SelectDevice(const std::string& uniqueId);
 // refresh: the device's messages in text order, then each child's subtree in
 // child order. Empty unless exactly one device is selected.
 Common::vector<ErrorReportDevice> GetErrorReport();
-void BeginKDXReport(bool archive, CompletionNotification notification);
-void BeginSSDReport(bool archive, CompletionNotification notification);
+// Starts the job over the selected devices; with a notification it runs on
+// the report thread and the notification is called when it ends. False,
+// and no notification, when the job was refused (another one runs).
+bool BeginKDXReport(bool archive, CompletionNotification notification);
+bool BeginSSDReport(bool archive, CompletionNotification notification);
+// The running job stops at its next progress report, then reports state 3.
+void CancelReport();
 ReportStatus GetReportStatus();
 // Format 0 HTML, 1 script object, 2 XML, 3 plain text.
 std::string GetReportText(int format);
 void WriteReportZip(Common::OutputStream& stream);
 // False when the logs cannot be had.
 bool WriteControllerLogs(Common::OutputStream& stream);
+// The controllers' decoded event logs as the "RISData" JSON object.
+void WriteRISEventLogs(Common::OutputStream& stream);
 
 } // namespace VWDRPL

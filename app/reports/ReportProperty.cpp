@@ -1,6 +1,7 @@
 #include "app/reports/ReportProperty.h"
 
 #include "app/reports/TextReportWriter.h"
+#include "common/TextConversion.h"
 
 #include <mutex>
 
@@ -110,14 +111,8 @@ std::string DisplayValue(const PropertyPtr& node)
 
 std::string ReplaceAll(const std::string& text, const std::string& searched, const std::string& replacement)
 {
-    if (searched.empty())
-        return text;
     std::string result(text);
-    std::size_t position = 0;
-    while ((position = result.find(searched, position)) != std::string::npos) {
-        result.replace(position, searched.size(), replacement);
-        position += replacement.size();
-    }
+    Common::ReplaceAll(result, searched, replacement);
     return result;
 }
 

@@ -49,4 +49,35 @@ void CollectDevicesOfType(Core::DevicePtr start, const std::string& type, std::v
     }
 }
 
+void AppendListed(const Core::DevicePtr& device, std::vector<std::string>& ids)
+{
+    ids.push_back(device->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    GetOPLState().deviceManager.AddDevice(ids.back(), device);
+}
+
+Core::DevicePtr SingleSelectedDevice()
+{
+    const OPLState& state = GetOPLState();
+    if (state.selection.size() != 1)
+        return Core::DevicePtr();
+    return state.deviceManager.GetDevice(state.selection.front());
+}
+
+Core::DevicePtr SingleSelectedDeviceOfType(const char* type)
+{
+    Core::DevicePtr device = SingleSelectedDevice();
+    return device && device->HasAttributeWithValue("ATTR_NAME_TYPE", type) ? device : Core::DevicePtr();
+}
+
+Core::DeviceList FindInSubtree(const Core::DevicePtr& start, const char* name, const std::string& value)
+{
+    Core::DeviceList found;
+    if (!start)
+        return found;
+    Core::DeviceFinder finder(start);
+    finder.AddCriterion(Core::NamedAttribute(name, value));
+    finder.Find(found, Core::DeviceFinder::Subtree);
+    return found;
+}
+
 } // namespace VWDOPL_PRIVATE

@@ -60,6 +60,11 @@ Core::DevicePtr PositionPredicate::DeviceAt(std::uint64_t position) const
     return GetOPLState().deviceManager.GetDevice(ids_[position]);
 }
 
+std::string PositionPredicate::IdAt(std::uint64_t position) const
+{
+    return position < ids_.size() ? ids_[position] : std::string();
+}
+
 bool _DriveLocationPredicate::operator()(Core::DevicePtr a, Core::DevicePtr b) const
 {
     if (!BothHave(a, b, "ATTR_NAME_PORT"))
@@ -129,6 +134,40 @@ bool _ArrayMemberPredicate::ComparePositions(std::uint64_t i, std::uint64_t j) c
     if (aData != bData)
         return aData;
     return _DriveLocationPredicate()(a, b);
+}
+
+bool _DriveSizePredicate::ComparePositions(std::uint64_t i, std::uint64_t j) const
+{
+    const Core::DevicePtr a = DeviceAt(i);
+    const Core::DevicePtr b = DeviceAt(j);
+    if (!BothHave(a, b, "ATTR_NAME_TOTAL_BLOCKS") || !BothHave(a, b, "ATTR_NAME_BLOCK_SIZE"))
+        return IdAt(i) < IdAt(j);
+    auto size = [](const Core::DevicePtr& drive) {
+        long long blocks = 0;
+        long long blockSize = 0;
+        Common::ParseInt64(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"), blocks);
+        Common::ParseInt64(drive->GetValueFor("ATTR_NAME_BLOCK_SIZE"), blockSize);
+        // Unsigned, so that a hostile product wraps instead of overflowing.
+        return static_cast<std::uint64_t>(blocks) * static_cast<std::uint64_t>(blockSize);
+    };
+    const std::uint64_t sizeA = size(a);
+    const std::uint64_t sizeB = size(b);
+    if (sizeA == sizeB)
+        return _DriveLocationPredicate()(a, b);
+    return sizeA < sizeB;
+}
+
+bool _DriveBayPredicate::ComparePositions(std::uint64_t i, std::uint64_t j) const
+{
+    const Core::DevicePtr a = DeviceAt(i);
+    const Core::DevicePtr b = DeviceAt(j);
+    if (!BothHave(a, b, "ATTR_NAME_BAY"))
+        return IdAt(i) < IdAt(j);
+    long long bayA = 0;
+    long long bayB = 0;
+    Common::ParseInt64(a->GetValueFor("ATTR_NAME_BAY"), bayA);
+    Common::ParseInt64(b->GetValueFor("ATTR_NAME_BAY"), bayB);
+    return static_cast<std::uint64_t>(bayA) < static_cast<std::uint64_t>(bayB);
 }
 
 } // namespace VWDOPL_PRIVATE

@@ -67,6 +67,8 @@ public:
 
 protected:
     Core::DevicePtr DeviceAt(std::uint64_t position) const;
+    // The id text at the position; empty past the end.
+    std::string IdAt(std::uint64_t position) const;
 
 private:
     IdList ids_;
@@ -109,5 +111,30 @@ public:
     explicit _ArrayMemberPredicate(IdList ids) : PositionPredicate(std::move(ids)) {}
     bool ComparePositions(std::uint64_t i, std::uint64_t j) const;
 };
+
+// Drive size (blocks times block size, unsigned, wrapping), equal sizes by
+// location. Position form only; a drive without both attributes (or an id
+// without a device) is ordered by the id texts.
+class _DriveSizePredicate : public PositionPredicate {
+public:
+    explicit _DriveSizePredicate(IdList ids) : PositionPredicate(std::move(ids)) {}
+    bool ComparePositions(std::uint64_t i, std::uint64_t j) const;
+};
+
+// Bay number as unsigned ("9" before "10"); without bays, by the id texts.
+class _DriveBayPredicate : public PositionPredicate {
+public:
+    explicit _DriveBayPredicate(IdList ids) : PositionPredicate(std::move(ids)) {}
+    bool ComparePositions(std::uint64_t i, std::uint64_t j) const;
+};
+
+// A copy of the positions in the order of the predicate's position form over
+// a copy of the id list.
+template <class Predicate>
+IndexVector SortedPositions(const IdList& ids, IndexVector positions)
+{
+    SortIndexes(positions.begin(), positions.end(), Predicate(ids));
+    return positions;
+}
 
 } // namespace VWDOPL_PRIVATE

@@ -88,13 +88,7 @@ void ReenumerateFully(const Core::DevicePtr& device)
 
 Core::DeviceList Search(const Core::DevicePtr& start, const char* type)
 {
-    Core::DeviceList found;
-    if (!start)
-        return found;
-    Core::DeviceFinder finder(start);
-    finder.AddCriterion(Core::NamedAttribute(kType, type));
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return found;
+    return FindInSubtree(start, kType, type);
 }
 
 const std::vector<std::string>& Selection()
@@ -134,6 +128,11 @@ void _OPLDeviceManager::AddDevice(const std::string& key, Core::DevicePtr device
 {
     aliases_[key] = UniqueIdOf(MasterDeviceOf(device));
     devices_[key] = std::move(device);
+}
+
+void _OPLDeviceManager::SetAlias(const std::string& id, const std::string& target)
+{
+    aliases_[id] = target;
 }
 
 Core::DevicePtr _OPLDeviceManager::GetDevice(const std::string& id) const

@@ -38,6 +38,9 @@ public:
 
     // Records the device under the key, and the key's master device id.
     void AddDevice(const std::string& key, Core::DevicePtr device);
+    // Makes the id (a pseudo-device id) resolve to the device recorded under
+    // the target id; an older alias of the id is replaced.
+    void SetAlias(const std::string& id, const std::string& target);
     // The entry of the id (possibly empty), else of its alias; empty when
     // neither is known.
     Core::DevicePtr GetDevice(const std::string& id) const;

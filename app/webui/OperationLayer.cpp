@@ -5,10 +5,17 @@
 #include "app/client/StartupHooks.h"
 #include "app/startup/HostInformation.h"
 #include "app/startup/LibraryStartup.h"
+#include "app/webui/CachePseudoDevices.h"
+#include "app/webui/DeviceEnumerators.h"
 #include "app/webui/DeviceTypeNames.h"
+#include "app/webui/DriveEnumerations.h"
+#include "app/webui/DriveFilters.h"
+#include "app/webui/DriveViews.h"
+#include "app/webui/LogicalDriveSortLists.h"
 #include "app/webui/OPLEvents.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHints.h"
+#include "app/webui/RpcMethodDispatcher.h"
 #include "common/Log.h"
 #include "common/OutputStreamToConsole.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -35,6 +42,39 @@ constexpr EnumeratorRow kEnumerators[] = {
     {"TypeOrrinArrayController", VWDOPL_PRIVATE::EnumerateControllers},
     {"TypeHostBusAdapter", VWDOPL_PRIVATE::EnumerateHostBusAdapters},
     {"TypeLogicalArray", VWDOPL_PRIVATE::EnumerateArrays},
+    {"TypeUnassignedDrive", VWDOPL_PRIVATE::EnumerateUnassignedDrives},
+    {"TypeAssignedDrive", VWDOPL_PRIVATE::EnumerateAssignedDrives},
+    {"TypeConfiguredDrive", VWDOPL_PRIVATE::EnumerateConfiguredDrives},
+    {"TypePhysicalDrive", VWDOPL_PRIVATE::EnumeratePhysicalDrives},
+    {"TypePhysicalDevices", VWDOPL_PRIVATE::EnumeratePhysicalDevices},
+    {"TypeLogicalDrive", VWDOPL_PRIVATE::EnumerateLogicalDrives},
+    {"TypeLogicalDrivePartition", VWDOPL_PRIVATE::EnumerateLogicalDrivePartitions},
+    {"TypeCacheManager", VWDOPL_PRIVATE::EnumerateCacheManagers},
+    {"TypeCache", VWDOPL_PRIVATE::EnumerateCacheDevices},
+    {"TypeStorageEnclosure", VWDOPL_PRIVATE::EnumerateStorageEnclosures},
+    {"TypePort", VWDOPL_PRIVATE::EnumeratePorts},
+    {"TypeTapeDrive", VWDOPL_PRIVATE::EnumerateTapeDrives},
+    {"TypeOrrinCacheArray", VWDOPL_PRIVATE::EnumerateCachingArrays},
+    {"TypeSolidStateDevice", VWDOPL_PRIVATE::EnumerateSolidStateDevices},
+};
+
+using SortListBuilder = void (*)(FilterInfo&);
+
+struct SortListRow {
+    const char* typeName;
+    SortListBuilder build;
+};
+
+// The type names with sort lists of their own, in the order they are
+// compared; every other name answers the empty filter.
+constexpr SortListRow kSortListBuilders[] = {
+    {"TypeUnassignedDrive", VWDOPL_PRIVATE::GetUnassignedDriveSortLists},
+    {"TypeAssignedDrive", VWDOPL_PRIVATE::GetAssignedDriveSortLists},
+    {"TypeConfiguredDrive", VWDOPL_PRIVATE::GetConfiguredDriveSortLists},
+    {"TypeLogicalArray", VWDOPL_PRIVATE::GetArraySortLists},
+    {"TypePhysicalDevices", VWDOPL_PRIVATE::GetPhysicalDeviceSortLists},
+    {"TypeLogicalDrive", VWDOPL_PRIVATE::GetLogicalDriveSortLists},
+    {"TypeCache", VWDOPL_PRIVATE::GetCacheSortLists},
 };
 
 // The device of the id that the device manager knows, else the first one in
@@ -111,12 +151,16 @@ void ClearDeviceSelection(bool master)
         GetOPLState().deviceManager.ClearSelection();
 }
 
-FilterInfo GetDeviceSortLists(const std::string&)
+FilterInfo GetDeviceSortLists(const std::string& typeName)
 {
-    // No type has sort lists of its own yet: every name answers the empty
-    // filter.
     FilterInfo filter;
     filter.Name = "EMPTY_FILTER";
+    for (const SortListRow& row : kSortListBuilders) {
+        if (typeName == row.typeName) {
+            row.build(filter);
+            break;
+        }
+    }
     VWDOPL_PRIVATE::LogOPLEvent({}, VWDOPL_PRIVATE::kFilterInfoRequested);
     return filter;
 }
@@ -192,6 +236,7 @@ void InstallStartupHooks()
     VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
     hooks.registerOPLOperations = RegisterOPLOperations;
     hooks.shutdownOPL = ShutdownOPL;
+    VWDCLIENT_PRIVATE::InstallRpcMethodDispatcher();
 }
 
 } // namespace VWDOPL

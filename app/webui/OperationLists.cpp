@@ -1,5 +1,6 @@
 #include "app/webui/OperationLists.h"
 
+#include "app/webui/CachePseudoDevices.h"
 #include "app/webui/ControllerModeSwitches.h"
 #include "app/webui/DriveSelectionOperations.h"
 #include "app/webui/IdentifiableDriveKinds.h"
@@ -223,12 +224,16 @@ Operations EnumerateDeviceOperations()
     const std::string typeName = VWDOPL_PRIVATE::GetDeviceTypeName(id);
     if (typeName == "TypeOrrinArrayController") {
         // The controller-cache pseudo-device has a list of its own.
-        if (!IsControllerCacheId(id))
+        if (IsControllerCacheId(id))
+            VWDOPL_PRIVATE::EnumerateControllerCacheOperations(result);
+        else
             BuildControllerOperationList(result);
         return result;
     }
-    if (typeName == "TypeCacheManager")
+    if (typeName == "TypeCacheManager") {
+        VWDOPL_PRIVATE::EnumerateCacheManagerOperations(result);
         return result;
+    }
     if (typeName == "TypeLogicalArray") {
         AppendDeviceOperations(id, result);
         return result;

@@ -10,7 +10,9 @@
 namespace VWDOPL {
 
 struct SortList {
-    explicit SortList(std::string name = {}) : Name(std::move(name)) {}
+    explicit SortList(std::string name = {}, std::vector<std::uint64_t> values = {})
+        : Name(std::move(name)), Values(std::move(values))
+    {}
     std::string Name;
     std::vector<std::uint64_t> Values;
 };

@@ -60,6 +60,7 @@ constexpr FeatureBits kFeatureBits[] = {
     {"gasGauge",           "dwEvenMoreControllerFlags", 1u << 12},
     {"driveAuthentication", "dwEvenMoreControllerFlags", 1u << 14},
     {"largeDrives",        "dwEvenMoreControllerFlags", 1u << 9},
+    {"splitCache",         "dwEvenMoreControllerFlags", 1u << 13},
     // Features that steer array and volume creation.
     {"raid5Disallowed",    "dwYetMoreControllerFlags", 1u << 0},
     {"overprovisioningOptimization", "dwExtraControllerFlags", 1u << 2},
