@@ -132,17 +132,25 @@ TEST_F(ReportLibrary, ErrorReportListsTheSelectedControllersMessages)
     for (const char* name :
          {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport, VWDRPL::kClassHasConsole}) {
         ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(name));
-        EXPECT_EQ(Selection(), (Ids{"FAC:1421597320", "AC:1882866950"})) << name;
+        EXPECT_EQ(Selection(), (Ids{"FAC:2606035556", "AC:1882866950", "AC:3918446412", "AC:3195806349"})) << name;
     }
-    // Two selected devices give no report.
+    // Several selected devices give no report.
     EXPECT_EQ(ReportText(), "");
 
     VWDRPL::ListDevicesOfClass(VWDRPL::kClassAllDevices);
     ASSERT_TRUE(VWDRPL::SelectDevice("AC:1882866950"));
     EXPECT_EQ(ReportText(), SimTest::ReadFile("data/error_machine_report.txt"));
 
-    ASSERT_TRUE(VWDRPL::SelectDevice("FAC:1421597320"));
-    EXPECT_EQ(ReportText(), "FAC:1421597320 0 Controller lockup error (code: 1A2Bh): Restart the server and run a "
+    // A pending switch to HBA mode; the cache not configured although one of
+    // two logical drives does not bypass it.
+    ASSERT_TRUE(VWDRPL::SelectDevice("AC:3918446412"));
+    EXPECT_EQ(ReportText(), "AC:3918446412 1 The controller is in RAID Mode. Rebooting will enable HBA Mode.\n");
+    ASSERT_TRUE(VWDRPL::SelectDevice("AC:3195806349"));
+    EXPECT_EQ(ReportText(),
+              "AC:3195806349 1 The cache for this controller is not enabled for any eligible logical drive.\n");
+
+    ASSERT_TRUE(VWDRPL::SelectDevice("FAC:2606035556"));
+    EXPECT_EQ(ReportText(), "FAC:2606035556 0 Controller lockup error (code: 1A2Bh): Restart the server and run a "
                             "diagnostic report.  Install the latest version of controller firmware.  If the "
                             "condition persists, the controller may need to be replaced or require service.\n");
 }
