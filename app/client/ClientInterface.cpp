@@ -77,13 +77,6 @@ void WriteReportFile(const std::string& path, bool textOnly, bool showProgress, 
 
 } // namespace
 
-std::string GetLibraryVersionText()
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", 2, 40, 13, 0);
-    return text;
-}
-
 void AttachConsoleStdio()
 {
     std::ios::sync_with_stdio(true);

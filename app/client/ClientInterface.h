@@ -3,6 +3,8 @@
 // application, sets up logging, waits for the browser to ask for the end,
 // produces reports on the console and shuts the library down. The server
 // itself is VWDCLIENT::Server.
+#include "app/startup/LibraryVersionText.h"
+
 #include <cstddef>
 #include <string>
 
@@ -44,8 +46,6 @@ bool SetAccessToken(const char* token);
 
 } // namespace VWDCLIENT
 
-// The library version, "2.40.13.0".
-std::string GetLibraryVersionText();
 // Binds the library's standard streams to the process's (output unbuffered).
 void AttachConsoleStdio();
 // Prints a console progress line over the previous one.

@@ -1,28 +1,8 @@
-// Stand-in until the report generator is built: it starts no job and has
-// nothing to report, so every report is empty and done at once.
+// Stand-in until the report job is built: it starts no job and has nothing
+// to report, so every report is empty and done at once.
 #include "app/reports/ReportGenerator.h"
 
 namespace VWDRPL {
-
-bool Initialize(bool, const char*)
-{
-    return true;
-}
-
-bool DiscoverDevicesOfClass(const std::string&)
-{
-    return false;
-}
-
-std::vector<std::string> ListDevicesOfClass(const std::string&)
-{
-    return {};
-}
-
-bool SelectDevice(const std::string&)
-{
-    return false;
-}
 
 bool BeginKDXReport(bool, CompletionNotification)
 {
@@ -54,10 +34,5 @@ bool WriteControllerLogs(Common::OutputStream&)
 }
 
 void WriteRISEventLogs(Common::OutputStream&) {}
-
-std::vector<ErrorReportDevice> GetErrorReport()
-{
-    return {};
-}
 
 } // namespace VWDRPL

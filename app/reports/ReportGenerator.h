@@ -2,10 +2,11 @@
 // The report generator as the client interface drives it: start-up, the
 // report devices, starting, watching and fetching a report, and the
 // controller logs.
+#include "common/Vector.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace Common {
 class OutputStream;
@@ -37,15 +38,34 @@ struct ReportStatus {
 
 using CompletionNotification = std::function<void()>;
 
-// One-time start-up; later calls return at once. Answers true.
+// One entry of the consolidated error report.
+struct ErrorReportDevice {
+    std::string device; // unique id of the device the message concerns
+    int severity = 2; // 0 critical, 1 warning, 2 information
+    std::string message;
+};
+
+// One-time start-up: the report generator takes its own copy of the device
+// tree, so that its refreshes leave the tree the browser shows alone. Later
+// calls change nothing, the version text included; a null text stands for
+// the library's version. Answers true.
 bool Initialize(bool enableDiscovery, const char* versionText);
+// The selection becomes the controllers and adapters of the class below the
+// report root, in child order: array controllers, failed ones and, except for
+// the console class, host bus adapters. False, selection empty, for a name
+// that is not one of the four classes (compared whole and case-sensitive).
 bool DiscoverDevicesOfClass(const std::string& className);
-// The unique ids of the top-level devices of the class; the ids known to
-// SelectDevice become these.
-std::vector<std::string> ListDevicesOfClass(const std::string& className);
-// A known id becomes the report's only device; false, nothing changed, for
-// any other.
-bool SelectDevice(const std::string& id);
+// The ids of the array controllers, whatever the class; empty and nothing
+// refreshed for an unknown class. Makes every device below known to
+// SelectDevice.
+Common::vector<std::string> ListDevicesOfClass(const std::string& className);
+// The device becomes the whole selection; false, selection unchanged, for an
+// id that no listing or discovery has met.
+bool SelectDevice(const std::string& uniqueId);
+// Every message of the single selected device and its subtree after a
+// refresh: the device's messages in text order, then each child's subtree in
+// child order. Empty unless exactly one device is selected.
+Common::vector<ErrorReportDevice> GetErrorReport();
 // Starts the job over the selected devices; with a notification it runs on
 // the report thread and the notification is called when it ends. False,
 // and no notification, when the job was refused (another one runs).
@@ -61,12 +81,5 @@ void WriteReportZip(Common::OutputStream& stream);
 bool WriteControllerLogs(Common::OutputStream& stream);
 // The controllers' decoded event logs as the "RISData" JSON object.
 void WriteRISEventLogs(Common::OutputStream& stream);
-
-// One device of the consolidated error report.
-struct ErrorReportDevice {
-    std::string id;
-    std::vector<std::string> errors;
-};
-std::vector<ErrorReportDevice> GetErrorReport();
 
 } // namespace VWDRPL

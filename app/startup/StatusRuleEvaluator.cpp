@@ -1,5 +1,7 @@
 #include "app/startup/StatusRuleEvaluator.h"
 
+#include "app/startup/DeviceConditions.h"
+
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/schema/CacheArrayMembership.h"
@@ -30,50 +32,6 @@ bool IsHbaTypeAdapter(const Core::Device& controller)
 bool SupportsHbaSwitch(const Core::Device& controller)
 {
     return AttributeIs(controller, "ATTR_NAME_ORRIN_HBA_MODE_SUPPORTED", "ATTR_VALUE_ORRIN_HBA_MODE_SUPPORTED_TRUE");
-}
-
-bool InHbaMode(const Core::Device& controller)
-{
-    if (AttributeIs(controller, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"))
-        return true;
-    if (controller.HasAttribute("ATTR_NAME_CONTROLLER_MODE"))
-        return false;
-    return AttributeIs(controller, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE");
-}
-
-void FindLogicalDrives(const Core::DevicePtr& controller, const char* type, const char* accelerator,
-                       Core::DeviceList& found)
-{
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_TYPE", type));
-    if (accelerator != nullptr)
-        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", accelerator));
-    finder.Find(found, Core::DeviceFinder::Subtree);
-}
-
-// Drives attached, the cache not configured, and not every data or
-// split-mirror primary logical drive bypasses the cache.
-bool CacheNotConfiguredReported(const Core::DevicePtr& controller)
-{
-    if (InHbaMode(*controller))
-        return false;
-    bool report = !AttributeIs(*controller, "ATTR_NAME_PHYSICAL_DRIVE_COUNT", "0");
-    if (!controller->HasAttribute("ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT"))
-        return report;
-    long long dataDrives = 0;
-    Common::ParseInt64(controller->GetValueFor("ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT"), dataDrives);
-    Core::DeviceList primaries;
-    FindLogicalDrives(controller, "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY", nullptr, primaries);
-    const long long total = dataDrives + static_cast<long long>(primaries.Size());
-    if (total == 0)
-        return false;
-    Core::DeviceList bypassing;
-    FindLogicalDrives(controller, "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA",
-                      "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS", bypassing);
-    FindLogicalDrives(controller, "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY",
-                      "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS", bypassing);
-    return report && total != static_cast<long long>(bypassing.Size());
 }
 
 // A mixed-mode controller in a known mode with a port whose mode changed.
@@ -116,21 +74,6 @@ bool DeleteWithheldForOtherReason(const Core::DevicePtr& drive)
     return WithheldDeleteReason(drive, reason) != nullptr &&
            reason != "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK" &&
            reason != "ATTR_VALUE_UNAVAILABLE_REASON_HAS_UNSUPPORTED_SSD_CACHING";
-}
-
-// The data offset is not a multiple of the parent array's alignment, counted
-// in 512-byte blocks; an alignment below one block never warns.
-bool Unaligned(const Core::DevicePtr& drive)
-{
-    const Core::DevicePtr parent = drive->GetParent();
-    if (!parent || !parent->HasAttribute("ATTR_NAME_ALIGNMENT_SIZE") || !drive->HasAttribute("ATTR_NAME_DATA_OFFSET"))
-        return false;
-    long long alignment = 0;
-    long long offset = 0;
-    Common::ParseInt64(parent->GetValueFor("ATTR_NAME_ALIGNMENT_SIZE"), alignment);
-    Common::ParseInt64(drive->GetValueFor("ATTR_NAME_DATA_OFFSET"), offset);
-    const std::uint64_t blocks = static_cast<std::uint64_t>(alignment) / 512;
-    return blocks != 0 && static_cast<std::uint64_t>(offset) % blocks != 0;
 }
 
 bool IsSanitizePattern(const Core::Device& drive)
@@ -255,7 +198,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
     case RuleGuard::AfterCacheProblem:
         return cacheProblemRaised_;
     case RuleGuard::CacheNotConfigured:
-        return CacheNotConfiguredReported(device_);
+        return CacheNotEnabledForEligibleDrives(device_);
     case RuleGuard::AdapterIsHba:
         return IsHbaTypeAdapter(device);
     case RuleGuard::AdapterIsNotHba:
@@ -304,7 +247,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
     case RuleGuard::NotCacheCachedLunNotLast:
         return !IsCacheLogicalDrive(device) && Schema::IsCachedLunNotLastInCacheArray(device_);
     case RuleGuard::NotCacheUnaligned:
-        return !IsCacheLogicalDrive(device) && Unaligned(device_);
+        return !IsCacheLogicalDrive(device) && LogicalDriveUnaligned(device_);
     case RuleGuard::NotCache:
         return !IsCacheLogicalDrive(device);
     case RuleGuard::SplitMirrorHalf:

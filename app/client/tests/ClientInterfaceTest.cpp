@@ -6,6 +6,7 @@
 #include "app/client/StartupHooks.h"
 #include "app/client/ThreadHelpers.h"
 #include "app/client/WebRoot.h"
+#include "app/reports/ReportGlobals.h"
 #include "common/Clock.h"
 #include "common/TextConversion.h"
 #include "common/Time.h"
@@ -116,6 +117,7 @@ protected:
     {
         ResetStartupHooks();
         ResetSettingsForTests();
+        VWDRPL_PRIVATE::ResetReportGlobalsForTests();
     }
 };
 

@@ -4,6 +4,7 @@
 // and after, the library log is captured, and controller locks live in a
 // private folder.
 #include "app/client/LibLog.h"
+#include "app/reports/ReportGlobals.h"
 #include "app/startup/DeviceLocks.h"
 #include "app/startup/tests/StartupReset.h"
 #include "app/webui/OPLState.h"
@@ -55,6 +56,7 @@ protected:
 
     static void Reset()
     {
+        VWDRPL_PRIVATE::ResetReportGlobalsForTests();
         VWDOPL_PRIVATE::ResetOPLStateForTests();
         VWDCOMMON::ResetDeviceLocksForTests();
         VWDCLIENT_PRIVATE::ResetLibLogForTests();

@@ -4,6 +4,7 @@
 #include "app/client/ClientInterface.h"
 #include "app/client/DisplayStrings.h"
 #include "app/client/tests/ServerFixture.h"
+#include "app/reports/ReportGlobals.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/RpcMethods.h"
 #include "app/webui/tests/OPLFixture.h"
@@ -150,6 +151,15 @@ TEST_F(RpcDispatcher, ARefusedReportLeavesTheGeneratorIdleAndTheConsoleAnswersAt
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Get("/BeginCLICommand.json?PV0=show"), "{\"RequestStatus\" : 1,\"RequestError\" : \"\"}");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(RpcDispatcher, GetErrorReportSelectsItsOneParameter)
+{
+    EXPECT_EQ(Get("/GetErrorReport.json?PV0=AC:478438369"), "{\"RequestStatus\" : 0}");
+    const auto& selection = VWDRPL_PRIVATE::ReportGlobals().selection;
+    ASSERT_EQ(selection.Size(), 1u);
+    EXPECT_EQ(selection.Begin()->second, "AC:478438369");
+    EXPECT_EQ(Get("/GetErrorReport.json"), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
 }
 
 TEST_F(RpcDispatcher, ExitApplicationEndsTheWaitUnlessARequestFollowsWithinThreeSeconds)

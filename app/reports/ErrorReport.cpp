@@ -1,0 +1,58 @@
+#include "app/reports/ErrorReport.h"
+
+#include "app/reports/DeviceErrorMessages.h"
+#include "app/reports/ReportGlobals.h"
+
+namespace VWDRPL_PRIVATE {
+
+namespace {
+
+// A word outside the three is never stored; it would read as information.
+int SeverityCode(const std::string& word)
+{
+    if (word == kSeverityCritical)
+        return 0;
+    if (word == kSeverityWarning)
+        return 1;
+    return 2;
+}
+
+} // namespace
+
+void BuildErrorReportDevices(Core::DevicePtr device, Common::vector<VWDRPL::ErrorReportDevice>& report)
+{
+    if (!device)
+        return;
+    Common::map<std::string, std::string> messages;
+    GetDeviceErrorMessages(device, messages);
+    if (!messages.IsEmpty()) {
+        const std::string id = device->GetValueFor("ATTR_NAME_UNIQUE_ID");
+        for (const auto& entry : messages)
+            report.PushBack(VWDRPL::ErrorReportDevice{id, SeverityCode(entry.second), entry.first});
+    }
+    const Core::DeviceList children = device->ChildrenSnapshot();
+    for (const Core::DevicePtr& child : children)
+        BuildErrorReportDevices(child, report);
+}
+
+} // namespace VWDRPL_PRIVATE
+
+namespace VWDRPL {
+
+Common::vector<ErrorReportDevice> GetErrorReport()
+{
+    Common::vector<ErrorReportDevice> report;
+    VWDRPL_PRIVATE::_RPLGlobals& globals = VWDRPL_PRIVATE::ReportGlobals();
+    if (globals.selection.Size() != 1)
+        return report;
+    const auto found = globals.devicesById.Find(globals.selection[0]);
+    if (found == globals.devicesById.End() || !found->second)
+        return report;
+    // The device is held here: the refresh may replace its map entry.
+    const Core::DevicePtr device = found->second;
+    VWDRPL_PRIVATE::RefreshSubtreeRecording(device);
+    VWDRPL_PRIVATE::BuildErrorReportDevices(device, report);
+    return report;
+}
+
+} // namespace VWDRPL
