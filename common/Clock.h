@@ -10,6 +10,8 @@ namespace Common {
 
 // 1970-01-01 00:00:00 UTC as a file time (100-ns units since 1601).
 inline constexpr std::uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+// File-time units (100 ns) in one second.
+inline constexpr std::uint64_t kFileTimePerSecond = 10000000;
 
 class Clock {
 public:

@@ -94,6 +94,8 @@ const ControllerHandlerTable& ControllerHandlers()
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
         AddTransformationHandlers(t);
+        AddVolumeLabelHandlers(t);
+        AddConfigurationClearHandlers(t);
         return t;
     }();
     return table;

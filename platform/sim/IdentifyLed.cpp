@@ -7,7 +7,7 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint64_t kFileTimePerSecond = 10000000;
+using Common::kFileTimePerSecond;
 
 // In the unit of the state's duration.
 std::uint64_t Elapsed(const IdentifyLedState& led)

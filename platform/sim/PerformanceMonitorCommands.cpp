@@ -12,7 +12,8 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint64_t kFileTimePerSecond = 10000000;
+using Common::kFileTimePerSecond;
+
 constexpr std::uint32_t kResetCounters = 0x100;
 constexpr std::uint32_t kRawCounts = 0x200;
 constexpr std::size_t kMinimumStructure = 5464;

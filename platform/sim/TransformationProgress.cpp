@@ -10,7 +10,8 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint64_t kFileTimePerSecond = 10000000;
+using Common::kFileTimePerSecond;
+
 constexpr std::uint64_t kMaxBlocksPerSecond = 0xFFFFFFFFull;
 constexpr std::uint64_t kUnlimited = std::numeric_limits<std::uint64_t>::max();
 

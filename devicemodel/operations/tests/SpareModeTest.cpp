@@ -4,6 +4,7 @@
 // switch is offered.
 #include "devicemodel/operations/create/WriteSetSpareMode.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "platform/sim/FaultInjector.h"
@@ -44,21 +45,6 @@ protected:
 
     std::string state_ = SimTest::FreshStateDirectory();
 };
-
-// The tree dump of another process on the same state.
-std::string TreeDumpOf(const std::string& machine, const std::string& state)
-{
-    const std::string command = "VW_MACHINE=" + machine + " VW_STATE_DIR=" + state + " " VW_TREEDUMP " 2>/dev/null";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0)
-            output.append(buffer, read);
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 TEST_F(SpareMode, SwitchesBothWaysWithTheRaid0Spares)
 {
