@@ -62,6 +62,11 @@ class WriteCreateCachingLogicalDrive : public StubDerived<WriteCreateLogicalDriv
                                        public StubVisit<Schema::VisitorLogicalDrive> {
 public:
     WriteCreateCachingLogicalDrive() { caching_ = true; }
+
+    // The caching creation's own checks and parameters are not part of this
+    // build: it keeps the stand-in's answer rather than run the visit it
+    // will share.
+    Core::OperationReturn visit(Schema::Array&) override { return NotBuiltResult(); }
 };
 
 } // namespace Operations

@@ -3,7 +3,9 @@
 // reach no configuration write, and the volume's label and cache settings.
 #include "devicemodel/core/UndoRedoHistory.h"
 #include "devicemodel/operations/create/CreateOperations.h"
+#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
@@ -11,6 +13,9 @@
 #include "devicemodel/schema/Array.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/StateStore.h"
+#include "platform/sim/StructureBlock.h"
+#include "devicemodel/sysmod/ControllerCommand.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +279,54 @@ TEST_F(LogicalDriveCreation, TheAcceleratorArgumentDecidesTheVolumesCache)
     EXPECT_TRUE(result.IsSuccess());
     EXPECT_TRUE(SimLogicalDrive(3, 1).cacheEnabled);
     EXPECT_TRUE(SimLogicalDrive(3, 0).cacheEnabled);
+}
+
+} // namespace Operations::Test
+
+namespace Operations::Test {
+
+// In mixed mode a drive can be the boot device; once it joins an array the
+// boot entry that names it must go, and only that one.
+TEST_F(LogicalDriveCreation, ABootDriveJoiningAnArrayLosesItsBootEntry)
+{
+    for (const bool match : {true, false}) {
+        SCOPED_TRACE(match ? "boot drive in the array" : "other boot device");
+        Core::DevicePtr controller = Open("5");
+        ASSERT_TRUE(controller);
+        // Make drive 0 (or an unknown device) the primary boot device.
+        Core::DevicePtr bootDrive = Drive(controller, 0);
+        std::string id = bootDrive->GetValueFor("ATTR_NAME_DRIVE_UNIQUE_ID");
+        ASSERT_EQ(id.size(), 32u);
+        if (!match)
+            id = std::string(31, '0') + "7";
+        Interface::SysMod::SenseControllerCommand<Interface::SysMod::SenseControllerParametersTrait> sense(0);
+        Core::OperationReturn done;
+        ASSERT_TRUE(Interface::SysMod::ExecuteBmicAndReportFailure(sense, controller, done));
+        auto parameters = sense.Data();
+        auto lun = *Structures::FieldBytes("CONTROLLER_PARAMETERS", "sPrimaryBootLUN", parameters.ByteSpan());
+        for (std::size_t i = 0; i < lun.size(); ++i)
+            lun[i] = static_cast<std::uint8_t>(std::stoul(id.substr(2 * i, 2), nullptr, 16));
+        Interface::SysMod::SetControllerCommand<Interface::SysMod::SetControllerParametersTrait> set(*parameters, 0);
+        set.Data() = parameters;
+        ASSERT_TRUE(Interface::SysMod::ExecuteBmicAndReportFailure(set, controller, done));
+        controller->Refresh();
+        ASSERT_EQ(controller->GetValueFor("ATTR_NAME_BOOT_VOLUME_PRIMARY"), id);
+
+        Core::DevicePtr array = NewArray(controller, {0, 1});
+        ASSERT_TRUE(array);
+        Core::DeviceAssociationPtr data(new Core::DeviceAssociation("ASSOCIATION_DATA_DRIVE"));
+        data->AddDevice(bootDrive);
+        array->AddAssociation(data);
+        sim_->machine().Log().Clear();
+        ClearBootVolumesOfArrayDrives(*controller, *array);
+
+        const Commands_ sent = Commands("mixed");
+        EXPECT_EQ(sent, match ? (Commands_{"64", "63w"}) : (Commands_{"64"}));
+        Sim::StructureBlock stored("CONTROLLER_PARAMETERS",
+                                   sim_->machine().Snapshot().adapters.at(4).controller->parameters);
+        const auto boot = stored.Field("sPrimaryBootLUN");
+        EXPECT_EQ(std::all_of(boot.begin(), boot.end(), [](std::uint8_t b) { return b == 0; }), match);
+    }
 }
 
 } // namespace Operations::Test
