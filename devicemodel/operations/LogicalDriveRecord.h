@@ -2,6 +2,7 @@
 // The undo record of a logical-drive creation or deletion: enough to find the
 // drive again, and the arguments with which it is created again.
 #include "devicemodel/core/ConfigModCommand.h"
+#include "devicemodel/core/Device.h"
 
 #include <cstdint>
 #include <string>
@@ -33,10 +34,22 @@ public:
     const LogicalDriveRecord& GetRecord() const { return record_; }
 
 protected:
-    // Both need the creation and deletion visits, which this build does not
-    // have: neither can be carried out.
-    bool DeleteRecordedDrive() { return false; }
-    bool CreateRecordedDrive() { return false; }
+    // Both find their devices again by identity on every call (the record
+    // holds no device) and run the opposite operation by name with
+    // "ATTR_NAME_SKIP_UNDO", so that they push nothing themselves. False when
+    // a device is not found exactly once, the operation is not offered or
+    // refused, or it fails.
+
+    // "OPERATION_WRITE_DELETE_LOGICAL_DRIVE" on the drive numbered
+    // driveNumber below the controller ownerId.
+    bool DeleteRecordedDrive();
+    // "OPERATION_WRITE_CREATE_LOGICAL_DRIVE" with the recorded arguments on
+    // the array lookupIds[1] below the controller lookupIds[0];
+    // `createdNumber` receives the result's "ATTR_NAME_DRIVE_NUMBER".
+    bool CreateRecordedDrive(std::string* createdNumber = nullptr);
+    // The one device of the whole tree with that "ATTR_NAME_UNIQUE_ID";
+    // empty when there is none or more than one.
+    static Core::DevicePtr FindUniqueDevice(const std::string& uniqueId);
 
     LogicalDriveRecord record_;
 };

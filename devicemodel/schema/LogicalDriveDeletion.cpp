@@ -229,7 +229,7 @@ bool DestroySSDCacheAssociation(DevicePtr logicalDrive, bool forced)
 namespace {
 
 Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr target, bool forced,
-                                      bool pairingsEnded);
+                                      bool pairingsEnded, GptHeaderBlocks* disabledGptHeaders = nullptr);
 
 // A controller with caching arrays: their cache volumes go first, then the
 // data arrays, whose pairings are gone by then.
@@ -266,8 +266,10 @@ void EndCachePairings(const DevicePtr& controller, const DeviceList& drives, boo
 }
 
 // Clears the drives in turn until one fails; that one keeps its labels and
-// boot slots.
-void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controller, const DeviceList& drives)
+// boot slots. `disabledGptHeaders`, when given, collects the GPT headers of
+// the drives deleted.
+void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controller, const DeviceList& drives,
+                       GptHeaderBlocks* disabledGptHeaders)
 {
     for (const DevicePtr& drive : drives) {
         if (!result.IsSuccess())
@@ -282,6 +284,8 @@ void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controlle
             if (!bootSlots.IsNull())
                 SendControllerParameters(controller, bootSlots);
             RestoreDiskLabels(*drive, labels);
+        } else if (disabledGptHeaders != nullptr) {
+            disabledGptHeaders->insert(disabledGptHeaders->end(), labels.gptHeaders.begin(), labels.gptHeaders.end());
         }
     }
 }
@@ -289,7 +293,7 @@ void ClearDrivesInTurn(Core::OperationReturn& result, const DevicePtr& controlle
 // `pairingsEnded`: a data array deleted after the controller's caching
 // arrays, whose pairings went with them.
 Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr target, bool forced,
-                                      bool pairingsEnded)
+                                      bool pairingsEnded, GptHeaderBlocks* disabledGptHeaders)
 {
     result = Core::OperationReturn(kSuccess);
     if (!target)
@@ -311,7 +315,7 @@ Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr t
     DevicePtr controller = Core::FindOwningController(target);
     if (!pairingsEnded)
         EndCachePairings(controller, drives, forced);
-    ClearDrivesInTurn(result, controller, drives);
+    ClearDrivesInTurn(result, controller, drives, disabledGptHeaders);
     RescanControllerBus(controller);
     return result;
 }
@@ -321,6 +325,13 @@ Core::OperationReturn& DeleteDrivesOf(Core::OperationReturn& result, DevicePtr t
 Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DevicePtr target, bool forced)
 {
     return DeleteDrivesOf(result, target, forced, false);
+}
+
+Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, DevicePtr target, bool forced,
+                                          GptHeaderBlocks& disabledGptHeaders)
+{
+    disabledGptHeaders.clear();
+    return DeleteDrivesOf(result, target, forced, false, &disabledGptHeaders);
 }
 
 } // namespace Schema

@@ -9,6 +9,7 @@
 // The devices stay in the tree; the calling operations reenumerate it.
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/schema/DiskLabels.h"
 
 namespace Schema {
 
@@ -22,6 +23,10 @@ namespace Schema {
 // back. An array whose primary volumes cannot release their cache volumes
 // in order fails before any command.
 Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, Core::DevicePtr target, bool forced);
+// The same, answering the GPT header blocks whose signatures the deleted
+// drives lost, so that an undo can give them back.
+Core::OperationReturn& DeleteLogicalDrive(Core::OperationReturn& result, Core::DevicePtr target, bool forced,
+                                          GptHeaderBlocks& disabledGptHeaders);
 
 // The controller-level delete of one logical drive: its configuration
 // record read back and written with no drives assigned.

@@ -96,6 +96,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddTransformationHandlers(t);
         AddVolumeLabelHandlers(t);
         AddConfigurationClearHandlers(t);
+        AddBackgroundDelayHandlers(t);
         return t;
     }();
     return table;

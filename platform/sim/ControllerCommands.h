@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -83,6 +84,12 @@ void AddPerformanceMonitorHandlers(ControllerHandlerTable& table);
 void AddDebugLogHandlers(ControllerHandlerTable& table);
 void AddVolumeLabelHandlers(ControllerHandlerTable& table);
 void AddConfigurationClearHandlers(ControllerHandlerTable& table);
+void AddBackgroundDelayHandlers(ControllerHandlerTable& table);
+
+// A refusal of SET CONTROLLER PARAMETERS for a tuning value the controller
+// does not know; none when the structure can be taken.
+std::optional<ControllerReply> RefuseControllerParameters(const ArrayController& controller,
+                                                          std::span<const std::uint8_t> parameters);
 
 // SCSI commands addressed to the controller itself (LUN address 0): the
 // reports of physical and logical LUNs and INQUIRY.

@@ -14,6 +14,7 @@
 #include "platform/sim/DebugLog.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/PerformanceMonitor.h"
+#include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
 #include <algorithm>
@@ -535,7 +536,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
                         "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits",
-                        "transformation"});
+                        "transformation", "parallelScanCount", "retiredVolumes"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -572,6 +573,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     controller.powerMode = static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMode", 0, 3, 3));
     controller.surfaceDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "surfaceDelay", 0, 0xFFFF, 3));
     controller.mnpDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "mnpDelay", 0, 0xFFFF, 0));
+    controller.parallelScanLimit = static_cast<std::uint8_t>(Json::GetUInt(c, path, "parallelScanCount", 0, 0xFF, 1));
 
     if (Json::Has(c, "cache")) {
         const json& k = c.at("cache");
@@ -637,6 +639,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadTransformationProgress(c, path, controller);
     ReadPerformanceMonitor(c, path, controller);
     ReadDebugLogs(c, path, controller);
+    ReadRetiredVolumes(c, path, controller);
     return controller;
 }
 
@@ -662,6 +665,8 @@ json WriteControllerDescription(const ArrayController& controller)
     c["powerMode"] = controller.powerMode;
     c["surfaceDelay"] = controller.surfaceDelay;
     c["mnpDelay"] = controller.mnpDelay;
+    c["parallelScanCount"] = controller.parallelScanLimit;
+    WriteRetiredVolumes(controller, c);
     const Cache& k = controller.cache;
     c["cache"] = {{"boardPresent", k.boardPresent},   {"flashBacked", k.flashBacked},
                   {"totalMemoryMiB", k.totalMemoryMiB}, {"readPercent", k.readPercent},

@@ -66,6 +66,12 @@ constexpr FeatureBits kFeatureBits[] = {
     {"unsupportedSasDrives", "wYetMoreSwappedCableFlags", 1u << 9},
     // No identify bit: the cache configuration answer flags it (CacheCommands.cpp).
     {"cacheChangeMap",     "dwExtraControllerFlags",   0},
+    // Switches of the controller parameters and what they depend on.
+    {"rightPhys",          "dwExtraControllerFlags",   1u << 4},
+    {"latencyScheduler",   "dwEvenMoreControllerFlags", 1u << 30},
+    {"inconsistencyNotification", "dwEvenMoreControllerFlags", 1u << 4},
+    {"raid1WriteBuffering", "dwEvenMoreControllerFlags", (1u << 5) | (1u << 6)},
+    {"volumeMove",         "pbFeaturesSupported[4]",   0x0C},
 };
 // clang-format on
 

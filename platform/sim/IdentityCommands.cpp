@@ -165,6 +165,9 @@ ControllerReply SetControllerParameters(Adapter& adapter, const ControllerReques
     if (request.dataOut.size() < sent.FixedSize()) {
         return ControllerReply::Invalid(0x26);  // parameter list too short
     }
+    if (auto refusal = RefuseControllerParameters(c, request.dataOut)) {
+        return *refusal;
+    }
     c.parameters.assign(request.dataOut.begin(), request.dataOut.begin() + static_cast<std::ptrdiff_t>(sent.FixedSize()));
     return ControllerReply::Done(true);
 }

@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
+#include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/SpareRebuildMode.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
@@ -301,6 +302,7 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     const std::uint64_t assigned = read("wAssignedDrives");
     if (assigned == 0) {
         // An empty configuration deletes the logical drive.
+        RetireLogicalDrive(c, number);
         DeleteLogicalDrive(c, number);
         return ControllerReply::Done(true);
     }
@@ -428,6 +430,9 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
         }
     }
     ld.storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(fixed.FixedSize()));
+    if (c.FindLogicalDrive(number) == nullptr) {
+        AdoptRetiredIdentity(c, ld);
+    }
 
     if (LogicalDrive* existing = c.FindLogicalDrive(number)) {
         if (pairing && existing->cachingRole != CachingRole::None && existing->cachingPartner != ld.cachingPartner) {

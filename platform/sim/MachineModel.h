@@ -15,6 +15,7 @@
 #include "platform/sim/OsDiskModel.h"
 #include "platform/sim/PerformanceMonitorModel.h"
 #include "platform/sim/PhysicalDriveModel.h"
+#include "platform/sim/RetiredVolumeModel.h"
 #include "platform/sim/SurfaceState.h"
 #include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolumeDetail.h"
@@ -174,6 +175,7 @@ struct ArrayController {
     std::uint32_t powerMode = 3;
     std::uint16_t surfaceDelay = 3;   // seconds of idle time before surface analysis
     std::uint8_t parallelScanLimit = 1;
+    std::vector<RetiredVolume> retiredVolumes;
     std::uint16_t mnpDelay = 0;
     bool alternateSurfaceDelay = false;
     std::uint32_t powerWarnings = 0;  // dwWarningMap of the power mode

@@ -7,6 +7,7 @@
 #include "devicemodel/operations/create/FilterControllerStatusHBAMode.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
+#include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/DiskLabels.h"
@@ -146,6 +147,10 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
         return result;
     }
     LeavePredictiveSpareMode(controller, result);
+    // The controller is about to become unconfigured: its settings take
+    // their defaults.
+    if (result.IsSuccess())
+        ReapplyControllerSettings(result, controller.GetSharedThis(), true);
     if (!result.IsSuccess())
         return result;
     if (SupportsClearCommand(controller))

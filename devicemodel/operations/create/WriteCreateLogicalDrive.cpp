@@ -2,7 +2,6 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
-#include "devicemodel/core/DeviceFactory.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/UndoRedoHistory.h"
@@ -15,6 +14,7 @@
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 #include "devicemodel/operations/create/VolumePlanning.h"
 #include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
+#include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "devicemodel/schema/DeviceSort.h"
@@ -450,13 +450,24 @@ void LogicalDriveCreationRun::FillUndoRecord()
 void LogicalDriveCreationRun::MaintainTree()
 {
     if (firstOnController_) {
+        // The controller has just become configured: its settings take their
+        // defaults. Their result is kept apart so that a failure there still
+        // names the volume that now exists.
+        Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
         LogicalReenumeratePredicate logical;
         if (owner_->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
                                           "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED")) {
             owner_->Refresh();
+            ReapplyControllerSettings(settings, owner_, false);
             owner_->Reenumerate(logical);
         } else {
             owner_->Reenumerate(logical);
+            ReapplyControllerSettings(settings, owner_, false);
+        }
+        if (!settings.IsSuccess()) {
+            const std::string number = result_.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
+            result_ = settings;
+            result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", number));
         }
     }
     if (Schema::IsBusRescanEnabled() && (!firstOnController_ || !Schema::IsDiscoveryBusRescanEnabled()))
@@ -521,41 +532,28 @@ bool WriteCreateLogicalDrive::Undo()
 
 bool WriteCreateLogicalDrive::Redo()
 {
-    Core::DeviceFinder controllers(Core::DeviceFactory().GetRootDevice());
-    controllers.AddCriterion(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[0]));
-    Core::DeviceList found;
-    controllers.Find(found, Core::DeviceFinder::Subtree);
-    if (found.Size() != 1)
-        return false;
-    Core::DeviceFinder arrays(*found.Begin());
+    // The run's count and size mode go with the recorded arguments: the
+    // re-creation takes the arguments the array's operation already holds.
+    const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
+    Core::DeviceFinder arrays(controller);
     arrays.AddCriterion(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]));
-    Core::DevicePtr array = arrays.FindFirst(Core::DeviceFinder::Subtree);
+    Core::DevicePtr array = controller ? arrays.FindFirst(Core::DeviceFinder::Subtree) : Core::DevicePtr();
     Core::DeviceOperationPtr create = array ? array->GetOperation(GetOperationName()) : Core::DeviceOperationPtr();
     auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
     if (creation == nullptr)
         return false;
-    const std::pair<const char*, const std::string*> arguments[] = {
-        {"ATTR_NAME_VOLUME_VISIBLE", &record_.volumeVisible},
-        {"ATTR_NAME_RAID", &record_.raid},
-        {"ATTR_NAME_STRIPE_SIZE", &record_.stripeSize},
-        {"ATTR_NAME_SECTORS", &record_.sectors},
-        {"ATTR_NAME_USEABLE_BLOCKS", &record_.useableBlocks},
-        {"ATTR_NAME_ARRAY_ACCELERATOR", &record_.arrayAccelerator},
-        {"ATTR_NAME_VOLUMES_TO_CREATE", &redoVolumeCount_},
-        {"ATTR_NAME_USEABLE_BLOCKS_MODIFIER", &redoSizeModifier_},
-    };
-    for (const auto& [name, value] : arguments) {
-        if (!value->empty())
-            create->AddArgument(Core::DeviceOperation::ActionSet, name, *value);
+    create->ClearArguments();
+    create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_VOLUMES_TO_CREATE", redoVolumeCount_);
+    if (!redoSizeModifier_.empty())
+        create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_USEABLE_BLOCKS_MODIFIER", redoSizeModifier_);
+    if (!CreateRecordedDrive()) {
+        create->ClearArguments();
+        return false;
     }
-    create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_SKIP_UNDO", "ATTR_VALUE_SKIP_UNDO_TRUE");
-    const bool done = array->PerformOperation(create).IsSuccess();
-    if (done) {
-        createdVolumes_ = creation->GetCreatedVolumes();
-        if (!createdVolumes_.empty())
-            record_.driveNumber = createdVolumes_.back();
-    }
-    return done;
+    createdVolumes_ = creation->GetCreatedVolumes();
+    if (!createdVolumes_.empty())
+        record_.driveNumber = createdVolumes_.back();
+    return true;
 }
 
 std::string WriteCreateLogicalDrive::GetDescription()

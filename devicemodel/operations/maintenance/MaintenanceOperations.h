@@ -11,6 +11,7 @@
 #include "devicemodel/operations/maintenance/ReadPMSData.h"
 #include "devicemodel/operations/maintenance/ReadPhysicalDriveExtInfo.h"
 #include "devicemodel/operations/maintenance/ReadSEPInfo.h"
+#include "devicemodel/operations/maintenance/WriteDeleteArray.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
@@ -42,9 +43,6 @@ class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayControlle
 extern const OperationRow kWriteAlignLogicalDrives;
 class WriteAlignLogicalDrives : public StubVisit<Schema::VisitorArray>,
                                 public StubOperation<kWriteAlignLogicalDrives> {};
-
-extern const OperationRow kWriteDeleteArray;
-class WriteDeleteArray : public StubVisit<Schema::VisitorArray>, public StubOperation<kWriteDeleteArray> {};
 
 extern const OperationRow kWriteExtendLogicalDrive;
 class WriteExtendLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,

@@ -10,6 +10,8 @@
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
 #include "devicemodel/operations/settings/WriteDeviceBlink.h"
+#include "devicemodel/operations/settings/WriteManageAdvancedControllerParameters.h"
+#include "devicemodel/operations/settings/WriteManageControllerParameters.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -79,20 +81,10 @@ class WriteFlushDisableCache : public StubVisit<Schema::VisitorArrayController>,
                                public StubOperation<kWriteFlushDisableCache>,
                                public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteManageAdvancedControllerParameters;
-class WriteManageAdvancedControllerParameters : public StubVisit<Schema::VisitorArrayController>,
-                                                public StubOperation<kWriteManageAdvancedControllerParameters>,
-                                                public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteManageArrayAccelerator;
 class WriteManageArrayAccelerator : public StubVisit<Schema::VisitorArrayController>,
                                     public StubOperation<kWriteManageArrayAccelerator>,
                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteManageControllerParameters;
-class WriteManageControllerParameters : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kWriteManageControllerParameters>,
-                                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteModifyRIS;
 class WriteModifyRIS : public StubVisit<Schema::VisitorPhysicalDrive>,

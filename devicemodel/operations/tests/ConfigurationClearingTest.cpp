@@ -5,7 +5,6 @@
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/WriteClearConfiguration.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
-#include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/StorageVolume.h"
 #include "platform/sim/FaultInjector.h"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,22 @@ protected:
 
     Core::DevicePtr root_;
 };
+
+// The tree dump of another process on the same state (the test binary
+// knows the dump program as VW_TREEDUMP).
+inline std::string TreeDumpOf(const std::string& machine, const std::string& state)
+{
+    const std::string command = "VW_MACHINE=" + machine + " VW_STATE_DIR=" + state + " " VW_TREEDUMP " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0)
+            output.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return output;
+}
 
 // The choices of a one-parameter tree, each as its value followed by
 // " default" and " current" where marked; empty when the tree holds no

@@ -9,7 +9,6 @@
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
-#include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/Array.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/StateStore.h"
@@ -59,7 +58,7 @@ protected:
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
         // Redo finds the creation among the array's offered operations.
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), false);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), true);
         if (keepState)
             state_ = SimTest::FreshStateDirectory();
         OpenMachine(kMachine, keepState ? state_ : std::string());

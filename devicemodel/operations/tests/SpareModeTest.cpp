@@ -4,7 +4,6 @@
 // switch is offered.
 #include "devicemodel/operations/create/WriteSetSpareMode.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
-#include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "platform/sim/FaultInjector.h"

@@ -170,6 +170,28 @@ TEST_F(ControllerCommandTest, LogicalDriveProbeOnlyBeyondDirectMapLimits) {
     EXPECT_EQ(bigSmallAnswer.sent.size(), 2u);
 }
 
+TEST_F(ControllerCommandTest, LogicalDriveProbeIsLearntOnceAndZeroKeepsTheStructureSize) {
+    FakeBmicDevice wide;
+    wide.maxLogical = 64;
+    wide.script = {AnswerWithLength(256, 2048), BmicAnswer{}, BmicAnswer{}};
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> first(1);
+    EXPECT_TRUE(first.SendWithRetry(&wide));
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> second(2);
+    EXPECT_TRUE(second.SendWithRetry(&wide));
+    ASSERT_EQ(wide.sent.size(), 3u) << "probe and send, then one send";
+    EXPECT_EQ(wide.sent[1].dataLength, 2048u);
+    EXPECT_EQ(wide.sent[2].dataLength, 2048u);
+    EXPECT_EQ(second.Data().Size(), 2048u);
+
+    FakeBmicDevice silent;
+    silent.maxLogical = 64;
+    silent.fallback = AnswerWithLength(256, 0);
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> unknown(1);
+    EXPECT_TRUE(unknown.SendWithRetry(&silent));
+    EXPECT_EQ(silent.transferSizes[0x50], 1024u);
+    EXPECT_EQ(unknown.Data().Size(), 1024u);
+}
+
 TEST_F(ControllerCommandTest, RequestFieldsOfEachForm) {
     ControllerStructure<512> parameters{};
     parameters.bytes[0] = 0xAB;

@@ -1,0 +1,78 @@
+// The two routines of the logical-drive undo records: deleting the recorded
+// drive and creating it again. They live beside the deletion, whose redo is
+// the first and whose undo the second; the creation uses them the other way
+// round.
+#include "devicemodel/core/DeviceFactory.h"
+#include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/Filter.h"
+#include "devicemodel/operations/LogicalDriveRecord.h"
+#include "devicemodel/operations/maintenance/FindDevicesBelow.h"
+
+namespace Operations {
+
+namespace {
+
+constexpr const char* kSkipUndo = "ATTR_NAME_SKIP_UNDO";
+constexpr const char* kSkipUndoTrue = "ATTR_VALUE_SKIP_UNDO_TRUE";
+
+} // namespace
+
+Core::DevicePtr LogicalDriveUndoCommand::FindUniqueDevice(const std::string& uniqueId)
+{
+    Core::DeviceList found =
+        FindDevicesBelow(Core::DeviceFactory().GetRootDevice(), Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", uniqueId));
+    return found.Size() == 1 ? *found.Begin() : Core::DevicePtr();
+}
+
+bool LogicalDriveUndoCommand::DeleteRecordedDrive()
+{
+    const Core::DevicePtr controller = FindUniqueDevice(record_.ownerId);
+    if (!controller)
+        return false;
+    Core::DeviceList drives = FindDevicesBelow(
+        controller, Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(record_.driveNumber)));
+    if (drives.Size() != 1)
+        return false;
+    const Core::DevicePtr drive = *drives.Begin();
+    Core::DeviceOperationPtr operation = drive->GetOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
+    if (!operation)
+        return false;
+    operation->AddArgument(Core::DeviceOperation::ActionSet, kSkipUndo, Core::AttributeValue(kSkipUndoTrue));
+    return drive->PerformOperation(operation).IsSuccess();
+}
+
+bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber)
+{
+    const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
+    if (!controller)
+        return false;
+    Core::DeviceList arrays =
+        FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]));
+    if (arrays.Size() == 0)
+        return false;
+    const Core::DevicePtr array = *arrays.Begin();
+    Core::DeviceOperationPtr operation = array->GetOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    // Performing skips the filter, so ask it here: the array may no longer
+    // take the volume.
+    if (!operation || !operation->pFilterImpl()->Apply(array).IsAvailable())
+        return false;
+    const std::pair<const char*, const std::string*> arguments[] = {
+        {"ATTR_NAME_VOLUME_VISIBLE", &record_.volumeVisible},
+        {"ATTR_NAME_RAID", &record_.raid},
+        {"ATTR_NAME_STRIPE_SIZE", &record_.stripeSize},
+        {"ATTR_NAME_SECTORS", &record_.sectors},
+        {"ATTR_NAME_USEABLE_BLOCKS", &record_.useableBlocks},
+        {"ATTR_NAME_ARRAY_ACCELERATOR", &record_.arrayAccelerator},
+    };
+    for (const auto& [name, value] : arguments)
+        operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(*value));
+    operation->AddArgument(Core::DeviceOperation::ActionSet, kSkipUndo, Core::AttributeValue(kSkipUndoTrue));
+    const Core::OperationReturn result = array->PerformOperation(operation);
+    if (!result.IsSuccess())
+        return false;
+    if (createdNumber != nullptr)
+        *createdNumber = result.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
+    return true;
+}
+
+} // namespace Operations
