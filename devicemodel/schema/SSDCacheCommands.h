@@ -21,6 +21,18 @@ private:
     std::uint16_t volume_;
 };
 
+// Pairs a cache volume (the target's volume) with the primary volume that
+// the LU_CACHE_CREATE buffer names.
+class SetSSDCacheConfigCreate : public SetSSDCacheConfigBase {
+public:
+    static constexpr std::uint32_t kSubFunction = 1;
+
+    SetSSDCacheConfigCreate(const Structure& data, std::uint16_t cacheVolume)
+        : SetSSDCacheConfigBase(data, kSubFunction, cacheVolume)
+    {
+    }
+};
+
 // Ends the pairing of a primary volume with its cache volume; the volume
 // number is the cache volume's (or the primary's when the command is sent
 // for a cache volume itself). A zeroed buffer goes with it.

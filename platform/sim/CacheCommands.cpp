@@ -1,4 +1,5 @@
 // The controller cache and SSD caching volumes.
+#include "platform/sim/CacheConfigurationWrite.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
@@ -41,6 +42,9 @@ ControllerReply SenseCacheConfiguration(const ArrayController& c)
     b.Set("bCacheSupportFlags", k.flashBacked ? 0x01 : 0x00);
     b.Set("bMaxErrorLogEntries", 8);
     FillCacheHealth(b, k);
+    if (UsesCacheChangeMap(c)) {
+        b.Set("dwCacheFlags", b.Get("dwCacheFlags") | 0x04);
+    }
     return AnswerBlock(b, c);
 }
 
@@ -98,11 +102,15 @@ ControllerReply SenseCache(Adapter& adapter, const ControllerRequest& request)
 
 // The caching-volume form of the set command (CDB byte 1 = 1), sub-function
 // in the high half of the 32-bit target, a volume of the pairing in the low
-// half. Only the ends of a pairing are answered: 2 drops the cache's
+// half. 1 pairs a cache volume (CacheConfigurationWrite.h); 2 drops the cache's
 // contents, 3 flushes them first; the simulated cache holds nothing, so both
 // end the pairing at once and leave both volumes configured.
-ControllerReply SetCachingVolume(ArrayController& c, std::uint32_t subFunction, std::uint16_t volume)
+ControllerReply SetCachingVolume(ArrayController& c, std::uint32_t subFunction, std::uint16_t volume,
+                                 std::span<const std::uint8_t> data)
 {
+    if (subFunction == 1) {
+        return PairCacheVolume(c, volume, data);
+    }
     if (subFunction != 2 && subFunction != 3) {
         return ControllerReply::Invalid(0x24);
     }
@@ -125,9 +133,9 @@ ControllerReply SetCache(Adapter& adapter, const ControllerRequest& request)
 {
     if ((request.target16 & 0xFF) == 1) {
         return SetCachingVolume(*adapter.controller, request.target32 >> 16,
-                                static_cast<std::uint16_t>(request.target32 & 0xFFFF));
+                                static_cast<std::uint16_t>(request.target32 & 0xFFFF), request.dataOut);
     }
-    return ControllerReply::Invalid(0x20);  // the controller-cache form is not simulated
+    return WriteCacheConfiguration(*adapter.controller, request.dataOut);
 }
 
 } // namespace

@@ -96,6 +96,8 @@ const ControllerHandlerTable& ControllerHandlers()
         AddDebugLogHandlers(t);
         AddLocalNvramHandlers(t);
         AddTransformationHandlers(t);
+        AddVolumeLabelHandlers(t);
+        AddConfigurationClearHandlers(t);
         AddBackgroundDelayHandlers(t);
         AddSplitMirrorHandlers(t);
         return t;

@@ -83,6 +83,8 @@ void AddMaintenanceHandlers(ControllerHandlerTable& table);
 void AddPerformanceMonitorHandlers(ControllerHandlerTable& table);
 void AddDebugLogHandlers(ControllerHandlerTable& table);
 void AddLocalNvramHandlers(ControllerHandlerTable& table);
+void AddVolumeLabelHandlers(ControllerHandlerTable& table);
+void AddConfigurationClearHandlers(ControllerHandlerTable& table);
 void AddBackgroundDelayHandlers(ControllerHandlerTable& table);
 
 // A refusal of SET CONTROLLER PARAMETERS for a tuning value the controller

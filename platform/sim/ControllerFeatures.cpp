@@ -65,6 +65,8 @@ constexpr FeatureBits kFeatureBits[] = {
     {"raid5Disallowed",    "dwYetMoreControllerFlags", 1u << 0},
     {"overprovisioningOptimization", "dwExtraControllerFlags", 1u << 2},
     {"unsupportedSasDrives", "wYetMoreSwappedCableFlags", 1u << 9},
+    // No identify bit: the cache configuration answer flags it (CacheCommands.cpp).
+    {"cacheChangeMap",     "dwExtraControllerFlags",   0},
     // Switches of the controller parameters and what they depend on.
     {"rightPhys",          "dwExtraControllerFlags",   1u << 4},
     {"latencyScheduler",   "dwEvenMoreControllerFlags", 1u << 30},

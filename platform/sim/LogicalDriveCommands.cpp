@@ -1,5 +1,6 @@
 // Logical-drive commands: identify, status, configuration (sense, set,
 // original) and the mirror pairs of a logical drive's drives.
+#include "platform/sim/ConfigurationWriteLimits.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
@@ -390,6 +391,9 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     ld.stripBlocks = static_cast<std::uint16_t>(read("wDistribution"));
     if (ld.stripBlocks == 0) {
         return Refuse("no strip size");
+    }
+    if (const char* why = ConfigurationLimitProblem(c, ld.dataDrives, level, ld.stripBlocks, in)) {
+        return Refuse(why);
     }
     // The size: the geometry, unless it overflowed into the 64-bit count.
     const std::uint64_t cylinders = read("logicalDriveParamTable.wMaxCylinders");

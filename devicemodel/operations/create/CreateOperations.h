@@ -9,6 +9,7 @@
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/create/WriteCreateArray.h"
 #include "devicemodel/operations/create/WriteCreateArrayAndR0.h"
+#include "devicemodel/operations/create/WriteClearConfiguration.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/operations/create/ReadSEPSettings.h"
 #include "devicemodel/operations/create/WriteSetSpareMode.h"
@@ -22,10 +23,6 @@ extern const OperationRow kWriteAutoConfigureStorage;
 class WriteAutoConfigureStorage : public StubVisit<Schema::VisitorArrayController>,
                                   public AnyDeviceStubOperation<kWriteAutoConfigureStorage>,
                                   public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteClearConfiguration;
-class WriteClearConfiguration : public StubVisit<Schema::VisitorArrayController>,
-                                public StubOperation<kWriteClearConfiguration> {};
 
 extern const OperationRow kWriteConfigureUnassignedPhysicalDrive;
 class WriteConfigureUnassignedPhysicalDrive : public StubVisit<Schema::VisitorArrayController>,
@@ -65,6 +62,11 @@ class WriteCreateCachingLogicalDrive : public StubDerived<WriteCreateLogicalDriv
                                        public StubVisit<Schema::VisitorLogicalDrive> {
 public:
     WriteCreateCachingLogicalDrive() { caching_ = true; }
+
+    // The caching creation's own checks and parameters are not part of this
+    // build: it keeps the stand-in's answer rather than run the visit it
+    // will share.
+    Core::OperationReturn visit(Schema::Array&) override { return NotBuiltResult(); }
 };
 
 } // namespace Operations

@@ -1,11 +1,492 @@
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 
+#include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/core/UndoRedoHistory.h"
+#include "devicemodel/operations/create/CacheVolumeBinding.h"
+#include "devicemodel/operations/create/ConfigurationFilters.h"
+#include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/operations/create/LogicalDriveConfigFill.h"
+#include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 #include "devicemodel/operations/create/VolumeCreationCapability.h"
+#include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
+#include "devicemodel/operations/create/VolumePlanning.h"
+#include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
+#include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
+#include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/BusRescanSwitch.h"
+#include "devicemodel/schema/DeviceSort.h"
+#include "devicemodel/schema/DiskLabels.h"
+#include "devicemodel/schema/LogicalDriveConfig.h"
 #include "devicemodel/structures/OwningController.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
+#include "devicemodel/sysmod/ControllerCommand.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
+#include "devicemodel/sysmod/LogicalDriveCommand.h"
 
 namespace Operations {
+
+namespace {
+
+using namespace Interface::SysMod;
+
+constexpr const char* kCreationConfig = "LOGICAL_DRIVE_CONFIG";
+constexpr const char* kPlaintext = "ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME";
+constexpr const char* kPassword = "ATTR_NAME_ENCRYPTION_PASSWORD";
+
+// Replaces the whole result, as the creation's own refusals do: the status
+// attributes of a command that failed before are dropped.
+void ReplaceWithFailure(Core::OperationReturn& result, const char* reason = nullptr)
+{
+    result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+    if (reason != nullptr)
+        result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", reason));
+}
+
+void RefuseArgument(Core::OperationReturn& result, const char* argument)
+{
+    Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", argument, result);
+}
+
+std::uint64_t CreationConfigField(const Schema::LogicalDriveConfigBuffer& buffer, const char* field)
+{
+    return Structures::ReadField(kCreationConfig, field, buffer.ByteSpan()).value_or(0);
+}
+
+void SetConfigBits(Schema::LogicalDriveConfigBuffer& buffer, const char* field, std::uint64_t bits)
+{
+    Structures::WriteField(kCreationConfig, field, buffer.ByteSpan(), CreationConfigField(buffer, field) | bits);
+}
+
+Common::shared_ptr<Core::Capability> FindParameterClass(const Core::Capability& node, const char* name)
+{
+    for (auto it = node.SubCapabilitiesBegin(); it != node.SubCapabilitiesEnd(); ++it) {
+        if ((*it)->HasAttributeWithValue("ATTR_NAME_ATTRIBUTE_NAME", name))
+            return *it;
+    }
+    return {};
+}
+
+// The instance of the class with that value; with an empty value, the one
+// marked default.
+Common::shared_ptr<Core::Capability> FindParameterInstance(const Core::Capability& parameter, const char* name,
+                                                  const std::string& value)
+{
+    for (auto it = parameter.SubCapabilitiesBegin(); it != parameter.SubCapabilitiesEnd(); ++it) {
+        if (value.empty() ? (*it)->HasAttributeWithValue("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE")
+                          : (*it)->HasAttributeWithValue(name, value))
+            return *it;
+    }
+    return {};
+}
+
+// The level, its parity groups, stripe and track geometry must be among
+// those the parameter tree offers for the array: the size calculations rely
+// on a level the drives can hold and a stripe the controller takes.
+bool CheckOfferedGeometry(const Core::Capability& tree, const Core::DeviceOperation& operation,
+                          Core::OperationReturn& result)
+{
+    if (!operation.HasArgument("ATTR_NAME_RAID")) {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_RAID", result);
+        return false;
+    }
+    Common::shared_ptr<Core::Capability> raid = FindParameterClass(tree, "ATTR_NAME_RAID");
+    Common::shared_ptr<Core::Capability> level =
+        raid ? FindParameterInstance(*raid, "ATTR_NAME_RAID", operation.GetArgument("ATTR_NAME_RAID"))
+             : Common::shared_ptr<Core::Capability>();
+    if (!level) {
+        RefuseArgument(result, "ATTR_NAME_RAID");
+        return false;
+    }
+    if (Common::shared_ptr<Core::Capability> groups = FindParameterClass(*level, "ATTR_NAME_PARITY_GROUP_COUNT")) {
+        level = FindParameterInstance(*groups, "ATTR_NAME_PARITY_GROUP_COUNT",
+                             operation.GetArgument("ATTR_NAME_PARITY_GROUP_COUNT"));
+        if (!level) {
+            RefuseArgument(result, "ATTR_NAME_PARITY_GROUP_COUNT");
+            return false;
+        }
+    }
+    if (!CheckStripeArgument(operation, false, result))
+        return false;
+    Common::shared_ptr<Core::Capability> stripes = FindParameterClass(*level, "ATTR_NAME_STRIPE_SIZE");
+    Common::shared_ptr<Core::Capability> stripe =
+        stripes ? FindParameterInstance(*stripes, "ATTR_NAME_STRIPE_SIZE", operation.GetArgument("ATTR_NAME_STRIPE_SIZE"))
+                : Common::shared_ptr<Core::Capability>();
+    if (!stripe) {
+        RefuseArgument(result, "ATTR_NAME_STRIPE_SIZE");
+        return false;
+    }
+    if (operation.HasArgument("ATTR_NAME_SECTORS")) {
+        Common::shared_ptr<Core::Capability> sectors = FindParameterClass(*stripe, "ATTR_NAME_SECTORS");
+        if (!sectors || !FindParameterInstance(*sectors, "ATTR_NAME_SECTORS", operation.GetArgument("ATTR_NAME_SECTORS"))) {
+            RefuseArgument(result, "ATTR_NAME_SECTORS");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// One run of the visit: the devices it works on, the configuration buffer
+// and what the steps hand on to each other.
+class LogicalDriveCreationRun {
+public:
+    LogicalDriveCreationRun(WriteCreateLogicalDrive& operation, Schema::Array& array)
+        : op_(operation), array_(array), arrayPtr_(array.GetSharedThis())
+    {
+    }
+
+    Core::OperationReturn Run();
+
+private:
+    bool ResolveControllers();
+    void LogInForPlaintextVolume();
+    bool CheckArgumentsBeforeWriting();
+    std::uint16_t FirstFreeVolumeNumber();
+    bool SenseFirstConfiguration();
+    bool CountExistingVolumes();
+    bool PlanVolumes();
+    void CreateVolumes();
+    bool CreateOneVolume(std::size_t index);
+    void BindCacheVolume();
+    void FillUndoRecord();
+    void MaintainTree();
+    void RecordUndo();
+
+    WriteCreateLogicalDrive& op_;
+    Schema::Array& array_;
+    Core::DevicePtr arrayPtr_;
+    Core::DevicePtr owner_;
+    Core::DevicePtr controller_;
+    Schema::ArrayController* arrayController_ = nullptr;
+    BMICDevice* transport_ = nullptr;
+    EncryptionSessionQueries* encryption_ = nullptr;
+    Core::OperationReturn result_{"ATTR_VALUE_STATUS_SUCCESS"};
+    std::unique_ptr<WriteCreateLogicalDrive> undo_;
+    bool cacheOperationsSupported_ = true;
+    bool openedSession_ = false;
+    bool plaintext_ = false;
+    bool firstOnController_ = false;
+    Core::DeviceList sortedDrives_;
+    std::vector<std::uint16_t> numbers_;
+    std::uint16_t existing_ = 0;
+    std::uint16_t count_ = 1;
+    std::uint16_t volume_ = 0;
+    std::unique_ptr<LogicalDriveMap> created_;
+    Schema::LogicalDriveConfigBuffer buffer_;
+};
+
+Core::OperationReturn LogicalDriveCreationRun::Run()
+{
+    op_.createdVolumes_.clear();
+    if (!ResolveControllers()) {
+        ReplaceWithFailure(result_);
+        return result_;
+    }
+    undo_ = std::make_unique<WriteCreateLogicalDrive>();
+    cacheOperationsSupported_ = !controller_->HasAttributeWithValue("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED",
+                                                                    "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE");
+    LogInForPlaintextVolume();
+    if (result_.IsSuccess() && CheckArgumentsBeforeWriting() && SenseFirstConfiguration() && CountExistingVolumes() &&
+        PlanVolumes()) {
+        CreateVolumes();
+        if (result_.IsSuccess() && op_.caching_)
+            BindCacheVolume();
+        if (result_.IsSuccess()) {
+            FillUndoRecord();
+            MaintainTree();
+        }
+    }
+    if (openedSession_)
+        encryption_->EndSession(*controller_);
+    RecordUndo();
+    return result_;
+}
+
+bool LogicalDriveCreationRun::ResolveControllers()
+{
+    owner_ = Core::FindOwningController(arrayPtr_);
+    if (!owner_)
+        return false;
+    Core::DeviceFinder finder(owner_);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    controller_ = finder.FindFirst(Core::DeviceFinder::Subtree);
+    arrayController_ = dynamic_cast<Schema::ArrayController*>(controller_.get());
+    transport_ = dynamic_cast<BMICDevice*>(&array_);
+    encryption_ = op_.encryption_.get();
+    return arrayController_ != nullptr && transport_ != nullptr;
+}
+
+// A plaintext volume on a controller that encrypts needs a login whose role
+// may create one: the open session's, or one made now with the password
+// given; without either the password is asked for.
+void LogicalDriveCreationRun::LogInForPlaintextVolume()
+{
+    plaintext_ = op_.HasArgumentWithValue(kPlaintext, "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE") &&
+                 controller_->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE") &&
+                 controller_->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED",
+                                                    "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE");
+    if (!plaintext_)
+        return;
+    if (encryption_->HasActiveSession(*controller_) && encryption_->MayCreatePlaintextVolumes(*controller_))
+        return;
+    if (op_.HasArgument(kPassword)) {
+        const int role = !op_.HasArgument("ATTR_NAME_ENCRYPTION_MYROLE") ||
+                                 op_.HasArgumentWithValue("ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO")
+                             ? 0
+                             : 1;
+        openedSession_ = encryption_->VerifyPassword(*controller_, role, op_.GetArgument(kPassword));
+        if (!openedSession_)
+            ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
+        return;
+    }
+    if (encryption_->HasSessionCredentials(*controller_) && !encryption_->HasActiveSession(*controller_)) {
+        ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
+        return;
+    }
+    Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kPassword, result_);
+}
+
+bool LogicalDriveCreationRun::CheckArgumentsBeforeWriting()
+{
+    if (!op_.caching_) {
+        Common::shared_ptr<Core::Capability> tree = op_.GetCapability(arrayPtr_);
+        return tree && CheckOfferedGeometry(*tree, op_, result_);
+    }
+    // The binding's own arguments and size, checked now so that a refused
+    // binding leaves no cache volume behind.
+    BuildCacheCreateRequest(*owner_, op_, 0, result_);
+    return result_.IsSuccess();
+}
+
+std::uint16_t LogicalDriveCreationRun::FirstFreeVolumeNumber()
+{
+    sortedDrives_ = FindLogicalDrives(controller_);
+    Core::DeviceIterator first = sortedDrives_.Begin();
+    Core::DeviceIterator end = sortedDrives_.End();
+    Schema::SortDevicesByNumericAttribute32(first, end, Schema::MakeAttributeSortKey("ATTR_NAME_DRIVE_NUMBER", 0));
+    std::uint32_t counter = 0;
+    for (const Core::DevicePtr& drive : sortedDrives_) {
+        if (drive->HasAttribute("ATTR_NAME_DRIVE_NUMBER") &&
+            drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER") != std::to_string(counter))
+            break;
+        ++counter;
+    }
+    return static_cast<std::uint16_t>(counter);
+}
+
+bool LogicalDriveCreationRun::SenseFirstConfiguration()
+{
+    volume_ = FirstFreeVolumeNumber();
+    created_ = std::make_unique<LogicalDriveMap>(array_.GetLogicalDriveMap());
+    created_->Clear();
+    created_->SetDrive(volume_);
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(volume_);
+    if (!ExecuteBmicAndReportFailure(sense, transport_, result_) || !result_.IsSuccess())
+        return false;
+    buffer_ = sense.Data();
+    if (CreationConfigField(buffer_, "wAssignedDrives") != 0) {
+        ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES");
+        return false;
+    }
+    return FillLogicalDriveConfig(buffer_, array_, *arrayController_, op_, op_.caching_, result_) &&
+           result_.IsSuccess();
+}
+
+bool LogicalDriveCreationRun::CountExistingVolumes()
+{
+    SenseControllerCommand<IdentifyControllerTrait> identify(0);
+    if (!ExecuteBmicAndReportFailure(identify, transport_, result_) || !result_.IsSuccess())
+        return false;
+    const auto bytes = identify.Data().ByteSpan();
+    std::uint64_t configured = Structures::ReadField("IDENTIFY_CONTROLLER", "bConfiguredLogicalDrives", bytes).value_or(0);
+    if (configured == 255)
+        configured = Structures::ReadField("IDENTIFY_CONTROLLER", "wExtendedLogicalUnitCount", bytes).value_or(0);
+    existing_ = static_cast<std::uint16_t>(configured);
+    firstOnController_ = configured == 0;
+    return true;
+}
+
+bool LogicalDriveCreationRun::PlanVolumes()
+{
+    const std::uint64_t maximum =
+        ComputeMaxVolumeBlocks(array_, *controller_, op_.GetArgument("ATTR_NAME_RAID"), op_, op_.caching_);
+    count_ = 1;
+    if (!PlanVolumeSizes(buffer_, *controller_, op_, count_, existing_, maximum, result_))
+        return false;
+    if (op_.caching_)
+        SetConfigBits(buffer_, "bLogicalDriveProperty", 0x04);
+    if (IsAcceleratedIoPathArray(array_))
+        SetConfigBits(buffer_, "bMoreUnitFlags", 0x08);
+    numbers_ = count_ > 1 ? ListFreeLogicalDriveNumbers(sortedDrives_, count_) : std::vector<std::uint16_t>{volume_};
+    if (count_ > 1 && ParityInitializationRequested(buffer_) &&
+        !controller_->HasAttributeWithValue("ATTR_NAME_ENHANCED_RPI_SUPPORTED", "ATTR_VALUE_ENHANCED_RPI_SUPPORTED_TRUE"))
+        Structures::WriteField(kCreationConfig, "bFastParityInitialization", buffer_.ByteSpan(), 0);
+    if (OverprovisioningApplies(array_, *controller_) &&
+        op_.HasArgument("ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED")) {
+        const bool on = op_.HasArgumentWithValue("ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED",
+                                                 "ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE");
+        const std::uint64_t flags = CreationConfigField(buffer_, "bFastParityInitialization");
+        Structures::WriteField(kCreationConfig, "bFastParityInitialization", buffer_.ByteSpan(),
+                               on ? (flags | 0x02) : (flags & ~std::uint64_t{0x02}));
+    }
+    return true;
+}
+
+void LogicalDriveCreationRun::CreateVolumes()
+{
+    for (std::size_t index = 0; index < numbers_.size() && result_.IsSuccess(); ++index) {
+        if (!CreateOneVolume(index))
+            break;
+    }
+    if (result_.IsSuccess() || op_.createdVolumes_.empty())
+        return;
+    // The volumes written so far stay: name the last and show them.
+    result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(op_.createdVolumes_.back())));
+    LogicalReenumeratePredicate logical;
+    owner_->Reenumerate(logical);
+}
+
+bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
+{
+    volume_ = numbers_[index];
+    Structures::WriteField(kCreationConfig, "dwSignature", buffer_.ByteSpan(), Schema::MakePackedTimeStamp(volume_));
+    Schema::PrepareLogicalDriveConfig(controller_, *transport_, buffer_);
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(*buffer_, volume_);
+    set.Data() = buffer_;
+    if (!ExecuteBmicAndReportFailure(set, transport_, result_)) {
+        ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR");
+        return false;
+    }
+    op_.createdVolumes_.push_back(volume_);
+    if (result_.IsSuccess() && plaintext_)
+        encryption_->DisableOnLogicalDrive(*controller_, volume_, result_);
+    if (cacheOperationsSupported_)
+        ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, result_);
+    LabelLogicalDrive(array_, op_, volume_, result_);
+
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(volume_);
+    if (!result_.IsSuccess() || !ExecuteBmicAndReportFailure(sense, transport_, result_)) {
+        ReplaceWithFailure(result_);
+        return false;
+    }
+    if (!ParityInitializationRequested(buffer_) && !op_.caching_)
+        Schema::StampMbrDiskSignature(arrayPtr_, volume_, false, sense.Data());
+    if (index + 1 == numbers_.size())
+        return true;
+    std::uint64_t offset = 0;
+    std::uint64_t blocksPerDrive = 0;
+    Schema::GetDataOffsetAndBlocksPerDrive(arrayPtr_, sense.Data(), offset, blocksPerDrive);
+    offset += blocksPerDrive;
+    created_->SetDrive(numbers_[index + 1]);
+    const auto alignment = static_cast<std::uint32_t>(
+        Common::StringToUInt64(array_.GetValueFor("ATTR_NAME_ALIGNMENT_SIZE")));
+    if (!VolumeFitsOnArray(array_, offset, blocksPerDrive, alignment) ||
+        !Schema::SetDataOffset(arrayPtr_, buffer_, offset)) {
+        ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED");
+        return false;
+    }
+    return true;
+}
+
+void LogicalDriveCreationRun::BindCacheVolume()
+{
+    std::uint16_t primary = op_.cachedDriveNumber_;
+    if (op_.cachedDriveNamedByArgument_) {
+        Core::OperationReturn named("ATTR_VALUE_STATUS_SUCCESS");
+        if (!FindNamedPrimaryVolume(*controller_, op_, primary, named)) {
+            result_ = named;
+            return;
+        }
+    }
+    if (!cacheOperationsSupported_ || CreateCachingLun(op_, array_, primary, volume_, result_))
+        return;
+    ReplaceWithFailure(result_);
+    // Withdraw the cache volume that has nothing to cache.
+    Core::OperationReturn withdrawal("ATTR_VALUE_STATUS_SUCCESS");
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(volume_);
+    if (ExecuteBmicAndReportFailure(sense, transport_, withdrawal) && withdrawal.IsSuccess()) {
+        Schema::LogicalDriveConfigBuffer empty = sense.Data();
+        Structures::WriteField(kCreationConfig, "wAssignedDrives", empty.ByteSpan(), 0);
+        SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> clear(*empty, volume_);
+        clear.Data() = empty;
+        ExecuteBmicAndReportFailure(clear, transport_, withdrawal);
+    }
+    if (withdrawal.IsSuccess()) {
+        array_.RemoveLogicalDrive(volume_);
+        op_.createdVolumes_.pop_back();
+    } else {
+        // The volume stays on the controller: say which one.
+        result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(volume_)));
+    }
+}
+
+void LogicalDriveCreationRun::FillUndoRecord()
+{
+    LogicalDriveRecord& record = undo_->GetRecord();
+    record.ownerId = controller_->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    record.lookupIds[0] = record.ownerId;
+    record.lookupIds[1] = array_.GetValueFor("ATTR_NAME_UNIQUE_ID");
+    record.driveNumber = volume_;
+    // What was written, so that a redo makes the same volumes.
+    record.volumeVisible = (CreationConfigField(buffer_, "bBIOSDisableFlag") & 0x02) != 0 ? "ATTR_VALUE_VOLUME_VISIBLE_FALSE"
+                                                                                   : "ATTR_VALUE_VOLUME_VISIBLE_TRUE";
+    record.raid = op_.GetArgument("ATTR_NAME_RAID");
+    record.stripeSize = std::to_string(CreationConfigField(buffer_, "wDistribution"));
+    record.sectors = std::to_string(CreationConfigField(buffer_, "logicalDriveParamTable.bSectorsPerTrack"));
+    record.useableBlocks = op_.GetArgument("ATTR_NAME_USEABLE_BLOCKS");
+    record.arrayAccelerator = op_.HasArgument("ATTR_NAME_ARRAY_ACCELERATOR")
+                                  ? op_.GetArgument("ATTR_NAME_ARRAY_ACCELERATOR")
+                                  : std::string("ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+    undo_->createdVolumes_ = op_.createdVolumes_;
+    undo_->redoVolumeCount_ = std::to_string(count_);
+    undo_->redoSizeModifier_ = op_.GetArgument("ATTR_NAME_USEABLE_BLOCKS_MODIFIER");
+    result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(volume_)));
+}
+
+void LogicalDriveCreationRun::MaintainTree()
+{
+    if (firstOnController_) {
+        // The controller has just become configured: its settings take their
+        // defaults. Their result is kept apart so that a failure there still
+        // names the volume that now exists.
+        Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
+        LogicalReenumeratePredicate logical;
+        if (owner_->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
+                                          "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED")) {
+            owner_->Refresh();
+            ReapplyControllerSettings(settings, owner_, false);
+            owner_->Reenumerate(logical);
+        } else {
+            owner_->Reenumerate(logical);
+            ReapplyControllerSettings(settings, owner_, false);
+        }
+        if (!settings.IsSuccess()) {
+            const std::string number = result_.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
+            result_ = settings;
+            result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", number));
+        }
+    }
+    if (Schema::IsBusRescanEnabled() && (!firstOnController_ || !Schema::IsDiscoveryBusRescanEnabled()))
+        Schema::RescanControllerBus(owner_);
+    if (!firstOnController_ && op_.HasArgumentWithValue("ATTR_NAME_AUTO_REENUMERATE", "YES"))
+        AddCreatedLogicalDrivesToTree(array_, *created_);
+    if (controller_->IsAttributeTrue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED"))
+        ClearBootVolumesOfArrayDrives(*controller_, array_);
+}
+
+void LogicalDriveCreationRun::RecordUndo()
+{
+    if (!result_.IsSuccess() || !undo_ ||
+        op_.HasArgumentWithValue("ATTR_NAME_SKIP_UNDO", "ATTR_VALUE_SKIP_UNDO_TRUE"))
+        return;
+    UndoRedoHistory::Push(owner_->GetValueFor("ATTR_NAME_UNIQUE_ID"), std::move(undo_));
+}
+
+WriteCreateLogicalDrive::WriteCreateLogicalDrive() : encryption_(std::make_shared<NoEncryptionSession>()) {}
 
 Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::GetCapability(Common::shared_ptr<Core::Device> device)
 {
@@ -18,8 +499,61 @@ Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::GetCapability(Comm
     Core::DevicePtr controller = finder.FindFirst(Core::DeviceFinder::Subtree);
     if (!controller)
         return Common::shared_ptr<Core::Capability>(new Core::Capability);
-    NoEncryptionSession encryption;
-    return BuildVolumeCreationCapability(*array, *controller, FindControllerRaidClass(owner), encryption);
+    return BuildVolumeCreationCapability(*array, *controller, FindControllerRaidClass(owner), *encryption_);
+}
+
+Common::shared_ptr<Core::Filter> WriteCreateLogicalDrive::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new FilterCreateLogicalDrive(false, false));
+}
+
+Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array)
+{
+    LogicalDriveCreationRun run(*this, array);
+    return run.Run();
+}
+
+void WriteCreateLogicalDrive::SetEncryptionSession(std::shared_ptr<EncryptionSessionQueries> session)
+{
+    encryption_ = session ? std::move(session) : std::make_shared<NoEncryptionSession>();
+}
+
+bool WriteCreateLogicalDrive::Undo()
+{
+    bool all = !createdVolumes_.empty();
+    for (auto it = createdVolumes_.rbegin(); it != createdVolumes_.rend(); ++it) {
+        record_.driveNumber = *it;
+        all = DeleteRecordedDrive() && all;
+    }
+    if (!createdVolumes_.empty())
+        record_.driveNumber = createdVolumes_.back();
+    return all;
+}
+
+bool WriteCreateLogicalDrive::Redo()
+{
+    // The run's count and size mode go with the recorded arguments: the
+    // re-creation takes the arguments the array's operation already holds.
+    const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
+    Core::DeviceFinder arrays(controller);
+    arrays.AddCriterion(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]));
+    Core::DevicePtr array = controller ? arrays.FindFirst(Core::DeviceFinder::Subtree) : Core::DevicePtr();
+    Core::DeviceOperationPtr create = array ? array->GetOperation(GetOperationName()) : Core::DeviceOperationPtr();
+    auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
+    if (creation == nullptr)
+        return false;
+    create->ClearArguments();
+    create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_VOLUMES_TO_CREATE", redoVolumeCount_);
+    if (!redoSizeModifier_.empty())
+        create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_USEABLE_BLOCKS_MODIFIER", redoSizeModifier_);
+    if (!CreateRecordedDrive()) {
+        create->ClearArguments();
+        return false;
+    }
+    createdVolumes_ = creation->GetCreatedVolumes();
+    if (!createdVolumes_.empty())
+        record_.driveNumber = createdVolumes_.back();
+    return true;
 }
 
 std::string WriteCreateLogicalDrive::GetDescription()

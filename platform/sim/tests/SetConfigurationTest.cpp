@@ -17,7 +17,9 @@ const char* kTwoControllers = R"({
     {"id": "small", "controller": {"model": "MARROK", "ports": [{"name": "1I"}],
       "physicalDrives": [
         {"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100}, {"index": 2, "sizeGiB": 100},
-        {"index": 3, "sizeGiB": 100}, {"index": 4, "sizeGiB": 100}, {"index": 5, "sizeGiB": 100, "failed": true}],
+        {"index": 3, "sizeGiB": 100}, {"index": 4, "sizeGiB": 100},
+        {"index": 5, "sizeGiB": 100, "ssd": true}, {"index": 6, "sizeGiB": 100, "interface": "SATA"},
+        {"index": 7, "sizeGiB": 100, "failed": true}],
       "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 0, "raid": "1", "sizeGiB": 40}]}]}},
     {"id": "large", "controller": {"model": "LORDRIFT", "maxLogicalDrives": 64, "maxPhysicalDrives": 256,
       "ports": [{"name": "1I"}],
@@ -144,6 +146,7 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         std::uint16_t number;
         std::uint16_t assigned;  // 0: the drive count
         std::uint64_t dataOffset = 0;  // beyond 32 bits: in the 64-bit field
+        std::uint16_t strip = 0;       // 0: DescribeRaid5's
         std::vector<std::uint32_t> spares = {};
     };
     const Case cases[] = {
@@ -153,7 +156,10 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         {"no such drive", {2, 3, 9}, 10 * kGiB, 3, 0},
         {"count and map disagree", {2, 3, 4}, 10 * kGiB, 3, 4},
         {"data offset wrapping around", {2, 3, 4}, 10 * kGiB, 3, 0, ~0ull - 1000},
-        {"a failed drive as spare", {2, 3, 4}, 10 * kGiB, 3, 0, 0, {5}},
+        {"a failed drive as spare", {2, 3, 4}, 10 * kGiB, 3, 0, 0, 0, {7}},
+        {"hard disks and an SSD", {2, 3, 5}, 10 * kGiB, 3, 0},
+        {"SAS and SATA drives", {2, 3, 6}, 10 * kGiB, 3, 0},
+        {"strip beyond the RAID 5 maximum", {2, 3, 4}, 10 * kGiB, 3, 0, 0, 2048},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
@@ -169,6 +175,9 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
         for (auto n : test.spares) {
             c.at(114 + n / 8) |= static_cast<std::uint8_t>(1u << (n % 8));  // pbBigSpareAssignmentMap
         }
+        if (test.strip != 0) {
+            PutLittle(c, 50, 2, test.strip);
+        }
         const CissAnswer answer = SendBmic(path, 0x51, kOut, 0, test.number, c);
         ASSERT_TRUE(answer.sent);
         EXPECT_EQ(answer.commandStatus, 4);
@@ -180,6 +189,12 @@ TEST_F(SetConfigurationTest, ImpossibleConfigurationsAreRefusedAndChangeNothing)
     EXPECT_EQ(SendBmic(path, 0x51, kOut, 0, 40, free).commandStatus, 4);
     EXPECT_EQ(ReadBmic(path, 0x11, 512).data[0], 1);
     EXPECT_FALSE(std::filesystem::exists(scope->machine().StateFile()));
+
+    // The mix flag (byte 131) lets drives of both kinds make one volume.
+    std::vector<std::uint8_t> mixed = free;
+    DescribeRaid5(mixed, false, {2, 3, 5}, 10 * kGiB, 0);
+    mixed[131] = 1;
+    EXPECT_EQ(SendBmic(path, 0x51, kOut, 0, 3, mixed).commandStatus, 0);
 }
 
 // A caching pairing written with a logical drive is kept on both ends and

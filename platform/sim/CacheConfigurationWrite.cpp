@@ -1,0 +1,158 @@
+#include "platform/sim/CacheConfigurationWrite.h"
+
+#include "platform/sim/StructureBlock.h"
+
+#include "devicemodel/structures/StructureFieldAccess.h"
+
+#include <algorithm>
+
+namespace Sim {
+
+namespace {
+
+constexpr const char* kCacheStatus = "CACHE_CONFIG_STATUS";
+constexpr const char* kCacheCreate = "LU_CACHE_CREATE";
+constexpr std::uint64_t kMaximumCommands = 64;
+
+ControllerReply Refuse()
+{
+    return ControllerReply::Invalid(0x26, 0x02);  // parameter value invalid
+}
+
+// The logical-drive map the controller's limit places: the double word at
+// the field, or the extended map the offset field names. An empty span when
+// it does not lie within the data.
+std::span<const std::uint8_t> LogicalMap(std::span<const std::uint8_t> data, const ArrayController& c,
+                                         const char* structure, const char* field32, const char* offsetField)
+{
+    if (!c.ExtendedLogicalMaps()) {
+        auto bytes = Structures::FieldBytes(structure, field32, data);
+        return bytes ? *bytes : std::span<const std::uint8_t>();
+    }
+    const auto offset = Structures::ReadField(structure, offsetField, data);
+    const std::size_t size = LogicalMapBytes(c);
+    if (!offset || *offset == 0 || *offset > data.size() || size > data.size() - *offset) {
+        return {};
+    }
+    return data.subspan(static_cast<std::size_t>(*offset), size);
+}
+
+std::uint64_t Read(std::span<const std::uint8_t> data, const char* structure, const char* field)
+{
+    return Structures::ReadField(structure, field, data).value_or(0);
+}
+
+bool HasFeature(const ArrayController& c, const char* feature)
+{
+    return std::find(c.features.begin(), c.features.end(), feature) != c.features.end();
+}
+
+// The available memory for caching, as the caching memory sense reports it.
+std::uint64_t CachingMemoryBytes(const ArrayController& c)
+{
+    const std::uint64_t bytes = std::uint64_t(c.cache.boardPresent ? c.cache.totalMemoryMiB : 0) << 20;
+    return std::min<std::uint64_t>(bytes / 8, 0xFFFFFFFFull);
+}
+
+// Bytes 273-280 (algorithm, policy, line, command limits) and 288-299
+// (algorithm details) of the configuration answer both ends of the pairing.
+void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request)
+{
+    StructureBlock config("LOGICAL_DRIVE_CONFIG", ld.storedConfig);
+    config.Bytes().resize(config.FixedSize());
+    config.Set("bLUCacheCachingAlgorithm", Read(request, kCacheCreate, "bCachingAlgorithm"));
+    config.Set("bLUCacheWritePolicy", Read(request, kCacheCreate, "bWritePolicy"));
+    config.Set("dwCacheLineSizeBlocks", Read(request, kCacheCreate, "dwCacheLineSizeBlocks"));
+    config.Set("bLUMaxWriteCmds", Read(request, kCacheCreate, "bMaxWriteCommands"));
+    config.Set("bLUMaxReadCmds", Read(request, kCacheCreate, "bMaxReadCommands"));
+    auto details = config.Field("bLUCacheAlgorithmDetails");
+    std::fill(details.begin(), details.end(), std::uint8_t{0});
+    if (!details.empty()) {
+        details[0] = static_cast<std::uint8_t>(Read(request, kCacheCreate, "bWarmDepth"));
+    }
+    ld.storedConfig = config.Bytes();
+}
+
+} // namespace
+
+bool UsesCacheChangeMap(const ArrayController& controller)
+{
+    return HasFeature(controller, "cacheChangeMap");
+}
+
+ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std::uint8_t> data)
+{
+    StructureBlock fixed(kCacheStatus);
+    if (data.size() < fixed.FixedSize()) {
+        return ControllerReply::Invalid(0x26);
+    }
+    const std::uint64_t total = c.cache.boardPresent ? c.cache.totalMemoryMiB : 0;
+    const std::uint64_t read = Read(data, kCacheStatus, "wReadCacheSize");
+    const std::uint64_t write = Read(data, kCacheStatus, "wWriteCacheSize");
+    if (read + write > total) {
+        return Refuse();
+    }
+    const std::span<const std::uint8_t> map =
+        LogicalMap(data, c, kCacheStatus, "dwCacheDisabledMap", "wOffsetToExtendedCacheDisabledMap");
+    const bool allDisabled = Read(data, kCacheStatus, "bDisableFlag") != 0;
+    const bool changeMap = UsesCacheChangeMap(c);
+    for (LogicalDrive& ld : c.logicalDrives) {
+        const bool bit = ld.number < map.size() * 8 && MapBit(map, ld.number);
+        if (changeMap) {
+            ld.cacheEnabled = ld.cacheEnabled || bit;
+        } else {
+            ld.cacheEnabled = !allDisabled && !bit;
+        }
+    }
+    if (total != 0 && read + write != 0) {
+        c.cache.readPercent = static_cast<std::uint8_t>(read * 100 / (read + write));
+        c.cache.writePercent = static_cast<std::uint8_t>(100 - c.cache.readPercent);
+    }
+    return ControllerReply::Done(true);
+}
+
+ControllerReply PairCacheVolume(ArrayController& c, std::uint16_t cacheVolume, std::span<const std::uint8_t> data)
+{
+    StructureBlock fixed(kCacheCreate);
+    if (data.size() < fixed.FixedSize()) {
+        return ControllerReply::Invalid(0x26);
+    }
+    if (!HasFeature(c, "ssdCaching")) {
+        return ControllerReply::Invalid(0x20);  // no SSD caching on this controller
+    }
+    const auto primaryNumber = static_cast<std::uint16_t>(Read(data, kCacheCreate, "wPrimaryLUN"));
+    LogicalDrive* cache = c.FindLogicalDrive(cacheVolume);
+    LogicalDrive* primary = c.FindLogicalDrive(primaryNumber);
+    if (cache == nullptr || primary == nullptr || cache == primary || cache->cachingRole != CachingRole::None ||
+        primary->cachingRole != CachingRole::None) {
+        return ControllerReply::Invalid(0x24);
+    }
+    for (auto index : cache->dataDrives) {
+        if (!c.FindDrive(index)->ssd) {
+            return Refuse();
+        }
+    }
+    const std::uint64_t algorithm = Read(data, kCacheCreate, "bCachingAlgorithm");
+    const std::uint64_t policy = Read(data, kCacheCreate, "bWritePolicy");
+    const std::uint64_t line = Read(data, kCacheCreate, "dwCacheLineSizeBlocks");
+    if (algorithm < 1 || algorithm > 4 || policy < 1 || policy > 3 || line < 32 || line > 512 ||
+        Read(data, kCacheCreate, "bMaxWriteCommands") > kMaximumCommands ||
+        Read(data, kCacheCreate, "bMaxReadCommands") > kMaximumCommands) {
+        return Refuse();
+    }
+    if (cache->blocks > 2 * CachingMemoryBytes(c)) {
+        return Refuse();
+    }
+    cache->cachingRole = CachingRole::CacheVolume;
+    cache->cachingPartner = primaryNumber;
+    primary->cachingRole = CachingRole::PrimaryVolume;
+    primary->cachingPartner = cacheVolume;
+    for (LogicalDrive* ld : {cache, primary}) {
+        ld->cacheWritePolicy = static_cast<std::uint8_t>(policy);
+        ld->cacheLineBlocks = static_cast<std::uint32_t>(line);
+        StorePairingBytes(*ld, data);
+    }
+    return ControllerReply::Done(true);
+}
+
+} // namespace Sim
