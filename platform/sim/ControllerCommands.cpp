@@ -93,6 +93,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddMaintenanceHandlers(t);
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
+        AddFirmwareHandlers(t);
         AddTransformationHandlers(t);
         return t;
     }();

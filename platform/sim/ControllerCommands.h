@@ -81,6 +81,7 @@ void AddEventHandlers(ControllerHandlerTable& table);
 void AddMaintenanceHandlers(ControllerHandlerTable& table);
 void AddPerformanceMonitorHandlers(ControllerHandlerTable& table);
 void AddDebugLogHandlers(ControllerHandlerTable& table);
+void AddFirmwareHandlers(ControllerHandlerTable& table);
 
 // SCSI commands addressed to the controller itself (LUN address 0): the
 // reports of physical and logical LUNs and INQUIRY.

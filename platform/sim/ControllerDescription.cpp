@@ -11,6 +11,7 @@
 #include "platform/sim/DriveStatusDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DebugLog.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/PerformanceMonitor.h"
@@ -535,7 +536,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
                         "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits",
-                        "transformation"});
+                        "transformation", "firmware"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -637,6 +638,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadTransformationProgress(c, path, controller);
     ReadPerformanceMonitor(c, path, controller);
     ReadDebugLogs(c, path, controller);
+    ReadControllerFirmware(c, path, controller);
     return controller;
 }
 
@@ -804,6 +806,7 @@ json WriteControllerDescription(const ArrayController& controller)
     WriteTransformationProgress(controller, c);
     WritePerformanceMonitor(controller, c);
     WriteDebugLogs(controller, c);
+    WriteControllerFirmware(controller, c);
     return c;
 }
 

@@ -12,7 +12,7 @@ namespace Sim {
 
 namespace {
 
-constexpr std::uint64_t kFileTimePerSecond = 10000000;
+constexpr std::uint64_t kSampleFileTimePerSecond = 10000000;
 constexpr std::uint32_t kResetCounters = 0x100;
 constexpr std::uint32_t kRawCounts = 0x200;
 constexpr std::size_t kMinimumStructure = 5464;
@@ -25,7 +25,7 @@ std::uint64_t MonitoredSeconds(const PerformanceMonitor& pm)
     if (!pm.running)
         return pm.countedSeconds;
     const std::uint64_t now = Common::GetClock().GetSystemTimeAsFileTime();
-    return pm.countedSeconds + (now > pm.startedAt ? (now - pm.startedAt) / kFileTimePerSecond : 0);
+    return pm.countedSeconds + (now > pm.startedAt ? (now - pm.startedAt) / kSampleFileTimePerSecond : 0);
 }
 
 struct SampleLayout {
