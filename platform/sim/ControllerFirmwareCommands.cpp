@@ -24,10 +24,13 @@ constexpr std::uint32_t kTofuParameter = 2;
 constexpr std::uint16_t kFailedImageLockup = 0x00F7;
 constexpr const char* kVarrow = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW";
 
-// An image the controller cannot use: COMMAND SEQUENCE ERROR.
+// An image the controller cannot use: COMMAND SEQUENCE ERROR, under the
+// command status a refused flash carries.
 ControllerReply FlashRefused()
 {
-    return ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+    ControllerReply reply = ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+    reply.commandStatus = 255;
+    return reply;
 }
 
 std::string FamilyOf(const ArrayController& c)

@@ -60,13 +60,15 @@ std::vector<std::uint8_t> OfferedIdentifiers(Core::Device& controller, bool writ
     return identifiers;
 }
 
-// The identifier argument, when it is one the controller offers; else the
-// result names it as invalid. Only its low 8 bits count.
+// The identifier argument, when the controller has an NVRAM there (bays on
+// its bus, or the family's own, which a read may name though the read's
+// tree offers only the bays); else the result names it as invalid. Only its
+// low 8 bits count.
 std::optional<std::uint8_t> OfferedIdentifier(const Core::DeviceOperation& operation, Core::Device& controller,
-                                              bool write, Core::OperationReturn& result)
+                                              Core::OperationReturn& result)
 {
     const auto identifier = static_cast<std::uint8_t>(Common::StringToInt8(operation.GetArgument(kI2cId)));
-    const std::vector<std::uint8_t> offered = OfferedIdentifiers(controller, write);
+    const std::vector<std::uint8_t> offered = OfferedIdentifiers(controller, true);
     if (std::find(offered.begin(), offered.end(), identifier) == offered.end()) {
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kI2cId, result);
         return std::nullopt;
@@ -163,7 +165,7 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     const auto image = HeldImage(*this, kNVRAMSize, result);
     if (!image)
         return result;
-    const auto identifier = OfferedIdentifier(*this, controller, true, result);
+    const auto identifier = OfferedIdentifier(*this, controller, result);
     if (!identifier)
         return result;
 
@@ -197,6 +199,11 @@ Common::shared_ptr<Core::Filter> WriteFlashNVRAM::pFilterImpl() const
     return Common::shared_ptr<Core::Filter>(new WriteFlashNVRAMFilter);
 }
 
+Common::shared_ptr<Core::Capability> ReadNVRAM::GetCapability(Core::DevicePtr device)
+{
+    return device ? ReadNVRAMCapability(*device) : Unavailable(kNotFound);
+}
+
 Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
@@ -205,7 +212,7 @@ Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller)
             Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", name, result);
     if (!result.IsSuccess())
         return result;
-    const auto identifier = OfferedIdentifier(*this, controller, false, result);
+    const auto identifier = OfferedIdentifier(*this, controller, result);
     if (!identifier)
         return result;
     SysMod::SenseControllerCommand<SysMod::NVRAMPassThroughTrait> read(PassThroughParameter(*identifier, false),

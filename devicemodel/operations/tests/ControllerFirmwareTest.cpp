@@ -19,7 +19,7 @@
 namespace Operations::Test {
 namespace {
 
-using Arguments = std::vector<std::pair<std::string, Core::AttributeValue>>;
+using FirmwareArguments = std::vector<std::pair<std::string, Core::AttributeValue>>;
 
 std::vector<std::uint8_t> ControllerImage(const std::string& model, const std::string& revision,
                                           std::size_t totalLength)
@@ -39,7 +39,7 @@ protected:
     }
 
     static Core::OperationReturn Run(const Core::DevicePtr& device, Core::DeviceOperation* operation,
-                                     const Arguments& arguments)
+                                     const FirmwareArguments& arguments)
     {
         Common::shared_ptr<Core::DeviceOperation> owned(operation);
         for (const auto& [name, value] : arguments)
@@ -193,7 +193,7 @@ TEST_F(ControllerFirmware, NVRAMIsWrittenVerifiedAndReadBack)
     for (std::size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<std::uint8_t>(i ^ 0x5A);
     Operations::ImageBuffer holder{image.data(), image.size()};
-    const Arguments write = {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder)},
+    const FirmwareArguments write = {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder)},
                              {"ATTR_NAME_BUFFER_SIZE", "256"},
                              {"ATTR_NAME_BMIC_I2C_ID", "8"}};
     const auto written = Run(Controller("2"), new WriteFlashNVRAM, write);
@@ -211,7 +211,7 @@ TEST_F(ControllerFirmware, NVRAMIsWrittenVerifiedAndReadBack)
 
     // An identifier the controller does not offer is refused unsent.
     sim_->machine().Log().Clear();
-    Arguments other = write;
+    FirmwareArguments other = write;
     other.back().second = "6";
     const auto refused = Run(Controller("2"), new WriteFlashNVRAM, other);
     EXPECT_EQ(refused.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_BMIC_I2C_ID");
@@ -221,7 +221,7 @@ TEST_F(ControllerFirmware, NVRAMIsWrittenVerifiedAndReadBack)
 TEST_F(ControllerFirmware, BackgroundActivityPausesWithTheHotplugFlag)
 {
     const struct {
-        Arguments arguments;
+        FirmwareArguments arguments;
         std::uint8_t opcode;
         std::uint32_t parameter;
     } cases[] = {
