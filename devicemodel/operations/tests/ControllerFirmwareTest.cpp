@@ -6,6 +6,7 @@
 #include "devicemodel/operations/flash/RomImageOperations.h"
 #include "devicemodel/operations/flash/WriteBackgroundActivity.h"
 #include "devicemodel/operations/flash/WriteFlashArrayControllerFirmware.h"
+#include "devicemodel/operations/flash/WriteFlashFBWC.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/SimulatedMachine.h"
@@ -241,6 +242,32 @@ TEST_F(ControllerFirmware, BackgroundActivityPausesWithTheHotplugFlag)
                              {{"ATTR_NAME_BACKGROUND_ACTIVITY_STATE", "ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_PAUSED"}});
     EXPECT_EQ(unknown.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
     EXPECT_TRUE(Commands("slot1").empty());
+}
+
+TEST_F(ControllerFirmware, CacheModuleTakesItsImageInOneCommand)
+{
+    OpenMachine((std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string());
+    sim_->machine().Log().Clear();
+    const auto image = Sim::MakeFirmwareImage({Sim::FirmwareTarget::CacheModule, "FBWC-FELDSPAR-1G", "1.20"},
+                                              49152 - Sim::kFirmwareImageHeaderSize);
+    Operations::ImageBuffer holder{image.data(), image.size()};
+    const auto result = Run(Controller("6"), new WriteFlashFBWC,
+                            {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder)},
+                             {"ATTR_NAME_BUFFER_SIZE", "49152"}});
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+    const auto sent = sim_->machine().Log().Find(
+        [](const Sim::CommandRecord& r) { return r.kind == Sim::RequestKind::Bmic && r.opcode == 0x6C; });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].transferLength, 0xC000);
+    EXPECT_EQ(sim_->machine().Snapshot().adapters.at(5).controller->firmware.cacheModule->revision,
+              "1.20");
+
+    const auto other = Sim::MakeFirmwareImage({Sim::FirmwareTarget::CacheModule, "FBWC-OTHER", "1.30"}, 100);
+    Operations::ImageBuffer otherHolder{other.data(), other.size()};
+    const auto refused = Run(Controller("6"), new WriteFlashFBWC,
+                             {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&otherHolder)},
+                              {"ATTR_NAME_BUFFER_SIZE", std::to_string(other.size())}});
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
 }
 
 } // namespace
