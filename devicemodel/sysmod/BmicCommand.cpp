@@ -17,6 +17,7 @@ bool BmicCommand::Execute(BMICDevice& transport) {
 
 bool BmicCommand::Carry(BMICDevice& transport) {
     ResetForCarry(Request());
+    Request().timeout = GetTimeout();
     return transport.Send(*this);
 }
 

@@ -95,6 +95,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddPerformanceMonitorHandlers(t);
         AddDebugLogHandlers(t);
         AddLocalNvramHandlers(t);
+        AddFirmwareHandlers(t);
         AddTransformationHandlers(t);
         AddVolumeLabelHandlers(t);
         AddConfigurationClearHandlers(t);

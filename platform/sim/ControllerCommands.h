@@ -82,6 +82,7 @@ void AddEventHandlers(ControllerHandlerTable& table);
 void AddMaintenanceHandlers(ControllerHandlerTable& table);
 void AddPerformanceMonitorHandlers(ControllerHandlerTable& table);
 void AddDebugLogHandlers(ControllerHandlerTable& table);
+void AddFirmwareHandlers(ControllerHandlerTable& table);
 void AddLocalNvramHandlers(ControllerHandlerTable& table);
 void AddVolumeLabelHandlers(ControllerHandlerTable& table);
 void AddConfigurationClearHandlers(ControllerHandlerTable& table);

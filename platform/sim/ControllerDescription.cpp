@@ -11,6 +11,7 @@
 #include "platform/sim/DriveStatusDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DebugLog.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/PerformanceMonitor.h"
@@ -536,7 +537,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
                         "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits",
-                        "transformation", "parallelScanCount", "retiredVolumes"});
+                        "transformation", "parallelScanCount", "retiredVolumes", "firmware"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -640,6 +641,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadPerformanceMonitor(c, path, controller);
     ReadDebugLogs(c, path, controller);
     ReadRetiredVolumes(c, path, controller);
+    ReadControllerFirmware(c, path, controller);
     return controller;
 }
 
@@ -809,6 +811,7 @@ json WriteControllerDescription(const ArrayController& controller)
     WriteTransformationProgress(controller, c);
     WritePerformanceMonitor(controller, c);
     WriteDebugLogs(controller, c);
+    WriteControllerFirmware(controller, c);
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerDescription.h"
+#include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/HostDescription.h"
 #include "platform/sim/HostAdapterDescription.h"
 #include "platform/sim/OsDiskDescription.h"
@@ -187,6 +188,7 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
     }
     if (controller) {
         adapter.controller = ReadControllerDescription(a.at(part), Join(p, part), adapter, index);
+        BootControllerFirmware(adapter);  // power-on
         if (Json::Has(a, "aac")) {
             adapter.aac = ReadAacDescription(a.at("aac"), Join(p, "aac"));
         } else if (adapter.service == "ARCHBA") {

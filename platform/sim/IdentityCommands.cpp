@@ -81,7 +81,9 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("dwConfigurationSignature", ConfigurationSignature(c));
     b.SetText("sRAMFirmwareRev", c.firmwareVersion);
     b.SetText("sROMFirmwareRev", c.firmwareVersion);
-    b.SetText("sROMInactiveRev", c.firmwareVersion);
+    // One image has no inactive one: bit 4 says so.
+    b.SetText("sROMInactiveRev", c.firmware.twoImages ? c.firmware.otherRevision : c.firmwareVersion);
+    b.Set("bActiveROMStatus", c.firmware.twoImages ? 0 : 0x10);
     b.SetText("sBootBlockRevision", c.firmwareVersion);
     b.SetText("sOptionRomFWRev", c.firmwareVersion);
     b.Set("wOptionRomFWBuild", c.firmwareBuild);

@@ -4,6 +4,7 @@
 // them, for NVMe adapters their drive; and the partition tables of the
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
+#include "platform/sim/ControllerFirmwareModel.h"
 #include "platform/sim/ControllerSasModel.h"
 #include "platform/sim/ControllerStripeLimits.h"
 #include "platform/sim/ControllerStatusModel.h"
@@ -196,6 +197,7 @@ struct ArrayController {
     TransformationProgress transformation;
     PerformanceMonitor performance;
     DebugLogs debugLogs;
+    ControllerFirmware firmware;
 
     bool ExtendedPhysicalMaps() const { return maxPhysicalDrives > 128; }
     bool ExtendedLogicalMaps() const { return maxLogicalDrives > 32; }

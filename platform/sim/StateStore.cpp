@@ -1,6 +1,7 @@
 #include "platform/sim/StateStore.h"
 
 #include "platform/sim/ControllerDescription.h"
+#include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/JsonFields.h"
 
@@ -194,6 +195,7 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
                 Adapter& adapter = updated.adapters[i];
                 if (adapter.id == it.key() && adapter.controller) {
                     adapter.controller = ReadControllerDescription(it.value(), "controllers." + it.key(), adapter, i);
+                    BootControllerFirmware(adapter);  // power-on
                     found = true;
                 }
             }

@@ -9,7 +9,7 @@ namespace Operations {
 class FilterControllerStatusNoEncryptionLockoutCheck : public Core::Filter {
 public:
     // Judged by the owning array controller (or failed array controller);
-    // a device without one is unavailable like a controller that is not OK.
+    // a device without one (behind a host bus adapter) is available.
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
 

@@ -7,6 +7,11 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/flash/NVRAMOperations.h"
+#include "devicemodel/operations/flash/RomImageOperations.h"
+#include "devicemodel/operations/flash/WriteBackgroundActivity.h"
+#include "devicemodel/operations/flash/WriteFlashArrayControllerFirmware.h"
+#include "devicemodel/operations/flash/WriteFlashFBWC.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -16,27 +21,10 @@ class PhysicalDriveWriteDeferredUpdate : public StubVisit<Schema::VisitorPhysica
                                          public StubOperation<kPhysicalDriveWriteDeferredUpdate>,
                                          public Core::CapabilityPublisher {};
 
-extern const OperationRow kReadNVRAM;
-class ReadNVRAM : public StubVisit<Schema::VisitorArrayController>,
-                  public StubOperation<kReadNVRAM>,
-                  public Core::CapabilityPublisher {};
-
 extern const OperationRow kSenseDeferredUpdate;
 class SenseDeferredUpdate : public StubVisit<Schema::VisitorPhysicalDrive>,
                             public StubOperation<kSenseDeferredUpdate>,
                             public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteBackgroundActivity;
-class WriteBackgroundActivity : public StubVisit<Schema::VisitorArrayController>,
-                                public StubVisit<Schema::VisitorSEP>,
-                                public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
-                                public StubOperation<kWriteBackgroundActivity>,
-                                public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashArrayControllerFirmware;
-class WriteFlashArrayControllerFirmware : public StubVisit<Schema::VisitorArrayController>,
-                                          public StubOperation<kWriteFlashArrayControllerFirmware>,
-                                          public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteFlashBackplanePIC;
 class WriteFlashBackplanePIC : public StubVisit<Schema::VisitorStorageEnclosure>,
@@ -47,16 +35,6 @@ extern const OperationRow kWriteFlashDriveOrrinCarrier;
 class WriteFlashDriveOrrinCarrier : public StubVisit<Schema::VisitorPhysicalDrive>,
                                     public StubOperation<kWriteFlashDriveOrrinCarrier>,
                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashFBWC;
-class WriteFlashFBWC : public StubVisit<Schema::VisitorArrayController>,
-                       public StubOperation<kWriteFlashFBWC>,
-                       public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashNVRAM;
-class WriteFlashNVRAM : public StubVisit<Schema::VisitorArrayController>,
-                        public StubOperation<kWriteFlashNVRAM>,
-                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteFlashPhysicalDrive;
 class WriteFlashPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
@@ -84,13 +62,5 @@ extern const OperationRow kWriteResetSEP;
 class WriteResetSEP : public StubVisit<Schema::VisitorSEP>,
                       public StubOperation<kWriteResetSEP>,
                       public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSoftResetArrayController;
-class WriteSoftResetArrayController : public StubVisit<Schema::VisitorArrayController>,
-                                      public StubOperation<kWriteSoftResetArrayController> {};
-
-extern const OperationRow kWriteToggleActiveRomImage;
-class WriteToggleActiveRomImage : public StubVisit<Schema::VisitorArrayController>,
-                                  public StubOperation<kWriteToggleActiveRomImage> {};
 
 } // namespace Operations

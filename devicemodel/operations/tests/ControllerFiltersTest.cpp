@@ -81,9 +81,11 @@ TEST(ControllerStatusFilter, JudgesEveryDeviceByItsController)
             }
         }
     }
-    // A device without a controller is not offered, and nothing fails.
+    // A device without a controller has no status to wait for, for both
+    // filters.
     Core::DevicePtr alone(new Schema::PhysicalDrive("pd", 1, 2));
-    EXPECT_FALSE(FilterControllerStatusNoEncryptionLockoutCheck().Apply(alone).IsAvailable());
+    EXPECT_TRUE(FilterControllerStatusNoEncryptionLockoutCheck().Apply(alone).IsAvailable());
+    EXPECT_TRUE(FilterControllerStatus().Apply(alone).IsAvailable());
 }
 
 TEST(ControllerStatusFilter, AddsTheEncryptionLockoutAfterTheStatus)

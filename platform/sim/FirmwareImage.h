@@ -1,0 +1,44 @@
+#pragma once
+// The one firmware image format of every simulated device: a 64-byte header
+// (magic, target kind, target model, revision, payload length, CRC-32 of the
+// payload, all little-endian) followed by the payload. A device takes an
+// image only when every field fits it, as a real one checks its vendor's.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+enum class FirmwareTarget : std::uint8_t {
+    Controller = 1,
+    CacheModule = 2,
+    Pic = 3,
+    Carrier = 4,
+    Drive = 5,
+    Tape = 6,
+    EnclosureProcessor = 7,
+};
+
+struct FirmwareImageHeader {
+    FirmwareTarget target = FirmwareTarget::Controller;
+    std::string model;     // controller code name, drive model, product identifier (up to 32 characters)
+    std::string revision;  // up to 16 characters
+};
+
+inline constexpr std::size_t kFirmwareImageHeaderSize = 64;
+
+// A valid image with `payloadLength` bytes of filler payload.
+std::vector<std::uint8_t> MakeFirmwareImage(const FirmwareImageHeader& header, std::size_t payloadLength = 1024);
+
+// The image's header when the magic, the length and the CRC hold; the caller
+// then compares target and model with its own.
+std::optional<FirmwareImageHeader> ReadFirmwareImage(std::span<const std::uint8_t> image);
+
+// The revision of an image for this target and model; nothing for any other
+// image.
+std::optional<std::string> AcceptFirmwareImage(std::span<const std::uint8_t> image, FirmwareTarget target,
+                                               const std::string& model);
+
+} // namespace Sim
