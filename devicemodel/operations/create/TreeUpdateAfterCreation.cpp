@@ -1,6 +1,7 @@
 #include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 
 #include "devicemodel/core/DeviceAssociation.h"
+#include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/LogicalDrive.h"
 #include "devicemodel/structures/OwningController.h"
