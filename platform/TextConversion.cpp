@@ -1,5 +1,6 @@
 #include "platform/TextConversion.h"
 
+#include "platform/CodePages.h"
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
@@ -42,14 +43,15 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wideText, int wideLength, 
 
 int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int textLength, LPWSTR wideText, int wideSize)
 {
-    if (codePage != CP_UTF8 || text == nullptr || textLength < -1 || wideSize < 0 ||
-        (wideText == nullptr && wideSize != 0)) {
+    if ((codePage != CP_UTF8 && !IsLegacyCodePage(codePage)) || text == nullptr || textLength < -1 ||
+        wideSize < 0 || (wideText == nullptr && wideSize != 0)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     std::string_view source = textLength == -1 ? std::string_view(text)
                                                : std::string_view(text, static_cast<std::size_t>(textLength));
-    std::u16string converted = Utf8ToUtf16(source);
+    std::u16string converted =
+        Utf8ToUtf16(codePage == CP_UTF8 ? std::string(source) : LegacyCodePageToUtf8(codePage, source));
     if (textLength == -1) {
         converted.push_back(u'\0');
     }

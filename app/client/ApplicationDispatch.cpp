@@ -1,72 +1,98 @@
 #include "app/client/ApplicationDispatch.h"
 
+#include "app/client/ApplicationRequests.h"
+#include "app/client/RestResources.h"
+
 #include <mutex>
 
 namespace VWDCLIENT_PRIVATE {
 
 namespace {
 
-constexpr int kNotFound = 401;
-
 std::mutex& DispatchersMutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
-ApplicationDispatcher applicationDispatcher;
-RestDispatcher restDispatcher;
-RestBaseRecorder restBaseRecorder;
+// Made on first use: the layer above installs its method dispatcher while
+// the process's static objects are being built.
+struct Installed {
+    ApplicationDispatcher application;
+    RestDispatcher rest;
+    RestBaseRecorder restBase;
+    RpcMethodDispatcher rpcMethod;
+};
+Installed& Dispatchers()
+{
+    static auto* installed = new Installed;
+    return *installed;
+}
+
+template <class Function>
+Function Current(const Function& installed)
+{
+    std::lock_guard<std::mutex> lock(DispatchersMutex());
+    return installed;
+}
 
 } // namespace
 
 void SetApplicationDispatcher(ApplicationDispatcher dispatcher)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    applicationDispatcher = std::move(dispatcher);
+    Dispatchers().application = std::move(dispatcher);
 }
 
 void SetRestDispatcher(RestDispatcher dispatcher)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    restDispatcher = std::move(dispatcher);
+    Dispatchers().rest = std::move(dispatcher);
 }
 
-int DispatchApplicationRequest(HttpRequest& request, const std::string& path, const std::string& headerParameters,
-                               const std::string& parameters, HTTPOutputAcceptor& output)
+int CallApplicationDispatcher(HttpRequest& request, const std::string& path, const std::string& headerParameters,
+                              const std::string& parameters, HTTPOutputAcceptor& output)
 {
-    ApplicationDispatcher dispatcher;
-    {
-        std::lock_guard<std::mutex> lock(DispatchersMutex());
-        dispatcher = applicationDispatcher;
-    }
-    return dispatcher ? dispatcher(request, path, headerParameters, parameters, output) : kNotFound;
+    const ApplicationDispatcher dispatcher = Current(Dispatchers().application);
+    return dispatcher ? dispatcher(request, path, headerParameters, parameters, output)
+                      : DispatchApplicationRequest(request, path, headerParameters, parameters, output);
 }
 
-int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output)
+int CallRestDispatcher(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output)
 {
-    RestDispatcher dispatcher;
-    {
-        std::lock_guard<std::mutex> lock(DispatchersMutex());
-        dispatcher = restDispatcher;
-    }
-    return dispatcher ? dispatcher(request, path, output) : kNotFound;
+    const RestDispatcher dispatcher = Current(Dispatchers().rest);
+    return dispatcher ? dispatcher(request, path, output) : DispatchRestRequest(request, path, output);
+}
+
+void SetRpcMethodDispatcher(RpcMethodDispatcher dispatcher)
+{
+    std::lock_guard<std::mutex> lock(DispatchersMutex());
+    Dispatchers().rpcMethod = std::move(dispatcher);
+}
+
+bool CallRpcMethod(const std::string& method, const CommandParameters& parameters, const std::string& answerKey,
+                   std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw, bool& exitFlag)
+{
+    const RpcMethodDispatcher dispatcher = Current(Dispatchers().rpcMethod);
+    if (dispatcher)
+        return dispatcher(method, parameters, answerKey, error, answer, raw, exitFlag);
+    error = "STR_ERROR_COMMAND_NOT_FOUND";
+    exitFlag = false;
+    return false;
 }
 
 void SetRestBaseRecorder(RestBaseRecorder recorder)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
-    restBaseRecorder = std::move(recorder);
+    Dispatchers().restBase = std::move(recorder);
 }
 
 void RecordRestBase(const std::string& host)
 {
-    RestBaseRecorder recorder;
-    {
-        std::lock_guard<std::mutex> lock(DispatchersMutex());
-        recorder = restBaseRecorder;
-    }
+    const RestBaseRecorder recorder = Current(Dispatchers().restBase);
     if (recorder)
         recorder(host);
+    else
+        ARVORIS::RecordRestBaseFromHost(host);
 }
 
 Common::Synchronization::ProcessMutex& ApplicationMutex()

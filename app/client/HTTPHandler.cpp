@@ -144,6 +144,9 @@ int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, Ser
     const std::vector<std::string> fields = SplitString(request.target, "?");
     const std::string& path = fields[0];
     const std::string query = fields.size() > 1 ? fields[1] : "";
+    // Body and query are two field lists; joined, they stay apart.
+    if (!parameters.empty() && parameters.back() != '&' && !query.empty())
+        parameters += "&";
     parameters += query;
 
     DumpHeaders("Request Header Dump: Begin", request.headers, "Request Header Dump: End");
@@ -237,9 +240,9 @@ int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, c
     {
         Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(ApplicationMutex());
         if (applicationName_ == "ris")
-            response.status = DispatchRestRequest(request, path, response.body);
+            response.status = CallRestDispatcher(request, path, response.body);
         else
-            response.status = DispatchApplicationRequest(request, path, headerParameters, parameters, response.body);
+            response.status = CallApplicationDispatcher(request, path, headerParameters, parameters, response.body);
     }
     response.body.Flush();
     if (response.status == 200) {

@@ -1,5 +1,7 @@
 #include "app/client/StartupHooks.h"
 
+#include "app/client/DisplayStrings.h"
+#include "app/client/RestResources.h"
 #include "app/startup/HostInformation.h"
 
 namespace VWDCLIENT_PRIVATE {
@@ -10,6 +12,8 @@ StartupHooks DefaultHooks()
 {
     StartupHooks hooks;
     hooks.isUserAdmin = VWDCOMMON::IsUserAdmin;
+    hooks.loadBaseStringTable = LoadBaseStringTable;
+    hooks.initializeRestTree = ARVORIS::InitializeRestTree;
     return hooks;
 }
 

@@ -3,7 +3,8 @@
 // other parts of the application layer: the operation layer, the
 // administrator check, the command-line executor, the display strings and
 // the REST tree. Each hook does nothing until the part that owns it installs
-// it; the administrator check is the library's own from the start.
+// it; the administrator check, the display strings and the REST tree are
+// this layer's own from the start.
 #include <functional>
 #include <string>
 

@@ -14,9 +14,27 @@ bool DiscoverDevicesOfClass(const std::string&)
     return false;
 }
 
-void BeginKDXReport(bool, CompletionNotification) {}
+std::vector<std::string> ListDevicesOfClass(const std::string&)
+{
+    return {};
+}
 
-void BeginSSDReport(bool, CompletionNotification) {}
+bool SelectDevice(const std::string&)
+{
+    return false;
+}
+
+bool BeginKDXReport(bool, CompletionNotification)
+{
+    return false;
+}
+
+bool BeginSSDReport(bool, CompletionNotification)
+{
+    return false;
+}
+
+void CancelReport() {}
 
 ReportStatus GetReportStatus()
 {
@@ -33,6 +51,13 @@ void WriteReportZip(Common::OutputStream&) {}
 bool WriteControllerLogs(Common::OutputStream&)
 {
     return false;
+}
+
+void WriteRISEventLogs(Common::OutputStream&) {}
+
+std::vector<ErrorReportDevice> GetErrorReport()
+{
+    return {};
 }
 
 } // namespace VWDRPL

@@ -16,6 +16,7 @@
 #include "app/webui/OPLEvents.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHints.h"
+#include "app/webui/RpcMethodDispatcher.h"
 #include "common/Log.h"
 #include "common/OutputStreamToConsole.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -237,6 +238,7 @@ void InstallStartupHooks()
     VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
     hooks.registerOPLOperations = RegisterOPLOperations;
     hooks.shutdownOPL = ShutdownOPL;
+    VWDCLIENT_PRIVATE::InstallRpcMethodDispatcher();
 }
 
 } // namespace VWDOPL

@@ -34,8 +34,9 @@ void RegisterOPLOperations(const std::string& applicationName, bool consoleLog, 
 // registration added the console one.
 void ShutdownOPL();
 
-// Makes Initialize and Uninitialize call the two above; done when the layer
-// is loaded, again by tests after they reset the hooks.
+// Makes Initialize and Uninitialize call the two above and the server's
+// application requests reach the RPC methods; done when the layer is
+// loaded, again by tests after they reset the hooks.
 void InstallStartupHooks();
 
 } // namespace VWDOPL

@@ -97,8 +97,7 @@ TEST_F(RequestLog, EachLevelAddsItsLinesWithSecretsMasked)
     const std::string text = sink_->Text();
     EXPECT_EQ(text.find(token), std::string::npos);
     EXPECT_EQ(text.find("pw1"), std::string::npos);
-    // The query follows the body without a separator, so the last value runs on.
-    EXPECT_NE(text.find("Request        : PN0=Password&PV0=****\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Request        : PN0=Password&PV0=****&token=****\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("* Cookie : ****\r\n"), std::string::npos);
     EXPECT_NE(text.find("* X-VW-Token : ****\r\n"), std::string::npos);
     EXPECT_NE(text.find("* Set-Cookie : ****\r\n"), std::string::npos);

@@ -1,0 +1,350 @@
+#include "app/client/ApplicationRequests.h"
+
+#include "app/client/ClientSettings.h"
+#include "app/client/DisplayStrings.h"
+#include "app/client/HTTPClient.h"
+#include "app/client/HttpText.h"
+#include "app/client/JsonWriter.h"
+#include "app/client/LibLog.h"
+#include "app/client/PathHelpers.h"
+#include "app/client/RestResources.h"
+#include "app/client/WebRoot.h"
+#include "common/TextConversion.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+constexpr int kAnswered = 200;
+constexpr int kNotFound = 401;
+constexpr int kUnreadableParameters = 402;
+
+void WriteText(Common::OutputStream& output, const std::string& text)
+{
+    output.Write(text.data(), text.size());
+}
+
+// The ".htm" file itself when it exists, else its template beside it:
+// "page.htm" is served from "page.tag.htm".
+std::string TemplatePath(const std::string& filePath)
+{
+    if (FileExists(filePath))
+        return filePath;
+    return PathDirectory(filePath) + PathStem(filePath) + ".tag" + PathExtension(filePath);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// "0" or a decimal without a leading zero that fits 32 bits.
+bool ParseIndex(const std::string& text, unsigned& index)
+{
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 0xFFFFFFFFu)
+        return false;
+    index = static_cast<unsigned>(value);
+    return true;
+}
+
+int Forward(HttpRequest& request, const std::string& path, const std::string& filePath, const std::string& extension,
+            const std::string& parameters, HTTPOutputAcceptor& output)
+{
+    const std::string& target = Settings().forwardTarget;
+    const std::size_t colon = target.find(':');
+    HTTPClient client(target.substr(0, colon), Common::DecimalTextToInt(target.substr(colon + 1)));
+    client.Connect();
+    if (!client.IsConnected())
+        return kAnswered;
+    HttpRequest forwarded;
+    forwarded.method = request.method;
+    forwarded.target = path;
+    if (extension == ".htm") {
+        const std::optional<std::string> page = ReadWholeFile(TemplatePath(filePath));
+        if (!page || page->empty())
+            return kNotFound;
+        forwarded.method = "POST";
+        WriteText(forwarded.body.Stream(), *page);
+        forwarded.body.Flush();
+    } else if (!parameters.empty() && request.method == "GET") {
+        forwarded.target += "?" + parameters;
+    } else if (!parameters.empty() && request.method == "POST") {
+        WriteText(forwarded.body.Stream(), parameters);
+        forwarded.body.Flush();
+    }
+    HttpResponse response;
+    client.SendRequest(forwarded, response);
+    client.Close();
+    WriteText(output.Stream(), response.body.Text());
+    output.Flush();
+    return kAnswered;
+}
+
+int CallRpc(const std::string& method, const std::string& parameters, HTTPOutputAcceptor& output, bool& exitFlag)
+{
+    CommandParameters list;
+    std::string answerKey;
+    if (!ParseRequestParameters(parameters, list, answerKey))
+        return kUnreadableParameters;
+    VWDCOMMON::JSONObject answer;
+    std::string error;
+    Common::OutputStreamToBuffer& raw = output.Stream();
+    const std::size_t before = raw.GetLength();
+    const bool succeeded = CallRpcMethod(method, list, answerKey, error, answer, raw, exitFlag);
+    // A method that wrote raw content (an archive, a report) has answered.
+    if (raw.GetLength() == before) {
+        answer.Add(VWDCOMMON::JSONMember("RequestStatus", VWDCOMMON::JSONConstant(succeeded ? 0u : 1u)));
+        if (!succeeded)
+            answer.Add(VWDCOMMON::JSONMember("RequestError", VWDCOMMON::JSONConstant(error, true, false)));
+        WriteText(raw, answer.ToString());
+    }
+    output.Flush();
+    if (exitFlag)
+        EmptyBaseStringTable();
+    return kAnswered;
+}
+
+int AnswerStringsOrStartPage(const std::string& path, const std::string& stem, HTTPOutputAcceptor& output)
+{
+    if (stem.compare(0, 10, "StringMap_") == 0) {
+        // The library's language, whatever language the file name asks for.
+        const DisplayStringTable& table = GetActiveStringTable(Settings().language, LastFileStringMapLanguage());
+        VWDCOMMON::JSONFileHandler::WriteTable(table, output.Stream());
+    } else if (path.empty() || path == "/") {
+        if (std::optional<std::string> page = ReadWholeFile(Settings().webRoot + "/" + Settings().startPage))
+            WriteText(output.Stream(), *page);
+    }
+    output.Flush();
+    return kAnswered;
+}
+
+} // namespace
+
+int DispatchApplicationRequest(HttpRequest& request, const std::string& path, const std::string&,
+                               const std::string& parameters, HTTPOutputAcceptor& output)
+{
+    const std::string filePath = Settings().webRoot + path;
+    const std::string stem = PathStem(filePath);
+    const std::string extension = PathExtension(filePath);
+    if (path.empty() || path == "/" || path.find("strings/") != std::string::npos)
+        return AnswerStringsOrStartPage(path, stem, output);
+    if (extension != ".htm" && extension != ".json" && extension != ".zip")
+        return kNotFound;
+
+    int status = kAnswered;
+    bool exitFlag = false;
+    if (Settings().forwardTarget.find(':') != std::string::npos) {
+        status = Forward(request, path, filePath, extension, parameters, output);
+    } else {
+        WaitForStartupBarrier();
+        // The request's own text is never a template: pages come from files.
+        if (extension == ".htm")
+            status = ServeTaggedFile(filePath, parameters, output);
+        else
+            status = CallRpc(stem, parameters, output, exitFlag);
+    }
+    if (exitFlag)
+        SignalExitEvent();
+    else
+        ResetExitEvent();
+    return status;
+}
+
+int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output)
+{
+    WaitForStartupBarrier();
+    if (request.method != "GET")
+        return kAnswered;
+    return ARVORIS::ServeRestRequest(request.method, path, output);
+}
+
+bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey)
+{
+    result.clear();
+    answerKey.clear();
+    unsigned current = 0;
+    std::optional<std::string> pendingName;
+    std::optional<std::string> pendingValue;
+    bool succeeded = true;
+    for (const std::string& raw : SplitString(parameters, "&")) {
+        const std::string field = UrlDecode(raw);
+        if (field.empty() || field.compare(0, 5, "HTTP_") == 0)
+            break;
+        std::string name, value;
+        unsigned index = 0;
+        if (!ParsePropParameter(field, name, value, index)) {
+            succeeded = false;
+            break;
+        }
+        if (name == "PROP") {
+            if (!answerKey.empty()) {
+                succeeded = false;
+                break;
+            }
+            answerKey = value;
+            continue;
+        }
+        // A name or a value for the current index, or the first field of the
+        // next one, which closes the current pair.
+        std::optional<std::string>& own = name == "PN" ? pendingName : pendingValue;
+        std::optional<std::string>& other = name == "PN" ? pendingValue : pendingName;
+        if (index == current) {
+            if (own) {
+                succeeded = false;
+                break;
+            }
+            own = value;
+        } else if (index == current + 1 && current != 0xFFFFFFFFu) {
+            result.push_back({pendingName.value_or(""), pendingValue.value_or("")});
+            other.reset();
+            own = value;
+            current = index;
+        } else {
+            succeeded = false;
+            break;
+        }
+    }
+    if (succeeded && (!pendingName.value_or("").empty() || !pendingValue.value_or("").empty()))
+        result.push_back({pendingName.value_or(""), pendingValue.value_or("")});
+    if (succeeded && answerKey.empty())
+        answerKey = "RequestResult";
+    return succeeded;
+}
+
+bool ParsePropParameter(const std::string& field, std::string& name, std::string& value, unsigned& index)
+{
+    const std::size_t equals = field.find('=');
+    if (equals == std::string::npos || equals == 0)
+        return false;
+    const std::string key = field.substr(0, equals);
+    value = field.substr(equals + 1);
+    if (key == "PROP") {
+        name = key;
+        index = 0;
+        return true;
+    }
+    if (key.size() < 3 || (key.compare(0, 2, "PN") != 0 && key.compare(0, 2, "PV") != 0))
+        return false;
+    name = key.substr(0, 2);
+    return ParseIndex(key.substr(2), index);
+}
+
+std::string UrlDecode(const std::string& text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            result.push_back(' ');
+        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            result.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+            i += 2;
+        } else {
+            result.push_back(text[i]);
+        }
+    }
+    return result;
+}
+
+int ServeTaggedFile(const std::string& filePath, const std::string&, HTTPOutputAcceptor& output)
+{
+    const std::string templatePath = TemplatePath(filePath);
+    const std::optional<std::string> page = ReadWholeFile(templatePath);
+    if (!page || page->empty())
+        return kNotFound;
+    LibLog("Processing Tagged File: %s", templatePath.c_str());
+    ExpandTemplateText(*page, output.Stream());
+    output.Flush();
+    return kAnswered;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path)
+{
+    if (!FileExists(path))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void ExpandTemplateText(const std::string& text, Common::OutputStream& output)
+{
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        const bool crlf = end > start && text[end - 1] == '\r';
+        const std::string line = text.substr(start, end - start - (crlf ? 1 : 0));
+        start = end + 1;
+        const char* lineEnd = crlf ? "\r\n" : "\n";
+        if (line.empty()) {
+            output << lineEnd;
+            continue;
+        }
+        Common::OutputStreamToBuffer expanded;
+        if (ExpandTemplateTags(line, expanded)) {
+            WriteText(output, expanded.GetText());
+            output << lineEnd;
+        }
+    }
+    WriteText(output, text.substr(start));
+}
+
+bool ExpandTemplateTags(const std::string& line, Common::OutputStream& output)
+{
+    bool produced = false;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t open = line.find("<!.", at);
+        const std::size_t close = open == std::string::npos ? std::string::npos : line.find('>', open + 3);
+        if (close == std::string::npos) {
+            produced = produced || at < line.size();
+            WriteText(output, line.substr(at));
+            return produced;
+        }
+        produced = produced || open > at;
+        WriteText(output, line.substr(at, open - at));
+        produced = RunTemplateTag(line.substr(open + 3, close - open - 3), output) || produced;
+        at = close + 1;
+    }
+}
+
+bool RunTemplateTag(const std::string& tag, Common::OutputStream& output)
+{
+    if (tag.empty())
+        return false;
+    const std::size_t question = tag.find('?');
+    const std::string method = tag.substr(0, question);
+    const std::string arguments = question == std::string::npos ? std::string() : tag.substr(question + 1);
+    CommandParameters parameters;
+    std::string answerKey;
+    if (!ParseRequestParameters(arguments, parameters, answerKey))
+        return false;
+    VWDCOMMON::JSONObject answer;
+    std::string error;
+    bool exitFlag = false;
+    // The exit flag of a tag is not the browser's exit.
+    Common::OutputStreamToBuffer raw;
+    const bool succeeded = CallRpcMethod(method, parameters, answerKey, error, answer, raw, exitFlag);
+    if (succeeded)
+        WriteText(output, raw.GetLength() > 0 ? raw.GetText() : answer.ToString());
+    return succeeded;
+}
+
+} // namespace VWDCLIENT_PRIVATE

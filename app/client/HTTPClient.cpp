@@ -1,0 +1,154 @@
+#include "app/client/HTTPClient.h"
+
+#include "app/client/AccessToken.h"
+#include "app/client/HttpText.h"
+#include "app/client/LibLog.h"
+#include "app/client/RequestReader.h"
+#include "common/TextConversion.h"
+#include "platform/SocketsLookup.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+constexpr std::size_t kBodyPieceBytes = 8192;
+
+bool SendAll(win::SOCKET socket, const char* data, std::size_t length)
+{
+    while (length > 0) {
+        const int sent = win::send(socket, data, static_cast<int>(length), 0);
+        if (sent <= 0)
+            return false;
+        data += sent;
+        length -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+} // namespace
+
+void HTTPClient::Connect()
+{
+    Close();
+    win::WSADATA data;
+    if (win::WSAStartup(0x0202, &data) != 0)
+        return;
+    win::in_addr address{};
+    if (!host_.empty() && std::isalpha(static_cast<unsigned char>(host_[0]))) {
+        const win::hostent* entry = win::gethostbyname(host_.c_str());
+        if (entry == nullptr || entry->h_addr_list[0] == nullptr) {
+            Close();
+            return;
+        }
+        std::memcpy(&address, entry->h_addr_list[0], sizeof address);
+    } else if (win::inet_pton(win::AF_INET, host_.c_str(), &address) != 1) {
+        return;
+    }
+    socket_ = win::socket(win::AF_INET, win::SOCK_STREAM, win::IPPROTO_TCP);
+    if (socket_ == win::INVALID_SOCKET)
+        return;
+    win::sockaddr_in target{};
+    target.sin_family = win::AF_INET;
+    target.sin_port = win::htons(static_cast<std::uint16_t>(port_));
+    target.sin_addr = address;
+    if (win::connect(socket_, reinterpret_cast<win::sockaddr*>(&target), sizeof target) != 0)
+        Close();
+}
+
+void HTTPClient::Close()
+{
+    if (socket_ != win::INVALID_SOCKET)
+        win::closesocket(socket_);
+    socket_ = win::INVALID_SOCKET;
+}
+
+bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)
+{
+    if (!IsConnected())
+        return false;
+    const std::string body = request.body.Text();
+    const bool post = request.method == "POST";
+    std::string head = request.method + " " + request.target + " HTTP/1.0\r\n";
+    if (post)
+        head += "Content-Length: " + Common::UInt64ToString(body.size()) + "\r\n";
+    // The other server runs application requests only for the same token.
+    head += "X-VW-Token: " + GetAccessTokenText() + "\r\n\r\n";
+    if (!SendAll(socket_, head.data(), head.size())) {
+        Close();
+        return false;
+    }
+    if (post) {
+        for (std::size_t at = 0; at < body.size(); at += kBodyPieceBytes) {
+            const std::size_t piece = std::min(kBodyPieceBytes, body.size() - at);
+            if (!SendAll(socket_, body.data() + at, piece)) {
+                LibLogAtLevel(0, "Error Sending to Server. Code: %d", win::WSAGetLastError());
+                Close();
+                return false;
+            }
+        }
+    }
+    std::string statusLine;
+    std::string answer;
+    if (ReadResponse(socket_, statusLine, response, answer) && !answer.empty()) {
+        response.body.Stream().Write(answer.data(), answer.size());
+        response.body.Flush();
+    }
+    return true;
+}
+
+bool HTTPClient::ReceiveMore(win::SOCKET socket, std::string& pending)
+{
+    if (!WaitReadable(socket, kWaitMilliseconds))
+        return false;
+    char chunk[8192];
+    const int received = win::recv(socket, chunk, sizeof chunk, 0);
+    if (received <= 0) {
+        if (received < 0)
+            LibLogAtLevel(0, "Error Receiving from Server. Code: %d", win::WSAGetLastError());
+        return false;
+    }
+    pending.append(chunk, static_cast<std::size_t>(received));
+    return true;
+}
+
+bool HTTPClient::ReadResponse(win::SOCKET socket, std::string& statusLine, HttpResponse& response, std::string& body)
+{
+    std::string pending;
+    std::size_t headEnd;
+    while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos) {
+        if (pending.size() > kMaxHeadBytes || !ReceiveMore(socket, pending))
+            return false;
+    }
+    const std::vector<std::string> lines = SplitString(pending.substr(0, headEnd), "\r\n");
+    statusLine = lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t colon = lines[i].find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string value = lines[i].substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        response.headers[lines[i].substr(0, colon)] = value;
+    }
+    body = pending.substr(headEnd + 4);
+    auto length = response.headers.find("Content-Length");
+    if (length == response.headers.end()) {
+        // HTTP/1.0 without a length: the body ends where the server closes.
+        while (body.size() <= kMaxBodyBytes && ReceiveMore(socket, body)) {
+        }
+        return body.size() <= kMaxBodyBytes;
+    }
+    const std::size_t expected = static_cast<std::size_t>(Common::DecimalTextToInt(length->second));
+    if (expected > kMaxBodyBytes)
+        return false;
+    while (body.size() < expected) {
+        if (!ReceiveMore(socket, body))
+            return false;
+    }
+    body.resize(expected);
+    return true;
+}
+
+} // namespace VWDCLIENT_PRIVATE

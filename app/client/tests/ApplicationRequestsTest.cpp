@@ -1,0 +1,168 @@
+// Parameter decoding, tagged pages, the string-map path and forwarding of
+// the application dispatcher.
+#include "app/client/ApplicationRequests.h"
+#include "app/client/DisplayStrings.h"
+#include "app/client/JsonWriter.h"
+#include "app/client/tests/ServerFixture.h"
+
+namespace {
+
+using VWDCLIENT_PRIVATE::CommandParameters;
+
+TEST(UrlDecode, DecodesEachCodeOnce)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a+b%20c", "a b c"},   {"%2525", "%25"}, // never decoded twice
+        {"%c3%A9", "\xC3\xA9"}, // either case; UTF-8 arrives whole
+        {"%zz%4", "%zz%4"}, // not a code: stays
+        {"%3D%26%2B", "=&+"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(VWDCLIENT_PRIVATE::UrlDecode(text), expected) << text;
+}
+
+TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        CommandParameters parameters;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"PROP=Vars", true, {}, "Vars"},
+        {"", true, {}, "RequestResult"},
+        {"PN0=a&PV0=b&PN1=c", true, {{"a", "b"}, {"c", ""}}, "RequestResult"},
+        {"PV0=b&PN0=a", true, {{"a", "b"}}, "RequestResult"},
+        {"PN1=x", true, {{"", ""}, {"x", ""}}, "RequestResult"},
+        {"PN0=a&HTTP_Host=h&PN1=ignored", true, {{"a", ""}}, "RequestResult"},
+        {"PN0=a%26b", true, {{"a&b", ""}}, "RequestResult"},
+        {"PN0=a&_=123", false, {}, ""},
+        {"PN01=a", false, {}, ""},
+        {"PN-1=a", false, {}, ""},
+        {"PROP=a&PROP=b", false, {}, ""},
+        {"PN0=a&PN0=b", false, {}, ""},
+        {"PN0=a&PN2=b", false, {}, ""},
+        {"=x", false, {}, ""},
+    };
+    for (const Case& c : cases) {
+        CommandParameters parameters;
+        std::string key;
+        EXPECT_EQ(VWDCLIENT_PRIVATE::ParseRequestParameters(c.text, parameters, key), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(parameters, c.parameters) << c.text;
+            EXPECT_EQ(key, c.key) << c.text;
+        }
+    }
+}
+
+// An RPC stand-in: "Echo" answers its first parameter, "Fail" fails.
+class TaggedPages : public testing_client::ServerFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFixture::SetUp();
+        VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
+        VWDCLIENT_PRIVATE::SetRpcMethodDispatcher([](const std::string& method, const CommandParameters& parameters,
+                                                     const std::string& key, std::string& error,
+                                                     VWDCOMMON::JSONObject& answer, Common::OutputStream&, bool&) {
+            if (method != "Echo") {
+                error = "STR_ERROR_COMMAND_NOT_FOUND";
+                return false;
+            }
+            answer.Add(VWDCOMMON::JSONMember(
+                key, VWDCOMMON::JSONConstant(parameters.empty() ? "" : parameters[0].value, true, false)));
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        VWDCLIENT_PRIVATE::SetRpcMethodDispatcher(nullptr);
+        VWDCLIENT_PRIVATE::ResetDisplayStringsForTests();
+        ServerFixture::TearDown();
+    }
+    std::string Body(const std::string& answer) { return answer.substr(answer.find("\r\n\r\n") + 4); }
+
+    std::mutex forwardedMutex_;
+    std::vector<std::string> forwarded_;
+};
+
+TEST_F(TaggedPages, TagsExpandAndALineWhoseTagFailsDisappears)
+{
+    WriteFile("page.tag.htm", "<p>\r\n"
+                              "<!.Echo?PROP=v&PN0=x&PV0=one>;\r\n"
+                              "<!.Fail>\n"
+                              "\n"
+                              "<!.Fail>tail<!.Echo>\n"
+                              "<!.Echo?PN0=unfinished\n"
+                              "end<!.Echo>");
+    const std::string answer = Exchange(Get("/page.htm", TokenHeader()));
+    EXPECT_EQ(Body(answer), "<p>\r\n"
+                            "{\"v\" : \"one\"};\r\n"
+                            "\n"
+                            "tail{\"RequestResult\" : \"\"}\n"
+                            "<!.Echo?PN0=unfinished\n"
+                            "end<!.Echo>");
+    // The template itself is never served as a page.
+    EXPECT_NE(Exchange(Get("/page.tag.htm", TokenHeader())).find(" 402 "), std::string::npos);
+    // A ".htm" without file or template.
+    EXPECT_NE(Exchange(Get("/none.htm", TokenHeader())).find(" 401 "), std::string::npos);
+}
+
+TEST_F(TaggedPages, RpcCallsAnswerWithTheirStatusAndBadParametersGive402)
+{
+    EXPECT_EQ(Body(Exchange(Get("/Echo.json?PROP=k&PN0=n&PV0=a", TokenHeader()))),
+              "{\"k\" : \"a\",\"RequestStatus\" : 0}");
+    EXPECT_EQ(Body(Exchange(Get("/Nope.json", TokenHeader()))),
+              "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
+    for (const char* query : {"?_=1", "?PN01=a", "?PROP=a&PROP=b"})
+        EXPECT_NE(Exchange(Get(std::string("/Echo.json") + query, TokenHeader())).find(" 402 "), std::string::npos)
+            << query;
+}
+
+TEST_F(TaggedPages, AnyStringMapPathAnswersTheLibraryLanguageTable)
+{
+    // The strings folder lies beside the web root.
+    VWDCLIENT_PRIVATE::Settings().webRoot = (root_ / "VWD1").string();
+    const std::filesystem::path strings = root_ / "strings";
+    std::filesystem::create_directories(strings / "base");
+    std::ofstream(strings / "base" / "StringMap_en.json") << "{\n\"STR_B\":\"b\",\n\"STR_A\":\"a \\\"q\\\"\"\n}\n";
+    for (const char* path : {"/strings/StringMap_ja.json", "/x/strings/StringMap_en.json"}) {
+        const std::string body = Body(Exchange(Get(path, TokenHeader())));
+        EXPECT_EQ(body, "\xEF\xBB\xBF{\n\"STR_A\":\"a \\\"q\\\"\",\n\"STR_B\":\"b\"\n}\n") << path;
+    }
+    EXPECT_EQ(Body(Exchange(Get("/strings/Other.json", TokenHeader()))), "");
+}
+
+TEST_F(TaggedPages, ForwardingPassesCallsOnAndPagesAsPostsOfTheirTemplate)
+{
+    // This server stands for the other one: its recording dispatcher answers.
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
+    answer = "forwarded";
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher([this](VWDCLIENT_PRIVATE::HttpRequest& request, const std::string& path,
+                                                       const std::string&, const std::string& parameters,
+                                                       VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
+        std::lock_guard<std::mutex> lock(forwardedMutex_);
+        forwarded_.push_back(request.method + " " + path + " " + parameters);
+        output.Stream() << answer;
+        output.Flush();
+        return 200;
+    });
+    VWDCLIENT_PRIVATE::Settings().forwardTarget = host;
+    WriteFile("form.tag.htm", "<!.Echo>\n");
+
+    VWDCLIENT_PRIVATE::HttpRequest get;
+    get.method = "GET";
+    VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/Call.json", "", "PROP=k&PN0=a", output), 200);
+    EXPECT_EQ(output.Text(), "forwarded");
+    VWDCLIENT_PRIVATE::HTTPOutputAcceptor page;
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/form.htm", "", "", page), 200);
+    VWDCLIENT_PRIVATE::HTTPOutputAcceptor missing;
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/gone.htm", "", "", missing), 401);
+
+    std::lock_guard<std::mutex> lock(forwardedMutex_);
+    EXPECT_EQ(forwarded_, (std::vector<std::string>{"GET /Call.json PROP=k&PN0=a", "POST /form.htm <!.Echo>\n"}));
+}
+
+} // namespace

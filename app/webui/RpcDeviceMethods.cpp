@@ -1,0 +1,250 @@
+// The session methods and the methods of the device views, the operation
+// pages and the presentation layer.
+#include "app/client/ClientSettings.h"
+#include "app/client/DisplayStrings.h"
+#include "app/reports/ReportGenerator.h"
+#include "app/webui/OPLState.h"
+#include "app/webui/OperationExecution.h"
+#include "app/webui/OperationLayer.h"
+#include "app/webui/OperationLists.h"
+#include "app/webui/RpcMethods.h"
+#include "app/webui/WebUiJson.h"
+#include "common/TextConversion.h"
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+using VWDCOMMON::JSONArray;
+using VWDCOMMON::JSONConstant;
+
+const char kBaseDevice[] = "MR:0";
+
+JSONArray QuotedArray(const std::vector<std::string>& texts)
+{
+    JSONArray array;
+    for (const std::string& text : texts)
+        array.Add(Quoted(text));
+    return array;
+}
+
+// One id selects it; several select them together.
+bool SelectIds(const std::vector<std::string>& ids)
+{
+    return ids.size() == 1 ? VWDOPL::SelectDevice(ids.front()) : VWDOPL::SelectDevices(ids);
+}
+
+void AnswerGroups(RpcCall& call)
+{
+    const VWDOPL::Operations operations = VWDOPL::EnumerateOperations();
+    call.Answer(VWDOPL::WriteOperationGroupsJson(VWDOPL::EnumerateOperationGroups(call.Parameter(1), operations)));
+}
+
+} // namespace
+
+bool ExitApplication(RpcCall& call)
+{
+    call.exitFlag = true;
+    VWDRPL::CancelReport();
+    VWDOPL_PRIVATE::GetOPLState().deviceManager.Reset();
+    Session().claimed = false;
+    Session().open = true;
+    return true;
+}
+
+bool StartApplication(RpcCall& call)
+{
+    RpcSession& session = Session();
+    for (const CommandParameter& parameter : call.parameters) {
+        if (session.claimed)
+            break;
+        if (parameter.name == "WN" && (session.open || parameter.value == session.owner)) {
+            session.owner = parameter.value;
+            session.claimed = true;
+            session.open = false;
+        }
+    }
+    call.Member("ValidSession", Bare(session.claimed));
+    return true;
+}
+
+bool ValidateSession(RpcCall& call)
+{
+    call.Member("ValidSession", Bare(Session().claimed || Settings().ignoreSessionState));
+    Session().claimed = false;
+    return true;
+}
+
+bool GetVariables(RpcCall& call)
+{
+    for (const auto& [name, value] : VWDOPL::GetVariables())
+        call.Member(name, Quoted(value));
+    call.Member("ServerOSFamily", Quoted("WINDOWS"));
+    call.Member("AltExitPrompt", Bare(false));
+    call.Member("RedirectFileName", Quoted("arvoinit.htm"));
+    return true;
+}
+
+bool EnumerateAvailableDeviceTypes(RpcCall& call)
+{
+    call.Answer(QuotedArray(VWDOPL::EnumerateAvailableDeviceTypes()));
+    return true;
+}
+
+bool GetStringMap(RpcCall& call)
+{
+    for (const auto& [key, entry] : GetActiveStringTable(Settings().language, LastRpcStringMapLanguage()))
+        call.Member(key, Quoted(entry.text));
+    return true;
+}
+
+bool EnumerateDevices(RpcCall& call)
+{
+    if (call.Count() == 2)
+        VWDOPL::SelectDevice(call.Parameter(2));
+    call.Answer(QuotedArray(VWDOPL::EnumerateDevices(call.Parameter(1))));
+    return true;
+}
+
+bool GetDeviceSortLists(RpcCall& call)
+{
+    if (call.Count() == 2)
+        VWDOPL::SelectDevice(call.Parameter(2));
+    call.Answer(VWDOPL::WriteSortListsJson(VWDOPL::GetDeviceSortLists(call.Parameter(1))));
+    return true;
+}
+
+bool GetOperationDetails(RpcCall& call)
+{
+    if (call.Count() >= 2)
+        VWDOPL::SelectDevice(call.Parameter(2));
+    VWDOPL::SelectOperation(call.Parameter(1));
+    call.Answer(VWDOPL::WriteOperationDetailsJson(VWDOPL::GetOperationDetails(call.Parameter(1))));
+    return true;
+}
+
+bool ExecuteOperation(RpcCall& call)
+{
+    VWDOPL::TextPairs pairs;
+    for (const CommandParameter& parameter : call.parameters)
+        pairs.emplace_back(parameter.name, parameter.value);
+    call.Answer(VWDOPL::WriteOperationDetailsJson(VWDOPL::ExecuteOperation(std::move(pairs))));
+    return true;
+}
+
+bool EnumerateOperations(RpcCall& call)
+{
+    VWDOPL::SelectDevice(call.Parameter(2));
+    AnswerGroups(call);
+    return true;
+}
+
+bool GetDeviceDetails(RpcCall& call)
+{
+    const std::size_t n = call.Count();
+    if (n < 2) {
+        call.error = kInvalidParameters;
+        return false;
+    }
+    const bool selected = SelectIds(ParameterRange(call, 1, n - 1));
+    const int level = Common::DecimalTextToInt(call.Parameter(n));
+    call.Answer(VWDOPL::WriteDetailSectionsJson(
+        VWDOPL::GetDeviceDetails(std::string(), level, call.method == "RefreshDeviceDetails")));
+    return selected;
+}
+
+bool GetControllerActivities(RpcCall& call)
+{
+    call.Answer(VWDOPL::WriteActivitiesJson(VWDOPL::GetControllerActivities()));
+    return true;
+}
+
+bool SelectDevice(RpcCall& call)
+{
+    bool selected = false;
+    if (call.Count() == 0)
+        call.error = kInvalidParameters;
+    else
+        selected = SelectIds(ParameterRange(call, 1, call.Count()));
+    call.Member("SelectStatus", Quoted(selected ? "True" : "False"));
+    return selected;
+}
+
+bool SelectBaseDevice(RpcCall&)
+{
+    return VWDOPL::SelectDevice(kBaseDevice);
+}
+
+bool ClearMasterDeviceSelection(RpcCall&)
+{
+    VWDOPL::ClearDeviceSelection(true);
+    return true;
+}
+
+bool ClearDeviceSelection(RpcCall&)
+{
+    VWDOPL::ClearDeviceSelection(false);
+    return true;
+}
+
+bool EnumerateCombineOperations(RpcCall& call)
+{
+    bool selected = true;
+    if (call.Count() >= 2)
+        selected = SelectIds(ParameterRange(call, 2, call.Count()));
+    AnswerGroups(call);
+    return selected;
+}
+
+bool ExecuteCombineOperation(RpcCall& call)
+{
+    VWDOPL::SelectOperation(call.Parameter(1));
+    call.Answer(VWDOPL::WriteOperationDetailsJson(VWDOPL::ExecuteCombineOperation()));
+    return true;
+}
+
+bool CancelOperation(RpcCall&)
+{
+    VWDOPL::CancelOperation();
+    return true;
+}
+
+bool EnumerateRemovableDevices(RpcCall& call)
+{
+    JSONArray devices;
+    for (const VWDOPL::RemovableDevice& device : VWDOPL::EnumerateRemovableDevices()) {
+        VWDCOMMON::JSONObject object;
+        object.Add(VWDCOMMON::JSONMember("RemovableDeviceID", Quoted(device.id)));
+        object.Add(VWDCOMMON::JSONMember("RemovableDeviceDescription", Quoted(device.description)));
+        devices.Add(object);
+    }
+    call.Answer(devices);
+    return true;
+}
+
+bool EnumerateAllowedDeviceTasks(RpcCall& call)
+{
+    if (call.Count() != 1) {
+        call.Answer(JSONArray());
+        return true;
+    }
+    const std::string id = call.Parameter(1);
+    const std::vector<std::string> tasks = VWDOPL::EnumerateAllowedDeviceTasks(id);
+    for (const VWDOPL::DetailSection& section : VWDOPL::GetDeviceDetails(id, 0, false)) {
+        if (section.name != "L0")
+            continue;
+        for (const auto& [name, value] : section.rows)
+            if (name == "NAME" || name == "MARKETING_NAME" || name == "LABEL" || name == "MARKETING_LABEL")
+                call.Member(name, Quoted(value));
+    }
+    call.Answer(QuotedArray(tasks));
+    return true;
+}
+
+bool GetEncryptionDashboard(RpcCall& call)
+{
+    call.Answer(VWDOPL::WriteDashboardJson(VWDOPL::GetEncryptionDashboard()));
+    return true;
+}
+
+} // namespace VWDCLIENT_PRIVATE

@@ -1,0 +1,88 @@
+#include "app/webui/RpcMethodDispatcher.h"
+
+#include "app/client/LibLog.h"
+#include "app/webui/RpcMethods.h"
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+bool Matches(const RpcMethodRow& row, const std::string& method)
+{
+    if (row.prefix)
+        return method.compare(0, std::string(row.name).size(), row.name) == 0;
+    return method == row.name || (row.otherName != nullptr && method == row.otherName);
+}
+
+} // namespace
+
+RpcSession& Session()
+{
+    static auto* session = new RpcSession;
+    return *session;
+}
+
+std::atomic<bool>& ReportBusy()
+{
+    static auto* busy = new std::atomic<bool>(false);
+    return *busy;
+}
+
+Common::OutputStreamToBuffer& CliOutputBuffer()
+{
+    static auto* buffer = new Common::OutputStreamToBuffer;
+    return *buffer;
+}
+
+std::string RpcCall::Parameter(std::size_t k) const
+{
+    return k >= 1 && k <= parameters.size() ? parameters[k - 1].value : std::string();
+}
+
+std::vector<std::string> ParameterRange(const RpcCall& call, std::size_t first, std::size_t last)
+{
+    std::vector<std::string> values;
+    for (std::size_t k = first; k <= last && k <= call.Count(); ++k)
+        values.push_back(call.Parameter(k));
+    return values;
+}
+
+bool DispatchRpcMethod(const std::string& method, const CommandParameters& parameters, const std::string& answerKey,
+                       std::string& error, VWDCOMMON::JSONObject& answer, Common::OutputStream& raw, bool& exitFlag)
+{
+    error.clear();
+    exitFlag = false;
+    LibLog("Client: %s", method.c_str());
+    RpcCall call{method, parameters, answerKey, error, answer, raw, exitFlag};
+    std::size_t count = 0;
+    const RpcMethodRow* table = RpcMethodTable(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (Matches(table[i], method))
+            return table[i].run(call);
+    error = "STR_ERROR_COMMAND_NOT_FOUND";
+    return false;
+}
+
+void ReportJobFinished()
+{
+    ReportBusy() = false;
+}
+
+void InstallRpcMethodDispatcher()
+{
+    SetRpcMethodDispatcher(DispatchRpcMethod);
+}
+
+void ResetRpcDispatcherForTests()
+{
+    Session() = RpcSession();
+    ReportBusy() = false;
+    CliOutputBuffer().ClearChunks();
+}
+
+bool IsReportBusy()
+{
+    return ReportBusy();
+}
+
+} // namespace VWDCLIENT_PRIVATE

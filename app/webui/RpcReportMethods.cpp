@@ -1,0 +1,233 @@
+// The methods of the report generator and of the command line.
+#include "app/cli/CliTurns.h"
+#include "app/client/ThreadHelpers.h"
+#include "app/reports/ReportGenerator.h"
+#include "app/webui/PresentationServices.h"
+#include "app/webui/RpcMethods.h"
+#include "common/OutputStreamToBuffer.h"
+
+namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+using VWDCOMMON::JSONConstant;
+
+const char kDefaultReportFileName[] = "KDXReport.zip";
+constexpr std::uint32_t kReportPollMilliseconds = 100;
+
+// Until the job this dispatcher started has ended. The generator's own
+// state ends the wait too, so a job whose end was never announced cannot
+// hold the application lock for ever.
+void WaitForReportGenerator()
+{
+    while (ReportBusy()) {
+        const int state = VWDRPL::GetReportStatus().state;
+        if (state == VWDRPL::kReportDone || state == VWDRPL::kReportCancelled) {
+            ReportBusy() = false;
+            break;
+        }
+        SleepMilliseconds(kReportPollMilliseconds);
+    }
+}
+
+// A report class selects its devices; any other text is a device id.
+void SelectReportDevices(const std::string& parameter)
+{
+    for (const char* reportClass :
+         {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport, VWDRPL::kClassHasConsole}) {
+        if (parameter == reportClass) {
+            VWDRPL::DiscoverDevicesOfClass(parameter);
+            return;
+        }
+    }
+    VWDRPL::ListDevicesOfClass(VWDRPL::kClassAllDevices);
+    VWDRPL::SelectDevice(parameter);
+}
+
+bool BeginReport(RpcCall& call, bool (*begin)(bool, VWDRPL::CompletionNotification))
+{
+    WaitForReportGenerator();
+    if (call.Count() != 1) {
+        call.error = kInvalidParameters;
+        return false;
+    }
+    SelectReportDevices(call.Parameter(1));
+    // Marked before the start, so that a job that ends at once is not marked
+    // busy after its end; a refused job never ends and clears it here.
+    ReportBusy() = true;
+    if (!begin(true, ReportJobFinished))
+        ReportBusy() = false;
+    return true;
+}
+
+void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string& prompt)
+{
+    call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(returnCode)));
+    call.Member("Result", JSONConstant(static_cast<std::uint32_t>(result)));
+    call.Member("OutputBuffer", ByteEscaped(CliOutputBuffer().GetText()));
+    call.Member("ParamOut", ByteEscaped(prompt));
+    CliOutputBuffer().ClearChunks();
+}
+
+// A command line or the answer to a prompt, handed to the executor.
+bool RunCliTurn(RpcCall& call, int (*turn)(const std::string&, Common::OutputStream&, int&, std::string&))
+{
+    // Without an executor the turn would wait for ever under the
+    // application lock.
+    if (!VWDCML_PRIVATE::CanRunCommandTurns())
+        return false;
+    int result = 0;
+    std::string prompt;
+    const int code = turn(call.Parameter(1), CliOutputBuffer(), result, prompt);
+    AnswerCliTurn(call, code, result, prompt);
+    return true;
+}
+
+bool IsControlByte(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+bool CheckDiagReportGeneratorBusy(RpcCall& call)
+{
+    call.Member("isGeneratorBusy", Bare(ReportBusy()));
+    return true;
+}
+
+bool BeginKDXReport(RpcCall& call)
+{
+    return BeginReport(call, VWDRPL::BeginKDXReport);
+}
+
+bool BeginSSDReport(RpcCall& call)
+{
+    return BeginReport(call, VWDRPL::BeginSSDReport);
+}
+
+bool GetReportGenerationStatus(RpcCall& call)
+{
+    const VWDRPL::ReportStatus status = VWDRPL::GetReportStatus();
+    call.Member("isKDXReportDone",
+                Bare(status.state == VWDRPL::kReportDone || status.state == VWDRPL::kReportCancelled));
+    call.Member("isKDXReportCancelled", Bare(status.state == VWDRPL::kReportCancelled));
+    call.Member("numControllerDevicesTotal", JSONConstant(status.controllersTotal));
+    call.Member("numControllerDevicesProcessed", JSONConstant(status.controllersProcessed));
+    call.Member("currentDevice", Quoted(status.currentDevice));
+    call.Member("currentTopLevelDevice", Quoted(status.currentTopLevelDevice));
+    call.Member("numDevicesTotal", JSONConstant(status.devicesTotal));
+    call.Member("numDevicesProcessed", JSONConstant(status.devicesProcessed));
+    return true;
+}
+
+bool GetReportContentForDisplay(RpcCall& call)
+{
+    call.raw << VWDRPL::GetReportText(call.Parameter(1) == "SSD" ? 1 : 0);
+    return true;
+}
+
+bool GetRISEventLogs(RpcCall& call)
+{
+    WaitForReportGenerator();
+    VWDRPL::WriteRISEventLogs(call.raw);
+    return true;
+}
+
+bool WriteReportZipRaw(RpcCall& call)
+{
+    WaitForReportGenerator();
+    VWDRPL::WriteReportZip(call.raw);
+    return true;
+}
+
+bool CancelReportGeneration(RpcCall&)
+{
+    VWDRPL::CancelReport();
+    return true;
+}
+
+std::string RemovableReportFileName(const RpcCall& call)
+{
+    if (call.Count() < 2)
+        return kDefaultReportFileName;
+    const std::string text = call.Parameter(2);
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string::npos)
+        return kDefaultReportFileName;
+    const std::string name = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+    // A name is a file name on the device, never a path into or out of it.
+    if (name == ".zip" || name.find("..") != std::string::npos || name.find_first_of("\"' /\\:") != std::string::npos)
+        return kDefaultReportFileName;
+    for (char c : name)
+        if (IsControlByte(c))
+            return kDefaultReportFileName;
+    return name;
+}
+
+bool WriteReportToRemovableDevice(RpcCall& call)
+{
+    Common::OutputStreamToBuffer archive;
+    VWDRPL::WriteReportZip(archive);
+    const std::string& bytes = archive.GetText();
+    const int written = VWDOPL::WriteReportToRemovableDevice(call.Parameter(1), RemovableReportFileName(call),
+                                                             bytes.data(), bytes.size());
+    VWDCOMMON::JSONObject result;
+    result.Add(VWDCOMMON::JSONMember("SaveSucceeded", Bare(written == 0)));
+    if (written == 0) {
+        result.Add(VWDCOMMON::JSONMember("SaveStatusMessage", Quoted("STR_SAVE_MESSAGE_SAVE_SUCCEEDED")));
+        result.Add(VWDCOMMON::JSONMember("SavedReportSize", JSONConstant(static_cast<std::uint64_t>(bytes.size()))));
+    } else {
+        result.Add(VWDCOMMON::JSONMember("SaveStatusMessage", Quoted("STR_SAVE_MESSAGE_UNKNOWN_ERROR")));
+    }
+    call.Answer(result);
+    return true;
+}
+
+bool GetErrorReport(RpcCall& call)
+{
+    WaitForReportGenerator();
+    if (call.Count() != 1) {
+        call.error = kInvalidParameters;
+        return false;
+    }
+    SelectReportDevices(call.Parameter(1));
+    VWDRPL::GetErrorReport();
+    return true;
+}
+
+bool BeginCLICommand(RpcCall& call)
+{
+    return RunCliTurn(call, VWDCML_PRIVATE::BeginCliCommand);
+}
+
+bool ContinueCLICommand(RpcCall& call)
+{
+    return RunCliTurn(call, VWDCML_PRIVATE::ContinueCliCommand);
+}
+
+bool AbortCLICommand(RpcCall& call)
+{
+    if (!VWDCML_PRIVATE::CanRunCommandTurns())
+        return false;
+    static const std::pair<const char*, int> kReasons[] = {
+        {"ARUserDeclined", VWDCML_PRIVATE::kUserDeclined},
+        {"ARUserPromptingNotAllowed", VWDCML_PRIVATE::kUserPromptingNotAllowed},
+        {"ARFileOpenFailed", VWDCML_PRIVATE::kFileOpenFailed},
+        {"ARFileNameNeeded", VWDCML_PRIVATE::kFileNameNeeded},
+        {"AROperationNotAllowed", VWDCML_PRIVATE::kOperationNotAllowed},
+    };
+    int reason = VWDCML_PRIVATE::kOtherReason;
+    for (const auto& [name, code] : kReasons)
+        if (call.Parameter(1) == name)
+            reason = code;
+    int result = 0;
+    std::string prompt;
+    const int code = VWDCML_PRIVATE::AbortCliCommand(reason, CliOutputBuffer(), result, prompt);
+    call.Member("OutputBuffer", ByteEscaped(CliOutputBuffer().GetText()));
+    call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(code)));
+    CliOutputBuffer().ClearChunks();
+    return true;
+}
+
+} // namespace VWDCLIENT_PRIVATE

@@ -1,0 +1,290 @@
+// The browser's RPC methods over real loopback HTTP after the library is
+// started for "arvo" on the default simulated machine, and every row of the
+// method table called once.
+#include "app/client/ClientInterface.h"
+#include "app/client/DisplayStrings.h"
+#include "app/client/tests/ServerFixture.h"
+#include "app/webui/RpcMethodDispatcher.h"
+#include "app/webui/RpcMethods.h"
+#include "app/webui/tests/OPLFixture.h"
+#include "common/Clock.h"
+
+#include <fstream>
+#include <future>
+#include <set>
+#include <sstream>
+
+namespace {
+
+using VWDCLIENT_PRIVATE::CommandParameters;
+using WebUiTest::SourcePath;
+
+class RpcDispatcher : public WebUiTest::OPLFixture {
+protected:
+    void SetUp() override
+    {
+        OPLFixture::SetUp();
+        VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
+        VWDOPL::InstallStartupHooks();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vw-rpc-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root_ = folder_ / "VWD1";
+        std::filesystem::create_directories(root_);
+        sim_ = std::make_unique<SimTest::MachineScope>(
+            SimTest::DescriptionFile{SourcePath("platform/sim/machines/default.json")});
+        ASSERT_TRUE(sim_->Opened());
+        VWDCLIENT::Initialize("arvo", root_.c_str(), "", false, "en", "", false);
+        server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
+        char address[64];
+        ASSERT_TRUE(server_->Listen(address, sizeof address));
+        port_ = std::string(address).substr(std::string(address).find(':') + 1);
+    }
+    void TearDown() override
+    {
+        server_.reset();
+        VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
+        VWDCLIENT_PRIVATE::ResetDisplayStringsForTests();
+        VWDCLIENT_PRIVATE::ResetSettingsForTests();
+        std::filesystem::remove_all(folder_);
+        OPLFixture::TearDown();
+    }
+    // The body of the answer to a GET of the path; the status line in
+    // `status` when asked for.
+    std::string Get(const std::string& target, std::string* status = nullptr)
+    {
+        testing_client::RawClient client(port_);
+        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
+                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
+        const std::string answer = client.ReadAnswer();
+        if (status != nullptr)
+            *status = answer.substr(0, answer.find("\r\n"));
+        const std::size_t end = answer.find("\r\n\r\n");
+        return end == std::string::npos ? std::string() : answer.substr(end + 4);
+    }
+    // The quoted texts of a JSON array of texts.
+    static std::vector<std::string> Ids(const std::string& array)
+    {
+        std::vector<std::string> ids;
+        for (std::size_t at = array.find('"'); at != std::string::npos; at = array.find('"', at + 1)) {
+            const std::size_t end = array.find('"', at + 1);
+            ids.push_back(array.substr(at + 1, end - at - 1));
+            at = end;
+        }
+        return ids;
+    }
+
+    std::filesystem::path folder_;
+    std::filesystem::path root_;
+    std::unique_ptr<VWDCLIENT::Server> server_;
+    std::string port_;
+};
+
+TEST_F(RpcDispatcher, VariablesAndTheSessionOfOneWindow)
+{
+    const std::string variables = Get("/GetVariables.json?PROP=Vars");
+    EXPECT_NE(variables.find("{\"BuildType\" : \"Release\","), std::string::npos) << variables;
+    EXPECT_TRUE(variables.ends_with("\"ServerOSFamily\" : \"WINDOWS\",\"AltExitPrompt\" : false,"
+                                    "\"RedirectFileName\" : \"arvoinit.htm\",\"RequestStatus\" : 0}"))
+        << variables;
+
+    const std::string yes = "{\"ValidSession\" : true,\"RequestStatus\" : 0}";
+    const std::string no = "{\"ValidSession\" : false,\"RequestStatus\" : 0}";
+    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=A"), yes);
+    // While a claim is unconsumed any name is answered true.
+    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=B"), yes);
+    EXPECT_EQ(Get("/ValidateSession.json"), yes);
+    EXPECT_EQ(Get("/ValidateSession.json"), no);
+    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=B"), no);
+    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=A"), yes);
+    EXPECT_EQ(Get("/ValidateSession.json"), yes);
+    // After the exit any name claims the session and becomes its owner.
+    EXPECT_EQ(Get("/ExitApplication.json"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=C"), yes);
+    EXPECT_EQ(Get("/ValidateSession.json"), yes);
+    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=A"), no);
+}
+
+TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
+{
+    // As the browser starts: the base device selected and the whole tree
+    // recorded through a list below the controllers.
+    EXPECT_EQ(Get("/SelectBaseDevice.json"), "{\"RequestStatus\" : 0}");
+    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+    Get("/ClearDeviceSelection.json");
+    const std::string controllers = Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController");
+    ASSERT_TRUE(controllers.starts_with("{\"RequestResult\" : [\"")) << controllers;
+    const std::vector<std::string> ids = Ids(controllers.substr(18, controllers.find(']') - 18));
+    ASSERT_GE(ids.size(), 2u) << controllers;
+
+    const std::string sortLists = Get("/GetDeviceSortLists.json?PROP=Lists&PV0=TypeUnassignedDrive&PV1=" + ids[1]);
+    std::ifstream golden(SourcePath("app/webui/tests/data/unassigned_drive_sort_lists.json"));
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(sortLists + "\n", expected.str());
+
+    const std::string operations = Get("/EnumerateOperations.json?PV0=TypeOrrinArrayController&PV1=" + ids[0]);
+    EXPECT_TRUE(operations.starts_with("{\"RequestResult\" : [{\"GroupName\" : ")) << operations;
+
+    EXPECT_EQ(Get("/GetDeviceDetails.json?PV0=" + ids[0]),
+              "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
+    EXPECT_EQ(Get("/SelectDevice.json"),
+              "{\"SelectStatus\" : \"False\",\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
+    EXPECT_EQ(Get("/SelectDevice.json?PV0=" + ids[0]), "{\"SelectStatus\" : \"True\",\"RequestStatus\" : 0}");
+    for (const char* unknown : {"/NoSuchMethod.json", "/beginkdxreport.json"})
+        EXPECT_EQ(Get(unknown), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
+    for (const char* refused :
+         {"/GetVariables.json?_=17", "/GetVariables.json?PN01=a", "/GetVariables.json?PROP=a&PROP=b"}) {
+        std::string status;
+        Get(refused, &status);
+        EXPECT_EQ(status, "HTTP/1.1 402 Forbidden") << refused;
+    }
+}
+
+TEST_F(RpcDispatcher, ARefusedReportLeavesTheGeneratorIdleAndTheConsoleAnswersAtOnce)
+{
+    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
+    EXPECT_EQ(Get("/BeginKDXReportNow.json"),
+              "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Get("/BeginCLICommand.json?PV0=show"), "{\"RequestStatus\" : 1,\"RequestError\" : \"\"}");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(RpcDispatcher, ExitApplicationEndsTheWaitUnlessARequestFollowsWithinThreeSeconds)
+{
+    // The pause after the exit is real time here: the browser's next request
+    // races it.
+    Common::SystemClock realTime;
+    Common::ScopedClock clock(realTime);
+    auto waiting = std::async(std::launch::async, [] { VWDCLIENT::WaitForExitCommand(0); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Get("/ExitApplication.json");
+    Get("/GetVariables.json");
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(4000)), std::future_status::timeout);
+    Get("/ExitApplication.json");
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(6000)), std::future_status::ready);
+}
+
+TEST_F(RpcDispatcher, GetStringMapAnswersTheSameTwice)
+{
+    const std::filesystem::path strings = folder_ / "strings";
+    std::filesystem::create_directories(strings / "base");
+    std::ofstream(strings / "base" / "StringMap_en.json") << "{\n\"STR_A\":\"a\"\n}\n";
+    VWDCLIENT_PRIVATE::EmptyBaseStringTable();
+    const std::string first = Get("/GetStringMap.json");
+    EXPECT_EQ(first, "{\"STR_A\" : \"a\",\"RequestStatus\" : 0}");
+    EXPECT_EQ(Get("/GetStringMap.json"), first);
+}
+
+// Each row once: its answer members and its result.
+TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
+{
+    struct Case {
+        const char* method;
+        CommandParameters parameters;
+        bool result;
+        const char* answer; // the whole answer, or its start when it ends in "*"
+    };
+    const std::string& id = "MR:0";
+    const Case cases[] = {
+        {"StartApplication", {{"WN", "A"}}, true, "{\"ValidSession\" : true}"},
+        {"ValidateSession", {}, true, "{\"ValidSession\" : true}"},
+        {"ExitApplication", {}, true, "{}"},
+        {"GetVariables", {}, true, "{\"BuildType\" : \"Release\",*"},
+        {"EnumerateAvailableDeviceTypes", {}, true, "{\"K\" : [\"*"},
+        {"GetStringMap", {}, true, "{}"},
+        {"EnumerateDevices", {{"", "TypeOrrinArrayController"}}, true, "{\"K\" : [\"*"},
+        {"GetDeviceSortLists", {{"", "TypeUnassignedDrive"}, {"", id}}, true, "{\"K\" : {\"NAME\" : *"},
+        {"GetOperationDetails", {{"", "NoOperation"}}, true, "{\"K\" : {\"DisplayType\" : *"},
+        {"ExecuteOperation", {{"Button", "Cancel"}}, true, "{\"K\" : {\"DisplayType\" : *"},
+        {"EnumerateOperations", {{"", "TypeOrrinArrayController"}, {"", id}}, true, "{\"K\" : [*"},
+        {"GetDeviceDetails", {{"", id}, {"", "0"}}, true, "{\"K\" : []}"},
+        {"RefreshDeviceDetails", {{"", "no such id"}, {"", "0"}}, false, "{\"K\" : []}"},
+        {"GetControllerActivities", {}, true, "{\"K\" : [*"},
+        {"SelectDevice", {{"", id}}, true, "{\"SelectStatus\" : \"True\"}"},
+        {"SelectBaseDevice", {}, true, "{}"},
+        {"ClearMasterDeviceSelection", {}, true, "{}"},
+        {"ClearDeviceSelection", {}, true, "{}"},
+        {"EnumerateCombineOperations", {{"", "TypeLogicalDrive"}}, true, "{\"K\" : [*"},
+        {"ExecuteCombineOperation", {{"", "NoOperation"}}, true, "{\"K\" : {\"DisplayType\" : *"},
+        {"CancelOperation", {}, true, "{}"},
+        {"CheckDiagReportGeneratorBusy", {}, true, "{\"isGeneratorBusy\" : false}"},
+        {"BeginKDXReport", {{"", "RPLClassKDXReport"}}, true, "{}"},
+        {"BeginSSDReport", {}, false, "{}"},
+        {"GetReportGenerationStatus",
+         {},
+         true,
+         "{\"isKDXReportDone\" : true,\"isKDXReportCancelled\" : false,\"numControllerDevicesTotal\" : 0,"
+         "\"numControllerDevicesProcessed\" : 0,\"currentDevice\" : \"\",\"currentTopLevelDevice\" : \"\","
+         "\"numDevicesTotal\" : 0,\"numDevicesProcessed\" : 0}"},
+        {"GetReportContentForDisplay", {{"", "SSD"}}, true, "{}"},
+        {"GetRISEventLogs", {}, true, "{}"},
+        {"KDXReport", {}, true, "{}"},
+        {"KDXSSDReport", {}, true, "{}"},
+        {"CancelReportGeneration", {}, true, "{}"},
+        {"EnumerateRemovableDevices", {}, true, "{\"K\" : []}"},
+        {"WriteReportToRemovableDevice",
+         {{"", "E"}},
+         true,
+         "{\"K\" : {\"SaveSucceeded\" : false,\"SaveStatusMessage\" : \"STR_SAVE_MESSAGE_UNKNOWN_ERROR\"}}"},
+        {"GetErrorReport", {{"", "RPLClassAllDevices"}}, true, "{}"},
+        {"BeginCLICommand", {{"", "show"}}, false, "{}"},
+        {"ContinueCLICommand", {{"", "y"}}, false, "{}"},
+        {"AbortCLICommand", {{"", "ARUserDeclined"}}, false, "{}"},
+        {"EnumerateAllowedDeviceTasks", {{"", id}, {"", id}}, true, "{\"K\" : []}"},
+        {"GetEncryptionDashboard", {}, true, "{\"K\" : {\"Sections\" : []}}"},
+    };
+    std::set<std::string> called;
+    for (const Case& c : cases) {
+        std::string error;
+        VWDCOMMON::JSONObject answer;
+        Common::OutputStreamToBuffer raw;
+        bool exitFlag = false;
+        EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchRpcMethod(c.method, c.parameters, "K", error, answer, raw, exitFlag),
+                  c.result)
+            << c.method;
+        EXPECT_EQ(exitFlag, std::string(c.method) == "ExitApplication") << c.method;
+        const std::string expected = c.answer;
+        const std::string text = answer.ToString();
+        if (expected.ends_with("*"))
+            EXPECT_TRUE(text.starts_with(expected.substr(0, expected.size() - 1))) << c.method << ": " << text;
+        else
+            EXPECT_EQ(text, expected) << c.method;
+        called.insert(c.method);
+    }
+    std::size_t count = 0;
+    const VWDCLIENT_PRIVATE::RpcMethodRow* table = VWDCLIENT_PRIVATE::RpcMethodTable(count);
+    EXPECT_EQ(count, 36u);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(called.count(table[i].name), 1u) << table[i].name;
+        if (table[i].otherName != nullptr) {
+            EXPECT_EQ(called.count(table[i].otherName), 1u) << table[i].otherName;
+        }
+    }
+}
+
+TEST(RemovableReportFileName, TakesOnlyAPlainFileName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, "KDXReport.zip"},     {"  mine.zip \t", "mine.zip"},   {"my report.zip", "KDXReport.zip"},
+        {".zip", "KDXReport.zip"},      {"   ", "KDXReport.zip"},        {"../up.zip", "KDXReport.zip"},
+        {"dir/x.zip", "KDXReport.zip"}, {"dir\\x.zip", "KDXReport.zip"}, {"C:x.zip", "KDXReport.zip"},
+        {"x\x01.zip", "KDXReport.zip"}, {"it's.zip", "KDXReport.zip"},   {"report", "report"},
+    };
+    for (const auto& [name, expected] : cases) {
+        CommandParameters parameters = {{"", "E"}};
+        if (name != nullptr)
+            parameters.push_back({"", name});
+        std::string error;
+        VWDCOMMON::JSONObject answer;
+        Common::OutputStreamToBuffer raw;
+        bool exitFlag = false;
+        const std::string method = "WriteReportToRemovableDevice";
+        VWDCLIENT_PRIVATE::RpcCall call{method, parameters, method, error, answer, raw, exitFlag};
+        EXPECT_EQ(VWDCLIENT_PRIVATE::RemovableReportFileName(call), expected) << (name ? name : "(none)");
+    }
+}
+
+} // namespace
