@@ -5,18 +5,9 @@
 // devices a short summary.
 #include "app/webui/DeviceStatusMessages.h"
 #include "app/webui/OPLDeviceManager.h"
+#include "app/webui/PresentationServices.h"
 
 #include <string>
-
-namespace VWDOPL {
-
-// `level` 10 and up asks for a refresh too and counts 10 less. After that, 0
-// gives the kind's sections, 1 adds "STATUS" for the device, 2 and up counts
-// the device's children too. An empty id means the selection. Unknown ids
-// and kinds give fewer sections, never an error.
-VWDOPL_PRIVATE::DetailSections GetDeviceDetails(const std::string& id, int level, bool refresh);
-
-} // namespace VWDOPL
 
 namespace VWDOPL_PRIVATE {
 
