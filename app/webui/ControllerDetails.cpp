@@ -390,6 +390,16 @@ void ControllerLocationText(Core::DevicePtr controller, bool& embedded, std::str
     }
 }
 
+std::string ControllerNameText(Core::DevicePtr controller, bool marketing)
+{
+    bool embedded = false;
+    std::string location;
+    std::string name;
+    std::string marketingName;
+    ControllerLocationText(controller, embedded, location, name, marketingName);
+    return marketing ? marketingName : name;
+}
+
 DetailSections BuildControllerDetails(Core::DevicePtr controller, int level)
 {
     DetailSections sections;

@@ -14,6 +14,10 @@ namespace VWDOPL_PRIVATE {
 void ControllerLocationText(Core::DevicePtr controller, bool& embedded, std::string& location, std::string& name,
                             std::string& marketingName);
 
+// The name output of ControllerLocationText, or with `marketing` its
+// marketing-name output.
+std::string ControllerNameText(Core::DevicePtr controller, bool marketing);
+
 // Level 0 to 2: "L0"; 3 and up the whole pane; negative: nothing.
 DetailSections BuildControllerDetails(Core::DevicePtr controller, int level);
 

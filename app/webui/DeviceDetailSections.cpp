@@ -29,7 +29,7 @@ bool Is(const Core::DevicePtr& device, const char* name, const char* value)
     return device && device->HasAttributeWithValue(name, value);
 }
 
-double NumberOf(const Core::AttributeSource& source, const char* name)
+double QuantityOf(const Core::AttributeSource& source, const char* name)
 {
     double value = 0;
     return Common::StringToDouble(source.GetValueFor(name), value);
@@ -106,16 +106,6 @@ void AppendDriveRows(const Core::DeviceList& drives, bool data, DetailSection& s
     }
 }
 
-std::string ControllerNameText(const Core::DevicePtr& controller)
-{
-    bool embedded = false;
-    std::string location;
-    std::string name;
-    std::string marketing;
-    ControllerLocationText(controller, embedded, location, name, marketing);
-    return name;
-}
-
 void AddArrayDetailRows(const Core::DevicePtr& array, const StatusMessageSet& set, double used, double freeBlocks,
                         double nextOffset, DetailSection& section)
 {
@@ -174,8 +164,8 @@ DetailSections BuildArrayDetails(Core::DevicePtr array, int level)
         return sections;
     const Core::DeviceList dataDrives = VWDCOMMON::AssociatedDevices(array, "ASSOCIATION_DATA_DRIVE");
     const double drives = static_cast<double>(dataDrives.Size());
-    const double nextOffset = NumberOf(*array, "ATTR_NAME_NEXT_DATA_OFFSET");
-    const double freeBlocks = NumberOf(*array, "ATTR_NAME_FREE_BLOCKS");
+    const double nextOffset = QuantityOf(*array, "ATTR_NAME_NEXT_DATA_OFFSET");
+    const double freeBlocks = QuantityOf(*array, "ATTR_NAME_FREE_BLOCKS");
     const double used = nextOffset * drives;
     const double total = used + freeBlocks;
     const std::string freeSpace = CapacityWithPercent(freeBlocks, total);
@@ -226,7 +216,7 @@ DetailSections BuildArrayDetails(Core::DevicePtr array, int level)
         sections.push_back(std::move(failed));
     const Core::DevicePtr parent = array->GetParent();
     if (Is(parent, "ATTR_NAME_TYPE", kArrayControllerType))
-        sections.push_back({"STR_DEVICE_PATH", {{ControllerNameText(parent) + "|" + UniqueIdOf(parent), ""}}});
+        sections.push_back({"STR_DEVICE_PATH", {{ControllerNameText(parent, false) + "|" + UniqueIdOf(parent), ""}}});
     sections.push_back({"STR_LESS_INFO",
                         {{"GUI_NUMBER_DRIVES", "STR_LPD_COUNT|" + ldCount + "|" + IntegerPart(drives)},
                          {"ATTR_NAME_FREE_BLOCKS", freeSpace}}});
@@ -485,7 +475,7 @@ DetailSections BuildLogicalDriveDetails(Core::DevicePtr drive, int level)
     const Core::DevicePtr array = drive->GetParent();
     const Core::DevicePtr controller = array ? array->GetParent() : Core::DevicePtr();
     if (Is(controller, "ATTR_NAME_TYPE", kArrayControllerType))
-        path.rows.emplace_back(ControllerNameText(controller) + "|" + UniqueIdOf(controller), "");
+        path.rows.emplace_back(ControllerNameText(controller, false) + "|" + UniqueIdOf(controller), "");
     path.rows.emplace_back(ArrayDisplayName(array) + "|" + UniqueIdOf(array), "");
     sections.push_back(std::move(path));
     DetailSection lessInfo{"STR_LESS_INFO", {}};
@@ -501,7 +491,7 @@ std::string HitRateText(const Core::OperationReturn& answer, const char* name)
 {
     if (!answer.HasAttribute(name))
         return "0";
-    const double rate = std::floor(NumberOf(answer, name) + 0.5);
+    const double rate = std::floor(QuantityOf(answer, name) + 0.5);
     return Common::IntToString(static_cast<int>(rate)) + "%";
 }
 

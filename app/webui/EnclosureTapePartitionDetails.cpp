@@ -1,5 +1,6 @@
 #include "app/webui/EnclosureTapePartitionDetails.h"
 
+#include "app/startup/EnclosureProperties.h"
 #include "app/startup/PropertyRows.h"
 #include "app/webui/DetailRows.h"
 #include "app/webui/DeviceCollection.h"
@@ -9,38 +10,6 @@
 namespace VWDOPL_PRIVATE {
 
 namespace {
-
-// The enclosure processor's component versions, in display order.
-constexpr const char* kSubcomponentVersions[] = {
-    "ATTR_NAME_SEP_VERSION",
-    "ATTR_NAME_BPM_VERSION",
-    "ATTR_NAME_FCM_VERSION",
-    "ATTR_NAME_HMM_VERSION",
-    "ATTR_NAME_7_SEGMENT_LED_DISPLAY_VERSION",
-    "ATTR_NAME_ISMIC_VERSION",
-    "ATTR_NAME_POWER_SUPPLY_VERSION",
-    "ATTR_NAME_DRIVE_BAY_VERSION",
-    "ATTR_NAME_DRIVE_BAY_CONNECTOR_VERSION",
-    "ATTR_NAME_ENCLOSURE_VERSION",
-    "ATTR_NAME_FAN_MODULE_1_VERSION",
-    "ATTR_NAME_FAN_MODULE_2_VERSION",
-    "ATTR_NAME_PORT_A_ENCLOSURE_LINK_MODULE_VERSION",
-    "ATTR_NAME_PORT_A1_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_A2_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_A_SAS_EXPANDER_VERSION",
-    "ATTR_NAME_PORT_A_ALPHANUMERIC_DISPLAY_VERSION",
-    "ATTR_NAME_PORT_A_TEMPERATURE_SENSOR_VERSION",
-    "ATTR_NAME_PORT_B_ENCLOSURE_LINK_MODULE_VERSION",
-    "ATTR_NAME_PORT_B1_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_B2_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_B_SAS_EXPANDER_VERSION",
-    "ATTR_NAME_PORT_B_ALPHANUMERIC_DISPLAY_VERSION",
-    "ATTR_NAME_PORT_B_TEMPERATURE_SENSOR_VERSION",
-    "ATTR_NAME_MIDPLANE_LOGIC_VERSION",
-    "ATTR_NAME_LED_CONTROL_PSOC_VERSION",
-    "ATTR_NAME_MIDPLANE_TEMPERATURE_SENSOR_VERSION",
-    "ATTR_NAME_POWER_CONVERTER_BOX_VERSION",
-};
 
 struct EnclosureName {
     std::string name = "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE";
@@ -149,7 +118,7 @@ DetailSections BuildStorageEnclosureDetails(Core::DevicePtr enclosure, int level
     const Core::DeviceList processors = FindInSubtree(enclosure, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP");
     if (!processors.IsEmpty()) {
         DetailSection versions{"STR_SUBCOMPONENT_FIRMWARE_REVISION_LEVELS", {}};
-        for (const char* name : kSubcomponentVersions)
+        for (const char* name : VWDCOMMON::kSubcomponentVersionNames)
             AddAttributeRow(name, *processors.Begin(), versions);
         sections.push_back(std::move(versions));
     }

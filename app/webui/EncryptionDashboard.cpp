@@ -247,8 +247,9 @@ void EnumerateEncryptionManagers(std::vector<std::string>& ids)
 std::vector<DashboardSection> GetEncryptionDashboard()
 {
     std::vector<DashboardSection> sections;
+    // The master device falls back to the root, which has no dashboard.
     const Core::DevicePtr controller = VWDOPL_PRIVATE::GetOPLState().deviceManager.GetMasterDevice();
-    if (!controller)
+    if (!controller || !controller->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
         return sections;
     const EncryptionReader e(controller);
     if (e.False("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET")) {

@@ -262,14 +262,8 @@ DetailSection AuthenticationSection(const DriveReader& d)
 DetailSection PathSection(const DriveReader& d, const Core::DevicePtr& master)
 {
     DetailSection section{"STR_DEVICE_PATH", {}};
-    if (master && master->GetValueFor("ATTR_NAME_TYPE") == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
-        bool embedded = false;
-        std::string location;
-        std::string name;
-        std::string marketing;
-        ControllerLocationText(master, embedded, location, name, marketing);
-        section.rows.emplace_back(marketing + "|" + UniqueIdOf(master), "");
-    }
+    if (master && master->GetValueFor("ATTR_NAME_TYPE") == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")
+        section.rows.emplace_back(ControllerNameText(master, true) + "|" + UniqueIdOf(master), "");
     auto link = [&](const Core::DevicePtr& array) {
         section.rows.emplace_back(ArrayDisplayName(array) + "|" + UniqueIdOf(array), "");
     };

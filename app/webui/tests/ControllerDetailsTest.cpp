@@ -2,6 +2,7 @@
 // the hardware rows that combine attributes, and the sections that depend
 // on the controller's mode and firmware family.
 #include "app/webui/ControllerDetails.h"
+#include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/TestDevices.h"
 
 #include <gtest/gtest.h>
@@ -14,30 +15,14 @@ namespace {
 
 using namespace VWDOPL_PRIVATE;
 
-std::vector<std::string> Names(const DetailSections& sections)
-{
-    std::vector<std::string> names;
-    for (const DetailSection& section : sections)
-        names.push_back(section.name);
-    return names;
-}
 
-std::string Row(const DetailSections& sections, const std::string& section, const std::string& label)
-{
-    for (const DetailSection& s : sections)
-        if (s.name == section)
-            for (const auto& [key, value] : s.rows)
-                if (key == label)
-                    return value;
-    return "<none>";
-}
 
 constexpr const char* kController = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 
 TEST(ControllerDetails, SummaryByslotAndName)
 {
     struct Case {
-        Attributes attributes;
+        AttributeList attributes;
         const char* name;
         const char* marketing;
         const char* location;
@@ -59,11 +44,11 @@ TEST(ControllerDetails, SummaryByslotAndName)
     for (const Case& c : cases) {
         const DetailSections sections = BuildControllerDetails(MakeTestDevice(kController, c.attributes), 2);
         ASSERT_EQ(sections.size(), 1u);
-        EXPECT_EQ(Row(sections, "L0", "NAME"), c.name) << c.label;
-        EXPECT_EQ(Row(sections, "L0", "MARKETING_NAME"), c.marketing) << c.label;
-        EXPECT_EQ(Row(sections, "L0", "LOCATION"), c.location) << c.label;
-        EXPECT_EQ(Row(sections, "L0", "LABEL"), c.label);
-        EXPECT_EQ(Row(sections, "L0", "ICON"), c.icon) << c.label;
+        EXPECT_EQ(RowValue(sections, "L0", "NAME"), c.name) << c.label;
+        EXPECT_EQ(RowValue(sections, "L0", "MARKETING_NAME"), c.marketing) << c.label;
+        EXPECT_EQ(RowValue(sections, "L0", "LOCATION"), c.location) << c.label;
+        EXPECT_EQ(RowValue(sections, "L0", "LABEL"), c.label);
+        EXPECT_EQ(RowValue(sections, "L0", "ICON"), c.icon) << c.label;
     }
     EXPECT_TRUE(BuildControllerDetails(MakeTestDevice(kController), -1).empty());
 }
@@ -71,7 +56,7 @@ TEST(ControllerDetails, SummaryByslotAndName)
 TEST(ControllerDetails, HardwareRowsThatCombineAttributes)
 {
     struct Case {
-        Attributes attributes;
+        AttributeList attributes;
         const char* label;
         const char* value;
     };
@@ -108,14 +93,14 @@ TEST(ControllerDetails, HardwareRowsThatCombineAttributes)
     };
     for (const Case& c : cases) {
         const DetailSections sections = BuildControllerDetails(MakeTestDevice(kController, c.attributes), 3);
-        EXPECT_EQ(Row(sections, "STR_CONTROLLER_HARDWARE_INFO", c.label), c.value) << c.label << " " << c.value;
+        EXPECT_EQ(RowValue(sections, "STR_CONTROLLER_HARDWARE_INFO", c.label), c.value) << c.label << " " << c.value;
     }
 }
 
 TEST(ControllerDetails, SectionsByModeAndFirmwareFamily)
 {
     struct Case {
-        Attributes attributes;
+        AttributeList attributes;
         std::vector<std::string> sections;
     };
     const std::vector<Case> cases = {
@@ -137,7 +122,7 @@ TEST(ControllerDetails, SectionsByModeAndFirmwareFamily)
           "STR_CONTROLLER_PORT", "STR_CONTROLLER_STATUS"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Names(BuildControllerDetails(MakeTestDevice(kController, c.attributes), 3)), c.sections);
+        EXPECT_EQ(SectionNames(BuildControllerDetails(MakeTestDevice(kController, c.attributes), 3)), c.sections);
 }
 
 } // namespace

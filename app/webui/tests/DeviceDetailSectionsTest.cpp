@@ -2,6 +2,7 @@
 // figures, the names by array and drive kind, and the cache statistics.
 #include "app/webui/DeviceDetailSections.h"
 #include "app/webui/OPLState.h"
+#include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/TestDevices.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +15,7 @@ namespace {
 
 using namespace VWDOPL_PRIVATE;
 
-const DetailSection* FindSection(const DetailSections& sections, const std::string& name)
-{
-    for (const DetailSection& section : sections)
-        if (section.name == name)
-            return &section;
-    return nullptr;
-}
 
-std::string RowValue(const DetailSections& sections, const std::string& section, const std::string& label)
-{
-    if (const DetailSection* found = FindSection(sections, section))
-        for (const auto& [key, value] : found->rows)
-            if (key == label)
-                return value;
-    return "<none>";
-}
 
 // An array below a controller, with `drives` data drives.
 struct ArrayTree {
@@ -137,7 +123,7 @@ TEST(DeviceDetailSections, FailedDrivesListedLastWithTheirSpares)
 TEST(DeviceDetailSections, LogicalDriveLabelsAndRaidRows)
 {
     struct Case {
-        Attributes attributes;
+        AttributeList attributes;
         const char* label;
         const char* raidLevel; // "<none>" for a cache volume
     };

@@ -7,6 +7,7 @@
 #include "app/webui/EncryptionDashboard.h"
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/TestDevices.h"
 
 #include <sstream>
@@ -16,26 +17,7 @@ namespace {
 
 using VWDOPL_PRIVATE::DetailSections;
 
-std::string SectionsText(const DetailSections& sections)
-{
-    std::ostringstream text;
-    for (const auto& section : sections) {
-        text << "[" << section.name << "]\n";
-        for (const auto& [label, value] : section.rows)
-            text << "  " << label << " = " << value << "\n";
-    }
-    return text.str();
-}
 
-std::string Row(const DetailSections& sections, const std::string& section, const std::string& label)
-{
-    for (const auto& s : sections)
-        if (s.name == section)
-            for (const auto& [key, value] : s.rows)
-                if (key == label)
-                    return value;
-    return "<none>";
-}
 
 class DeviceDetailsTest : public OPLFixture {
 protected:
@@ -62,6 +44,9 @@ TEST_F(DeviceDetailsTest, EveryKindOfDeviceOnTheDefaultMachine)
     Start();
     RecordWholeTree();
     const std::string controller = FirstId("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+    // The cache ids resolve once the controller's cache manager is listed.
+    ASSERT_TRUE(VWDOPL::SelectDevice(controller));
+    ASSERT_FALSE(VWDOPL::EnumerateDevices("TypeCacheManager").empty());
     const std::vector<std::pair<std::string, std::string>> devices = {
         {"controller", controller},
         {"controller cache", controller + ":CC"},
@@ -91,10 +76,6 @@ TEST_F(DeviceDetailsTest, EveryKindOfDeviceOnTheDefaultMachine)
         }
         EXPECT_EQ(status.size(), summary.size() + 1) << kind;
         EXPECT_EQ(status.back().name, "STATUS") << kind;
-        // Refresh codes give what the same level with a refresh gives.
-        EXPECT_EQ(SectionsText(Details(id, 11)), SectionsText(status)) << kind;
-        EXPECT_EQ(SectionsText(Details(id, 12)), SectionsText(children)) << kind;
-        EXPECT_EQ(SectionsText(Details(id, 10)), SectionsText(summary)) << kind;
 
         // The counts of "STATUS" at level 2 are the tally of the messages of
         // the device and its subtree.
@@ -103,13 +84,20 @@ TEST_F(DeviceDetailsTest, EveryKindOfDeviceOnTheDefaultMachine)
         static const char* const kCounts[] = {"STATUS_COUNT_INFO", "STATUS_COUNT_WARN", "STATUS_COUNT_FAIL",
                                               "STATUS_COUNT_FATAL"};
         for (int level = 0; level < 4; ++level)
-            EXPECT_EQ(Row(children, "STATUS", kCounts[level]), std::to_string(set.levelCounts[level]))
+            EXPECT_EQ(RowValue(children, "STATUS", kCounts[level]), std::to_string(set.levelCounts[level]))
                 << kind << " " << kCounts[level];
 
         text += "== " + kind + " (level 2)\n" + SectionsText(children) + "== " + kind + " (level 3)\n" +
                 SectionsText(full);
     }
     ExpectGolden(text, "data/device_details.txt");
+
+    // Refresh codes give what the same level with the refresh flag gives.
+    for (const auto& [kind, id] : devices) {
+        for (int level = 0; level < 3; ++level)
+            EXPECT_EQ(SectionsText(Details(id, level + 10)), SectionsText(Details(id, level, true)))
+                << kind << " " << level;
+    }
     EXPECT_NE(LogText().find("OPL: Details Requested"), std::string::npos);
 }
 
@@ -117,21 +105,30 @@ TEST_F(DeviceDetailsTest, SeveralSelectedDevicesGiveASummary)
 {
     Start();
     RecordWholeTree();
+    // Two unassigned drives of one controller, as its list gives them.
+    const std::vector<std::string> controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
+    ASSERT_FALSE(controllers.empty());
     std::vector<std::string> unassigned;
-    for (const Core::DevicePtr& drive : Find(kDrive))
-        if (drive->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))
-            unassigned.push_back(IdOf(drive));
+    for (const std::string& controller : controllers) {
+        ASSERT_TRUE(VWDOPL::SelectDevice(controller));
+        unassigned = VWDOPL::EnumerateDevices("TypeUnassignedDrive");
+        if (unassigned.size() >= 2)
+            break;
+    }
     ASSERT_GE(unassigned.size(), 2u);
     ASSERT_TRUE(VWDOPL::SelectDevices({unassigned[0], unassigned[1]}));
     DetailSections sections = VWDOPL::GetDeviceDetails("", 1, true);
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections.front().name, "STR_LESS_INFO");
-    EXPECT_EQ(Row(sections, "STR_LESS_INFO", "STR_SELECTED"), "2");
-    EXPECT_NE(Row(sections, "STR_LESS_INFO", "STR_SIZE"), "<none>");
+    EXPECT_EQ(RowValue(sections, "STR_LESS_INFO", "STR_SELECTED"), "2");
+    EXPECT_NE(RowValue(sections, "STR_LESS_INFO", "STR_SIZE"), "<none>");
 
-    const Core::DevicePtr array = *Find("ATTR_VALUE_TYPE_ARRAY").Begin();
-    const Core::DeviceList logicalDrives = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array);
-    ASSERT_TRUE(VWDOPL::SelectDevices({IdOf(array), IdOf(*logicalDrives.Begin())}));
+    // An array and a logical drive: only the count.
+    ASSERT_TRUE(VWDOPL::SelectDevice(controllers.front()));
+    const std::vector<std::string> arrays = VWDOPL::EnumerateDevices("TypeLogicalArray");
+    const std::vector<std::string> logicalDrives = VWDOPL::EnumerateDevices("TypeLogicalDrive");
+    ASSERT_FALSE(arrays.empty() || logicalDrives.empty());
+    ASSERT_TRUE(VWDOPL::SelectDevices({arrays.front(), logicalDrives.front()}));
     sections = VWDOPL::GetDeviceDetails("", 1, false);
     EXPECT_EQ(SectionsText(sections), "[STR_LESS_INFO]\n  STR_SELECTED = 2\n");
 

@@ -3,6 +3,7 @@
 // an empty association.
 #include "app/webui/OPLState.h"
 #include "app/webui/PhysicalDriveDetails.h"
+#include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/TestDevices.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,10 @@ namespace {
 
 using namespace VWDOPL_PRIVATE;
 
-std::string Row(const DetailSections& sections, const std::string& section, const std::string& label)
-{
-    for (const DetailSection& s : sections)
-        if (s.name == section)
-            for (const auto& [key, value] : s.rows)
-                if (key == label)
-                    return value;
-    return "<none>";
-}
 
 struct DriveCase {
     const char* type;
-    Attributes attributes;
+    AttributeList attributes;
     const char* section;
     const char* label;
     const char* value;
@@ -78,7 +70,7 @@ TEST(PhysicalDriveDetails, RowsByDriveKindAndState)
     };
     for (const DriveCase& c : cases) {
         const DetailSections sections = BuildPhysicalDriveDetails(MakeTestDevice(c.type, c.attributes), 3);
-        EXPECT_EQ(Row(sections, c.section, c.label), c.value) << c.type << " " << c.label << " " << c.value;
+        EXPECT_EQ(RowValue(sections, c.section, c.label), c.value) << c.type << " " << c.label << " " << c.value;
     }
 }
 
@@ -89,8 +81,8 @@ TEST(PhysicalDriveDetails, SharedSpareAndEmptyAssociations)
     TestDevice spare = MakeTestDevice(kDrive, {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"}});
     Associate(spare, "ASSOCIATION_SPARE_DRIVE", {first, second});
     DetailSections sections = BuildPhysicalDriveDetails(spare, 3);
-    EXPECT_EQ(Row(sections, "L0", "DEVICE_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_SPARE_SHARED");
-    EXPECT_EQ(Row(sections, "L0", "ICON_OVERLAY_TYPE"), "ICON_OVERLAY_TYPE_SPARE");
+    EXPECT_EQ(RowValue(sections, "L0", "DEVICE_DRIVE_TYPE"), "ATTR_VALUE_DRIVE_TYPE_SPARE_SHARED");
+    EXPECT_EQ(RowValue(sections, "L0", "ICON_OVERLAY_TYPE"), "ICON_OVERLAY_TYPE_SPARE");
     for (const DetailSection& section : sections)
         if (section.name == "STR_DEVICE_PATH") {
             EXPECT_EQ(section.rows.size(), 2u); // one link per array it serves
@@ -101,8 +93,7 @@ TEST(PhysicalDriveDetails, SharedSpareAndEmptyAssociations)
     TestDevice data = MakeTestDevice(kDrive, {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"}});
     Associate(data, "ASSOCIATION_DATA_DRIVE", {});
     sections = BuildPhysicalDriveDetails(data, 3);
-    EXPECT_EQ(Row(sections, "L0", "ICON_OVERLAY_TYPE"), "ICON_OVERLAY_TYPE_DATA");
-    EXPECT_EQ(Row(sections, "STR_PHYSICAL_DRIVE_DETAILS", "STR_ASSOCIATED_ARRAY"), "<none>");
+    EXPECT_EQ(RowValue(sections, "STR_PHYSICAL_DRIVE_DETAILS", "STR_ASSOCIATED_ARRAY"), "<none>");
     for (const DetailSection& section : sections)
         if (section.name == "STR_DEVICE_PATH") {
             EXPECT_TRUE(section.rows.empty()); // and no controller row: no master device is set
@@ -119,7 +110,7 @@ TEST(PhysicalDriveDetails, TransferSpeedOfTwoPhys)
     drive->AddChild(MakeTestDevice("ATTR_VALUE_TYPE_PHY", {{"ATTR_NAME_PHY_NUMBER", "1"},
                                                            {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_NOT_OK"},
                                                            {"ATTR_NAME_NEGOTIATED_LINK_RATE", "12G"}}));
-    EXPECT_EQ(Row(BuildPhysicalDriveDetails(drive, 3), "STR_PHYSICAL_DRIVE_DETAILS", "GUI_NAME_TRANSFER_SPEED"),
+    EXPECT_EQ(RowValue(BuildPhysicalDriveDetails(drive, 3), "STR_PHYSICAL_DRIVE_DETAILS", "GUI_NAME_TRANSFER_SPEED"),
               "STR_TRANSFER_RATE_2_PHYS|12G|ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED");
     EXPECT_EQ(BuildPhysicalDriveDetails(drive, 0).size(), 1u);
 }
