@@ -28,7 +28,8 @@ public:
 
 std::string PciAddress(const ControllerReader& c)
 {
-    const std::string bus = Common::ByteToHex(static_cast<unsigned char>(Common::StringToInt8(c.v("ATTR_NAME_PCI_BUS"))));
+    const std::string bus =
+        Common::ByteToHex(static_cast<unsigned char>(Common::StringToInt8(c.v("ATTR_NAME_PCI_BUS"))));
     const std::string device =
         Common::ByteToHex(static_cast<unsigned char>(Common::StringToInt8(c.v("ATTR_NAME_PCI_DEVICE"))));
     const std::string function =
@@ -102,7 +103,8 @@ DetailSection HardwareSection(const ControllerReader& c)
     c.Row("ATTR_NAME_SLOT", section);
     if (c.Has("ATTR_NAME_PCI_BUS") && c.Has("ATTR_NAME_PCI_DEVICE") && c.Has("ATTR_NAME_PCI_FUNCTION")) {
         if (c.Has("ATTR_NAME_PCI_DOMAIN")) {
-            const unsigned short domain = static_cast<unsigned short>(Common::StringToInt16(c.v("ATTR_NAME_PCI_DOMAIN")));
+            const unsigned short domain =
+                static_cast<unsigned short>(Common::StringToInt16(c.v("ATTR_NAME_PCI_DOMAIN")));
             section.rows.emplace_back("STR_PCI_ADDRESS_WITH_DOMAIN",
                                       Common::ToLower(Common::UInt16ToHex(domain)) + ":" + PciAddress(c));
         } else
@@ -409,9 +411,8 @@ DetailSections BuildControllerDetails(Core::DevicePtr controller, int level)
     sections.push_back(SummarySection(c));
     if (level < 3)
         return sections;
-    const int ldCount = c.Has("ATTR_NAME_LOGICAL_DRIVE_COUNT")
-                            ? Common::DecimalTextToInt(c.v("ATTR_NAME_LOGICAL_DRIVE_COUNT"))
-                            : 0;
+    const int ldCount =
+        c.Has("ATTR_NAME_LOGICAL_DRIVE_COUNT") ? Common::DecimalTextToInt(c.v("ATTR_NAME_LOGICAL_DRIVE_COUNT")) : 0;
     const bool hbaMode = c.HbaMode();
     sections.push_back(HardwareSection(c));
     if (ldCount != 0 && !hbaMode)

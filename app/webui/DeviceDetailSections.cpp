@@ -288,20 +288,18 @@ void AddLogicalDriveStatusRow(const Core::DevicePtr& drive, DetailSection& secti
                                 "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE", drive, section);
     else if (status == "ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED") {
         const Core::DevicePtr array = drive->GetParent();
-        section.rows.emplace_back("ATTR_NAME_STATUS", status + "|" +
-                                                          (array ? array->GetValueFor("ATTR_NAME_ARRAY_LABEL")
-                                                                 : std::string()));
+        section.rows.emplace_back("ATTR_NAME_STATUS",
+                                  status + "|" + (array ? array->GetValueFor("ATTR_NAME_ARRAY_LABEL") : std::string()));
     } else
         AddAttributeRow("ATTR_NAME_STATUS", drive, section);
 
     if (status == "ATTR_VALUE_STATUS_RPI_IN_PROGRESS")
         return;
     if (Is(drive, "ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS")) {
-        const std::string value =
-            drive->HasAttribute("ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE")
-                ? "STR_PARITY_INITIALIZATION_IN_PROGRESS_PCT|" +
-                      drive->GetValueFor("ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE")
-                : std::string("ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS");
+        const std::string value = drive->HasAttribute("ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE")
+                                      ? "STR_PARITY_INITIALIZATION_IN_PROGRESS_PCT|" +
+                                            drive->GetValueFor("ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE")
+                                      : std::string("ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS");
         section.rows.emplace_back("ATTR_NAME_PARITY_INITIALIZATION_STATUS", value);
     } else
         AddAttributeRow("ATTR_NAME_PARITY_INITIALIZATION_STATUS", drive, section);
@@ -314,8 +312,8 @@ void AddDataVolumeRows(const Core::DevicePtr& drive, const std::string& raid, co
     AddAttributeRow("ATTR_NAME_LOGICAL_DRIVE_TYPE", drive, section);
     section.rows.emplace_back("ATTR_NAME_USEABLE_BLOCKS", size);
     if (raid == "ATTR_VALUE_RAID_50" || raid == "ATTR_VALUE_RAID_60")
-        section.rows.emplace_back("ATTR_NAME_RAID",
-                                  "STR_RAID_WITH_NPG|" + raid + "|" + drive->GetValueFor("ATTR_NAME_PARITY_GROUP_COUNT"));
+        section.rows.emplace_back("ATTR_NAME_RAID", "STR_RAID_WITH_NPG|" + raid + "|" +
+                                                        drive->GetValueFor("ATTR_NAME_PARITY_GROUP_COUNT"));
     else
         AddAttributeRow("ATTR_NAME_RAID", drive, section);
     if (drive->HasAttribute("ATTR_NAME_LOGICAL_DRIVE_TYPE")) {
@@ -399,8 +397,9 @@ void AddSsdCacheRows(const Core::DevicePtr& drive, DetailSection& section)
         return;
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", kLogicalDriveType));
-    finder.AddCriterion(Core::NamedAttribute(
-        "ATTR_NAME_DRIVE_NUMBER", Common::IntToString(Common::DecimalTextToInt(drive->GetValueFor("ATTR_NAME_CACHE_LUN")))));
+    finder.AddCriterion(
+        Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER",
+                             Common::IntToString(Common::DecimalTextToInt(drive->GetValueFor("ATTR_NAME_CACHE_LUN")))));
     const Core::DevicePtr cacheVolume = finder.FindFirst(Core::DeviceFinder::Subtree);
     if (!cacheVolume)
         return;
@@ -419,7 +418,8 @@ DetailSection AcceleratorSection(const Core::DevicePtr& drive)
     const std::string kind = accelerator.substr(prefix.size());
     if (kind != "ALL_DISABLED" && kind != "CONTROLLER_CACHE" && kind != "IO_BYPASS" && kind != "SSD_CACHE")
         return section;
-    section.rows.emplace_back("STR_LOGICAL_DRIVE_ACCELERATOR_SHORT", "STR_LOGICAL_DRIVE_ACCELERATOR_" + kind + "_SHORT");
+    section.rows.emplace_back("STR_LOGICAL_DRIVE_ACCELERATOR_SHORT",
+                              "STR_LOGICAL_DRIVE_ACCELERATOR_" + kind + "_SHORT");
     if (kind == "CONTROLLER_CACHE")
         AddControllerCacheRows(drive, section);
     else if (kind == "SSD_CACHE")

@@ -109,7 +109,8 @@ DetailSection StatusSection(const std::string& id, const Core::DevicePtr& device
     const StatusRows rows = set.StatusMessagesToRows();
 
     DetailSection section{"STATUS", {}};
-    section.rows.emplace_back("STATUS_COUNT_TOTAL", Count(counts[0] + counts[1] + counts[2] + counts[3] + tasks.size()));
+    section.rows.emplace_back("STATUS_COUNT_TOTAL",
+                              Count(counts[0] + counts[1] + counts[2] + counts[3] + tasks.size()));
     section.rows.emplace_back("STATUS_COUNT_TASKS", Count(tasks.size()));
     section.rows.emplace_back("STATUS_COUNT_INFO", Count(counts[0]));
     section.rows.emplace_back("STATUS_COUNT_WARN", Count(counts[1]));
@@ -136,8 +137,7 @@ DetailSections SelectionSummary(bool refresh)
         VWDOPL::AddDriveSelectionSummary(sections);
     }
     if (sections.empty())
-        sections.push_back(
-            {"STR_LESS_INFO", {{"STR_SELECTED", Common::UInt64ToString(state.selection.size())}}});
+        sections.push_back({"STR_LESS_INFO", {{"STR_SELECTED", Common::UInt64ToString(state.selection.size())}}});
     return sections;
 }
 

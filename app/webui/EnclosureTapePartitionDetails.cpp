@@ -94,8 +94,10 @@ void AddMultiDomainPathRows(Core::DevicePtr device, DetailSection& section)
         const std::string port = VWDCOMMON::PathEntry(path, "ATTR_NAME_PORT", "");
         const std::string bay = VWDCOMMON::PathEntry(path, "ATTR_NAME_BAY", "");
         const std::string status = VWDCOMMON::PathEntry(path, "ATTR_NAME_MULTI_DOMAIN_STATUS", "");
-        const bool active = VWDCOMMON::PathEntry(path, "ATTR_NAME_IS_PATH_ACTIVE", "") == "ATTR_VALUE_IS_PATH_ACTIVE_TRUE";
-        section.rows.emplace_back(active ? "GUI_NAME_ACTIVE_PATH" : "GUI_NAME_REDUNDANT_PATH", PathText(port, box, bay));
+        const bool active =
+            VWDCOMMON::PathEntry(path, "ATTR_NAME_IS_PATH_ACTIVE", "") == "ATTR_VALUE_IS_PATH_ACTIVE_TRUE";
+        section.rows.emplace_back(active ? "GUI_NAME_ACTIVE_PATH" : "GUI_NAME_REDUNDANT_PATH",
+                                  PathText(port, box, bay));
         if (!status.empty())
             section.rows.emplace_back("GUI_NAME_PATH_STATUS", status);
     }
@@ -107,11 +109,12 @@ DetailSections BuildStorageEnclosureDetails(Core::DevicePtr enclosure, int level
     if (level < 0 || !enclosure)
         return sections;
     const EnclosureName name = NameOf(enclosure);
-    sections.push_back({"L0",
-                        {{"LABEL", name.name},
-                         {"LOCATION", EnclosureLocation(enclosure)},
-                         {"ICON", name.backplane ? "ICON_STORAGE_ENCLOSURE_BACKPLANE" : "ICON_STORAGE_ENCLOSURE_EXTERNAL"},
-                         {"DEVICE_TYPE", "TypeStorageEnclosure"}}});
+    sections.push_back(
+        {"L0",
+         {{"LABEL", name.name},
+          {"LOCATION", EnclosureLocation(enclosure)},
+          {"ICON", name.backplane ? "ICON_STORAGE_ENCLOSURE_BACKPLANE" : "ICON_STORAGE_ENCLOSURE_EXTERNAL"},
+          {"DEVICE_TYPE", "TypeStorageEnclosure"}}});
     if (level < 3)
         return sections;
     sections.push_back(EnclosureDetailSection(enclosure));

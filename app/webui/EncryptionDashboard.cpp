@@ -77,8 +77,9 @@ void AddBootPasswordRow(const EncryptionReader& e, DashboardSection& section)
         return;
     }
     const bool persistent = e.True("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT");
-    DashboardRow row = StatusRow("STR_ENCRYPTION_BOOT_PASSWORD",
-                                 e.Remote() && persistent ? "STR_SET_WITH_KEY_MANAGER_AUTHENTICATION" : "STR_SET", "OK");
+    DashboardRow row =
+        StatusRow("STR_ENCRYPTION_BOOT_PASSWORD",
+                  e.Remote() && persistent ? "STR_SET_WITH_KEY_MANAGER_AUTHENTICATION" : "STR_SET", "OK");
     e.Link(row, kThirdCell, kBootPassword);
     e.LinkWith(row, kThirdCell, kBootPasswordState, "OPERATION_WRITE_SET_ENCRYPTION_SUSPEND_BOOT_PASSWORD");
     e.Link(row, kThirdCell, "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE");
@@ -136,10 +137,10 @@ DashboardSection SettingsSection(const EncryptionReader& e)
     if (!oneButton) {
         AddBootPasswordRow(e, section);
         const bool locked = e.True("ATTR_NAME_ENCRYPTION_FW_LOCKED");
-        DashboardRow firmware = StatusRow(
-            "ATTR_NAME_ENCRYPTION_FW_LOCKED",
-            locked ? "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE" : "ATTR_VALUE_ENCRYPTION_FW_LOCKED_FALSE",
-            locked ? "INFORMATION" : "OK");
+        DashboardRow firmware =
+            StatusRow("ATTR_NAME_ENCRYPTION_FW_LOCKED",
+                      locked ? "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE" : "ATTR_VALUE_ENCRYPTION_FW_LOCKED_FALSE",
+                      locked ? "INFORMATION" : "OK");
         e.LinkWith(firmware, kNewCell, "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK",
                    locked ? "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_FIRMWARE"
                           : "OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE");
@@ -163,8 +164,7 @@ DashboardSection SettingsSection(const EncryptionReader& e)
     }
 
     const int drives = Common::DecimalTextToInt(e.v("ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT"));
-    DashboardRow driveCount =
-        StatusRow("ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT", Common::IntToString(drives), "OK");
+    DashboardRow driveCount = StatusRow("ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT", Common::IntToString(drives), "OK");
     // The agreement can always be read, so its link skips the availability test.
     AddActionLinkCell(driveCount, kThirdCell, "OPERATION_READ_SHOW_EULA", "GetOperationDetails",
                       "OPERATION_READ_SHOW_EULA");
@@ -199,9 +199,8 @@ DashboardSection LoginSection(const EncryptionReader& e)
     e.Link(recovery, kNewCell, "OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS");
     section.AddRow(recovery);
 
-    DashboardRow userRow =
-        StatusRow("STR_USER_PASSWORD", e.v("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET"),
-                  e.True("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET") ? "OK" : "INFORMATION");
+    DashboardRow userRow = StatusRow("STR_USER_PASSWORD", e.v("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET"),
+                                     e.True("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET") ? "OK" : "INFORMATION");
     e.LinkWith(userRow, kNewCell, kPasswords, "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER");
     section.AddRow(userRow);
     return section;
@@ -217,7 +216,8 @@ DashboardSection UtilitiesSection(const EncryptionReader& e)
         AddDescriptionDashboardCell(row, hint);
         section.AddRow(row);
     };
-    utility("OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE", "STR_OP_HINT_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE");
+    utility("OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE",
+            "STR_OP_HINT_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE");
     if (e.Local() && e.Offers("OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT"))
         utility("OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT",
                 "STR_OP_HINT_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT");

@@ -133,9 +133,8 @@ void AddRoleRows(const DriveReader& d, const std::string& role, DetailSection& s
         section.rows.emplace_back("ATTR_NAME_DRIVE_TYPE", role);
         if (const Core::DevicePtr array = VWDCOMMON::FirstAssociatedDevice(d.drive_, "ASSOCIATION_DATA_DRIVE"))
             section.rows.emplace_back("STR_ASSOCIATED_ARRAY", ArrayDisplayName(array));
-    } else if (role.rfind("ATTR_VALUE_DRIVE_TYPE_SPARE", 0) == 0 &&
-               (role == "ATTR_VALUE_DRIVE_TYPE_SPARE" || role == "ATTR_VALUE_DRIVE_TYPE_SPARE_ROAMING" ||
-                role == "ATTR_VALUE_DRIVE_TYPE_SPARE_SHARED" || role == "ATTR_VALUE_DRIVE_TYPE_SPARE_ACTIVE")) {
+    } else if (role == "ATTR_VALUE_DRIVE_TYPE_SPARE" || role == "ATTR_VALUE_DRIVE_TYPE_SPARE_ROAMING" ||
+               role == "ATTR_VALUE_DRIVE_TYPE_SPARE_SHARED" || role == "ATTR_VALUE_DRIVE_TYPE_SPARE_ACTIVE") {
         section.rows.emplace_back("ATTR_NAME_DRIVE_TYPE", role);
     } else {
         section.rows.emplace_back("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
@@ -211,7 +210,8 @@ DetailSection DetailsSection(const DriveReader& d, const std::string& role, cons
     const std::string spare = ActiveSpareNameText(d.drive_);
     if (!spare.empty())
         section.rows.emplace_back("GUI_NAME_MAPPED_SPARE_DRIVE", spare);
-    if (master && master->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"))
+    if (master &&
+        master->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"))
         d.Row("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", section);
     AddRoleRows(d, role, section);
     if (const Core::DevicePtr array = VWDCOMMON::FirstAssociatedDevice(d.drive_, "ASSOCIATION_SPARE_DRIVE"))
@@ -224,9 +224,9 @@ DetailSection DetailsSection(const DriveReader& d, const std::string& role, cons
          {"ATTR_NAME_INTERFACE", "ATTR_NAME_DRIVE_MODEL", "ATTR_NAME_PRODUCT_ID", "ATTR_NAME_SERIAL_NUMBER"})
         d.Row(name, section);
     if (needsFirmware && d.Has("ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION"))
-        section.rows.emplace_back("ATTR_NAME_FIRMWARE_REVISION",
-                                  "STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION|" + d.v("ATTR_NAME_FIRMWARE_REVISION") +
-                                      "|" + d.v("ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION"));
+        section.rows.emplace_back("ATTR_NAME_FIRMWARE_REVISION", "STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION|" +
+                                                                     d.v("ATTR_NAME_FIRMWARE_REVISION") + "|" +
+                                                                     d.v("ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION"));
     else
         d.Row("ATTR_NAME_FIRMWARE_REVISION", section);
     if (d.v("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE") {
@@ -251,7 +251,8 @@ DetailSection AuthenticationSection(const DriveReader& d)
                                    : std::string("ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL");
     section.rows.emplace_back("ATTR_NAME_CARRIER_AUTHENTICATION_STATUS", status);
     if (d.Is("ATTR_NAME_CARRIER_AUTHENTICATION_STATUS", "ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK")) {
-        section.rows.emplace_back("ATTR_NAME_CARRIER_APPLICATION_VERSION", d.v("ATTR_NAME_CARRIER_APPLICATION_VERSION"));
+        section.rows.emplace_back("ATTR_NAME_CARRIER_APPLICATION_VERSION",
+                                  d.v("ATTR_NAME_CARRIER_APPLICATION_VERSION"));
         section.rows.emplace_back("ATTR_NAME_CARRIER_BOOTLOADER_VERSION", d.v("ATTR_NAME_CARRIER_BOOTLOADER_VERSION"));
     }
     return section;

@@ -15,8 +15,6 @@ namespace {
 
 using namespace VWDOPL_PRIVATE;
 
-
-
 // An array below a controller, with `drives` data drives.
 struct ArrayTree {
     explicit ArrayTree(int drives, Attributes attributes = {})
@@ -41,9 +39,9 @@ TEST(DeviceDetailSections, ArrayCapacityRowsByFreeAndUsedBlocks)
         int drives;
         const char* nextOffset;
         const char* freeBlocks;
-        const char* freeSpace;     // FREE_SPACE and the STR_LESS_INFO row
-        const char* freeDetail;    // the detail row, or "<none>" below 32,130 blocks
-        const char* used;          // GUI_ARRAY_USED_SPACE, or "<none>" without used blocks
+        const char* freeSpace; // FREE_SPACE and the STR_LESS_INFO row
+        const char* freeDetail; // the detail row, or "<none>" below 32,130 blocks
+        const char* used; // GUI_ARRAY_USED_SPACE, or "<none>" without used blocks
     };
     const std::vector<Case> cases = {
         {3, "1000", "7000", "STR_MIB_PERCENT|3|70.0", "<none>", "STR_MIB_PERCENT|1|30.0"},
@@ -53,7 +51,8 @@ TEST(DeviceDetailSections, ArrayCapacityRowsByFreeAndUsedBlocks)
         {2, "0", "0", "STR_MIB_PERCENT|0|0.0", "<none>", "<none>"},
     };
     for (const Case& c : cases) {
-        ArrayTree tree(c.drives, {{"ATTR_NAME_NEXT_DATA_OFFSET", c.nextOffset}, {"ATTR_NAME_FREE_BLOCKS", c.freeBlocks}});
+        ArrayTree tree(c.drives,
+                       {{"ATTR_NAME_NEXT_DATA_OFFSET", c.nextOffset}, {"ATTR_NAME_FREE_BLOCKS", c.freeBlocks}});
         const DetailSections sections = BuildArrayDetails(tree.array, 3);
         EXPECT_EQ(RowValue(sections, "L0", "FREE_SPACE"), c.freeSpace) << c.freeBlocks;
         EXPECT_EQ(RowValue(sections, "STR_LESS_INFO", "ATTR_NAME_FREE_BLOCKS"), c.freeSpace) << c.freeBlocks;
@@ -128,24 +127,30 @@ TEST(DeviceDetailSections, LogicalDriveLabelsAndRaidRows)
         const char* raidLevel; // "<none>" for a cache volume
     };
     const std::vector<Case> cases = {
-        {{{"ATTR_NAME_DRIVE_NUMBER", "0"}, {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}}, "STR_LDRIVE_NAME|1",
+        {{{"ATTR_NAME_DRIVE_NUMBER", "0"}, {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}},
+         "STR_LDRIVE_NAME|1",
          "ATTR_VALUE_RAID_5"},
         {{}, "STR_LDRIVE_NAME|1", ""},
         {{{"ATTR_NAME_DRIVE_NUMBER", "2"},
           {"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"}},
-         "STR_BACKUP_LDRIVE_NAME|3", ""},
+         "STR_BACKUP_LDRIVE_NAME|3",
+         ""},
         {{{"ATTR_NAME_DRIVE_NUMBER", "1"},
           {"ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"}},
-         "STR_CACHED_LDRIVE_NAME|2", ""},
-        {{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}}, "STR_ACTIVE_CACHE_LDRIVE_NAME|?",
+         "STR_CACHED_LDRIVE_NAME|2",
+         ""},
+        {{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}},
+         "STR_ACTIVE_CACHE_LDRIVE_NAME|?",
          "<none>"},
         {{{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}, {"ATTR_NAME_PRIMARY_LUN", "4"}},
-         "STR_ACTIVE_CACHE_LDRIVE_NAME|5", "<none>"},
+         "STR_ACTIVE_CACHE_LDRIVE_NAME|5",
+         "<none>"},
         // -1 + 1 wraps in 16 bits like the controller's numbering.
         {{{"ATTR_NAME_DRIVE_NUMBER", "-2"}}, "STR_LDRIVE_NAME|65535", ""},
     };
     for (const Case& c : cases) {
-        const DetailSections sections = BuildLogicalDriveDetails(MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", c.attributes), 0);
+        const DetailSections sections =
+            BuildLogicalDriveDetails(MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", c.attributes), 0);
         EXPECT_EQ(RowValue(sections, "L0", "LABEL"), c.label);
         EXPECT_EQ(RowValue(sections, "L0", "RAID_LEVEL"), c.raidLevel) << c.label;
     }
@@ -204,10 +209,10 @@ TEST(DeviceDetailSections, CacheStatisticsRoundHitRates)
         new StatisticsDevice({{"ATTR_NAME_READ_CACHE_HITS", "7"}, {"ATTR_NAME_READ_CACHE_HIT_RATE", "87.5"}}));
     DetailSection section;
     ASSERT_TRUE(BuildSsdCacheStatistics(device, section));
-    EXPECT_EQ(section.rows, (std::vector<std::pair<std::string, std::string>>{
-                                {"ATTR_NAME_READ_CACHE_HITS", "7"},
-                                {"ATTR_NAME_READ_CACHE_HIT_RATE", "88%"},
-                                {"ATTR_NAME_WRITE_CACHE_HIT_RATE", "0"}}));
+    EXPECT_EQ(section.rows,
+              (std::vector<std::pair<std::string, std::string>>{{"ATTR_NAME_READ_CACHE_HITS", "7"},
+                                                                {"ATTR_NAME_READ_CACHE_HIT_RATE", "88%"},
+                                                                {"ATTR_NAME_WRITE_CACHE_HIT_RATE", "0"}}));
 
     DetailSection none;
     EXPECT_FALSE(BuildSsdCacheStatistics(MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE"), none));

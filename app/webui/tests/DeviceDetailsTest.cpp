@@ -5,9 +5,9 @@
 #include "app/webui/DeviceDetails.h"
 #include "app/webui/DeviceStatusMessages.h"
 #include "app/webui/EncryptionDashboard.h"
+#include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
-#include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/TestDevices.h"
 
 #include <sstream>
@@ -16,8 +16,6 @@ namespace WebUiTest {
 namespace {
 
 using VWDOPL_PRIVATE::DetailSections;
-
-
 
 class DeviceDetailsTest : public OPLFixture {
 protected:
@@ -87,8 +85,8 @@ TEST_F(DeviceDetailsTest, EveryKindOfDeviceOnTheDefaultMachine)
             EXPECT_EQ(RowValue(children, "STATUS", kCounts[level]), std::to_string(set.levelCounts[level]))
                 << kind << " " << kCounts[level];
 
-        text += "== " + kind + " (level 2)\n" + SectionsText(children) + "== " + kind + " (level 3)\n" +
-                SectionsText(full);
+        text +=
+            "== " + kind + " (level 2)\n" + SectionsText(children) + "== " + kind + " (level 3)\n" + SectionsText(full);
     }
     ExpectGolden(text, "data/device_details.txt");
 

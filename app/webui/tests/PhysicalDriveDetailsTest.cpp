@@ -1,8 +1,8 @@
 // The drive pane from hand-made drives: roles, kind flags, status and
 // firmware rows, phys, and what is left out without a master device or with
 // an empty association.
-#include "app/webui/OPLState.h"
 #include "app/webui/PhysicalDriveDetails.h"
+#include "app/webui/OPLState.h"
 #include "app/webui/tests/DetailSectionText.h"
 #include "app/webui/tests/TestDevices.h"
 
@@ -16,7 +16,6 @@ namespace {
 
 using namespace VWDOPL_PRIVATE;
 
-
 struct DriveCase {
     const char* type;
     AttributeList attributes;
@@ -28,45 +27,79 @@ struct DriveCase {
 TEST(PhysicalDriveDetails, RowsByDriveKindAndState)
 {
     const std::vector<DriveCase> cases = {
-        {kDrive, {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"},
-                  {"ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"}},
-         "L0", "DEVICE_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE_ACTIVE"},
+        {kDrive,
+         {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE"},
+          {"ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"}},
+         "L0",
+         "DEVICE_DRIVE_TYPE",
+         "ATTR_VALUE_DRIVE_TYPE_SPARE_ACTIVE"},
         {"ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE", {}, "L0", "IS_NONOA", "YES"},
         {"ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE", {}, "L0", "IS_4KN", "NO"},
-        {"ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE", {{"ATTR_NAME_ROTATIONAL_SPEED", "7200"}},
-         "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_ROTATIONAL_SPEED", "<none>"},
+        {"ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE",
+         {{"ATTR_NAME_ROTATIONAL_SPEED", "7200"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_ROTATIONAL_SPEED",
+         "<none>"},
         {kDrive4Kn, {}, "L0", "IS_4KN", "YES"},
         // 4Kn drives have no role rows; other drives without a role are unassigned.
         {kDrive4Kn, {}, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_DRIVE_TYPE", "<none>"},
         {kDrive, {}, "L0", "DEVICE_DRIVE_TYPE", ""},
         {kDrive, {}, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"},
-        {kDrive, {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "512"}}, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_NATIVE_BLOCK_SIZE",
+        {kDrive,
+         {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "512"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_NATIVE_BLOCK_SIZE",
          "<none>"},
-        {kDrive, {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "0"}}, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_NATIVE_BLOCK_SIZE",
+        {kDrive,
+         {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "0"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_NATIVE_BLOCK_SIZE",
          "<none>"},
-        {kDrive, {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "4096"}}, "STR_PHYSICAL_DRIVE_DETAILS",
-         "ATTR_NAME_NATIVE_BLOCK_SIZE", "4096"},
-        {kDrive, {{"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"}}, "STR_PHYSICAL_DRIVE_DETAILS",
-         "ATTR_NAME_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"},
-        {kDrive, {{"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"}}, "L0",
-         "ICON_OVERLAY_INACTIVE_TASK", "ICON_OVERLAY_INACTIVE_TASK_QUEUED"},
-        {kDrive, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-                  {"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
-                  {"ATTR_NAME_FIRMWARE_REVISION", "HPD1"}, {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "HPD4"}},
-         "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
-        {kDrive, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
-                  {"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
-                  {"ATTR_NAME_FIRMWARE_REVISION", "HPD1"}, {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "HPD4"}},
-         "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_FIRMWARE_REVISION",
+        {kDrive,
+         {{"ATTR_NAME_NATIVE_BLOCK_SIZE", "4096"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_NATIVE_BLOCK_SIZE",
+         "4096"},
+        {kDrive,
+         {{"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_STATUS",
+         "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"},
+        {kDrive,
+         {{"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"}},
+         "L0",
+         "ICON_OVERLAY_INACTIVE_TASK",
+         "ICON_OVERLAY_INACTIVE_TASK_QUEUED"},
+        {kDrive,
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+          {"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
+          {"ATTR_NAME_FIRMWARE_REVISION", "HPD1"},
+          {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "HPD4"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_STATUS",
+         "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
+        {kDrive,
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+          {"ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"},
+          {"ATTR_NAME_FIRMWARE_REVISION", "HPD1"},
+          {"ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION", "HPD4"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_FIRMWARE_REVISION",
          "STR_DRIVE_FIRMARE_VERSION_WITH_RECOMMENDATION|HPD1|HPD4"},
-        {kDrive, {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_TRUE"},
-                  {"ATTR_NAME_EXINFO_LOG_FULL", "ATTR_VALUE_EXINFO_LOG_FULL_TRUE"},
-                  {"ATTR_NAME_EXINFO_POWER_ON_HOURS", "10"}},
-         "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_EXINFO_POWER_ON_HOURS", "<none>"},
-        {kDrive, {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_TRUE"},
-                  {"ATTR_NAME_EXINFO_HAS_56DAY_WARNING", "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE"},
-                  {"ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING", "ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT"}},
-         "STR_PHYSICAL_DRIVE_DETAILS", "STR_SSD_STATUS_MESSAGE", "STR_MSG_SSD_56_DAY_2PERCENT_LIFE_REMAINING"},
+        {kDrive,
+         {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_TRUE"},
+          {"ATTR_NAME_EXINFO_LOG_FULL", "ATTR_VALUE_EXINFO_LOG_FULL_TRUE"},
+          {"ATTR_NAME_EXINFO_POWER_ON_HOURS", "10"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "ATTR_NAME_EXINFO_POWER_ON_HOURS",
+         "<none>"},
+        {kDrive,
+         {{"ATTR_NAME_EXINFO_SUPPORTED", "ATTR_VALUE_EXINFO_SUPPORTED_TRUE"},
+          {"ATTR_NAME_EXINFO_HAS_56DAY_WARNING", "ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE"},
+          {"ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING", "ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT"}},
+         "STR_PHYSICAL_DRIVE_DETAILS",
+         "STR_SSD_STATUS_MESSAGE",
+         "STR_MSG_SSD_56_DAY_2PERCENT_LIFE_REMAINING"},
     };
     for (const DriveCase& c : cases) {
         const DetailSections sections = BuildPhysicalDriveDetails(MakeTestDevice(c.type, c.attributes), 3);
