@@ -8,10 +8,7 @@
 
 namespace VWDCOMMON {
 
-namespace {
-
-// The firmware levels an enclosure processor reports for its parts.
-const char* const subcomponentVersions[] = {
+const char* const kSubcomponentVersionNames[kSubcomponentVersionCount] = {
     "ATTR_NAME_SEP_VERSION",
     "ATTR_NAME_BPM_VERSION",
     "ATTR_NAME_FCM_VERSION",
@@ -41,6 +38,8 @@ const char* const subcomponentVersions[] = {
     "ATTR_NAME_MIDPLANE_TEMPERATURE_SENSOR_VERSION",
     "ATTR_NAME_POWER_CONVERTER_BOX_VERSION",
 };
+
+namespace {
 
 void AddAttributes(const Core::DevicePtr& device, PropertyRows& rows, const std::string& show,
                    std::initializer_list<const char*> names)
@@ -182,7 +181,7 @@ PropertyList GetSEPProperties(Core::DevicePtr sep, std::string mode)
     list.PushBack(PropertySection(DetailsKey(sep, "STR_STORAGE_ENCLOSURE_PROCESSOR_DETAILS"), details));
 
     PropertyRows versions;
-    for (const char* name : subcomponentVersions)
+    for (const char* name : kSubcomponentVersionNames)
         AddAttributeProperty(name, sep, versions, show);
     list.PushBack(PropertySection("STR_SUBCOMPONENT_FIRMWARE_REVISION_LEVELS", versions));
     return list;

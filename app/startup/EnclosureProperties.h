@@ -6,6 +6,11 @@
 
 namespace VWDCOMMON {
 
+// The firmware levels an enclosure processor reports for its parts, in
+// display order.
+inline constexpr int kSubcomponentVersionCount = 28;
+extern const char* const kSubcomponentVersionNames[kSubcomponentVersionCount];
+
 PropertyList GetEnclosureProperties(Core::DevicePtr enclosure, std::string mode);
 PropertyList GetArrayProperties(Core::DevicePtr array, std::string mode);
 PropertyList GetSEPProperties(Core::DevicePtr sep, std::string mode);

@@ -11,6 +11,7 @@
 #include "app/webui/DriveEnumerations.h"
 #include "app/webui/DriveFilters.h"
 #include "app/webui/DriveViews.h"
+#include "app/webui/EncryptionDashboard.h"
 #include "app/webui/LogicalDriveSortLists.h"
 #include "app/webui/OPLEvents.h"
 #include "app/webui/OPLState.h"
@@ -56,6 +57,7 @@ constexpr EnumeratorRow kEnumerators[] = {
     {"TypeTapeDrive", VWDOPL_PRIVATE::EnumerateTapeDrives},
     {"TypeOrrinCacheArray", VWDOPL_PRIVATE::EnumerateCachingArrays},
     {"TypeSolidStateDevice", VWDOPL_PRIVATE::EnumerateSolidStateDevices},
+    {"TypeEncryptionManager", VWDOPL::EnumerateEncryptionManagers},
 };
 
 using SortListBuilder = void (*)(FilterInfo&);

@@ -20,6 +20,12 @@ using VWDOPL_PRIVATE::DetailSections;
 DetailSections GetDeviceDetails(const std::string& id, int level, bool refresh);
 
 struct DashboardSection {
+    DashboardSection() = default;
+    DashboardSection(const std::string& name, const std::string& type) : SectionName(name), SectionType(type) {}
+    // Appends a copy; the passed row is left as it was.
+    void AddRow(const DashboardRow& row) { Rows.push_back(row); }
+    void SetColumnCount(int count) { ColumnCount = count; }
+
     std::string SectionName;
     // "TABLE" or "MESSAGE"; the browser shows no other kind.
     std::string SectionType;

@@ -1,5 +1,4 @@
-// Stand-ins until the detail panes, the encryption dashboard and the report
-// saving are built: no sections, no dashboard, no removable device, and a
+// Stand-ins until the report saving is built: no removable device, and a
 // save that cannot be made.
 #include "app/webui/PresentationServices.h"
 
@@ -10,16 +9,6 @@ namespace {
 constexpr int kCannotCreateFile = 3;
 
 } // namespace
-
-DetailSections GetDeviceDetails(const std::string&, int, bool)
-{
-    return {};
-}
-
-DashboardSections GetEncryptionDashboard()
-{
-    return {};
-}
 
 std::vector<RemovableDevice> EnumerateRemovableDevices()
 {

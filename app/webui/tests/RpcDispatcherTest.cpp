@@ -7,6 +7,7 @@
 #include "app/reports/ReportGlobals.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/RpcMethods.h"
+#include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "common/Clock.h"
 
@@ -139,6 +140,28 @@ TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
         Get(refused, &status);
         EXPECT_EQ(status, "HTTP/1.1 402 Forbidden") << refused;
     }
+}
+
+TEST_F(RpcDispatcher, DeviceDetailsOverHttp)
+{
+    Get("/SelectBaseDevice.json");
+    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+    Get("/ClearDeviceSelection.json");
+    const std::string controller =
+        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
+                                  .front();
+    std::string text;
+    for (const std::string& id : {controller, controller + ":CC", array}) {
+        for (const char* level : {"0", "1", "2", "10", "11", "12"})
+            text += id + " " + level + "\n" + Get("/GetDeviceDetails.json?PV0=" + id + "&PV1=" + level) + "\n";
+    }
+    text += Get("/RefreshDeviceDetails.json?PV0=" + array + "&PV1=1") + "\n";
+    WebUiTest::ExpectGolden(text, "data/device_details_http.txt");
+
+    // The allowed tasks carry the name of the device's pane.
+    const std::string tasks = Get("/EnumerateAllowedDeviceTasks.json?PV0=" + controller);
+    EXPECT_NE(tasks.find("\"NAME\" : \""), std::string::npos) << tasks;
 }
 
 TEST_F(RpcDispatcher, ARefusedReportLeavesTheGeneratorIdleAndTheConsoleAnswersAtOnce)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace WebUiTest {
 
@@ -17,6 +18,17 @@ using TestDevice = Common::shared_ptr<StartupTest::StatusTestDevice>;
 using Attributes = std::initializer_list<std::pair<const char*, std::string>>;
 
 inline TestDevice MakeTestDevice(const char* type, Attributes attributes = {})
+{
+    TestDevice device = StartupTest::MakeDevice(type);
+    for (const auto& [name, value] : attributes)
+        device->Set(name, value);
+    return device;
+}
+
+// Attributes kept in a table of cases, which cannot hold an initializer list.
+using AttributeList = std::vector<std::pair<const char*, std::string>>;
+
+inline TestDevice MakeTestDevice(const char* type, const AttributeList& attributes)
 {
     TestDevice device = StartupTest::MakeDevice(type);
     for (const auto& [name, value] : attributes)
