@@ -2,6 +2,7 @@
 
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeRebuild.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -172,6 +173,9 @@ ControllerReply Join(ArrayController& c, LogicalDrive& target, std::span<const s
     target.hidden = (read("bBIOSDisableFlag") & kJoinSplitHiddenBit) != 0;
     target.storedConfig = KeptConfiguration(in, target.signature, 0);
     target.detail.otherSignature = 0;
+    // The new mirror half is copied onto in the background, like a rebuild.
+    target.unitStatus = kStatusRecovering;
+    target.detail.blocksLeft = target.blocksPerDrive;
     c.logicalDrives.erase(std::remove_if(c.logicalDrives.begin(), c.logicalDrives.end(),
                                          [number](const LogicalDrive& ld) { return ld.number == number; }),
                           c.logicalDrives.end());

@@ -13,6 +13,7 @@
 #include "devicemodel/schema/LogicalDriveConfig.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeRebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,11 @@ TEST_F(SplitMirror, SplitKeepsOneDriveOfEachPairAndJoinMergesTheHalvesAgain)
         EXPECT_NE(LogicalDrive("1", number)->GetValueFor("ATTR_NAME_IS_VOLUME_HIDDEN"),
                   "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
         EXPECT_EQ(DriveCount(0, static_cast<std::uint16_t>(number)), 4u);
+        // The joined half is copied onto in the background; this machine's
+        // rate of 0 holds the copy where it starts.
+        const Sim::LogicalDrive joinedVolume = SimLogicalDrive(0, static_cast<std::uint16_t>(number));
+        EXPECT_EQ(joinedVolume.unitStatus, Sim::kStatusRecovering) << number;
+        EXPECT_EQ(joinedVolume.detail.blocksLeft, joinedVolume.blocksPerDrive) << number;
     }
     EXPECT_FALSE(LogicalDrive("1", 1));
 }
