@@ -26,6 +26,7 @@ namespace ControllerDiagnosticTesting {
 
 using CoreTest::PrintTree;
 using CoreTest::TreeForm;
+using DiagnosticsTest::StructureNames;
 using Sim::AnswerRewrite;
 using Sim::Fault;
 using Sim::FaultTarget;
@@ -56,14 +57,6 @@ protected:
     static std::pair<Core::OperationReturn, Core::SharedAttributeComposite> Read(const Core::DevicePtr& device)
     {
         return DiagnosticsTest::ReadDiagnosticData(device);
-    }
-
-    static std::vector<std::string> StructureNames(const Core::SharedAttributeComposite& root)
-    {
-        std::vector<std::string> names;
-        for (const auto& structure : CoreTest::Children(root))
-            names.push_back(CoreTest::Text(structure, "ATTR_NAME_NAME"));
-        return names;
     }
 
     // The member entry of the named structure, with everything below it.

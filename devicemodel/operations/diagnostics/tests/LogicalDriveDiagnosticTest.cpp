@@ -25,6 +25,7 @@ namespace LogicalDriveDiagnosticTesting {
 
 using CoreTest::PrintTree;
 using CoreTest::TreeForm;
+using DiagnosticsTest::StructureNames;
 using Sim::AnswerRewrite;
 using Sim::Fault;
 using Sim::FaultTarget;
@@ -67,14 +68,6 @@ protected:
     static std::pair<Core::OperationReturn, Core::SharedAttributeComposite> Read(const Core::DevicePtr& device)
     {
         return DiagnosticsTest::ReadDiagnosticData(device);
-    }
-
-    static std::vector<std::string> StructureNames(const Core::SharedAttributeComposite& root)
-    {
-        std::vector<std::string> names;
-        for (const auto& structure : CoreTest::Children(root))
-            names.push_back(CoreTest::Text(structure, "ATTR_NAME_NAME"));
-        return names;
     }
 
     // The decoded form of the root's structure of that name.
