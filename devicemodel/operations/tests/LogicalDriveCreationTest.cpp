@@ -7,6 +7,7 @@
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
+#include "devicemodel/operations/maintenance/MaintenanceOperations.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/Array.h"
@@ -57,8 +58,12 @@ protected:
         Interface::SysMod::ResetControllerAdmissionForTests();
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
-        // Redo finds the creation among the array's offered operations.
+        // Undo and redo find the deletion and the creation among the
+        // devices' offered operations; the lists go first, as a creator
+        // registered before its type's list puts no instance there.
+        RegisterArraysAndLogicalDrives();
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<WriteDeleteLogicalDrive>(), true);
         if (keepState)
             state_ = SimTest::FreshStateDirectory();
         OpenMachine(kMachine, keepState ? state_ : std::string());
@@ -179,6 +184,47 @@ TEST_F(LogicalDriveCreation, NewVolumesFillTheLowestFreeNumbers)
         EXPECT_TRUE(schemaArray->GetLogicalDriveMap().IsSet(number));
         EXPECT_EQ(SimLogicalDrive(1, static_cast<std::uint16_t>(number)).blocks, SimLogicalDrive(1, 2).blocks);
     }
+}
+
+// Undo takes back the whole run, on the controller and in the tree; redo
+// makes as many volumes of the same size again.
+TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAgain)
+{
+    Core::DevicePtr controller = Open("1");
+    Core::DevicePtr array = NewArray(controller, {0, 1, 2});
+    ASSERT_TRUE(array);
+    const std::string id = controller->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    ASSERT_EQ(Dump(Create(array, {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"},
+                                  {"ATTR_NAME_USEABLE_BLOCKS", "2097152"},
+                                  {"ATTR_NAME_USEABLE_BLOCKS_MODIFIER", "ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME"},
+                                  {"ATTR_NAME_VOLUMES_TO_CREATE", "2"}})),
+              "ok 1");
+    const std::uint64_t blocks = SimLogicalDrive(0, 1).blocks;
+    ASSERT_NE(blocks, 0u);
+    ASSERT_TRUE(LogicalDrive("1", 0));
+    ASSERT_TRUE(LogicalDrive("1", 1));
+    EXPECT_EQ(UndoRedoHistory::UndoDescription(id), "Create Logical Drive 1");
+
+    ASSERT_TRUE(UndoRedoHistory::Undo(id));
+    for (std::uint16_t number : {0, 1}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(SimLogicalDrive(0, number).blocks, 0u) << "still on the controller";
+        EXPECT_FALSE(LogicalDrive("1", number)) << "still in the tree";
+    }
+    EXPECT_EQ(UndoRedoHistory::UndoCount(id), 0);
+    EXPECT_EQ(UndoRedoHistory::RedoCount(id), 1);
+
+    ASSERT_TRUE(UndoRedoHistory::Redo(id));
+    for (std::uint16_t number : {0, 1}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(SimLogicalDrive(0, number).blocks, blocks);
+        EXPECT_TRUE(LogicalDrive("1", number));
+    }
+    EXPECT_EQ(UndoRedoHistory::UndoCount(id), 1);
+    // The redone run is taken back as a whole again.
+    ASSERT_TRUE(UndoRedoHistory::Undo(id));
+    EXPECT_EQ(SimLogicalDrive(0, 0).blocks, 0u);
+    EXPECT_EQ(SimLogicalDrive(0, 1).blocks, 0u);
 }
 
 TEST_F(LogicalDriveCreation, RefusalsWriteNoConfiguration)
