@@ -3,6 +3,7 @@
 // drive again, and the arguments with which it is created again.
 #include "devicemodel/core/ConfigModCommand.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/DeviceOperation.h"
 
 #include <cstdint>
 #include <string>
@@ -36,17 +37,24 @@ public:
 protected:
     // Both find their devices again by identity on every call (the record
     // holds no device) and run the opposite operation by name with
-    // "ATTR_NAME_SKIP_UNDO", so that they push nothing themselves. False when
-    // a device is not found exactly once, the operation is not offered or
-    // refused, or it fails.
+    // "ATTR_NAME_SKIP_UNDO", so that they push nothing themselves. The
+    // device's offered writes are filtered again first: they date from the
+    // last discovery, and the changes since (an earlier step of the same
+    // undo among them) can make a drive deletable or an array roomy. False
+    // when a device is not found exactly once, the operation is not offered
+    // or refused, or it fails.
 
     // "OPERATION_WRITE_DELETE_LOGICAL_DRIVE" on the drive numbered
-    // driveNumber below the controller ownerId.
+    // driveNumber below the controller ownerId; a deleted drive leaves the
+    // tree.
     bool DeleteRecordedDrive();
-    // "OPERATION_WRITE_CREATE_LOGICAL_DRIVE" with the recorded arguments on
-    // the array lookupIds[1] below the controller lookupIds[0];
-    // `createdNumber` receives the result's "ATTR_NAME_DRIVE_NUMBER".
-    bool CreateRecordedDrive(std::string* createdNumber = nullptr);
+    // "OPERATION_WRITE_CREATE_LOGICAL_DRIVE" with the recorded arguments and
+    // those of AddCreationArguments on the array lookupIds[1] below the
+    // controller lookupIds[0]; `createdNumber` receives the result's
+    // "ATTR_NAME_DRIVE_NUMBER", `creation` the operation that ran.
+    bool CreateRecordedDrive(std::string* createdNumber = nullptr, Core::DeviceOperationPtr* creation = nullptr);
+    // Arguments a re-creation adds to the recorded ones; none by default.
+    virtual void AddCreationArguments(Core::DeviceOperation&) const {}
     // The one device of the whole tree with that "ATTR_NAME_UNIQUE_ID";
     // empty when there is none or more than one.
     static Core::DevicePtr FindUniqueDevice(const std::string& uniqueId);

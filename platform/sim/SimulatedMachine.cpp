@@ -10,10 +10,12 @@
 #include "platform/sim/MachineDevice.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/MachineView.h"
+#include "platform/sim/PartitionTableBlocks.h"
 #include "platform/sim/StateStore.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -29,6 +31,10 @@ SimulatedMachine::SimulatedMachine(MachineDescription description, std::string s
     state_.machine = std::move(description);
     state_.blocks = std::move(blocks);
     Rebuild();
+    // Disks never written yet carry the partition tables the description gives them.
+    if (state_.blocks.File().empty() || !std::filesystem::exists(state_.blocks.File())) {
+        WritePartitionTables(state_.os, state_.blocks);
+    }
     firmware_ = BuildLegacyFirmwareRegion(state_.machine);
 }
 

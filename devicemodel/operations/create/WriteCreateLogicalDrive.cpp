@@ -532,28 +532,25 @@ bool WriteCreateLogicalDrive::Undo()
 
 bool WriteCreateLogicalDrive::Redo()
 {
-    // The run's count and size mode go with the recorded arguments: the
-    // re-creation takes the arguments the array's operation already holds.
-    const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
-    Core::DeviceFinder arrays(controller);
-    arrays.AddCriterion(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]));
-    Core::DevicePtr array = controller ? arrays.FindFirst(Core::DeviceFinder::Subtree) : Core::DevicePtr();
-    Core::DeviceOperationPtr create = array ? array->GetOperation(GetOperationName()) : Core::DeviceOperationPtr();
-    auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(create.get());
-    if (creation == nullptr)
+    Core::DeviceOperationPtr ran;
+    if (!CreateRecordedDrive(nullptr, &ran))
         return false;
-    create->ClearArguments();
-    create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_VOLUMES_TO_CREATE", redoVolumeCount_);
-    if (!redoSizeModifier_.empty())
-        create->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_USEABLE_BLOCKS_MODIFIER", redoSizeModifier_);
-    if (!CreateRecordedDrive()) {
-        create->ClearArguments();
-        return false;
-    }
-    createdVolumes_ = creation->GetCreatedVolumes();
+    if (auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(ran.get()))
+        createdVolumes_ = creation->GetCreatedVolumes();
     if (!createdVolumes_.empty())
         record_.driveNumber = createdVolumes_.back();
     return true;
+}
+
+void WriteCreateLogicalDrive::AddCreationArguments(Core::DeviceOperation& creation) const
+{
+    // The run's count and size mode go with the recorded arguments, so that
+    // a redo makes as many volumes of the same size; they join the tree, as
+    // the undone ones left it.
+    creation.AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_VOLUMES_TO_CREATE", redoVolumeCount_);
+    creation.AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_AUTO_REENUMERATE", "YES");
+    if (!redoSizeModifier_.empty())
+        creation.AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_USEABLE_BLOCKS_MODIFIER", redoSizeModifier_);
 }
 
 std::string WriteCreateLogicalDrive::GetDescription()

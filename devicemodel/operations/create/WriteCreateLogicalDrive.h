@@ -42,13 +42,16 @@ public:
     // after some volumes were written names the last of them there too.
     Core::OperationReturn visit(Schema::Array& array) override;
 
-    // Deletes every volume of the run, the last first.
+    // Deletes every volume of the run, the last first, from the controller
+    // and the tree.
     bool Undo() override;
     // Creates the run's count of volumes of its size again on the same
-    // array, without a new undo entry.
+    // array, in the tree too, without a new undo entry.
     bool Redo() override;
     // "Create Logical Drive " and the recorded drive number.
     std::string GetDescription() override;
+    // The run's volume count and size modifier.
+    void AddCreationArguments(Core::DeviceOperation& creation) const override;
 
     // A caching logical drive for another drive.
     bool IsCaching() const { return caching_; }

@@ -34,14 +34,24 @@ bool LogicalDriveUndoCommand::DeleteRecordedDrive()
     if (drives.Size() != 1)
         return false;
     const Core::DevicePtr drive = *drives.Begin();
+    // Which volume may go is read with its array.
+    if (const Core::DevicePtr array = drive->GetParent())
+        array->Refresh();
+    drive->RebuildOperationLists();
     Core::DeviceOperationPtr operation = drive->GetOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
     if (!operation)
         return false;
     operation->AddArgument(Core::DeviceOperation::ActionSet, kSkipUndo, Core::AttributeValue(kSkipUndoTrue));
-    return drive->PerformOperation(operation).IsSuccess();
+    if (!drive->PerformOperation(operation).IsSuccess())
+        return false;
+    // The tree loses the drive at once: the next step (another volume of an
+    // undone run, a redo) finds the controller's volumes there.
+    if (const Core::DevicePtr array = drive->GetParent())
+        array->RemoveChild(drive);
+    return true;
 }
 
-bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber)
+bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber, Core::DeviceOperationPtr* creation)
 {
     const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
     if (!controller)
@@ -51,6 +61,7 @@ bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber)
     if (arrays.Size() == 0)
         return false;
     const Core::DevicePtr array = *arrays.Begin();
+    array->RebuildOperationLists();
     Core::DeviceOperationPtr operation = array->GetOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
     // Performing skips the filter, so ask it here: the array may no longer
     // take the volume.
@@ -66,12 +77,15 @@ bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber)
     };
     for (const auto& [name, value] : arguments)
         operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(*value));
+    AddCreationArguments(*operation);
     operation->AddArgument(Core::DeviceOperation::ActionSet, kSkipUndo, Core::AttributeValue(kSkipUndoTrue));
     const Core::OperationReturn result = array->PerformOperation(operation);
     if (!result.IsSuccess())
         return false;
     if (createdNumber != nullptr)
         *createdNumber = result.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
+    if (creation != nullptr)
+        *creation = operation;
     return true;
 }
 

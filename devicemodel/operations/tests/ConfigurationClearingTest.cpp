@@ -8,18 +8,23 @@
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/StorageVolume.h"
 #include "platform/sim/FaultInjector.h"
+#include "platform/sim/JsonFields.h"
 #include "platform/sim/StructureBlock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Operations::Test {
 
 namespace {
 
+constexpr std::uint8_t kBlockWrite10 = 0x2A;
+constexpr std::uint8_t kBlockWrite16 = 0x8A;
 
 } // namespace
 
@@ -53,6 +58,50 @@ protected:
     {
         const std::vector<std::string> sent = Commands(adapter);
         return static_cast<std::size_t>(std::count(sent.begin(), sent.end(), command));
+    }
+
+    // The block-store unit of a logical drive of the first adapter.
+    std::string Unit(std::uint16_t number)
+    {
+        return sim_->machine().Snapshot().adapters.at(0).id + "/ld/" +
+               Sim::Json::ToHex(SimLogicalDrive(0, number).uniqueId);
+    }
+
+    // The boot signature and the signatures of both GPT headers of a unit,
+    // as text ("55aa EFI PART EFI PART"); a unit without GPT gives the
+    // first alone.
+    std::string Labels(const std::string& unit)
+    {
+        const std::vector<std::uint8_t> boot = sim_->machine().ReadUnit(unit, 510, 2);
+        char text[8];
+        std::snprintf(text, sizeof text, "%02x%02x", boot[0], boot[1]);
+        std::string labels = text;
+        const std::vector<std::uint8_t> primary = sim_->machine().ReadUnit(unit, 512, 40);
+        std::uint64_t alternate = 0;
+        for (std::size_t i = 8; i-- > 0;)
+            alternate = (alternate << 8) | primary[32 + i];
+        if (alternate == 0)
+            return labels;
+        const std::vector<std::uint8_t> backup = sim_->machine().ReadUnit(unit, alternate * 512, 8);
+        return labels + " " + std::string(primary.begin(), primary.begin() + 8) + " " +
+               std::string(backup.begin(), backup.end());
+    }
+
+    // Whether the logged block writes to the volumes come before and after
+    // the clear command.
+    std::pair<bool, bool> BlockWritesAroundClear()
+    {
+        bool before = false;
+        bool after = false;
+        bool cleared = false;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Entries()) {
+            if (record.kind == Sim::RequestKind::Bmic && record.opcode == 0x6E)
+                cleared = true;
+            else if (record.kind == Sim::RequestKind::Scsi &&
+                     (record.opcode == kBlockWrite10 || record.opcode == kBlockWrite16))
+                (cleared ? after : before) = true;
+        }
+        return {before, after};
     }
 
     std::string state_ = SimTest::FreshStateDirectory();
@@ -108,6 +157,42 @@ TEST_F(ConfigurationClearing, AFailedClearCommandLeavesTheConfiguration)
     EXPECT_EQ(Sent("slot1", "63w"), 0u) << "the boot entries stay";
     for (const Core::DevicePtr& array : FindArrays(controller))
         EXPECT_FALSE(dynamic_cast<Schema::Array&>(*array).IsPendingDelete());
+}
+
+// A forced clear disables the partition labels of the volumes, not of the
+// cache volume, before the command; a failed command gets them back.
+TEST_F(ConfigurationClearing, TheVolumesLabelsAreDisabledBeforeTheClearAndComeBackWhenItFails)
+{
+    OpenMachine(DefaultMachine(), state_);
+    Core::DevicePtr controller = Controller("1");
+    ASSERT_TRUE(controller);
+    Mount(LogicalDrive("1", 0));
+    // 0 and 3 carry GPT tables, 1 a boot record, 2 nothing; 5 caches 1.
+    const std::string gpt = "55aa EFI PART EFI PART";
+    const std::vector<std::uint16_t> numbers = {0, 1, 2, 3, 5};
+    std::vector<std::string> units;
+    for (std::uint16_t number : numbers)
+        units.push_back(Unit(number));
+    const std::vector<std::uint8_t> bootSignature = {0x55, 0xAA};
+    sim_->machine().WriteUnit(units[4], 510, bootSignature);
+    const std::vector<std::string> labelled = {gpt, "55aa", "0000", gpt, "55aa"};
+    for (std::size_t i = 0; i < units.size(); ++i)
+        ASSERT_EQ(Labels(units[i]), labelled[i]) << "volume " << numbers[i];
+
+    sim_->machine().Log().Clear();
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x6E), Sim::Fault::CommandStatus(4));
+    ASSERT_FALSE(Clear(controller, "true").IsSuccess());
+    EXPECT_EQ(BlockWritesAroundClear(), std::make_pair(true, true)) << "disabled before, put back after";
+    for (std::size_t i = 0; i < units.size(); ++i)
+        EXPECT_EQ(Labels(units[i]), labelled[i]) << "volume " << numbers[i];
+
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(Clear(controller, "true").IsSuccess());
+    EXPECT_EQ(BlockWritesAroundClear(), std::make_pair(true, false));
+    const std::string disabled = "dead DEADDEAD DEADDEAD";
+    const std::vector<std::string> cleared = {disabled, "dead", "0000", disabled, "55aa"};
+    for (std::size_t i = 0; i < units.size(); ++i)
+        EXPECT_EQ(Labels(units[i]), cleared[i]) << "volume " << numbers[i];
 }
 
 TEST_F(ConfigurationClearing, WithoutTheClearCommandEachVolumeIsDeleted)

@@ -7,6 +7,7 @@
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
+#include "devicemodel/operations/maintenance/MaintenanceOperations.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/Array.h"
@@ -57,8 +58,12 @@ protected:
         Interface::SysMod::ResetControllerAdmissionForTests();
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
-        // Redo finds the creation among the array's offered operations.
+        // Undo and redo find the deletion and the creation among the
+        // devices' offered operations; the lists go first, as a creator
+        // registered before its type's list puts no instance there.
+        RegisterArraysAndLogicalDrives();
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<WriteDeleteLogicalDrive>(), true);
         if (keepState)
             state_ = SimTest::FreshStateDirectory();
         OpenMachine(kMachine, keepState ? state_ : std::string());
@@ -178,6 +183,65 @@ TEST_F(LogicalDriveCreation, NewVolumesFillTheLowestFreeNumbers)
         EXPECT_TRUE(LogicalDrive("2", number)) << "volume " << number << " hangs in the tree";
         EXPECT_TRUE(schemaArray->GetLogicalDriveMap().IsSet(number));
         EXPECT_EQ(SimLogicalDrive(1, static_cast<std::uint16_t>(number)).blocks, SimLogicalDrive(1, 2).blocks);
+    }
+}
+
+// Undo takes back the whole run, on the controller and in the tree; redo
+// makes as many volumes of the same size again. Both on a new array, whose
+// first volume configures the controller, and beside volumes that stay.
+TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAgain)
+{
+    const struct {
+        const char* slot;
+        std::size_t adapter;
+        bool newArray;  // else array 0, with volumes 0 and 1 (and 3 elsewhere)
+        std::vector<std::uint16_t> numbers;
+    } cases[] = {
+        {"1", 0, true, {0, 1}},
+        {"2", 1, false, {2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        UndoRedoHistory::ResetForTests();
+        Core::DevicePtr controller = Open(c.slot);
+        Core::DevicePtr array = c.newArray ? NewArray(controller, {0, 1, 2}) : ArrayNumbered(controller, "0");
+        ASSERT_TRUE(array);
+        const std::string id = controller->GetValueFor("ATTR_NAME_UNIQUE_ID");
+        const std::string last = std::to_string(c.numbers.back());
+        ASSERT_EQ(Dump(Create(array, {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"},
+                                      {"ATTR_NAME_USEABLE_BLOCKS", "2097152"},
+                                      {"ATTR_NAME_USEABLE_BLOCKS_MODIFIER",
+                                       "ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME"},
+                                      {"ATTR_NAME_VOLUMES_TO_CREATE", "2"},
+                                      {"ATTR_NAME_AUTO_REENUMERATE", "YES"}})),
+                  "ok " + last);
+        const std::uint64_t blocks = SimLogicalDrive(c.adapter, c.numbers.back()).blocks;
+        ASSERT_NE(blocks, 0u);
+        EXPECT_EQ(UndoRedoHistory::UndoDescription(id), "Create Logical Drive " + last);
+
+        ASSERT_TRUE(UndoRedoHistory::Undo(id));
+        for (std::uint16_t number : c.numbers) {
+            SCOPED_TRACE(number);
+            EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, 0u) << "still on the controller";
+            EXPECT_FALSE(LogicalDrive(c.slot, number)) << "still in the tree";
+        }
+        if (!c.newArray) {
+            EXPECT_NE(SimLogicalDrive(c.adapter, 1).blocks, 0u) << "a volume of another run went too";
+        }
+        EXPECT_EQ(UndoRedoHistory::UndoCount(id), 0);
+        EXPECT_EQ(UndoRedoHistory::RedoCount(id), 1);
+
+        ASSERT_TRUE(UndoRedoHistory::Redo(id));
+        for (std::uint16_t number : c.numbers) {
+            SCOPED_TRACE(number);
+            EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, blocks);
+            EXPECT_TRUE(LogicalDrive(c.slot, number));
+        }
+        EXPECT_EQ(UndoRedoHistory::UndoCount(id), 1);
+        // The redone run is taken back as a whole again.
+        ASSERT_TRUE(UndoRedoHistory::Undo(id));
+        for (std::uint16_t number : c.numbers)
+            EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, 0u) << number;
     }
 }
 

@@ -4,7 +4,11 @@
 // sent.
 #include "devicemodel/operations/tests/SplitMirrorMachine.h"
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
+#include "devicemodel/core/DeviceAssociation.h"
+#include "devicemodel/operations/transform/OfferedArguments.h"
 #include "devicemodel/operations/transform/WriteManageSpareDrive.h"
+#include "devicemodel/schema/Array.h"
+#include "devicemodel/schema/PhysicalDrive.h"
 #include "platform/sim/StructureBlock.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@ using Drives_ = std::vector<std::uint16_t>;
 
 constexpr const char* kMode = "ATTR_NAME_SPARE_REBUILD_MODE";
 constexpr const char* kRoaming = "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING";
+constexpr const char* kDedicated = "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED";
 
 class SpareDrive : public SplitMirrorMachine {
 protected:
@@ -91,6 +96,93 @@ TEST_F(SpareDrive, Raid0VolumesTakeSparesOnlyWithPredictiveSpareRebuild)
         EXPECT_TRUE(SimLogicalDrive(4, number).roamingSpares) << number;
     }
     EXPECT_EQ(ArrayWith("5", 0)->GetValueFor(kMode), kRoaming);
+}
+
+// Which drives each spare list takes: a roaming spare is never shared, a
+// spare of another array joins only the dedicated list and only when that
+// array does not hold it roaming; this array's own spares stay offered,
+// marked, while large enough.
+TEST_F(SpareDrive, SpareCandidatesShareOnlyDedicatedSpares)
+{
+    const Core::DevicePtr array = ArrayWith("4", 0);
+    ASSERT_TRUE(array);
+    auto& schemaArray = dynamic_cast<Schema::Array&>(*array);
+    auto otherArray = [&schemaArray](const char* mode) {
+        Core::DevicePtr other(new Schema::Array(schemaArray));
+        other->SetAttribute(Core::NamedAttribute(kMode, mode));
+        return other;
+    };
+    const Core::DevicePtr roamingArray = otherArray(kRoaming);
+    const Core::DevicePtr dedicatedArray = otherArray(kDedicated);
+    constexpr std::uint64_t kBlocksPerDrive = 1000;
+    constexpr const char* kSas = "ATTR_VALUE_INTERFACE_SAS";
+    const struct {
+        unsigned number;
+        bool spare;
+        std::uint64_t blocks;  // 0: no size known
+        const char* interface;
+        std::vector<Core::DevicePtr> sparing;
+        bool current;  // a spare of this array
+    } drives[] = {
+        {10, false, 2000, kSas, {}, false},
+        {11, true, 2000, kSas, {roamingArray}, false},
+        {12, true, 2000, kSas, {dedicatedArray}, false},
+        {13, true, 2000, kSas, {array}, true},
+        {14, true, 2000, kSas, {array, dedicatedArray}, true},
+        {15, true, 500, kSas, {array}, true},   // too small by now
+        {16, true, 0, kSas, {array}, true},     // size unknown
+        {17, false, 2000, "ATTR_VALUE_INTERFACE_SATA", {}, false},
+        {18, false, 999, kSas, {}, false},
+    };
+    Core::DeviceList candidates;
+    PhysicalDriveMap spareMap = schemaArray.GetSpareDriveMap();
+    spareMap.Clear();
+    for (const auto& d : drives) {
+        Core::DevicePtr drive(new Schema::PhysicalDrive("", static_cast<int>(d.number), 0));
+        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", "d" + std::to_string(d.number)));
+        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"));
+        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_INTERFACE", d.interface));
+        drive->SetAttribute(Core::NamedAttribute(
+            "ATTR_NAME_DRIVE_TYPE", d.spare ? "ATTR_VALUE_DRIVE_TYPE_SPARE" : "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
+        if (d.blocks != 0)
+            drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_TOTAL_BLOCKS", std::to_string(d.blocks)));
+        if (!d.sparing.empty()) {
+            Core::DeviceAssociationPtr sparing(new Core::DeviceAssociation("ASSOCIATION_SPARE_DRIVE"));
+            for (const Core::DevicePtr& held : d.sparing)
+                sparing->AddDevice(held);
+            drive->AddAssociation(sparing);
+        }
+        if (d.current)
+            spareMap.SetDrive(d.number);
+        candidates.PushBack(drive);
+    }
+
+    const struct {
+        const char* list;
+        bool roamingSupported;
+        bool dedicatedList;
+        std::vector<std::string> offered;
+    } lists[] = {
+        {"dedicated", true, true,
+         {"d10", "d12", "d13 default current", "d14 default current", "d16 default current"}},
+        {"roaming", true, false, {"d10", "d13 default current", "d16 default current"}},
+        // Without roaming spares no spare is held roaming, whatever its
+        // array says.
+        {"no roaming spares", false, true,
+         {"d10", "d11", "d12", "d13 default current", "d14 default current", "d16 default current"}},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.list);
+        Common::shared_ptr<Core::Capability> root(new Core::Capability);
+        Common::shared_ptr<Core::Capability> driveClass =
+            NewParameter("ATTR_NAME_UNIQUE_ID", "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE");
+        root->AddSubCapability(driveClass);
+        const std::uint16_t count = WriteManageSpareDrive().AddSpareCandidates(
+            candidates, driveClass, spareMap, false, l.roamingSupported, kBlocksPerDrive, kSas, l.dedicatedList);
+        EXPECT_EQ(ChoiceMarks(root, "ATTR_NAME_UNIQUE_ID"), l.offered);
+        EXPECT_EQ(count, l.offered.size());
+        EXPECT_EQ(driveClass->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"), std::to_string(count));
+    }
 }
 
 TEST_F(SpareDrive, DrivesAndModesTheTreeDoesNotOfferAreRefused)

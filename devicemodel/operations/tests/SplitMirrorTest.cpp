@@ -263,12 +263,69 @@ TEST_F(SplitMirror, BackupIsMarkedWithOneTimeAndEachFateIsKeptAfterARestart)
     }
 }
 
+// Each refusal of the backup filter explains itself; a later test of the
+// array's status replaces the earlier one, and a volume's volatile keys are
+// reported before its level.
+TEST_F(SplitMirror, BackupFilterCommentsEachReason)
+{
+    const struct {
+        bool onVolume;  // else on the array; the controller for the count
+        const char* name;
+        const char* value;
+        const char* reason;
+        const char* comment;
+    } cases[] = {
+        {false, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK",
+         "The array status is not OK - ATTR_NAME_STATUS != OK or ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"},
+        {false, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL", "-", ""},
+        {false, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE",
+         "The array status is Initializing - ATTR_NAME_STATUS = ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"},
+        {false, "ATTR_NAME_LOGICAL_DRIVE_COUNT", "1024", "ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED",
+         "The maximum number or logical drives for this controller has been reached"},
+        {true, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
+         "The array status is not OK - ATTR_NAME_STATUS != OK"},
+        {true, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+         "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE", "ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE",
+         "Cannot split an array if it has logical volumes with volatile keys enabled"},
+        {true, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
+         "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_ENABLING",
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING", "Volatile key operations are in progress"},
+        {true, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_5", "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_1_OR_RAID_10",
+         "The logical drive in this array is not RAID1 or RAID10"},
+        {true, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_UNAVAILABLE_REASON_MIXED_RAID_LEVELS",
+         "The array contains both RAID10 and RAID10KTW volumes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Restart();
+        const Core::DevicePtr array = ArrayWith("1", 1);
+        ASSERT_TRUE(array);
+        const bool count = std::string(c.name) == "ATTR_NAME_LOGICAL_DRIVE_COUNT";
+        const Core::DevicePtr target = c.onVolume ? LogicalDrive("1", 2) : count ? Controller("1") : array;
+        target->SetAttribute(Core::NamedAttribute(c.name, c.value));
+        const Core::FilterReturn answer = WriteCreateSplitMirrorBackup().pFilterImpl()->Apply(array);
+        EXPECT_EQ(Reason(answer), c.reason);
+        EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+    }
+    // A volatile RAID 5 volume: the keys are named, not the level.
+    Restart();
+    const Core::DevicePtr volume = LogicalDrive("1", 1);
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"));
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"));
+    EXPECT_EQ(Reason(WriteCreateSplitMirrorBackup().pFilterImpl()->Apply(ArrayWith("1", 1))),
+              "ATTR_VALUE_UNAVAILABLE_REASON_VOLUMES_ARE_VOLATILE");
+}
+
 TEST_F(SplitMirror, BackupManagementRefusesWhatTheArrayRoleDoesNotAllow)
 {
     const Core::DevicePtr array = ArrayWith("1", 0);
     // A plain array is neither a primary nor an orphan backup.
-    EXPECT_EQ(Reason(WriteManageSplitMirrorBackup().pFilterImpl()->Apply(array)),
-              "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE");
+    const Core::FilterReturn answer = WriteManageSplitMirrorBackup().pFilterImpl()->Apply(array);
+    EXPECT_EQ(Reason(answer), "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE");
+    EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
+              "Array type is not Split Mirror Set Backup Orphan");
     EXPECT_EQ(Run(array, new WriteManageSplitMirrorBackup, {},
                   {{"ATTR_NAME_SPLIT_MIRROR_ACTION", "ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR"}})
                   .GetValueFor("ATTR_NAME_STATUS"),

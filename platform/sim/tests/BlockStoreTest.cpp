@@ -61,7 +61,10 @@ TEST(BlockStoreTest, LabelsWrittenThroughTheControllerSurviveARestart)
     }
     MachineScope again(DefaultDescription(), state);
     EXPECT_EQ(again.machine().ReadDisk(disk, 0, 512), label);
-    EXPECT_EQ(again.machine().ReadDisk(disk, 512, 512), Zeros(512));
+    // The write ended with its block: block 1 still holds the GPT header
+    // the description gives the disk.
+    const std::vector<std::uint8_t> header = again.machine().ReadDisk(disk, 512, 8);
+    EXPECT_EQ(std::string(header.begin(), header.end()), "EFI PART");
 }
 
 TEST(BlockStoreTest, ADamagedStoreKeepsTheMachineFromStarting)

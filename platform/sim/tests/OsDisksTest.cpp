@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -228,6 +230,50 @@ TEST_F(OsDisksTest, VolumesLieOnTheirPartitions)
     EXPECT_EQ(byMount.at("D:\\Logs\\").first, logs.number);
     EXPECT_EQ(byMount.at("D:\\Logs\\").second, logs.partitions[2].startBytes);
     EXPECT_EQ(byMount.at("D:\\").first, LogicalDriveDisk(0).number);
+}
+
+// The tables lie on the disks' blocks too, where a program that reads or
+// disables a disk's labels finds them; a restart keeps what was written
+// over them.
+TEST_F(OsDisksTest, DescribedTablesLieOnTheBlocksUntilOverwritten)
+{
+    auto read = [this](const Sim::OsDisk& disk, std::uint64_t block, std::size_t offset, std::size_t length) {
+        const std::vector<std::uint8_t> bytes = scope.machine().ReadDisk(disk.number, block * 512 + offset, length);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    // GPT: a protective boot record, and a header at block 1 naming its
+    // backup in the last block.
+    const Sim::OsDisk& gpt = LogicalDriveDisk(0);
+    EXPECT_EQ(read(gpt, 0, 510, 2), "\x55\xAA");
+    EXPECT_EQ(read(gpt, 0, 446 + 4, 1), "\xEE");
+    EXPECT_EQ(read(gpt, 1, 0, 8), "EFI PART");
+    const std::uint64_t last = gpt.identity.blocks - 1;
+    const std::string alternate = read(gpt, 1, 32, 8);
+    EXPECT_EQ(Little(std::vector<std::uint8_t>(alternate.begin(), alternate.end()), 0, 8), last);
+    EXPECT_EQ(read(gpt, last, 0, 8), "EFI PART");
+    // The first entry of the array at block 2 is the reserved partition.
+    win::GUID reserved{};
+    std::memcpy(&reserved, read(gpt, 2, 0, 16).data(), 16);
+    EXPECT_TRUE(reserved == win::PARTITION_MSFT_RESERVED_GUID);
+    // MBR: the disk signature and the one partition.
+    const Sim::OsDisk& mbr = LogicalDriveDisk(1);
+    const std::string signature = read(mbr, 0, 440, 4);
+    EXPECT_EQ(Little(std::vector<std::uint8_t>(signature.begin(), signature.end()), 0, 4), mbr.mbrSignature);
+    EXPECT_EQ(read(mbr, 0, 446 + 4, 1), "\x07");
+    EXPECT_EQ(read(mbr, 0, 510, 2), "\x55\xAA");
+    // Raw: nothing.
+    EXPECT_EQ(read(LogicalDriveDisk(2), 0, 510, 2), std::string(2, '\0'));
+
+    const std::string dir = FreshStateDirectory();
+    auto written = std::make_unique<MachineScope>(DefaultDescription(), dir);
+    const std::string unit = written->machine().Os().FindDisk(mbr.number)->identity.storeUnit;
+    const std::vector<std::uint8_t> disabled = {0xDE, 0xAD};
+    written->machine().WriteUnit(unit, 510, disabled);
+    written.reset();
+    MachineScope restarted(DefaultDescription(), dir);
+    EXPECT_EQ(restarted.machine().ReadUnit(unit, 510, 2), disabled);
+    EXPECT_EQ(restarted.machine().ReadUnit(restarted.machine().Os().FindDisk(gpt.number)->identity.storeUnit, 512, 8),
+              std::vector<std::uint8_t>(std::begin("EFI PART"), std::begin("EFI PART") + 8));
 }
 
 TEST_F(OsDisksTest, ADeletedLogicalDriveLeavesTheView)
