@@ -1,6 +1,7 @@
 #include "platform/Machine.h"
 
 #include "platform/DeviceNodeSnapshot.h"
+#include "platform/RegistryStore.h"
 
 #include "common/Clock.h"
 #include "platform/Registry.h"
@@ -128,12 +129,19 @@ std::shared_ptr<const DeviceNodeSnapshot> Machine::GetDeviceNodeSnapshot()
     return std::make_shared<const DeviceNodeSnapshot>(GetDeviceNodes());
 }
 
-std::optional<RegistryKey> Machine::GetRegistryKey(HKEY, const std::string&)
+std::optional<RegistryKey> Machine::GetRegistryKey(HKEY root, const std::string& path)
 {
-    return std::nullopt;
+    // Read at every call: the settings are few and seldom read, and a change
+    // of the file is seen at once.
+    return ReadRegistryStore(RegistryStorePath()).Find(root, path);
 }
 
 std::vector<Volume> Machine::GetVolumes()
+{
+    return {};
+}
+
+std::vector<RemovableDrive> Machine::GetRemovableDrives()
 {
     return {};
 }

@@ -4,6 +4,7 @@
 // nodes, registry keys, volumes, firmware tables, pauses and the clock. The
 // default machine is made by the factory that the program installs (the
 // simulated server); tests install their own with ScopedMachine.
+#include "platform/RemovableDrive.h"
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -102,6 +103,8 @@ public:
     // The key of that path below a root key; nothing when it does not exist.
     virtual std::optional<RegistryKey> GetRegistryKey(HKEY root, const std::string& path);
     virtual std::vector<Volume> GetVolumes();
+    // None by default.
+    virtual std::vector<RemovableDrive> GetRemovableDrives();
     // The firmware table; empty when there is none.
     virtual std::vector<std::uint8_t> GetFirmwareTable(DWORD provider, DWORD tableId);
 

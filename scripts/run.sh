@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs what is missing, builds, and starts the main program on the
-# simulated machine (VW_MACHINE selects another machine description).
+# Installs what is missing, builds, and starts the desktop program on the
+# simulated machine (VW_MACHINE selects another machine description). It
+# prints the start URL of the browser interface and runs until Ctrl-C or the
+# interface's exit; further arguments go to the program.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 # What the install and the build print goes to standard error, so that the
@@ -8,9 +10,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" >&2
 dir="$root/build"
 "$root/scripts/build.sh" "$dir" -DVW_TESTS=OFF >&2
-for prog in arvo vw-treedump; do
-  if [ -x "$dir/bin/$prog" ]; then
-    exec "$dir/bin/$prog" "$@"
-  fi
-done
-echo "Built the libraries; no program to start yet." >&2
+exec "$dir/bin/arvo" -nobrowser "$@"

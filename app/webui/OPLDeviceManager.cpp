@@ -10,6 +10,7 @@
 #include "app/webui/OPLState.h"
 #include "common/Clock.h"
 #include "common/TextConversion.h"
+#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceFactory.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace VWDOPL_PRIVATE {
 
@@ -351,6 +353,48 @@ void _OPLDeviceManager::ReenumerateSelectedRoot(const std::string& typeName)
     ReenumerateFully(root_);
 }
 
+namespace {
+
+std::vector<Core::DeviceAssociationPtr> AssociationsOf(const Core::DevicePtr& device)
+{
+    std::vector<Core::DeviceAssociationPtr> associations;
+    for (auto it = device->AssociationsBegin(); it != device->AssociationsEnd(); ++it)
+        associations.push_back(*it);
+    return associations;
+}
+
+bool ListsDevice(const Core::DevicePtr& holder, const std::string& name, const Core::Device* device)
+{
+    const Core::DeviceAssociationPtr association = holder->GetAssociation(name);
+    if (!association)
+        return false;
+    for (auto it = association->DevicesBegin(); it != association->DevicesEnd(); ++it) {
+        if (it->get() == device)
+            return true;
+    }
+    return false;
+}
+
+// A device's own reenumeration clears all its links, but makes again only
+// those its own operations make: a drive's data and spare links come from its
+// array. Those come back with every member that still links back.
+void RestoreLinksMadeElsewhere(const Core::DevicePtr& device, const std::vector<Core::DeviceAssociationPtr>& before)
+{
+    for (const Core::DeviceAssociationPtr& old : before) {
+        if (device->HasAssociation(old->GetName()))
+            continue;
+        Core::DeviceAssociationPtr restored(new Core::DeviceAssociation(old->GetName()));
+        for (auto it = old->DevicesBegin(); it != old->DevicesEnd(); ++it) {
+            if (*it && ListsDevice(*it, old->GetName(), device.get()))
+                restored->AddDevice(*it);
+        }
+        if (restored->GetDeviceCount() != 0)
+            device->AddAssociation(restored);
+    }
+}
+
+} // namespace
+
 void _OPLDeviceManager::RefreshDevice(Core::DevicePtr device)
 {
     if (!device)
@@ -363,8 +407,10 @@ void _OPLDeviceManager::RefreshDevice(Core::DevicePtr device)
             return;
     }
     VWDCOMMON::ClearReadCache(master_);
+    const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
     Core::Device::ReenumeratePredicate plain;
     device->Reenumerate(plain);
+    RestoreLinksMadeElsewhere(device, before);
 }
 
 void _OPLDeviceManager::ReenumerateMasterAround(const char* format)

@@ -7,6 +7,7 @@
 #include "platform/sim/HostDescription.h"
 #include "platform/sim/HostAdapterDescription.h"
 #include "platform/sim/OsDiskDescription.h"
+#include "platform/sim/RemovableDriveDescription.h"
 #include "platform/sim/JsonFields.h"
 
 #include <algorithm>
@@ -220,7 +221,7 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     } catch (const json::parse_error& error) {
         throw DescriptionError(std::string("not a JSON document: ") + error.what());
     }
-    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion"});
+    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion", "removableDrives"});
     MachineDescription machine;
     if (!Json::Has(document, "name")) {
         Fail("name", "missing");
@@ -258,6 +259,7 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
         machine.adapters.push_back(std::move(adapter));
     }
     machine.disks = ReadOsDiskDescriptions(document, machine);
+    machine.removableDrives = ReadRemovableDrives(document, machine);
     return machine;
 }
 

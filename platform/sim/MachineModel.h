@@ -4,6 +4,7 @@
 // them, for NVMe adapters their drive; and the partition tables of the
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
+#include "platform/RemovableDrive.h"
 #include "platform/sim/ControllerFirmwareModel.h"
 #include "platform/sim/ControllerSasModel.h"
 #include "platform/sim/ControllerStripeLimits.h"
@@ -237,6 +238,7 @@ struct MachineDescription {
     std::vector<BootDevice> bootDevices;
     std::vector<Adapter> adapters;
     std::vector<DiskDescription> disks;
+    std::vector<win::RemovableDrive> removableDrives;
     // The operating system's version (GetVersionExA).
     std::uint32_t osMajorVersion = 10;
     std::uint32_t osMinorVersion = 0;

@@ -186,7 +186,9 @@ void SimulatedMachine::WriteUnit(const std::string& unit, std::uint64_t offset, 
 std::optional<win::RegistryKey> SimulatedMachine::GetRegistryKey(win::HKEY root, const std::string& path)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return registry_.Find(root, path);
+    if (auto key = registry_.Find(root, path))
+        return key;
+    return win::Machine::GetRegistryKey(root, path);
 }
 
 std::vector<std::uint8_t> SimulatedMachine::GetFirmwareTable(win::DWORD provider, win::DWORD tableId)

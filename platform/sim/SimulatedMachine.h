@@ -45,6 +45,7 @@ public:
     std::shared_ptr<const win::DeviceNodeSnapshot> GetDeviceNodeSnapshot() override;
     std::optional<win::RegistryKey> GetRegistryKey(win::HKEY root, const std::string& path) override;
     std::vector<win::Volume> GetVolumes() override;
+    std::vector<win::RemovableDrive> GetRemovableDrives() override;
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
     // The description's version; the user and host name are the process's.
     win::OsVersion GetOsVersion() override;

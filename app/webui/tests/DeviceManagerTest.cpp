@@ -3,6 +3,7 @@
 // reenumerations on the fake clock, and devices that disappear.
 #include "app/webui/DeviceTypeNames.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "devicemodel/core/DeviceAssociation.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -250,6 +251,30 @@ TEST_F(DeviceManager, ReenumeratesAroundOperationsAndRefreshes)
     sim_->clock().Advance(3000);
     Manager().RefreshDevice(master);
     EXPECT_GT(Identifies("first"), 0u);
+}
+
+TEST_F(DeviceManager, RefreshingADriveKeepsItsArrayLinks)
+{
+    StartDefault();
+    const Core::DevicePtr controller = Manager().GetDevice(controllers_[0]);
+    Core::DeviceList arrays = Find("ATTR_VALUE_TYPE_ARRAY", controller);
+    ASSERT_FALSE(arrays.IsEmpty());
+    const Core::DevicePtr array = *arrays.Begin();
+    // Each drive of the mirror's array, data and spare alike, keeps the
+    // link its array made, through its own refresh.
+    for (const char* name : {"ASSOCIATION_DATA_DRIVE", "ASSOCIATION_SPARE_DRIVE"}) {
+        SCOPED_TRACE(name);
+        const Core::DeviceAssociationPtr members = array->GetAssociation(name);
+        ASSERT_TRUE(members && members->GetDeviceCount() > 0);
+        const Core::DevicePtr drive = *members->DevicesBegin();
+        ASSERT_TRUE(SelectDevice(IdOf(drive)));
+        sim_->clock().Advance(3000);
+        Manager().RefreshDevice(drive);
+        const Core::DeviceAssociationPtr link = drive->GetAssociation(name);
+        ASSERT_TRUE(link);
+        ASSERT_EQ(link->GetDeviceCount(), 1u);
+        EXPECT_EQ(link->DevicesBegin()->get(), array.get());
+    }
 }
 
 TEST_F(DeviceManager, TasksOfAControllerAnotherProcessLocked)

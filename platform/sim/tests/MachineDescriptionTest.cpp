@@ -142,6 +142,12 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
          "adapters[0].driver.version: numbers joined by dots"},
         {WithController(R"(, "maxLogicalDrives": 512, "arrays": [{"drives": [0, 1], "logicalDrives": [{"number": 256, "raid": "1"}]}])"),
          "adapters[0].controller.arrays[0].logicalDrives[0].number"},
+        {"{\"name\": \"x\", \"removableDrives\": [{\"letter\": \"u\"}]}",
+         "removableDrives[0].letter: expected one upper-case letter"},
+        {"{\"name\": \"x\", \"removableDrives\": [{\"letter\": \"U\"}, {\"letter\": \"U\"}]}",
+         "removableDrives[1].letter: drive U: is already in use"},
+        {"{\"name\": \"x\", \"removableDrives\": [{\"letter\": \"U\", \"capacity\": 1}]}",
+         "removableDrives[0].capacity: unknown field"},
     };
     for (const auto& test : cases) {
         Sim::MachineDescription machine;

@@ -1,0 +1,101 @@
+#include "programs/arvo/ProcessLauncher.h"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ArvoHost {
+
+namespace {
+
+// Marks every descriptor above 2 close-on-exec, so the program gets only the
+// standard three while the error pipe still works up to the exec. Runs
+// between fork and exec: async-signal-safe calls only.
+void CloseOnExecAboveStandard()
+{
+#if defined(SYS_close_range)
+    constexpr unsigned kCloseRangeCloexec = 1u << 2;
+    if (::syscall(SYS_close_range, 3u, UINT_MAX, kCloseRangeCloexec) == 0)
+        return;
+#endif
+    const long limit = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < (limit > 0 ? limit : 1024); ++fd)
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+[[noreturn]] void ReportAndExit(int pipeFd, int error)
+{
+    [[maybe_unused]] const ssize_t written = ::write(pipeFd, &error, sizeof error);
+    ::_exit(127);
+}
+
+} // namespace
+
+std::string AppendPathSeparator(const std::string& text)
+{
+    return text + "/";
+}
+
+unsigned LaunchProcess(const std::string& program, const std::string& directory,
+                       const std::vector<std::string>& arguments)
+{
+    // A relative directory would depend on where the caller happens to be.
+    if (directory.empty() || directory[0] != '/' || program.empty())
+        return EINVAL;
+    const std::string path = AppendPathSeparator(directory) + program;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0)
+        return static_cast<unsigned>(errno);
+    // The intermediate child starts the program and ends at once; the caller
+    // reaps it, and the program, orphaned, is reaped by init.
+    const pid_t intermediate = ::fork();
+    if (intermediate < 0) {
+        const int error = errno;
+        ::close(errorPipe[0]);
+        ::close(errorPipe[1]);
+        return static_cast<unsigned>(error);
+    }
+    if (intermediate == 0) {
+        ::close(errorPipe[0]);
+        const pid_t child = ::fork();
+        if (child < 0)
+            ReportAndExit(errorPipe[1], errno);
+        if (child > 0)
+            ::_exit(0);
+        CloseOnExecAboveStandard();
+        // Blocked signals would stay blocked across the exec.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (::chdir(directory.c_str()) != 0)
+            ReportAndExit(errorPipe[1], errno);
+        ::execv(path.c_str(), argv.data());
+        ReportAndExit(errorPipe[1], errno);
+    }
+    ::close(errorPipe[1]);
+    int status = 0;
+    while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
+    }
+    // The pipe closes at the exec; an errno arrives only when the start failed.
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(errorPipe[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(errorPipe[0]);
+    if (got == static_cast<ssize_t>(sizeof error))
+        return static_cast<unsigned>(error);
+    return kLaunched;
+}
+
+} // namespace ArvoHost

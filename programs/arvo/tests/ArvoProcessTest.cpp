@@ -1,0 +1,226 @@
+// The desktop program as a user starts it: on the simulated machine, with
+// its printed start URL, its browser start and its ways to end.
+#include "app/client/tests/ServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <regex>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+// One run of arvo with its standard output on a pipe and its standard error
+// in a file, in a fresh state, settings and web folder.
+class ArvoRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() /
+                  ("arvo-run-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "web");
+        std::ofstream(folder_ / "web" / "arvo.htm") << "start page";
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0)
+            ::close(output_);
+        fs::remove_all(folder_);
+    }
+
+    void Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
+    {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        std::vector<std::string> env = {
+            "VW_STATE_DIR=" + (folder_ / "state").string(), "VW_CONFIG_DIR=" + (folder_ / "config").string(),
+            "VW_LOCK_DIR=" + (folder_ / "locks").string(),  "ARVO_HTML_PATH=" + (folder_ / "web").string(),
+            "LANG=C.UTF-8",                                 "PATH=/usr/bin:/bin"};
+        // A variable given by the test replaces the default of that name.
+        for (const std::string& variable : environment) {
+            const std::string name = variable.substr(0, variable.find('=') + 1);
+            std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+            env.push_back(variable);
+        }
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + asan);
+        std::vector<std::string> argv = {VW_ARVO};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const std::string errors = (folder_ / "stderr.txt").string();
+        pid_ = ::fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            ::dup2(pipeFds[1], 1);
+            const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(errorFd, 2);
+            std::vector<char*> args;
+            for (std::string& a : argv)
+                args.push_back(a.data());
+            args.push_back(nullptr);
+            std::vector<char*> envp;
+            for (std::string& e : env)
+                envp.push_back(e.data());
+            envp.push_back(nullptr);
+            ::execve(args[0], args.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        output_ = pipeFds[0];
+    }
+
+    // Standard output up to the first line end (or its end), within 60 s.
+    std::string FirstLine()
+    {
+        std::string text;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd wait{output_, POLLIN, 0};
+            if (::poll(&wait, 1, 200) <= 0)
+                continue;
+            char buffer[256];
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text.substr(0, text.find('\n'));
+    }
+
+    // The exit code, or -1 when it has not ended within the time.
+    int Exit(int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 20; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+    static std::string Request(const std::string& port, const std::string& target, const std::string& headers)
+    {
+        testing_client::RawClient client(port);
+        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n" + headers + "\r\n");
+        return client.ReadAnswer();
+    }
+
+    // The port and token of a printed start URL.
+    static bool ParseStartUrl(const std::string& url, std::string& port, std::string& token)
+    {
+        static const std::regex shape("http://127\\.0\\.0\\.1:([0-9]+)/arvo\\.htm\\?WLA=1&token=([A-Za-z0-9_-]{32,128})");
+        std::smatch match;
+        if (!std::regex_match(url, match, shape))
+            return false;
+        port = match[1];
+        token = match[2];
+        return true;
+    }
+
+    fs::path folder_;
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
+{
+    Start({"-nobrowser"});
+    const std::string url = FirstLine();
+    std::string port;
+    std::string token;
+    ASSERT_TRUE(ParseStartUrl(url, port, token)) << url << "\n" << ReadFile(folder_ / "stderr.txt");
+
+    const std::string start = Request(port, "/arvo.htm?WLA=1&token=" + token, "");
+    EXPECT_TRUE(start.starts_with("HTTP/1.1 200 OK")) << start;
+    EXPECT_TRUE(start.ends_with("start page"));
+    const std::size_t cookie = start.find("Set-Cookie: VWToken_" + port + "=" + token + ";");
+    ASSERT_NE(cookie, std::string::npos);
+    const std::string variables =
+        Request(port, "/GetVariables.json?PROP=Vars", "Cookie: VWToken_" + port + "=" + token + "\r\n");
+    EXPECT_NE(variables.find("\"ApplicationTitle\" : \"QSN Volume Warden\""), std::string::npos) << variables;
+    EXPECT_TRUE(Request(port, "/GetVariables.json", "").starts_with("HTTP/1.1 403"));
+
+    ::kill(pid_, SIGTERM);
+    EXPECT_EQ(Exit(), 0);
+    EXPECT_EQ(ReadFile(folder_ / "stderr.txt").find(token), std::string::npos);
+}
+
+TEST_F(ArvoRun, EndsWhenTheBrowserAsksForTheExit)
+{
+    Start({"-nobrowser", "-lang", "ja"});
+    const std::string url = FirstLine();
+    ASSERT_TRUE(url.ends_with("/arvo.htm?WLA=1&lang=ja&token=" + url.substr(url.rfind('=') + 1))) << url;
+    const std::string port = url.substr(17, url.find('/', 7) - 17);
+    const std::string token = url.substr(url.rfind('=') + 1);
+    EXPECT_TRUE(Request(port, "/ExitApplication.json", "X-VW-Token: " + token + "\r\n").starts_with("HTTP/1.1 200"));
+    EXPECT_EQ(Exit(), 0);
+}
+
+TEST_F(ArvoRun, BadCommandLinesEndWithTheUsageAndNoServer)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-offline"}, {"-lang"}, {"/nobrowser"}, {"-nobrowser", "extra"}}) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        Start(arguments);
+        EXPECT_EQ(FirstLine(), "");
+        EXPECT_EQ(Exit(), 101);
+        EXPECT_NE(ReadFile(folder_ / "stderr.txt").find("usage: arvo"), std::string::npos);
+        ::close(output_);
+        output_ = -1;
+    }
+}
+
+TEST_F(ArvoRun, OpensThePrivateRedirectPageWithXdgOpen)
+{
+    // A stand-in for xdg-open that notes its arguments and the page's mode.
+    fs::create_directories(folder_ / "bin");
+    const fs::path fake = folder_ / "bin" / "xdg-open";
+    std::ofstream(fake) << "#!/bin/sh\n"
+                           "for a in \"$@\"; do echo \"arg $a\"; done > \"$XDG_OUT.partial\"\n"
+                           "stat -c 'mode %a' \"${1#file://}\" >> \"$XDG_OUT.partial\"\n"
+                           "grep -c 'token=' \"${1#file://}\" >> \"$XDG_OUT.partial\"\n"
+                           "mv \"$XDG_OUT.partial\" \"$XDG_OUT\"\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    const fs::path seen = folder_ / "xdg.txt";
+    Start({}, {"DISPLAY=:99", "PATH=" + (folder_ / "bin").string() + ":/usr/bin:/bin", "XDG_OUT=" + seen.string(),
+               "TMPDIR=" + folder_.string()});
+    for (int i = 0; i < 1200 && !fs::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string text = ReadFile(seen);
+    const std::regex shape("arg file://" + folder_.string() + "/arvo-[A-Za-z0-9]{6}/start\\.htm\nmode 600\n1\n");
+    EXPECT_TRUE(std::regex_match(text, shape)) << text;
+    ::kill(pid_, SIGINT);
+    EXPECT_EQ(Exit(), 0);
+    // Nothing printed, and the page gone with the program.
+    EXPECT_EQ(FirstLine(), "");
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("arvo-")) << entry.path();
+}
+
+} // namespace
