@@ -5,6 +5,7 @@
 #include "devicemodel/operations/create/ConfigurationFilters.h"
 #include "devicemodel/operations/create/ConfigurationSteps.h"
 #include "devicemodel/schema/Array.h"
+#include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/structures/OwningController.h"
 
 #include <string>

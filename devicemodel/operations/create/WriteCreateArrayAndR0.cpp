@@ -6,6 +6,7 @@
 #include "devicemodel/operations/create/ConfigurationFilters.h"
 #include "devicemodel/operations/create/ConfigurationSteps.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/operations/create/DriveGroupCapability.h"
 #include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/structures/OwningController.h"
@@ -45,13 +46,6 @@ bool IsOfferedForRaid0(const std::string& status, bool predictiveSpareRebuild)
     return !(predictiveSpareRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE");
 }
 
-Common::shared_ptr<Core::Capability> NewR0Parameter(const char* name, const char* type, const char* cardinality,
-                                              const char* action)
-{
-    return Common::shared_ptr<Core::Capability>(
-        new Core::CapabilityClass(name, type, cardinality, action, "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
-}
-
 Core::DeviceList R0CandidateDrives(const Core::DevicePtr& controller)
 {
     Core::DeviceList drives;
@@ -87,37 +81,12 @@ Common::shared_ptr<Core::Capability> WriteCreateArrayAndR0::GetCapability(Common
     const std::string maximum = Common::UInt64ToString(
         std::min<std::uint64_t>(RoomForR0Volumes(controller, device), candidates.Size()));
 
-    std::vector<std::pair<std::string, Common::shared_ptr<Core::Capability>>> groups;
+    std::vector<GroupedDrive> drives;
     for (const Core::DevicePtr& drive : candidates) {
-        const std::string interface = drive->GetValueFor(kR0Interface);
-        if (!IsOfferedForRaid0(drive->GetValueFor("ATTR_NAME_STATUS"), psr) ||
-            std::find(std::begin(kR0InterfaceOrder), std::end(kR0InterfaceOrder), interface) == std::end(kR0InterfaceOrder))
-            continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == interface; });
-        if (group == groups.end()) {
-            groups.emplace_back(interface, NewR0Parameter(kR0DriveId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE",
-                                                    "ATTR_VALUE_CARDINALITY_MULTIPLE", "ATTR_VALUE_ACTION_ABSOLUTE"));
-            group = groups.end() - 1;
-            group->second->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", maximum));
-            group->second->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1"));
-        }
-        group->second->AddSubCapability(Common::shared_ptr<Core::Capability>(
-            new Core::CapabilityInstance(drive->GetValueFor(kR0DriveId), false, false)));
+        if (IsOfferedForRaid0(drive->GetValueFor("ATTR_NAME_STATUS"), psr))
+            drives.emplace_back(drive->GetValueFor(kR0Interface), drive->GetValueFor(kR0DriveId));
     }
-
-    Common::shared_ptr<Core::Capability> interfaces = NewR0Parameter(
-        kR0Interface, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_NONE");
-    bool first = true;
-    for (const char* interface : kR0InterfaceOrder) {
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == interface; });
-        if (group == groups.end())
-            continue;
-        Common::shared_ptr<Core::Capability> instance(new Core::CapabilityInstance(interface, first, false));
-        instance->AddSubCapability(group->second);
-        interfaces->AddSubCapability(instance);
-        first = false;
-    }
-    if (!first) {
+    if (Common::shared_ptr<Core::Capability> interfaces = DriveGroupCapability(drives, kR0InterfaceOrder, maximum)) {
         interfaces->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY", "ATTR_VALUE_CARDINALITY_SINGLE"));
         root->AddSubCapability(interfaces);
     }

@@ -4,6 +4,7 @@
 // creation builds every array first, then each array's logical-drive
 // creation writes one volume with the defaults of its parameter tree.
 #include "common/Vector.h"
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/schema/Visitors.h"

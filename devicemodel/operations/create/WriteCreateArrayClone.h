@@ -4,6 +4,7 @@
 // new array's logical-drive creation makes, one by one and in the source's
 // order, volumes of each source volume's level, size, stripe size, sectors
 // and accelerator setting. No data is copied.
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/schema/Visitors.h"

@@ -106,6 +106,13 @@ protected:
         return device->PerformOperation(offered);
     }
 
+    // The level parameter of a new volume on the array.
+    static Common::shared_ptr<Core::Capability> VolumeLevels(const Core::DevicePtr& array)
+    {
+        WriteCreateLogicalDrive creation;
+        return ParameterBelow(creation.GetCapability(array), "ATTR_NAME_RAID");
+    }
+
     static std::string Id(const Core::DevicePtr& device) { return device->GetValueFor("ATTR_NAME_UNIQUE_ID"); }
 
     std::string state_;
@@ -417,10 +424,7 @@ TEST_F(WholeControllerConfiguration, UnusedSpaceTakesTheLargestVolumeOfTheLevels
         Core::DevicePtr array = ControllerArray(controller, c.array);
         ASSERT_TRUE(array);
         // What the volume creation's own tree offers for the level.
-        WriteCreateLogicalDrive creation;
-        Core::CapabilityFinder levels(creation.GetCapability(array));
-        levels.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_RAID"));
-        Core::CapabilityFinder level(levels.FindFirst());
+        Core::CapabilityFinder level(VolumeLevels(array));
         level.AddCriterion(*c.expected != '\0' ? Core::NamedAttribute("ATTR_NAME_RAID", c.expected)
                                                : Core::NamedAttribute("ATTR_NAME_DEFAULT_VALUE",
                                                                       "ATTR_VALUE_DEFAULT_VALUE_TRUE"));
@@ -456,11 +460,8 @@ TEST_F(WholeControllerConfiguration, UnusedSpaceTreeListsTheVolumeLevels)
     ASSERT_TRUE(controller);
     Core::DevicePtr array = ControllerArray(controller, 1);
     ASSERT_TRUE(array);
-    WriteCreateLogicalDrive creation;
-    Core::CapabilityFinder levels(creation.GetCapability(array));
-    levels.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_RAID"));
     Common::shared_ptr<Core::Capability> expected(new Core::Capability);
-    expected->AddSubCapability(levels.FindFirst());
+    expected->AddSubCapability(VolumeLevels(array));
 
     WriteConfigureUnusedSpace unused;
     EXPECT_EQ(ChoiceMarks(unused.GetCapability(array), "ATTR_NAME_RAID"), ChoiceMarks(expected, "ATTR_NAME_RAID"));
