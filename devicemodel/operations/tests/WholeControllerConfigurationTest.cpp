@@ -8,6 +8,7 @@
 #include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
+#include "devicemodel/operations/transform/OfferedArguments.h"
 #include "devicemodel/operations/transform/WriteManageSpareDrive.h"
 #include "devicemodel/schema/Array.h"
 #include "platform/sim/FaultInjector.h"
@@ -291,6 +292,44 @@ TEST_F(WholeControllerConfiguration, EachDriveBecomesAnArrayWithOneRaid0Volume)
         ASSERT_TRUE(array);
         EXPECT_EQ(FindLogicalDrives(array).Size(), 1u);
     }
+}
+
+TEST_F(WholeControllerConfiguration, SingleDriveTreeOffersFailedDrivesUpToTheRoomForVolumes)
+{
+    const struct {
+        std::string machine;
+        const char* slot;
+        std::vector<unsigned> drives;
+        const char* maximum;
+    } cases[] = {
+        // A failed drive is offered here, though not by array creation.
+        {kWholeMachine, "6", {2, 3, 4, 5}, "4"},
+        // Two logical drives of two: room for none.
+        {TestMachinePath(), "5", {2}, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        Core::DevicePtr controller = Open(c.slot, c.machine);
+        ASSERT_TRUE(controller);
+        WriteCreateArrayAndR0 operation;
+        const Common::shared_ptr<Core::Capability> tree = operation.GetCapability(controller);
+        Common::shared_ptr<Core::Capability> sas =
+            ParameterBelow(OfferedValue(tree, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"), "ATTR_NAME_UNIQUE_ID");
+        ASSERT_TRUE(sas);
+        EXPECT_EQ(sas->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"), c.maximum);
+        std::vector<std::string> offered;
+        for (auto it = sas->SubCapabilitiesBegin(); it != sas->SubCapabilitiesEnd(); ++it)
+            offered.push_back((*it)->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+        std::vector<std::string> expected;
+        for (unsigned number : c.drives)
+            expected.push_back(Id(Drive(controller, number)));
+        EXPECT_EQ(offered, expected);
+    }
+    WriteCreateArray creation;
+    Core::DevicePtr controller = Open("6");
+    EXPECT_FALSE(OffersValue(OfferedValue(creation.GetCapability(controller), "ATTR_NAME_INTERFACE",
+                                          "ATTR_VALUE_INTERFACE_SAS"),
+                             "ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 5))));
 }
 
 TEST_F(WholeControllerConfiguration, RefusedDriveEndsTheRunWithItsFailureAndTheCountSoFar)
