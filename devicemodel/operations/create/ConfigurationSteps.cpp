@@ -12,8 +12,17 @@ Core::DevicePtr FindArrayNumbered(const Core::DevicePtr& root, const std::string
     return finder.FindFirst(Core::DeviceFinder::Subtree);
 }
 
-Common::shared_ptr<Core::Capability> ParameterBelow(const Common::shared_ptr<Core::Capability>& node,
-                                                    const char* name)
+Core::DeviceList FindPhysicalDrivesOfType(const Core::DevicePtr& root, const char* driveType)
+{
+    Core::DeviceList drives;
+    Core::DeviceFinder finder(root);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", driveType));
+    finder.Find(drives, Core::DeviceFinder::Subtree);
+    return drives;
+}
+
+Common::shared_ptr<Core::Capability> ParameterBelow(const Common::shared_ptr<Core::Capability>& node, const char* name)
 {
     if (!node)
         return node;

@@ -14,10 +14,13 @@ namespace Operations {
 // The first array below `root` with that "ATTR_NAME_ARRAY_NUMBER" text.
 Core::DevicePtr FindArrayNumbered(const Core::DevicePtr& root, const std::string& number);
 
+// The physical drives below `root` with that "ATTR_NAME_DRIVE_TYPE" value
+// ("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" ...), in tree order.
+Core::DeviceList FindPhysicalDrivesOfType(const Core::DevicePtr& root, const char* driveType);
+
 // The parameter `name` directly below a node of a parameter tree; null when
 // there is none or the node is null.
-Common::shared_ptr<Core::Capability> ParameterBelow(const Common::shared_ptr<Core::Capability>& node,
-                                                    const char* name);
+Common::shared_ptr<Core::Capability> ParameterBelow(const Common::shared_ptr<Core::Capability>& node, const char* name);
 
 // Reenumerates the device with the default predicate. A step is only as good
 // as the tree it leaves: any failed entry in the reenumeration's results

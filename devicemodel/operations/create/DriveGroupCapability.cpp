@@ -32,7 +32,8 @@ Common::shared_ptr<Core::Capability> DriveGroupCapability(const std::vector<Grou
                 group->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", maximum));
                 group->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1"));
             }
-            group->AddSubCapability(Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(id, false, false)));
+            group->AddSubCapability(
+                Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(id, false, false)));
         }
         if (!group)
             continue;

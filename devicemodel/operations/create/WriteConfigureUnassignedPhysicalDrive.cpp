@@ -47,25 +47,15 @@ Common::shared_ptr<Core::Capability> NewGroupChoice(const char* name)
                                   "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
 }
 
-Core::DeviceList GroupDrivesOfType(const Core::DevicePtr& root, const char* driveType)
-{
-    Core::DeviceList drives;
-    Core::DeviceFinder finder(root);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", driveType));
-    finder.Find(drives, Core::DeviceFinder::Subtree);
-    return drives;
-}
-
 // The most unassigned drives that share an interface and a size; counts are
 // 8-bit, so a larger group counts as 255 rather than wrap to a small one.
 std::uint8_t LargestLikeGroup(const Core::DevicePtr& controller)
 {
     std::map<std::pair<std::string, std::string>, std::size_t> groups;
     std::size_t largest = 0;
-    for (const Core::DevicePtr& drive : GroupDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))
-        largest = std::max(largest,
-                           ++groups[{drive->GetValueFor("ATTR_NAME_INTERFACE"), drive->GetValueFor(kGroupBlocks)}]);
+    for (const Core::DevicePtr& drive : FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))
+        largest =
+            std::max(largest, ++groups[{drive->GetValueFor("ATTR_NAME_INTERFACE"), drive->GetValueFor(kGroupBlocks)}]);
     return static_cast<std::uint8_t>(std::min<std::size_t>(largest, 255));
 }
 
@@ -79,7 +69,8 @@ void AddRaidChoice(Core::Capability& raidClass, std::uint8_t groupSize, std::uin
     Common::shared_ptr<Core::Capability> instance(new Core::CapabilityInstance(raid, defaultRaid == raid, false));
     if (static_cast<int>(groupSize) - static_cast<int>(reserve) >= static_cast<int>(minimum)) {
         Common::shared_ptr<Core::Capability> spare = NewGroupChoice(kGroupAssignSpare);
-        spare->AddSubCapability(Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(kGroupSpareTrue, true, false)));
+        spare->AddSubCapability(
+            Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(kGroupSpareTrue, true, false)));
         spare->AddSubCapability(
             Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(kGroupSpareFalse, false, false)));
         instance->AddSubCapability(spare);
@@ -94,7 +85,8 @@ Core::DeviceList PickDriveGroup(const Core::DevicePtr& controller, const Core::D
     Core::DeviceOperationPtr create = device->GetOperation(kGroupCreateArray);
     if (!create)
         return group;
-    Common::shared_ptr<Core::Capability> interfaces = ParameterBelow(create->GetCapability(device), "ATTR_NAME_INTERFACE");
+    Common::shared_ptr<Core::Capability> interfaces =
+        ParameterBelow(create->GetCapability(device), "ATTR_NAME_INTERFACE");
     if (!interfaces || interfaces->SubCapabilitiesBegin() == interfaces->SubCapabilitiesEnd())
         return group;
     Common::shared_ptr<Core::Capability> drives = ParameterBelow(*interfaces->SubCapabilitiesBegin(), kGroupDriveId);
@@ -140,8 +132,8 @@ struct GroupArrayDrives {
 // spare when asked for and the group has more than two drives; then the
 // data drives are cut to what the level takes. Dropped drives stay for
 // later passes.
-GroupArrayDrives SelectArrayDrives(const Core::DevicePtr& controller, const Core::DeviceList& group, const std::string& raid,
-                              const std::string& spare)
+GroupArrayDrives SelectArrayDrives(const Core::DevicePtr& controller, const Core::DeviceList& group,
+                                   const std::string& raid, const std::string& spare)
 {
     GroupArrayDrives chosen;
     for (const Core::DevicePtr& drive : group)
@@ -150,8 +142,9 @@ GroupArrayDrives SelectArrayDrives(const Core::DevicePtr& controller, const Core
     if (spare == kGroupSpareTrue && chosen.data.size() > 2 && raid != "ATTR_VALUE_RAID_0") {
         const std::string interface = chosen.data.front()->GetValueFor("ATTR_NAME_INTERFACE");
         const std::uint64_t blocks = GroupDriveBlocks(*chosen.data.front());
-        for (const Core::DevicePtr& existing : GroupDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_SPARE")) {
-            if (existing->HasAttributeWithValue("ATTR_NAME_INTERFACE", interface) && GroupDriveBlocks(*existing) >= blocks)
+        for (const Core::DevicePtr& existing : FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_SPARE")) {
+            if (existing->HasAttributeWithValue("ATTR_NAME_INTERFACE", interface) &&
+                GroupDriveBlocks(*existing) >= blocks)
                 chosen.spares.push_back(existing);
         }
         if (chosen.spares.empty() && minimum < chosen.data.size()) {
@@ -175,7 +168,7 @@ GroupArrayDrives SelectArrayDrives(const Core::DevicePtr& controller, const Core
 }
 
 Core::OperationReturn AssignGroupSpares(const Core::DevicePtr& device, const std::string& arrayNumber,
-                                   const std::vector<Core::DevicePtr>& spares)
+                                        const std::vector<Core::DevicePtr>& spares)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     Core::DevicePtr array = FindArrayNumbered(device, arrayNumber);
@@ -231,8 +224,8 @@ std::string DefaultRaidForGroup(std::uint8_t groupSize, bool raid5Allowed, bool 
     return raid;
 }
 
-Common::shared_ptr<Core::Capability> WriteConfigureUnassignedPhysicalDrive::GetCapability(
-    Common::shared_ptr<Core::Device> device)
+Common::shared_ptr<Core::Capability>
+WriteConfigureUnassignedPhysicalDrive::GetCapability(Common::shared_ptr<Core::Device> device)
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
     Common::shared_ptr<Core::Capability> raidClass = NewGroupChoice(kGroupRaid);
@@ -244,7 +237,8 @@ Common::shared_ptr<Core::Capability> WriteConfigureUnassignedPhysicalDrive::GetC
 
     const std::uint8_t group = LargestLikeGroup(controller);
     const bool raid5 = typed->IsRaid5Allowed();
-    const bool raid6 = controller->HasAttributeWithValue("ATTR_NAME_IS_VPX_SUPPORTED", "ATTR_VALUE_IS_VPX_SUPPORTED_TRUE");
+    const bool raid6 =
+        controller->HasAttributeWithValue("ATTR_NAME_IS_VPX_SUPPORTED", "ATTR_VALUE_IS_VPX_SUPPORTED_TRUE");
     const std::string defaultRaid = DefaultRaidForGroup(group, raid5, raid6);
     // RAID 0 reserves the whole group, so it never offers a spare.
     AddRaidChoice(*raidClass, group, group, 1, "ATTR_VALUE_RAID_0", defaultRaid);
@@ -261,21 +255,23 @@ Core::OperationReturn WriteConfigureUnassignedPhysicalDrive::visit(Core::Device&
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     const std::string raid = GetArgument(kGroupRaid);
-    const std::string spare = HasArgument(kGroupAssignSpare) ? GetArgument(kGroupAssignSpare) : std::string(kGroupSpareFalse);
+    const std::string spare =
+        HasArgument(kGroupAssignSpare) ? GetArgument(kGroupAssignSpare) : std::string(kGroupSpareFalse);
     Core::DevicePtr self = device.GetSharedThis();
     Core::DevicePtr controller = GetOwningControllerOrHba(self);
     if (!controller)
         return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
 
     while (result.IsSuccess() && self->HasOperation(kGroupCreateArray)) {
-        const std::size_t unassignedBefore = GroupDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED").Size();
+        const std::size_t unassignedBefore =
+            FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED").Size();
         const GroupArrayDrives drives = SelectArrayDrives(controller, PickDriveGroup(controller, self), raid, spare);
         result = CreateArrayFromDrives(self, drives);
         if (!result.IsSuccess())
             break;
         ReenumerateAfterStep(controller, result);
         if (result.IsSuccess() &&
-            GroupDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED").Size() >= unassignedBefore)
+            FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED").Size() >= unassignedBefore)
             result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
     }
     return result;

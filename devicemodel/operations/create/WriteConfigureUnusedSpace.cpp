@@ -42,7 +42,8 @@ UnusedCapabilityPtr UnusedDefaultInstance(const UnusedCapabilityPtr& parameter)
     return UnusedInstanceWith(parameter, kUnusedIsDefault, kUnusedDefaultTrue);
 }
 
-void SetUnusedArgument(Core::DeviceOperation& operation, const UnusedCapabilityPtr& node, const char* attribute, const char* argument)
+void SetUnusedArgument(Core::DeviceOperation& operation, const UnusedCapabilityPtr& node, const char* attribute,
+                       const char* argument)
 {
     if (node && node->HasAttribute(attribute))
         operation.AddArgument(Core::DeviceOperation::ActionSet, argument, node->GetValueFor(attribute));
@@ -73,13 +74,14 @@ UnusedCapabilityPtr WriteConfigureUnusedSpace::GetCapability(Common::shared_ptr<
     if (!create)
         return root;
     UnusedCapabilityPtr levels = ParameterBelow(create->GetCapability(device), kUnusedRaid);
-    UnusedCapabilityPtr raidClass(new Core::CapabilityClass(kUnusedRaid, "ATTR_VALUE_INSTANCE_TYPE_STRING",
-                                                      "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE",
-                                                      "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
+    UnusedCapabilityPtr raidClass(
+        new Core::CapabilityClass(kUnusedRaid, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE",
+                                  "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
     if (levels) {
         for (auto it = levels->SubCapabilitiesBegin(); it != levels->SubCapabilitiesEnd(); ++it)
             raidClass->AddSubCapability(UnusedCapabilityPtr(new Core::CapabilityInstance(
-                (*it)->GetValueFor(kUnusedRaid), (*it)->HasAttributeWithValue(kUnusedIsDefault, kUnusedDefaultTrue), false)));
+                (*it)->GetValueFor(kUnusedRaid), (*it)->HasAttributeWithValue(kUnusedIsDefault, kUnusedDefaultTrue),
+                false)));
     }
     root->AddSubCapability(raidClass);
     return root;

@@ -7,6 +7,7 @@
 #include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/create/ArrayDeviceBuilder.h"
 #include "devicemodel/operations/create/ConfigurationFilters.h"
+#include "devicemodel/operations/create/ConfigurationSteps.h"
 #include "devicemodel/operations/create/DriveGroupCapability.h"
 #include "devicemodel/operations/create/DriveStatusUsable.h"
 #include "devicemodel/schema/ArrayController.h"
@@ -81,16 +82,6 @@ bool IsOfferedStatus(const std::string& status, const Core::Device& controller)
                                              "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
 }
 
-Core::DeviceList UnassignedDrives(const Core::DevicePtr& controller)
-{
-    Core::DeviceList drives;
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
-    finder.Find(drives, Core::DeviceFinder::Subtree);
-    return drives;
-}
-
 // Whether a named device may join a new array (see the visit's contract);
 // its drive number is then in `number`.
 bool IsAcceptableDrive(const Core::Device& drive, std::uint16_t physicalDriveLimit, std::uint16_t& number)
@@ -127,7 +118,7 @@ Common::shared_ptr<Core::Capability> WriteCreateArray::GetCapability(Common::sha
         Common::UInt16ToString(Common::StringToUInt16(controller->GetValueFor("ATTR_NAME_MAX_DRIVES_PER_ARRAY")));
 
     std::vector<GroupedDrive> drives;
-    for (const Core::DevicePtr& drive : UnassignedDrives(controller)) {
+    for (const Core::DevicePtr& drive : FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")) {
         if (IsOfferedStatus(drive->GetValueFor("ATTR_NAME_STATUS"), *controller))
             drives.emplace_back(InterfaceChoiceOf(*drive), drive->GetValueFor(kUniqueId));
     }

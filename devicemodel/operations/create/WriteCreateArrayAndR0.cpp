@@ -26,8 +26,8 @@ constexpr const char* kR0Interface = "ATTR_NAME_INTERFACE";
 
 // The order in which interfaces are offered; the first present is the default.
 constexpr const char* kR0InterfaceOrder[] = {
-    "ATTR_VALUE_INTERFACE_SAS_SSD",     "ATTR_VALUE_INTERFACE_SAS",          "ATTR_VALUE_INTERFACE_SATA_SSD",
-    "ATTR_VALUE_INTERFACE_SATA",        "ATTR_VALUE_INTERFACE_SAS_LOGICAL", "ATTR_VALUE_INTERFACE_SATA_LOGICAL",
+    "ATTR_VALUE_INTERFACE_SAS_SSD",  "ATTR_VALUE_INTERFACE_SAS",         "ATTR_VALUE_INTERFACE_SATA_SSD",
+    "ATTR_VALUE_INTERFACE_SATA",     "ATTR_VALUE_INTERFACE_SAS_LOGICAL", "ATTR_VALUE_INTERFACE_SATA_LOGICAL",
     "ATTR_VALUE_INTERFACE_PARALLEL",
 };
 
@@ -38,22 +38,12 @@ constexpr const char* kR0InterfaceOrder[] = {
 bool IsOfferedForRaid0(const std::string& status, bool predictiveSpareRebuild)
 {
     for (const char* excluded :
-         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
-          "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED", "ATTR_VALUE_STATUS_ERASE_ABORTED",
-          "ATTR_VALUE_STATUS_SIZE_NOT_VALID"})
+         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE",
+          "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED",
+          "ATTR_VALUE_STATUS_ERASE_ABORTED", "ATTR_VALUE_STATUS_SIZE_NOT_VALID"})
         if (status == excluded)
             return false;
     return !(predictiveSpareRebuild && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE");
-}
-
-Core::DeviceList R0CandidateDrives(const Core::DevicePtr& controller)
-{
-    Core::DeviceList drives;
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
-    finder.Find(drives, Core::DeviceFinder::Subtree);
-    return drives;
 }
 
 // How many more logical drives the controller takes; 0 when it is full.
@@ -77,9 +67,9 @@ Common::shared_ptr<Core::Capability> WriteCreateArrayAndR0::GetCapability(Common
         return root;
     const bool psr = controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
                                                        "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
-    const Core::DeviceList candidates = R0CandidateDrives(controller);
-    const std::string maximum = Common::UInt64ToString(
-        std::min<std::uint64_t>(RoomForR0Volumes(controller, device), candidates.Size()));
+    const Core::DeviceList candidates = FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    const std::string maximum =
+        Common::UInt64ToString(std::min<std::uint64_t>(RoomForR0Volumes(controller, device), candidates.Size()));
 
     std::vector<GroupedDrive> drives;
     for (const Core::DevicePtr& drive : candidates) {

@@ -28,8 +28,8 @@ constexpr const char* kCloneUniqueId = "ATTR_NAME_UNIQUE_ID";
 // The attributes of a source volume that its copy is created with, in the
 // order they are passed.
 constexpr const char* kClonedVolumeAttributes[] = {
-    "ATTR_NAME_RAID", "ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_SECTORS",
-    "ATTR_NAME_ARRAY_ACCELERATOR",
+    "ATTR_NAME_RAID",    "ATTR_NAME_USEABLE_BLOCKS",    "ATTR_NAME_STRIPE_SIZE",
+    "ATTR_NAME_SECTORS", "ATTR_NAME_ARRAY_ACCELERATOR",
 };
 
 bool ClonePredictiveSpareRebuild(const Core::Device& controller)
@@ -69,9 +69,9 @@ CloneCandidateDrives FindCloneCandidates(const Core::DevicePtr& controller, cons
 
 Common::shared_ptr<Core::Capability> NewCloneParameter(const char* name, const char* cardinality)
 {
-    return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
-        name, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", cardinality, "ATTR_VALUE_ACTION_ABSOLUTE",
-        "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
+    return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(name, "ATTR_VALUE_INSTANCE_TYPE_DEVICE",
+                                                                          cardinality, "ATTR_VALUE_ACTION_ABSOLUTE",
+                                                                          "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
 }
 
 // Array creation may be offered, the controller must be OK and unlocked,
@@ -124,7 +124,8 @@ Common::shared_ptr<Core::Capability> WriteCreateArrayClone::GetCapability(Common
             firstInstance = instance;
         if (!candidates.Suffice())
             continue;
-        Common::shared_ptr<Core::Capability> drives = NewCloneParameter(kCloneDriveId, "ATTR_VALUE_CARDINALITY_MULTIPLE");
+        Common::shared_ptr<Core::Capability> drives =
+            NewCloneParameter(kCloneDriveId, "ATTR_VALUE_CARDINALITY_MULTIPLE");
         for (const Core::DevicePtr& drive : candidates.usable)
             drives->AddSubCapability(Common::shared_ptr<Core::Capability>(
                 new Core::CapabilityInstance(drive->GetValueFor(kCloneUniqueId), false, false)));

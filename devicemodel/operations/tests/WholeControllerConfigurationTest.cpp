@@ -2,8 +2,8 @@
 // array per drive, a copy of an array's layout, arrays from the unassigned
 // drives, volumes in every array's free space, and both at once.
 #include "devicemodel/core/UndoRedoHistory.h"
-#include "devicemodel/operations/create/CreateOperations.h"
 #include "devicemodel/operations/create/ConfigurationSteps.h"
+#include "devicemodel/operations/create/CreateOperations.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
@@ -150,15 +150,14 @@ TEST_F(WholeControllerConfiguration, UnassignedDrivesBecomeArraysSizedForTheLeve
         const char* slot;
         const char* raid;
         const char* spare;
-        std::vector<std::string> arrays;  // "data | spares", in number order
+        std::vector<std::string> arrays; // "data | spares", in number order
     } cases[] = {
         // The group's order is reversed by the size sort, so its last drive
         // is offered first; the spare is taken before the mirror is cut.
         {"3", "ATTR_VALUE_RAID_1", "ATTR_VALUE_ASSIGN_SPARE_TRUE", {"2 3|4", "0 1|"}},
         {"3", "ATTR_VALUE_RAID_10", "ATTR_VALUE_ASSIGN_SPARE_FALSE", {"1 2 3 4|", "0|"}},
         {"3", "ATTR_VALUE_RAID_0", "ATTR_VALUE_ASSIGN_SPARE_TRUE", {"0 1 2 3 4|"}},
-        {"2", "ATTR_VALUE_RAID_5", "ATTR_VALUE_ASSIGN_SPARE_FALSE",
-         {"2 3 4 5 6 7 8 9 10 11 12 13 14 15 16|", "0 1|"}},
+        {"2", "ATTR_VALUE_RAID_5", "ATTR_VALUE_ASSIGN_SPARE_FALSE", {"2 3 4 5 6 7 8 9 10 11 12 13 14 15 16|", "0 1|"}},
         // An existing spare of the interface and size is shared: no data
         // drive is given up for it.
         {"4", "ATTR_VALUE_RAID_1", "ATTR_VALUE_ASSIGN_SPARE_TRUE", {"0 1|2", "6 7|2", "4 5|2", "3|"}},
@@ -205,13 +204,15 @@ TEST_F(WholeControllerConfiguration, UnassignedDriveTreeOffersLevelsForTheLarges
 {
     const struct {
         const char* slot;
-        std::vector<std::string> levels;  // "level [default] [spare]"
+        std::vector<std::string> levels; // "level [default] [spare]"
     } cases[] = {
-        {"3", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1 spare", "ATTR_VALUE_RAID_10 spare", "ATTR_VALUE_RAID_5 spare",
-               "ATTR_VALUE_RAID_6 default spare"}},
+        {"3",
+         {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1 spare", "ATTR_VALUE_RAID_10 spare", "ATTR_VALUE_RAID_5 spare",
+          "ATTR_VALUE_RAID_6 default spare"}},
         // Without RAID 6 support the default falls back to RAID 5.
-        {"2", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1 spare", "ATTR_VALUE_RAID_10 spare",
-               "ATTR_VALUE_RAID_5 default spare"}},
+        {"2",
+         {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1 spare", "ATTR_VALUE_RAID_10 spare",
+          "ATTR_VALUE_RAID_5 default spare"}},
         // Two like drives at most: no spare can be spared.
         {"5", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1 default"}},
         // No unassigned drive: the level parameter alone.
@@ -273,12 +274,11 @@ TEST_F(WholeControllerConfiguration, EachDriveBecomesAnArrayWithOneRaid0Volume)
     Core::DevicePtr controller = Open("6");
     ASSERT_TRUE(controller);
 
-    const Core::OperationReturn result =
-        Run(controller, "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0",
-            {{"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 2))},
-             {"ATTR_NAME_UNIQUE_ID", "no such drive"},
-             {"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 3))},
-             {"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 4))}});
+    const Core::OperationReturn result = Run(controller, "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0",
+                                             {{"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 2))},
+                                              {"ATTR_NAME_UNIQUE_ID", "no such drive"},
+                                              {"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 3))},
+                                              {"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 4))}});
 
     EXPECT_TRUE(result.IsSuccess()) << Outcome(result);
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"), "3");
@@ -313,8 +313,8 @@ TEST_F(WholeControllerConfiguration, SingleDriveTreeOffersFailedDrivesUpToTheRoo
         ASSERT_TRUE(controller);
         WriteCreateArrayAndR0 operation;
         const Common::shared_ptr<Core::Capability> tree = operation.GetCapability(controller);
-        Common::shared_ptr<Core::Capability> sas =
-            ParameterBelow(OfferedValue(tree, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"), "ATTR_NAME_UNIQUE_ID");
+        Common::shared_ptr<Core::Capability> sas = ParameterBelow(
+            OfferedValue(tree, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"), "ATTR_NAME_UNIQUE_ID");
         ASSERT_TRUE(sas);
         EXPECT_EQ(sas->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"), c.maximum);
         std::vector<std::string> offered;
@@ -327,9 +327,9 @@ TEST_F(WholeControllerConfiguration, SingleDriveTreeOffersFailedDrivesUpToTheRoo
     }
     WriteCreateArray creation;
     Core::DevicePtr controller = Open("6");
-    EXPECT_FALSE(OffersValue(OfferedValue(creation.GetCapability(controller), "ATTR_NAME_INTERFACE",
-                                          "ATTR_VALUE_INTERFACE_SAS"),
-                             "ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 5))));
+    EXPECT_FALSE(
+        OffersValue(OfferedValue(creation.GetCapability(controller), "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"),
+                    "ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 5))));
 }
 
 TEST_F(WholeControllerConfiguration, RefusedDriveEndsTheRunWithItsFailureAndTheCountSoFar)
@@ -387,8 +387,8 @@ TEST_F(WholeControllerConfiguration, CloneCopiesEveryVolumeInOrder)
     WriteCreateArrayClone clone;
     const Common::shared_ptr<Core::Capability> tree = clone.GetCapability(controller);
     EXPECT_EQ(ChoiceMarks(tree, "ATTR_NAME_ARRAY_ID"), (std::vector<std::string>{Id(source) + " default"}));
-    const Common::shared_ptr<Core::Capability> drives = *(*(*tree->SubCapabilitiesBegin())->SubCapabilitiesBegin())
-                                                            ->SubCapabilitiesBegin();
+    const Common::shared_ptr<Core::Capability> drives =
+        *(*(*tree->SubCapabilitiesBegin())->SubCapabilitiesBegin())->SubCapabilitiesBegin();
     EXPECT_EQ(drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"), "2");
     EXPECT_EQ(drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"), "2");
     std::vector<std::string> offered;
@@ -396,11 +396,10 @@ TEST_F(WholeControllerConfiguration, CloneCopiesEveryVolumeInOrder)
         offered.push_back((*it)->GetValueFor("ATTR_NAME_PHYSICAL_DRIVE_ID"));
     EXPECT_EQ(offered, (std::vector<std::string>{Id(Drive(controller, 2)), Id(Drive(controller, 3))}));
 
-    const Core::OperationReturn result =
-        Run(controller, "OPERATION_WRITE_CLONE_ARRAY",
-            {{"ATTR_NAME_ARRAY_ID", Id(source)},
-             {"ATTR_NAME_PHYSICAL_DRIVE_ID", Id(Drive(controller, 2))},
-             {"ATTR_NAME_PHYSICAL_DRIVE_ID", Id(Drive(controller, 3))}});
+    const Core::OperationReturn result = Run(controller, "OPERATION_WRITE_CLONE_ARRAY",
+                                             {{"ATTR_NAME_ARRAY_ID", Id(source)},
+                                              {"ATTR_NAME_PHYSICAL_DRIVE_ID", Id(Drive(controller, 2))},
+                                              {"ATTR_NAME_PHYSICAL_DRIVE_ID", Id(Drive(controller, 3))}});
 
     ASSERT_TRUE(result.IsSuccess()) << Outcome(result);
     EXPECT_EQ(ArrayLayout(controller), (std::vector<std::string>{"0 1|", "2 3|"}));
@@ -449,12 +448,12 @@ TEST_F(WholeControllerConfiguration, UnusedSpaceTakesTheLargestVolumeOfTheLevels
     const struct {
         unsigned array;
         const char* raid;
-        const char* expected;  // "" for the array's default level
+        const char* expected; // "" for the array's default level
     } cases[] = {
         {0, "ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_5"},
         {1, "Any", ""},
         {1, "", ""},
-        {1, "ATTR_VALUE_RAID_5", ""},  // two drives take no RAID 5
+        {1, "ATTR_VALUE_RAID_5", ""}, // two drives take no RAID 5
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.raid) + " on array " + std::to_string(c.array));
@@ -464,9 +463,9 @@ TEST_F(WholeControllerConfiguration, UnusedSpaceTakesTheLargestVolumeOfTheLevels
         ASSERT_TRUE(array);
         // What the volume creation's own tree offers for the level.
         Core::CapabilityFinder level(VolumeLevels(array));
-        level.AddCriterion(*c.expected != '\0' ? Core::NamedAttribute("ATTR_NAME_RAID", c.expected)
-                                               : Core::NamedAttribute("ATTR_NAME_DEFAULT_VALUE",
-                                                                      "ATTR_VALUE_DEFAULT_VALUE_TRUE"));
+        level.AddCriterion(*c.expected != '\0'
+                               ? Core::NamedAttribute("ATTR_NAME_RAID", c.expected)
+                               : Core::NamedAttribute("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE"));
         const Common::shared_ptr<Core::Capability> chosen = level.FindFirst();
         ASSERT_TRUE(chosen);
         auto defaultOf = [](const Common::shared_ptr<Core::Capability>& parameter) {
@@ -510,7 +509,8 @@ TEST_F(WholeControllerConfiguration, UnusedSpaceIsNotOfferedOnACacheArray)
 {
     Core::DevicePtr controller = Open("1", DefaultMachinePath());
     ASSERT_TRUE(controller);
-    Core::DevicePtr cache = Find(controller, "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE");
+    Core::DevicePtr cache =
+        Find(controller, "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE");
     ASSERT_TRUE(cache);
     WriteConfigureUnusedSpace unused;
     const Core::FilterReturn answer = unused.pFilterImpl()->Apply(cache);
