@@ -8,7 +8,11 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/create/WriteCreateArray.h"
+#include "devicemodel/operations/create/WriteAutoConfigureStorage.h"
+#include "devicemodel/operations/create/WriteConfigureUnassignedPhysicalDrive.h"
+#include "devicemodel/operations/create/WriteConfigureUnusedSpace.h"
 #include "devicemodel/operations/create/WriteCreateArrayAndR0.h"
+#include "devicemodel/operations/create/WriteCreateArrayClone.h"
 #include "devicemodel/operations/create/WriteClearConfiguration.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/operations/create/ReadSEPSettings.h"
@@ -18,26 +22,6 @@
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kWriteAutoConfigureStorage;
-class WriteAutoConfigureStorage : public StubVisit<Schema::VisitorArrayController>,
-                                  public AnyDeviceStubOperation<kWriteAutoConfigureStorage>,
-                                  public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteConfigureUnassignedPhysicalDrive;
-class WriteConfigureUnassignedPhysicalDrive : public StubVisit<Schema::VisitorArrayController>,
-                                              public AnyDeviceStubOperation<kWriteConfigureUnassignedPhysicalDrive>,
-                                              public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteConfigureUnusedSpace;
-class WriteConfigureUnusedSpace : public StubVisit<Schema::VisitorArray>,
-                                  public StubOperation<kWriteConfigureUnusedSpace>,
-                                  public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteCreateArrayClone;
-class WriteCreateArrayClone : public StubVisit<Schema::VisitorArrayController>,
-                              public StubOperation<kWriteCreateArrayClone>,
-                              public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteDeleteSSDCaching;
 class WriteDeleteSSDCaching : public StubVisit<Schema::VisitorLogicalDrive>,

@@ -7,11 +7,12 @@
 #include "devicemodel/operations/create/AddChildToParent.h"
 #include "devicemodel/operations/create/ArrayDeviceBuilder.h"
 #include "devicemodel/operations/create/ConfigurationFilters.h"
+#include "devicemodel/operations/create/ConfigurationSteps.h"
+#include "devicemodel/operations/create/DriveGroupCapability.h"
 #include "devicemodel/operations/create/DriveStatusUsable.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/structures/OwningController.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,23 +82,6 @@ bool IsOfferedStatus(const std::string& status, const Core::Device& controller)
                                              "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
 }
 
-Common::shared_ptr<Core::Capability> NewClass(const char* name, const char* type, const char* cardinality,
-                                              const char* action)
-{
-    return Common::shared_ptr<Core::Capability>(
-        new Core::CapabilityClass(name, type, cardinality, action, "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
-}
-
-Core::DeviceList UnassignedDrives(const Core::DevicePtr& controller)
-{
-    Core::DeviceList drives;
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
-    finder.Find(drives, Core::DeviceFinder::Subtree);
-    return drives;
-}
-
 // Whether a named device may join a new array (see the visit's contract);
 // its drive number is then in `number`.
 bool IsAcceptableDrive(const Core::Device& drive, std::uint16_t physicalDriveLimit, std::uint16_t& number)
@@ -133,38 +117,12 @@ Common::shared_ptr<Core::Capability> WriteCreateArray::GetCapability(Common::sha
     const std::string maximum =
         Common::UInt16ToString(Common::StringToUInt16(controller->GetValueFor("ATTR_NAME_MAX_DRIVES_PER_ARRAY")));
 
-    std::vector<std::pair<std::string, Common::shared_ptr<Core::Capability>>> groups;
-    for (const Core::DevicePtr& drive : UnassignedDrives(controller)) {
-        if (!IsOfferedStatus(drive->GetValueFor("ATTR_NAME_STATUS"), *controller))
-            continue;
-        const std::string choice = InterfaceChoiceOf(*drive);
-        if (choice.empty())
-            continue;
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == choice; });
-        if (group == groups.end()) {
-            groups.emplace_back(choice, NewClass(kUniqueId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE",
-                                                 "ATTR_VALUE_CARDINALITY_MULTIPLE", "ATTR_VALUE_ACTION_ABSOLUTE"));
-            group = groups.end() - 1;
-            group->second->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", maximum));
-            group->second->SetAttribute(Core::NamedAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1"));
-        }
-        group->second->AddSubCapability(Common::shared_ptr<Core::Capability>(
-            new Core::CapabilityInstance(drive->GetValueFor(kUniqueId), false, false)));
+    std::vector<GroupedDrive> drives;
+    for (const Core::DevicePtr& drive : FindPhysicalDrivesOfType(controller, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")) {
+        if (IsOfferedStatus(drive->GetValueFor("ATTR_NAME_STATUS"), *controller))
+            drives.emplace_back(InterfaceChoiceOf(*drive), drive->GetValueFor(kUniqueId));
     }
-
-    Common::shared_ptr<Core::Capability> interfaces = NewClass(
-        kInterface, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_NONE");
-    bool first = true;
-    for (const char* choice : kChoiceOrder) {
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == choice; });
-        if (group == groups.end())
-            continue;
-        Common::shared_ptr<Core::Capability> instance(new Core::CapabilityInstance(choice, first, false));
-        instance->AddSubCapability(group->second);
-        interfaces->AddSubCapability(instance);
-        first = false;
-    }
-    if (!first)
+    if (Common::shared_ptr<Core::Capability> interfaces = DriveGroupCapability(drives, kChoiceOrder, maximum))
         root->AddSubCapability(interfaces);
     return root;
 }

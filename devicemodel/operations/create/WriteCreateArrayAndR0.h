@@ -1,9 +1,12 @@
 #pragma once
 // Turns each of a set of unassigned drives into an array of its own with one
-// RAID 0 logical drive.
+// RAID 0 logical drive. It sends nothing itself: the controller's array
+// creation builds every array first, then each array's logical-drive
+// creation writes one volume with the defaults of its parameter tree.
 #include "common/Vector.h"
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/schema/Visitors.h"
 
 #include <string>
@@ -12,14 +15,30 @@ namespace Operations {
 
 extern const OperationRow kWriteCreateArrayAndR0;
 
-class WriteCreateArrayAndR0 : public StubVisit<Schema::VisitorArrayController>,
-                              public StubOperation<kWriteCreateArrayAndR0>,
+class WriteCreateArrayAndR0 : public Schema::VisitorArrayController,
+                              public CatalogueOperation<kWriteCreateArrayAndR0>,
                               public Core::CapabilityPublisher {
 public:
+    // The unassigned drives by interface, up to the room the controller has
+    // for more logical drives. Unlike array creation, a failed drive is
+    // offered: it is not a reason to refuse one drive alone.
+    Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device> device) override;
+
+    // One array per "ATTR_NAME_UNIQUE_ID" argument, in order; an identifier
+    // naming no device is passed over. The first refused array or failed
+    // volume ends the run with its result, and "ATTR_NAME_ARRAYS_CREATED_COUNT"
+    // is added to every result.
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
     // "ATTR_NAME_ARRAY_NUMBER" of each array made by the current run.
     const Common::vector<std::string>& GetCreatedArrayNumbers() const { return createdArrayNumbers_; }
 
-protected:
+private:
+    void CreateArrayForDrive(Core::DevicePtr controller, std::string driveId, Core::OperationReturn& result);
+    void CreateVolumesOnNewArrays(Core::DevicePtr controller, Core::OperationReturn& result);
+
     Common::vector<std::string> createdArrayNumbers_;
 };
 

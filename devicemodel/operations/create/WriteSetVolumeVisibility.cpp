@@ -6,6 +6,7 @@
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/LogicalDriveConfigEdit.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
+#include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "devicemodel/schema/LogicalDrive.h"
