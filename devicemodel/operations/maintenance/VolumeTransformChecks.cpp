@@ -41,13 +41,16 @@ void ApplyWhileAvailable(Core::FilterReturn& answer, Core::Filter&& filter, cons
         answer = filter.Apply(device);
 }
 
-Core::FilterReturn ApplyVolumeTransformOpening(const Core::DevicePtr& volume)
+Core::FilterReturn ApplyVolumeTransformOpening(const Core::DevicePtr& volume, Core::DevicePtr& array)
 {
     Core::FilterReturn answer = FilterIsDataLogicalDevice(false).Apply(volume);
     ApplyWhileAvailable(answer, FilterIsNotCaching(), volume);
     ApplyWhileAvailable(answer, FilterControllerStatus(), volume);
     ApplyWhileAvailable(answer, FilterTransformationCapable(), volume);
     ApplyWhileAvailable(answer, FilterCacheStatus(), volume);
+    array = FindArrayOfVolume(volume);
+    if (answer.IsAvailable() && !array)
+        answer.SetAvailable(false);
     return answer;
 }
 

@@ -18,7 +18,8 @@ void ApplyWhileAvailable(Core::FilterReturn& answer, Core::Filter&& filter, cons
 
 // A data volume of a controller without caching, in good standing, able to
 // transform, with a usable cache: the opening steps of extend and migrate.
-Core::FilterReturn ApplyVolumeTransformOpening(const Core::DevicePtr& volume);
+// `array` receives the volume's array; a volume without one is unavailable.
+Core::FilterReturn ApplyVolumeTransformOpening(const Core::DevicePtr& volume, Core::DevicePtr& array);
 
 // No unaligned volumes on the array, no erase on its data or spare drives or
 // on the volume, then the array's status (absent counts as OK): initialising,

@@ -224,10 +224,8 @@ public:
 
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        Core::FilterReturn answer = ApplyVolumeTransformOpening(device);
-        Core::DevicePtr array = FindArrayOfVolume(device);
-        if (answer.IsAvailable() && !array)
-            answer.SetAvailable(false);
+        Core::DevicePtr array;
+        Core::FilterReturn answer = ApplyVolumeTransformOpening(device, array);
         if (!answer.IsAvailable())
             return answer;
         for (const Core::DevicePtr& volume : FindLogicalDrives(array)) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -191,8 +192,9 @@ TEST_F(VolumeLayout, AFailedSecondChangeIsReportedAndTheNextRunPlansAfresh)
     Core::DevicePtr behind = Find(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER", "1");
     ScopedVirtualArray plan(ArrayOf(controller));
     for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it) {
-        if (it->driveNumber == 1)
+        if (it->driveNumber == 1) {
             EXPECT_EQ(std::to_string(it->dataOffset), behind->GetValueFor("ATTR_NAME_DATA_OFFSET"));
+        }
     }
     EXPECT_EQ(SimLogicalDrive(kMove, 0).blocks, std::stoull(volume->GetValueFor("ATTR_NAME_USEABLE_BLOCKS")));
 }
@@ -245,6 +247,25 @@ TEST_F(VolumeLayout, MigrationOffersWhatTheDrivesAllowAndRaid50PerGroupCount)
     // 12 drives: 2, 3 and 4 groups (5 does not divide, 6 leaves two a group).
     LayoutMarks groups = MarksBelow(tree, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_50", "ATTR_NAME_PARITY_GROUP_COUNT");
     EXPECT_EQ(groups, (LayoutMarks{"2 default", "3", "4"}));
+
+    // Roaming spares keep RAID 0 out unless spares are rebuilt ahead of failures.
+    auto has = [](const LayoutMarks& marks, const std::string& level) {
+        return std::any_of(marks.begin(), marks.end(),
+                           [&](const std::string& mark) { return mark.substr(0, mark.find(' ')) == level; });
+    };
+    Core::DevicePtr controller = Controller("1");
+    controller->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_ROAMING_SPARES_SUPPORTED", "ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE"));
+    dynamic_cast<Schema::Array*>(ArrayOf(controller).get())->SetSpareRebuildMode(1);
+    EXPECT_FALSE(has(ChoiceMarks(probe.GetCapability(volume), "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_0"));
+    controller->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"));
+    EXPECT_TRUE(has(ChoiceMarks(probe.GetCapability(volume), "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_0"));
+    // A RAID 1E volume has no data-drive count; it is offered the others all the same.
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1E"));
+    const LayoutMarks from1E = ChoiceMarks(probe.GetCapability(volume), "ATTR_NAME_RAID");
+    EXPECT_TRUE(has(from1E, "ATTR_VALUE_RAID_5"));
+    EXPECT_FALSE(has(from1E, "ATTR_VALUE_RAID_1E"));
 
     // A mirror of two drives: RAID 1 and RAID 0, never RAID 1E.
     Discover(kLayoutMachine, "3");
@@ -428,6 +449,9 @@ TEST_F(VolumeLayout, GapsAreGatheredAndUnalignedVolumesAligned)
     EXPECT_EQ(ConfigurationCommands("gap"), (Commands_{"50:1", "54:1"}));
     const std::uint64_t end = SimLogicalDrive(1, 0).blocksPerDrive;
     EXPECT_EQ(SimLogicalDrive(1, 1).dataOffset, end);
+    EXPECT_EQ(DumpedDeviceAttribute(ControllerInDump(TreeDumpOf(kLayoutMachine, state), "2"),
+                                    "<Attribute ATTR_NAME_DRIVE_NUMBER=\"1\"", "ATTR_NAME_DATA_OFFSET"),
+              std::to_string(end));
 
     Discover(kLayoutMachine, "3");
     array = ArrayOf(Controller("3"));
