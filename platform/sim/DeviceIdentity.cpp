@@ -81,9 +81,11 @@ ScsiIdentity IdentifyLogicalDrive(const Adapter& adapter, const LogicalDrive& dr
     // The volume's signature as the vendor-specific designator that the
     // controller's volumes carry after their NAA name.
     id.designators.push_back({1, 0, 0, Bytes::BigBytes(drive.signature, 4)});
-    id.blocks = drive.blocks;
+    id.blocks = drive.detail.hostBlocks != 0 ? drive.detail.hostBlocks : drive.blocks;
     id.blockSize = LogicalDriveBlockSize(c, drive);
     id.storeUnit = adapter.id + "/ld/" + Json::ToHex(drive.uniqueId);
+    if (drive.detail.contentsGeneration != 0)
+        id.storeUnit += "." + std::to_string(drive.detail.contentsGeneration);
     return id;
 }
 

@@ -4,6 +4,7 @@
 // to move, and old and new drive sets coexist meanwhile.
 #include "platform/sim/TransformationCommands.h"
 
+#include "platform/sim/ConfigurationWriteLimits.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/StructureBlock.h"
@@ -37,6 +38,18 @@ bool Contains(const std::vector<std::uint16_t>& drives, std::uint16_t drive)
 bool Shares(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b)
 {
     return std::any_of(a.begin(), a.end(), [&](std::uint16_t d) { return Contains(b, d); });
+}
+
+bool SameDrives(std::vector<std::uint16_t> a, std::vector<std::uint16_t> b)
+{
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return a == b;
+}
+
+bool Overlaps(const LogicalDrive& other, std::uint64_t offset, std::uint64_t blocksPerDrive)
+{
+    return offset < other.dataOffset + other.blocksPerDrive && other.dataOffset < offset + blocksPerDrive;
 }
 
 // The volume's drives now and, while it transforms, before.
@@ -83,8 +96,9 @@ const char* ReadRequest(const ArrayController& c, std::span<const std::uint8_t> 
     const std::uint64_t geometry =
         cylinders * read("logicalDriveParamTable.bMaxHeads") * read("logicalDriveParamTable.bSectorsPerTrack");
     r.blocks = read("qwBigBlocksInLogicalDrive");
+    // A volume below one cylinder has no geometry: its 32-bit count then.
     if (r.blocks == 0 || (cylinders != 0xFFFF && geometry != 0))
-        r.blocks = geometry;
+        r.blocks = geometry != 0 ? geometry : read("dwBlocksOnVolume");
     if (r.blocks == 0)
         return "no size";
     r.dataOffset = read("dwDataOffset");
@@ -113,19 +127,27 @@ const char* DriveProblem(const ArrayController& c, const LogicalDrive& ld, const
         if (other.number == ld.number)
             continue;
         const std::vector<std::uint16_t> theirs = AllDrives(other);
-        const bool sameArray = Shares(theirs, own);
         for (auto spare : other.spares)
             if (Contains(r.drives, spare))
                 return "a spare as data drive";
-        if (!sameArray) {
-            if (Shares(theirs, r.drives))
+        // A volume on its way to other drives has left this array already.
+        const bool leaving = !other.originalDrives.empty() && !Shares(other.dataDrives, own);
+        if (leaving && !Shares(other.dataDrives, r.drives))
+            continue;
+        if (!Shares(theirs, own)) {
+            if (!Shares(theirs, r.drives))
+                continue;
+            // Moving onto another array takes all of its drives, behind or
+            // between its volumes.
+            if (!other.originalDrives.empty() || !SameDrives(other.dataDrives, r.drives))
                 return "drives of another array";
+            if (Overlaps(other, r.dataOffset, r.blocksPerDrive))
+                return "overlaps another logical drive";
             continue;
         }
         if (!other.originalDrives.empty() && other.dataDrives != r.drives)
             return "the array is already transforming to other drives";
-        if (Shares(other.dataDrives, r.drives) && r.dataOffset < other.dataOffset + other.blocksPerDrive &&
-            other.dataOffset < r.dataOffset + r.blocksPerDrive)
+        if (Shares(other.dataDrives, r.drives) && Overlaps(other, r.dataOffset, r.blocksPerDrive))
             return "overlaps another logical drive";
     }
     return nullptr;
@@ -155,6 +177,9 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     const auto n = static_cast<std::uint16_t>(r.drives.size());
     const std::string level = RaidLevelOnDrives(r.encoding.faultToleranceMode, r.encoding.distributionMode, n);
     if (!StripeChangeFits(c, *ld, level, n, r.parityGroups, r.stripBlocks))
+        return Refuse();
+    const bool restriped = r.stripBlocks != ld->stripBlocks || r.encoding.faultToleranceMode != ld->faultToleranceMode;
+    if (restriped && ConfigurationLimitProblem(c, r.drives, level, r.stripBlocks, in) != nullptr)
         return Refuse();
     const bool layoutKept = r.blocks == ld->blocks && r.dataOffset == ld->dataOffset && r.parityGroups == ld->parityGroups &&
                             r.encoding.faultToleranceMode == ld->faultToleranceMode && r.stripBlocks == ld->stripBlocks;
@@ -187,6 +212,8 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->drivesConsumed = r.encoding.drivesConsumed;
     ld->parityGroups = r.parityGroups;
     ld->stripBlocks = r.stripBlocks;
+    if (r.blocks > ld->blocks && ld->detail.hostBlocks == 0)
+        ld->detail.hostBlocks = ld->blocks;
     ld->blocks = r.blocks;
     ld->dataOffset = r.dataOffset;
     ld->blocksPerDrive = r.blocksPerDrive;

@@ -59,6 +59,7 @@ void Finish(LogicalDrive& ld)
 {
     ld.unitStatus = 0;
     ld.detail.blocksLeft = 0;
+    ld.detail.hostBlocks = 0;
     // Drives of the old layout that the new one does not use are no longer
     // this volume's; once no volume of the array holds them they are unassigned.
     ld.originalDrives.clear();

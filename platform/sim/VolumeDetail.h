@@ -23,6 +23,12 @@ struct VolumeDetail {
     std::uint8_t cacheAlgorithm = 0;
     // Status.
     std::uint64_t blocksLeft = 0;
+    // The size the host sees while the volume grows (0: its size): the old
+    // one until the controller has moved the data.
+    std::uint64_t hostBlocks = 0;
+    // Grows each time the volume is created again over a failed one: the
+    // host then reads a new, zeroed disk under the same identity.
+    std::uint32_t contentsGeneration = 0;
     std::optional<std::uint16_t> rebuildingDrive;
     std::vector<std::uint16_t> replacementDrives;
     std::uint8_t spareStatus = 0;

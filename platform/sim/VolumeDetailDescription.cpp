@@ -50,7 +50,8 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     const std::string p = Json::Join(path, kVolumeKey);
     Json::ExpectObject(v, p,
                        {"alignment", "mirrorPartnerSignature", "splitMirrorBackup", "backupTime", "bootDisabled",
-                        "stripeLockUp", "parityDistribution", "driveTypeMix", "cacheAlgorithm", "blocksLeft",
+                        "stripeLockUp", "parityDistribution", "driveTypeMix", "cacheAlgorithm", "blocksLeft", "hostBlocks",
+                        "contentsGeneration",
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
                         "erasing", "encryptionFlags", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
@@ -67,6 +68,8 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     d.driveTypeMix = Json::GetBool(v, p, "driveTypeMix", false);
     d.cacheAlgorithm = DetailByte(v, p, "cacheAlgorithm");
     d.blocksLeft = Json::GetUInt(v, p, "blocksLeft", 0, 1ull << 50, 0);
+    d.hostBlocks = Json::GetUInt(v, p, "hostBlocks", 0, 1ull << 50, 0);
+    d.contentsGeneration = static_cast<std::uint32_t>(Json::GetUInt(v, p, "contentsGeneration", 0, 0xFFFFFFFF, 0));
     if (auto drive = Json::FindUInt(v, p, "rebuildingDrive", 0, 0xFFFE)) {
         if (ld.dataDrives.end() == std::find(ld.dataDrives.begin(), ld.dataDrives.end(), *drive))
             Json::Fail(Json::Join(p, "rebuildingDrive"), "not a data drive of the logical drive");
@@ -114,6 +117,8 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     put("driveTypeMix", d.driveTypeMix, plain.driveTypeMix);
     put("cacheAlgorithm", d.cacheAlgorithm, plain.cacheAlgorithm);
     put("blocksLeft", d.blocksLeft, plain.blocksLeft);
+    put("hostBlocks", d.hostBlocks, plain.hostBlocks);
+    put("contentsGeneration", d.contentsGeneration, plain.contentsGeneration);
     if (d.rebuildingDrive)
         v["rebuildingDrive"] = *d.rebuildingDrive;
     if (!d.replacementDrives.empty())

@@ -34,8 +34,10 @@ void StartRebuild(LogicalDrive& ld, const std::vector<std::uint16_t>& drives, co
 
 void RecreateIfFailed(LogicalDrive& ld)
 {
-    if (ld.unitStatus == kStatusFailed)
+    if (ld.unitStatus == kStatusFailed) {
         ld.unitStatus = 0;
+        ++ld.detail.contentsGeneration;
+    }
 }
 
 } // namespace Sim

@@ -26,7 +26,7 @@ RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
 // The failed members leave the volume and the rebuild starts.
 void StartRebuild(LogicalDrive& ld, const std::vector<std::uint16_t>& drives, const std::vector<std::uint16_t>& spares);
 
-// A failed volume written anew (0x51) is usable again.
+// A failed volume written anew (0x51) is usable again, its contents zeroed.
 void RecreateIfFailed(LogicalDrive& ld);
 
 } // namespace Sim

@@ -11,8 +11,12 @@
 #include "devicemodel/operations/maintenance/ReadPMSData.h"
 #include "devicemodel/operations/maintenance/ReadPhysicalDriveExtInfo.h"
 #include "devicemodel/operations/maintenance/ReadSEPInfo.h"
+#include "devicemodel/operations/maintenance/WriteArrayLayoutTidy.h"
 #include "devicemodel/operations/maintenance/WriteDeleteArray.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteExtendLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteMigrateLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteMoveLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -40,36 +44,14 @@ extern const OperationRow kWriteRescanPhysicalDrives;
 class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayController>,
                                   public StubOperation<kWriteRescanPhysicalDrives> {};
 
-extern const OperationRow kWriteAlignLogicalDrives;
-class WriteAlignLogicalDrives : public StubVisit<Schema::VisitorArray>,
-                                public StubOperation<kWriteAlignLogicalDrives> {};
-
-extern const OperationRow kWriteExtendLogicalDrive;
-class WriteExtendLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                                public StubOperation<kWriteExtendLogicalDrive>,
-                                public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteManageLogicalDriveAcceleration;
 class WriteManageLogicalDriveAcceleration : public StubVisit<Schema::VisitorArray>,
                                             public StubOperation<kWriteManageLogicalDriveAcceleration>,
                                             public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteMigrateLogicalDrive;
-class WriteMigrateLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                                 public StubOperation<kWriteMigrateLogicalDrive>,
-                                 public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteMoveLogicalDrive;
-class WriteMoveLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                              public StubOperation<kWriteMoveLogicalDrive>,
-                              public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteReenableLogicalDrive;
 class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
                                   public StubOperation<kWriteReenableLogicalDrive> {};
-
-extern const OperationRow kWriteRemoveArrayGaps;
-class WriteRemoveArrayGaps : public StubVisit<Schema::VisitorArray>, public StubOperation<kWriteRemoveArrayGaps> {};
 
 extern const OperationRow kWriteRenumberLogicalDrive;
 class WriteRenumberLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,

@@ -18,6 +18,7 @@
 #include "devicemodel/operations/transform/WriteMoveArray.h"
 #include "devicemodel/operations/transform/WriteReplaceArray.h"
 #include "platform/sim/FaultInjector.h"
+#include "platform/sim/JsonFields.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +333,39 @@ TEST_F(ArrayDriveChanges, HealRecreatesTheFailedVolumeAndRebuildsTheDegradedOne)
     sim_->clock().Advance(3600ull * 10000000);
     controller = Reread("3");
     EXPECT_EQ(LogicalDrive("3", 0)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+}
+
+TEST_F(ArrayDriveChanges, AnotherProcessSeesTheHealAndTheRecreatedVolumeReadsZeros)
+{
+    EncryptionDouble encryption;
+    ScopedHealEncryption scope(encryption);
+    const std::string state = SimTest::FreshStateDirectory();
+    Core::DevicePtr controller = Discover(kMachine, "3", state);
+    ASSERT_TRUE(controller);
+    // The other process runs on the real clock: hold the rebuild there.
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        machine.adapters.at(2).controller->transformation.blocksPerSecond = 0;
+    });
+    const std::string unit = "heal/ld/" + Sim::Json::ToHex(SimLogicalDrive(2, 1).uniqueId);
+    const std::vector<std::uint8_t> old(512, 0xA5);
+    sim_->machine().WriteUnit(unit, 0, old);
+    ASSERT_EQ(Outcome(Run(controller, Core::DeviceOperationPtr(new WriteHealArray), {7, 8})), "ok");
+
+    // The volume created again is a new, empty disk to the host.
+    bool seen = false;
+    for (const Sim::OsDisk& disk : sim_->machine().Os().disks) {
+        if (disk.identity.serialNumber != Sim::Json::ToHex(SimLogicalDrive(2, 1).uniqueId))
+            continue;
+        seen = true;
+        EXPECT_EQ(sim_->machine().ReadDisk(disk.number, 0, 512), std::vector<std::uint8_t>(512, 0));
+    }
+    EXPECT_TRUE(seen);
+
+    const std::string dump = ControllerInDump(TreeDumpOf(kMachine, state), "3");
+    EXPECT_EQ(DumpedDeviceAttribute(dump, "<Attribute ATTR_NAME_DRIVE_NUMBER=\"0\"", "ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_RECOVERING");
+    EXPECT_EQ(DumpedDeviceAttribute(dump, "<Attribute ATTR_NAME_DRIVE_NUMBER=\"1\"", "ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_OK");
 }
 
 TEST_F(ArrayDriveChanges, HealRefusalsSendNothing)

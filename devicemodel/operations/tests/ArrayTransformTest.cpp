@@ -209,6 +209,39 @@ TEST_F(ArrayTransform, OddMirrorExpansionStaysWithinTheSafeFullStripe)
     }
 }
 
+// Two data drives and one more: three times the widest mirrored stripe
+// against the smaller of the safe full stripe and the transformation memory.
+TEST_F(ArrayTransform, FullStripeCheckCountsOnlyMirroredVolumes)
+{
+    const struct {
+        const char* raid;
+        const char* stripe;
+        const char* safe;
+        const char* outcome;
+        unsigned maxDisks;
+    } cases[] = {
+        {"ATTR_VALUE_RAID_10", "256", "1024", "ok", 4}, // 768 fits
+        {"ATTR_VALUE_RAID_10", "256", "512", "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED", 2},
+        {"ATTR_VALUE_RAID_5", "4096", "512", "ok", 0}, // parity volumes are not limited here
+        {"ATTR_VALUE_RAID_1", "0", "512", "ok", 0}, // a stripe of 0 never divides
+    };
+    for (const auto& c : cases) {
+        Core::DevicePtr controller = Discover(MachinePath(), "2");
+        ASSERT_TRUE(controller);
+        controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE", c.safe));
+        controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "4096"));
+        Core::DevicePtr volume = Find(ArrayOf(controller), "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+        volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_RAID", c.raid));
+        volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_STRIPE_SIZE", c.stripe));
+        auto* array = dynamic_cast<Schema::Array*>(ArrayOf(controller).get());
+        ASSERT_NE(array, nullptr);
+        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+        CheckExpandFullStripeSize(*array, controller, 1, result);
+        EXPECT_EQ(Outcome(result), c.outcome) << c.raid << " " << c.stripe << " " << c.safe;
+        EXPECT_EQ(MaxDataDrivesForFullStripe(*array, controller, 1), c.maxDisks) << c.raid << " " << c.stripe;
+    }
+}
+
 TEST(ArrayDriveCounts, LeastCommonMultipleAndBlocksPerDrive)
 {
     EXPECT_EQ(LeastCommonMultiple(4, 6), 12u);

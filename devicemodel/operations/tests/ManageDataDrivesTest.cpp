@@ -102,6 +102,8 @@ TEST_F(ManageDataDrives, TreesOfferEachPossibleChangeFirstOneDefault)
         {kManageTransformMachine, "4", {"EXPAND_ARRAY_NDPG*:2-2/2", "EXPAND_ARRAY_NPG:3-3/3", "MOVE_ARRAY:6-6/"}},
         // Of another interface only the SAS SSDs are enough.
         {kManageDriveMachine, "2", {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:3-3/", "REPLACE_ARRAY:3-3/"}},
+        // RAID 50 in three groups of four: fewer drives per group, or a group fewer.
+        {"data/layout_machine.json", "6", {"SHRINK_ARRAY_NDPG*:9-9/3", "SHRINK_ARRAY_NPG:8-8/4"}},
         {kManageDriveMachine,
          "5",
          {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:2-2/", "SHRINK_ARRAY:1-1/1", "MIRROR_ARRAY:2-2/"}},
@@ -130,6 +132,17 @@ TEST_F(ManageDataDrives, EachChangeCommitsOrIsRefusedBeforeAnythingIsSent)
         {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", {0, 1, 2}, "ok"},
         {kManageDriveMachine, "2", "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", {5, 6, 7}, "array 1"},
         {kManageDriveMachine, "5", "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", {2, 3}, "ok"},
+        // RAID 50 in three groups of four: three of three, or two of four.
+        {"data/layout_machine.json",
+         "6",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG",
+         {0, 1, 2, 4, 5, 6, 8, 9, 10},
+         "ok"},
+        {"data/layout_machine.json",
+         "6",
+         "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG",
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         "ok"},
         // Counts the tree does not allow.
         {kManageTransformMachine,
          "4",

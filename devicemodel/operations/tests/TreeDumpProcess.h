@@ -21,4 +21,37 @@ inline std::string TreeDumpOf(const std::string& machine, const std::string& sta
     return output;
 }
 
+// The dump's element of the controller in `slot`; empty when there is none.
+inline std::string ControllerInDump(const std::string& dump, const std::string& slot)
+{
+    const std::string open = "<ATTR_VALUE_TYPE_ARRAY_CONTROLLER>";
+    const std::string close = "</ATTR_VALUE_TYPE_ARRAY_CONTROLLER>";
+    for (std::size_t at = dump.find(open); at != std::string::npos; at = dump.find(open, at + 1)) {
+        const std::size_t end = dump.find(close, at);
+        if (end == std::string::npos)
+            break;
+        const std::string element = dump.substr(at, end - at);
+        if (element.find("ATTR_NAME_SLOT=\"" + slot + "\"") != std::string::npos)
+            return element;
+    }
+    return std::string();
+}
+
+// An attribute of the device element that holds `marker` (its own start
+// tag or one of its attributes) in a tree dump; "" when absent.
+inline std::string DumpedDeviceAttribute(const std::string& dump, const std::string& marker, const std::string& name)
+{
+    const std::size_t at = dump.find(marker);
+    const std::size_t start = at == std::string::npos ? at : dump.rfind("<ATTR_VALUE_TYPE_", at);
+    if (start == std::string::npos)
+        return "";
+    const std::size_t child = dump.find("<ATTR_VALUE_TYPE_", start + 1);
+    const std::string key = "<Attribute " + name + "=\"";
+    const std::size_t attribute = dump.find(key, start);
+    if (attribute == std::string::npos || attribute > child)
+        return "";
+    const std::size_t value = attribute + key.size();
+    return dump.substr(value, dump.find('"', value) - value);
+}
+
 } // namespace Operations::Test

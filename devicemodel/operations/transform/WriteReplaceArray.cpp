@@ -62,20 +62,6 @@ const char* GroupOf(const Core::Device& drive)
     return nullptr;
 }
 
-bool IsExcludedForNewArray(const Core::Device& drive, bool psr)
-{
-    if (!drive.HasAttribute("ATTR_NAME_STATUS"))
-        return true;
-    const std::string status = drive.GetValueFor("ATTR_NAME_STATUS");
-    for (const char* excluded :
-         {"ATTR_VALUE_STATUS_NOT_SUPPORTED", "ATTR_VALUE_STATUS_QUEUED_FOR_ERASE",
-          "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS", "ATTR_VALUE_STATUS_ERASE_COMPLETED", "ATTR_VALUE_STATUS_ERASE_FAILED",
-          "ATTR_VALUE_STATUS_ERASE_ABORTED", "ATTR_VALUE_STATUS_SIZE_NOT_VALID"})
-        if (status == excluded)
-            return true;
-    return psr && status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
-}
-
 std::uint64_t UsableBlocksOfArrayDrive(const Core::Device& array)
 {
     const std::uint64_t total = NumericAttribute(array, "ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE");
@@ -135,21 +121,6 @@ void AddExistingArrays(const Core::DevicePtr& source, const Core::DeviceList& ar
             continue;
         existing.AddSubCapability(NewDriveInstance(*candidate, InstanceCount(existing) == 0, false));
     }
-}
-
-// Whether a new array may be built: the create test's answer, except that a
-// controller exactly at its array limit still may.
-bool MayBuildNewArray(const Core::DevicePtr& owner, const Core::DeviceList& arrays)
-{
-    Core::FilterReturn create = FilterCreateArray().Apply(owner);
-    if (create.IsAvailable())
-        return true;
-    auto* transport = dynamic_cast<Interface::SysMod::BMICDevice*>(owner.get());
-    if (transport == nullptr ||
-        !create.HasAttributeWithValue(kReplaceReason, "ATTR_VALUE_UNAVAILABLE_REASON_MAX_ARRAY_COUNT_REACHED"))
-        return false;
-    const std::size_t limit = transport->GetMaxLogicalDevices();
-    return FindLogicalDrives(owner).Size() <= limit && arrays.Size() <= limit;
 }
 
 void AddNewArrayGroups(const Core::DevicePtr& source, const Core::DevicePtr& owner, Core::Capability& interfaces)
