@@ -141,6 +141,9 @@ bool FindNamedPrimaryVolume(Core::Device& controller, const Core::DeviceOperatio
 CacheCreateRequest BuildCacheCreateRequest(Core::Device& owningController, const Core::DeviceOperation& operation,
                                            std::uint16_t primaryVolume, Core::OperationReturn& result)
 {
+    // The limits are those of this controller, read under the same lock.
+    SsdCachingTablesLock lock;
+    LoadSsdCachingParameters(owningController.GetSharedThis());
     CacheCreateRequest request = CacheCreateRequest::Make();
     PutRequestField(request, "dwCacheLineSizeBlocks", 128);
     PutRequestField(request, "bWarmDepth", 3);

@@ -21,4 +21,20 @@ inline std::string TreeDumpOf(const std::string& machine, const std::string& sta
     return output;
 }
 
+// The dump's element of the controller in `slot`; empty when there is none.
+inline std::string ControllerInDump(const std::string& dump, const std::string& slot)
+{
+    const std::string open = "<ATTR_VALUE_TYPE_ARRAY_CONTROLLER>";
+    const std::string close = "</ATTR_VALUE_TYPE_ARRAY_CONTROLLER>";
+    for (std::size_t at = dump.find(open); at != std::string::npos; at = dump.find(open, at + 1)) {
+        const std::size_t end = dump.find(close, at);
+        if (end == std::string::npos)
+            break;
+        const std::string element = dump.substr(at, end - at);
+        if (element.find("ATTR_NAME_SLOT=\"" + slot + "\"") != std::string::npos)
+            return element;
+    }
+    return std::string();
+}
+
 } // namespace Operations::Test
