@@ -68,8 +68,8 @@ ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFu
         b.Set("bWritePolicy", ld->cacheWritePolicy);
         b.Set("wPrimaryLUN", ld->cachingRole == CachingRole::PrimaryVolume ? ld->number : ld->cachingPartner);
         b.Set("dwCacheLineSizeBlocks", ld->cacheLineBlocks);
-        b.Set("bMaxWriteCommands", 64);
-        b.Set("bMaxReadCommands", 64);
+        b.Set("bMaxWriteCommands", PairingCommandLimit(*ld, "bLUMaxWriteCmds"));
+        b.Set("bMaxReadCommands", PairingCommandLimit(*ld, "bLUMaxReadCmds"));
         b.Set("bRequestedWritePolicy", ld->cacheWritePolicy);
         FillCachingSettings(b, *ld);
         return ControllerReply::Data(b.Bytes());

@@ -29,6 +29,13 @@ std::uint64_t PairedAlgorithm(const LogicalDrive& ld)
 
 } // namespace
 
+std::uint64_t PairingCommandLimit(const LogicalDrive& ld, const char* field)
+{
+    const std::uint64_t limit =
+        ld.storedConfig.empty() ? 0 : ChangeField(ld.storedConfig, "LOGICAL_DRIVE_CONFIG", field);
+    return limit != 0 ? limit : kMaximumChangeCommands;
+}
+
 ControllerReply ChangeCachingPair(ArrayController& c, std::uint16_t cacheVolume, std::span<const std::uint8_t> data)
 {
     StructureBlock fixed(kChangeBlock);

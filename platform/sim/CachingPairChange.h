@@ -15,4 +15,8 @@ namespace Sim {
 ControllerReply ChangeCachingPair(ArrayController& controller, std::uint16_t cacheVolume,
                                   std::span<const std::uint8_t> data);
 
+// The outstanding-command limit a pairing keeps in its configuration (field
+// "bLUMaxWriteCmds" or "bLUMaxReadCmds"); 64, the most, when none was set.
+std::uint64_t PairingCommandLimit(const LogicalDrive& ld, const char* field);
+
 } // namespace Sim

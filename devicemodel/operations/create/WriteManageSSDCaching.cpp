@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/CacheVolumeBinding.h"
 #include "devicemodel/operations/create/ChoiceCapability.h"
 #include "devicemodel/schema/LogicalDrive.h"
 #include "devicemodel/schema/LogicalDriveAttributes.h"
@@ -21,39 +22,25 @@ namespace {
 using namespace Interface::SysMod;
 
 constexpr const char* kSensedConfig = "LOGICAL_DRIVE_CONFIG";
-constexpr const char* kChangeRequest = "LU_CACHE_CREATE";
-constexpr std::uint64_t kMaximumOutstanding = 64;
+constexpr const char* kCacheCreateRequest = "LU_CACHE_CREATE";
 // The warm depth is the last byte of the algorithm details (bytes 288-299).
 constexpr std::size_t kWarmDepthOffset = 299;
-
-using ChangeRequest = Common::copy_ptr<SetSSDCacheLUNTrait::Structure>;
-
-struct PolicyCode {
-    const char* text;
-    std::uint8_t code;
-};
-
-constexpr PolicyCode kPolicies[] = {
-    {"ATTR_VALUE_CACHE_WRITE_POLICY_READONLY", 1},
-    {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH", 2},
-    {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", 3},
-};
 
 std::uint64_t ConfigField(const Schema::LogicalDriveConfigBuffer& config, const char* field)
 {
     return Structures::ReadField(kSensedConfig, field, config.ByteSpan()).value_or(0);
 }
 
-void Put(ChangeRequest& request, const char* field, std::uint64_t value)
+void Put(CacheCreateRequest& request, const char* field, std::uint64_t value)
 {
-    Structures::WriteField(kChangeRequest, field, request.ByteSpan(), value);
+    Structures::WriteField(kCacheCreateRequest, field, request.ByteSpan(), value);
 }
 
 // The pairing as it stands: algorithm, policy, line size and warm depth of
 // the sensed configuration; the command limits start at 0 (no limit).
-ChangeRequest RequestFromConfiguration(const Schema::LogicalDriveConfigBuffer& config, std::uint16_t primary)
+CacheCreateRequest RequestFromConfiguration(const Schema::LogicalDriveConfigBuffer& config, std::uint16_t primary)
 {
-    ChangeRequest request = ChangeRequest::Make();
+    CacheCreateRequest request = CacheCreateRequest::Make();
     Put(request, "bCachingAlgorithm", ConfigField(config, "bLUCacheCachingAlgorithm"));
     Put(request, "bWritePolicy", ConfigField(config, "bLUCacheWritePolicy"));
     Put(request, "wPrimaryLUN", primary);
@@ -61,36 +48,6 @@ ChangeRequest RequestFromConfiguration(const Schema::LogicalDriveConfigBuffer& c
     const auto bytes = config.ByteSpan();
     Put(request, "bWarmDepth", bytes.size() > kWarmDepthOffset ? bytes[kWarmDepthOffset] : 0);
     return request;
-}
-
-void ApplyPolicy(const Core::DeviceOperation& operation, ChangeRequest& request, Core::OperationReturn& result)
-{
-    const char* argument = "ATTR_NAME_CACHE_WRITE_POLICY";
-    if (!operation.HasArgument(argument))
-        return;
-    const std::string text = operation.GetArgument(argument);
-    for (const PolicyCode& policy : kPolicies) {
-        if (text == policy.text) {
-            Put(request, "bWritePolicy", policy.code);
-            return;
-        }
-    }
-    Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", argument, result);
-}
-
-void ApplyCommandLimit(const Core::DeviceOperation& operation, const char* argument, const char* field,
-                       ChangeRequest& request, Core::OperationReturn& result)
-{
-    if (!operation.HasArgument(argument))
-        return;
-    const std::string text = operation.GetArgument(argument);
-    // Digits only: read as an 8-bit number, "320" would pass as 64.
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos ||
-        Common::StringToUInt64(text) > kMaximumOutstanding) {
-        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", argument, result);
-        return;
-    }
-    Put(request, field, Common::StringToUInt64(text));
 }
 
 Core::DevicePtr FindLogicalDriveNumbered(const Core::DevicePtr& controller, const std::string& number)
@@ -144,10 +101,8 @@ Core::OperationReturn WriteManageSSDCaching::visit(Schema::LogicalDrive& drive)
     if (!result.IsSuccess() || !through)
         return Core::OperationReturn("ATTR_VALUE_STATUS_FAILED");
 
-    ChangeRequest request = RequestFromConfiguration(sense.Data(), primary);
-    ApplyPolicy(*this, request, result);
-    ApplyCommandLimit(*this, "ATTR_NAME_MAX_LU_WRITE_COMMANDS", "bMaxWriteCommands", request, result);
-    ApplyCommandLimit(*this, "ATTR_NAME_MAX_LU_READ_COMMANDS", "bMaxReadCommands", request, result);
+    CacheCreateRequest request = RequestFromConfiguration(sense.Data(), primary);
+    ApplyCacheWritePolicyAndLimits(request, *this, result);
     Schema::SetSSDCacheChangeParameters change(*request, cacheVolume);
     ExecuteBmicAndReportFailure(change, through, result);
     return result;

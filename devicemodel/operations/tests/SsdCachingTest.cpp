@@ -258,6 +258,33 @@ TEST_F(SsdCaching, AFailedBindingWithdrawsTheNewVolume)
     EXPECT_FALSE(Volume(Controller("1"), 3));
 }
 
+TEST_F(SsdCaching, TheControllerKeepsCacheVolumesOnItsCacheArray)
+{
+    const std::string state = SimTest::FreshStateDirectory();
+    Core::DevicePtr controller = Open("1", state);
+    Core::DevicePtr cacheArray = NewCacheArray(controller, {2, 3});
+    ASSERT_TRUE(cacheArray);
+    const Arguments arguments{{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {"ATTR_NAME_USEABLE_BLOCKS", "33554432"}};
+    Arguments first = arguments;
+    first["ATTR_NAME_PRIMARY_LUN_TO_CACHE"] = Volume(controller, 1)->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    ASSERT_TRUE(Run(cacheArray, new WriteCreateCachingLogicalDrive, first).IsSuccess());
+
+    // A second cache array, past the filter that would refuse it: the
+    // controller takes no cache volume there.
+    controller = Open("1", state);
+    Core::DevicePtr second = NewCacheArray(controller, {6});
+    ASSERT_TRUE(second);
+    Arguments other = arguments;
+    other["ATTR_NAME_PRIMARY_LUN_TO_CACHE"] = Volume(controller, 2)->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    sim_->machine().Log().Clear();
+    EXPECT_FALSE(Run(second, new WriteCreateCachingLogicalDrive, other).IsSuccess());
+    const std::vector<Sim::CommandRecord> writes = sim_->machine().Log().Bmic(0x51);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].commandStatus, 0) << "refused";
+    EXPECT_TRUE(sim_->machine().Log().Bmic(0xC0).empty());
+    EXPECT_EQ(SimLogicalDrive(0, 4).number, 0);
+}
+
 TEST_F(SsdCaching, UndoRemovesTheCacheVolumeAndRedoCachesTheSamePrimary)
 {
     const std::string state = SimTest::FreshStateDirectory();
