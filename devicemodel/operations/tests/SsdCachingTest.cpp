@@ -409,11 +409,14 @@ TEST_F(SsdCaching, RemovalEndsAWriteThroughPairingAtOnce)
     ASSERT_TRUE(through && back);
 
     EXPECT_EQ(AnswerOf(WriteDeleteSSDCachingFilter().Apply(through)), "available");
-    EXPECT_EQ(AnswerOf(WriteDeleteSSDCachingFilter().Apply(back)), "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK");
     EXPECT_EQ(AnswerOf(WriteDeleteSSDCachingFilter().Apply(Volume(controller, 3))),
               "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHED_PRIMARY_VOLUME");
-    SetText(*back, "ATTR_NAME_LU_CACHE_STATE", "ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP");
+    // The write-back pairing failed at power-up (so the machine describes
+    // it): it may go; a good one may not.
+    EXPECT_EQ(back->GetValueFor("ATTR_NAME_LU_CACHE_STATE"), "ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP");
     EXPECT_EQ(AnswerOf(WriteDeleteSSDCachingFilter().Apply(back)), "available");
+    SetText(*back, "ATTR_NAME_LU_CACHE_STATE", "ATTR_VALUE_LU_CACHE_STATE_GOOD");
+    EXPECT_EQ(AnswerOf(WriteDeleteSSDCachingFilter().Apply(back)), "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK");
 
     // Both destroy types send the same command: (2 << 16) | 3 = 131075.
     sim_->machine().Log().Clear();
