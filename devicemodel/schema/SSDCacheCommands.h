@@ -33,6 +33,19 @@ public:
     }
 };
 
+// Changes the write policy and command limits of a pairing: the target's
+// volume is the cache volume, the LU_CACHE_CREATE buffer names the primary
+// and repeats the pairing's algorithm and line size.
+class SetSSDCacheChangeParameters : public SetSSDCacheConfigBase {
+public:
+    static constexpr std::uint32_t kSubFunction = 5;
+
+    SetSSDCacheChangeParameters(const Structure& data, std::uint16_t cacheVolume)
+        : SetSSDCacheConfigBase(data, kSubFunction, cacheVolume)
+    {
+    }
+};
+
 // Ends the pairing of a primary volume with its cache volume; the volume
 // number is the cache volume's (or the primary's when the command is sent
 // for a cache volume itself). A zeroed buffer goes with it.

@@ -1,5 +1,7 @@
 // The controller cache and SSD caching volumes.
 #include "platform/sim/CacheConfigurationWrite.h"
+#include "platform/sim/CachingMemorySense.h"
+#include "platform/sim/CachingPairChange.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
 #include "platform/sim/StructureBlock.h"
@@ -53,19 +55,7 @@ ControllerReply SenseCacheConfiguration(const ArrayController& c)
 ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFunction, std::uint16_t volume)
 {
     if (subFunction == 3) {
-        StructureBlock b("LU_CACHE_RAM_INFO");
-        b.Set("wValidDataLength", 16);  // the header after this field and one algorithm
-        b.Set("bVersion", 1);
-        const std::uint64_t available = std::uint64_t(c.cache.boardPresent ? c.cache.totalMemoryMiB : 0) << 20;
-        b.Set("dwMemoryUsedForLUCacheBytes", 0);
-        b.Set("dwMemoryAvailableForLUCacheBytes", available / 8 > 0xFFFFFFFFull ? 0xFFFFFFFFull : available / 8);
-        b.Set("bAlgo0Type", 1);
-        b.Set("bAlgo0BytesPerCacheLine", 16);
-        b.Set("wAlgo0FixedHeaderSizeBytes", 4096);
-        b.Set("bAlgo0DataVolumesPerCacheVolume", 1);
-        b.Set("bAlgo0MaxCacheVolumeSizeBits", 42);
-        b.Set("bAlgo0MaxDataVolumeSizeBits", 46);
-        return ControllerReply::Data(b.Bytes());
+        return SenseCachingMemory(c);
     }
     const LogicalDrive* ld = c.FindLogicalDrive(volume);
     if (ld == nullptr || ld->cachingRole == CachingRole::None || (subFunction != 0 && subFunction != 1)) {
@@ -78,8 +68,8 @@ ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFu
         b.Set("bWritePolicy", ld->cacheWritePolicy);
         b.Set("wPrimaryLUN", ld->cachingRole == CachingRole::PrimaryVolume ? ld->number : ld->cachingPartner);
         b.Set("dwCacheLineSizeBlocks", ld->cacheLineBlocks);
-        b.Set("bMaxWriteCommands", 64);
-        b.Set("bMaxReadCommands", 64);
+        b.Set("bMaxWriteCommands", PairingCommandLimit(*ld, "bLUMaxWriteCmds"));
+        b.Set("bMaxReadCommands", PairingCommandLimit(*ld, "bLUMaxReadCmds"));
         b.Set("bRequestedWritePolicy", ld->cacheWritePolicy);
         FillCachingSettings(b, *ld);
         return ControllerReply::Data(b.Bytes());
@@ -102,7 +92,8 @@ ControllerReply SenseCache(Adapter& adapter, const ControllerRequest& request)
 
 // The caching-volume form of the set command (CDB byte 1 = 1), sub-function
 // in the high half of the 32-bit target, a volume of the pairing in the low
-// half. 1 pairs a cache volume (CacheConfigurationWrite.h); 2 drops the cache's
+// half. 1 pairs a cache volume (CacheConfigurationWrite.h), 5 changes a
+// pairing (CachingPairChange.h); 2 drops the cache's
 // contents, 3 flushes them first; the simulated cache holds nothing, so both
 // end the pairing at once and leave both volumes configured.
 ControllerReply SetCachingVolume(ArrayController& c, std::uint32_t subFunction, std::uint16_t volume,
@@ -110,6 +101,9 @@ ControllerReply SetCachingVolume(ArrayController& c, std::uint32_t subFunction, 
 {
     if (subFunction == 1) {
         return PairCacheVolume(c, volume, data);
+    }
+    if (subFunction == 5) {
+        return ChangeCachingPair(c, volume, data);
     }
     if (subFunction != 2 && subFunction != 3) {
         return ControllerReply::Invalid(0x24);

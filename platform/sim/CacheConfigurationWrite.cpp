@@ -54,8 +54,8 @@ std::uint64_t CachingMemoryBytes(const ArrayController& c)
     return std::min<std::uint64_t>(bytes / 8, 0xFFFFFFFFull);
 }
 
-// Bytes 273-280 (algorithm, policy, line, command limits) and 288-299
-// (algorithm details) of the configuration answer both ends of the pairing.
+} // namespace
+
 void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request)
 {
     StructureBlock config("LOGICAL_DRIVE_CONFIG", ld.storedConfig);
@@ -67,13 +67,13 @@ void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request)
     config.Set("bLUMaxReadCmds", Read(request, kCacheCreate, "bMaxReadCommands"));
     auto details = config.Field("bLUCacheAlgorithmDetails");
     std::fill(details.begin(), details.end(), std::uint8_t{0});
+    // The warm depth is the last byte of the details, where a change of the
+    // pairing reads it back from.
     if (!details.empty()) {
-        details[0] = static_cast<std::uint8_t>(Read(request, kCacheCreate, "bWarmDepth"));
+        details.back() = static_cast<std::uint8_t>(Read(request, kCacheCreate, "bWarmDepth"));
     }
     ld.storedConfig = config.Bytes();
 }
-
-} // namespace
 
 bool UsesCacheChangeMap(const ArrayController& controller)
 {

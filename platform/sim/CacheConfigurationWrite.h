@@ -24,6 +24,11 @@ ControllerReply WriteCacheConfiguration(ArrayController& controller, std::span<c
 ControllerReply PairCacheVolume(ArrayController& controller, std::uint16_t cacheVolume,
                                 std::span<const std::uint8_t> data);
 
+// Bytes 273-280 (algorithm, policy, line, command limits) and 288-299
+// (algorithm details) of the volume's configuration from an LU_CACHE_CREATE
+// block, as both ends of a pairing answer them.
+void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request);
+
 // The change-map form of the cache configuration is flagged in the sensed
 // structure (dwCacheFlags bit 2).
 bool UsesCacheChangeMap(const ArrayController& controller);

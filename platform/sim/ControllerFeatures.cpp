@@ -44,9 +44,18 @@ constexpr FeatureBits kFeatureBits[] = {
     {"ace",                "pbFeaturesSupported[0]",   0x30},
     {"splitMirror",        "pbFeaturesSupported[0]",   0xC0},
     {"nWayMirroring",      "pbFeaturesSupported[5]",   0x03},
-    // Supported and enabled for RAID 1/10, 5/50 and 6/60, version 2.
-    {"ssdCaching",         "pbFeaturesSupported[6]",   0x8F},
+    // Supported and enabled, version 2 (an "identify" override of
+    // pbFeaturesSupported[7] gives another); the levels a cache volume may
+    // use beyond RAID 0, and write-back on RAID 5, each a feature of its own.
+    {"ssdCaching",         "pbFeaturesSupported[6]",   0x81},
     {"ssdCaching",         "pbFeaturesSupported[7]",   0x02},
+    {"ssdCachingRaid1Raid10", "pbFeaturesSupported[6]", 0x02},
+    {"ssdCachingRaid5Raid50", "pbFeaturesSupported[6]", 0x04},
+    {"ssdCachingRaid6Raid60", "pbFeaturesSupported[6]", 0x08},
+    {"ssdCachingRaid5WriteBack", "pbFeaturesSupported[6]", 0x10},
+    // No identify bit: the caching memory sense adds the debug algorithms
+    // 3 and 4 (CachingMemorySense.cpp).
+    {"ssdCachingDebugAlgorithms", "dwExtraControllerFlags", 0},
     {"encryption",         "pbFeaturesSupported[8]",   0x01},
     // Performant, low and low automated.
     {"powerModes",         "pbFeaturesSupported[10]",  0x07},

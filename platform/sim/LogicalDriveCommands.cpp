@@ -1,5 +1,6 @@
 // Logical-drive commands: identify, status, configuration (sense, set,
 // original) and the mirror pairs of a logical drive's drives.
+#include "platform/sim/CacheVolumePlacement.h"
 #include "platform/sim/ConfigurationWriteLimits.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerDescription.h"
@@ -370,6 +371,9 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
                 return Refuse("a data drive of another array as spare");
             }
         }
+    }
+    if (const char* why = CacheVolumePlacementProblem(c, ld, read("bLogicalDriveProperty"))) {
+        return Refuse(why);
     }
 
     ld.faultToleranceMode = static_cast<std::uint16_t>(read("wFaultToleranceMode"));

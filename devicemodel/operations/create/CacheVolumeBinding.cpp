@@ -138,9 +138,20 @@ bool FindNamedPrimaryVolume(Core::Device& controller, const Core::DeviceOperatio
     return true;
 }
 
+void ApplyCacheWritePolicyAndLimits(CacheCreateRequest& request, const Core::DeviceOperation& operation,
+                                    Core::OperationReturn& result)
+{
+    ApplyChoice(request, operation, "ATTR_NAME_CACHE_WRITE_POLICY", "bWritePolicy", kWritePolicies, result);
+    ApplyCommandCount(request, operation, "ATTR_NAME_MAX_LU_WRITE_COMMANDS", "bMaxWriteCommands", result);
+    ApplyCommandCount(request, operation, "ATTR_NAME_MAX_LU_READ_COMMANDS", "bMaxReadCommands", result);
+}
+
 CacheCreateRequest BuildCacheCreateRequest(Core::Device& owningController, const Core::DeviceOperation& operation,
                                            std::uint16_t primaryVolume, Core::OperationReturn& result)
 {
+    // The limits are those of this controller, read under the same lock.
+    SsdCachingTablesLock lock;
+    LoadSsdCachingParameters(owningController.GetSharedThis());
     CacheCreateRequest request = CacheCreateRequest::Make();
     PutRequestField(request, "dwCacheLineSizeBlocks", 128);
     PutRequestField(request, "bWarmDepth", 3);
@@ -158,9 +169,7 @@ CacheCreateRequest BuildCacheCreateRequest(Core::Device& owningController, const
         if (RequestField(request, "dwCacheLineSizeBlocks") > MaxCacheLines(algorithm))
             RefuseCacheArgument(result, "ATTR_NAME_CACHE_LINE_SIZE");
     }
-    ApplyChoice(request, operation, "ATTR_NAME_CACHE_WRITE_POLICY", "bWritePolicy", kWritePolicies, result);
-    ApplyCommandCount(request, operation, "ATTR_NAME_MAX_LU_WRITE_COMMANDS", "bMaxWriteCommands", result);
-    ApplyCommandCount(request, operation, "ATTR_NAME_MAX_LU_READ_COMMANDS", "bMaxReadCommands", result);
+    ApplyCacheWritePolicyAndLimits(request, operation, result);
 
     const std::uint64_t size = Common::StringToUInt64(operation.GetArgument("ATTR_NAME_USEABLE_BLOCKS"));
     if (MaxCachingLunBlocks(version2 ? 2 : 1) < size || size < kMinimumCacheVolumeBlocks)

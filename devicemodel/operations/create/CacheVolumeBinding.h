@@ -31,6 +31,14 @@ bool FindNamedPrimaryVolume(Core::Device& controller, const Core::DeviceOperatio
 CacheCreateRequest BuildCacheCreateRequest(Core::Device& owningController, const Core::DeviceOperation& operation,
                                            std::uint16_t primaryVolume, Core::OperationReturn& result);
 
+// The write policy of "ATTR_NAME_CACHE_WRITE_POLICY" and the outstanding
+// command limits of "ATTR_NAME_MAX_LU_WRITE_COMMANDS" and
+// "ATTR_NAME_MAX_LU_READ_COMMANDS" (at most 64), each only when given; an
+// unknown policy or a limit out of range is refused naming the argument and
+// leaves its field as it was.
+void ApplyCacheWritePolicyAndLimits(CacheCreateRequest& request, const Core::DeviceOperation& operation,
+                                    Core::OperationReturn& result);
+
 // Checks the request as above, then, when the primary volume is in the
 // controller's tree: the controller cache becomes all write cache and serves
 // the primary volume, and the cache volume is paired with it. True when

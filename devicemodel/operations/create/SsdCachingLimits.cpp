@@ -71,7 +71,15 @@ std::uint8_t ReadByte(const Core::Device& controller, const std::string& name)
     return static_cast<std::uint8_t>(Common::StringToUInt64(controller.GetValueFor(name)));
 }
 
+std::recursive_mutex& TablesMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 } // namespace
+
+SsdCachingTablesLock::SsdCachingTablesLock() : lock_(TablesMutex()) {}
 
 void LoadSsdCachingParameters(const Core::DevicePtr& device)
 {

@@ -7,8 +7,22 @@
 #include "devicemodel/core/Device.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace Operations {
+
+// Held while the caching tables (this limit table and the algorithm list of
+// CacheableDataVolumes.h) are rebuilt and read: they are process-wide and
+// describe only the controller loaded last, so a reader on another thread
+// must not see them half rebuilt or rebuilt for another controller.
+// Recursive, so that a filter holding it may run another caching filter.
+class SsdCachingTablesLock {
+public:
+    SsdCachingTablesLock();
+
+private:
+    std::lock_guard<std::recursive_mutex> lock_;
+};
 
 // From the device's owning controller ("ATTR_NAME_SSD_CACHING_ALGO0_…" to
 // "…_ALGO3_…", memory available and used); nothing without one. An entry

@@ -186,7 +186,7 @@ Core::OperationReturn LogicalDriveCreationRun::Run()
         ReplaceWithFailure(result_);
         return result_;
     }
-    undo_ = std::make_unique<WriteCreateLogicalDrive>();
+    undo_ = op_.NewUndoRecord();
     cacheOperationsSupported_ = !controller_->HasAttributeWithValue("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED",
                                                                     "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE");
     LogInForPlaintextVolume();
@@ -516,6 +516,18 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array)
 void WriteCreateLogicalDrive::SetEncryptionSession(std::shared_ptr<EncryptionSessionQueries> session)
 {
     encryption_ = session ? std::move(session) : std::make_shared<NoEncryptionSession>();
+}
+
+std::unique_ptr<WriteCreateLogicalDrive> WriteCreateLogicalDrive::NewUndoRecord() const
+{
+    return std::make_unique<WriteCreateLogicalDrive>();
+}
+
+void WriteCreateLogicalDrive::AdoptCreatedVolumes(const std::vector<std::uint16_t>& volumes)
+{
+    createdVolumes_ = volumes;
+    if (!createdVolumes_.empty())
+        record_.driveNumber = createdVolumes_.back();
 }
 
 bool WriteCreateLogicalDrive::Undo()

@@ -66,6 +66,12 @@ public:
     const std::vector<std::uint16_t>& GetCreatedVolumes() const { return createdVolumes_; }
 
 protected:
+    // The undo record a run fills and pushes; a caching creation records
+    // one of its own kind, whose redo caches the same volume again.
+    virtual std::unique_ptr<WriteCreateLogicalDrive> NewUndoRecord() const;
+    // The volumes a redo made become the record's.
+    void AdoptCreatedVolumes(const std::vector<std::uint16_t>& volumes);
+
     bool caching_ = false;
     bool cachedDriveNamedByArgument_ = false;
     std::uint16_t cachedDriveNumber_ = 0;
