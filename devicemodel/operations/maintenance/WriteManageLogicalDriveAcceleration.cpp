@@ -40,16 +40,6 @@ bool HasCachedPrimary(const Core::DevicePtr& array)
     return false;
 }
 
-Core::FilterReturn Unavailable(const char* reason, const char* comment = nullptr, const char* advice = nullptr)
-{
-    Core::FilterReturn answer(reason);
-    if (comment != nullptr)
-        answer.SetUnavailableComment(comment);
-    if (advice != nullptr)
-        answer.SetFixAdvice(advice);
-    return answer;
-}
-
 // Keeps the first failure: a switch that fails after a success still fails
 // the operation.
 void KeepFirstFailure(Core::OperationReturn& result, const Core::OperationReturn& step)
@@ -87,28 +77,29 @@ Core::FilterReturn WriteManageLogicalDriveAccelerationFilter::ApplyImpl(const Co
 {
     const Core::DevicePtr controller = Core::FindOwningController(device);
     if (!device || !controller)
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     if (device->HasAttributeWithValue("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED",
                                       "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE"))
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     if (!controller->HasAttributeWithValue("ATTR_NAME_IO_BYPASS_SUPPORTED", "ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE"))
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
-                           "IO Bypass is not supported on the controller",
-                           "Upgrade to FW and OS Drivers that support Yarwick");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
+                                  "IO Bypass is not supported on the controller",
+                                  "Upgrade to FW and OS Drivers that support Yarwick");
     const std::string interface = device->GetValueFor("ATTR_NAME_INTERFACE");
     if (interface != "ATTR_VALUE_INTERFACE_SAS_SSD" && interface != "ATTR_VALUE_INTERFACE_SATA_SSD")
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_TO_NON_SSD_ARRAYS",
-                           "The operation is only applicable to SSDs");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_TO_NON_SSD_ARRAYS",
+                                  "The operation is only applicable to SSDs");
     const std::string type = device->GetValueFor("ATTR_NAME_ARRAY_TYPE");
     if (type == "ATTR_VALUE_ARRAY_TYPE_CACHE" || type == "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP" ||
         type == "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN")
-        return Unavailable(kWrongType, "The array is the wrong type; ATTR_NAME_ARRAY_TYPE cannot be CACHE, SET_BACKUP "
-                                       "or SET_BACKUP_ORPHAN");
+        return Core::FilterReturn(kWrongType,
+                                  "The array is the wrong type; ATTR_NAME_ARRAY_TYPE cannot be CACHE, SET_BACKUP "
+                                  "or SET_BACKUP_ORPHAN");
     if (HasCachedPrimary(device))
-        return Unavailable(kWrongType, "Cannot enable YARWICK on a cached primary volume");
+        return Core::FilterReturn(kWrongType, "Cannot enable YARWICK on a cached primary volume");
     if (device->HasAttribute("ATTR_NAME_STATUS") &&
         !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
-        return Unavailable(
+        return Core::FilterReturn(
             device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE")
                 ? "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE"
                 : "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
@@ -116,7 +107,7 @@ Core::FilterReturn WriteManageLogicalDriveAccelerationFilter::ApplyImpl(const Co
     if (!answer.IsAvailable())
         return answer;
     if (device->HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"))
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING");
     return FilterControllerStatus().Apply(controller);
 }
 

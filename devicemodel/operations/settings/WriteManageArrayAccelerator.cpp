@@ -211,17 +211,6 @@ void ApplyBatteryRule(const Core::Device& controller, CacheConfigStatus& status,
                            CacheConfigField(status, "wTotalMemorySize"));
 }
 
-Core::FilterReturn Unavailable(const char* reason, const char* comment = nullptr, const char* advice = nullptr)
-{
-    Core::FilterReturn answer;
-    answer.SetUnavailable(reason);
-    if (comment != nullptr)
-        answer.SetUnavailableComment(comment);
-    if (advice != nullptr)
-        answer.SetFixAdvice(advice);
-    return answer;
-}
-
 // A disabled cache makes the settings unavailable unless it is off only for
 // want of the capacitor; a failed sense does not.
 bool CacheDisabledForGood(const Core::DevicePtr& controller)
@@ -242,7 +231,7 @@ Core::FilterReturn WriteManageArrayAcceleratorFilter::ApplyImpl(const Common::sh
 {
     const Core::DevicePtr controller = Core::FindOwningController(device);
     if (!device || !controller)
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     const std::string family = controller->GetValueFor("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY");
     const bool nonBackedMemory = (family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_FELDSPAR" ||
                                   family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORVELL") &&
@@ -253,34 +242,35 @@ Core::FilterReturn WriteManageArrayAcceleratorFilter::ApplyImpl(const Common::sh
     if (boardPresent) {
         if (controller->HasAttributeWithValue("ATTR_NAME_CACHE_STATE",
                                               "ATTR_VALUE_CACHE_STATE_DISABLED_BATTERY_WAS_HOT_REMOVED"))
-            return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_BATTERY_WAS_HOT_REMOVED");
+            return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_BATTERY_WAS_HOT_REMOVED");
         if (controller->HasAttributeWithValue("ATTR_NAME_CACHE_DISABLED", "ATTR_VALUE_CACHE_DISABLED_TRUE") &&
             CacheDisabledForGood(controller))
-            return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_DISABLED");
+            return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_DISABLED");
     } else if (!nonBackedMemory) {
-        return Unavailable(
+        return Core::FilterReturn(
             "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_BOARD_NOT_PRESENT",
             "No cache board found - ATTR_NAME_CACHE_BOARD_PRESENT != ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE");
     }
     if (controller->GetValueFor("ATTR_NAME_BATTERY_PACK_COUNT") == "0" &&
         controller->HasAttributeWithValue(kNoBatteryWriteCache, kNbwcEnabled) && HasCachingPresent(controller))
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_ACOUSTIC_PRESENT_WITHOUT_BATTERY",
-                           "Cannot change the array accel settings when Acoustics is ON with no battery and NBWC "
-                           "enabled",
-                           "Replace or reconnect the battery");
+        return Core::FilterReturn(
+            "ATTR_VALUE_UNAVAILABLE_REASON_ACOUSTIC_PRESENT_WITHOUT_BATTERY",
+            "Cannot change the array accel settings when Acoustics is ON with no battery and NBWC "
+            "enabled",
+            "Replace or reconnect the battery");
     if (device->HasAttributeWithValue("ATTR_NAME_CACHE_OPERATIONS_SUPPORTED",
                                       "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE"))
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
-                           "Cache Operations not supported - ATTR_NAME_CACHE_OPERATIONS_SUPPORTED = "
-                           "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
+                                  "Cache Operations not supported - ATTR_NAME_CACHE_OPERATIONS_SUPPORTED = "
+                                  "ATTR_VALUE_CACHE_OPERATIONS_SUPPORTED_FALSE");
     Core::FilterReturn answer = FilterControllerStatus().Apply(device);
     if (answer.IsAvailable())
         answer = FilterConfiguredController().Apply(device);
     if (answer.IsAvailable() && !HasCacheableVolume(device))
-        return Unavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
-                           "No cacheable volumes - ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA && "
-                           "!ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN && "
-                           "!ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS");
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
+                                  "No cacheable volumes - ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA && "
+                                  "!ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN && "
+                                  "!ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS");
     return answer;
 }
 

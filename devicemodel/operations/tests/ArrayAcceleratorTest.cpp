@@ -4,6 +4,7 @@
 #include "devicemodel/operations/settings/ArrayAcceleratorSupport.h"
 #include "devicemodel/operations/settings/WriteManageArrayAccelerator.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "platform/sim/AnswerRewrite.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,23 @@ TEST_F(ArrayAccelerator, EachDriveActionMovesTheMap)
                      {DriveAction::ActionSet, "ATTR_NAME_UNIQUE_ID", Id("1", 2)}})
                     .IsSuccess());
     EXPECT_EQ(Served(0), (std::vector<int>{2}));
+}
+
+TEST_F(ArrayAccelerator, TheExtendedMapMustLieInTheSensedStructure)
+{
+    // Beyond 32 logical drives the map lies where the structure says.
+    ASSERT_TRUE(Run({{DriveAction::ActionSet, "ATTR_NAME_UNIQUE_ID", Id("8", 41)}}, "8").IsSuccess());
+    EXPECT_EQ(Served(7), (std::vector<int>{41}));
+
+    // An offset whose map would run past the sensed bytes: nothing is sent.
+    sim_->machine().Faults().Arm(
+        Sim::FaultTarget::Bmic(0xC1, "wide"),
+        Sim::Fault::Rewrite(
+            Sim::AnswerRewrite("CACHE_CONFIG_STATUS").Field("wOffsetToExtendedCacheDisabledMap", 0xFFF0)));
+    sim_->machine().Log().Clear();
+    EXPECT_FALSE(Run({{DriveAction::ActionSet, "ATTR_NAME_UNIQUE_ID", Id("8", 40)}}, "8").IsSuccess());
+    EXPECT_EQ(Commands("wide"), (Commands_{"c1"}));
+    EXPECT_EQ(Served(7), (std::vector<int>{41}));
 }
 
 TEST_F(ArrayAccelerator, WithoutABatteryWritesGoUnlessTheNoBatteryCacheIsOn)
