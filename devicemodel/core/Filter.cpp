@@ -7,6 +7,14 @@ FilterReturn::FilterReturn(const char* reason)
     SetUnavailable(reason);
 }
 
+FilterReturn::FilterReturn(const char* reason, const char* comment, const char* advice)
+{
+    SetUnavailable(reason);
+    SetUnavailableComment(comment);
+    if (advice != nullptr)
+        SetFixAdvice(advice);
+}
+
 void FilterReturn::SetAvailable(bool available)
 {
     available_ = available;

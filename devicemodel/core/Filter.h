@@ -17,6 +17,8 @@ public:
     FilterReturn() = default;
     // Unavailable for the given reason.
     explicit FilterReturn(const char* reason);
+    // Unavailable with the explanation and, when not null, the advice.
+    FilterReturn(const char* reason, const char* comment, const char* advice = nullptr);
     FilterReturn(const FilterReturn& other) = default;
     FilterReturn& operator=(const FilterReturn& other) = default;
     ~FilterReturn() override = default;

@@ -52,12 +52,12 @@ ControllerReply SenseCacheConfiguration(const ArrayController& c)
 
 // Sub-functions of the caching-volume form (CDB byte 1 = 1): 0 settings,
 // 1 statistics, 3 memory for caching.
-ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFunction, std::uint16_t volume)
+ControllerReply SenseCachingVolume(ArrayController& c, std::uint32_t subFunction, std::uint16_t volume)
 {
     if (subFunction == 3) {
         return SenseCachingMemory(c);
     }
-    const LogicalDrive* ld = c.FindLogicalDrive(volume);
+    LogicalDrive* ld = c.FindLogicalDrive(volume);
     if (ld == nullptr || ld->cachingRole == CachingRole::None || (subFunction != 0 && subFunction != 1)) {
         return ControllerReply::Invalid(0x24);
     }
@@ -75,15 +75,15 @@ ControllerReply SenseCachingVolume(const ArrayController& c, std::uint32_t subFu
         return ControllerReply::Data(b.Bytes());
     }
     StructureBlock b("LU_CACHE_STATS");
-    b.Set("wValidDataLength", 112);
     b.Set("bVersion", 1);
     FillCachingStatistics(b, *ld);
+    AnswerCachingCounters(b, ld->detail.cacheCounters);
     return ControllerReply::Data(b.Bytes());
 }
 
 ControllerReply SenseCache(Adapter& adapter, const ControllerRequest& request)
 {
-    const ArrayController& c = *adapter.controller;
+    ArrayController& c = *adapter.controller;
     if ((request.target16 & 0xFF) == 1) {
         return SenseCachingVolume(c, request.target32 >> 16, static_cast<std::uint16_t>(request.target32 & 0xFFFF));
     }

@@ -13,6 +13,9 @@ namespace {
 constexpr const char* kCacheStatus = "CACHE_CONFIG_STATUS";
 constexpr const char* kCacheCreate = "LU_CACHE_CREATE";
 constexpr std::uint64_t kMaximumCommands = 64;
+// bCacheConfigurationFlags
+constexpr std::uint64_t kNoBatteryWriteCacheFlag = 0x02;
+constexpr std::uint64_t kWaitForCacheRoomFlag = 0x04;
 
 ControllerReply Refuse()
 {
@@ -86,7 +89,10 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
     if (data.size() < fixed.FixedSize()) {
         return ControllerReply::Invalid(0x26);
     }
-    const std::uint64_t total = c.cache.boardPresent ? c.cache.totalMemoryMiB : 0;
+    // Sizes travel in the units the sense reports: memory shifted right by
+    // the size shift.
+    const unsigned shift = c.cache.health.sizeShift;
+    const std::uint64_t total = (c.cache.boardPresent ? c.cache.totalMemoryMiB : 0) >> shift;
     const std::uint64_t read = Read(data, kCacheStatus, "wReadCacheSize");
     const std::uint64_t write = Read(data, kCacheStatus, "wWriteCacheSize");
     if (read + write > total) {
@@ -94,6 +100,9 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
     }
     const std::span<const std::uint8_t> map =
         LogicalMap(data, c, kCacheStatus, "dwCacheDisabledMap", "wOffsetToExtendedCacheDisabledMap");
+    if (map.empty()) {
+        return Refuse();  // an extended map outside the data
+    }
     const bool allDisabled = Read(data, kCacheStatus, "bDisableFlag") != 0;
     const bool changeMap = UsesCacheChangeMap(c);
     for (LogicalDrive& ld : c.logicalDrives) {
@@ -108,6 +117,12 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
         c.cache.readPercent = static_cast<std::uint8_t>(read * 100 / (read + write));
         c.cache.writePercent = static_cast<std::uint8_t>(100 - c.cache.readPercent);
     }
+    const std::uint64_t flags = Read(data, kCacheStatus, "bCacheConfigurationFlags");
+    // The no-battery write cache is a switch only of firmware that has it.
+    if (HasFeature(c, "noBatteryWriteCache")) {
+        c.cache.health.noBatteryWriteCache = (flags & kNoBatteryWriteCacheFlag) != 0;
+    }
+    c.cache.health.waitForCacheRoom = (flags & kWaitForCacheRoomFlag) != 0;
     return ControllerReply::Done(true);
 }
 

@@ -89,6 +89,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddPhysicalDriveHandlers(t);
         AddMonitoringHandlers(t);
         AddCacheHandlers(t);
+        AddCacheModuleHandlers(t);
         AddEncryptionHandlers(t);
         AddEventHandlers(t);
         AddMaintenanceHandlers(t);

@@ -77,6 +77,7 @@ void AddLogicalDriveHandlers(ControllerHandlerTable& table);
 void AddPhysicalDriveHandlers(ControllerHandlerTable& table);
 void AddMonitoringHandlers(ControllerHandlerTable& table);
 void AddCacheHandlers(ControllerHandlerTable& table);
+void AddCacheModuleHandlers(ControllerHandlerTable& table);
 void AddEncryptionHandlers(ControllerHandlerTable& table);
 void AddEventHandlers(ControllerHandlerTable& table);
 void AddMaintenanceHandlers(ControllerHandlerTable& table);

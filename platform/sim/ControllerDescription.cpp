@@ -583,7 +583,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                            {"boardPresent", "flashBacked", "totalMemoryMiB", "readPercent", "writePercent",
                             "batteryCount", "batteryFailed", "serialNumber", "configured", "disabled", "disableCode",
                             "validData", "sizeShift", "nonBatteryBackedMiB", "waitForCacheRoom",
-                            "noBatteryWriteCache", "autoRevision"});
+                            "noBatteryWriteCache", "autoRevision", "module"});
         Cache& cache = controller.cache;
         cache.boardPresent = Json::GetBool(k, p, "boardPresent", true);
         cache.flashBacked = Json::GetBool(k, p, "flashBacked", true);

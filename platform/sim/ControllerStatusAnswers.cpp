@@ -1,5 +1,6 @@
 #include "platform/sim/ControllerStatusAnswers.h"
 
+#include "platform/sim/CacheModuleCommands.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -37,6 +38,7 @@ void FillCacheHealth(StructureBlock& b, const Cache& k)
     // A failed battery disables the cache until it is replaced.
     CacheDisable disabled = h.disabled;
     std::uint16_t code = h.disableCode;
+    ApplyCacheModuleState(h.module, disabled, code);
     if (disabled == CacheDisable::No && k.batteryFailed) {
         disabled = CacheDisable::Temporarily;
         code = 1;
@@ -66,8 +68,8 @@ void FillCacheHealth(StructureBlock& b, const Cache& k)
     b.Set("bMemorySizeShiftFactor", shift);
     b.Set("wNonBatteryBackedMemorySize", k.boardPresent ? h.nonBatteryBackedMiB >> shift : 0);
     b.Set("bCacheConfigurationFlags", (h.noBatteryWriteCache ? 0x02 : 0) | (h.waitForCacheRoom ? 0x04 : 0));
-    // The firmware can wait for cache room and recover a cache module.
-    b.Set("bCacheSupportFlags", b.Get("bCacheSupportFlags") | 0x04 | 0x20);
+    // The firmware can wait for cache room.
+    b.Set("bCacheSupportFlags", b.Get("bCacheSupportFlags") | 0x04 | CacheModuleSupportFlags(h.module));
     b.Set("bCacheAutoRev", h.autoRevision);
 }
 

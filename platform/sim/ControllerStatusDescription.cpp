@@ -2,6 +2,8 @@
 // warnings and the host identity, read and written back alike.
 #include "platform/sim/ControllerStatusAnswers.h"
 
+#include "platform/sim/CacheModuleCommands.h"
+
 namespace Sim {
 
 using Json::Join;
@@ -112,6 +114,7 @@ void ReadCacheHealth(const json& k, const std::string& p, Cache& cache)
     h.waitForCacheRoom = Json::GetBool(k, p, "waitForCacheRoom", false);
     h.noBatteryWriteCache = Json::GetBool(k, p, "noBatteryWriteCache", false);
     h.autoRevision = Number<std::uint8_t>(k, p, "autoRevision", 255);
+    ReadCacheModuleState(k, p, h.module);
 }
 
 void ReadControllerStatus(const json& c, const std::string& path, ArrayController& controller)
@@ -136,6 +139,7 @@ void WriteCacheHealth(const Cache& cache, json& k)
     k["waitForCacheRoom"] = h.waitForCacheRoom;
     k["noBatteryWriteCache"] = h.noBatteryWriteCache;
     k["autoRevision"] = h.autoRevision;
+    WriteCacheModuleState(h.module, k);
 }
 
 void WriteControllerStatus(const ArrayController& controller, json& c)

@@ -13,6 +13,17 @@ enum class CacheDisable {
     Permanently,
 };
 
+// The cache module's failure and the host's switch of the cache
+// (CacheModuleCommands.cpp).
+struct CacheModuleState {
+    bool failed = false;
+    // The firmware can bring a failed module back (0xC3).
+    bool recoverable = true;
+    // Disabled by the host's flush-and-disable command until it enables the
+    // cache again.
+    bool disabledByHost = false;
+};
+
 // What the cache configuration status says beyond sizes and batteries.
 struct CacheHealth {
     bool configured = true;
@@ -25,6 +36,7 @@ struct CacheHealth {
     bool waitForCacheRoom = false;
     bool noBatteryWriteCache = false;
     std::uint8_t autoRevision = 0;
+    CacheModuleState module;
 };
 
 // The encryption engine of a controller that offers encryption.

@@ -1,5 +1,6 @@
 // Logical-drive commands: identify, status, configuration (sense, set,
 // original) and the mirror pairs of a logical drive's drives.
+#include "platform/sim/AcceleratedPath.h"
 #include "platform/sim/CacheVolumePlacement.h"
 #include "platform/sim/ConfigurationWriteLimits.h"
 #include "platform/sim/ControllerCommands.h"
@@ -430,6 +431,9 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     const std::uint8_t unitFlags = static_cast<std::uint8_t>(read("bMoreUnitFlags"));
     ld.roamingSpares = (unitFlags & 0x01) != 0;
     ld.accelerated = (unitFlags & 0x08) != 0;
+    if (const char* why = AcceleratedPathProblem(c, ld)) {
+        return Refuse(why);
+    }
     ld.hidden = (read("bBIOSDisableFlag") & 0x02) != 0;
     ld.signature = static_cast<std::uint32_t>(read("dwSignature"));
     const std::uint64_t cacheBits = read("bLUCacheBits");

@@ -4,6 +4,8 @@
 // alignment and parity layout, rebuild and expansion progress, spare and
 // encryption state, SSD-cache pair state, and the erase word. All default
 // to the plain state (nothing in progress, no flags).
+#include "platform/sim/CachingCounters.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -44,6 +46,7 @@ struct VolumeDetail {
     std::uint32_t startingDirtyLines = 0;
     std::uint8_t writePolicyReason = 0;
     std::optional<std::uint8_t> requestedWritePolicy; // else the current one
+    CachingCounters cacheCounters;
     // Erase word of controllers beyond 32 logical drives.
     std::uint16_t eraseWord = 0;
 };

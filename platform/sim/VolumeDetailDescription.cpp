@@ -55,7 +55,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
                         "erasing", "encryptionFlags", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
-                        "requestedWritePolicy", "eraseWord"});
+                        "requestedWritePolicy", "eraseWord", "cacheStatistics"});
     VolumeDetail& d = ld.detail;
     d.alignmentExponent = static_cast<std::uint8_t>(Json::GetUInt(v, p, "alignment", 0, 54, 0));
     d.otherSignature = static_cast<std::uint32_t>(Json::GetUInt(v, p, "mirrorPartnerSignature", 0, 0xFFFFFFFF, 0));
@@ -95,6 +95,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     if (auto requested = Json::FindUInt(v, p, "requestedWritePolicy", 0, 0xFF))
         d.requestedWritePolicy = static_cast<std::uint8_t>(*requested);
     d.eraseWord = static_cast<std::uint16_t>(Json::GetUInt(v, p, "eraseWord", 0, 0xFFFF, 0));
+    ReadCachingCounters(v, p, d.cacheCounters);
 }
 
 void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
@@ -137,6 +138,7 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     if (d.requestedWritePolicy)
         v["requestedWritePolicy"] = *d.requestedWritePolicy;
     put("eraseWord", d.eraseWord, plain.eraseWord);
+    WriteCachingCounters(d.cacheCounters, v);
     if (!v.empty())
         entry[kVolumeKey] = v;
 }

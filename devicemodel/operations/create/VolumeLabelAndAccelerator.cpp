@@ -1,5 +1,6 @@
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 
+#include "devicemodel/operations/settings/ArrayAcceleratorSupport.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
@@ -91,17 +92,7 @@ bool SetVolumeCacheInConfiguration(CacheConfigStatus& status, BMICDevice& transp
         enabled.SetDrive(volume);
     else
         enabled.ClearDrive(volume);
-    const bool none = enabled.CountDrives() == 0;
-    Structures::WriteField(kCacheConfigStatus, "bDisableFlag", status.ByteSpan(), none ? 1 : 0);
-    if (none)
-        enabled.Clear();
-    // The controller keeps the map of the volumes it does not serve.
-    enabled.Invert();
-    // A stale extended-map offset would make the controller read the map
-    // from there.
-    if (!enabled.IsExtendedLayout())
-        Structures::WriteField(kCacheConfigStatus, "wOffsetToExtendedCacheDisabledMap", status.ByteSpan(), 0);
-    return enabled.StoreInto(status);
+    return StoreAcceleratedDriveMap(status, enabled);
 }
 
 void ApplyLogicalDriveAccelerator(Core::Device& array, const Core::DeviceOperation& operation, bool caching,

@@ -11,30 +11,23 @@
 #include "devicemodel/operations/maintenance/ReadPMSData.h"
 #include "devicemodel/operations/maintenance/ReadPhysicalDriveExtInfo.h"
 #include "devicemodel/operations/maintenance/ReadSEPInfo.h"
+#include "devicemodel/operations/maintenance/ReadSSDCacheStats.h"
 #include "devicemodel/operations/maintenance/WriteArrayLayoutTidy.h"
 #include "devicemodel/operations/maintenance/WriteDeleteArray.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteExtendLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteManageLogicalDriveAcceleration.h"
 #include "devicemodel/operations/maintenance/WriteMigrateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteMoveLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteRecoverCacheModule.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
 
-extern const OperationRow kReadSSDCacheStats;
-class ReadSSDCacheStats : public StubVisit<Schema::VisitorLogicalDrive>,
-                          public StubOperation<kReadSSDCacheStats>,
-                          public Core::AttributeCompositePublisher,
-                          public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteFailPhysicalDrive;
 class WriteFailPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
                                public StubOperation<kWriteFailPhysicalDrive> {};
-
-extern const OperationRow kWriteRecoverCacheModule;
-class WriteRecoverCacheModule : public StubVisit<Schema::VisitorArrayController>,
-                                public StubOperation<kWriteRecoverCacheModule> {};
 
 extern const OperationRow kWriteRefreshLogicalDrives;
 class WriteRefreshLogicalDrives : public StubVisit<Schema::VisitorArray>,
@@ -43,11 +36,6 @@ class WriteRefreshLogicalDrives : public StubVisit<Schema::VisitorArray>,
 extern const OperationRow kWriteRescanPhysicalDrives;
 class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayController>,
                                   public StubOperation<kWriteRescanPhysicalDrives> {};
-
-extern const OperationRow kWriteManageLogicalDriveAcceleration;
-class WriteManageLogicalDriveAcceleration : public StubVisit<Schema::VisitorArray>,
-                                            public StubOperation<kWriteManageLogicalDriveAcceleration>,
-                                            public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteReenableLogicalDrive;
 class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,

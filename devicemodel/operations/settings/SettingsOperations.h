@@ -10,7 +10,9 @@
 #include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
 #include "devicemodel/operations/settings/WriteDeviceBlink.h"
+#include "devicemodel/operations/settings/WriteFlushDisableCache.h"
 #include "devicemodel/operations/settings/WriteManageAdvancedControllerParameters.h"
+#include "devicemodel/operations/settings/WriteManageArrayAccelerator.h"
 #include "devicemodel/operations/settings/WriteManageControllerParameters.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -75,16 +77,6 @@ class WriteEraseDrive : public StubVisit<Schema::VisitorLogicalDrive>,
                         public StubVisit<Schema::VisitorPhysicalDrive>,
                         public StubOperation<kWriteEraseDrive>,
                         public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlushDisableCache;
-class WriteFlushDisableCache : public StubVisit<Schema::VisitorArrayController>,
-                               public StubOperation<kWriteFlushDisableCache>,
-                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteManageArrayAccelerator;
-class WriteManageArrayAccelerator : public StubVisit<Schema::VisitorArrayController>,
-                                    public StubOperation<kWriteManageArrayAccelerator>,
-                                    public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteModifyRIS;
 class WriteModifyRIS : public StubVisit<Schema::VisitorPhysicalDrive>,
