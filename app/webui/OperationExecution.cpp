@@ -5,6 +5,7 @@
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationLists.h"
+#include "app/webui/TextSets.h"
 #include "devicemodel/core/DeviceFinder.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 namespace VWDOPL {
 
 namespace {
+
+using VWDOPL_PRIVATE::IsOneOf;
 
 using VWDOPL_PRIVATE::GetOPLState;
 
@@ -30,12 +33,6 @@ constexpr const char* kFollowUps[] = {
     "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
 };
 constexpr const char* kEraseDrives = "OPERATION_WRITE_ERASE_DRIVES";
-
-template <std::size_t N>
-bool IsOneOf(const std::string& text, const char* const (&set)[N])
-{
-    return std::any_of(std::begin(set), std::end(set), [&](const char* entry) { return text == entry; });
-}
 
 // A pair that was not submitted reads as empty.
 std::pair<std::string, std::string> PairAt(const TextPairs& pairs, std::size_t index)

@@ -9,7 +9,9 @@
 #include "app/webui/RpcMethods.h"
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/ScriptedOperation.h"
 #include "common/Clock.h"
+#include "devicemodel/schema/ArrayController.h"
 
 #include <fstream>
 #include <future>
@@ -318,6 +320,43 @@ TEST(RemovableReportFileName, TakesOnlyAPlainFileName)
         VWDCLIENT_PRIVATE::RpcCall call{method, parameters, method, error, answer, raw, exitFlag};
         EXPECT_EQ(VWDCLIENT_PRIVATE::RemovableReportFileName(call), expected) << (name ? name : "(none)");
     }
+}
+
+// Operation pages as the browser reads them: an offered operation's page,
+// a reason, the encryption login, a logout without login and a page that
+// needs no operation, one answer per line.
+TEST_F(RpcDispatcher, OperationPagesOverHttp)
+{
+    using WebUiTest::ScopedOperation;
+    ScopedOperation<Schema::ArrayController> offered("OPERATION_WRITE_SCRIPTED_PAGE",
+                                                     "ATTR_NAME_RAID string single\n"
+                                                     "  ATTR_VALUE_RAID_5 default\n"
+                                                     "    ATTR_NAME_PARITY_GROUP_COUNT numeric single\n"
+                                                     "      1 current\n"
+                                                     "  ATTR_VALUE_RAID_1\n"
+                                                     "ATTR_NAME_LABEL string single open ATTR_NAME_MAXIMUM_VALUE=64\n");
+    ScopedOperation<Schema::ArrayController> busy("OPERATION_WRITE_SCRIPTED_BUSY", "",
+                                                  "ATTR_VALUE_UNAVAILABLE_REASON_BUSY");
+    ScopedOperation<Schema::ArrayController> login("OPERATION_WRITE_SET_ENCRYPTION_LOGIN",
+                                                   "ATTR_NAME_ENCRYPTION_PASSWORD string single open\n");
+    ScopedOperation<Schema::ArrayController> rekey("OPERATION_WRITE_SET_ENCRYPTION_REKEY", "",
+                                                   "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT");
+    ScopedOperation<Schema::ArrayController> logout("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "",
+                                                    "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
+    Get("/SelectBaseDevice.json");
+    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+    Get("/ClearDeviceSelection.json");
+    const std::string controller =
+        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    std::string text;
+    for (const char* id : {"OPERATION_WRITE_SCRIPTED_PAGE", "OPERATION_WRITE_SCRIPTED_BUSY",
+                           "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",
+                           "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
+        const std::string page = Get("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + controller);
+        EXPECT_EQ(page.find("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED"), std::string::npos) << id;
+        text += std::string(id) + "\n" + page + "\n";
+    }
+    WebUiTest::ExpectGolden(text, "data/operation_pages_http.txt");
 }
 
 } // namespace
