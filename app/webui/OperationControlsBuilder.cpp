@@ -110,9 +110,19 @@ std::string ControlTypeOf(const std::string& dataType, const std::string& parame
     return open ? "TextBox" : ChoiceType(single);
 }
 
-bool EndsWithIncrement(const std::string& name)
+// The limits of a choice of several values and the step between values;
+// false for any other attribute.
+bool PushSelectionLimit(const std::string& name, const std::string& value, VWDOPL::OperationControl& control)
 {
-    return name.ends_with("_INCREMENT");
+    if (name == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM")
+        control.PushValue("MAXIMUM_SELECTION", value);
+    else if (name == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM")
+        control.PushValue("MINIMUM_SELECTION", value);
+    else if (name.ends_with("_INCREMENT"))
+        control.PushValue("INCREMENT", value);
+    else
+        return false;
+    return true;
 }
 
 const char* CardinalityText(const std::string& value)
@@ -164,13 +174,7 @@ OperationControls OPLOperationHandler::BuildControls(CapabilityPtr capability)
                 control.PushValue("MAXIMUM_VALUE", v);
             } else if (n == "ATTR_NAME_MINIMUM_VALUE") {
                 control.PushValue("MINIMUM_VALUE", v);
-            } else if (n == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") {
-                control.PushValue("MAXIMUM_SELECTION", v);
-            } else if (n == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") {
-                control.PushValue("MINIMUM_SELECTION", v);
-            } else if (EndsWithIncrement(n)) {
-                control.PushValue("INCREMENT", v);
-            } else if (n != "ATTR_NAME_ACTION") {
+            } else if (!PushSelectionLimit(n, v, control) && n != "ATTR_NAME_ACTION") {
                 control.PushValue(n, v);
             }
         }
@@ -288,12 +292,8 @@ void OPLOperationHandler::BuildControl(CapabilityPtr parameter, OperationControl
                         control.SetLabel(v);
                     } else if (n == "ATTR_NAME_CARDINALITY") {
                         control.PushValue("CARDINALITY", CardinalityText(v));
-                    } else if (n == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") {
-                        control.PushValue("MAXIMUM_SELECTION", v);
-                    } else if (n == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") {
-                        control.PushValue("MINIMUM_SELECTION", v);
-                    } else if (EndsWithIncrement(n)) {
-                        control.PushValue("INCREMENT", v);
+                    } else {
+                        PushSelectionLimit(n, v, control);
                     }
                 }
             }

@@ -298,5 +298,21 @@ TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithoutPasswords)
     EXPECT_EQ(Buttons(error), "STR_DISMISS/Refresh* ");
 }
 
+// The stand-in operation the page tests attach: what a run hands it.
+TEST_F(OperationHandler, TheScriptedOperationRecordsEachRun)
+{
+    ScopedOperation<Schema::ArrayController> scripted("OPERATION_WRITE_SCRIPTED_RUN", "");
+    scripted->result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+    const Core::DevicePtr controller = Manager().GetDevice(controllers_[0]);
+    controller->RebuildOperationLists();
+    ASSERT_TRUE(controller->HasOperation("OPERATION_WRITE_SCRIPTED_RUN"));
+    const Core::DeviceOperationPtr operation = controller->GetOperation("OPERATION_WRITE_SCRIPTED_RUN");
+    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_X", Core::AttributeValue("1"));
+    operation->AddArgument(Core::DeviceOperation::ActionExclude, "ATTR_NAME_Y", Core::AttributeValue("2"));
+    EXPECT_FALSE(controller->PerformOperation(operation).IsSuccess());
+    EXPECT_EQ(scripted->runs,
+              (std::vector<std::vector<RecordedArgument>>{{{8, "ATTR_NAME_X", "1"}, {2, "ATTR_NAME_Y", "2"}}}));
+}
+
 } // namespace
 } // namespace WebUiTest
