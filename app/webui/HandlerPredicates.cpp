@@ -146,6 +146,11 @@ bool DrivesDifferFromArraySize(const IdList& ids, Core::DevicePtr array)
                        [&](const std::string& id) { return MarketingBlocks(id) != smallest; });
 }
 
+bool HasLogicalDriveBelow(const Core::DevicePtr& device)
+{
+    return !LogicalDrivesBelow(device).IsEmpty();
+}
+
 int CountNonRaid0LogicalDrives(Core::DevicePtr device)
 {
     int count = 0;

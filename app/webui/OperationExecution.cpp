@@ -2,11 +2,11 @@
 
 #include "app/webui/ControllerModeSwitches.h"
 #include "app/webui/DriveSelectionOperations.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationLists.h"
 #include "app/webui/TextSets.h"
-#include "devicemodel/core/DeviceFinder.h"
 
 #include <algorithm>
 #include <iterator>
@@ -43,17 +43,6 @@ std::pair<std::string, std::string> PairAt(const TextPairs& pairs, std::size_t i
 OperationPage DetailsOf(const std::string& id)
 {
     return CreateOperationHandler(id)->GetDetails();
-}
-
-bool HasLogicalDriveBelow(const Core::DevicePtr& device)
-{
-    if (!device)
-        return false;
-    Core::DeviceFinder finder(device);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-    Core::DeviceList found;
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return !found.IsEmpty();
 }
 
 } // namespace

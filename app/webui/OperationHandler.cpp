@@ -168,8 +168,6 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::BuildOperation(Capabil
     return page;
 }
 
-void OPLOperationHandler::FillDetails(Common::shared_ptr<OperationDetails>, CapabilityPtr) {}
-
 void OPLOperationHandler::AddHints(Common::shared_ptr<OperationDetails>) {}
 
 bool OPLOperationHandler::ApplyParameters(TextPairs&, Common::shared_ptr<OperationDetails>)
