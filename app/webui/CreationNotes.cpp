@@ -14,11 +14,6 @@ namespace {
 constexpr long long kBlocksOf502GiB = 1052770304;
 constexpr long long kBlocksOf2TiB = 4294967296;
 
-std::string AttributeOf(const Core::DevicePtr& device, const char* name)
-{
-    return device ? device->GetValueFor(name) : std::string();
-}
-
 void CreateArray(NoteContext& context)
 {
     if (IsMultiPathController(context.device))

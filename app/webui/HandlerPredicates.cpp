@@ -151,6 +151,11 @@ bool HasLogicalDriveBelow(const Core::DevicePtr& device)
     return !LogicalDrivesBelow(device).IsEmpty();
 }
 
+int CountLogicalDrives(const Core::DevicePtr& device)
+{
+    return static_cast<int>(LogicalDrivesBelow(device).Size());
+}
+
 int CountNonRaid0LogicalDrives(Core::DevicePtr device)
 {
     int count = 0;

@@ -34,6 +34,7 @@ bool DrivesDifferFromArraySize(const IdList& ids, Core::DevicePtr array);
 
 // Logical drives anywhere below the device; none below no device.
 bool HasLogicalDriveBelow(const Core::DevicePtr& device);
+int CountLogicalDrives(const Core::DevicePtr& device);
 int CountNonRaid0LogicalDrives(Core::DevicePtr device);
 int CountLogicalDrivesWithRaid(Core::DevicePtr device, const std::string& raid);
 

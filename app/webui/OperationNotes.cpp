@@ -14,6 +14,7 @@ using RowTable = const NoteRow* (*)(std::size_t&);
 // The families, searched in this order; ids are distinct across them.
 constexpr RowTable kNoteFamilies[] = {
     CreationNoteRows,
+    DeletionAndSettingsNoteRows,
 };
 
 } // namespace
@@ -35,6 +36,11 @@ bool IsMultiPathController(const Core::DevicePtr& device)
 {
     return device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") &&
            device->HasAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED");
+}
+
+std::string AttributeOf(const Core::DevicePtr& device, const char* name)
+{
+    return device ? device->GetValueFor(name) : std::string();
 }
 
 const std::vector<std::string>& SelectedIds()

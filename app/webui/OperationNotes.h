@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace VWDOPL {
 
@@ -25,6 +26,7 @@ struct NoteContext {
     OperationMessages notes;
 
     void Add(const char* type, std::string line) { notes.emplace_back(type, std::move(line)); }
+    void Add(const char* type, std::vector<std::string> lines) { notes.emplace_back(type, std::move(lines)); }
 };
 
 struct NoteRow {
@@ -34,6 +36,8 @@ struct NoteRow {
 
 // The rows of the configuration-creation operations.
 const NoteRow* CreationNoteRows(std::size_t& count);
+// The rows of deletions, erases and controller or device settings.
+const NoteRow* DeletionAndSettingsNoteRows(std::size_t& count);
 
 // The row of the id in any family; null when no family names it.
 const NoteRow* FindNoteRow(const std::string& operationId);
@@ -41,6 +45,8 @@ const NoteRow* FindNoteRow(const std::string& operationId);
 // Shared checks of the rows.
 // A controller that can reach drives over two paths.
 bool IsMultiPathController(const Core::DevicePtr& device);
+// A device attribute's text; empty for no device.
+std::string AttributeOf(const Core::DevicePtr& device, const char* name);
 // The ids the device manager has selected.
 const std::vector<std::string>& SelectedIds();
 

@@ -162,5 +162,105 @@ TEST_F(OperationNotes, SparePagesReadTheArraysController)
               "NOTE STR_NOTE_WASTE_PD");
 }
 
+TEST_F(OperationNotes, DestructivePagesConfirmWithTheirQuestion)
+{
+    // The second array holds a RAID 10 and a RAID 0 logical drive.
+    const Core::DeviceList arrays = Find("ATTR_VALUE_TYPE_ARRAY", controller_);
+    const Core::DevicePtr mixed = *std::next(arrays.Begin());
+    const Core::DeviceList volumes = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", mixed);
+    ASSERT_EQ(volumes.Size(), 2u);
+    const Core::DevicePtr raid10 = *volumes.Begin();
+    ASSERT_EQ(raid10->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10");
+    const std::string number = raid10->GetValueFor("ATTR_NAME_DRIVE_NUMBER");
+
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_ARRAY", array_),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_ARRAY, CONFIRMNOTE STR_WARNING_DELETE_ARRAY_QUESTION");
+    // A device without logical drives below it, here a drive.
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_ARRAY", drive_),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_ARRAY_NO_LOGICAL_DRIVE, "
+              "CONFIRMNOTE STR_WARNING_DELETE_ARRAY_NO_LOGICAL_DRIVE_QUESTION");
+
+    // The array's only redundant drive beside a RAID 0 one.
+    Set(mixed, "ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE", number.c_str());
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", raid10),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LD_SPARE, "
+              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+    Set(mixed, "ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE", "99");
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", raid10),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LOGICAL_DRIVE_NOT_LAST "
+              "STR_WARNING_DELETE_LD_SPARE, CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+    // The RAID 0 drive itself gets no spare line.
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", *std::next(volumes.Begin())),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LOGICAL_DRIVE_NOT_LAST, "
+              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+
+    // The last caching logical drive names its array, as it is labelled.
+    Core::DevicePtr cacheArray;
+    for (const Core::DevicePtr& array : arrays) {
+        if (array->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"))
+            cacheArray = array;
+    }
+    ASSERT_TRUE(cacheArray);
+    Set(cacheArray, "ATTR_NAME_ARRAY_LABEL", "Fast|Cache");
+    const Core::DevicePtr cacheVolume = *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", cacheArray).Begin();
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_CACHING_LOGICAL_DRIVE", cacheVolume),
+              "CONFIRMCRITICAL STR_WARNING_DISABLE_ORRIN_CACHE, CONFIRMCRITICAL STR_WARNING_DELETE_LAST_CACHE_LUN|Fast|Cache, "
+              "CONFIRMNOTE STR_WARNING_DISABLE_ORRIN_CACHE_QUESTION");
+
+    EXPECT_EQ(Notes("OPERATION_WRITE_CLEAR_CONFIGURATION", controller_),
+              "CONFIRMCRITICAL STR_WARNING_CLEAR_CONFIG_1 STR_WARNING_CLEAR_CONFIG_2 STR_WARNING_CLEAR_CONFIG_3, "
+              "CONFIRMNOTE STR_WARNING_CLEAR_CONFIG_QUESTION");
+    EXPECT_EQ(Notes("OPERATION_WRITE_ENABLE_HBA_RAID_CANCEL", controller_),
+              "CONFIRM STR_NOTE_ENABLE_HBA_RAID_CANCEL, CONFIRMNOTE STR_CONFIRM_CONTINUE");
+}
+
+TEST_F(OperationNotes, ErasePagesWarnAboutSanitizeAndExposedDrives)
+{
+    const std::string erase = "NOTE STR_NOTE_ERASE, NOTE STR_NOTE_ERASE_LD, NOTE STR_NOTE_ERASE_LD_2";
+    Set(drive_, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE");
+    Set(drive_, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", nullptr);
+    EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVE", drive_), erase);
+
+    Set(drive_, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE");
+    Set(drive_, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
+    Set(drive_, "ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
+    EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVE", drive_),
+              "WARNING STR_NOTE_ERASE_SANITIZE, WARNING STR_NOTE_ERASE_SANITIZE_RESTRICTED, " + erase +
+                  ", WARNING STR_NOTE_ERASE_PORT_MODE_MIXED_BOOT_DRIVE");
+    Set(drive_, "ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_FALSE");
+    EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVE", drive_),
+              "WARNING STR_NOTE_ERASE_SANITIZE, WARNING STR_NOTE_ERASE_SANITIZE_RESTRICTED, " + erase +
+                  ", WARNING STR_NOTE_ERASE_PORT_MODE_MIXED");
+
+    // Several drives: the selection decides, each warning on its own.
+    ASSERT_TRUE(VWDOPL::SelectDevice(IdOf(drive_)));
+    const Core::DevicePtr selected = Manager().GetDevice(IdOf(drive_));
+    Set(selected, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE");
+    Set(selected, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE");
+    Set(selected, "ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
+    EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVES", selected),
+              "NOTE STR_NOTE_ERASE, NOTE STR_NOTE_ERASE_MUL_LD, NOTE STR_NOTE_ERASE_LD_2, "
+              "WARNING STR_NOTE_ERASE_DRIVES_BOOT_DRIVES");
+}
+
+TEST_F(OperationNotes, SettingsPages)
+{
+    const Core::DevicePtr port = *Find("ATTR_VALUE_TYPE_PORT", controller_).Begin();
+    Set(port, "ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_ORRINARRAY");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_PORT_MODE", port),
+              "NOTE STR_NOTE_SET_PORT_MODE, NOTE STR_NOTE_SET_PORT_MODE_REBOOT");
+    Set(port, "ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_MIXED");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_PORT_MODE", port),
+              "NOTE STR_NOTE_SET_PORT_MODE, NOTE STR_NOTE_SET_PORT_MODE_REBOOT, WARNING STR_WARNING_SET_PORT_MODE_HBA");
+    // Without the LED control there is nothing to say.
+    EXPECT_EQ(Notes("OPERATION_WRITE_DEVICE_BLINK", drive_), "");
+
+    Set(controller_, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA");
+    EXPECT_EQ(Notes("OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", array_), "NOTE STR_NOTE_DISABLE_YARWICK_ORRIN_HBA");
+    // Below an array the parent is no controller.
+    EXPECT_EQ(Notes("OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array_).Begin()),
+              "NOTE STR_NOTE_DISABLE_YARWICK");
+}
+
 } // namespace
 } // namespace WebUiTest
