@@ -257,7 +257,7 @@ TEST_F(OperationHandler, PageOnlyIdsBuildWithoutAnOperation)
                            "OPERATION_READ_SHOW_EULA"}) {
         const VWDOPL::OperationPage page = Details(id, controllers_[1]);
         EXPECT_EQ(page->Status, "") << id;
-        EXPECT_TRUE(page->Notes.empty()) << id;
+        EXPECT_FALSE(page->Buttons.empty()) << id;
     }
     EXPECT_EQ(Buttons(Details("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", controllers_[1])),
               "STR_DISMISS/Dismiss* ");
