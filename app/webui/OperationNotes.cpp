@@ -14,6 +14,7 @@ using RowTable = const NoteRow* (*)(std::size_t&);
 // The families, searched in this order; ids are distinct across them.
 constexpr RowTable kNoteFamilies[] = {
     CreationNoteRows,
+    MoveAndMirrorNoteRows,
     DeletionAndSettingsNoteRows,
 };
 

@@ -36,6 +36,8 @@ struct NoteRow {
 
 // The rows of the configuration-creation operations.
 const NoteRow* CreationNoteRows(std::size_t& count);
+// The rows of replacements, moves, heals and mirror operations.
+const NoteRow* MoveAndMirrorNoteRows(std::size_t& count);
 // The rows of deletions, erases and controller or device settings.
 const NoteRow* DeletionAndSettingsNoteRows(std::size_t& count);
 

@@ -3,6 +3,7 @@
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationNotes.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/ScriptedOperation.h"
 
 namespace WebUiTest {
 namespace {
@@ -26,12 +27,15 @@ protected:
 
     // The notes of the id's page on the device, "TYPE line" joined by ", ".
     // The page starts with a stale note, which must never survive.
-    std::string Notes(const std::string& id, const Core::DevicePtr& device)
+    // `capability` is a text as ScriptedOperation reads it.
+    std::string Notes(const std::string& id, const Core::DevicePtr& device, const std::string& capability = {},
+                      VWDOPL::OperationControls controls = {})
     {
         GetOPLState().operationDevices = {IdOf(device)};
         VWDOPL::OperationPage page = VWDOPL::MakeOperationPage(id);
         page->Notes = {VWDOPL::OperationMessage("NOTE", "STALE")};
-        VWDOPL::CreateOperationHandler(id)->FillDetails(page, Common::shared_ptr<Core::Capability>());
+        page->Controls = std::move(controls);
+        VWDOPL::CreateOperationHandler(id)->FillDetails(page, ParseCapability(capability));
         std::string text;
         for (const VWDOPL::OperationMessage& note : page->Notes) {
             text += (text.empty() ? "" : ", ") + note.NoteType;
@@ -260,6 +264,82 @@ TEST_F(OperationNotes, SettingsPages)
     // Below an array the parent is no controller.
     EXPECT_EQ(Notes("OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array_).Begin()),
               "NOTE STR_NOTE_DISABLE_YARWICK");
+}
+
+TEST_F(OperationNotes, ReplacementsCountDrivesAndWarnOfWastedCapacity)
+{
+    // The second array has four data drives; six candidates of the
+    // controller are offered for a new array.
+    const Core::DevicePtr array = *std::next(Find("ATTR_VALUE_TYPE_ARRAY", controller_).Begin());
+    ASSERT_EQ(VWDOPL::GetDataDriveIds(array).size(), 4u);
+    Ids candidates;
+    for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller_))
+        candidates.push_back(IdOf(drive));
+    ASSERT_GE(candidates.size(), 6u);
+    candidates.resize(6);
+    auto capability = [&](std::size_t offered, const char* type) {
+        std::string text = "ATTR_NAME_REPLACE_TYPE string single\n"
+                           "  ATTR_VALUE_REPLACE_TYPE_SAME_ARRAY\n"
+                           "  " + std::string(type) + "\n"
+                           "    ATTR_NAME_INTERFACE string single\n"
+                           "      ATTR_VALUE_INTERFACE_SAS\n"
+                           "        ATTR_NAME_UNIQUE_ID device multiple\n";
+        for (std::size_t i = 0; i < offered; ++i)
+            text += "          " + candidates[i] + "\n";
+        return text;
+    };
+    auto sizes = [&](const char* small, const char* large) {
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            Set(Manager().GetDevice(candidates[i]), "ATTR_NAME_TOTAL_BLOCKS", i < 4 ? small : large);
+    };
+    Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", nullptr);
+    const std::string head = "NOTE STR_NOTE_REPLACE_ARRAY_TIME_CONSUMING, NOTE STR_NOTE_REPLACE_ARRAY_NUMBER_OF_DRIVES|4";
+    const char* kNew = "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY";
+    sizes("1000", "2000");
+    EXPECT_EQ(Notes("OPERATION_WRITE_REPLACE_ARRAY", array, capability(6, kNew)),
+              head + ", NOTE STR_NOTE_REPLACE_ARRAY_WASTING_CAPACITY");
+    // Only as many candidates as drives: nothing to choose.
+    EXPECT_EQ(Notes("OPERATION_WRITE_REPLACE_ARRAY", array, capability(4, kNew)), head);
+    // No new array offered: no count.
+    EXPECT_EQ(Notes("OPERATION_WRITE_REPLACE_ARRAY", array, capability(6, "ATTR_VALUE_REPLACE_TYPE_OTHER")),
+              "NOTE STR_NOTE_REPLACE_ARRAY_TIME_CONSUMING");
+    sizes("1000", "1000");
+    EXPECT_EQ(Notes("OPERATION_WRITE_REPLACE_ARRAY", array, capability(6, kNew)), head);
+    // A large drive the manager does not know leaves one size group.
+    sizes("1000", "2000");
+    candidates[5] = "no such drive";
+    candidates[4] = "no such drive either";
+    EXPECT_EQ(Notes("OPERATION_WRITE_REPLACE_ARRAY", array, capability(6, kNew)), head);
+}
+
+TEST_F(OperationNotes, MirrorsMovesAndJoins)
+{
+    const Core::DeviceList arrays = Find("ATTR_VALUE_TYPE_ARRAY", controller_);
+    const Core::DevicePtr cacheArray = *std::prev(arrays.End());
+    ASSERT_EQ(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", cacheArray).Size(), 1u);
+    Set(cacheArray, "ATTR_NAME_ARRAY_LABEL", "A");
+    const Core::DevicePtr onlyVolume = *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", cacheArray).Begin();
+    EXPECT_EQ(Notes("OPERATION_WRITE_MOVE_LOGICAL_DRIVE", onlyVolume),
+              "NOTE STR_NOTE_MOVE_LOGICAL_DRIVE_TIME_CONSUMING, NOTE STR_NOTE_MOVE_LOGICAL_DRIVE_DELETE_ARRAY|A");
+
+    // The array's last logical drive decides the question: RAID 1 here.
+    EXPECT_EQ(Notes("OPERATION_WRITE_SPLIT_ARRAY", cacheArray), "CONFIRMNOTE STR_WARNING_SPLIT_MIRROR_1_10");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SPLIT_ARRAY", drive_), "CONFIRMNOTE STR_WARNING_SPLIT_MIRROR");
+    EXPECT_EQ(Notes("OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", drive_),
+              "CONFIRM STR_WARNING_SPLIT_MIRROR_BACKUP, CONFIRMNOTE STR_WARNING_SPLIT_MIRROR_BACKUP_QUESTION");
+
+    Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", "x");
+    EXPECT_EQ(Notes("OPERATION_WRITE_HEAL_ARRAY", array_,
+                    "ATTR_NAME_UNIQUE_ID device multiple ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=2\n"),
+              "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES, NOTE STR_NOTE_HEAL_ARRAY|2");
+
+    // Joining names both arrays; without the array choice nothing.
+    Set(array_, "ATTR_NAME_ARRAY_LABEL", "B");
+    VWDOPL::OperationControl other;
+    other.SetName("ATTR_NAME_UNIQUE_ID");
+    other.AddValue("DEFAULT_VALUE", IdOf(cacheArray));
+    EXPECT_EQ(Notes("OPERATION_WRITE_JOIN_ARRAY", array_, "", {other}), "NOTE STR_NOTE_ARRAY_RESYNC|B|A");
+    EXPECT_EQ(Notes("OPERATION_WRITE_JOIN_ARRAY", array_), "");
 }
 
 } // namespace
