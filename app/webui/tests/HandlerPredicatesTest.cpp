@@ -1,29 +1,13 @@
 // The questions the handlers ask about picked drives and arrays, on the
 // default machine's discovered tree with a few attributes set by hand.
 #include "app/webui/HandlerPredicates.h"
-#include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/DefaultMachineFixture.h"
 
 namespace WebUiTest {
 namespace {
 
-class HandlerPredicates : public OPLFixture {
+class HandlerPredicates : public DefaultMachineFixture {
 protected:
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        Start();
-        RecordWholeTree();
-        const Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_GE(controllers.size(), 1u);
-        controller_ = Manager().GetDevice(controllers[0]);
-        for (const Core::DevicePtr& array : Find("ATTR_VALUE_TYPE_ARRAY", controller_))
-            arrays_.push_back(array);
-        ASSERT_GE(arrays_.size(), 2u);
-        for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller_))
-            drives_.push_back(IdOf(drive));
-        ASSERT_GE(drives_.size(), 4u);
-    }
-
     void Set(const std::string& id, const char* name, const std::string& value)
     {
         Manager().GetDevice(id)->SetAttribute(Core::NamedAttribute(name, value));
@@ -43,9 +27,6 @@ protected:
         return ids;
     }
 
-    Core::DevicePtr controller_;
-    std::vector<Core::DevicePtr> arrays_;
-    Ids drives_;
 };
 
 TEST_F(HandlerPredicates, DrivesDifferFromTheFirstNonZeroCount)
@@ -152,7 +133,6 @@ TEST_F(HandlerPredicates, FullStripesNeverWrapOrDivideByZero)
     // caching array.
     ASSERT_EQ(VWDOPL::GetDataDriveIds(arrays_[0]).size(), 6u);
     ASSERT_EQ(VWDOPL::GetDataDriveIds(arrays_[1]).size(), 4u);
-    ASSERT_GE(arrays_.size(), 3u);
     ASSERT_EQ(VWDOPL::GetDataDriveIds(arrays_[2]).size(), 2u);
     struct Case {
         std::size_t array;

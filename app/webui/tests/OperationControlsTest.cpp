@@ -1,7 +1,7 @@
 // Controls and buttons of operation pages, built from capability texts on
 // devices of the default machine.
 #include "app/webui/OperationHandler.h"
-#include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/DefaultMachineFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 
 namespace WebUiTest {
@@ -18,22 +18,8 @@ std::string PairsText(const VWDOPL::OperationControl& control)
     return text;
 }
 
-class OperationControls : public OPLFixture {
+class OperationControls : public DefaultMachineFixture {
 protected:
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        Start();
-        RecordWholeTree();
-        const Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_GE(controllers.size(), 1u);
-        controller_ = Manager().GetDevice(controllers[0]);
-        array_ = *Find("ATTR_VALUE_TYPE_ARRAY", controller_).Begin();
-        for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller_))
-            drives_.push_back(IdOf(drive));
-        ASSERT_GE(drives_.size(), 5u);
-    }
-
     // The controls of the text for the operation on the device.
     VWDOPL::OperationControls Build(const std::string& text, const std::string& operation = "OPERATION_WRITE_X",
                                     Core::DevicePtr device = Core::DevicePtr())
@@ -42,9 +28,6 @@ protected:
         return VWDOPL::CreateOperationHandler(operation)->BuildOperation(ParseCapability(text))->Controls;
     }
 
-    Core::DevicePtr controller_;
-    Core::DevicePtr array_;
-    Ids drives_;
 };
 
 TEST_F(OperationControls, ParametersChooseTheirControl)

@@ -3,7 +3,7 @@
 // operations, and what Execute does with a submission it cannot run.
 #include "app/webui/OperationExecution.h"
 #include "app/webui/OperationHandlers.h"
-#include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/DefaultMachineFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 #include "app/webui/WebUiJson.h"
 #include "devicemodel/schema/Array.h"
@@ -116,17 +116,8 @@ TEST(OperationPageJson, DeviceTextsCannotBreakThePage)
     EXPECT_EQ(json["ReturnAttributes"][hostile], hostile);
 }
 
-class OperationHandler : public OPLFixture {
+class OperationHandler : public DefaultMachineFixture {
 protected:
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        Start();
-        RecordWholeTree();
-        controllers_ = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_GE(controllers_.size(), 2u);
-    }
-
     // The page the layer answers for the id on the device, as the browser
     // asks for it.
     VWDOPL::OperationPage Details(const std::string& id, const std::string& device)
@@ -150,8 +141,6 @@ protected:
             text += button.Label + "/" + button.Action + (button.DefaultButton ? "*" : "") + " ";
         return text;
     }
-
-    Ids controllers_;
 };
 
 TEST_F(OperationHandler, CachingIdsWorkOnTheControllersFirstCachingArray)

@@ -2,7 +2,7 @@
 // hand: which notes, of which type, in which order.
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationNotes.h"
-#include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/DefaultMachineFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 
 namespace WebUiTest {
@@ -10,19 +10,13 @@ namespace {
 
 using VWDOPL_PRIVATE::GetOPLState;
 
-class OperationNotes : public OPLFixture {
+class OperationNotes : public DefaultMachineFixture {
 protected:
     void SetUp() override
     {
-        OPLFixture::SetUp();
-        Start();
-        RecordWholeTree();
-        const Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
-        ASSERT_GE(controllers.size(), 2u);
-        controller_ = Manager().GetDevice(controllers[0]);
-        spareController_ = Manager().GetDevice(controllers[1]);
-        array_ = *Find("ATTR_VALUE_TYPE_ARRAY", controller_).Begin();
-        drive_ = *Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller_).Begin();
+        DefaultMachineFixture::SetUp();
+        spareController_ = Manager().GetDevice(controllers_[1]);
+        drive_ = Manager().GetDevice(drives_.front());
     }
 
     // The notes of the id's page on the device, "TYPE line" joined by ", ".
@@ -53,9 +47,7 @@ protected:
             device->SetAttribute(Core::NamedAttribute(name, value));
     }
 
-    Core::DevicePtr controller_;
     Core::DevicePtr spareController_;
-    Core::DevicePtr array_;
     Core::DevicePtr drive_;
 };
 
