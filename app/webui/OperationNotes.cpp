@@ -16,6 +16,7 @@ constexpr RowTable kNoteFamilies[] = {
     CreationNoteRows,
     MoveAndMirrorNoteRows,
     DeletionAndSettingsNoteRows,
+    EncryptionNoteRows,
 };
 
 } // namespace

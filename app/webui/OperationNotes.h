@@ -38,8 +38,14 @@ struct NoteRow {
 const NoteRow* CreationNoteRows(std::size_t& count);
 // The rows of replacements, moves, heals and mirror operations.
 const NoteRow* MoveAndMirrorNoteRows(std::size_t& count);
+// The rows of controller encryption and the encryption agreement.
+const NoteRow* EncryptionNoteRows(std::size_t& count);
 // The rows of deletions, erases and controller or device settings.
 const NoteRow* DeletionAndSettingsNoteRows(std::size_t& count);
+
+// Whether the agreement was accepted, and, for the controllers of our own
+// make, the agreement itself; appended to the list.
+void AddEncryptionEULAMessages(OperationMessages& messages);
 
 // The row of the id in any family; null when no family names it.
 const NoteRow* FindNoteRow(const std::string& operationId);

@@ -1,5 +1,6 @@
 // Page notes on the default machine, with the attributes a row reads set by
 // hand: which notes, of which type, in which order.
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationNotes.h"
 #include "app/webui/tests/DefaultMachineFixture.h"
@@ -332,6 +333,99 @@ TEST_F(OperationNotes, MirrorsMovesAndJoins)
     other.AddValue("DEFAULT_VALUE", IdOf(cacheArray));
     EXPECT_EQ(Notes("OPERATION_WRITE_JOIN_ARRAY", array_, "", {other}), "NOTE STR_NOTE_ARRAY_RESYNC|B|A");
     EXPECT_EQ(Notes("OPERATION_WRITE_JOIN_ARRAY", array_), "");
+}
+
+TEST_F(OperationNotes, TheAgreementIsShownForOurOwnControllersOnly)
+{
+    // Selecting the controller makes it the master device (and may read it
+    // again: the attributes come after).
+    ASSERT_TRUE(VWDOPL::SelectDevice(controllers_[0]));
+    const Core::DevicePtr master = Manager().GetDevice(controllers_[0]);
+    ASSERT_EQ(Manager().GetMasterDevice(), master);
+    auto eula = [&](const char* enabled, const char* vendor) {
+        Set(master, "ATTR_NAME_ENCRYPTION_ENABLED", enabled);
+        Set(master, "ATTR_NAME_CONTROLLER_VENDOR_ID", vendor);
+        VWDOPL::OperationMessages messages = {VWDOPL::OperationMessage("NOTE", "KEPT")};
+        VWDOPL::AddEncryptionEULAMessages(messages);
+        return messages;
+    };
+    const VWDOPL::OperationMessages agreement = eula("ATTR_VALUE_ENCRYPTION_ENABLED_TRUE", " QSN ");
+    ASSERT_EQ(agreement.size(), 21u);
+    EXPECT_EQ(agreement[0].NoteContent[0], "KEPT");
+    EXPECT_EQ(agreement[1].NoteType + " " + agreement[1].NoteContent[0], "NOTE STR_ENCRYPTION_EULA_ACCEPTED");
+    EXPECT_EQ(agreement[2].NoteType + " " + agreement[2].NoteContent[0], "AGREEMENTHEADER STR_EULA_TITLE");
+    EXPECT_EQ(agreement[3].NoteContent[0], "STR_EULA_PART_1");
+    EXPECT_EQ(agreement[18].NoteType + " " + agreement[18].NoteContent[0], "AGREEMENT STR_EULA_PART_16");
+    EXPECT_EQ(agreement[20].NoteType + " " + agreement[20].NoteContent[0], "AGREEMENTFOOTER STR_EULA_COPYRIGHT");
+    for (const char* vendor : {"qsn", "QSNX", "Q SN", ""})
+        EXPECT_EQ(eula("ATTR_VALUE_ENCRYPTION_ENABLED_TRUE", vendor).size(), 2u) << vendor;
+    const VWDOPL::OperationMessages warning = eula("ATTR_VALUE_ENCRYPTION_ENABLED_FALSE", "QS");
+    EXPECT_EQ(warning.size(), 21u);
+    EXPECT_EQ(warning[1].NoteType + " " + warning[1].NoteContent[0], "WARNING STR_ENCRYPTION_EULA");
+    // The agreement page carries the same messages.
+    Set(master, "ATTR_NAME_CONTROLLER_VENDOR_ID", "QS");
+    EXPECT_EQ(Notes("OPERATION_READ_SHOW_EULA", master).substr(0, 56),
+              "WARNING STR_ENCRYPTION_EULA, AGREEMENTHEADER STR_EULA_TI");
+}
+
+TEST_F(OperationNotes, EncryptionPagesReadTheirControls)
+{
+    VWDOPL::OperationControl password;
+    password.SetName("ATTR_NAME_NEW_PASSWORD");
+    password.AddValue("MINIMUM_VALUE", "8");
+    password.AddValue("MAXIMUM_VALUE", "16");
+    const std::string rules = "NOTE STR_NOTE_SET_ENCRYPTION_PASSWORD_1|8|16 HTML_BEGIN_UL STR_NOTE_SET_ENCRYPTION_PASSWORD_2 "
+                              "STR_NOTE_SET_ENCRYPTION_PASSWORD_3 STR_NOTE_SET_ENCRYPTION_PASSWORD_4 "
+                              "STR_NOTE_SET_ENCRYPTION_PASSWORD_5 HTML_END_UL";
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", controller_, "", {password}), rules);
+    // Without its control the rule has no limits to tell.
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", controller_), "");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", controller_, "", {password}),
+              "WARNING STR_NOTE_SET_BOOT_PASSWORD, NOTE STR_NOTE_SET_CONTROLLER_PASSWORD|8|16");
+
+    // The mode page: password rules only before the officer's password is
+    // set, and the key-name limits of both standalone choices.
+    VWDOPL::OperationControl keyOn;
+    keyOn.SetName("ATTR_NAME_KEK_NAME");
+    keyOn.AddValue("MINIMUM_VALUE", "1");
+    keyOn.AddValue("MAXIMUM_VALUE", "10");
+    VWDOPL::OperationControl keyOff = keyOn;
+    keyOff.SetValue("MAXIMUM_VALUE", "20");
+    VWDOPL::OperationControl standalone;
+    standalone.SetName("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED");
+    standalone.AddValue("CURRENT_VALUE", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE");
+    standalone.AddValueChildren("ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE", {keyOn});
+    standalone.AddValueChildren("ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE", {keyOff});
+    Set(controller_, "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
+        "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_MODE", controller_, "", {standalone, password}),
+              "NOTE STR_NOTE_SET_ENCRYPTION_ONE_BUTTON, " + rules +
+                  ", NOTE STR_NOTE_SET_ENCRYPTION_REMOTE_MANAGEMENT_MODE, "
+                  "NOTE STR_NOTE_SET_ENCRYPTION_KEK_BOTH_MODE|1|10|1|20, NOTE STR_NOTE_SET_ENCRYPTION_KEK_RECORD");
+    Set(controller_, "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
+        "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_MODE", controller_, "", {password}),
+              "NOTE STR_NOTE_SET_ENCRYPTION_ONE_BUTTON, NOTE STR_NOTE_SET_ENCRYPTION_REMOTE_MANAGEMENT_MODE");
+
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER", controller_, "", {standalone}),
+              "NOTE STR_NOTE_SET_ENCRYPTION_REMOTE_MANAGEMENT_MODE, NOTE STR_NOTE_SET_ENCRYPTION_KEK|1|20, "
+              "NOTE STR_NOTE_SET_ENCRYPTION_KEK_RECORD");
+    // Listed only under another control's value: not this page's choice.
+    VWDOPL::OperationControl outer;
+    outer.SetName("ATTR_NAME_OUTER");
+    outer.AddValueChildren("A", {standalone});
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER", controller_, "", {outer}), "");
+
+    Set(controller_, "ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT", "0");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", controller_),
+              "NOTE STR_NOTE_SET_ENCRYPTION_UNLOCK_VOLUMES_NO_VOLUMES");
+    Set(controller_, "ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT", "2");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", controller_),
+              "NOTE STR_NOTE_SET_ENCRYPTION_UNLOCK_VOLUMES");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_REKEY", *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array_).Begin()),
+              "NOTE STR_NOTE_SET_ENCRYPTION_REKEY_LUN");
+    EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", controller_),
+              "NOTE STR_NOTE_SET_ENCRYPTION_REKEY_CONTROLLER");
 }
 
 } // namespace
