@@ -11,7 +11,11 @@
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 #include "common/Clock.h"
+#include "common/TextConversion.h"
+#include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <future>
@@ -357,6 +361,53 @@ TEST_F(RpcDispatcher, OperationPagesOverHttp)
         text += std::string(id) + "\n" + page + "\n";
     }
     WebUiTest::ExpectGolden(text, "data/operation_pages_http.txt");
+}
+
+// The notes of an array's pages as the browser reads them, from the array's
+// real attributes.
+TEST_F(RpcDispatcher, ArrayPagesCarryTheirNotesOverHttp)
+{
+    using WebUiTest::ScopedOperation;
+    ScopedOperation<Schema::Array> create("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "");
+    ScopedOperation<Schema::Array> remove("OPERATION_WRITE_DELETE_ARRAY", "");
+    ScopedOperation<Schema::Array> spare("OPERATION_WRITE_MANAGE_SPARE_DRIVE", "");
+    Get("/SelectBaseDevice.json");
+    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+    Get("/ClearDeviceSelection.json");
+    const std::string controller =
+        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
+                                  .front();
+    auto notes = [&](const char* id) {
+        const nlohmann::json page =
+            nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + array));
+        std::vector<std::string> lines;
+        for (const auto& note : page["RequestResult"]["Notes"])
+            lines.push_back(note["NoteType"].get<std::string>() + " " + note["NoteContent"][0].get<std::string>());
+        return lines;
+    };
+
+    const std::vector<std::string> created = notes("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    const Core::DevicePtr device = VWDOPL_PRIVATE::GetOPLState().deviceManager.GetDevice(array);
+    ASSERT_TRUE(device);
+    long long freeBlocks = 0;
+    Common::ParseInt64(device->GetValueFor("ATTR_NAME_FREE_BLOCKS"), freeBlocks);
+    std::vector<std::string> expected = {"NOTE STR_NOTE_LD_ALIGNMENT"};
+    if (freeBlocks > 1052770304)
+        expected.push_back("NOTE STR_NOTE_ABOVE_502GB");
+    if (freeBlocks > 4294967296)
+        expected.push_back("NOTE STR_NOTE_ABOVE_2TB");
+    EXPECT_EQ(created, expected) << freeBlocks;
+
+    EXPECT_EQ(notes("OPERATION_WRITE_DELETE_ARRAY"),
+              (std::vector<std::string>{"CONFIRMCRITICAL STR_WARNING_DELETE_ARRAY",
+                                        "CONFIRMNOTE STR_WARNING_DELETE_ARRAY_QUESTION"}));
+    // This controller reaches its drives over two paths.
+    ASSERT_TRUE(device->GetParent()->HasAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED"));
+    const std::vector<std::string> spares = notes("OPERATION_WRITE_MANAGE_SPARE_DRIVE");
+    ASSERT_GE(spares.size(), 2u);
+    EXPECT_EQ(spares[spares.size() - 2], "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES");
+    EXPECT_EQ(spares.back(), "NOTE STR_NOTE_WASTE_PD");
 }
 
 } // namespace
