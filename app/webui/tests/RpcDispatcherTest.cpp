@@ -81,6 +81,16 @@ protected:
         return ids;
     }
 
+    // As the browser starts (the base device selected, the whole tree
+    // recorded, nothing selected): the first controller's id.
+    std::string FirstController()
+    {
+        Get("/SelectBaseDevice.json");
+        Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+        Get("/ClearDeviceSelection.json");
+        return Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    }
+
     std::filesystem::path folder_;
     std::filesystem::path root_;
     std::unique_ptr<VWDCLIENT::Server> server_;
@@ -150,11 +160,7 @@ TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
 
 TEST_F(RpcDispatcher, DeviceDetailsOverHttp)
 {
-    Get("/SelectBaseDevice.json");
-    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-    Get("/ClearDeviceSelection.json");
-    const std::string controller =
-        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    const std::string controller = FirstController();
     const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
                                   .front();
     std::string text;
@@ -347,11 +353,7 @@ TEST_F(RpcDispatcher, OperationPagesOverHttp)
                                                    "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT");
     ScopedOperation<Schema::ArrayController> logout("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "",
                                                     "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
-    Get("/SelectBaseDevice.json");
-    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-    Get("/ClearDeviceSelection.json");
-    const std::string controller =
-        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    const std::string controller = FirstController();
     std::string text;
     for (const char* id : {"OPERATION_WRITE_SCRIPTED_PAGE", "OPERATION_WRITE_SCRIPTED_BUSY",
                            "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",
@@ -371,11 +373,7 @@ TEST_F(RpcDispatcher, ArrayPagesCarryTheirNotesOverHttp)
     ScopedOperation<Schema::Array> create("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "");
     ScopedOperation<Schema::Array> remove("OPERATION_WRITE_DELETE_ARRAY", "");
     ScopedOperation<Schema::Array> spare("OPERATION_WRITE_MANAGE_SPARE_DRIVE", "");
-    Get("/SelectBaseDevice.json");
-    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-    Get("/ClearDeviceSelection.json");
-    const std::string controller =
-        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    const std::string controller = FirstController();
     const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
                                   .front();
     auto notes = [&](const char* id) {
