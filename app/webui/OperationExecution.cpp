@@ -2,10 +2,11 @@
 
 #include "app/webui/ControllerModeSwitches.h"
 #include "app/webui/DriveSelectionOperations.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationLists.h"
-#include "devicemodel/core/DeviceFinder.h"
+#include "app/webui/TextSets.h"
 
 #include <algorithm>
 #include <iterator>
@@ -13,6 +14,8 @@
 namespace VWDOPL {
 
 namespace {
+
+using VWDOPL_PRIVATE::IsOneOf;
 
 using VWDOPL_PRIVATE::GetOPLState;
 
@@ -31,12 +34,6 @@ constexpr const char* kFollowUps[] = {
 };
 constexpr const char* kEraseDrives = "OPERATION_WRITE_ERASE_DRIVES";
 
-template <std::size_t N>
-bool IsOneOf(const std::string& text, const char* const (&set)[N])
-{
-    return std::any_of(std::begin(set), std::end(set), [&](const char* entry) { return text == entry; });
-}
-
 // A pair that was not submitted reads as empty.
 std::pair<std::string, std::string> PairAt(const TextPairs& pairs, std::size_t index)
 {
@@ -46,17 +43,6 @@ std::pair<std::string, std::string> PairAt(const TextPairs& pairs, std::size_t i
 OperationPage DetailsOf(const std::string& id)
 {
     return CreateOperationHandler(id)->GetDetails();
-}
-
-bool HasLogicalDriveBelow(const Core::DevicePtr& device)
-{
-    if (!device)
-        return false;
-    Core::DeviceFinder finder(device);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-    Core::DeviceList found;
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return !found.IsEmpty();
 }
 
 } // namespace

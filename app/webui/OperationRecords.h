@@ -51,6 +51,8 @@ struct OperationControl {
     void SetDisplayType(std::string type) { DisplayType = std::move(type); }
     bool HasValuesAndChildren() const { return !ValuesAndChildren.empty(); }
 
+    // Appends the pair even when the key is there already.
+    void PushValue(std::string key, std::string value) { OperationAttributes.emplace_back(std::move(key), std::move(value)); }
     // The first attribute of that key gets "|" and the value appended; a new
     // key is appended as a pair.
     void AddValue(const std::string& key, std::string value);
@@ -62,8 +64,17 @@ struct OperationControl {
     std::string GetCurrentValue() const { return GetValue("CURRENT_VALUE"); }
     // Sets the first "CONTROL_TYPE" attribute, else appends one.
     void SetControlType(const std::string& type);
+    // The offered values (the page's "Values"; the attribute pairs are its
+    // "OperationAttributes").
+    void AddOperationAttribute(std::string value) { Values.push_back(std::move(value)); }
+    void ClearOperationAttributes() { Values.clear(); }
     // Removes the first offered value equal to the text.
     void RemoveOfferedValue(const std::string& value);
+    // The controls shown under one offered value; a copy of the list.
+    void AddValueChildren(std::string value, const OperationControls& children)
+    {
+        ValuesAndChildren.emplace_back(std::move(value), children);
+    }
     // A copy of the children of the first pair of that choice; none when absent.
     OperationControls GetChildren(const std::string& choice) const;
     void Assign(const OperationControl& other) { *this = other; }
@@ -106,6 +117,10 @@ public:
     void SetNotes(OperationMessages notes) { Notes = std::move(notes); }
     void SetReturnDevice(std::string id) { ReturnDevice = std::move(id); }
     void SetDisplayType(std::string type) { DisplayType = std::move(type); }
+    void SetStatus(std::string status) { Status = std::move(status); }
+    void SetReturnOperation(std::string name) { PageName = std::move(name); }
+    void SetValidationNotes(const OperationMessages& notes) { ValidationNotes = notes; }
+    void SetReturnAttributes(const TextPairs& pairs) { ReturnAttributes = pairs; }
 
     bool HasControl(const std::string& name, bool recursive) const;
     OperationControl* FindControl(const std::string& name, bool recursive);

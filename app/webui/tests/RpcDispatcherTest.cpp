@@ -9,7 +9,13 @@
 #include "app/webui/RpcMethods.h"
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/ScriptedOperation.h"
 #include "common/Clock.h"
+#include "common/TextConversion.h"
+#include "devicemodel/schema/Array.h"
+#include "devicemodel/schema/ArrayController.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <future>
@@ -73,6 +79,16 @@ protected:
             at = end;
         }
         return ids;
+    }
+
+    // As the browser starts (the base device selected, the whole tree
+    // recorded, nothing selected): the first controller's id.
+    std::string FirstController()
+    {
+        Get("/SelectBaseDevice.json");
+        Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+        Get("/ClearDeviceSelection.json");
+        return Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
     }
 
     std::filesystem::path folder_;
@@ -144,11 +160,7 @@ TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
 
 TEST_F(RpcDispatcher, DeviceDetailsOverHttp)
 {
-    Get("/SelectBaseDevice.json");
-    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-    Get("/ClearDeviceSelection.json");
-    const std::string controller =
-        Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+    const std::string controller = FirstController();
     const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
                                   .front();
     std::string text;
@@ -321,6 +333,82 @@ TEST(RemovableReportFileName, TakesOnlyAPlainFileName)
         VWDCLIENT_PRIVATE::RpcCall call{method, parameters, method, error, answer, raw, exitFlag};
         EXPECT_EQ(VWDCLIENT_PRIVATE::RemovableReportFileName(call), expected) << (name ? name : "(none)");
     }
+}
+
+// Operation pages as the browser reads them: an offered operation's page,
+// a reason, the encryption login, a logout without login and a page that
+// needs no operation, one answer per line.
+TEST_F(RpcDispatcher, OperationPagesOverHttp)
+{
+    using WebUiTest::ScopedOperation;
+    ScopedOperation<Schema::ArrayController> offered("OPERATION_WRITE_SCRIPTED_PAGE",
+                                                     "ATTR_NAME_RAID string single\n"
+                                                     "  ATTR_VALUE_RAID_5 default\n"
+                                                     "    ATTR_NAME_PARITY_GROUP_COUNT numeric single\n"
+                                                     "      1 current\n"
+                                                     "  ATTR_VALUE_RAID_1\n"
+                                                     "ATTR_NAME_LABEL string single open ATTR_NAME_MAXIMUM_VALUE=64\n");
+    ScopedOperation<Schema::ArrayController> busy("OPERATION_WRITE_SCRIPTED_BUSY", "",
+                                                  "ATTR_VALUE_UNAVAILABLE_REASON_BUSY");
+    ScopedOperation<Schema::ArrayController> login("OPERATION_WRITE_SET_ENCRYPTION_LOGIN",
+                                                   "ATTR_NAME_ENCRYPTION_PASSWORD string single open\n");
+    ScopedOperation<Schema::ArrayController> rekey("OPERATION_WRITE_SET_ENCRYPTION_REKEY", "",
+                                                   "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT");
+    ScopedOperation<Schema::ArrayController> logout("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", "",
+                                                    "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
+    const std::string controller = FirstController();
+    std::string text;
+    for (const char* id : {"OPERATION_WRITE_SCRIPTED_PAGE", "OPERATION_WRITE_SCRIPTED_BUSY",
+                           "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",
+                           "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
+        const std::string page = Get("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + controller);
+        EXPECT_EQ(page.find("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED"), std::string::npos) << id;
+        text += std::string(id) + "\n" + page + "\n";
+    }
+    WebUiTest::ExpectGolden(text, "data/operation_pages_http.txt");
+}
+
+// The notes of an array's pages as the browser reads them, from the array's
+// real attributes.
+TEST_F(RpcDispatcher, ArrayPagesCarryTheirNotesOverHttp)
+{
+    using WebUiTest::ScopedOperation;
+    ScopedOperation<Schema::Array> create("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "");
+    ScopedOperation<Schema::Array> remove("OPERATION_WRITE_DELETE_ARRAY", "");
+    ScopedOperation<Schema::Array> spare("OPERATION_WRITE_MANAGE_SPARE_DRIVE", "");
+    const std::string controller = FirstController();
+    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
+                                  .front();
+    auto notes = [&](const char* id) {
+        const nlohmann::json page =
+            nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + array));
+        std::vector<std::string> lines;
+        for (const auto& note : page["RequestResult"]["Notes"])
+            lines.push_back(note["NoteType"].get<std::string>() + " " + note["NoteContent"][0].get<std::string>());
+        return lines;
+    };
+
+    const std::vector<std::string> created = notes("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    const Core::DevicePtr device = VWDOPL_PRIVATE::GetOPLState().deviceManager.GetDevice(array);
+    ASSERT_TRUE(device);
+    long long freeBlocks = 0;
+    Common::ParseInt64(device->GetValueFor("ATTR_NAME_FREE_BLOCKS"), freeBlocks);
+    std::vector<std::string> expected = {"NOTE STR_NOTE_LD_ALIGNMENT"};
+    if (freeBlocks > 1052770304)
+        expected.push_back("NOTE STR_NOTE_ABOVE_502GB");
+    if (freeBlocks > 4294967296)
+        expected.push_back("NOTE STR_NOTE_ABOVE_2TB");
+    EXPECT_EQ(created, expected) << freeBlocks;
+
+    EXPECT_EQ(notes("OPERATION_WRITE_DELETE_ARRAY"),
+              (std::vector<std::string>{"CONFIRMCRITICAL STR_WARNING_DELETE_ARRAY",
+                                        "CONFIRMNOTE STR_WARNING_DELETE_ARRAY_QUESTION"}));
+    // This controller reaches its drives over two paths.
+    ASSERT_TRUE(device->GetParent()->HasAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED"));
+    const std::vector<std::string> spares = notes("OPERATION_WRITE_MANAGE_SPARE_DRIVE");
+    ASSERT_GE(spares.size(), 2u);
+    EXPECT_EQ(spares[spares.size() - 2], "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES");
+    EXPECT_EQ(spares.back(), "NOTE STR_NOTE_WASTE_PD");
 }
 
 } // namespace
