@@ -8,6 +8,7 @@
 #include "common/ProductData.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/SepRecords.h"
+#include "platform/sim/TapeModeSelect.h"
 
 #include <algorithm>
 
@@ -315,8 +316,9 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
     }
     switch (cdb[0]) {
     case 0x00:
-    case 0x15:  // MODE SELECT(6): taken
         return ControllerReply::Done();
+    case 0x15:
+        return AnswerTapeModeSelect(tape, command);
     case 0x03:
         return DataCut(FixedSense(0, 0, 0), cdb[4]);
     case 0x12:

@@ -13,7 +13,9 @@
 #include "devicemodel/operations/maintenance/ReadSEPInfo.h"
 #include "devicemodel/operations/maintenance/WriteDeleteArray.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
+#include "devicemodel/operations/maintenance/WriteSetLogicalDriveName.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -70,15 +72,5 @@ class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
 
 extern const OperationRow kWriteRemoveArrayGaps;
 class WriteRemoveArrayGaps : public StubVisit<Schema::VisitorArray>, public StubOperation<kWriteRemoveArrayGaps> {};
-
-extern const OperationRow kWriteRenumberLogicalDrive;
-class WriteRenumberLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                                  public StubOperation<kWriteRenumberLogicalDrive>,
-                                  public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetLogicalDriveName;
-class WriteSetLogicalDriveName : public StubVisit<Schema::VisitorLogicalDrive>,
-                                 public StubOperation<kWriteSetLogicalDriveName>,
-                                 public Core::CapabilityPublisher {};
 
 } // namespace Operations
