@@ -285,7 +285,8 @@ ControllerReply AnswerEnclosureScsi(Enclosure& e, DownloadTable& downloads, cons
     case 0x3C:
         return cdb.size() >= 10 ? ReadBuffer(e, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x3B:
-        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, e.firmware)
+        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, e.firmware,
+                                                    {FirmwareTarget::EnclosureProcessor, Bytes::Unpadded(e.productId), 4})
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x26:
         return VendorRead(e, cdb);
@@ -326,7 +327,8 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
     case 0x1A:  // MODE SENSE(6): header and one block descriptor
         return DataCut({11, 0x00, 0x10, 8, 0x5C, 0, 0, 0, 0, 0, 0, 0}, cdb[4]);
     case 0x3B:
-        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware)
+        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware,
+                                                    {FirmwareTarget::Tape, Bytes::Unpadded(tape.productId), 4})
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     default:
         return ControllerReply::CheckCondition(0x05, 0x20, 0x00);

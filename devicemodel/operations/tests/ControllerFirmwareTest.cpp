@@ -208,6 +208,40 @@ TEST_F(ControllerFirmware, PowerLostWhileWritingTheImage)
     }
 }
 
+TEST_F(ControllerFirmware, TofuGoesOnlyToAControllerThatTakesIt)
+{
+    OpenMachine((std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string(),
+                state_.string());
+    const auto image = ControllerImage("HELBURN", "7.10", 20000);
+    Operations::ImageBuffer holder{image.data(), image.size()};
+    const FirmwareArguments tofu = {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder)},
+                                    {"ATTR_NAME_BUFFER_SIZE", "20000"},
+                                    {"ATTR_NAME_TOFU", "ATTR_VALUE_TOFU_ENABLE"}};
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(Run(Controller("21"), new WriteFlashArrayControllerFirmware, tofu).IsSuccess());
+    EXPECT_EQ(Parameters(0xF7), std::vector<std::uint32_t>{2});
+    // Saved: a new process boots the new revision.
+    OpenMachine((std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string(),
+                state_.string());
+    const Sim::MachineDescription state = sim_->machine().Snapshot();
+    for (const Sim::Adapter& adapter : state.adapters) {
+        if (adapter.id == "kestle") {
+            EXPECT_EQ(adapter.controller->firmwareVersion, "7.10");
+        }
+    }
+
+    // A controller without TOFU refuses the parameter and keeps its image.
+    sim_->machine().Log().Clear();
+    const auto other = ControllerImage("MARROK", "2.70", 20000);
+    Operations::ImageBuffer otherHolder{other.data(), other.size()};
+    const auto refused = Run(Controller("10"), new WriteFlashArrayControllerFirmware,
+                             {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&otherHolder)},
+                              {"ATTR_NAME_BUFFER_SIZE", "20000"},
+                              {"ATTR_NAME_TOFU", "ATTR_VALUE_TOFU_ENABLE"}});
+    EXPECT_FALSE(refused.IsSuccess());
+    EXPECT_EQ(Parameters(0xF7), std::vector<std::uint32_t>{2});
+}
+
 TEST_F(ControllerFirmware, ToggleSwapsOnlyWithTwoImages)
 {
     WriteToggleActiveRomImage toggle;
