@@ -268,11 +268,11 @@ TEST_F(BootSettings, OneTapeAtATimeBootsAsACdrom)
     EXPECT_FALSE(wide.tapes[1].cdromMode);
     EXPECT_TRUE(wide.tapes[0].cdromMode);
 
-    // A new process finds the first tape answering as a CD-ROM.
-    const std::string dump = TreeDumpOf(kMachine, state_);
-    const std::size_t first = dump.find("OTPB000001");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(dump.find("ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED"), std::string::npos);
+    // Started again on the saved state, the first tape answers as a CD-ROM.
+    OpenMachine(kMachine, state_);
+    ASSERT_TRUE(Tape("OTPB000001") && Tape("OTPB000002"));
+    EXPECT_EQ(Tape("OTPB000001")->GetValueFor("ATTR_NAME_OBDR_MODE"), "ATTR_VALUE_OBDR_MODE_SUPPORTED_ENABLED");
+    EXPECT_EQ(Tape("OTPB000002")->GetValueFor("ATTR_NAME_OBDR_MODE"), "ATTR_VALUE_OBDR_MODE_SUPPORTED_DISABLED");
 }
 
 } // namespace
