@@ -310,8 +310,9 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
         chunk.mode = static_cast<std::uint8_t>(in.features & 0xFF);
         chunk.offset = std::uint64_t((in.lba >> 8) & 0xFFFF) * 512;
         chunk.data = dataOut;
-        const FirmwareResult result = ReceiveFirmware(*unit.downloads, unit.name, chunk, drive.firmware, 4);
-        if (result == FirmwareResult::Refused) {
+        const FirmwareResult result =
+            ReceiveFirmware(*unit.downloads, unit.name, chunk, drive.firmware, {FirmwareTarget::Drive, drive.model, 4});
+        if (result == FirmwareResult::Refused || result == FirmwareResult::Rejected) {
             return AtaAborted(in);
         }
         AtaOutcome out = Done(in);

@@ -3,6 +3,7 @@
 // SURFACE STATUS) and the monitor-and-performance delay (SET MNP DELAY,
 // answered by SENSE MNP STATUS); and the limits the controller keeps on the
 // tuning fields of its parameters.
+#include "platform/sim/BootVolumeCheck.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/StructureBlock.h"
 
@@ -80,7 +81,7 @@ std::optional<ControllerReply> RefuseControllerParameters(const ArrayController&
     if (scheduler != field(controller.parameters, "wElevatorLatencySetting") && scheduler > 5) {
         return ControllerReply::Invalid(kParameterListInvalid, kValueInvalid);
     }
-    return std::nullopt;
+    return RefuseBootIdentifiers(controller, parameters);
 }
 
 void AddBackgroundDelayHandlers(ControllerHandlerTable& table)

@@ -55,6 +55,9 @@ struct CommandRecord {
     std::uint8_t scsiStatus = 0;
     std::uint16_t commandStatus = 0;
     std::uint32_t bytesAnswered = 0;  // data bytes the answer filled
+    // Pause and resume of background activity (controller or CSMI): the
+    // target's paused flag once the request was answered.
+    std::optional<bool> backgroundPaused;
     std::string fault;                // the injected fault, when one applied
     std::string error;                // a fault of the simulator itself
 };

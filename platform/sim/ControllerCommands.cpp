@@ -99,6 +99,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddFirmwareHandlers(t);
         AddTransformationHandlers(t);
         AddVolumeLabelHandlers(t);
+        AddReorderHandlers(t);
         AddConfigurationClearHandlers(t);
         AddBackgroundDelayHandlers(t);
         AddSplitMirrorHandlers(t);

@@ -86,6 +86,7 @@ void AddDebugLogHandlers(ControllerHandlerTable& table);
 void AddFirmwareHandlers(ControllerHandlerTable& table);
 void AddLocalNvramHandlers(ControllerHandlerTable& table);
 void AddVolumeLabelHandlers(ControllerHandlerTable& table);
+void AddReorderHandlers(ControllerHandlerTable& table);
 void AddConfigurationClearHandlers(ControllerHandlerTable& table);
 void AddBackgroundDelayHandlers(ControllerHandlerTable& table);
 

@@ -187,10 +187,12 @@ void BootControllerFirmware(Adapter& adapter)
     if (!f.bootOther)
         return;
     if (!f.otherValid) {
-        // Two images fall back to the one that runs; one has nothing left.
+        // Two images fall back to the one that runs; one has nothing left,
+        // at this boot and every later one.
         if (!f.twoImages) {
             adapter.status = AdapterStatus::Failed;
             adapter.failureCode = kFailedImageLockup;
+            return;
         }
         f.bootOther = false;
         return;

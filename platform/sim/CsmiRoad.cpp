@@ -196,6 +196,31 @@ win::ULONG SmpPassThrough(Request& request, const HostBusAdapter& hba, std::span
 
 } // namespace
 
+namespace {
+
+// Keeps the device's paused flag (lost with the process, as the driver's
+// is) and logs it.
+win::ULONG PauseOrResume(Request& request, bool pause, std::span<std::uint8_t> buffer)
+{
+    HostBusAdapter& hba = *request.NodeAdapter()->hba;
+    if (buffer.size() < win::CSMI_PAUSE_RESUME_SIZE) {
+        return kInvalidParameter;
+    }
+    const std::uint64_t address = Bytes::GetBig(buffer, win::CSMI_PAUSE_RESUME_SAS_ADDRESS, 8);
+    if (!hba.FindNode(address)) {
+        return kInvalidParameter;
+    }
+    auto& paused = hba.pausedBackground;
+    paused.erase(std::remove(paused.begin(), paused.end(), address), paused.end());
+    if (pause) {
+        paused.push_back(address);
+    }
+    request.Record().backgroundPaused = pause;
+    return 0;
+}
+
+} // namespace
+
 win::DWORD AnswerCsmiRoad(Request& request, const win::SRB_IO_CONTROL& header, std::span<std::uint8_t> buffer)
 {
     const Adapter* adapter = request.NodeAdapter();
@@ -221,10 +246,7 @@ win::DWORD AnswerCsmiRoad(Request& request, const win::SRB_IO_CONTROL& header, s
     } else if (opcode == win::CSMI_SMP_PASS_THROUGH) {
         returnCode = SmpPassThrough(request, *adapter->hba, buffer);
     } else if (opcode == win::CSMI_PAUSE_BACKGROUND || opcode == win::CSMI_RESUME_BACKGROUND) {
-        const std::uint64_t address = Bytes::GetBig(buffer, win::CSMI_PAUSE_RESUME_SAS_ADDRESS, 8);
-        returnCode = buffer.size() < win::CSMI_PAUSE_RESUME_SIZE || !adapter->hba->FindNode(address)
-                         ? kInvalidParameter
-                         : 0;
+        returnCode = PauseOrResume(request, opcode == win::CSMI_PAUSE_BACKGROUND, buffer);
     } else {
         returnCode = kBadControlCode;
     }

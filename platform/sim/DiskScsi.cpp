@@ -134,14 +134,17 @@ ControllerReply SupportedOperation(const DiskUnit& unit, std::span<const std::ui
 } // namespace
 
 ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
-                                  std::string& revision)
+                                  std::string& revision, const FirmwareAcceptance& accepts)
 {
     const auto& cdb = command.cdb;
     FirmwareChunk chunk;
     chunk.mode = cdb[1] & 0x1F;
     chunk.offset = Bytes::GetBig(cdb, 3, 3);
     chunk.data = command.dataOut.first(std::min<std::size_t>(command.dataOut.size(), Bytes::GetBig(cdb, 6, 3)));
-    const FirmwareResult result = ReceiveFirmware(downloads, name, chunk, revision, 4);
+    const FirmwareResult result = ReceiveFirmware(downloads, name, chunk, revision, accepts);
+    if (result == FirmwareResult::Rejected) {
+        return ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+    }
     if (result == FirmwareResult::Refused) {
         return ControllerReply::CheckCondition(0x05, 0x26, 0x00);  // invalid field in parameter list
     }
@@ -201,7 +204,8 @@ ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
         if (unit.drive == nullptr || unit.downloads == nullptr) {
             return ControllerReply::CheckCondition(0x05, 0x20, 0x00);
         }
-        return AnswerWriteBuffer(*unit.downloads, unit.name, command, unit.drive->firmware);
+        return AnswerWriteBuffer(*unit.downloads, unit.name, command, unit.drive->firmware,
+                                 {FirmwareTarget::Drive, unit.drive->model, 4});
     case 0x85:
         if (unit.drive != nullptr && unit.identity.sata) {
             return AnswerAtaPassThrough16(unit, command, false);

@@ -44,9 +44,10 @@ ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::u
 std::vector<std::uint8_t> StandardInquiryData(std::uint8_t type, const std::string& vendor,
                                               const std::string& product, const std::string& revision);
 // WRITE BUFFER of a device's firmware (a drive, an enclosure processor, a
-// tape drive): `revision` changes when the download activates.
+// tape drive): `revision` changes when the download activates. An image the
+// device cannot use is refused as a failed microcode download (5/2C/00).
 ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
-                                  std::string& revision);
+                                  std::string& revision, const FirmwareAcceptance& accepts);
 // The designators of a device identification page.
 std::vector<std::uint8_t> IdentificationPage(const std::vector<Designator>& designators);
 std::vector<std::uint8_t> SerialNumberPage(const std::string& serialNumber);

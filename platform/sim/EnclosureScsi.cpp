@@ -8,6 +8,7 @@
 #include "common/ProductData.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/SepRecords.h"
+#include "platform/sim/TapeModeSelect.h"
 
 #include <algorithm>
 
@@ -284,7 +285,8 @@ ControllerReply AnswerEnclosureScsi(Enclosure& e, DownloadTable& downloads, cons
     case 0x3C:
         return cdb.size() >= 10 ? ReadBuffer(e, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x3B:
-        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, e.firmware)
+        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, e.firmware,
+                                                    {FirmwareTarget::EnclosureProcessor, Bytes::Unpadded(e.productId), 4})
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x26:
         return VendorRead(e, cdb);
@@ -315,8 +317,9 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
     }
     switch (cdb[0]) {
     case 0x00:
-    case 0x15:  // MODE SELECT(6): taken
         return ControllerReply::Done();
+    case 0x15:
+        return AnswerTapeModeSelect(tape, command);
     case 0x03:
         return DataCut(FixedSense(0, 0, 0), cdb[4]);
     case 0x12:
@@ -324,7 +327,8 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
     case 0x1A:  // MODE SENSE(6): header and one block descriptor
         return DataCut({11, 0x00, 0x10, 8, 0x5C, 0, 0, 0, 0, 0, 0, 0}, cdb[4]);
     case 0x3B:
-        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware)
+        return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware,
+                                                    {FirmwareTarget::Tape, Bytes::Unpadded(tape.productId), 4})
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     default:
         return ControllerReply::CheckCondition(0x05, 0x20, 0x00);

@@ -56,6 +56,11 @@ Fault Fault::NoAnswer(int times)
     return MakeFault(Type::NoAnswer, 0, times);
 }
 
+Fault Fault::PowerLost()
+{
+    return MakeFault(Type::PowerLost, 0, 1);
+}
+
 Fault Fault::After(int requests) const
 {
     Fault f = *this;
@@ -123,6 +128,8 @@ std::string Fault::Describe() const
                std::to_string(value) + " bytes returned";
     case Type::Rewrite:
         return rewrite ? rewrite->Describe() : "answer rewritten";
+    case Type::PowerLost:
+        return "power lost during this command";
     }
     return {};
 }

@@ -2,7 +2,7 @@
 // Faults that a test arms for chosen requests of a simulated adapter: the
 // driver busy a number of times, a driver error, a driver that refuses the
 // request, a CHECK CONDITION with given sense, a command status, a short
-// transfer, or a device that never answers.
+// transfer, a device that never answers, or a power loss.
 #include "platform/sim/AnswerRewrite.h"
 #include "platform/sim/CommandLog.h"
 
@@ -29,6 +29,9 @@ struct Fault {
         LyingLength,     // the answer's length field at `lengthOffset` claims `claimed`, but only
                          // `value` data bytes come back
         Rewrite,         // the answer is changed as `rewrite` says (AnswerRewrite.h)
+        PowerLost,       // the machine loses power during the request: it is not answered, nor
+                         // is anything after it until a new process; the state stays as the
+                         // loss left it (PowerLoss.h)
     };
     Type type = Type::Busy;
     std::uint32_t value = 0;
@@ -61,6 +64,7 @@ struct Fault {
     static Fault LyingLittleEndianLength(std::uint32_t lengthOffset, std::uint8_t lengthWidth, std::uint32_t claimed,
                                          std::uint32_t returnedBytes, int times = 1);
     static Fault Rewrite(AnswerRewrite rewrite, int times = 1);
+    static Fault PowerLost();
 
     // Puts the claimed length into an answer's data and cuts the data to
     // the bytes returned; a field past the data is left out.

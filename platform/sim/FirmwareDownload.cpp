@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace Sim {
 
 namespace {
 
-constexpr std::string_view kMarker = "FWREV=";
 constexpr std::size_t kLargestImage = 64u << 20;
 
 enum class Kind {
@@ -50,31 +48,23 @@ Kind KindOf(const FirmwareChunk& chunk)
     }
 }
 
-// The revision named by the last marker that ends inside (from, to] of the
-// image: a marker that the latest chunk completed.
-std::optional<std::string> MarkerEndingIn(const std::vector<std::uint8_t>& image, std::size_t from, std::size_t to,
-                                          std::size_t width)
+// The revision of a complete image that the device takes; nothing for an
+// image of another device, a damaged one or one whose revision does not fit.
+std::optional<std::string> AcceptedRevision(std::span<const std::uint8_t> image, const FirmwareAcceptance& accepts)
 {
-    std::optional<std::string> found;
-    const std::size_t total = kMarker.size() + width;
-    for (std::size_t end = std::max(from + 1, total); end <= to && end <= image.size(); ++end) {
-        const auto at = image.begin() + static_cast<std::ptrdiff_t>(end - total);
-        const auto revision = at + static_cast<std::ptrdiff_t>(kMarker.size());
-        // A revision is printable text; anything else is no marker (it is
-        // shown and saved as text).
-        if (std::equal(kMarker.begin(), kMarker.end(), at) &&
-            std::all_of(revision, at + static_cast<std::ptrdiff_t>(total),
-                        [](std::uint8_t b) { return b >= 0x20 && b < 0x7F; })) {
-            found = std::string(revision, at + static_cast<std::ptrdiff_t>(total));
-        }
+    auto revision = AcceptFirmwareImage(image, accepts.target, accepts.model);
+    if (!revision || revision->empty() || revision->size() > accepts.width ||
+        !std::all_of(revision->begin(), revision->end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        return std::nullopt;
     }
-    return found;
+    revision->resize(accepts.width, ' ');
+    return revision;
 }
 
 } // namespace
 
 FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& device, const FirmwareChunk& chunk,
-                               std::string& revision, std::size_t width)
+                               std::string& revision, const FirmwareAcceptance& accepts)
 {
     const Kind kind = KindOf(chunk);
     const std::string staged = device + "#staged";
@@ -104,13 +94,19 @@ FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& devi
         image.resize(end, 0);
     }
     std::copy(chunk.data.begin(), chunk.data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
-    const auto named = MarkerEndingIn(image, static_cast<std::size_t>(offset), end, width);
-    if (!named) {
-        if (kind == Kind::Whole) {
-            downloads.erase(device);
-            return FirmwareResult::Refused;  // a whole image that names no revision is not firmware
-        }
+    const std::optional<std::size_t> declared = DeclaredFirmwareImageLength(image);
+    const bool headerArrived = image.size() >= kFirmwareImageHeaderSize;
+    if ((headerArrived && !declared) || (kind == Kind::Whole && (!declared || image.size() != *declared))) {
+        downloads.erase(device);
+        return FirmwareResult::Rejected;  // no image of ours, or a whole one of another length
+    }
+    if (!declared || image.size() < *declared) {
         return FirmwareResult::Accepted;
+    }
+    const auto named = AcceptedRevision(std::span<const std::uint8_t>(image).first(*declared), accepts);
+    if (!named) {
+        downloads.erase(device);
+        return FirmwareResult::Rejected;
     }
     downloads.erase(device);
     if (kind == Kind::DeferredChunk) {

@@ -1,10 +1,13 @@
 #pragma once
-// Firmware downloads to simulated drives and enclosure processors (WRITE
-// BUFFER, ATA DOWNLOAD MICROCODE). A simulated image is any bytes that carry
-// the new revision as the text "FWREV=" followed by the revision's
-// characters; the chunk that completes that text completes the download, so
-// an image puts it at its end. Modes that save and activate change the
-// device's revision then; modes that defer keep it until the activate mode.
+// Firmware downloads to simulated drives, tape drives and enclosure
+// processors (WRITE BUFFER, ATA DOWNLOAD MICROCODE), in the image format of
+// every simulated device (FirmwareImage.h). The chunk that completes the
+// length the image's header states completes the download; the device then
+// checks the image for its kind and model. Modes that save and activate
+// change the device's revision then; modes that defer keep it until the
+// activate mode.
+#include "platform/sim/FirmwareImage.h"
+
 #include <cstdint>
 #include <map>
 #include <span>
@@ -26,14 +29,22 @@ struct FirmwareChunk {
 enum class FirmwareResult {
     Accepted,   // kept for later
     Activated,  // the device now runs the new revision
-    Refused,    // not a mode the device takes, or an image it cannot use
+    Refused,    // not a mode the device takes, or nothing to activate
+    Rejected,   // an image the device cannot use (another device's, damaged, cut)
 };
 
 using DownloadTable = std::map<std::string, std::vector<std::uint8_t>>;
 
-// `revision` is the device's revision (`width` characters), changed when the
-// download activates.
+// What a device takes: images for its kind and model, with revisions of at
+// most `width` characters (its revision field).
+struct FirmwareAcceptance {
+    FirmwareTarget target = FirmwareTarget::Drive;
+    std::string model;
+    std::size_t width = 4;
+};
+
+// `revision` is the device's revision, changed when the download activates.
 FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& device, const FirmwareChunk& chunk,
-                               std::string& revision, std::size_t width);
+                               std::string& revision, const FirmwareAcceptance& accepts);
 
 } // namespace Sim

@@ -65,6 +65,13 @@ std::vector<std::uint8_t> MakeFirmwareImage(const FirmwareImageHeader& header, s
     return image;
 }
 
+std::optional<std::size_t> DeclaredFirmwareImageLength(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < kFirmwareImageHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin()))
+        return std::nullopt;
+    return kFirmwareImageHeaderSize + std::size_t(Get32(bytes, kLengthOffset));
+}
+
 std::optional<FirmwareImageHeader> ReadFirmwareImage(std::span<const std::uint8_t> image)
 {
     if (image.size() < kFirmwareImageHeaderSize || !std::equal(kMagic.begin(), kMagic.end(), image.begin()))

@@ -32,6 +32,10 @@ inline constexpr std::size_t kFirmwareImageHeaderSize = 64;
 // A valid image with `payloadLength` bytes of filler payload.
 std::vector<std::uint8_t> MakeFirmwareImage(const FirmwareImageHeader& header, std::size_t payloadLength = 1024);
 
+// The length of the whole image that these bytes begin, as its header
+// states it; nothing before a whole header with the magic has arrived.
+std::optional<std::size_t> DeclaredFirmwareImageLength(std::span<const std::uint8_t> bytes);
+
 // The image's header when the magic, the length and the CRC hold; the caller
 // then compares target and model with its own.
 std::optional<FirmwareImageHeader> ReadFirmwareImage(std::span<const std::uint8_t> image);

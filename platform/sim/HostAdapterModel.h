@@ -93,6 +93,8 @@ struct HostBusAdapter {
     std::vector<Enclosure> enclosures;
     std::vector<TapeDrive> tapes;
     std::vector<SasLink> links;
+    // SAS addresses of the devices whose background activity is paused.
+    std::vector<std::uint64_t> pausedBackground;
 
     // The link that reaches a node; null when nothing does.
     const SasLink* LinkTo(SasNode node) const;

@@ -19,6 +19,8 @@ struct MachineState {
     BlockStore blocks;
     // Image bytes received so far, by device (see FirmwareDownload).
     std::map<std::string, std::vector<std::uint8_t>> downloads;
+    // The machine lost power: nothing answers until a new process.
+    bool powerLost = false;
 
     void RebuildOsView() { os = BuildOsView(machine); }
 };

@@ -73,6 +73,19 @@ PartitionDescription ReadPartition(const json& v, const std::string& p, Partitio
 
 } // namespace
 
+const LogicalDrive* DiskLogicalDrive(const ArrayController& controller, const DiskDescription& disk)
+{
+    if (!disk.logicalDriveId.empty()) {
+        for (const LogicalDrive& ld : controller.logicalDrives) {
+            if (ld.uniqueId == disk.logicalDriveId) {
+                return &ld;
+            }
+        }
+        return nullptr;
+    }
+    return disk.logicalDrive ? controller.FindLogicalDrive(*disk.logicalDrive) : nullptr;
+}
+
 std::uint64_t DiskBytes(const DiskDescription& disk, const MachineDescription& machine)
 {
     const Adapter* adapter = FindAdapter(machine, disk.adapter);
@@ -85,7 +98,7 @@ std::uint64_t DiskBytes(const DiskDescription& disk, const MachineDescription& m
     }
     if (adapter->controller && disk.logicalDrive) {
         const ArrayController& c = *adapter->controller;
-        const LogicalDrive* ld = c.FindLogicalDrive(*disk.logicalDrive);
+        const LogicalDrive* ld = DiskLogicalDrive(c, disk);
         if (ld == nullptr || ld->dataDrives.empty()) {
             return 0;
         }
@@ -129,9 +142,11 @@ std::vector<DiskDescription> ReadOsDiskDescriptions(const json& document, const 
             }
         } else if (adapter->controller) {
             disk.logicalDrive = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "logicalDrive", 0, 0xFFFE));
-            if (adapter->controller->FindLogicalDrive(*disk.logicalDrive) == nullptr) {
+            const LogicalDrive* ld = adapter->controller->FindLogicalDrive(*disk.logicalDrive);
+            if (ld == nullptr) {
                 Fail(Join(p, "logicalDrive"), "no logical drive " + std::to_string(*disk.logicalDrive));
             }
+            disk.logicalDriveId = ld->uniqueId;
         } else if (adapter->hba) {
             disk.device = Json::RequireString(d, p, "device");
         } else if (Json::Has(d, "device") || Json::Has(d, "logicalDrive")) {

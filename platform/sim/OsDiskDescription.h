@@ -16,6 +16,9 @@ namespace Sim {
 // DescriptionError.
 std::vector<DiskDescription> ReadOsDiskDescriptions(const nlohmann::json& document, const MachineDescription& machine);
 
+// The logical drive a disk table belongs to, found by its identifier.
+const LogicalDrive* DiskLogicalDrive(const ArrayController& controller, const DiskDescription& disk);
+
 // The size in bytes of the disk a table is for; 0 when the machine has no
 // such disk (a logical drive deleted since, an unknown device).
 std::uint64_t DiskBytes(const DiskDescription& disk, const MachineDescription& machine);

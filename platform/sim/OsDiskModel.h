@@ -39,6 +39,9 @@ struct PartitionDescription {
 struct DiskDescription {
     std::string adapter;
     std::optional<std::uint16_t> logicalDrive;
+    // The logical drive's identifier: the disk stays with its volume when
+    // the controller renumbers it.
+    std::vector<std::uint8_t> logicalDriveId;
     std::optional<std::uint16_t> remoteVolume;
     std::string device;
     PartitionStyle style = PartitionStyle::Raw;

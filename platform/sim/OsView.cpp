@@ -64,7 +64,8 @@ const DiskDescription* FindDescription(const MachineDescription& machine, const 
         }
         switch (source.kind) {
         case DiskSource::Kind::LogicalDrive:
-            if (table.logicalDrive && *table.logicalDrive == source.number) {
+            if (table.logicalDrive && DiskLogicalDrive(*adapter.controller, table) ==
+                                          adapter.controller->FindLogicalDrive(source.number)) {
                 return &table;
             }
             break;

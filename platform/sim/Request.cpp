@@ -1,5 +1,7 @@
 #include "platform/sim/Request.h"
 
+#include "platform/sim/PowerLoss.h"
+
 #include "platform/DiskIoctl.h"
 #include "platform/StorageIoctl.h"
 #include "platform/WinErrors.h"
@@ -121,6 +123,13 @@ win::DWORD Request::Run(win::DWORD code, std::span<const std::uint8_t> input, st
         result = win::ERROR_BUSY;
     } else if (FaultIs(Fault::Type::DriverError)) {
         result = fault_->value;
+    } else if (state_.powerLost || FaultIs(Fault::Type::PowerLost)) {
+        if (!state_.powerLost) {
+            LosePower(state_, NodeAdapter(), record_);
+            stateChanged_ = true;
+        }
+        timeoutMs_ = (requestTimeoutSeconds_ != 0 ? requestTimeoutSeconds_ : 60) * 1000u;
+        result = win::ERROR_SEM_TIMEOUT;
     } else if (FaultIs(Fault::Type::NoAnswer)) {
         timeoutMs_ = (requestTimeoutSeconds_ != 0 ? requestTimeoutSeconds_ : 60) * 1000u;
         result = win::ERROR_SEM_TIMEOUT;
@@ -134,6 +143,12 @@ win::DWORD Request::Run(win::DWORD code, std::span<const std::uint8_t> input, st
         }
     }
     record_.windowsError = result;
+    // The controller's pause (0x98) and resume (0x99) log the flag they leave.
+    const Adapter* adapter = NodeAdapter();
+    if (record_.kind == RequestKind::Bmic && (record_.opcode == 0x98 || record_.opcode == 0x99) &&
+        adapter != nullptr && adapter->controller) {
+        record_.backgroundPaused = adapter->controller->firmware.backgroundPaused;
+    }
     log_.Add(record_);
     return result;
 }

@@ -67,7 +67,7 @@ nlohmann::json WriteDeviceStates(const MachineDescription& machine)
                 states[drive.id] = {{"firmware", drive.firmware}};
             }
             for (const auto& tape : adapter.hba->tapes) {
-                states[tape.id] = {{"firmware", tape.firmware}};
+                states[tape.id] = {{"firmware", tape.firmware}, {"cdromMode", tape.cdromMode}};
             }
             for (const auto& e : adapter.hba->enclosures) {
                 states[e.id] = {{"firmware", e.firmware},
@@ -103,7 +103,7 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
         for (auto d = it.value().begin(); d != it.value().end(); ++d) {
             const std::string dp = ap + "." + d.key();
             const nlohmann::json& s = d.value();
-            Json::ExpectObject(s, dp, {"firmware", "configurationMode", "zoning"});
+            Json::ExpectObject(s, dp, {"firmware", "configurationMode", "zoning", "cdromMode"});
             bool found = false;
             auto firmware = [&](std::string& revision) {
                 revision = Json::GetString(s, dp, "firmware", revision);
@@ -120,6 +120,7 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
                 for (auto& tape : adapter->hba->tapes) {
                     if (tape.id == d.key()) {
                         firmware(tape.firmware);
+                        tape.cdromMode = tape.obdr && Json::GetBool(s, dp, "cdromMode", tape.cdromMode);
                     }
                 }
                 for (auto& e : adapter->hba->enclosures) {

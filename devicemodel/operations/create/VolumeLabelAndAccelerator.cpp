@@ -41,16 +41,12 @@ bool IsPrintableAscii(char c)
     return byte >= 32 && byte <= 126;
 }
 
-void LabelLogicalDrive(Core::Device& array, const Core::DeviceOperation& operation, std::uint16_t volume,
-                       Core::OperationReturn& result)
+void SendLogicalDriveLabel(Core::Device& target, const std::string& name, std::uint16_t volume,
+                           Core::OperationReturn& result)
 {
-    // The parameter tree's default name is empty: sending it would wipe the
-    // label the controller gave the volume.
-    if (operation.GetArgument("ATTR_NAME_LOGICAL_DRIVE_NAME").empty())
-        return;
     SetLogicalDriveCommand<LabelLogicalDriveTrait> label(LabelLogicalDriveTrait::Structure{}, volume);
     SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(volume);
-    if (ExecuteBmicAndReportFailure(identify, array, result) && result.IsSuccess()) {
+    if (ExecuteBmicAndReportFailure(identify, target, result) && result.IsSuccess()) {
         const std::uint64_t identifier =
             Structures::ReadField("IDENTIFY_LOGICAL_DRIVE", "dwVolumeIdentifier", identify.Data().ByteSpan())
                 .value_or(0);
@@ -59,7 +55,7 @@ void LabelLogicalDrive(Core::Device& array, const Core::DeviceOperation& operati
     }
     if (!result.IsSuccess())
         return;
-    std::string text = operation.GetArgument("ATTR_NAME_LOGICAL_DRIVE_NAME").substr(0, kLabelLength);
+    std::string text = name.substr(0, kLabelLength);
     for (char& c : text) {
         if (!IsPrintableAscii(c))
             c = ' ';
@@ -67,7 +63,18 @@ void LabelLogicalDrive(Core::Device& array, const Core::DeviceOperation& operati
     Structures::WriteFieldBytes("LABEL_LOGICAL_DRIVE", "pbLogicalDriveLabel", label.Data().ByteSpan(),
                                 std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()),
                                                               text.size()));
-    ExecuteBmicAndReportFailure(label, array, result);
+    ExecuteBmicAndReportFailure(label, target, result);
+}
+
+void LabelLogicalDrive(Core::Device& array, const Core::DeviceOperation& operation, std::uint16_t volume,
+                       Core::OperationReturn& result)
+{
+    // The parameter tree's default name is empty: sending it would wipe the
+    // label the controller gave the volume.
+    const std::string name = operation.GetArgument("ATTR_NAME_LOGICAL_DRIVE_NAME");
+    if (name.empty())
+        return;
+    SendLogicalDriveLabel(array, name, volume, result);
 }
 
 bool WantsControllerCache(const Core::DeviceOperation& operation, bool caching)

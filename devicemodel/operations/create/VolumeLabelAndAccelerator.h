@@ -9,6 +9,7 @@
 #include "devicemodel/sysmod/ControllerCommandTraits.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Interface::SysMod {
 class BMICDevice;
@@ -18,6 +19,13 @@ namespace Operations {
 
 // Byte values 32 to 126.
 bool IsPrintableAscii(char c);
+
+// Identifies the volume through `target` for its identifier, then sends the
+// first 64 characters of `name`, each one that is not printable as a blank;
+// an empty name clears the label. The label is not sent after a failed
+// identify.
+void SendLogicalDriveLabel(Core::Device& target, const std::string& name, std::uint16_t volume,
+                           Core::OperationReturn& result);
 
 // With "ATTR_NAME_LOGICAL_DRIVE_NAME" only: the volume's identifier from its
 // identify answer, then the first 64 characters of the name, each one that

@@ -20,6 +20,8 @@
 #include "devicemodel/operations/maintenance/WriteMigrateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteMoveLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteRecoverCacheModule.h"
+#include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteSetLogicalDriveName.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -40,15 +42,5 @@ class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayControlle
 extern const OperationRow kWriteReenableLogicalDrive;
 class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
                                   public StubOperation<kWriteReenableLogicalDrive> {};
-
-extern const OperationRow kWriteRenumberLogicalDrive;
-class WriteRenumberLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                                  public StubOperation<kWriteRenumberLogicalDrive>,
-                                  public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetLogicalDriveName;
-class WriteSetLogicalDriveName : public StubVisit<Schema::VisitorLogicalDrive>,
-                                 public StubOperation<kWriteSetLogicalDriveName>,
-                                 public Core::CapabilityPublisher {};
 
 } // namespace Operations

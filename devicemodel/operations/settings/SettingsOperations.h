@@ -8,12 +8,15 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/settings/FirmwareVariableSettings.h"
+#include "devicemodel/operations/settings/OBDRMode.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
 #include "devicemodel/operations/settings/WriteDeviceBlink.h"
 #include "devicemodel/operations/settings/WriteFlushDisableCache.h"
 #include "devicemodel/operations/settings/WriteManageAdvancedControllerParameters.h"
 #include "devicemodel/operations/settings/WriteManageArrayAccelerator.h"
 #include "devicemodel/operations/settings/WriteManageControllerParameters.h"
+#include "devicemodel/operations/settings/WriteSetBootVolume.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -61,16 +64,10 @@ class WriteClearRIS : public StubVisit<Schema::VisitorArrayController>,
                       public StubVisit<Schema::VisitorPhysicalDrive>,
                       public StubOperation<kWriteClearRIS> {};
 
-extern const OperationRow kWriteDisableOBDRMode;
-class WriteDisableOBDRMode : public StubVisit<Schema::VisitorTapeDrive>, public StubOperation<kWriteDisableOBDRMode> {};
-
 extern const OperationRow kWriteEnableErasedDrive;
 class WriteEnableErasedDrive : public StubVisit<Schema::VisitorLogicalDrive>,
                                public StubVisit<Schema::VisitorPhysicalDrive>,
                                public StubOperation<kWriteEnableErasedDrive> {};
-
-extern const OperationRow kWriteEnableOBDRMode;
-class WriteEnableOBDRMode : public StubVisit<Schema::VisitorTapeDrive>, public StubOperation<kWriteEnableOBDRMode> {};
 
 extern const OperationRow kWriteEraseDrive;
 class WriteEraseDrive : public StubVisit<Schema::VisitorLogicalDrive>,
@@ -87,21 +84,6 @@ extern const OperationRow kWriteRedo;
 class WriteRedo : public StubVisit<Schema::VisitorArrayController>,
                   public StubOperation<kWriteRedo>,
                   public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetBootController;
-class WriteSetBootController : public StubVisit<Schema::VisitorArrayController>,
-                               public StubOperation<kWriteSetBootController>,
-                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetBootDevice;
-class WriteSetBootDevice : public StubVisit<Schema::VisitorModRoot>,
-                           public StubOperation<kWriteSetBootDevice>,
-                           public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetBootVolume;
-class WriteSetBootVolume : public StubVisit<Schema::VisitorArrayController>,
-                           public StubOperation<kWriteSetBootVolume>,
-                           public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetHBAMode;
 class WriteSetHBAMode : public StubVisit<Schema::VisitorArrayController>,
@@ -133,11 +115,6 @@ extern const OperationRow kWriteSetSEPZoning;
 class WriteSetSEPZoning : public StubVisit<Schema::VisitorSEP>,
                           public StubOperation<kWriteSetSEPZoning>,
                           public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetSplitReadCache;
-class WriteSetSplitReadCache : public StubVisit<Schema::VisitorArrayController>,
-                               public StubOperation<kWriteSetSplitReadCache>,
-                               public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteStopDriveErase;
 class WriteStopDriveErase : public StubVisit<Schema::VisitorLogicalDrive>,

@@ -173,6 +173,75 @@ TEST_F(ControllerFirmware, HeldImagesAreCheckedBeforeAnythingIsSent)
     EXPECT_EQ(SimFirmware(0).otherRevision, "2.70");
 }
 
+TEST_F(ControllerFirmware, PowerLostWhileWritingTheImage)
+{
+    struct Case {
+        const char* slot;
+        const char* adapter;
+        std::size_t index;
+        const char* model;
+    };
+    for (const Case& c : {Case{"1", "slot1", 0, "MARROK"}, Case{"2", "slot2", 1, "LORDRIFT"}}) {
+        OpenMachine(Sim::DefaultMachinePath(), state_.string());
+        std::string before;
+        SimFirmware(c.index, &before);
+        sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xF7, c.adapter), Sim::Fault::PowerLost());
+        EXPECT_FALSE(FlashFile(c.slot, ControllerImage(c.model, "9.99", 5000)).IsSuccess());
+        // Without power nothing answers, not even the resume.
+        const std::vector<Sim::CommandRecord> log = sim_->machine().Log().Entries();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().opcode, 0x99);
+        EXPECT_NE(log.back().windowsError, 0u);
+
+        // Powered on again: two images run the old one, one image is left without code.
+        OpenMachine(Sim::DefaultMachinePath(), state_.string());
+        const Sim::MachineDescription state = sim_->machine().Snapshot();
+        const Sim::Adapter& adapter = state.adapters.at(c.index);
+        if (c.index == 0) {
+            EXPECT_EQ(adapter.controller->firmwareVersion, before);
+            EXPECT_EQ(adapter.status, Sim::AdapterStatus::Ok);
+            EXPECT_FALSE(Run(Controller("1"), new WriteToggleActiveRomImage, {}).IsSuccess());
+        } else {
+            EXPECT_EQ(adapter.status, Sim::AdapterStatus::Failed);
+            EXPECT_EQ(adapter.failureCode, 0x00F7);
+        }
+    }
+}
+
+TEST_F(ControllerFirmware, TofuGoesOnlyToAControllerThatTakesIt)
+{
+    OpenMachine((std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string(),
+                state_.string());
+    const auto image = ControllerImage("HELBURN", "7.10", 20000);
+    Operations::ImageBuffer holder{image.data(), image.size()};
+    const FirmwareArguments tofu = {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder)},
+                                    {"ATTR_NAME_BUFFER_SIZE", "20000"},
+                                    {"ATTR_NAME_TOFU", "ATTR_VALUE_TOFU_ENABLE"}};
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(Run(Controller("21"), new WriteFlashArrayControllerFirmware, tofu).IsSuccess());
+    EXPECT_EQ(Parameters(0xF7), std::vector<std::uint32_t>{2});
+    // Saved: a new process boots the new revision.
+    OpenMachine((std::filesystem::path(Sim::DefaultMachinePath()).parent_path() / "large.json").string(),
+                state_.string());
+    const Sim::MachineDescription state = sim_->machine().Snapshot();
+    for (const Sim::Adapter& adapter : state.adapters) {
+        if (adapter.id == "kestle") {
+            EXPECT_EQ(adapter.controller->firmwareVersion, "7.10");
+        }
+    }
+
+    // A controller without TOFU refuses the parameter and keeps its image.
+    sim_->machine().Log().Clear();
+    const auto other = ControllerImage("MARROK", "2.70", 20000);
+    Operations::ImageBuffer otherHolder{other.data(), other.size()};
+    const auto refused = Run(Controller("10"), new WriteFlashArrayControllerFirmware,
+                             {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&otherHolder)},
+                              {"ATTR_NAME_BUFFER_SIZE", "20000"},
+                              {"ATTR_NAME_TOFU", "ATTR_VALUE_TOFU_ENABLE"}});
+    EXPECT_FALSE(refused.IsSuccess());
+    EXPECT_EQ(Parameters(0xF7), std::vector<std::uint32_t>{2});
+}
+
 TEST_F(ControllerFirmware, ToggleSwapsOnlyWithTwoImages)
 {
     WriteToggleActiveRomImage toggle;
@@ -236,6 +305,10 @@ TEST_F(ControllerFirmware, BackgroundActivityPausesWithTheHotplugFlag)
         ASSERT_TRUE(Run(Controller("1"), new WriteBackgroundActivity, c.arguments).IsSuccess());
         EXPECT_EQ(Parameters(c.opcode), std::vector<std::uint32_t>{c.parameter});
         EXPECT_EQ(SimFirmware(0).backgroundPaused, c.opcode == 0x98);
+        const auto sent = sim_->machine().Log().Find(
+            [&c](const Sim::CommandRecord& r) { return r.kind == Sim::RequestKind::Bmic && r.opcode == c.opcode; });
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].backgroundPaused, std::optional<bool>(c.opcode == 0x98));
     }
     sim_->machine().Log().Clear();
     const auto unknown = Run(Controller("1"), new WriteBackgroundActivity,

@@ -356,12 +356,12 @@ TEST_F(LogicalDriveCreation, ABootDriveJoiningAnArrayLosesItsBootEntry)
         SCOPED_TRACE(match ? "boot drive in the array" : "other boot device");
         Core::DevicePtr controller = Open("5");
         ASSERT_TRUE(controller);
-        // Make drive 0 (or an unknown device) the primary boot device.
+        // Make drive 0 (or drive 1, which stays out of the array's data
+        // drives) the primary boot device; the controller keeps only
+        // identifiers of its own devices.
         Core::DevicePtr bootDrive = Drive(controller, 0);
-        std::string id = bootDrive->GetValueFor("ATTR_NAME_DRIVE_UNIQUE_ID");
+        std::string id = (match ? bootDrive : Drive(controller, 1))->GetValueFor("ATTR_NAME_DRIVE_UNIQUE_ID");
         ASSERT_EQ(id.size(), 32u);
-        if (!match)
-            id = std::string(31, '0') + "7";
         Interface::SysMod::SenseControllerCommand<Interface::SysMod::SenseControllerParametersTrait> sense(0);
         Core::OperationReturn done;
         ASSERT_TRUE(Interface::SysMod::ExecuteBmicAndReportFailure(sense, controller, done));

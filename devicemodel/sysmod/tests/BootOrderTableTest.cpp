@@ -7,6 +7,7 @@
 
 #include "devicemodel/sysmod/AdapterProbes.h"
 #include "devicemodel/sysmod/BootOrderTable.h"
+#include "devicemodel/sysmod/tests/MemoryVariableStore.h"
 #include "devicemodel/sysmod/tests/NodeMachine.h"
 
 namespace {
@@ -14,32 +15,7 @@ namespace {
 using Core::SysMod::IPLTable;
 using SysModTest::NodeMachine;
 using SysModTest::NodeMachineScope;
-
-// A store that keeps variables in memory and can be told to fail writes.
-class MemoryStore : public Core::SysMod::FirmwareVariableStore {
-public:
-    std::map<std::string, std::vector<std::uint8_t>> variables;
-    bool writesFail = false;
-    int writes = 0;
-
-    bool IsSupported() override { return true; }
-    bool Read(const std::string& name, void* buffer, std::int32_t& size) override {
-        const auto found = variables.find(name);
-        if (found == variables.end())
-            return false;
-        size = std::min<std::int32_t>(size, static_cast<std::int32_t>(found->second.size()));
-        std::memcpy(buffer, found->second.data(), static_cast<std::size_t>(size));
-        return true;
-    }
-    bool Write(const std::string& name, const void* buffer, std::int32_t& size) override {
-        ++writes;
-        if (writesFail)
-            return false;
-        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-        variables[name].assign(bytes, bytes + size);
-        return true;
-    }
-};
+using MemoryStore = SysModTest::MemoryVariableStore;
 
 // One 8-byte entry of the controller order.
 std::vector<std::uint8_t> ControllerEntry(std::uint32_t subsystemId, std::uint8_t slot) {

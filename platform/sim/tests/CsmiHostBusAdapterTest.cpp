@@ -281,6 +281,15 @@ TEST_F(CsmiHostBusAdapterTest, PauseAndResumeTakeAKnownAddress)
     });
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[0].sasAddress, found.begin()->first);
+    // The device's flag after each: paused, then resumed; refusals leave none.
+    EXPECT_EQ(log[0].backgroundPaused, std::optional<bool>(true));
+    EXPECT_EQ(log[1].backgroundPaused, std::nullopt);
+    EXPECT_EQ(log[2].backgroundPaused, std::optional<bool>(false));
+    for (const Sim::Adapter& adapter : scope.machine().Snapshot().adapters) {
+        if (adapter.id == "hba1") {
+            EXPECT_TRUE(adapter.hba->pausedBackground.empty());
+        }
+    }
 }
 
 TEST(CsmiArrayControllerTest, SspToAddressZeroReachesTheControllerItself)

@@ -3,6 +3,8 @@
 // commands of SATA drives inside ATA PASS-THROUGH(16) or directly.
 #include "DeviceRequests.h"
 
+#include "platform/sim/FirmwareImage.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -291,10 +293,10 @@ TEST_F(DriveAnswersTest, FirmwareDownloadsChangeTheRevision)
         return Text(SendCiss(slot1, lun.data(), inquiry, 6, kIn, Zeros(96)).data, 32, 4);
     };
     EXPECT_EQ(revision(), "H104");
-    // Mode 7 in chunks; the image names its revision at its end.
-    std::vector<std::uint8_t> image(70000, 0x3C);
-    const std::string marker = "FWREV=H200";
-    std::copy(marker.begin(), marker.end(), image.end() - static_cast<std::ptrdiff_t>(marker.size()));
+    // Mode 7 in chunks; the chunk that completes the image activates it.
+    const std::string model = scope.machine().Snapshot().adapters.at(0).controller->FindDrive(3)->model;
+    const std::vector<std::uint8_t> image =
+        Sim::MakeFirmwareImage({Sim::FirmwareTarget::Drive, model, "H200"}, 70000 - Sim::kFirmwareImageHeaderSize);
     for (std::size_t offset = 0; offset < image.size(); offset += 32768) {
         const std::size_t n = std::min<std::size_t>(32768, image.size() - offset);
         const std::uint8_t cdb[10] = {0x3B, 0x07, 0x00,
@@ -310,11 +312,19 @@ TEST_F(DriveAnswersTest, FirmwareDownloadsChangeTheRevision)
     // The controller reports it too.
     const CissAnswer identify = ReadBmic(slot1, 0x15, 2560, 3u << 24, 0);
     EXPECT_EQ(Text(identify.data, 92, 8), "H200");
-    // A whole image that names no revision is refused.
+    // Bytes that are no image, and another drive model's image, are failed
+    // downloads; the revision stays.
     const std::uint8_t whole[10] = {0x3B, 0x05, 0, 0, 0, 0, 0, 0x01, 0x00, 0};
-    const CissAnswer refused = SendCiss(slot1, lun.data(), whole, 10, kOut, std::vector<std::uint8_t>(256, 1));
-    EXPECT_EQ(refused.scsiStatus, 2);
-    EXPECT_EQ(refused.sense[12], 0x26);
+    const std::vector<std::uint8_t> refusedImages[] = {
+        std::vector<std::uint8_t>(256, 1),
+        Sim::MakeFirmwareImage({Sim::FirmwareTarget::Drive, "ANOTHER MODEL", "H300"}, 256 - Sim::kFirmwareImageHeaderSize),
+    };
+    for (const auto& refusedImage : refusedImages) {
+        const CissAnswer refused = SendCiss(slot1, lun.data(), whole, 10, kOut, refusedImage);
+        EXPECT_EQ(refused.scsiStatus, 2);
+        EXPECT_EQ(refused.sense[12], 0x2C);
+    }
+    EXPECT_EQ(revision(), "H200");
 }
 
 TEST_F(DriveAnswersTest, TheTapeDriveBehindTheController)

@@ -6,6 +6,8 @@
 
 #include "common/ProductData.h"
 
+#include "platform/sim/FirmwareImage.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,13 +177,9 @@ TEST_F(EnclosureProcessorTest, FirmwareDownloadsKeepTheNewRevision)
     auto revision = [&] {
         return Text(CsmiSsp(path, 0, front, {0x12, 0, 0, 0, 96, 0}, kIn, Zeros(96)).data, 32, 4);
     };
-    // A text image in deferred chunks, then activated.
-    std::string image = "S00600004844521B\r\n";
-    for (int i = 0; i < 300; ++i) {
-        image += "S1130000285F245F2212226A000424290008237C2A\r\n";
-    }
-    image += "S9030000FC FWREV=3.40\r\n";
-    const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    // An image in deferred chunks, then activated.
+    const std::vector<std::uint8_t> bytes =
+        Sim::MakeFirmwareImage({Sim::FirmwareTarget::EnclosureProcessor, "SXB24 ENCL G2", "3.40"}, 13000);
     for (std::size_t offset = 0; offset < bytes.size(); offset += 4096) {
         const std::size_t n = std::min<std::size_t>(4096, bytes.size() - offset);
         const SspAnswer chunk = CsmiSsp(

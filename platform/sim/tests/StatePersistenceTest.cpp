@@ -4,6 +4,8 @@
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/StateStore.h"
 
+#include "platform/sim/FirmwareImage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,18 +136,17 @@ TEST(StatePersistenceTest, WhatTheHostWritesIsSavedSoThatTheMachineStartsAgain)
     auto scope = std::make_unique<MachineScope>(description, dir);
     const std::string slot1 = scope->Path("slot1");
     const auto lun = DriveLun(3);
-    // A whole firmware image whose revision is no text is not firmware.
-    std::vector<std::uint8_t> image(64, 0x3C);
-    const std::uint8_t marker[] = {'F', 'W', 'R', 'E', 'V', '=', 0xFF, 0xFE, 0x80, 0x01};
-    std::copy(std::begin(marker), std::end(marker), image.end() - static_cast<std::ptrdiff_t>(sizeof(marker)));
+    const std::string model = scope->machine().Snapshot().adapters.at(0).controller->FindDrive(3)->model;
+    // A whole image whose revision is no text is not firmware: refused as
+    // a failed download.
+    std::vector<std::uint8_t> image = Sim::MakeFirmwareImage({Sim::FirmwareTarget::Drive, model, "\x01\xFF"}, 100);
     const std::uint8_t whole[10] = {0x3B, 0x05, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(image.size()), 0};
     const CissAnswer refused = SendCiss(slot1, lun.data(), whole, 10, kOut, image);
     ASSERT_TRUE(refused.sent);
     EXPECT_EQ(refused.scsiStatus, 2);
-    EXPECT_EQ(refused.sense[12], 0x26);
-    // A printable one is taken and saved.
-    const std::string good = "FWREV=H300";
-    std::copy(good.begin(), good.end(), image.end() - static_cast<std::ptrdiff_t>(good.size()));
+    EXPECT_EQ(refused.sense[12], 0x2C);
+    // A good one is taken and saved.
+    image = Sim::MakeFirmwareImage({Sim::FirmwareTarget::Drive, model, "H300"}, 100);
     EXPECT_EQ(SendCiss(slot1, lun.data(), whole, 10, kOut, image).scsiStatus, 0);
     scope.reset();
     scope = std::make_unique<MachineScope>(description, dir);
