@@ -12,7 +12,7 @@ namespace Operations {
 namespace {
 
 constexpr const char* kCacheFlag = "ATTR_NAME_CACHE_FLAG";
-constexpr const char* kDisable = "ATTR_VALUE_CACHE_FLAG_DISABLE";
+constexpr const char* kCacheFlagDisable = "ATTR_VALUE_CACHE_FLAG_DISABLE";
 
 } // namespace
 
@@ -27,7 +27,7 @@ Common::shared_ptr<Core::Capability> WriteFlushDisableCache::GetCapability(Core:
 {
     CapabilityPtr root(new Core::Capability);
     Core::AddToSubscriber(
-        *root, SettingChoices(kCacheFlag, {{kDisable, false, false}, {"ATTR_VALUE_CACHE_FLAG_FLUSH", true, false}}));
+        *root, SettingChoices(kCacheFlag, {{kCacheFlagDisable, false, false}, {"ATTR_VALUE_CACHE_FLAG_FLUSH", true, false}}));
     return root;
 }
 
@@ -41,7 +41,7 @@ Core::OperationReturn WriteFlushDisableCache::visit(Schema::ArrayController& con
     using Trait = Interface::SysMod::FlushDisableCacheTrait;
     Interface::SysMod::SetControllerCommand<Trait> flush(Trait::Structure{}, 0);
     Structures::WriteField("FLUSH_DISABLE_CACHE", "wDisableFlag", flush.Data().ByteSpan(),
-                           GetArgument(kCacheFlag) == kDisable ? 1 : 0);
+                           GetArgument(kCacheFlag) == kCacheFlagDisable ? 1 : 0);
     Interface::SysMod::ExecuteBmicAndReportFailure(flush, controller, result);
     return result;
 }

@@ -19,9 +19,9 @@ namespace Operations {
 
 namespace {
 
-constexpr const char* kUniqueId = "ATTR_NAME_UNIQUE_ID";
+constexpr const char* kBootUniqueIdName = "ATTR_NAME_UNIQUE_ID";
 constexpr const char* kPrecedence = "ATTR_NAME_BOOT_VOLUME_PRECEDENCE";
-constexpr const char* kPrimary = "ATTR_NAME_BOOT_VOLUME_PRIMARY";
+constexpr const char* kBootPrimaryName = "ATTR_NAME_BOOT_VOLUME_PRIMARY";
 constexpr const char* kSecondary = "ATTR_NAME_BOOT_VOLUME_SECONDARY";
 constexpr const char* kVolumeId = "ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER";
 constexpr const char* kDriveId = "ATTR_NAME_DRIVE_UNIQUE_ID";
@@ -79,7 +79,7 @@ bool IsBootableExposedDrive(const Core::Device& drive)
 
 CapabilityPtr IdentifierList()
 {
-    return CapabilityPtr(new Core::CapabilityClass(kUniqueId, "ATTR_VALUE_INSTANCE_TYPE_STRING",
+    return CapabilityPtr(new Core::CapabilityClass(kBootUniqueIdName, "ATTR_VALUE_INSTANCE_TYPE_STRING",
                                                    "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE",
                                                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED"));
 }
@@ -164,7 +164,7 @@ Common::shared_ptr<Core::Capability> WriteSetBootVolume::GetCapability(Core::Dev
 {
     CapabilityPtr root(new Core::Capability);
     const Core::DevicePtr controller = Core::FindOwningController(device);
-    const std::string primary = controller ? controller->GetValueFor(kPrimary) : std::string();
+    const std::string primary = controller ? controller->GetValueFor(kBootPrimaryName) : std::string();
     const std::string secondary = controller ? controller->GetValueFor(kSecondary) : std::string();
     CapabilityPtr precedence(new Core::CapabilityClass(kPrecedence, "ATTR_VALUE_INSTANCE_TYPE_STRING",
                                                        "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE",
@@ -199,12 +199,12 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
         changes.push_back({argument, field, *bytes});
         return true;
     };
-    if (HasArgument(kUniqueId)) {
+    if (HasArgument(kBootUniqueIdName)) {
         const bool secondary = GetArgument(kPrecedence) == "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY";
-        if (!take(kUniqueId, secondary ? "sSecondaryBootLUN" : "sPrimaryBootLUN"))
+        if (!take(kBootUniqueIdName, secondary ? "sSecondaryBootLUN" : "sPrimaryBootLUN"))
             return result;
     } else {
-        if (HasArgument(kPrimary) && !take(kPrimary, "sPrimaryBootLUN"))
+        if (HasArgument(kBootPrimaryName) && !take(kBootPrimaryName, "sPrimaryBootLUN"))
             return result;
         if (HasArgument(kSecondary) && !take(kSecondary, "sSecondaryBootLUN"))
             return result;
@@ -213,7 +213,7 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
     ControllerParameters parameters;
     if (!SenseControllerParameters(controller, parameters, result))
         return result;
-    if (HasArgument(kUniqueId) && IsHiddenDrive(controller.GetSharedThis(), GetArgument(kUniqueId))) {
+    if (HasArgument(kBootUniqueIdName) && IsHiddenDrive(controller.GetSharedThis(), GetArgument(kBootUniqueIdName))) {
         result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILED");
         result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON",
                                                  "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS"));
@@ -255,7 +255,7 @@ Core::FilterReturn WriteSetBootVolumeFilter::ApplyImpl(const Common::shared_ptr<
                                    "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY" &&
                                PhysicalDrivesBelow(device).Size() != 0;
     if (!volumes && !exposedDrives) {
-        if (device->GetValueFor(kPrimary) == kNoBootVolume && device->GetValueFor(kSecondary) == kNoBootVolume)
+        if (device->GetValueFor(kBootPrimaryName) == kNoBootVolume && device->GetValueFor(kSecondary) == kNoBootVolume)
             answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED");
         return answer;
     }

@@ -4,6 +4,7 @@
 #include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteSetLogicalDriveName.h"
 #include "devicemodel/operations/tests/BootMachine.h"
+#include "devicemodel/sysmod/ControllerCommand.h"
 
 #include <gtest/gtest.h>
 
