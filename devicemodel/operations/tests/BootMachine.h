@@ -41,16 +41,6 @@ protected:
         sim_->machine().Log().Clear();
     }
 
-    template <class Operation>
-    Core::OperationReturn Run(const Core::DevicePtr& device,
-                              const std::vector<std::pair<std::string, std::string>>& arguments = {})
-    {
-        Core::DeviceOperationPtr operation(new Operation);
-        for (const auto& [name, value] : arguments)
-            operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(value));
-        return device->PerformOperation(operation);
-    }
-
     const Sim::ArrayController SimController(std::size_t adapter)
     {
         return *sim_->machine().Snapshot().adapters.at(adapter).controller;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Operations::Test {
@@ -63,6 +64,17 @@ protected:
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverSEP>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverExpander>(), true);
         OpenMachine(path);
+    }
+
+    // Runs a fresh `Operation` on `device` with its arguments set.
+    template <class Operation>
+    Core::OperationReturn Run(const Core::DevicePtr& device,
+                              const std::vector<std::pair<std::string, std::string>>& arguments = {})
+    {
+        Core::DeviceOperationPtr operation(new Operation);
+        for (const auto& [name, value] : arguments)
+            operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(value));
+        return device->PerformOperation(operation);
     }
 
     Core::DevicePtr Controller(const std::string& slot) { return ControllerInSlot(root_, slot); }
