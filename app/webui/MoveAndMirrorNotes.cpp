@@ -17,13 +17,6 @@ namespace VWDOPL {
 
 namespace {
 
-CapabilityPtr FirstSubCapability(const CapabilityPtr& node)
-{
-    if (!node || node->SubCapabilitiesBegin() == node->SubCapabilitiesEnd())
-        return CapabilityPtr();
-    return *node->SubCapabilitiesBegin();
-}
-
 // The parameters below the value of the first parameter that makes a new
 // array; empty when that value is not offered.
 CapabilityPtr NewArrayChoice(const CapabilityPtr& capability, const std::string& value)

@@ -14,6 +14,7 @@ using RowTable = const NoteRow* (*)(std::size_t&);
 // The families, searched in this order; ids are distinct across them.
 constexpr RowTable kNoteFamilies[] = {
     CreationNoteRows,
+    DriveCountNoteRows,
     MoveAndMirrorNoteRows,
     DeletionAndSettingsNoteRows,
     EncryptionNoteRows,
@@ -48,6 +49,13 @@ std::string AttributeOf(const Core::DevicePtr& device, const char* name)
 const std::vector<std::string>& SelectedIds()
 {
     return VWDOPL_PRIVATE::GetOPLState().selection;
+}
+
+Common::shared_ptr<Core::Capability> FirstSubCapability(const Common::shared_ptr<Core::Capability>& node)
+{
+    if (!node || node->SubCapabilitiesBegin() == node->SubCapabilitiesEnd())
+        return Common::shared_ptr<Core::Capability>();
+    return *node->SubCapabilitiesBegin();
 }
 
 // Notes from an earlier build of the page are dropped, also when no row

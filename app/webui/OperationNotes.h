@@ -36,6 +36,9 @@ struct NoteRow {
 
 // The rows of the configuration-creation operations.
 const NoteRow* CreationNoteRows(std::size_t& count);
+// The rows of the drive counts of expanding, shrinking and changing an
+// array's data drives.
+const NoteRow* DriveCountNoteRows(std::size_t& count);
 // The rows of replacements, moves, heals and mirror operations.
 const NoteRow* MoveAndMirrorNoteRows(std::size_t& count);
 // The rows of controller encryption and the encryption agreement.
@@ -57,5 +60,7 @@ bool IsMultiPathController(const Core::DevicePtr& device);
 std::string AttributeOf(const Core::DevicePtr& device, const char* name);
 // The ids the device manager has selected.
 const std::vector<std::string>& SelectedIds();
+// The first sub-capability of the node; empty for none or no node.
+Common::shared_ptr<Core::Capability> FirstSubCapability(const Common::shared_ptr<Core::Capability>& node);
 
 } // namespace VWDOPL

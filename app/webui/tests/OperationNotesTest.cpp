@@ -1,10 +1,12 @@
 // Page notes on the default machine, with the attributes a row reads set by
 // hand: which notes, of which type, in which order.
+#include "app/webui/OperationNotes.h"
 #include "app/webui/HandlerPredicates.h"
 #include "app/webui/OperationHandler.h"
-#include "app/webui/OperationNotes.h"
 #include "app/webui/tests/DefaultMachineFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
+
+#include <algorithm>
 
 namespace WebUiTest {
 namespace {
@@ -89,7 +91,10 @@ TEST_F(OperationNotes, CreationPages)
          {{"ATTR_NAME_FREE_BLOCKS", "  +2000000000"}},
          false,
          "NOTE STR_NOTE_LD_ALIGNMENT, NOTE STR_NOTE_ABOVE_502GB"},
-        {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", {{"ATTR_NAME_FREE_BLOCKS", nullptr}}, false, "NOTE STR_NOTE_LD_ALIGNMENT"},
+        {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
+         {{"ATTR_NAME_FREE_BLOCKS", nullptr}},
+         false,
+         "NOTE STR_NOTE_LD_ALIGNMENT"},
         {"OPERATION_WRITE_SET_SPARE_MODE",
          {{kPsr, "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"}},
          true,
@@ -201,7 +206,8 @@ TEST_F(OperationNotes, DestructivePagesConfirmWithTheirQuestion)
     Set(cacheArray, "ATTR_NAME_ARRAY_LABEL", "Fast|Cache");
     const Core::DevicePtr cacheVolume = *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", cacheArray).Begin();
     EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_CACHING_LOGICAL_DRIVE", cacheVolume),
-              "CONFIRMCRITICAL STR_WARNING_DISABLE_ORRIN_CACHE, CONFIRMCRITICAL STR_WARNING_DELETE_LAST_CACHE_LUN|Fast|Cache, "
+              "CONFIRMCRITICAL STR_WARNING_DISABLE_ORRIN_CACHE, CONFIRMCRITICAL "
+              "STR_WARNING_DELETE_LAST_CACHE_LUN|Fast|Cache, "
               "CONFIRMNOTE STR_WARNING_DISABLE_ORRIN_CACHE_QUESTION");
 
     EXPECT_EQ(Notes("OPERATION_WRITE_CLEAR_CONFIGURATION", controller_),
@@ -255,8 +261,9 @@ TEST_F(OperationNotes, SettingsPages)
     Set(controller_, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA");
     EXPECT_EQ(Notes("OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", array_), "NOTE STR_NOTE_DISABLE_YARWICK_ORRIN_HBA");
     // Below an array the parent is no controller.
-    EXPECT_EQ(Notes("OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array_).Begin()),
-              "NOTE STR_NOTE_DISABLE_YARWICK");
+    EXPECT_EQ(
+        Notes("OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array_).Begin()),
+        "NOTE STR_NOTE_DISABLE_YARWICK");
 }
 
 TEST_F(OperationNotes, ReplacementsCountDrivesAndWarnOfWastedCapacity)
@@ -273,7 +280,9 @@ TEST_F(OperationNotes, ReplacementsCountDrivesAndWarnOfWastedCapacity)
     auto capability = [&](std::size_t offered, const char* type) {
         std::string text = "ATTR_NAME_REPLACE_TYPE string single\n"
                            "  ATTR_VALUE_REPLACE_TYPE_SAME_ARRAY\n"
-                           "  " + std::string(type) + "\n"
+                           "  " +
+                           std::string(type) +
+                           "\n"
                            "    ATTR_NAME_INTERFACE string single\n"
                            "      ATTR_VALUE_INTERFACE_SAS\n"
                            "        ATTR_NAME_UNIQUE_ID device multiple\n";
@@ -286,7 +295,8 @@ TEST_F(OperationNotes, ReplacementsCountDrivesAndWarnOfWastedCapacity)
             Set(Manager().GetDevice(candidates[i]), "ATTR_NAME_TOTAL_BLOCKS", i < 4 ? small : large);
     };
     Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", nullptr);
-    const std::string head = "NOTE STR_NOTE_REPLACE_ARRAY_TIME_CONSUMING, NOTE STR_NOTE_REPLACE_ARRAY_NUMBER_OF_DRIVES|4";
+    const std::string head =
+        "NOTE STR_NOTE_REPLACE_ARRAY_TIME_CONSUMING, NOTE STR_NOTE_REPLACE_ARRAY_NUMBER_OF_DRIVES|4";
     const char* kNew = "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY";
     sizes("1000", "2000");
     EXPECT_EQ(Notes("OPERATION_WRITE_REPLACE_ARRAY", array, capability(6, kNew)),
@@ -374,9 +384,10 @@ TEST_F(OperationNotes, EncryptionPagesReadTheirControls)
     password.SetName("ATTR_NAME_NEW_PASSWORD");
     password.AddValue("MINIMUM_VALUE", "8");
     password.AddValue("MAXIMUM_VALUE", "16");
-    const std::string rules = "NOTE STR_NOTE_SET_ENCRYPTION_PASSWORD_1|8|16 HTML_BEGIN_UL STR_NOTE_SET_ENCRYPTION_PASSWORD_2 "
-                              "STR_NOTE_SET_ENCRYPTION_PASSWORD_3 STR_NOTE_SET_ENCRYPTION_PASSWORD_4 "
-                              "STR_NOTE_SET_ENCRYPTION_PASSWORD_5 HTML_END_UL";
+    const std::string rules =
+        "NOTE STR_NOTE_SET_ENCRYPTION_PASSWORD_1|8|16 HTML_BEGIN_UL STR_NOTE_SET_ENCRYPTION_PASSWORD_2 "
+        "STR_NOTE_SET_ENCRYPTION_PASSWORD_3 STR_NOTE_SET_ENCRYPTION_PASSWORD_4 "
+        "STR_NOTE_SET_ENCRYPTION_PASSWORD_5 HTML_END_UL";
     EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", controller_, "", {password}), rules);
     // Without its control the rule has no limits to tell.
     EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", controller_), "");
@@ -426,6 +437,226 @@ TEST_F(OperationNotes, EncryptionPagesReadTheirControls)
               "NOTE STR_NOTE_SET_ENCRYPTION_REKEY_LUN");
     EXPECT_EQ(Notes("OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", controller_),
               "NOTE STR_NOTE_SET_ENCRYPTION_REKEY_CONTROLLER");
+}
+
+// A choice control whose offered values each list one control with the
+// selection limits "min/max/inc"; a null limit text offers the value
+// without listing anything under it.
+VWDOPL::OperationControl LimitedChoice(const char* name, std::vector<std::pair<const char*, const char*>> options)
+{
+    VWDOPL::OperationControl choice;
+    choice.SetName(name);
+    for (const auto& [value, limits] : options) {
+        choice.AddOperationAttribute(value);
+        if (limits == nullptr)
+            continue;
+        const std::vector<std::string> numbers = VWDOPL::SplitAtBar(limits);
+        VWDOPL::OperationControl drives;
+        drives.SetName("ATTR_NAME_UNIQUE_ID");
+        drives.PushValue("MINIMUM_SELECTION", numbers.at(0));
+        drives.PushValue("MAXIMUM_SELECTION", numbers.at(1));
+        drives.PushValue("INCREMENT", numbers.at(2));
+        choice.AddValueChildren(value, {drives});
+    }
+    return choice;
+}
+
+TEST_F(OperationNotes, ExpansionsTellHowManyDrivesAGroupTakes)
+{
+    const char* kOriginal = "ATTR_VALUE_EXPAND_TYPE_ORIGINAL";
+    const char* kParity = "ATTR_VALUE_EXPAND_TYPE_PARITY_GROUPS";
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> options;
+        bool multiPath;
+        const char* notes;
+    };
+    const Case cases[] = {
+        {{{kOriginal, "1|6|1"}}, false, ""},
+        {{{kOriginal, "1|6|1"}}, true, ", NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES"},
+        // A step of 2 is worth telling even from a minimum of 1.
+        {{{kOriginal, "1|6|2"}},
+         false,
+         ", NOTE STR_NOTE_EXPAND_ARRAY_NDPG_ONLY STR_BREAK STR_BREAK STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP|1|6|2"},
+        {{{kOriginal, "2|6|2"}},
+         false,
+         ", NOTE STR_NOTE_EXPAND_ARRAY_NDPG_ONLY STR_BREAK STR_BREAK STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP|2|6|2"},
+        {{{kParity, "2|2|1"}},
+         false,
+         ", NOTE STR_NOTE_EXPAND_ARRAY_NPG_ONLY STR_BREAK STR_BREAK STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS_EXACT|2"},
+        {{{kOriginal, "3|3|1"}, {kParity, "2|4|2"}},
+         false,
+         ", NOTE STR_NOTE_EXPAND_ARRAY_NESTED_RAID STR_BREAK STR_BREAK "
+         "STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP_EXACT|3 "
+         "STR_BREAK STR_BREAK STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS|2|4|2"},
+        {{{kParity, "2|4|1"}, {kOriginal, "2|2|1"}},
+         false,
+         ", NOTE STR_NOTE_EXPAND_ARRAY_NESTED_RAID STR_BREAK STR_BREAK STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS|2|4|1 "
+         "STR_BREAK STR_BREAK STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP_EXACT|2"},
+        // Nothing offered, or a second type offered without its limits:
+        // no counts to tell.
+        {{}, false, ""},
+        {{{kOriginal, "2|6|2"}, {kParity, nullptr}}, false, ""},
+    };
+    for (const Case& c : cases) {
+        Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", c.multiPath ? "x" : nullptr);
+        EXPECT_EQ(
+            Notes("OPERATION_WRITE_EXPAND_ARRAY", array_, "", {LimitedChoice("ATTR_NAME_EXPAND_TYPE", c.options)}),
+            std::string("NOTE STR_NOTE_EXPAND_ARRAY") + c.notes)
+            << c.notes;
+    }
+    // A page without controls has no counts either.
+    EXPECT_EQ(Notes("OPERATION_WRITE_EXPAND_ARRAY", array_), "NOTE STR_NOTE_EXPAND_ARRAY");
+}
+
+TEST_F(OperationNotes, DataDriveChangesTellEachChoicesCount)
+{
+    const char* kMove = "ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY";
+    const char* kShrink = "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY";
+    const char* kShrinkNdpg = "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG";
+    const char* kShrinkNpg = "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG";
+    const std::string removed = "NOTE STR_NOTE_REMOVED_DRIVES_WILL_BE_IN_TRANSIENT_STATE";
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> options;
+        const char* interface;
+        bool spares;
+        std::string notes;
+    };
+    const Case cases[] = {
+        // The removed-drives note comes once, where the first choice asks.
+        {{{kMove, "1|1|1"}, {kShrink, "1|3|1"}},
+         "ATTR_VALUE_INTERFACE_SATA",
+         false,
+         removed + ", NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX|1|3"},
+        {{{kShrink, "1|3|2"}, {kMove, "1|1|1"}},
+         "ATTR_VALUE_INTERFACE_SATA",
+         true,
+         removed + ", NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX_INCREMENT|1|3|2, "
+                   "WARNING STR_NOTE_MOVE_ARRAY_WILL_DROP_SPARES"},
+        // The only shrink type speaks of drives; beside another, of its groups.
+        {{{kShrinkNpg, "1|3|2"}},
+         "ATTR_VALUE_INTERFACE_SATA",
+         false,
+         removed + ", NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX_INCREMENT|1|3|2"},
+        {{{kShrinkNdpg, "2|2|1"}, {kShrinkNpg, "1|3|1"}},
+         "ATTR_VALUE_INTERFACE_SATA",
+         false,
+         removed +
+             ", NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_NDPG_EXACT|2, NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_MIN_MAX|1|3"},
+        {{{kShrink, "1|2|1"}, {kShrinkNpg, "2|4|2"}},
+         "ATTR_VALUE_INTERFACE_SATA",
+         false,
+         removed + ", NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_DRIVES_MIN_MAX|1|2, "
+                   "NOTE STR_NOTE_SHRINK_ARRAY_REMOVE_NPG_MIN_MAX_INCREMENT|2|4|2"},
+        // Adding drives: a one-by-one expansion of a mirror goes untold.
+        {{{"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", "1|4|1"},
+          {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", "1|4|1"},
+          {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", "2|2|2"}},
+         "ATTR_VALUE_INTERFACE_SAS",
+         false,
+         "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES, NOTE STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP|1|4|1, "
+         "NOTE STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS_EXACT|2"},
+        {{{"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", "2|2|1"},
+          {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", "2|6|2"},
+          {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", "3|8|1"},
+          {"ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", "4|4|1"},
+          {"ATTR_VALUE_TRANSFORMATION_TYPE_OTHER", "1|1|1"}},
+         "ATTR_VALUE_INTERFACE_SAS_SSD",
+         false,
+         // A value listed twice reads the limits of its first entry.
+         "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES, NOTE STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_RAID_KTW_EXACT|2, "
+         "NOTE STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_RAID_KTW_EXACT|2, NOTE STR_NOTE_REPLACE_ARRAY_NUM_DRIVES|3, "
+         "NOTE STR_NOTE_MIRROR_ARRAY_NUM_DRIVES|4"},
+        {{{"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", "1|6|2"}},
+         "ATTR_VALUE_INTERFACE_SATA",
+         false,
+         "NOTE STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_RAID_KTW|1|6|2"},
+    };
+    Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", "x");
+    for (const Case& c : cases) {
+        Set(array_, "ATTR_NAME_INTERFACE", c.interface);
+        array_->RemoveAssociationByName("ASSOCIATION_SPARE_DRIVE");
+        if (c.spares) {
+            Core::DeviceAssociationPtr spares(new Core::DeviceAssociation("ASSOCIATION_SPARE_DRIVE"));
+            spares->AddDevice(Manager().GetDevice(drives_.back()));
+            ASSERT_TRUE(array_->AddAssociation(spares));
+        }
+        EXPECT_EQ(Notes("OPERATION_WRITE_MANAGE_DATA_DRIVES", array_, "",
+                        {LimitedChoice("ATTR_NAME_TRANSFORMATION_TYPE", c.options)}),
+                  c.notes);
+    }
+    // Without the choice only the multi-path note is left to say.
+    Set(array_, "ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS");
+    EXPECT_EQ(Notes("OPERATION_WRITE_MANAGE_DATA_DRIVES", array_), "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES");
+    Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", nullptr);
+    EXPECT_EQ(Notes("OPERATION_WRITE_MANAGE_DATA_DRIVES", array_), "");
+}
+
+TEST_F(OperationNotes, ShrinksTellHowManyDrivesAreLeft)
+{
+    // Eight data drives: the array's six and two more of the controller.
+    const std::vector<std::string> members = VWDOPL::GetDataDriveIds(array_);
+    ASSERT_EQ(members.size(), 6u);
+    const Core::DeviceAssociationPtr data = array_->GetAssociation("ASSOCIATION_DATA_DRIVE");
+    for (std::size_t i = 0; VWDOPL::GetDataDriveIds(array_).size() < 8; ++i) {
+        ASSERT_LT(i, drives_.size());
+        if (std::find(members.begin(), members.end(), drives_[i]) == members.end())
+            data->AddDevice(Manager().GetDevice(drives_[i]));
+    }
+    const Core::DevicePtr volume = *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array_).Begin();
+    const std::string volumeRaid = volume->GetValueFor("ATTR_NAME_RAID");
+
+    // One shrink choice per "type|maximum|increment".
+    auto capability = [](std::vector<std::string> choices) {
+        std::string text = "ATTR_NAME_SHRINK_TYPE string single\n";
+        for (const std::string& choice : choices) {
+            const std::vector<std::string> parts = VWDOPL::SplitAtBar(choice);
+            text += "  ATTR_VALUE_SHRINK_TYPE_" + parts.at(0) + "\n    ATTR_NAME_UNIQUE_ID device multiple " +
+                    "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=" + parts.at(1) +
+                    " ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT=" + parts.at(2) + "\n";
+        }
+        return text;
+    };
+    struct Case {
+        const char* raid;
+        std::vector<std::string> choices;
+        std::string notes;
+    };
+    const Case cases[] = {
+        {nullptr, {"ORIGINAL|2|1"}, "NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|6"},
+        {nullptr, {"ORIGINAL|2|2"}, "NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|6 STR_NOTE_SHRINK_ARRAY_NOT_NESTED|2"},
+        // A maximum beyond the array's drives leaves none, not a wrapped count.
+        {nullptr, {"ORIGINAL|10|1"}, "NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|0"},
+        // Without the original kind nothing is removed that way.
+        {nullptr,
+         {"REMOVE_PARITY_GROUPS|4|2"},
+         "NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|8 STR_NOTE_SHRINK_ARRAY_NOT_NESTED|0"},
+        {"ATTR_VALUE_RAID_50",
+         {"ORIGINAL|2|1"},
+         "NOTE STR_NOTE_SHRINK_ARRAY_NESTED_RAID, NOTE STR_NOTE_SHRINK_ARRAY_NDPG_ONLY STR_BREAK "
+         "STR_NOTE_SHRINK_ARRAY_NOT_NESTED|1, NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|6"},
+        {"ATTR_VALUE_RAID_60",
+         {"REMOVE_PARITY_GROUPS|4|2"},
+         "NOTE STR_NOTE_SHRINK_ARRAY_NESTED_RAID, NOTE STR_NOTE_SHRINK_ARRAY_NPG_ONLY "
+         "STR_NOTE_SHRINK_ARRAY_NOT_NESTED|2, NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|4"},
+        // Both kinds; the later choice of a kind overrides the earlier.
+        {"ATTR_VALUE_RAID_50",
+         {"ORIGINAL|1|1", "REMOVE_PARITY_GROUPS|4|4", "ORIGINAL|2|2"},
+         "NOTE STR_NOTE_SHRINK_ARRAY_NESTED_RAID, NOTE STR_NOTE_SHRINK_ARRAY_NPG|4 STR_BREAK "
+         "STR_NOTE_SHRINK_MINIMUM_DRIVES_NESTED|4, NOTE STR_NOTE_SHRINK_ARRAY_NDPG|2 STR_BREAK "
+         "STR_NOTE_SHRINK_MINIMUM_DRIVES_NESTED|6"},
+        {"ATTR_VALUE_RAID_60", {"OTHER|2|1"}, "NOTE STR_NOTE_SHRINK_ARRAY_NESTED_RAID"},
+    };
+    for (const Case& c : cases) {
+        Set(volume, "ATTR_NAME_RAID", c.raid ? c.raid : volumeRaid.c_str());
+        EXPECT_EQ(Notes("OPERATION_WRITE_SHRINK_ARRAY", array_, capability(c.choices)),
+                  "NOTE STR_NOTE_SHRINK_ARRAY, " + c.notes)
+            << c.choices.front();
+    }
+    // An array without data drives and a capability without choices.
+    array_->RemoveAssociationByName("ASSOCIATION_DATA_DRIVE");
+    Set(volume, "ATTR_NAME_RAID", volumeRaid.c_str());
+    EXPECT_EQ(Notes("OPERATION_WRITE_SHRINK_ARRAY", array_),
+              "NOTE STR_NOTE_SHRINK_ARRAY, NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|0 STR_NOTE_SHRINK_ARRAY_NOT_NESTED|0");
 }
 
 } // namespace
