@@ -67,18 +67,6 @@ protected:
         CreationMachine::TearDown();
     }
 
-    Core::DevicePtr Reread(const std::string& slot)
-    {
-        Interface::SysMod::ResetCommandCacheForTests();
-        BuildTree();
-        return Controller(slot);
-    }
-
-    static Core::DevicePtr ArrayOf(const Core::DevicePtr& controller)
-    {
-        return Find(controller, "ATTR_VALUE_TYPE_ARRAY");
-    }
-
     // The configuration and status commands, with the logical drive they name.
     Commands_ ConfigurationCommands(const std::string& adapter)
     {

@@ -30,16 +30,6 @@ protected:
         CreationMachine::TearDown();
     }
 
-    // The tree read again from the controllers as they are now.
-    Core::DevicePtr Reread(const std::string& slot)
-    {
-        Interface::SysMod::ResetCommandCacheForTests();
-        BuildTree();
-        return Controller(slot);
-    }
-
-    Core::DevicePtr ArrayOf(const Core::DevicePtr& controller) { return Find(controller, "ATTR_VALUE_TYPE_ARRAY"); }
-
     // The configuration commands, with the logical drive they name.
     Commands_ ConfigurationCommands(const std::string& adapter)
     {

@@ -24,11 +24,9 @@ protected:
     }
     static std::string TestMachinePath() { return "data/creation_machine.json"; }
 
-    // The controller in `slot` of the machine, discovered; the tree of an
-    // earlier machine of the same test is dropped first. `stateDirectory`
-    // empty keeps the state in memory.
-    Core::DevicePtr Discover(const std::string& machine, const std::string& slot,
-                             const std::string& stateDirectory = "")
+    // Drops the tree and machine of an earlier run and registers the ports,
+    // which a drive's port match needs in the tree.
+    void DropMachine()
     {
         root_ = Core::DevicePtr();
         sim_.reset();
@@ -36,9 +34,30 @@ protected:
         Schema::ModRoot::ResetInstanceCounterForTests();
         Interface::SysMod::ResetCommandCacheForTests();
         Interface::SysMod::ResetControllerAdmissionForTests();
-        // A drive's port match needs the ports in the tree.
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
+    }
+
+    // The tree read again from the controllers as they are now.
+    Core::DevicePtr Reread(const std::string& slot)
+    {
+        Interface::SysMod::ResetCommandCacheForTests();
+        BuildTree();
+        return Controller(slot);
+    }
+
+    static Core::DevicePtr ArrayOf(const Core::DevicePtr& controller)
+    {
+        return Find(controller, "ATTR_VALUE_TYPE_ARRAY");
+    }
+
+    // The controller in `slot` of the machine, discovered; the tree of an
+    // earlier machine of the same test is dropped first. `stateDirectory`
+    // empty keeps the state in memory.
+    Core::DevicePtr Discover(const std::string& machine, const std::string& slot,
+                             const std::string& stateDirectory = "")
+    {
+        DropMachine();
         OpenMachine(machine, stateDirectory);
         Core::DevicePtr controller = Controller(slot);
         EXPECT_TRUE(controller) << "slot " << slot;

@@ -50,14 +50,7 @@ protected:
     // The controller in `slot`, with its state kept in `state_` when asked.
     Core::DevicePtr Open(const std::string& slot, bool keepState = false)
     {
-        root_ = Core::DevicePtr();
-        sim_.reset();
-        Core::DeviceFactory::ResetRootForTests();
-        Schema::ModRoot::ResetInstanceCounterForTests();
-        Interface::SysMod::ResetCommandCacheForTests();
-        Interface::SysMod::ResetControllerAdmissionForTests();
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_PORT", Schema::Port::GetOperationList());
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<DiscoverPorts>(), true);
+        DropMachine();
         // Undo and redo find the deletion and the creation among the
         // devices' offered operations; the lists go first, as a creator
         // registered before its type's list puts no instance there.
