@@ -236,8 +236,7 @@ void AddEncryptionLoginFailureMessages(std::vector<std::string>& lines, const st
         secondsName = "ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER";
     }
     const Core::DevicePtr master = GetOPLState().deviceManager.GetMasterDevice();
-    const std::string attempts =
-        attemptsName != nullptr ? VWDOPL_PRIVATE::TextOf(master, attemptsName) : std::string();
+    const std::string attempts = attemptsName != nullptr ? VWDOPL_PRIVATE::TextOf(master, attemptsName) : std::string();
     if (attempts.empty()) {
         lines.push_back(reason);
     } else if (attempts == "0") {

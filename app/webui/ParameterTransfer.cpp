@@ -60,8 +60,7 @@ std::string TextOf(const Core::DevicePtr& device, const std::string& name)
 }
 
 TransferContext::TransferContext(VWDOPL::OPLOperationHandler& h, TextPairs& s, OperationPage p, TextPairs& a)
-    : handler(h), operationId(h.GetOperationId()), target(h.GetDevice()), submitted(s), page(std::move(p)),
-      arguments(a)
+    : handler(h), operationId(h.GetOperationId()), target(h.GetDevice()), submitted(s), page(std::move(p)), arguments(a)
 {}
 
 const std::pair<std::string, std::string>& TransferContext::PairAt(std::size_t k)
@@ -84,13 +83,15 @@ IdList TransferContext::KnownIds(const std::string& joined)
 
 std::string TransferContext::FirstValue(const std::string& name) const
 {
-    const auto it = std::find_if(submitted.begin(), submitted.end(), [&](const auto& pair) { return pair.first == name; });
+    const auto it =
+        std::find_if(submitted.begin(), submitted.end(), [&](const auto& pair) { return pair.first == name; });
     return it == submitted.end() ? std::string() : it->second;
 }
 
 std::string TransferContext::LastValue(const std::string& name) const
 {
-    const auto it = std::find_if(submitted.rbegin(), submitted.rend(), [&](const auto& pair) { return pair.first == name; });
+    const auto it =
+        std::find_if(submitted.rbegin(), submitted.rend(), [&](const auto& pair) { return pair.first == name; });
     return it == submitted.rend() ? std::string() : it->second;
 }
 

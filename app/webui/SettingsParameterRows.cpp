@@ -62,7 +62,8 @@ void EraseDrive(C& c)
         const std::vector<std::string>& selection = VWDOPL::SelectedIds();
         const Core::DevicePtr drive = selection.empty() ? Core::DevicePtr() : ManagedDevice(selection.front());
         if (StartsWith(pattern.first, "ATTR_NAME_ERASE_PATTERN") && drive && drive->IsPresent()) {
-            if (TextOf(c.target, "ATTR_NAME_SANITIZE_WHITELISTED_DRIVE") == "ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_TRUE") {
+            if (TextOf(c.target, "ATTR_NAME_SANITIZE_WHITELISTED_DRIVE") ==
+                "ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_TRUE") {
                 listed.NoteType = "NOTE";
                 listed.NoteContent.push_back("STR_WARNING_ERASE_SANITIZE_WHITELIST");
             } else {
@@ -153,7 +154,8 @@ void ManageArrayAccelerator(C& c)
         Common::DecimalTextToInt(TextOf(c.target, "ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT")) == 0)
         c.Confirm("STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED");
     // Without a battery the write cache the caching volumes rely on goes.
-    if (TextOf(c.target, "ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING") == "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE" &&
+    if (TextOf(c.target, "ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING") ==
+            "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE" &&
         c.LastValue("ATTR_NAME_NO_BATTERY_WRITE_CACHE") == "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED")
         c.ConfirmCritical("STR_WARNING_DISABLE_NBWC");
 }
@@ -222,8 +224,8 @@ constexpr FixedArgumentRow kFixedArguments[] = {
      "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE"},
     {"OPERATION_WRITE_SET_ENCRYPTION_ENABLE_CONTROLLER_PASSWORD_SKIP", "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD",
      "ATTR_VALUE_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_TRUE"},
-    {"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_CONTROLLER_PASSWORD_SKIP",
-     "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD", "ATTR_VALUE_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_FALSE"},
+    {"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_CONTROLLER_PASSWORD_SKIP", "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD",
+     "ATTR_VALUE_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_FALSE"},
 };
 
 // The submitted pairs are not passed; only the row's own argument.
@@ -254,8 +256,9 @@ std::string KeyRecordLine(const C& c, const std::string& keyName)
         }
     }
     const Core::DevicePtr& t = c.target;
-    const std::string controller = t && t->HasAttribute("ATTR_NAME_MARKETING_NAME") ? TextOf(t, "ATTR_NAME_MARKETING_NAME")
-                                                                                     : TextOf(t, "ATTR_NAME_CONTROLLER_NAME");
+    const std::string controller = t && t->HasAttribute("ATTR_NAME_MARKETING_NAME")
+                                       ? TextOf(t, "ATTR_NAME_MARKETING_NAME")
+                                       : TextOf(t, "ATTR_NAME_CONTROLLER_NAME");
     return "STR_NOTE_SET_ENCRYPTION_KEK_RECORD_PLUS_INFO|" + system + "|" + controller + "|" +
            TextOf(t, "ATTR_NAME_SLOT") + "|" + TextOf(t, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER") + "|" +
            EscapeNoteParameter(keyName);
@@ -348,7 +351,8 @@ void LocalKekCache(C& c)
     if (c.check && TextOf(c.target, "ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT") ==
                        "ATTR_VALUE_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT_TRUE") {
         const std::string retries = c.LastValue("ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS");
-        if (c.LastValue("ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE") == "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE")
+        if (c.LastValue("ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE") ==
+            "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE")
             c.Confirm("STR_ENCRYPTION_LOCAL_KEK_CACHE_DISABLED");
         else if (Common::DecimalTextToInt(retries) == 0)
             c.Confirm("STR_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_0");

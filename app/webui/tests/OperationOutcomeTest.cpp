@@ -1,9 +1,9 @@
 // Running a submitted page on the default machine with scripted device
 // operations: the arguments the operation receives, the error lines of its
 // failures, the encryption login cycle and the result pages of successes.
+#include "app/webui/OperationOutcome.h"
 #include "app/webui/OperationExecution.h"
 #include "app/webui/OperationHandler.h"
-#include "app/webui/OperationOutcome.h"
 #include "app/webui/OutcomeTables.h"
 #include "app/webui/tests/DefaultMachineFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
@@ -103,6 +103,21 @@ TEST_F(OperationOutcome, FailuresBecomeErrorLines)
     }
 }
 
+TEST_F(OperationOutcome, AFailedLogicalDriveLeavesAnArrayWithLogicalDrivesAlone)
+{
+    ScopedOperation<Schema::Array> create("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "");
+    ScopedOperation<Schema::Array> remove("OPERATION_WRITE_DELETE_ARRAY", "");
+    create->result = Failure("ATTR_VALUE_STATUS_FAILURE", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
+    const VWDOPL::OperationPage page =
+        Run("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", IdOf(array_), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "pw"}});
+    EXPECT_EQ(page->Status, "ExecutedWithError");
+    ASSERT_EQ(page->Buttons.size(), 1u);
+    EXPECT_EQ(page->Buttons[0].Action, "Dismiss");
+    EXPECT_TRUE(remove->runs.empty());
+    // No counters on this controller: the reason alone, never the password.
+    EXPECT_EQ(Lines(page), (std::vector<std::string>{"ERROR ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"}));
+}
+
 TEST_F(OperationOutcome, LoginFailuresCountAttemptsAndLockOuts)
 {
     const Core::DevicePtr master = controller_;
@@ -178,7 +193,10 @@ TEST_F(OperationOutcome, SuccessPagesByOperation)
         // Pages that share an encryption device operation return alike.
         {"OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE", "Executed", {}, id + ":EM"},
         {"OPERATION_WRITE_SET_ENCRYPTION_SUSPEND_BOOT_PASSWORD", "Executed", {}, id + ":EM"},
-        {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", "ExecutedWithMessage", {"NOTE STR_CONTROLLER_SETTING_SUCCESS"}, id},
+        {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS",
+         "ExecutedWithMessage",
+         {"NOTE STR_CONTROLLER_SETTING_SUCCESS"},
+         id},
         {"OPERATION_WRITE_SET_POWER_MODE", "ExecutedWithMessage", {"NOTE STR_SET_POWER_MODE_SUCCESS"}, id},
         {"OPERATION_WRITE_ANYTHING_ELSE", "ExecutedWithMessage", {"NOTE STR_EXECUTE_SUCCESS"}, id},
     };
@@ -194,7 +212,8 @@ TEST_F(OperationOutcome, SuccessPagesByOperation)
 
     GetOPLState().operationDevices = {id + ":CM"};
     const VWDOPL::OperationPage cache = VWDOPL::MakeOperationPage("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR");
-    VWDOPL::CreateOperationHandler("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")->ReportResult(Core::OperationReturn(), cache);
+    VWDOPL::CreateOperationHandler("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")
+        ->ReportResult(Core::OperationReturn(), cache);
     EXPECT_EQ(cache->ReturnDevice, id + ":CC");
 
     for (const auto& [count, line] : {std::pair{"1", "NOTE STR_CREATE_SINGLE_ARRAY_AND_RAID0_SUCCESS"},

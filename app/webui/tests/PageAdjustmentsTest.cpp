@@ -1,7 +1,7 @@
 // How particular pages are presented: small pages built by hand, adjusted
 // by the handler of their id.
-#include "app/webui/OperationHandler.h"
 #include "app/webui/PageAdjustments.h"
+#include "app/webui/OperationHandler.h"
 #include "app/webui/tests/DefaultMachineFixture.h"
 
 namespace WebUiTest {
@@ -44,9 +44,10 @@ protected:
 TEST_F(PageAdjustments, SingleChoicesHideAndSelectorsCountWhatGoes)
 {
     for (std::size_t offered : {1u, 2u}) {
-        const VWDOPL::OperationPage page = Adjusted(
-            "OPERATION_WRITE_EXPAND_ARRAY",
-            {PageControl("ATTR_NAME_EXPAND_TYPE", std::vector<std::string>(offered, "T")), PageControl("ATTR_NAME_UNIQUE_ID")});
+        const VWDOPL::OperationPage page =
+            Adjusted("OPERATION_WRITE_EXPAND_ARRAY",
+                     {PageControl("ATTR_NAME_EXPAND_TYPE", std::vector<std::string>(offered, "T")),
+                      PageControl("ATTR_NAME_UNIQUE_ID")});
         EXPECT_EQ(page->Controls[0].DisplayType, offered == 1 ? "HIDDEN" : "NORMAL");
         EXPECT_EQ(page->Controls[1].Label, "STR_MSG_SEL_PDRIVES_FOR_EXPAND");
     }
@@ -83,8 +84,9 @@ TEST_F(PageAdjustments, RaidLevelsAndWritePoliciesBecomeOneChoice)
 {
     OperationControl raid = PageControl("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1"});
     raid.PushValue("DEFAULT_VALUE", "ATTR_VALUE_RAID_0");
-    OperationControl policy = PageControl("ATTR_NAME_CACHE_WRITE_POLICY", {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK",
-                                                                       "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"});
+    OperationControl policy =
+        PageControl("ATTR_NAME_CACHE_WRITE_POLICY",
+                    {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"});
     policy.PushValue("DEFAULT_VALUE", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH");
     raid.AddValueChildren("ATTR_VALUE_RAID_0", {policy, PageControl("ATTR_NAME_SIZE")});
     // A level without a policy choice keeps its own value.
@@ -92,9 +94,10 @@ TEST_F(PageAdjustments, RaidLevelsAndWritePoliciesBecomeOneChoice)
 
     VWDOPL::CombineRaidAndWritePolicy(raid);
     EXPECT_EQ(raid.Name, "STR_RAID_AND_CACHE_WRITE_POLICY");
-    EXPECT_EQ(raid.Values, (std::vector<std::string>{"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0",
-                                                     "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_0",
-                                                     "ATTR_VALUE_RAID_1"}));
+    EXPECT_EQ(raid.Values,
+              (std::vector<std::string>{"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0",
+                                        "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_0",
+                                        "ATTR_VALUE_RAID_1"}));
     ASSERT_EQ(raid.ValuesAndChildren.size(), 3u);
     const auto& first = raid.ValuesAndChildren[0];
     EXPECT_EQ(first.first, "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0");
@@ -110,8 +113,8 @@ TEST_F(PageAdjustments, RaidLevelsAndWritePoliciesBecomeOneChoice)
 TEST_F(PageAdjustments, TextsAndChoicesOfEncryptionPages)
 {
     controller_->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "cats & 100%?"));
-    const VWDOPL::OperationPage recover =
-        Adjusted("OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", {PageControl("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER")});
+    const VWDOPL::OperationPage recover = Adjusted("OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+                                                   {PageControl("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER")});
     EXPECT_EQ(recover->Controls[0].GetValue("Hint"), "cats %26 100%25%3F");
     EXPECT_EQ(recover->Controls[0].GetValue("CONTROL_TYPE"), "TextBoxWithPrompt");
 
@@ -119,9 +122,9 @@ TEST_F(PageAdjustments, TextsAndChoicesOfEncryptionPages)
     enabled.AddValueChildren("T", {PageControl("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED")});
     const VWDOPL::OperationPage mode = Adjusted("OPERATION_WRITE_SET_ENCRYPTION_MODE", {enabled});
     const OperationControl& choice = mode->Controls[0];
-    EXPECT_EQ(choice.Values, (std::vector<std::string>{"STR_ENCRYPTION_ENABLED_WITH_PLAINTEXT",
-                                                       "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT",
-                                                       "STR_ENCRYPTION_DISABLED"}));
+    EXPECT_EQ(choice.Values,
+              (std::vector<std::string>{"STR_ENCRYPTION_ENABLED_WITH_PLAINTEXT",
+                                        "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT", "STR_ENCRYPTION_DISABLED"}));
     EXPECT_EQ(choice.GetCurrentValue(), "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT");
     ASSERT_EQ(choice.ValuesAndChildren.size(), 2u);
     EXPECT_EQ(choice.ValuesAndChildren[1].first, "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT");
@@ -133,7 +136,8 @@ TEST_F(PageAdjustments, TextsAndChoicesOfEncryptionPages)
     EXPECT_TRUE(lock->Controls[0].Hidden);
 
     // An id in no row leaves the page as it was built.
-    const VWDOPL::OperationPage other = Adjusted("OPERATION_WRITE_SCRIPTED", {PageControl("ATTR_NAME_UNIQUE_ID", {"a"})});
+    const VWDOPL::OperationPage other =
+        Adjusted("OPERATION_WRITE_SCRIPTED", {PageControl("ATTR_NAME_UNIQUE_ID", {"a"})});
     EXPECT_EQ(other->DisplayType, "NORMAL");
     EXPECT_EQ(other->Controls[0].Label, "ATTR_NAME_UNIQUE_ID");
     EXPECT_FALSE(other->Controls[0].Hidden);

@@ -154,7 +154,9 @@ TEST_F(ParameterTransfer, MissingPairsAndUnknownIdsAreRefusedInEverySubmission)
     };
     const Case cases[] = {
         {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", drive, {{"ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"}}},
-        {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", drive, {{"ATTR_NAME_MOVE_TYPE", "X"}, {"ATTR_NAME_UNIQUE_ID", "nowhere"}}},
+        {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE",
+         drive,
+         {{"ATTR_NAME_MOVE_TYPE", "X"}, {"ATTR_NAME_UNIQUE_ID", "nowhere"}}},
         {"OPERATION_WRITE_CREATE_ARRAY", controllers_[0], {{"ATTR_NAME_UNIQUE_ID", drives_[0] + "|nowhere"}}},
         {"OPERATION_WRITE_MANAGE_DATA_DRIVES", IdOf(array_), {}},
         {"OPERATION_WRITE_ERASE_DRIVE", drives_[0], {}},
@@ -315,8 +317,8 @@ TEST_F(ParameterTransfer, OddDrivesForAMirrorMigrateOrAreRefused)
     }
     const Outcome two = expand(2, true);
     EXPECT_EQ(two.arguments, (TextPairs{{"ATTR_NAME_EXPAND_TYPE", "X"},
-                                       {"ATTR_NAME_UNIQUE_ID", added[0]},
-                                       {"ATTR_NAME_UNIQUE_ID", added[1]}}));
+                                        {"ATTR_NAME_UNIQUE_ID", added[0]},
+                                        {"ATTR_NAME_UNIQUE_ID", added[1]}}));
 }
 
 TEST_F(ParameterTransfer, RowsThatRewriteWhatThePageOffered)
@@ -390,8 +392,8 @@ TEST_F(ParameterTransfer, ErasesAreAlwaysConfirmed)
         const char* pattern;
         Notes notes;
     };
-    const std::string name =
-        VWDOPL_PRIVATE::PhysicalDriveNameWithSanitizeTime(Manager().GetDevice(drive[0]), "ATTR_VALUE_ERASE_PATTERN_OVERWRITE");
+    const std::string name = VWDOPL_PRIVATE::PhysicalDriveNameWithSanitizeTime(Manager().GetDevice(drive[0]),
+                                                                               "ATTR_VALUE_ERASE_PATTERN_OVERWRITE");
     const Case cases[] = {
         {"ATTR_VALUE_DRIVE_TYPE_DATA", "ATTR_VALUE_ERASE_PATTERN_1", {"CONFIRMCRITICAL STR_WARNING_ERASE_APD"}},
         {"ATTR_VALUE_DRIVE_TYPE_OTHER", "ATTR_VALUE_ERASE_PATTERN_1", {}},
@@ -410,9 +412,10 @@ TEST_F(ParameterTransfer, ErasesAreAlwaysConfirmed)
         EXPECT_EQ(outcome.status, "ConfirmNeeded");
         EXPECT_EQ(Submit("OPERATION_WRITE_ERASE_DRIVE", drive[0], Confirmed(pairs)).arguments, pairs);
     }
-    EXPECT_EQ(Submit("OPERATION_WRITE_ERASE_DRIVES", drive[0], {{"STR_SEL_ERASE_TYPE_GROUP0", "ATTR_VALUE_ERASE_PATTERN_1"}})
-                  .notes,
-              (Notes{"CONFIRMCRITICAL STR_WARNING_ERASE_MULTI_UPD", "CONFIRMNOTE STR_CONFIRM_CONTINUE"}));
+    EXPECT_EQ(
+        Submit("OPERATION_WRITE_ERASE_DRIVES", drive[0], {{"STR_SEL_ERASE_TYPE_GROUP0", "ATTR_VALUE_ERASE_PATTERN_1"}})
+            .notes,
+        (Notes{"CONFIRMCRITICAL STR_WARNING_ERASE_MULTI_UPD", "CONFIRMNOTE STR_CONFIRM_CONTINUE"}));
 }
 
 TEST_F(ParameterTransfer, EncryptionSetUpsTakeTheirSubmissionsInTurn)
