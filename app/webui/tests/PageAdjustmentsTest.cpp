@@ -80,6 +80,40 @@ TEST_F(PageAdjustments, DestinationsAreNewDrivesOrOneArray)
     EXPECT_EQ(entries[1].second[0].GetValue("CONTROL_TYPE"), "SingleDeviceSelector");
 }
 
+TEST_F(PageAdjustments, ProfilesOfferThreeLatencySettingsAndARangeOfMinutes)
+{
+    const std::string prefix = "ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SETTING_";
+    struct Case {
+        const char* current;
+        const char* shown;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"MIDDLE_100", "LOW_250", "1"},
+        {"AGGRESSIVE_10", "MIDDLE_50", "2"},
+        {"HIGH_1000", "DEFAULT", "0"},
+    };
+    for (const Case& c : cases) {
+        OperationControl latency = PageControl("ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", {"a", "b", "c", "d"});
+        latency.PushValue("CURRENT_VALUE", prefix + c.current);
+        latency.PushValue("CURRENT_VALUE_INDEX", "3");
+        OperationControl profile =
+            PageControl("ATTR_NAME_PERFORMANCE_PROFILE", {"ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM"});
+        profile.AddValueChildren("ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM",
+                                 {latency, PageControl("ATTR_NAME_MNP_DELAY")});
+        const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS",
+                                                    {profile, PageControl("ATTR_NAME_FIRMWARE_REQUEST_COALESCING")});
+        const OperationControls& children = page->Controls[0].ValuesAndChildren[0].second;
+        EXPECT_EQ(children[0].Values,
+                  (std::vector<std::string>{prefix + "DEFAULT", prefix + "LOW_250", prefix + "MIDDLE_50"}));
+        EXPECT_EQ(children[0].GetCurrentValue(), prefix + c.shown) << c.current;
+        EXPECT_EQ(children[0].GetValue("CURRENT_VALUE_INDEX"), c.index) << c.current;
+        EXPECT_EQ(children[1].GetValue("CONTROL_TYPE"), "RangeInput");
+        EXPECT_EQ(children[1].GetValue("RangeLabel"), "STR_NOTE_VALID_RANGE_MINUTES");
+        EXPECT_TRUE(page->Controls[1].Hidden);
+    }
+}
+
 TEST_F(PageAdjustments, RaidLevelsAndWritePoliciesBecomeOneChoice)
 {
     OperationControl raid = PageControl("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1"});
