@@ -168,25 +168,6 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::BuildOperation(Capabil
     return page;
 }
 
-void OPLOperationHandler::AddHints(Common::shared_ptr<OperationDetails>) {}
-
-bool OPLOperationHandler::ApplyParameters(TextPairs&, Common::shared_ptr<OperationDetails>)
-{
-    // Nothing is transferred yet, so nothing may run.
-    return false;
-}
-
-Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
-{
-    if (!device_)
-        return ErrorPage("STR_ERROR_DEVICE_NO_LONGER_VALID", "Dismiss");
-    OperationPage page = ErrorPage("STR_ERROR_INVALID_PARAMS", "Refresh");
-    page->Phase = phase;
-    return page;
-}
-
-void OPLOperationHandler::ReportResult(Core::OperationReturn, Common::shared_ptr<OperationDetails>) {}
-
 OperationPage OPLOperationHandler::ErrorPage(const std::string& line, const std::string& action) const
 {
     return MakeOperationErrorPage(operationId_, OperationMessage("ERROR", line), action);

@@ -258,13 +258,14 @@ TEST_F(OperationHandler, PageOnlyIdsBuildWithoutAnOperation)
 
 TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithoutPasswords)
 {
-    ScopedOperation<Schema::ArrayController> passwords("OPERATION_WRITE_SCRIPTED_PASSWORDS",
+    // Extending always asks first, so the first submission comes back.
+    ScopedOperation<Schema::ArrayController> passwords("OPERATION_WRITE_EXTEND_LOGICAL_DRIVE",
                                                        "ATTR_NAME_SECRET_WORD string single open\n"
                                                        "ATTR_NAME_MODE string single\n"
                                                        "  A\n"
                                                        "    ATTR_NAME_NEW_PASSWORD string single open\n"
                                                        "    ATTR_NAME_WORD string single open");
-    const VWDOPL::OperationPage page = Details("OPERATION_WRITE_SCRIPTED_PASSWORDS", controllers_[0]);
+    const VWDOPL::OperationPage page = Details("OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", controllers_[0]);
     page->Phase = 3;
     // Renamed as the browser would show it: a password control under a
     // name without "PASSWORD".
@@ -281,7 +282,7 @@ TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithoutPasswords)
     // With no page open nothing runs.
     VWDOPL::CancelOperation();
     VWDOPL::TextPairs none;
-    const VWDOPL::OperationPage error = VWDOPL::CreateOperationHandler("OPERATION_WRITE_SCRIPTED_PASSWORDS")->Execute(none);
+    const VWDOPL::OperationPage error = VWDOPL::CreateOperationHandler("OPERATION_WRITE_EXTEND_LOGICAL_DRIVE")->Execute(none);
     EXPECT_EQ(error->Status, "ExecutedWithError");
     EXPECT_EQ(Line(error), "ERROR STR_ERROR_INVALID_PARAMS");
     EXPECT_EQ(Buttons(error), "STR_DISMISS/Refresh* ");

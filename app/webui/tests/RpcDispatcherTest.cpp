@@ -5,6 +5,7 @@
 #include "app/client/DisplayStrings.h"
 #include "app/client/tests/ServerFixture.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/RpcMethods.h"
 #include "app/webui/tests/FilterText.h"
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <future>
 #include <set>
@@ -409,6 +411,178 @@ TEST_F(RpcDispatcher, ArrayPagesCarryTheirNotesOverHttp)
     ASSERT_GE(spares.size(), 2u);
     EXPECT_EQ(spares[spares.size() - 2], "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES");
     EXPECT_EQ(spares.back(), "NOTE STR_NOTE_WASTE_PD");
+}
+
+// Submissions as the browser sends them: (name, value) pairs, the
+// confirmation pair last, the answer's status telling what to ask next.
+class OperationSubmission : public RpcDispatcher {
+protected:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    static std::string Encoded(const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+            out += c == '|' ? std::string("%7C") : std::string(1, c);
+        return out;
+    }
+
+    nlohmann::json Open(const std::string& id, const std::string& device)
+    {
+        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + id + "&PV1=" + device))["RequestResult"];
+    }
+
+    nlohmann::json Submit(const Pairs& pairs)
+    {
+        std::string query;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + Encoded(pairs[i].first) +
+                     "&PV" + std::to_string(i) + "=" + Encoded(pairs[i].second);
+        return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
+    }
+
+    static Pairs Confirmed(Pairs pairs)
+    {
+        pairs.emplace_back("Confirmed", "Yes");
+        return pairs;
+    }
+
+    static std::vector<std::string> Notes(const nlohmann::json& page, const char* member = "ValidationNotes")
+    {
+        std::vector<std::string> lines;
+        for (const auto& note : page[member])
+            lines.push_back(note["NoteType"].get<std::string>() + " " + note["NoteContent"][0].get<std::string>());
+        return lines;
+    }
+
+    Core::DevicePtr Device(const std::string& id) { return VWDOPL_PRIVATE::GetOPLState().deviceManager.GetDevice(id); }
+
+    void Set(const std::string& id, const char* name, const std::string& value)
+    {
+        Device(id)->SetAttribute(Core::NamedAttribute(name, value));
+    }
+};
+
+using WebUiTest::RecordedArgument;
+using WebUiTest::ScopedOperation;
+using Recorded = std::vector<RecordedArgument>;
+
+TEST_F(OperationSubmission, CreateArrayConfirmsThenRunsAndAMoveWithoutChangeIsRefused)
+{
+    ScopedOperation<Schema::ArrayController> create("OPERATION_WRITE_CREATE_ARRAY", "");
+    ScopedOperation<Schema::Array> move("OPERATION_WRITE_MOVE_ARRAY", "");
+    const std::string controller = FirstController();
+    // The second controller has unassigned drives only.
+    const std::string spare = Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
+    const std::vector<std::string> unassigned =
+        Ids(Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + spare).substr(18));
+    Open("OPERATION_WRITE_CREATE_ARRAY", spare);
+    ASSERT_GE(unassigned.size(), 2u);
+    ASSERT_TRUE(Device(unassigned[0]) && Device(unassigned[1])) << ::testing::PrintToString(unassigned);
+    const std::string a = unassigned[0], b = unassigned[1];
+    for (const std::string& id : {a, b}) {
+        Set(id, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK");
+        Set(id, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE");
+        Set(id, "ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE");
+    }
+    Set(a, "ATTR_NAME_MARKETING_BLOCKS", "500");
+    Set(b, "ATTR_NAME_MARKETING_BLOCKS", "600");
+    Set(a, "ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_FALSE");
+    Set(b, "ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
+
+    const Pairs pairs = {{"ATTR_NAME_UNIQUE_ID", a + "|" + b}};
+    const nlohmann::json asked = Submit(pairs);
+    EXPECT_EQ(asked["Status"], "ConfirmNeeded");
+    EXPECT_EQ(Notes(asked), (std::vector<std::string>{"CONFIRM STR_WARNING_MIXED_CAP_CREATE",
+                                                      "CONFIRM STR_WARNING_BOOT_DRIVE_IN_ARRAY",
+                                                      "CONFIRMNOTE STR_CONFIRM_CONTINUE"}));
+    EXPECT_EQ(asked["GUIParams"]["ATTR_NAME_UNIQUE_ID"], a + "|" + b);
+    EXPECT_TRUE(create->runs.empty());
+
+    const std::string interface = Device(a)->GetValueFor("ATTR_NAME_INTERFACE");
+    const nlohmann::json ran = Submit(Confirmed(pairs));
+    EXPECT_NE(ran["Status"], "ConfirmNeeded");
+    ASSERT_EQ(create->runs.size(), 1u);
+    EXPECT_EQ(create->runs[0], (Recorded{{8, "ATTR_NAME_UNIQUE_ID", a},
+                                         {8, "ATTR_NAME_UNIQUE_ID", b},
+                                         {8, "ATTR_NAME_INTERFACE", interface}}));
+
+    // The array's own drives in another order change nothing, confirmed or
+    // not.
+    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
+    Open("OPERATION_WRITE_MOVE_ARRAY", array);
+    std::vector<std::string> data = VWDOPL::GetDataDriveIds(Device(array));
+    ASSERT_GE(data.size(), 2u);
+    std::reverse(data.begin(), data.end());
+    std::string joined;
+    for (const std::string& id : data)
+        joined += (joined.empty() ? "" : "|") + id;
+    for (const Pairs& submitted : {Pairs{{"ATTR_NAME_UNIQUE_ID", joined}}, Confirmed({{"ATTR_NAME_UNIQUE_ID", joined}})}) {
+        const nlohmann::json refused = Submit(submitted);
+        EXPECT_EQ(refused["Status"], "ResubmitNeeded");
+        EXPECT_EQ(Notes(refused), (std::vector<std::string>{"ERROR STR_MOVE_ARRAY_NO_CHANGES_MADE"}));
+    }
+    EXPECT_TRUE(move->runs.empty());
+}
+
+TEST_F(OperationSubmission, PagesRewriteWhatTheyOfferAndTheSubmissionsUndoIt)
+{
+    ScopedOperation<Schema::Array> logical("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "");
+    ScopedOperation<Schema::Array> caching("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
+                                           "ATTR_NAME_RAID string single\n"
+                                           "  ATTR_VALUE_RAID_0 default\n"
+                                           "    ATTR_NAME_CACHE_WRITE_POLICY string single\n"
+                                           "      ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK default\n"
+                                           "      ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH");
+    ScopedOperation<Schema::ArrayController> advanced("OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", "");
+    const std::string controller = FirstController();
+    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
+
+    // The page offers the strip in KiB; the operation takes blocks.
+    Open("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", array);
+    Submit(Confirmed({{"ATTR_NAME_STRIPE_SIZE", "256"}}));
+    ASSERT_EQ(logical->runs.size(), 1u);
+    EXPECT_EQ(logical->runs[0], (Recorded{{8, "ATTR_NAME_STRIPE_SIZE", "512"}}));
+
+    const nlohmann::json page = Open("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", array);
+    ASSERT_EQ(page["Controls"].size(), 1u);
+    EXPECT_EQ(page["Controls"][0]["Name"], "STR_RAID_AND_CACHE_WRITE_POLICY");
+    EXPECT_EQ(page["Controls"][0]["Values"][0], "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0");
+    Submit(Confirmed({{"STR_RAID_AND_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0"}}));
+    ASSERT_EQ(caching->runs.size(), 1u);
+    EXPECT_EQ(caching->runs[0], (Recorded{{8, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"},
+                                          {8, "ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK"}}));
+
+    Open("OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", controller);
+    Submit({{"b", "1"}, {"a", "2"}, {"b", "3"}});
+    ASSERT_EQ(advanced->runs.size(), 1u);
+    EXPECT_EQ(advanced->runs[0], (Recorded{{8, "a", "2"}, {8, "b", "3"}}));
+}
+
+TEST_F(OperationSubmission, ExpressEncryptionTakesThreeSubmissions)
+{
+    ScopedOperation<Schema::ArrayController> mode("OPERATION_WRITE_SET_ENCRYPTION_MODE",
+                                                  "ATTR_NAME_ENCRYPTION_SETUP_TYPE string single\n"
+                                                  "  ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO default");
+    const std::string controller = FirstController();
+    Open("OPERATION_WRITE_SET_ENCRYPTION_MODE", controller);
+    const Pairs pairs = {{"ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO"}};
+
+    const nlohmann::json first = Submit(pairs);
+    EXPECT_EQ(first["Status"], "ConfirmNeeded");
+    EXPECT_EQ(Notes(first).front(), "CONFIRMCRITICAL STR_NOTE_SET_ENCRYPTION_ONE_BUTTON");
+    EXPECT_EQ(first["GUIParams"]["ConfirmSetup"], "");
+    // The browser sends back what the page carried, then confirms.
+    Pairs again = pairs;
+    again.emplace_back("ConfirmSetup", "");
+    const nlohmann::json second = Submit(Confirmed(again));
+    EXPECT_EQ(second["Status"], "AgreementNeeded");
+    EXPECT_FALSE(second["GUIParams"].contains("ConfirmSetup"));
+    EXPECT_TRUE(mode->runs.empty());
+
+    Submit(Confirmed(pairs));
+    ASSERT_EQ(mode->runs.size(), 1u);
+    EXPECT_EQ(mode->runs[0], (Recorded{{8, "ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO"}}));
 }
 
 } // namespace

@@ -1,0 +1,181 @@
+// How particular pages are presented: small pages built by hand, adjusted
+// by the handler of their id.
+#include "app/webui/PageAdjustments.h"
+#include "app/webui/OperationHandler.h"
+#include "app/webui/tests/DefaultMachineFixture.h"
+
+namespace WebUiTest {
+namespace {
+
+using VWDOPL::OperationControl;
+using VWDOPL::OperationControls;
+
+OperationControl PageControl(const std::string& name, std::vector<std::string> values = {})
+{
+    OperationControl control;
+    control.SetName(name);
+    control.SetLabel(name);
+    for (std::string& value : values)
+        control.AddOperationAttribute(std::move(value));
+    return control;
+}
+
+OperationControl Selector(std::size_t offered, const char* minimum, const char* maximum)
+{
+    OperationControl drives = PageControl("ATTR_NAME_UNIQUE_ID", std::vector<std::string>(offered, "d"));
+    drives.PushValue("MINIMUM_SELECTION", minimum);
+    drives.PushValue("MAXIMUM_SELECTION", maximum);
+    return drives;
+}
+
+class PageAdjustments : public DefaultMachineFixture {
+protected:
+    VWDOPL::OperationPage Adjusted(const std::string& id, OperationControls controls,
+                                   const std::string& device = std::string())
+    {
+        VWDOPL_PRIVATE::GetOPLState().operationDevices = {device.empty() ? controllers_[0] : device};
+        const VWDOPL::OperationPage page = VWDOPL::MakeOperationPage(id);
+        page->Controls = std::move(controls);
+        VWDOPL::CreateOperationHandler(id)->AddHints(page);
+        return page;
+    }
+};
+
+TEST_F(PageAdjustments, SingleChoicesHideAndSelectorsCountWhatGoes)
+{
+    for (std::size_t offered : {1u, 2u}) {
+        const VWDOPL::OperationPage page =
+            Adjusted("OPERATION_WRITE_EXPAND_ARRAY",
+                     {PageControl("ATTR_NAME_EXPAND_TYPE", std::vector<std::string>(offered, "T")),
+                      PageControl("ATTR_NAME_UNIQUE_ID")});
+        EXPECT_EQ(page->Controls[0].DisplayType, offered == 1 ? "HIDDEN" : "NORMAL");
+        EXPECT_EQ(page->Controls[1].Label, "STR_MSG_SEL_PDRIVES_FOR_EXPAND");
+    }
+
+    OperationControl shrink = PageControl("ATTR_NAME_SHRINK_TYPE", {"T"});
+    shrink.AddValueChildren("T", {Selector(6, "2", "5")});
+    const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_SHRINK_ARRAY", {shrink});
+    const OperationControl& drives = page->Controls[0].ValuesAndChildren[0].second[0];
+    EXPECT_EQ(drives.GetValue("MINIMUM_SELECTION"), "1");
+    EXPECT_EQ(drives.GetValue("MAXIMUM_SELECTION"), "4");
+    EXPECT_EQ(page->Controls[0].DisplayType, "HIDDEN");
+}
+
+TEST_F(PageAdjustments, DestinationsAreNewDrivesOrOneArray)
+{
+    const VWDOPL::OperationPage onlyNew = Adjusted(
+        "OPERATION_WRITE_MOVE_LOGICAL_DRIVE",
+        {PageControl("ATTR_NAME_MOVE_TYPE", {"ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"}), PageControl("ATTR_NAME_UNIQUE_ID")});
+    EXPECT_EQ(onlyNew->Controls[0].DisplayType, "HIDDEN");
+    EXPECT_EQ(onlyNew->Controls[1].Label, "STR_CREATE_NEW_ARRAY");
+    EXPECT_EQ(onlyNew->Controls[1].GetValue("CONTROL_TYPE"), "");
+
+    OperationControl type = PageControl("ATTR_NAME_REPLACE_TYPE", {"ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY", "OTHER"});
+    type.AddValueChildren("ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY", {PageControl("ATTR_NAME_UNIQUE_ID")});
+    type.AddValueChildren("OTHER", {PageControl("ATTR_NAME_UNIQUE_ID")});
+    const VWDOPL::OperationPage both = Adjusted("OPERATION_WRITE_REPLACE_ARRAY", {type});
+    const auto& entries = both->Controls[0].ValuesAndChildren;
+    EXPECT_EQ(entries[0].second[0].Label, "STR_CREATE_NEW_ARRAY");
+    EXPECT_EQ(entries[1].second[0].Label, "STR_SEL_DEST_ARRAY");
+    EXPECT_EQ(entries[1].second[0].GetValue("CONTROL_TYPE"), "SingleDeviceSelector");
+}
+
+TEST_F(PageAdjustments, ProfilesOfferThreeLatencySettingsAndARangeOfMinutes)
+{
+    const std::string prefix = "ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SETTING_";
+    struct Case {
+        const char* current;
+        const char* shown;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"MIDDLE_100", "LOW_250", "1"},
+        {"AGGRESSIVE_10", "MIDDLE_50", "2"},
+        {"HIGH_1000", "DEFAULT", "0"},
+    };
+    for (const Case& c : cases) {
+        OperationControl latency = PageControl("ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", {"a", "b", "c", "d"});
+        latency.PushValue("CURRENT_VALUE", prefix + c.current);
+        latency.PushValue("CURRENT_VALUE_INDEX", "3");
+        OperationControl profile =
+            PageControl("ATTR_NAME_PERFORMANCE_PROFILE", {"ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM"});
+        profile.AddValueChildren("ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM",
+                                 {latency, PageControl("ATTR_NAME_MNP_DELAY")});
+        const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS",
+                                                    {profile, PageControl("ATTR_NAME_FIRMWARE_REQUEST_COALESCING")});
+        const OperationControls& children = page->Controls[0].ValuesAndChildren[0].second;
+        EXPECT_EQ(children[0].Values,
+                  (std::vector<std::string>{prefix + "DEFAULT", prefix + "LOW_250", prefix + "MIDDLE_50"}));
+        EXPECT_EQ(children[0].GetCurrentValue(), prefix + c.shown) << c.current;
+        EXPECT_EQ(children[0].GetValue("CURRENT_VALUE_INDEX"), c.index) << c.current;
+        EXPECT_EQ(children[1].GetValue("CONTROL_TYPE"), "RangeInput");
+        EXPECT_EQ(children[1].GetValue("RangeLabel"), "STR_NOTE_VALID_RANGE_MINUTES");
+        EXPECT_TRUE(page->Controls[1].Hidden);
+    }
+}
+
+TEST_F(PageAdjustments, RaidLevelsAndWritePoliciesBecomeOneChoice)
+{
+    OperationControl raid = PageControl("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1"});
+    raid.PushValue("DEFAULT_VALUE", "ATTR_VALUE_RAID_0");
+    OperationControl policy =
+        PageControl("ATTR_NAME_CACHE_WRITE_POLICY",
+                    {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"});
+    policy.PushValue("DEFAULT_VALUE", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH");
+    raid.AddValueChildren("ATTR_VALUE_RAID_0", {policy, PageControl("ATTR_NAME_SIZE")});
+    // A level without a policy choice keeps its own value.
+    raid.AddValueChildren("ATTR_VALUE_RAID_1", {PageControl("ATTR_NAME_SIZE")});
+
+    VWDOPL::CombineRaidAndWritePolicy(raid);
+    EXPECT_EQ(raid.Name, "STR_RAID_AND_CACHE_WRITE_POLICY");
+    EXPECT_EQ(raid.Values,
+              (std::vector<std::string>{"ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0",
+                                        "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_0",
+                                        "ATTR_VALUE_RAID_1"}));
+    ASSERT_EQ(raid.ValuesAndChildren.size(), 3u);
+    const auto& first = raid.ValuesAndChildren[0];
+    EXPECT_EQ(first.first, "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0");
+    EXPECT_TRUE(first.second[0].Hidden);
+    EXPECT_EQ(raid.ValuesAndChildren[1].first, "ATTR_VALUE_RAID_1");
+    const auto& added = raid.ValuesAndChildren[2];
+    EXPECT_EQ(added.first, "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_0");
+    ASSERT_EQ(added.second.size(), 1u);
+    EXPECT_EQ(added.second[0].Name, "ATTR_NAME_SIZE");
+    EXPECT_EQ(raid.GetDefaultValue(), "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_0");
+}
+
+TEST_F(PageAdjustments, TextsAndChoicesOfEncryptionPages)
+{
+    controller_->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "cats & 100%?"));
+    const VWDOPL::OperationPage recover = Adjusted("OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+                                                   {PageControl("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER")});
+    EXPECT_EQ(recover->Controls[0].GetValue("Hint"), "cats %26 100%25%3F");
+    EXPECT_EQ(recover->Controls[0].GetValue("CONTROL_TYPE"), "TextBoxWithPrompt");
+
+    OperationControl enabled = PageControl("ATTR_NAME_ENCRYPTION_ENABLED", {"T", "F"});
+    enabled.AddValueChildren("T", {PageControl("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED")});
+    const VWDOPL::OperationPage mode = Adjusted("OPERATION_WRITE_SET_ENCRYPTION_MODE", {enabled});
+    const OperationControl& choice = mode->Controls[0];
+    EXPECT_EQ(choice.Values,
+              (std::vector<std::string>{"STR_ENCRYPTION_ENABLED_WITH_PLAINTEXT",
+                                        "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT", "STR_ENCRYPTION_DISABLED"}));
+    EXPECT_EQ(choice.GetCurrentValue(), "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT");
+    ASSERT_EQ(choice.ValuesAndChildren.size(), 2u);
+    EXPECT_EQ(choice.ValuesAndChildren[1].first, "STR_ENCRYPTION_ENABLED_WITHOUT_PLAINTEXT");
+    EXPECT_TRUE(choice.ValuesAndChildren[0].second[0].Hidden);
+
+    const VWDOPL::OperationPage lock =
+        Adjusted("OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE", {PageControl("ATTR_NAME_ENCRYPTION_FWLOCK_ACTION")});
+    EXPECT_EQ(lock->DisplayType, "POPUP");
+    EXPECT_TRUE(lock->Controls[0].Hidden);
+
+    // An id in no row leaves the page as it was built.
+    const VWDOPL::OperationPage other =
+        Adjusted("OPERATION_WRITE_SCRIPTED", {PageControl("ATTR_NAME_UNIQUE_ID", {"a"})});
+    EXPECT_EQ(other->DisplayType, "NORMAL");
+    EXPECT_EQ(other->Controls[0].Label, "ATTR_NAME_UNIQUE_ID");
+    EXPECT_FALSE(other->Controls[0].Hidden);
+}
+
+} // namespace
+} // namespace WebUiTest
