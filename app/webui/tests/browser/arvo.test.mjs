@@ -1,0 +1,141 @@
+// The browser interface against the desktop program on the default machine,
+// in headless Chromium.
+import {after, before, test} from "node:test";
+import assert from "node:assert/strict";
+import {join} from "node:path";
+import {tmpdir} from "node:os";
+import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+
+const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
+const kFirstController = "AC:478438369";
+const kSecondController = "AC:580453719";
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+// One program and one page for a test; the program ends with the test.
+async function session(folders = freshFolders()) {
+    const arvo = startArvo(folders);
+    const {page, problems} = await openInterface(browser, await arvo.url);
+    return {
+        page, problems, folders,
+        async end({keepFolders = false} = {}) {
+            const ended = await arvo.stop(page);
+            await page.context().close();
+            if (!keepFolders)
+                folders.remove();
+            return ended;
+        },
+    };
+}
+
+function item(page, id) {
+    return page.locator(`[role=treeitem][data-id="${id}"]`);
+}
+
+// Selects a device in the tree and waits for its pane and actions.
+async function visit(page, id) {
+    await item(page, id).locator(":scope > .row").click();
+    await page.waitForFunction(device => document.getElementById("details").dataset.device === device, id, {timeout: kLongWait});
+}
+
+async function childIds(page, id, type) {
+    return item(page, id).locator(`[role=treeitem][data-type="${type}"]`).evaluateAll(nodes => nodes.map(n => n.dataset.id));
+}
+
+async function summaryRow(page, label) {
+    const row = page.locator("#details .summary tr", {has: page.locator("th", {hasText: label})});
+    return (await row.locator("td").textContent()).trim();
+}
+
+test("main view: the tree, a logical drive's pane, texts everywhere", async () => {
+    const {page, problems, end} = await session();
+    try {
+        // Both controllers, the host bus adapter, what hangs below them.
+        const roots = await page.locator("#tree > [role=treeitem]").evaluateAll(nodes => nodes.map(n => n.dataset.type));
+        assert.deepEqual(roots.filter(t => t === "TypeOrrinArrayController").length, 2);
+        assert.ok(roots.includes("TypeHostBusAdapter"));
+        const arrays = await childIds(page, kFirstController, "TypeLogicalArray");
+        assert.ok(arrays.length >= 2, `arrays: ${arrays}`);
+        const logicalDrives = await childIds(page, arrays[0], "TypeLogicalDrive");
+        assert.ok(logicalDrives.length >= 1);
+        assert.ok((await childIds(page, arrays[0], "TypePhysicalDrive")).length >= 2);
+        assert.equal((await childIds(page, kFirstController, "TypeTapeDrive")).length, 1);
+        assert.deepEqual(await childIds(page, kSecondController, "TypeLogicalArray"), []);
+        const unassigned = item(page, `${kSecondController}#STR_UNASSIGNED_DRIVES`);
+        assert.ok((await unassigned.locator("[role=treeitem]").count()) >= 2);
+
+        // A logical drive shows its RAID level and size.
+        await visit(page, logicalDrives[0]);
+        assert.match(await summaryRow(page, "RAID level"), /^RAID \d+/);
+        assert.match(await summaryRow(page, "Size"), /\d GiB/);
+        await page.screenshot({path: kScreenshot});
+
+        // Every kind of device, and an operation page, in words.
+        const visited = [logicalDrives[0]];
+        const firstOfEachType = await page.locator("[role=treeitem][data-type]").evaluateAll(nodes => {
+            const seen = new Map();
+            for (const node of nodes)
+                if (!seen.has(node.dataset.type))
+                    seen.set(node.dataset.type, node.dataset.id);
+            return [...seen.values()];
+        });
+        for (const id of firstOfEachType) {
+            await visit(page, id);
+            visited.push(id);
+            assert.deepEqual(await rawKeys(page), [], `untranslated keys on the pane of ${id}`);
+        }
+        await visit(page, kSecondController);
+        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
+        await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
+        assert.deepEqual(await rawKeys(page), [], "untranslated keys on the create-array page");
+        await page.keyboard.press("Escape");
+        await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+        assert.deepEqual(problems, []);
+    } finally {
+        await end();
+    }
+});
+
+test("library texts enter the page as text; layout keys become breaks and lists", async () => {
+    const {page, end} = await session();
+    try {
+        const shape = await page.evaluate(async () => {
+            const {messageLines} = await import("/js/dom.js");
+            const box = document.createElement("div");
+            box.append(messageLines(["<img src=x onerror=\"window.injected=1\">", "STR_BREAK", "HTML_BEGIN_UL", "a", "b", "HTML_END_UL"]));
+            return {images: box.querySelectorAll("img").length, breaks: box.querySelectorAll("br").length,
+                    items: [...box.querySelectorAll("li")].map(li => li.textContent), text: box.firstChild.textContent};
+        });
+        assert.deepEqual(shape, {images: 0, breaks: 1, items: ["a", "b"], text: "<img src=x onerror=\"window.injected=1\">"});
+    } finally {
+        await end();
+    }
+});
+
+test("keyboard: arrows move through the tree, Enter selects", async () => {
+    const {page, end} = await session();
+    try {
+        await page.locator(`[data-id="${kFirstController}"]`).focus();
+        await page.keyboard.press("ArrowDown");
+        const focused = await page.evaluate(() => document.activeElement.dataset.id);
+        assert.notEqual(focused, kFirstController);
+        await page.keyboard.press("Enter");
+        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, focused, {timeout: kLongWait});
+        // Left folds an open branch, then goes to its parent.
+        await page.keyboard.press("ArrowLeft");
+        assert.equal(await item(page, focused).getAttribute("aria-expanded"), "false");
+        await page.keyboard.press("ArrowLeft");
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.id), kFirstController);
+        await page.keyboard.press("ArrowLeft");
+        assert.equal(await item(page, kFirstController).getAttribute("aria-expanded"), "false");
+        assert.equal(await item(page, focused).isVisible(), false);
+    } finally {
+        await end();
+    }
+});

@@ -1,0 +1,130 @@
+// Start-up and the main view: session, texts, device tree, details pane and
+// operations, with controller activities polled so progress moves by itself.
+import {call, callRaw} from "./rpc.js";
+import {loadStrings, text, format} from "./strings.js";
+import {clear, el, translatePage} from "./dom.js";
+import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
+import {kDetailLevel, loadDetails, renderDetails, renderEncryption} from "./details.js";
+import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
+import {installReport} from "./report.js";
+import {knownDevice} from "./devices.js";
+
+const $ = id => document.getElementById(id);
+const kActivityPollMilliseconds = 3000;
+let selectedType = "";
+let showing = 0;
+
+function banner(key) {
+    const node = $("banner");
+    node.textContent = key ? format(key) : "";
+    node.hidden = !key;
+}
+
+// One window owns the interface; the name survives reloads of this tab.
+async function claimSession() {
+    if (!window.name.startsWith("vw-"))
+        window.name = `vw-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    const started = await callRaw("StartApplication", [["WN", window.name]]);
+    if (started.ValidSession !== true)
+        return false;
+    const validated = await callRaw("ValidateSession");
+    return validated.ValidSession === true;
+}
+
+async function showDevice(id, type, refresh = false) {
+    const ticket = ++showing;
+    const sections = await loadDetails(id, refresh);
+    const groups = await loadOperations(type, id);
+    if (ticket !== showing)
+        return;
+    const details = $("details");
+    renderDetails(details, id, type, sections, deviceId => selectInTree(deviceId));
+    if (type === "TypeEncryptionManager")
+        await renderEncryption(details, operation => openOperation(operation, id));
+    $("operations").hidden = !renderOperations($("operation-groups"), groups, id);
+    details.dataset.device = id;
+    details.dataset.level = kDetailLevel;
+}
+
+async function onSelect(id, type) {
+    selectedType = type;
+    try {
+        await showDevice(id, type);
+        banner(null);
+    } catch (error) {
+        banner(error.key);
+    }
+}
+
+async function reloadTree(preferred) {
+    $("tree").setAttribute("aria-busy", "true");
+    const roots = await loadTree();
+    renderTree($("tree"), roots);
+    const target = [preferred, selectedDevice()].find(id => id && knownDevice(id));
+    if (!(target && selectInTree(target))) {
+        const first = $("tree").querySelector("[role=treeitem][data-type]");
+        if (first)
+            selectInTree(first.dataset.id);
+    }
+}
+
+async function pollActivities() {
+    try {
+        if (!operationOpen()) {
+            const activities = await call("GetControllerActivities");
+            const changed = applyActivities(activities || []);
+            const id = selectedDevice();
+            const running = (activities || []).some(a => a.DEVICE_ID === id);
+            if (changed)
+                await reloadTree();
+            else if (id && (running || $("details").querySelector("progress")))
+                await showDevice(id, selectedType, true);
+        }
+    } catch {
+        // A missed poll is retried with the next one.
+    }
+    setTimeout(pollActivities, kActivityPollMilliseconds);
+}
+
+async function start() {
+    // Keep the run's token out of the address bar and history; the cookie
+    // holds it from here on.
+    history.replaceState(null, "", location.pathname);
+    try {
+        await loadStrings();
+        translatePage();
+        if (!(await claimSession())) {
+            banner("STR_UI_SESSION_IN_USE");
+            return;
+        }
+        const variables = await callRaw("GetVariables");
+        if (variables.ApplicationTitle) {
+            $("title").textContent = variables.ApplicationTitle;
+            document.title = variables.ApplicationTitle;
+        }
+        installTreeHandlers($("tree"), onSelect);
+        onOperationClosed(async ({changed, returnDevice}) => {
+            if (changed)
+                await reloadTree(returnDevice);
+            else if (selectedDevice())
+                await showDevice(selectedDevice(), selectedType);
+        });
+        installReport();
+        $("refresh-button").addEventListener("click", () => reloadTree().catch(error => banner(error.key)));
+        $("exit-button").addEventListener("click", async () => {
+            await callRaw("ExitApplication").catch(() => {});
+            clear(document.body).append(el("p", {class: "banner", text: text("STR_UI_APPLICATION_ENDED")}));
+        });
+        // Leaving the page ends the program and frees the session; a reload
+        // cancels that with its first request, which comes within the
+        // program's grace period.
+        window.addEventListener("pagehide", () => navigator.sendBeacon("ExitApplication.json", ""));
+        await reloadTree();
+        document.body.dataset.ready = "true";
+        setTimeout(pollActivities, kActivityPollMilliseconds);
+    } catch (error) {
+        banner(error.key || "STR_ERROR_SERVER_UNAVAILABLE");
+    }
+}
+
+start();
