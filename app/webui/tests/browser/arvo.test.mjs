@@ -1,6 +1,6 @@
 // The browser interface against the desktop program on the default machine,
 // in headless Chromium.
-import {after, before, test} from "node:test";
+import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {join} from "node:path";
 import {tmpdir} from "node:os";
@@ -9,6 +9,9 @@ import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArv
 const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
 const kFirstController = "AC:478438369";
 const kSecondController = "AC:580453719";
+// Set to false once the default machine has them and submissions run.
+const kMachineWithoutRebuild = "the default machine has no rebuilding logical drive or predictive-failure drive yet";
+const kNoSubmission = "submitting operation pages is not in the library yet";
 
 let browser;
 before(async () => {
@@ -53,9 +56,18 @@ async function summaryRow(page, label) {
     return (await row.locator("td").textContent()).trim();
 }
 
+describe("one program on the default machine", () => {
+let page, problems, end;
+before(async () => {
+    ({page, problems, end} = await session());
+});
+after(async () => {
+    assert.deepEqual(problems, []);
+    await end();
+});
+
 test("main view: the tree, a logical drive's pane, texts everywhere", async () => {
-    const {page, problems, end} = await session();
-    try {
+    {
         // Both controllers, the host bus adapter, what hangs below them.
         const roots = await page.locator("#tree > [role=treeitem]").evaluateAll(nodes => nodes.map(n => n.dataset.type));
         assert.deepEqual(roots.filter(t => t === "TypeOrrinArrayController").length, 2);
@@ -96,15 +108,11 @@ test("main view: the tree, a logical drive's pane, texts everywhere", async () =
         assert.deepEqual(await rawKeys(page), [], "untranslated keys on the create-array page");
         await page.keyboard.press("Escape");
         await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
-        assert.deepEqual(problems, []);
-    } finally {
-        await end();
     }
 });
 
 test("library texts enter the page as text; layout keys become breaks and lists", async () => {
-    const {page, end} = await session();
-    try {
+    {
         const shape = await page.evaluate(async () => {
             const {messageLines} = await import("/js/dom.js");
             const box = document.createElement("div");
@@ -113,14 +121,11 @@ test("library texts enter the page as text; layout keys become breaks and lists"
                     items: [...box.querySelectorAll("li")].map(li => li.textContent), text: box.firstChild.textContent};
         });
         assert.deepEqual(shape, {images: 0, breaks: 1, items: ["a", "b"], text: "<img src=x onerror=\"window.injected=1\">"});
-    } finally {
-        await end();
     }
 });
 
 test("keyboard: arrows move through the tree, Enter selects", async () => {
-    const {page, end} = await session();
-    try {
+    {
         await page.locator(`[data-id="${kFirstController}"]`).focus();
         await page.keyboard.press("ArrowDown");
         const focused = await page.evaluate(() => document.activeElement.dataset.id);
@@ -135,7 +140,86 @@ test("keyboard: arrows move through the tree, Enter selects", async () => {
         await page.keyboard.press("ArrowLeft");
         assert.equal(await item(page, kFirstController).getAttribute("aria-expanded"), "false");
         assert.equal(await item(page, focused).isVisible(), false);
+        await page.keyboard.press("ArrowRight");
+    }
+});
+
+test("a rebuild's percentage, a failing drive's message, the encryption dashboard", {skip: kMachineWithoutRebuild}, async () => {
+    const rebuilding = page.locator("[role=treeitem][data-type=TypeLogicalDrive]", {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding \d+%/})});
+    assert.equal(await rebuilding.count(), 1);
+    await visit(page, await rebuilding.getAttribute("data-id"));
+    assert.match(await page.locator("#details .progress .percent").textContent(), /^\d+%$/);
+    await visit(page, kFirstController);
+    assert.match(await page.locator("#details .messages").innerText(), /predictive failure/i);
+    const encryption = await childIds(page, kSecondController, "TypeEncryptionManager");
+    assert.equal(encryption.length, 1);
+    await visit(page, encryption[0]);
+    assert.ok(await page.locator("#details .dashboard td").count() > 0);
+    assert.deepEqual(await rawKeys(page), []);
+});
+});
+
+// Waits for the operation page to change and answers a confirmation on the
+// way; gives the page's name and status.
+async function nextPage(page, before) {
+    await page.waitForFunction(({name, status}) => {
+        const form = document.getElementById("operation-form");
+        return document.querySelector("[data-action=confirm-yes]") !== null ||
+               form.dataset.page !== name || form.dataset.status !== status;
+    }, before, {timeout: kLongWait});
+    const yes = page.locator("[data-action=confirm-yes]");
+    if (await yes.count() > 0) {
+        await yes.click();
+        return nextPage(page, before);
+    }
+    return page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+}
+
+async function submitPage(page) {
+    const before = await page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+    await page.locator("#operation-buttons button.default").click();
+    return nextPage(page, before);
+}
+
+test("creating an array and a logical drive, kept across a restart", {skip: kNoSubmission}, async () => {
+    const folders = freshFolders();
+    const first = await session(folders);
+    let created;
+    try {
+        const {page} = first;
+        await visit(page, kSecondController);
+        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
+        await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
+        // Two drives of the interface offered first.
+        const drives = page.locator("#operation-controls .device-list label:not([hidden]) input");
+        await drives.nth(0).check();
+        await drives.nth(1).check();
+        assert.equal((await submitPage(page)).name, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+        const raid1 = page.locator('#operation-controls input[value="ATTR_VALUE_RAID_1"]');
+        if (await raid1.count() > 0)
+            await raid1.check();
+        const result = await submitPage(page);
+        assert.equal(result.status, "ExecutedWithMessage");
+        assert.match(await page.locator("#operation-notes").innerText(), /The logical drive was created/);
+        assert.deepEqual(await rawKeys(page), []);
+        await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
+        await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+        const arrays = await childIds(page, kSecondController, "TypeLogicalArray");
+        assert.equal(arrays.length, 1);
+        created = await childIds(page, arrays[0], "TypeLogicalDrive");
+        assert.equal(created.length, 1);
+        await visit(page, created[0]);
+        assert.match(await summaryRow(page, "RAID level"), /^RAID/);
     } finally {
-        await end();
+        await first.end({keepFolders: true});
+    }
+    // The simulated controller kept its new configuration.
+    const second = await session(folders);
+    try {
+        const arrays = await childIds(second.page, kSecondController, "TypeLogicalArray");
+        assert.equal(arrays.length, 1);
+        assert.deepEqual(await childIds(second.page, arrays[0], "TypeLogicalDrive"), created);
+    } finally {
+        await second.end();
     }
 });
