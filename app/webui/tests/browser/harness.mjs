@@ -79,5 +79,5 @@ export async function openInterface(browser, url) {
 // Display-string keys that reached the screen untranslated.
 export async function rawKeys(page) {
     const shown = await page.evaluate(() => document.body.innerText);
-    return shown.match(/\b(?:STR|ATTR|ICON)_[A-Z0-9_]+/g) || [];
+    return shown.match(/\b(?:STR|ATTR|ICON|GUI|OPERATION)_[A-Z0-9_]+/g) || [];
 }

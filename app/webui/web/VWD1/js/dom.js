@@ -16,7 +16,7 @@ export function el(tag, attributes = {}, ...children) {
         else
             node.setAttribute(name, value === true ? "" : value);
     }
-    for (const child of children.flat())
+    for (const child of children.flat(Infinity))
         if (child !== undefined && child !== null && child !== false)
             node.append(child instanceof Node ? child : document.createTextNode(String(child)));
     return node;
