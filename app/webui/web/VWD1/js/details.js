@@ -112,3 +112,15 @@ export async function renderEncryption(container, onAction) {
     const dashboard = await call("GetEncryptionDashboard");
     container.append(renderDashboard(dashboard, onAction));
 }
+
+export function renderSelection(container, ids, sections) {
+    clear(container);
+    container.append(el("h2", {}, el("span", {class: "device-name", text: format(`STR_UI_DEVICES_SELECTED|${ids.length}`)})),
+                     el("p", {class: "subtitle", text: ids.map(labelOf).join(", ")}));
+    for (const section of sections) {
+        const pairs = section.SectionLabels
+            ? section.SectionLabels.map((label, i) => [label, section.SectionValues?.[i] ?? ""])
+            : Object.entries(section).filter(([key]) => key !== "SectionName");
+        container.append(el("section", {}, el("h3", {text: formatted(section.SectionName)}), rowsTable(pairs, () => {})));
+    }
+}

@@ -4,7 +4,7 @@ import {call, callRaw} from "./rpc.js";
 import {loadStrings, text, format} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
-import {kDetailLevel, loadDetails, renderDetails, renderEncryption} from "./details.js";
+import {kDetailLevel, loadDetails, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
 import {knownDevice} from "./devices.js";
@@ -46,10 +46,26 @@ async function showDevice(id, type, refresh = false) {
     details.dataset.level = kDetailLevel;
 }
 
-async function onSelect(id, type) {
+// Several devices: their summary and the actions on all of them at once.
+async function showSelection(ids, type) {
+    const ticket = ++showing;
+    const sections = await call("GetDeviceDetails", [...ids, kDetailLevel]);
+    const groups = await call("EnumerateCombineOperations", [type, ...ids]);
+    if (ticket !== showing)
+        return;
+    const details = $("details");
+    renderSelection(details, ids, sections);
+    $("operations").hidden = !renderOperations($("operation-groups"), groups, ids[0], {combined: true});
+    details.dataset.device = ids.join(",");
+}
+
+async function onSelect(ids, type) {
     selectedType = type;
     try {
-        await showDevice(id, type);
+        if (ids.length === 1)
+            await showDevice(ids[0], type);
+        else
+            await showSelection(ids, type);
         banner(null);
     } catch (error) {
         banner(error.key);

@@ -24,7 +24,8 @@ export async function loadOperations(type, id) {
     return call("EnumerateOperations", [type, id]);
 }
 
-export function renderOperations(container, groups, deviceId) {
+// With `combined` the actions work on the whole selection.
+export function renderOperations(container, groups, deviceId, {combined = false} = {}) {
     clear(container);
     for (const group of groups || []) {
         if (!group.OperationList?.length)
@@ -33,7 +34,7 @@ export function renderOperations(container, groups, deviceId) {
             groups.length > 1 ? el("h3", {text: format(group.GroupName)}) : null,
             el("ul", {}, group.OperationList.map(operation => el("li", {},
                 el("button", {type: "button", "data-operation": operation.Name, title: operation.Hint ? text(operation.Hint) : undefined,
-                              onclick: () => openOperation(operation.Name, deviceId)},
+                              onclick: () => openOperation(operation.Name, deviceId, {combined})},
                    format(operation.Label)))))));
     }
     return container.childElementCount > 0;
@@ -91,12 +92,13 @@ function showFailure(key) {
               Buttons: [{Action: "Refresh", Label: "STR_DISMISS", DefaultButton: "YES"}], InvalidateTypes: []});
 }
 
-export async function openOperation(operationId, deviceId) {
+export async function openOperation(operationId, deviceId, {combined = false} = {}) {
     returnFocus = document.activeElement;
     flowChanged = false;
     returnDevice = "";
     layer().hidden = false;
-    const page = await runPage("GetOperationDetails", [operationId, deviceId]);
+    const page = combined ? await runPage("ExecuteCombineOperation", [operationId])
+                          : await runPage("GetOperationDetails", [operationId, deviceId]);
     if (page)
         showPage(page);
 }
@@ -218,7 +220,10 @@ export function showPage(page) {
         showValidation(page.ValidationNotes);
     const buttons = clear(document.getElementById("operation-buttons"));
     let defaultButton = null;
-    for (const button of page.Buttons || []) {
+    // A page without buttons still has to be left.
+    const pageButtons = (page.Buttons || []).length > 0 ? page.Buttons
+        : [{Action: "Dismiss", Operation: "", Label: "STR_DISMISS", DefaultButton: "YES"}];
+    for (const button of pageButtons) {
         const node = el("button", {type: button.DefaultButton === "YES" ? "submit" : "button",
                                    class: button.DefaultButton === "YES" ? "default" : undefined,
                                    "data-action": button.Action, "data-operation": button.Operation || undefined,
@@ -236,7 +241,7 @@ export function showPage(page) {
         if (event.key !== "Escape")
             return;
         event.preventDefault();
-        const dismiss = (page.Buttons || []).find(b => b.Action === "Dismiss" || b.Action === "Refresh");
+        const dismiss = pageButtons.find(b => b.Action === "Dismiss" || b.Action === "Refresh");
         if (dismiss)
             submit(dismiss);
     };

@@ -52,8 +52,12 @@ async function finish(ready) {
     $("report-write").disabled = select.options.length === 0;
     $("report-save").hidden = false;
     // The report's own page, shown without running anything it holds.
+    // A status answer instead of a page means there is nothing to show.
+    const content = await callText("GetReportContentForDisplay");
+    if (content.trim() === "" || content.trimStart().startsWith("{\"RequestStatus\""))
+        return;
     const view = $("report-view");
-    view.srcdoc = await callText("GetReportContentForDisplay");
+    view.srcdoc = content;
     view.hidden = false;
 }
 

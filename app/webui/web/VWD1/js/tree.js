@@ -9,6 +9,8 @@ import {format, text} from "./strings.js";
 let treeElement = null;
 let selectHandler = () => {};
 let selectedId = null;
+// Further devices of the same type chosen with Ctrl-click, after selectedId.
+let extraIds = [];
 const collapsed = new Set();
 
 function ids(type, parent) {
@@ -120,6 +122,8 @@ export function renderTree(element, roots) {
     treeElement = element;
     clear(element).append(...roots.map(renderNode));
     element.setAttribute("aria-busy", "false");
+    element.setAttribute("aria-multiselectable", "true");
+    extraIds = [];
     const current = selectedId && element.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
     focusable(current || element.querySelector("[role=treeitem]"));
 }
@@ -148,18 +152,32 @@ function toggle(item, open) {
     return true;
 }
 
-function choose(item) {
+function choose(item, adding = false) {
     focusable(item);
     item.focus();
     if (!item.dataset.type) {
         toggle(item);
         return;
     }
+    const primary = selectedId && treeElement.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
+    // Several devices are chosen together only when they are of one type.
+    if (adding && primary && primary.dataset.type === item.dataset.type && item.dataset.id !== selectedId) {
+        const id = item.dataset.id;
+        const at = extraIds.indexOf(id);
+        if (at >= 0)
+            extraIds.splice(at, 1);
+        else
+            extraIds.push(id);
+        item.setAttribute("aria-selected", at >= 0 ? "false" : "true");
+        selectHandler([selectedId, ...extraIds], item.dataset.type);
+        return;
+    }
     for (const other of treeElement.querySelectorAll("[aria-selected=true]"))
         other.setAttribute("aria-selected", "false");
     item.setAttribute("aria-selected", "true");
     selectedId = item.dataset.id;
-    selectHandler(selectedId, item.dataset.type);
+    extraIds = [];
+    selectHandler([selectedId], item.dataset.type);
 }
 
 export function installTreeHandlers(element, onSelect) {
@@ -172,7 +190,7 @@ export function installTreeHandlers(element, onSelect) {
         if (event.target.classList.contains("twisty"))
             toggle(item);
         else
-            choose(item);
+            choose(item, event.ctrlKey || event.metaKey);
     });
     element.addEventListener("keydown", event => {
         const item = event.target.closest("[role=treeitem]");
@@ -200,7 +218,7 @@ export function installTreeHandlers(element, onSelect) {
             break;
         case "Enter":
         case " ":
-            choose(item);
+            choose(item, event.ctrlKey || event.metaKey);
             break;
         default:
             return;
