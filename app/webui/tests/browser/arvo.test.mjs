@@ -57,17 +57,16 @@ async function summaryRow(page, label) {
 }
 
 describe("one program on the default machine", () => {
-let page, problems, end;
-before(async () => {
-    ({page, problems, end} = await session());
-});
-after(async () => {
-    assert.deepEqual(problems, []);
-    await end();
-});
+    let page, problems, end;
+    before(async () => {
+        ({page, problems, end} = await session());
+    });
+    after(async () => {
+        assert.deepEqual(problems, []);
+        await end();
+    });
 
-test("main view: the tree, a logical drive's pane, texts everywhere", async () => {
-    {
+    test("main view: the tree, a logical drive's pane, texts everywhere", async () => {
         // Both controllers, the host bus adapter, what hangs below them.
         const roots = await page.locator("#tree > [role=treeitem]").evaluateAll(nodes => nodes.map(n => n.dataset.type));
         assert.deepEqual(roots.filter(t => t === "TypeOrrinArrayController").length, 2);
@@ -108,11 +107,9 @@ test("main view: the tree, a logical drive's pane, texts everywhere", async () =
         assert.deepEqual(await rawKeys(page), [], "untranslated keys on the create-array page");
         await page.keyboard.press("Escape");
         await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
-    }
-});
+    });
 
-test("library texts enter the page as text; layout keys become breaks and lists", async () => {
-    {
+    test("library texts enter the page as text; layout keys become breaks and lists", async () => {
         const shape = await page.evaluate(async () => {
             const {messageLines} = await import("/js/dom.js");
             const box = document.createElement("div");
@@ -121,11 +118,23 @@ test("library texts enter the page as text; layout keys become breaks and lists"
                     items: [...box.querySelectorAll("li")].map(li => li.textContent), text: box.firstChild.textContent};
         });
         assert.deepEqual(shape, {images: 0, breaks: 1, items: ["a", "b"], text: "<img src=x onerror=\"window.injected=1\">"});
-    }
-});
+    });
 
-test("keyboard: arrows move through the tree, Enter selects", async () => {
-    {
+    test("a rebuild's percentage, a failing drive's message, the encryption dashboard", {skip: kMachineWithoutRebuild}, async () => {
+        const rebuilding = page.locator("[role=treeitem][data-type=TypeLogicalDrive]", {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding \d+%/})});
+        assert.equal(await rebuilding.count(), 1);
+        await visit(page, await rebuilding.getAttribute("data-id"));
+        assert.match(await page.locator("#details .progress .percent").textContent(), /^\d+%$/);
+        await visit(page, kFirstController);
+        assert.match(await page.locator("#details .messages").innerText(), /predictive failure/i);
+        const encryption = await childIds(page, kSecondController, "TypeEncryptionManager");
+        assert.equal(encryption.length, 1);
+        await visit(page, encryption[0]);
+        assert.ok(await page.locator("#details .dashboard td").count() > 0);
+        assert.deepEqual(await rawKeys(page), []);
+    });
+
+    test("keyboard: arrows move through the tree, Enter selects", async () => {
         await page.locator(`[data-id="${kFirstController}"]`).focus();
         await page.keyboard.press("ArrowDown");
         const focused = await page.evaluate(() => document.activeElement.dataset.id);
@@ -140,23 +149,7 @@ test("keyboard: arrows move through the tree, Enter selects", async () => {
         await page.keyboard.press("ArrowLeft");
         assert.equal(await item(page, kFirstController).getAttribute("aria-expanded"), "false");
         assert.equal(await item(page, focused).isVisible(), false);
-        await page.keyboard.press("ArrowRight");
-    }
-});
-
-test("a rebuild's percentage, a failing drive's message, the encryption dashboard", {skip: kMachineWithoutRebuild}, async () => {
-    const rebuilding = page.locator("[role=treeitem][data-type=TypeLogicalDrive]", {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding \d+%/})});
-    assert.equal(await rebuilding.count(), 1);
-    await visit(page, await rebuilding.getAttribute("data-id"));
-    assert.match(await page.locator("#details .progress .percent").textContent(), /^\d+%$/);
-    await visit(page, kFirstController);
-    assert.match(await page.locator("#details .messages").innerText(), /predictive failure/i);
-    const encryption = await childIds(page, kSecondController, "TypeEncryptionManager");
-    assert.equal(encryption.length, 1);
-    await visit(page, encryption[0]);
-    assert.ok(await page.locator("#details .dashboard td").count() > 0);
-    assert.deepEqual(await rawKeys(page), []);
-});
+    });
 });
 
 // Waits for the operation page to change and answers a confirmation on the

@@ -60,6 +60,15 @@ function rowsTable(pairs, onOpenDevice) {
                   el("tr", {}, el("th", {scope: "row"}, labelCell(label, onOpenDevice)), el("td", {text: formatted(value)})))));
 }
 
+// A section's rows come as two parallel lists, or as members for the
+// sections "L0", "L1" and "STATUS".
+function sectionBlock(section, onOpenDevice) {
+    const pairs = section.SectionLabels
+        ? section.SectionLabels.map((label, i) => [label, section.SectionValues?.[i] ?? ""])
+        : Object.entries(section).filter(([key]) => key !== "SectionName");
+    return el("section", {}, el("h3", {text: formatted(section.SectionName)}), rowsTable(pairs, onOpenDevice));
+}
+
 function progress(summary) {
     const percent = summary.COMPLETION_PERCENTAGE;
     if (percent === undefined || percent === "")
@@ -99,12 +108,7 @@ export function renderDetails(container, id, type, sections, onOpenDevice) {
     for (const section of sections) {
         if (["L0", "STATUS"].includes(section.SectionName))
             continue;
-        const pairs = section.SectionLabels
-            ? section.SectionLabels.map((label, i) => [label, section.SectionValues?.[i] ?? ""])
-            : Object.entries(section).filter(([key]) => key !== "SectionName");
-        container.append(el("section", {},
-                            el("h3", {text: formatted(section.SectionName)}),
-                            rowsTable(pairs, onOpenDevice)));
+        container.append(sectionBlock(section, onOpenDevice));
     }
 }
 
@@ -118,9 +122,6 @@ export function renderSelection(container, ids, sections) {
     container.append(el("h2", {}, el("span", {class: "device-name", text: format(`STR_UI_DEVICES_SELECTED|${ids.length}`)})),
                      el("p", {class: "subtitle", text: ids.map(labelOf).join(", ")}));
     for (const section of sections) {
-        const pairs = section.SectionLabels
-            ? section.SectionLabels.map((label, i) => [label, section.SectionValues?.[i] ?? ""])
-            : Object.entries(section).filter(([key]) => key !== "SectionName");
-        container.append(el("section", {}, el("h3", {text: formatted(section.SectionName)}), rowsTable(pairs, () => {})));
+        container.append(sectionBlock(section, () => {}));
     }
 }
