@@ -63,7 +63,8 @@ describe("one program on the default machine", () => {
     });
     after(async () => {
         assert.deepEqual(problems, []);
-        await end();
+        // The interface's exit ends the program cleanly (sanitizers included).
+        assert.deepEqual(await end(), {code: 0, signal: null});
     });
 
     test("main view: the tree, a logical drive's pane, texts everywhere", async () => {

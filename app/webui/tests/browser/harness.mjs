@@ -45,7 +45,7 @@ export function startArvo(folders) {
         // Ends it as the interface's Exit does; kills it only when it hangs.
         async stop(page) {
             if (child.exitCode === null && page && !page.isClosed())
-                await page.evaluate(() => fetch("ExitApplication.json", {method: "POST", body: ""})).catch(() => {});
+                await page.locator("#exit-button").click().catch(() => {});
             const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
             if (child.exitCode === null && !page)
                 child.kill("SIGTERM");

@@ -12,6 +12,8 @@ import {knownDevice} from "./devices.js";
 const $ = id => document.getElementById(id);
 const kActivityPollMilliseconds = 3000;
 let selectedType = "";
+// Set once the program is asked to end: any later request would cancel that.
+let ending = false;
 let showing = 0;
 
 function banner(key) {
@@ -85,6 +87,8 @@ async function reloadTree(preferred) {
 }
 
 async function pollActivities() {
+    if (ending)
+        return;
     try {
         if (!operationOpen()) {
             const activities = await call("GetControllerActivities");
@@ -128,13 +132,18 @@ async function start() {
         installReport();
         $("refresh-button").addEventListener("click", () => reloadTree().catch(error => banner(error.key)));
         $("exit-button").addEventListener("click", async () => {
+            ending = true;
             await callRaw("ExitApplication").catch(() => {});
             clear(document.body).append(el("p", {class: "banner", text: text("STR_UI_APPLICATION_ENDED")}));
         });
         // Leaving the page ends the program and frees the session; a reload
         // cancels that with its first request, which comes within the
         // program's grace period.
-        window.addEventListener("pagehide", () => navigator.sendBeacon("ExitApplication.json", ""));
+        window.addEventListener("pagehide", () => {
+            if (!ending)
+                navigator.sendBeacon("ExitApplication.json", "");
+            ending = true;
+        });
         await reloadTree();
         document.body.dataset.ready = "true";
         setTimeout(pollActivities, kActivityPollMilliseconds);
