@@ -135,8 +135,19 @@ describe("one program on the default machine", () => {
         assert.deepEqual(await rawKeys(page), []);
     });
 
+    test("refresh reads the tree again and keeps the selected device", async () => {
+        await visit(page, kSecondController);
+        await page.locator("#tree > [role=treeitem]").evaluateAll(nodes => nodes.forEach(n => n.setAttribute("data-old", "")));
+        await page.click("#refresh-button");
+        await page.waitForSelector("#tree > [role=treeitem]:not([data-old])", {timeout: kLongWait});
+        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, kSecondController, {timeout: kLongWait});
+        assert.equal(await item(page, kSecondController).getAttribute("aria-selected"), "true");
+        assert.ok((await childIds(page, kFirstController, "TypeLogicalDrive")).length >= 5);
+    });
+
     test("keyboard: arrows move through the tree, Enter selects", async () => {
         await page.locator(`[data-id="${kFirstController}"]`).focus();
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.id), kFirstController);
         await page.keyboard.press("ArrowDown");
         const focused = await page.evaluate(() => document.activeElement.dataset.id);
         assert.notEqual(focused, kFirstController);

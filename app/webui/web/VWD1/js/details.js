@@ -112,8 +112,12 @@ export function renderDetails(container, id, type, sections, onOpenDevice) {
     }
 }
 
-export async function renderEncryption(container, onAction) {
-    const dashboard = await call("GetEncryptionDashboard");
+// The dashboard of the selected encryption node.
+export async function loadEncryption() {
+    return call("GetEncryptionDashboard");
+}
+
+export function renderEncryption(container, dashboard, onAction) {
     container.append(renderDashboard(dashboard, onAction));
 }
 

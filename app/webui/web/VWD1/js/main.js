@@ -1,10 +1,10 @@
 // Start-up and the main view: session, texts, device tree, details pane and
 // operations, with controller activities polled so progress moves by itself.
-import {call, callRaw} from "./rpc.js";
+import {call, callRaw, exclusive} from "./rpc.js";
 import {loadStrings, text, format} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
-import {kDetailLevel, loadDetails, renderDetails, renderEncryption, renderSelection} from "./details.js";
+import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
 import {knownDevice} from "./devices.js";
@@ -35,14 +35,23 @@ async function claimSession() {
 
 async function showDevice(id, type, refresh = false) {
     const ticket = ++showing;
-    const sections = await loadDetails(id, refresh);
-    const groups = await loadOperations(type, id);
+    const [sections, dashboard, groups, tasks] = await exclusive(async () => [
+        await loadDetails(id, refresh),
+        // The dashboard is that of the node the details just selected.
+        type === "TypeEncryptionManager" ? await loadEncryption() : null,
+        await loadOperations(type, id),
+        // Another program holding the controller's configuration leaves
+        // only the diagnostic tasks.
+        type === "TypeOrrinArrayController" ? await call("EnumerateAllowedDeviceTasks", [id]) : null,
+    ]);
     if (ticket !== showing)
         return;
     const details = $("details");
     renderDetails(details, id, type, sections, deviceId => selectInTree(deviceId));
-    if (type === "TypeEncryptionManager")
-        await renderEncryption(details, operation => openOperation(operation, id));
+    if (tasks && !tasks.includes("OPLTaskConfiguration"))
+        details.append(el("p", {class: "note WARNING", text: text("STR_UI_CONFIGURATION_LOCKED")}));
+    if (dashboard)
+        renderEncryption(details, dashboard, operation => openOperation(operation, id));
     $("operations").hidden = !renderOperations($("operation-groups"), groups, id);
     details.dataset.device = id;
     details.dataset.level = kDetailLevel;
@@ -51,8 +60,10 @@ async function showDevice(id, type, refresh = false) {
 // Several devices: their summary and the actions on all of them at once.
 async function showSelection(ids, type) {
     const ticket = ++showing;
-    const sections = await call("GetDeviceDetails", [...ids, kDetailLevel]);
-    const groups = await call("EnumerateCombineOperations", [type, ...ids]);
+    const [sections, groups] = await exclusive(async () => [
+        await call("GetDeviceDetails", [...ids, kDetailLevel]),
+        await call("EnumerateCombineOperations", [type, ...ids]),
+    ]);
     if (ticket !== showing)
         return;
     const details = $("details");
@@ -77,12 +88,13 @@ async function onSelect(ids, type) {
 async function reloadTree(preferred) {
     $("tree").setAttribute("aria-busy", "true");
     const roots = await loadTree();
+    const focus = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
     const target = [preferred, selectedDevice()].find(id => id && knownDevice(id));
-    if (!(target && selectInTree(target))) {
+    if (!(target && selectInTree(target, {focus}))) {
         const first = $("tree").querySelector("[role=treeitem][data-type]");
         if (first)
-            selectInTree(first.dataset.id);
+            selectInTree(first.dataset.id, {focus});
     }
 }
 
@@ -91,7 +103,7 @@ async function pollActivities() {
         return;
     try {
         if (!operationOpen()) {
-            const activities = await call("GetControllerActivities");
+            const activities = await exclusive(() => call("GetControllerActivities"));
             const changed = applyActivities(activities || []);
             const id = selectedDevice();
             const running = (activities || []).some(a => a.DEVICE_ID === id);
@@ -130,7 +142,9 @@ async function start() {
                 await showDevice(selectedDevice(), selectedType);
         });
         installReport();
-        $("refresh-button").addEventListener("click", () => reloadTree().catch(error => banner(error.key)));
+        // A refresh finds every device again, as after a rescan.
+        $("refresh-button").addEventListener("click", () =>
+            exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(error => banner(error.key)));
         $("exit-button").addEventListener("click", async () => {
             ending = true;
             await callRaw("ExitApplication").catch(() => {});

@@ -1,7 +1,7 @@
 // Operations of the selected device and the operation page: its notes,
 // controls and buttons, the confirmation and agreement exchange, results
 // and follow-up pages.
-import {call, callRaw} from "./rpc.js";
+import {call, callRaw, exclusive} from "./rpc.js";
 import {makeControl} from "./controls.js";
 import {clear, el, messageLines} from "./dom.js";
 import {labelOf} from "./devices.js";
@@ -73,7 +73,7 @@ function setBusy(busy) {
 async function runPage(method, parameters) {
     setBusy(true);
     try {
-        const answer = await callRaw(method, parameters, {withText: true});
+        const answer = await exclusive(() => callRaw(method, parameters, {withText: true}));
         if (String(answer.RequestStatus) !== "0") {
             showFailure(answer.RequestError);
             return null;
@@ -251,7 +251,7 @@ export function showPage(page) {
 
 async function close() {
     try {
-        await call("CancelOperation");
+        await exclusive(() => call("CancelOperation"));
     } catch {
         // The page is closed either way.
     }

@@ -66,3 +66,13 @@ export async function callText(method, parameters = []) {
     const response = await post(`${method}.json`, encodeParameters(parameters));
     return response.text();
 }
+
+// Many methods act on the library's current selection, which every
+// details or list request changes. A task that selects and then reads runs
+// whole, never interleaved with another such task.
+let chain = Promise.resolve();
+export function exclusive(task) {
+    const run = chain.then(task, task);
+    chain = run.catch(() => {});
+    return run;
+}

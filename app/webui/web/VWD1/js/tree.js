@@ -1,7 +1,7 @@
 // The device tree: controllers with their arrays, logical drives and drives,
 // host bus adapters with theirs. Built by asking for the devices of one type
 // below each parent; keyboard use follows the usual tree conventions.
-import {call} from "./rpc.js";
+import {call, exclusive} from "./rpc.js";
 import {device, forgetDevices, iconOf, labelOf, loadSummary, statusOf} from "./devices.js";
 import {clear, el} from "./dom.js";
 import {format, text} from "./strings.js";
@@ -62,7 +62,11 @@ async function controllerChildren(controller) {
 }
 
 // The whole tree, summaries included.
-export async function loadTree() {
+export function loadTree() {
+    return exclusive(loadTreeNow);
+}
+
+async function loadTreeNow() {
     forgetDevices();
     const roots = [];
     // Top-level lists follow the selection; without one they hold all.
@@ -100,6 +104,8 @@ function renderNode(node) {
         role: "treeitem",
         "data-id": node.id,
         "data-type": entry?.type,
+        // Roving focus: one item is in the tab order, every one focusable.
+        tabindex: "-1",
         "aria-selected": node.id === selectedId ? "true" : "false",
         "aria-expanded": node.children.length > 0 ? String(!collapsed.has(node.id)) : undefined,
     });
@@ -152,9 +158,10 @@ function toggle(item, open) {
     return true;
 }
 
-function choose(item, adding = false) {
+function choose(item, adding = false, focus = true) {
     focusable(item);
-    item.focus();
+    if (focus)
+        item.focus();
     if (!item.dataset.type) {
         toggle(item);
         return;
@@ -235,14 +242,16 @@ export function selectedDevice() {
     return selectedId;
 }
 
-export function selectInTree(id) {
+// Selects a device as a click does; `focus` moves the keyboard focus too,
+// which a background reload must not do.
+export function selectInTree(id, {focus = true} = {}) {
     const item = treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`);
     if (!item)
         return false;
     for (let parent = item.parentElement.closest("[role=treeitem]"); parent;
          parent = parent.parentElement.closest("[role=treeitem]"))
         toggle(parent, true);
-    choose(item);
+    choose(item, false, focus);
     item.scrollIntoView({block: "nearest"});
     return true;
 }
