@@ -1,7 +1,7 @@
 // Operations of the selected device and the operation page: its notes,
 // controls and buttons, the confirmation and agreement exchange, results
 // and follow-up pages.
-import {call, callRaw, exclusive} from "./rpc.js";
+import {call, callRaw, escapeControls, exclusive} from "./rpc.js";
 import {makeControl} from "./controls.js";
 import {clear, el, messageLines} from "./dom.js";
 import {labelOf} from "./devices.js";
@@ -57,7 +57,7 @@ export function orderedPairs(answerText, member) {
     if (answerText[pattern.lastIndex] === "}")
         return [];
     for (let match; (match = pattern.exec(answerText));) {
-        pairs.push([JSON.parse(`"${match[1]}"`), JSON.parse(`"${match[2]}"`)]);
+        pairs.push([JSON.parse(escapeControls(`"${match[1]}"`)), JSON.parse(escapeControls(`"${match[2]}"`))]);
         if (match[3] === "}")
             break;
     }

@@ -15,6 +15,13 @@ export function encodeParameters(parameters, answerKey) {
     return fields.join("&");
 }
 
+// The library writes tabs and other control characters inside its strings
+// as they are, which JSON does not allow; its answers have no other white
+// space than blanks, so every such character is inside a string.
+export function escapeControls(text) {
+    return text.replace(/[\u0000-\u001f]/g, c => "\\u" + c.charCodeAt(0).toString(16).padStart(4, "0"));
+}
+
 export class RpcError extends Error {
     constructor(method, key) {
         super(key || "STR_ERROR_COMMAND_FAILED");
@@ -44,7 +51,7 @@ export async function callRaw(method, parameters = [], {answerKey, allowFailure 
     const text = await response.text();
     let answer;
     try {
-        answer = JSON.parse(text);
+        answer = JSON.parse(escapeControls(text));
     } catch {
         throw new RpcError(method, "STR_ERROR_SERVER_UNAVAILABLE");
     }
