@@ -76,7 +76,7 @@ TEST_F(ReportLibrary, WorksOnItsOwnCloneOfTheTree)
 
     // A refresh of the clone touches none of the process tree's objects.
     ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassAllDevices));
-    ASSERT_TRUE(VWDRPL::SelectDevice("AC:478438369"));
+    ASSERT_TRUE(VWDRPL::SelectDevice("AC:1129520553"));
     VWDRPL::GetErrorReport();
     std::set<const Core::Device*> cloneDevices;
     Collect(clone, cloneDevices);
@@ -98,29 +98,29 @@ TEST_F(ReportLibrary, ClassesChooseControllersAndAdapters)
     ASSERT_TRUE(VWDRPL::Initialize(false, nullptr));
 
     // Nothing is known by id before a recording refresh.
-    EXPECT_FALSE(VWDRPL::SelectDevice("AC:478438369"));
+    EXPECT_FALSE(VWDRPL::SelectDevice("AC:1129520553"));
 
-    const Ids everything = {"AC:478438369", "AC:580453719", "HBA:48_0_0", "HBA:64_0_0", "HBA:0_23_0"};
+    const Ids everything = {"AC:1129520553", "AC:580453719", "HBA:48_0_0", "HBA:64_0_0", "HBA:0_23_0"};
     for (const char* name : {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport}) {
         ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(name)) << name;
         EXPECT_EQ(Selection(), everything) << name;
     }
     ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassHasConsole));
-    EXPECT_EQ(Selection(), (Ids{"AC:478438369", "AC:580453719"}));
+    EXPECT_EQ(Selection(), (Ids{"AC:1129520553", "AC:580453719"}));
 
     EXPECT_FALSE(VWDRPL::DiscoverDevicesOfClass("rplclassalldevices"));
     EXPECT_TRUE(Selection().empty());
 
     for (const char* name :
          {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport, VWDRPL::kClassHasConsole})
-        EXPECT_EQ(ToIds(VWDRPL::ListDevicesOfClass(name)), (Ids{"AC:478438369", "AC:580453719"})) << name;
+        EXPECT_EQ(ToIds(VWDRPL::ListDevicesOfClass(name)), (Ids{"AC:1129520553", "AC:580453719"})) << name;
     EXPECT_TRUE(ToIds(VWDRPL::ListDevicesOfClass("rplclassalldevices")).empty());
 
     // A listing makes every device below known; an unknown id keeps the
     // selection.
-    ASSERT_TRUE(VWDRPL::SelectDevice("AC:478438369"));
+    ASSERT_TRUE(VWDRPL::SelectDevice("AC:1129520553"));
     EXPECT_FALSE(VWDRPL::SelectDevice("AC:77"));
-    EXPECT_EQ(Selection(), Ids{"AC:478438369"});
+    EXPECT_EQ(Selection(), Ids{"AC:1129520553"});
 }
 
 TEST_F(ReportLibrary, ErrorReportListsTheSelectedControllersMessages)

@@ -105,7 +105,7 @@ TEST_F(DeviceHealthScenario, FailuresReachTheirDevicesOnly)
         {"Logical Drive 1", {"STATUS_WARN", {"STR_MSG_LDRIVE_INTERIM_RECOVERY"}}},
         {"Logical Drive 4", {"STATUS_WARN", {"STR_MSG_LDRIVE_RECOVERING"}}},
         {"Logical Drive 5", {"STATUS_INFO", {}}},
-        {"Orrin Array D100-4i in slot 1",
+        {"Orrin Array C110-8i in slot 1",
          {"STATUS_INFO",
           {"STR_MSG_CONTROLLER_ENABLED_FOR_ORRINCACHE", "STR_WARNING_POWER_MODE_CHANGED_MODE",
            "STR_WARNING_POWER_MODE_CHANGED_DRIVE"}}},

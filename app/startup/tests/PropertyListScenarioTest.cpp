@@ -285,7 +285,7 @@ TEST_F(PropertyListScenario, EnclosureAndArray)
 TEST_F(PropertyListScenario, DefaultMachine)
 {
     StartDefaultMachine();
-    ExpectLines(Render(VWDCOMMON::GetLogicalDriveProperties(Device("AC:478438369,LD:5"), "RIS")),
+    ExpectLines(Render(VWDCOMMON::GetLogicalDriveProperties(Device("AC:1129520553,LD:5"), "RIS")),
                 {
                     "[STR_ORRINCACHE_DETAILS]",
                     "STR_LOGICAL_DRIVE_NUMBER = 6",
@@ -309,7 +309,7 @@ TEST_F(PropertyListScenario, DefaultMachine)
                 },
                 "cache logical drive RIS");
     // The cached primary names its cache drive's level and size.
-    ExpectLines(Section(VWDCOMMON::GetLogicalDriveProperties(Device("AC:478438369,LD:1"), "OPL"), 1),
+    ExpectLines(Section(VWDCOMMON::GetLogicalDriveProperties(Device("AC:1129520553,LD:1"), "OPL"), 1),
                 {
                     "[ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR]",
                     "STR_LOGICAL_DRIVE_ACCELERATOR_SHORT = STR_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE_SHORT",
@@ -355,7 +355,7 @@ TEST_F(PropertyListScenario, DefaultMachine)
                 },
                 "processor OPL");
     // A temperature warning in the browser's power rows.
-    EXPECT_EQ(RowsOf(VWDCOMMON::GetControllerProperties(Device("AC:478438369"), "OPL"),
+    EXPECT_EQ(RowsOf(VWDCOMMON::GetControllerProperties(Device("AC:1129520553"), "OPL"),
                      {"ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE"}),
               Lines{"ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE = STR_POWER_MODE_WARNING_TEMPERATURE"});
 }

@@ -190,10 +190,10 @@ TEST_F(RpcDispatcher, ARefusedReportLeavesTheGeneratorIdleAndTheConsoleAnswersAt
 
 TEST_F(RpcDispatcher, GetErrorReportSelectsItsOneParameter)
 {
-    EXPECT_EQ(Get("/GetErrorReport.json?PV0=AC:478438369"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Get("/GetErrorReport.json?PV0=AC:1129520553"), "{\"RequestStatus\" : 0}");
     const auto& selection = VWDRPL_PRIVATE::ReportGlobals().selection;
     ASSERT_EQ(selection.Size(), 1u);
-    EXPECT_EQ(selection.Begin()->second, "AC:478438369");
+    EXPECT_EQ(selection.Begin()->second, "AC:1129520553");
     EXPECT_EQ(Get("/GetErrorReport.json"), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
 }
 

@@ -94,7 +94,7 @@ TEST(ControllerFirmwareSegments, ParameterSpreadsNumberAndCountOverFourBytes)
 
 TEST_F(ControllerFirmware, FlashFromFileRunsAfterTheSoftReset)
 {
-    const auto result = FlashFile("1", ControllerImage("MARROK", "2.70", 16385));
+    const auto result = FlashFile("1", ControllerImage("LANSTEAD", "2.70", 16385));
     ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
     EXPECT_EQ(Commands("slot1"), (std::vector<std::string>{"98w", "d3w", "d2w", "d2w", "f7w", "99w"}));
     EXPECT_EQ(Parameters(0xD2), (std::vector<std::uint32_t>{0x0201, 0x0202}));
@@ -110,7 +110,7 @@ TEST_F(ControllerFirmware, FlashFromFileRunsAfterTheSoftReset)
 
 TEST_F(ControllerFirmware, ANewProcessBootsTheFlashedImage)
 {
-    ASSERT_TRUE(FlashFile("1", ControllerImage("MARROK", "2.70", 5000)).IsSuccess());
+    ASSERT_TRUE(FlashFile("1", ControllerImage("LANSTEAD", "2.70", 5000)).IsSuccess());
     OpenMachine(Sim::DefaultMachinePath(), state_.string());
     std::string running;
     SimFirmware(0, &running);
@@ -120,9 +120,9 @@ TEST_F(ControllerFirmware, ANewProcessBootsTheFlashedImage)
 
 TEST_F(ControllerFirmware, RefusedImagesAreFlashErrorsAndResume)
 {
-    auto badCrc = ControllerImage("MARROK", "2.70", 40000);
+    auto badCrc = ControllerImage("LANSTEAD", "2.70", 40000);
     badCrc.back() ^= 0xFF;
-    auto truncated = ControllerImage("MARROK", "2.70", 40000);
+    auto truncated = ControllerImage("LANSTEAD", "2.70", 40000);
     truncated.resize(30000);
     const std::vector<std::uint8_t> images[] = {ControllerImage("LORDRIFT", "2.70", 40000), badCrc, truncated};
     for (const auto& image : images) {
@@ -137,7 +137,7 @@ TEST_F(ControllerFirmware, RefusedImagesAreFlashErrorsAndResume)
 TEST_F(ControllerFirmware, AFailedSegmentStopsTheTransfer)
 {
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xD2), Sim::Fault::CheckCondition(5, 0x24, 0).After(2));
-    const auto result = FlashFile("1", ControllerImage("MARROK", "2.70", 10 * 16384));
+    const auto result = FlashFile("1", ControllerImage("LANSTEAD", "2.70", 10 * 16384));
     EXPECT_FALSE(result.IsSuccess());
     EXPECT_EQ(Parameters(0xD2).size(), 3u);
     EXPECT_TRUE(Parameters(0xF7).empty());
@@ -146,7 +146,7 @@ TEST_F(ControllerFirmware, AFailedSegmentStopsTheTransfer)
 
 TEST_F(ControllerFirmware, HeldImagesAreCheckedBeforeAnythingIsSent)
 {
-    const auto image = ControllerImage("MARROK", "2.70", 20000);
+    const auto image = ControllerImage("LANSTEAD", "2.70", 20000);
     Operations::ImageBuffer holder{image.data(), image.size()};
     const struct {
         Core::AttributeValue address;
@@ -181,7 +181,7 @@ TEST_F(ControllerFirmware, PowerLostWhileWritingTheImage)
         std::size_t index;
         const char* model;
     };
-    for (const Case& c : {Case{"1", "slot1", 0, "MARROK"}, Case{"2", "slot2", 1, "LORDRIFT"}}) {
+    for (const Case& c : {Case{"1", "slot1", 0, "LANSTEAD"}, Case{"2", "slot2", 1, "LORDRIFT"}}) {
         OpenMachine(Sim::DefaultMachinePath(), state_.string());
         std::string before;
         SimFirmware(c.index, &before);

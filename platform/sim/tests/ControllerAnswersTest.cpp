@@ -73,6 +73,7 @@ struct LogicalDriveCase {
     std::uint16_t stripBlocks;
     std::uint64_t blocks;
     const char* label;
+    std::uint8_t unitStatus = 0;  // OK
 };
 
 TEST_F(ControllerAnswersTest, LogicalDriveConfigurationAndStatusMatchTheDescription)
@@ -81,7 +82,7 @@ TEST_F(ControllerAnswersTest, LogicalDriveConfigurationAndStatusMatchTheDescript
     const LogicalDriveCase cases[] = {
         {0, 3, 1, {0, 1, 2, 3, 4, 5}, {6}, 512, 500 * gib, "System"},
         {1, 5, 2, {0, 1, 2, 3, 4, 5}, {6}, 512, 2000 * gib, "Database"},
-        {2, 2, 3, {0, 1, 2, 3, 4, 5}, {6}, 256, 600 * gib, "Scratch"},
+        {2, 2, 3, {0, 1, 2, 3, 4, 5}, {6}, 256, 600 * gib, "Scratch", 5},  // recovering
         {3, 2, 2, {8, 9, 10, 11}, {}, 512, 1500 * gib, "Logs"},
         {5, 2, 1, {12, 13}, {}, 128, 400 * gib, "Cache"},
     };
@@ -108,7 +109,7 @@ TEST_F(ControllerAnswersTest, LogicalDriveConfigurationAndStatusMatchTheDescript
 
         const CissAnswer status = ReadBmic(first, 0x12, 1536, 0, expected.number);
         ASSERT_TRUE(status.sent);
-        EXPECT_EQ(status.data[0], 0);  // OK
+        EXPECT_EQ(status.data[0], expected.unitStatus);
         const CissAnswer identify = ReadBmic(first, 0x10, 512, 0, expected.number);
         EXPECT_EQ(Text(identify.data, 30, 64), expected.label);
         EXPECT_EQ(Little(identify.data, 94, 8), expected.blocks);

@@ -98,7 +98,7 @@ TEST_F(DiagnosticInfoTest, AdapterTypeIsShownByItsDisplayText)
 
 TEST_F(DiagnosticInfoTest, WearGaugeOfADiscoveredSolidStateDrive)
 {
-    // Slot 1's SATA SSD; its controller keeps no wear gauge.
+    // Slot 1's SATA SSD, whose controller keeps its wear gauge.
     const Core::DevicePtr ssd = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
                                       {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"},
                                       {"ATTR_NAME_DEVICE_NUMBER", "12"}});

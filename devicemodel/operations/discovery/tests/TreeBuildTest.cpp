@@ -132,7 +132,7 @@ TEST_F(TreeBuild, DefaultMachineGivesItsControllersAndAdaptersInOrder)
     std::vector<Core::DevicePtr> children = ChildrenOf(root);
     ASSERT_GE(children.size(), 3u);
     EXPECT_EQ(children[0]->GetValueFor("ATTR_NAME_TYPE"), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
-    EXPECT_EQ(children[0]->GetValueFor("ATTR_NAME_CONTROLLER_NAME"), "ATTR_VALUE_CONTROLLER_NAME_MARROK");
+    EXPECT_EQ(children[0]->GetValueFor("ATTR_NAME_CONTROLLER_NAME"), "ATTR_VALUE_CONTROLLER_NAME_LANSTEAD");
     EXPECT_EQ(children[0]->GetValueFor("ATTR_NAME_SLOT"), "1");
     EXPECT_EQ(children[0]->GetValueFor("ATTR_NAME_FIRMWARE_VERSION"), "2.62");
     EXPECT_EQ(children[1]->GetValueFor("ATTR_NAME_CONTROLLER_NAME"), "ATTR_VALUE_CONTROLLER_NAME_LORDRIFT");

@@ -45,8 +45,8 @@ TEST_F(SimulatedRead, DefaultMachineControllersCarryTheirFeatures)
         EXPECT_EQ(State(controller), "ATTR_VALUE_STATUS_OK ");
         EXPECT_EQ(controller->GetValueFor("ATTR_NAME_ADAPTER_TYPE"), "ATTR_VALUE_ADAPTER_TYPE_ORRIN_ARRAY");
     }
-    EXPECT_EQ(slot1->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin Array D100-4i");
-    EXPECT_EQ(slot1->GetValueFor("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY"), "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_DUNMERE");
+    EXPECT_EQ(slot1->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin Array C110-8i");
+    EXPECT_EQ(slot1->GetValueFor("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY"), "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW");
     for (const char* name : {"ATTR_NAME_SSD_CACHING_SUPPORTED", "ATTR_NAME_IS_VPX_SUPPORTED", "ATTR_NAME_RAID_50_ENABLED",
                              "ATTR_NAME_RAID_60_ENABLED", "ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED"})
         EXPECT_TRUE(slot1->IsAttributeTrue(name)) << name;
@@ -212,12 +212,12 @@ TEST_F(SimulatedRead, CapabilityOfTheReadIsTheRaidModel)
               (std::vector<std::string>{"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_1KTW",
                                         "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_10KTW", "ATTR_VALUE_RAID_5",
                                         "ATTR_VALUE_RAID_6", "ATTR_VALUE_RAID_50", "ATTR_VALUE_RAID_60"}));
-    // A family without large mirror stripes: RAID 0 stops at 512 although the
-    // controller reports 1024.
+    // A family with large stripes: RAID 0 goes up to the 1024 the controller
+    // reports.
     const Core::Capability& raid0 = **raid.SubCapabilitiesBegin();
     std::string defaultStripe;
     EXPECT_EQ(Instances(**raid0.SubCapabilitiesBegin(), &defaultStripe),
-              (std::vector<std::string>{"16", "32", "64", "128", "256", "512"}));
+              (std::vector<std::string>{"16", "32", "64", "128", "256", "512", "1024"}));
     EXPECT_EQ(defaultStripe, "512");
 
     Common::shared_ptr<Core::Capability> none = read.GetCapability(root);
