@@ -7,10 +7,7 @@ import {tmpdir} from "node:os";
 import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 
 const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
-const kFirstController = "AC:478438369";
-const kSecondController = "AC:580453719";
-// Set to false once the default machine has them and submissions run.
-const kMachineWithoutRebuild = "the default machine has no rebuilding logical drive or predictive-failure drive yet";
+// Set to false once submissions run.
 const kNoSubmission = "submitting operation pages is not in the library yet";
 
 let browser;
@@ -37,6 +34,12 @@ async function session(folders = freshFolders()) {
     };
 }
 
+// The default machine's two array controllers, in tree order: the first
+// with arrays, the second with unassigned drives only.
+async function controllers(page) {
+    return page.locator('#tree > [role=treeitem][data-type="TypeOrrinArrayController"]').evaluateAll(nodes => nodes.map(n => n.dataset.id));
+}
+
 function item(page, id) {
     return page.locator(`[role=treeitem][data-id="${id}"]`);
 }
@@ -57,9 +60,10 @@ async function summaryRow(page, label) {
 }
 
 describe("one program on the default machine", () => {
-    let page, problems, end;
+    let page, problems, end, firstController, secondController;
     before(async () => {
         ({page, problems, end} = await session());
+        [firstController, secondController] = await controllers(page);
     });
     after(async () => {
         assert.deepEqual(problems, []);
@@ -72,14 +76,14 @@ describe("one program on the default machine", () => {
         const roots = await page.locator("#tree > [role=treeitem]").evaluateAll(nodes => nodes.map(n => n.dataset.type));
         assert.deepEqual(roots.filter(t => t === "TypeOrrinArrayController").length, 2);
         assert.ok(roots.includes("TypeHostBusAdapter"));
-        const arrays = await childIds(page, kFirstController, "TypeLogicalArray");
+        const arrays = await childIds(page, firstController, "TypeLogicalArray");
         assert.ok(arrays.length >= 2, `arrays: ${arrays}`);
         const logicalDrives = await childIds(page, arrays[0], "TypeLogicalDrive");
         assert.ok(logicalDrives.length >= 1);
         assert.ok((await childIds(page, arrays[0], "TypePhysicalDrive")).length >= 2);
-        assert.equal((await childIds(page, kFirstController, "TypeTapeDrive")).length, 1);
-        assert.deepEqual(await childIds(page, kSecondController, "TypeLogicalArray"), []);
-        const unassigned = item(page, `${kSecondController}#STR_UNASSIGNED_DRIVES`);
+        assert.equal((await childIds(page, firstController, "TypeTapeDrive")).length, 1);
+        assert.deepEqual(await childIds(page, secondController, "TypeLogicalArray"), []);
+        const unassigned = item(page, `${secondController}#STR_UNASSIGNED_DRIVES`);
         assert.ok((await unassigned.locator("[role=treeitem]").count()) >= 2);
 
         // A logical drive shows its RAID level and size.
@@ -102,7 +106,7 @@ describe("one program on the default machine", () => {
             visited.push(id);
             assert.deepEqual(await rawKeys(page), [], `untranslated keys on the pane of ${id}`);
         }
-        await visit(page, kSecondController);
+        await visit(page, secondController);
         await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
         await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
         assert.deepEqual(await rawKeys(page), [], "untranslated keys on the create-array page");
@@ -121,45 +125,45 @@ describe("one program on the default machine", () => {
         assert.deepEqual(shape, {images: 0, breaks: 1, items: ["a", "b"], text: "<img src=x onerror=\"window.injected=1\">"});
     });
 
-    test("a rebuild's percentage, a failing drive's message, the encryption dashboard", {skip: kMachineWithoutRebuild}, async () => {
-        const rebuilding = page.locator("[role=treeitem][data-type=TypeLogicalDrive]", {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding \d+%/})});
+    test("a rebuild's percentage, a failing drive's message, the encryption dashboard", async () => {
+        const rebuilding = page.locator("[role=treeitem][data-type=TypeLogicalDrive]", {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding \d+(\.\d+)?%/})});
         assert.equal(await rebuilding.count(), 1);
         await visit(page, await rebuilding.getAttribute("data-id"));
-        assert.match(await page.locator("#details .progress .percent").textContent(), /^\d+%$/);
-        await visit(page, kFirstController);
+        assert.match(await page.locator("#details .progress .percent").textContent(), /^\d+(\.\d+)?%$/);
+        await visit(page, firstController);
         assert.match(await page.locator("#details .messages").innerText(), /predictive failure/i);
-        const encryption = await childIds(page, kSecondController, "TypeEncryptionManager");
+        const encryption = await childIds(page, secondController, "TypeEncryptionManager");
         assert.equal(encryption.length, 1);
         await visit(page, encryption[0]);
-        assert.ok(await page.locator("#details .dashboard td").count() > 0);
+        assert.ok(await page.locator("#details .dashboard h3").count() > 0);
         assert.deepEqual(await rawKeys(page), []);
     });
 
     test("refresh reads the tree again and keeps the selected device", async () => {
-        await visit(page, kSecondController);
+        await visit(page, secondController);
         await page.locator("#tree > [role=treeitem]").evaluateAll(nodes => nodes.forEach(n => n.setAttribute("data-old", "")));
         await page.click("#refresh-button");
         await page.waitForSelector("#tree > [role=treeitem]:not([data-old])", {timeout: kLongWait});
-        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, kSecondController, {timeout: kLongWait});
-        assert.equal(await item(page, kSecondController).getAttribute("aria-selected"), "true");
-        assert.ok((await childIds(page, kFirstController, "TypeLogicalDrive")).length >= 5);
+        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, secondController, {timeout: kLongWait});
+        assert.equal(await item(page, secondController).getAttribute("aria-selected"), "true");
+        assert.ok((await childIds(page, firstController, "TypeLogicalDrive")).length >= 5);
     });
 
     test("keyboard: arrows move through the tree, Enter selects", async () => {
-        await page.locator(`[data-id="${kFirstController}"]`).focus();
-        assert.equal(await page.evaluate(() => document.activeElement.dataset.id), kFirstController);
+        await page.locator(`[data-id="${firstController}"]`).focus();
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.id), firstController);
         await page.keyboard.press("ArrowDown");
         const focused = await page.evaluate(() => document.activeElement.dataset.id);
-        assert.notEqual(focused, kFirstController);
+        assert.notEqual(focused, firstController);
         await page.keyboard.press("Enter");
         await page.waitForFunction(id => document.getElementById("details").dataset.device === id, focused, {timeout: kLongWait});
         // Left folds an open branch, then goes to its parent.
         await page.keyboard.press("ArrowLeft");
         assert.equal(await item(page, focused).getAttribute("aria-expanded"), "false");
         await page.keyboard.press("ArrowLeft");
-        assert.equal(await page.evaluate(() => document.activeElement.dataset.id), kFirstController);
+        assert.equal(await page.evaluate(() => document.activeElement.dataset.id), firstController);
         await page.keyboard.press("ArrowLeft");
-        assert.equal(await item(page, kFirstController).getAttribute("aria-expanded"), "false");
+        assert.equal(await item(page, firstController).getAttribute("aria-expanded"), "false");
         assert.equal(await item(page, focused).isVisible(), false);
     });
 });
@@ -192,7 +196,8 @@ test("creating an array and a logical drive, kept across a restart", {skip: kNoS
     let created;
     try {
         const {page} = first;
-        await visit(page, kSecondController);
+        const [, secondController] = await controllers(page);
+        await visit(page, secondController);
         await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
         await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
         // Two drives of the interface offered first.
@@ -209,7 +214,7 @@ test("creating an array and a logical drive, kept across a restart", {skip: kNoS
         assert.deepEqual(await rawKeys(page), []);
         await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
         await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
-        const arrays = await childIds(page, kSecondController, "TypeLogicalArray");
+        const arrays = await childIds(page, secondController, "TypeLogicalArray");
         assert.equal(arrays.length, 1);
         created = await childIds(page, arrays[0], "TypeLogicalDrive");
         assert.equal(created.length, 1);
@@ -221,7 +226,8 @@ test("creating an array and a logical drive, kept across a restart", {skip: kNoS
     // The simulated controller kept its new configuration.
     const second = await session(folders);
     try {
-        const arrays = await childIds(second.page, kSecondController, "TypeLogicalArray");
+        const [, secondController] = await controllers(second.page);
+        const arrays = await childIds(second.page, secondController, "TypeLogicalArray");
         assert.equal(arrays.length, 1);
         assert.deepEqual(await childIds(second.page, arrays[0], "TypeLogicalDrive"), created);
     } finally {
