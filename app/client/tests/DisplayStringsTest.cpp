@@ -17,6 +17,8 @@ class DisplayStrings : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Earlier tests may have loaded the build's own string files.
+        VWDCLIENT_PRIVATE::ResetDisplayStringsForTests();
         folder_ = std::filesystem::temp_directory_path() /
                   ("vw-strings-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);

@@ -1,0 +1,83 @@
+// Starts the desktop program on the default machine and a headless Chromium
+// for it. Waits are on conditions with generous limits: CI machines may be
+// small and the program runs under the sanitizers.
+import {spawn} from "node:child_process";
+import {mkdtempSync, rmSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
+import {chromium} from "playwright-core";
+
+export const kLongWait = 120_000;
+
+export function freshFolders() {
+    const root = mkdtempSync(join(tmpdir(), "vw-browser-"));
+    return {root, state: join(root, "state"), config: join(root, "config"), remove: () => rmSync(root, {recursive: true, force: true})};
+}
+
+// The program with the given state folder; resolves once it printed its
+// start address.
+export function startArvo(folders) {
+    const environment = {...process.env, VW_STATE_DIR: folders.state, VW_CONFIG_DIR: folders.config};
+    delete environment.ARVO_HTML_PATH;
+    delete environment.VW_MACHINE;
+    delete environment.DISPLAY;
+    const child = spawn(process.env.VW_ARVO, ["-nobrowser"], {env: environment, stdio: ["ignore", "pipe", "pipe"]});
+    let output = "";
+    let errors = "";
+    child.stderr.on("data", chunk => { errors += chunk; });
+    const exited = new Promise(resolve => child.on("exit", (code, signal) => resolve({code, signal})));
+    const url = new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no start address after ${kLongWait} ms: ${errors}`)), kLongWait);
+        child.stdout.on("data", chunk => {
+            output += chunk;
+            const match = output.match(/http:\/\/127\.0\.0\.1:\d+\/arvo\.htm\?\S+/);
+            if (match) {
+                clearTimeout(timer);
+                resolve(match[0]);
+            }
+        });
+        exited.then(({code}) => reject(new Error(`arvo ended (${code}) before printing its address: ${errors}`)));
+    });
+    return {
+        url,
+        exited,
+        errors: () => errors,
+        // Ends it as the interface's Exit does; kills it only when it hangs.
+        async stop(page) {
+            if (child.exitCode === null && page && !page.isClosed())
+                await page.locator("#exit-button").click().catch(() => {});
+            const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
+            if (child.exitCode === null && !page)
+                child.kill("SIGTERM");
+            const result = await exited;
+            clearTimeout(timer);
+            return result;
+        },
+    };
+}
+
+export async function launchBrowser() {
+    return chromium.launch({
+        executablePath: "/usr/bin/chromium",
+        headless: true,
+        args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+               "--disable-component-update", "--disable-sync"],
+    });
+}
+
+// A page at 1280x800 that has loaded the interface and its device tree.
+export async function openInterface(browser, url) {
+    const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+    const page = await context.newPage();
+    const problems = [];
+    page.on("pageerror", error => problems.push(String(error)));
+    await page.goto(url);
+    await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
+    return {page, problems};
+}
+
+// Display-string keys that reached the screen untranslated.
+export async function rawKeys(page) {
+    const shown = await page.evaluate(() => document.body.innerText);
+    return shown.match(/\b(?:STR|ATTR|ICON|GUI|OPERATION)_[A-Z0-9_]+/g) || [];
+}

@@ -1,0 +1,69 @@
+// What the page knows of each device: its id, type and summary row ("L0"),
+// gathered while the tree is built and kept for labels elsewhere.
+import {call} from "./rpc.js";
+import {format} from "./strings.js";
+
+const devices = new Map();
+
+export function forgetDevices() {
+    devices.clear();
+}
+
+export function device(id) {
+    return devices.get(id);
+}
+
+export function knownDevice(id) {
+    return devices.has(id);
+}
+
+// The summary row of one device; the call also makes it the selection.
+export async function loadSummary(id) {
+    const sections = await call("GetDeviceDetails", [id, "0"]);
+    const summary = sections.find(section => section.SectionName === "L0") || {};
+    const entry = {id, summary, type: summary.DEVICE_TYPE || ""};
+    devices.set(id, entry);
+    return entry;
+}
+
+export function labelOf(id) {
+    const entry = devices.get(id);
+    if (!entry)
+        return id;
+    const summary = entry.summary;
+    return format(summary.MARKETING_LABEL || summary.LABEL || summary.NAME || id, {resolveLabel: labelOf});
+}
+
+// Status of the icon's corner mark, from "ICON_OVERLAY_STATUS_<LEVEL>".
+export function statusOf(summary) {
+    const overlay = summary?.ICON_OVERLAY_STATUS || "";
+    const level = overlay.replace("ICON_OVERLAY_STATUS_", "").toLowerCase();
+    return ["ok", "info", "warn", "fail", "fatal"].includes(level) ? level : undefined;
+}
+
+// The kind of picture an icon key stands for.
+const kIconKinds = [
+    ["NONOA_ARRAY_CONTROLLER", "hba", "H"],
+    ["NVME_CONTROLLER", "hba", "H"],
+    ["ARRAY_CONTROLLER", "controller", "C"],
+    ["ENCRYPTION", "encryption", "K"],
+    ["CACHE", "cache", "$"],
+    ["LOGICAL_DRIVE", "logical", "L"],
+    ["SSD", "ssd", "S"],
+    ["NVME", "ssd", "N"],
+    ["PHYSICAL_DRIVE", "drive", "D"],
+    ["ARRAY", "array", "A"],
+    ["ENCLOSURE", "enclosure", "E"],
+    ["TAPE", "tape", "T"],
+    ["PORT", "drive", "P"],
+];
+
+export function iconOf(summary, type) {
+    const icon = summary?.ICON || type || "";
+    for (const [part, kind, letter] of kIconKinds)
+        if (icon.includes(part))
+            return {kind, letter};
+    if (type === "TypeEncryptionManager")
+        return {kind: "encryption", letter: "K"};
+    return {kind: "drive", letter: "?"};
+}

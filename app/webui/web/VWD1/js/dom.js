@@ -1,0 +1,69 @@
+// Small DOM helpers. Texts from the library always enter the page as text
+// nodes; the only markup they carry is the layout keys, made into elements.
+import {format, text} from "./strings.js";
+
+export function el(tag, attributes = {}, ...children) {
+    const node = document.createElement(tag);
+    for (const [name, value] of Object.entries(attributes)) {
+        if (value === undefined || value === null || value === false)
+            continue;
+        if (name === "class")
+            node.className = value;
+        else if (name === "text")
+            node.textContent = value;
+        else if (name.startsWith("on"))
+            node.addEventListener(name.slice(2), value);
+        else
+            node.setAttribute(name, value === true ? "" : value);
+    }
+    for (const child of children.flat(Infinity))
+        if (child !== undefined && child !== null && child !== false)
+            node.append(child instanceof Node ? child : document.createTextNode(String(child)));
+    return node;
+}
+
+export function clear(node) {
+    while (node.firstChild)
+        node.firstChild.remove();
+    return node;
+}
+
+// Lines of one message: "STR_BREAK" is a line break, "HTML_BEGIN_UL" and
+// "HTML_END_UL" enclose lines that become list items.
+export function messageLines(lines, options) {
+    const fragment = document.createDocumentFragment();
+    let list = null;
+    let first = true;
+    for (const line of lines) {
+        if (line === "STR_BREAK") {
+            if (!list)
+                fragment.append(el("br"));
+            continue;
+        }
+        if (line === "HTML_BEGIN_UL") {
+            list = el("ul");
+            fragment.append(list);
+            continue;
+        }
+        if (line === "HTML_END_UL") {
+            list = null;
+            first = true;
+            continue;
+        }
+        if (list) {
+            list.append(el("li", {text: format(line, options)}));
+        } else {
+            if (!first)
+                fragment.append(" ");
+            fragment.append(document.createTextNode(format(line, options)));
+            first = false;
+        }
+    }
+    return fragment;
+}
+
+// Static texts of the page carry their key in "data-text".
+export function translatePage(root = document) {
+    for (const node of root.querySelectorAll("[data-text]"))
+        node.textContent = text(node.dataset.text);
+}

@@ -1,0 +1,169 @@
+// Start-up and the main view: session, texts, device tree, details pane and
+// operations, with controller activities polled so progress moves by itself.
+import {call, callRaw, exclusive} from "./rpc.js";
+import {loadStrings, text, format} from "./strings.js";
+import {clear, el, translatePage} from "./dom.js";
+import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
+import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
+import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
+import {installReport} from "./report.js";
+import {knownDevice} from "./devices.js";
+
+const $ = id => document.getElementById(id);
+const kActivityPollMilliseconds = 3000;
+let selectedType = "";
+// Set once the program is asked to end: any later request would cancel that.
+let ending = false;
+let showing = 0;
+
+function banner(key) {
+    const node = $("banner");
+    node.textContent = key ? format(key) : "";
+    node.hidden = !key;
+}
+
+// One window owns the interface; the name survives reloads of this tab.
+async function claimSession() {
+    if (!window.name.startsWith("vw-"))
+        window.name = `vw-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    const started = await callRaw("StartApplication", [["WN", window.name]]);
+    if (started.ValidSession !== true)
+        return false;
+    const validated = await callRaw("ValidateSession");
+    return validated.ValidSession === true;
+}
+
+async function showDevice(id, type, refresh = false) {
+    const ticket = ++showing;
+    const [sections, dashboard, groups, tasks] = await exclusive(async () => [
+        await loadDetails(id, refresh),
+        // The dashboard is that of the node the details just selected.
+        type === "TypeEncryptionManager" ? await loadEncryption() : null,
+        await loadOperations(type, id),
+        // Another program holding the controller's configuration leaves
+        // only the diagnostic tasks.
+        type === "TypeOrrinArrayController" ? await call("EnumerateAllowedDeviceTasks", [id]) : null,
+    ]);
+    if (ticket !== showing)
+        return;
+    const details = $("details");
+    renderDetails(details, id, type, sections, deviceId => selectInTree(deviceId));
+    if (tasks && !tasks.includes("OPLTaskConfiguration"))
+        details.append(el("p", {class: "note WARNING", text: text("STR_UI_CONFIGURATION_LOCKED")}));
+    if (dashboard)
+        renderEncryption(details, dashboard, operation => openOperation(operation, id));
+    $("operations").hidden = !renderOperations($("operation-groups"), groups, id);
+    details.dataset.device = id;
+    details.dataset.level = kDetailLevel;
+}
+
+// Several devices: their summary and the actions on all of them at once.
+async function showSelection(ids, type) {
+    const ticket = ++showing;
+    const [sections, groups] = await exclusive(async () => [
+        await call("GetDeviceDetails", [...ids, kDetailLevel]),
+        await call("EnumerateCombineOperations", [type, ...ids]),
+    ]);
+    if (ticket !== showing)
+        return;
+    const details = $("details");
+    renderSelection(details, ids, sections);
+    $("operations").hidden = !renderOperations($("operation-groups"), groups, ids[0], {combined: true});
+    details.dataset.device = ids.join(",");
+}
+
+async function onSelect(ids, type) {
+    selectedType = type;
+    try {
+        if (ids.length === 1)
+            await showDevice(ids[0], type);
+        else
+            await showSelection(ids, type);
+        banner(null);
+    } catch (error) {
+        banner(error.key);
+    }
+}
+
+async function reloadTree(preferred) {
+    $("tree").setAttribute("aria-busy", "true");
+    const roots = await loadTree();
+    const focus = $("tree").contains(document.activeElement);
+    renderTree($("tree"), roots);
+    const target = [preferred, selectedDevice()].find(id => id && knownDevice(id));
+    if (!(target && selectInTree(target, {focus}))) {
+        const first = $("tree").querySelector("[role=treeitem][data-type]");
+        if (first)
+            selectInTree(first.dataset.id, {focus});
+    }
+}
+
+async function pollActivities() {
+    if (ending)
+        return;
+    try {
+        if (!operationOpen()) {
+            const activities = await exclusive(() => call("GetControllerActivities"));
+            const changed = applyActivities(activities || []);
+            const id = selectedDevice();
+            const running = (activities || []).some(a => a.DEVICE_ID === id);
+            if (changed)
+                await reloadTree();
+            else if (id && (running || $("details").querySelector("progress")))
+                await showDevice(id, selectedType, true);
+        }
+    } catch {
+        // A missed poll is retried with the next one.
+    }
+    setTimeout(pollActivities, kActivityPollMilliseconds);
+}
+
+async function start() {
+    // Keep the run's token out of the address bar and history; the cookie
+    // holds it from here on.
+    history.replaceState(null, "", location.pathname);
+    try {
+        await loadStrings();
+        translatePage();
+        if (!(await claimSession())) {
+            banner("STR_UI_SESSION_IN_USE");
+            return;
+        }
+        const variables = await callRaw("GetVariables");
+        if (variables.ApplicationTitle) {
+            $("title").textContent = variables.ApplicationTitle;
+            document.title = variables.ApplicationTitle;
+        }
+        installTreeHandlers($("tree"), onSelect);
+        onOperationClosed(async ({changed, returnDevice}) => {
+            if (changed)
+                await reloadTree(returnDevice);
+            else if (selectedDevice())
+                await showDevice(selectedDevice(), selectedType);
+        });
+        installReport();
+        // A refresh finds every device again, as after a rescan.
+        $("refresh-button").addEventListener("click", () =>
+            exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(error => banner(error.key)));
+        $("exit-button").addEventListener("click", async () => {
+            ending = true;
+            await callRaw("ExitApplication").catch(() => {});
+            clear(document.body).append(el("p", {class: "banner", text: text("STR_UI_APPLICATION_ENDED")}));
+        });
+        // Leaving the page ends the program and frees the session; a reload
+        // cancels that with its first request, which comes within the
+        // program's grace period.
+        window.addEventListener("pagehide", () => {
+            if (!ending)
+                navigator.sendBeacon("ExitApplication.json", "");
+            ending = true;
+        });
+        await reloadTree();
+        document.body.dataset.ready = "true";
+        setTimeout(pollActivities, kActivityPollMilliseconds);
+    } catch (error) {
+        banner(error.key || "STR_ERROR_SERVER_UNAVAILABLE");
+    }
+}
+
+start();

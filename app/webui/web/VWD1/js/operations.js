@@ -1,0 +1,268 @@
+// Operations of the selected device and the operation page: its notes,
+// controls and buttons, the confirmation and agreement exchange, results
+// and follow-up pages.
+import {call, callRaw, escapeControls, exclusive} from "./rpc.js";
+import {makeControl} from "./controls.js";
+import {clear, el, messageLines} from "./dom.js";
+import {labelOf} from "./devices.js";
+import {format, text} from "./strings.js";
+
+const layer = () => document.getElementById("operation-layer");
+const form = () => document.getElementById("operation-form");
+
+let current = null;
+let flowChanged = false;
+let returnDevice = "";
+let closedHandler = () => {};
+let returnFocus = null;
+
+export function onOperationClosed(handler) {
+    closedHandler = handler;
+}
+
+export async function loadOperations(type, id) {
+    return call("EnumerateOperations", [type, id]);
+}
+
+// With `combined` the actions work on the whole selection.
+export function renderOperations(container, groups, deviceId, {combined = false} = {}) {
+    clear(container);
+    for (const group of groups || []) {
+        if (!group.OperationList?.length)
+            continue;
+        container.append(el("div", {class: "group"},
+            groups.length > 1 ? el("h3", {text: format(group.GroupName)}) : null,
+            el("ul", {}, group.OperationList.map(operation => el("li", {},
+                el("button", {type: "button", "data-operation": operation.Name, title: operation.Hint ? text(operation.Hint) : undefined,
+                              onclick: () => openOperation(operation.Name, deviceId, {combined})},
+                   format(operation.Label)))))));
+    }
+    return container.childElementCount > 0;
+}
+
+function noteBlock(note) {
+    return el("div", {class: `note ${note.NoteType}`, "data-note-type": note.NoteType},
+              messageLines(note.NoteContent || [], {resolveLabel: labelOf}));
+}
+
+// The GUIParams object as (name, value) pairs in their order; a plain
+// object would lose a name that comes twice.
+export function orderedPairs(answerText, member) {
+    const start = answerText.indexOf(`"${member}" : {`);
+    if (start < 0)
+        return [];
+    const pairs = [];
+    const pattern = /\s*"((?:[^"\\]|\\.)*)"\s*:\s*"((?:[^"\\]|\\.)*)"\s*(,|})/y;
+    pattern.lastIndex = answerText.indexOf("{", start) + 1;
+    if (answerText[pattern.lastIndex] === "}")
+        return [];
+    for (let match; (match = pattern.exec(answerText));) {
+        pairs.push([JSON.parse(escapeControls(`"${match[1]}"`)), JSON.parse(escapeControls(`"${match[2]}"`))]);
+        if (match[3] === "}")
+            break;
+    }
+    return pairs;
+}
+
+function setBusy(busy) {
+    form().setAttribute("aria-busy", busy ? "true" : "false");
+    for (const button of form().querySelectorAll("button"))
+        button.disabled = busy;
+}
+
+async function runPage(method, parameters) {
+    setBusy(true);
+    try {
+        const answer = await exclusive(() => callRaw(method, parameters, {withText: true}));
+        if (String(answer.RequestStatus) !== "0") {
+            showFailure(answer.RequestError);
+            return null;
+        }
+        const page = answer.RequestResult;
+        page.orderedGuiParams = orderedPairs(answer.text, "GUIParams");
+        return page;
+    } finally {
+        setBusy(false);
+    }
+}
+
+function showFailure(key) {
+    showPage({Name: current?.page?.Name || "", Status: "ExecutedWithError", DisplayType: "POPUP",
+              Notes: [{NoteType: "ERROR", NoteContent: [key || "STR_ERROR_COMMAND_FAILED"]}], ValidationNotes: [], Controls: [],
+              Buttons: [{Action: "Refresh", Label: "STR_DISMISS", DefaultButton: "YES"}], InvalidateTypes: []});
+}
+
+export async function openOperation(operationId, deviceId, {combined = false} = {}) {
+    returnFocus = document.activeElement;
+    flowChanged = false;
+    returnDevice = "";
+    layer().hidden = false;
+    const page = combined ? await runPage("ExecuteCombineOperation", [operationId])
+                          : await runPage("GetOperationDetails", [operationId, deviceId]);
+    if (page)
+        showPage(page);
+}
+
+function collectPairs() {
+    const pairs = [];
+    for (const control of current.controls)
+        pairs.push(...control.pairs());
+    return pairs;
+}
+
+function validateAll() {
+    let valid = true;
+    for (const control of current.controls)
+        valid = control.validate() && valid;
+    return valid;
+}
+
+// A page that needs an answer before it runs: the findings, then yes/no.
+function showQuestion(page, onYes) {
+    const agreement = page.Status === "AgreementNeeded";
+    const notes = el("div", {class: "question", role: "group"}, (page.ValidationNotes || []).map(noteBlock));
+    const yes = el("button", {type: "button", class: "default", "data-action": "confirm-yes",
+                              text: text(agreement ? "STR_UI_ACCEPT" : "STR_YES")});
+    const no = el("button", {type: "button", "data-action": "confirm-no", text: text(agreement ? "STR_UI_DECLINE" : "STR_NO")});
+    const buttons = document.getElementById("operation-buttons");
+    const notesArea = document.getElementById("operation-notes");
+    const saved = [...buttons.childNodes];
+    clear(buttons).append(no, yes);
+    notesArea.append(notes);
+    document.getElementById("operation-controls").inert = true;
+    const restore = () => {
+        notes.remove();
+        document.getElementById("operation-controls").inert = false;
+        clear(buttons).append(...saved);
+    };
+    yes.addEventListener("click", () => { restore(); onYes(); });
+    no.addEventListener("click", () => restore());
+    yes.focus();
+}
+
+async function submit(button) {
+    const page = current.page;
+    if (button.Action === "Dismiss" || button.Action === "Refresh") {
+        if (button.Action === "Refresh")
+            flowChanged = true;
+        await close();
+        return;
+    }
+    if (button.Action === "ConfirmExecute") {
+        const run = () => execute([["Button", "ConfirmExecute"], ["Operation", button.Operation]]);
+        if (button.ButtonNotes?.length)
+            showQuestion({Status: "ConfirmNeeded", ValidationNotes: button.ButtonNotes}, run);
+        else
+            await run();
+        return;
+    }
+    // A button that names another operation asks for that operation's page.
+    if (button.Operation && button.Operation !== page.Name) {
+        await execute([["Button", button.Operation]]);
+        return;
+    }
+    if (!validateAll())
+        return;
+    await execute(collectPairs());
+}
+
+async function execute(pairs) {
+    const typedSecrets = current.controls.flatMap(c => c.secretPairs());
+    const answer = await runPage("ExecuteOperation", pairs.map(([n, v]) => [n, v]));
+    if (!answer)
+        return;
+    if (answer.ReturnDevice)
+        returnDevice = answer.ReturnDevice;
+    if ((answer.InvalidateTypes || []).length > 0)
+        flowChanged = true;
+    if (answer.Status === "ConfirmNeeded" || answer.Status === "AgreementNeeded") {
+        showQuestion(answer, () => {
+            // The same values again, typed passwords in place of the blanks
+            // the library sends back, and the confirmation last.
+            const secrets = new Map(typedSecrets);
+            const again = (answer.orderedGuiParams.length > 0 ? answer.orderedGuiParams : pairs)
+                .map(([name, value]) => [name, secrets.has(name) && value === "" ? secrets.get(name) : value]);
+            execute([...again, ["Confirmed", "Yes"]]);
+        });
+        return;
+    }
+    if (answer.Status === "ResubmitNeeded") {
+        showValidation(answer.ValidationNotes);
+        return;
+    }
+    showPage(answer);
+}
+
+function showValidation(notes) {
+    const area = document.getElementById("operation-notes");
+    for (const old of area.querySelectorAll(".validation"))
+        old.remove();
+    for (const note of notes || [])
+        area.append(Object.assign(noteBlock(note), {className: `note ${note.NoteType} validation`}));
+    area.querySelector(".validation")?.scrollIntoView({block: "nearest"});
+}
+
+export function showPage(page) {
+    const previous = new Map(page.orderedGuiParams || []);
+    current = {page, controls: []};
+    const container = form();
+    container.classList.toggle("popup", page.DisplayType === "POPUP");
+    container.dataset.status = page.Status || "";
+    container.dataset.page = page.Name || "";
+    document.getElementById("operation-title").textContent = format(page.Name);
+    const notes = clear(document.getElementById("operation-notes"));
+    notes.append(...(page.Notes || []).map(noteBlock));
+    const controls = clear(document.getElementById("operation-controls"));
+    controls.inert = false;
+    current.controls = (page.Controls || []).map(control => makeControl(control, {previous}));
+    controls.append(...current.controls.map(c => c.node));
+    if ((page.ValidationNotes || []).length > 0)
+        showValidation(page.ValidationNotes);
+    const buttons = clear(document.getElementById("operation-buttons"));
+    let defaultButton = null;
+    // A page without buttons still has to be left.
+    const pageButtons = (page.Buttons || []).length > 0 ? page.Buttons
+        : [{Action: "Dismiss", Operation: "", Label: "STR_DISMISS", DefaultButton: "YES"}];
+    for (const button of pageButtons) {
+        const node = el("button", {type: button.DefaultButton === "YES" ? "submit" : "button",
+                                   class: button.DefaultButton === "YES" ? "default" : undefined,
+                                   "data-action": button.Action, "data-operation": button.Operation || undefined,
+                                   text: format(button.Label)});
+        node.addEventListener("click", event => {
+            event.preventDefault();
+            submit(button);
+        });
+        if (button.DefaultButton === "YES")
+            defaultButton = node;
+        buttons.append(node);
+    }
+    // Escape leaves the page as its dismissing button does.
+    container.onkeydown = event => {
+        if (event.key !== "Escape")
+            return;
+        event.preventDefault();
+        const dismiss = pageButtons.find(b => b.Action === "Dismiss" || b.Action === "Refresh");
+        if (dismiss)
+            submit(dismiss);
+    };
+    container.onsubmit = event => event.preventDefault();
+    (container.querySelector("fieldset:not([hidden]) input, fieldset:not([hidden]) select") || defaultButton)?.focus();
+}
+
+async function close() {
+    try {
+        await exclusive(() => call("CancelOperation"));
+    } catch {
+        // The page is closed either way.
+    }
+    layer().hidden = true;
+    current = null;
+    const changed = flowChanged;
+    flowChanged = false;
+    returnFocus?.focus?.();
+    await closedHandler({changed, returnDevice});
+}
+
+export function operationOpen() {
+    return current !== null;
+}

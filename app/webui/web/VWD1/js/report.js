@@ -1,0 +1,106 @@
+// The diagnostic report: start it, follow its progress, then show it, offer
+// it for download and save it to a removable drive.
+import {call, callRaw, callText} from "./rpc.js";
+import {clear, el} from "./dom.js";
+import {format} from "./strings.js";
+
+const $ = id => document.getElementById(id);
+const kPollMilliseconds = 1000;
+let polling = null;
+
+function setStatus(key) {
+    $("report-status").textContent = format(key);
+}
+
+async function poll() {
+    const status = await callRaw("GetReportGenerationStatus");
+    const total = Number(status.numDevicesTotal) || 0;
+    const done = Number(status.numDevicesProcessed) || 0;
+    if (status.isKDXReportDone === true) {
+        polling = null;
+        if (status.isKDXReportCancelled === true) {
+            setStatus("STR_UI_REPORT_CANCELLED");
+            finish(false);
+        } else {
+            $("report-progress").value = 100;
+            setStatus("STR_UI_REPORT_READY");
+            await finish(true);
+        }
+        return;
+    }
+    $("report-progress").value = total > 0 ? Math.round(done * 100 / total) : 0;
+    setStatus(`STR_UI_REPORT_PROGRESS|${done}|${total}`);
+    polling = setTimeout(() => poll().catch(failed), kPollMilliseconds);
+}
+
+function failed(error) {
+    polling = null;
+    setStatus(error?.key || "STR_ERROR_COMMAND_FAILED");
+    finish(false);
+}
+
+async function finish(ready) {
+    $("report-cancel").hidden = true;
+    $("report-close").hidden = false;
+    $("report-close").focus();
+    if (!ready)
+        return;
+    const targets = await call("EnumerateRemovableDevices");
+    const select = clear($("report-target"));
+    for (const target of targets || [])
+        select.append(el("option", {value: target.RemovableDeviceID}, format(target.RemovableDeviceDescription)));
+    $("report-write").disabled = select.options.length === 0;
+    $("report-save").hidden = false;
+    // The report's own page, shown without running anything it holds.
+    // A status answer instead of a page means there is nothing to show.
+    const content = await callText("GetReportContentForDisplay");
+    if (content.trim() === "" || content.trimStart().startsWith("{\"RequestStatus\""))
+        return;
+    const view = $("report-view");
+    view.srcdoc = content;
+    view.hidden = false;
+}
+
+export function installReport() {
+    $("report-button").addEventListener("click", async () => {
+        $("report-layer").hidden = false;
+        $("report-save").hidden = true;
+        $("report-view").hidden = true;
+        $("report-cancel").hidden = false;
+        $("report-close").hidden = true;
+        $("report-progress").value = 0;
+        setStatus("STR_UI_REPORT_STARTING");
+        $("report-cancel").focus();
+        try {
+            await call("BeginKDXReport", ["RPLClassKDXReport"]);
+            await poll();
+        } catch (error) {
+            failed(error);
+        }
+    });
+    $("report-cancel").addEventListener("click", async () => {
+        clearTimeout(polling);
+        polling = null;
+        await call("CancelReportGeneration").catch(() => {});
+        setStatus("STR_UI_REPORT_CANCELLED");
+        finish(false);
+    });
+    $("report-close").addEventListener("click", () => {
+        $("report-layer").hidden = true;
+        $("report-button").focus();
+    });
+    $("report-write").addEventListener("click", async () => {
+        const target = $("report-target").value;
+        try {
+            const result = await call("WriteReportToRemovableDevice", [target]);
+            setStatus(result?.SaveStatusMessage || "STR_SAVE_MESSAGE_UNKNOWN_ERROR");
+        } catch (error) {
+            setStatus(error?.key || "STR_SAVE_MESSAGE_UNKNOWN_ERROR");
+        }
+    });
+    $("report-layer").addEventListener("keydown", event => {
+        if (event.key === "Escape" && !$("report-close").hidden)
+            $("report-close").click();
+    });
+}
+

@@ -1,0 +1,282 @@
+// The device tree: controllers with their arrays, logical drives and drives,
+// host bus adapters with theirs. Built by asking for the devices of one type
+// below each parent; keyboard use follows the usual tree conventions.
+import {call, exclusive} from "./rpc.js";
+import {device, forgetDevices, iconOf, labelOf, loadSummary, statusOf} from "./devices.js";
+import {clear, el} from "./dom.js";
+import {format, text} from "./strings.js";
+
+let treeElement = null;
+let selectHandler = () => {};
+let selectedId = null;
+// Further devices of the same type chosen with Ctrl-click, after selectedId.
+let extraIds = [];
+const collapsed = new Set();
+
+function ids(type, parent) {
+    return call("EnumerateDevices", parent ? [type, parent] : [type]);
+}
+
+function deviceNode(id, children = []) {
+    return {id, children};
+}
+
+function groupNode(key, parent, children) {
+    return {group: key, id: `${parent}#${key}`, children};
+}
+
+// Drive positions per array, from the assigned-drive sort lists' grouping
+// by array.
+async function drivesPerArray(controller, assigned) {
+    const byArray = new Map();
+    const lists = await call("GetDeviceSortLists", ["TypeAssignedDrive", controller]);
+    for (const filterValue of lists?.FILTER_VALUES || [])
+        for (const group of filterValue.GROUPS || []) {
+            if (group.NAME !== "Array")
+                continue;
+            for (const value of group.GROUP_VALUES || []) {
+                const positions = value.SORT_LISTS?.[0]?.SORTLIST || [];
+                byArray.set(value.NAME, positions.map(p => assigned[p]).filter(Boolean));
+            }
+        }
+    return byArray;
+}
+
+async function controllerChildren(controller) {
+    const children = [];
+    const assigned = await ids("TypeAssignedDrive", controller);
+    const drives = await drivesPerArray(controller, assigned);
+    for (const array of await ids("TypeLogicalArray", controller)) {
+        const logicalDrives = await ids("TypeLogicalDrive", array);
+        children.push(deviceNode(array, [...logicalDrives, ...(drives.get(array) || [])].map(id => deviceNode(id))));
+    }
+    for (const array of await ids("TypeOrrinCacheArray", controller))
+        children.push(deviceNode(array, (drives.get(array) || []).map(id => deviceNode(id))));
+    const unassigned = await ids("TypeUnassignedDrive", controller);
+    if (unassigned.length > 0)
+        children.push(groupNode("STR_UNASSIGNED_DRIVES", controller, unassigned.map(id => deviceNode(id))));
+    for (const type of ["TypeCacheManager", "TypeEncryptionManager", "TypeStorageEnclosure", "TypeTapeDrive"])
+        for (const id of await ids(type, controller))
+            children.push(deviceNode(id));
+    return children;
+}
+
+// The whole tree, summaries included.
+export function loadTree() {
+    return exclusive(loadTreeNow);
+}
+
+async function loadTreeNow() {
+    forgetDevices();
+    const roots = [];
+    // Top-level lists follow the selection; without one they hold all.
+    await call("ClearDeviceSelection");
+    const controllers = await ids("TypeOrrinArrayController");
+    const adapters = await ids("TypeHostBusAdapter");
+    for (const controller of controllers)
+        roots.push(deviceNode(controller, await controllerChildren(controller)));
+    for (const adapter of adapters)
+        roots.push(deviceNode(adapter, (await ids("TypeSolidStateDevice", adapter)).map(id => deviceNode(id))));
+    const visit = async nodes => {
+        for (const node of nodes) {
+            if (!node.group)
+                await loadSummary(node.id);
+            await visit(node.children);
+        }
+    };
+    await visit(roots);
+    return roots;
+}
+
+function activityText(summary) {
+    const activity = summary?.ICON_OVERLAY_ACTIVITY;
+    if (!activity || activity === "ICON_OVERLAY_ACTIVITY_NONE")
+        return "";
+    const percent = summary.COMPLETION_PERCENTAGE;
+    return percent ? `${text(activity)} ${percent}%` : text(activity);
+}
+
+function renderNode(node) {
+    const entry = node.group ? null : device(node.id);
+    const summary = entry?.summary;
+    const icon = node.group ? {kind: "drive", letter: "D"} : iconOf(summary, entry?.type);
+    const item = el("li", {
+        role: "treeitem",
+        "data-id": node.id,
+        "data-type": entry?.type,
+        // Roving focus: one item is in the tab order, every one focusable.
+        tabindex: "-1",
+        "aria-selected": node.id === selectedId ? "true" : "false",
+        "aria-expanded": node.children.length > 0 ? String(!collapsed.has(node.id)) : undefined,
+    });
+    const row = el("div", {class: "row"},
+                   el("span", {class: "twisty", "aria-hidden": "true"}),
+                   el("span", {class: "icon", "data-kind": icon.kind, "data-status": statusOf(summary), "aria-hidden": "true"},
+                      icon.letter),
+                   el("span", {class: "name", text: node.group ? text(node.group) : labelOf(node.id)}),
+                   el("span", {class: "activity", text: activityText(summary)}));
+    item.append(row);
+    const status = statusOf(summary);
+    if (status && status !== "ok")
+        row.title = text(summary.ICON_OVERLAY_STATUS);
+    if (node.children.length > 0)
+        item.append(el("ul", {role: "group"}, node.children.map(renderNode)));
+    return item;
+}
+
+export function renderTree(element, roots) {
+    treeElement = element;
+    clear(element).append(...roots.map(renderNode));
+    element.setAttribute("aria-busy", "false");
+    element.setAttribute("aria-multiselectable", "true");
+    extraIds = [];
+    const current = selectedId && element.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
+    focusable(current || element.querySelector("[role=treeitem]"));
+}
+
+function visibleItems() {
+    return [...treeElement.querySelectorAll("[role=treeitem]")].filter(item => item.offsetParent !== null);
+}
+
+function focusable(item) {
+    if (!item)
+        return;
+    for (const other of treeElement.querySelectorAll("[role=treeitem][tabindex='0']"))
+        other.setAttribute("tabindex", "-1");
+    item.setAttribute("tabindex", "0");
+}
+
+function toggle(item, open) {
+    if (!item.hasAttribute("aria-expanded"))
+        return false;
+    const expand = open ?? item.getAttribute("aria-expanded") !== "true";
+    item.setAttribute("aria-expanded", String(expand));
+    if (expand)
+        collapsed.delete(item.dataset.id);
+    else
+        collapsed.add(item.dataset.id);
+    return true;
+}
+
+function choose(item, adding = false, focus = true) {
+    focusable(item);
+    if (focus)
+        item.focus();
+    if (!item.dataset.type) {
+        toggle(item);
+        return;
+    }
+    const primary = selectedId && treeElement.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
+    // Several devices are chosen together only when they are of one type.
+    if (adding && primary && primary.dataset.type === item.dataset.type && item.dataset.id !== selectedId) {
+        const id = item.dataset.id;
+        const at = extraIds.indexOf(id);
+        if (at >= 0)
+            extraIds.splice(at, 1);
+        else
+            extraIds.push(id);
+        item.setAttribute("aria-selected", at >= 0 ? "false" : "true");
+        selectHandler([selectedId, ...extraIds], item.dataset.type);
+        return;
+    }
+    for (const other of treeElement.querySelectorAll("[aria-selected=true]"))
+        other.setAttribute("aria-selected", "false");
+    item.setAttribute("aria-selected", "true");
+    selectedId = item.dataset.id;
+    extraIds = [];
+    selectHandler([selectedId], item.dataset.type);
+}
+
+export function installTreeHandlers(element, onSelect) {
+    treeElement = element;
+    selectHandler = onSelect;
+    element.addEventListener("click", event => {
+        const item = event.target.closest("[role=treeitem]");
+        if (!item)
+            return;
+        if (event.target.classList.contains("twisty"))
+            toggle(item);
+        else
+            choose(item, event.ctrlKey || event.metaKey);
+    });
+    element.addEventListener("keydown", event => {
+        const item = event.target.closest("[role=treeitem]");
+        if (!item)
+            return;
+        const items = visibleItems();
+        const index = items.indexOf(item);
+        let next = null;
+        switch (event.key) {
+        case "ArrowDown": next = items[index + 1]; break;
+        case "ArrowUp": next = items[index - 1]; break;
+        case "Home": next = items[0]; break;
+        case "End": next = items[items.length - 1]; break;
+        case "ArrowRight":
+            if (item.getAttribute("aria-expanded") === "false")
+                toggle(item, true);
+            else
+                next = item.querySelector("[role=treeitem]");
+            break;
+        case "ArrowLeft":
+            if (item.getAttribute("aria-expanded") === "true")
+                toggle(item, false);
+            else
+                next = item.parentElement.closest("[role=treeitem]");
+            break;
+        case "Enter":
+        case " ":
+            choose(item, event.ctrlKey || event.metaKey);
+            break;
+        default:
+            return;
+        }
+        event.preventDefault();
+        if (next) {
+            focusable(next);
+            next.focus();
+        }
+    });
+}
+
+export function selectedDevice() {
+    return selectedId;
+}
+
+// Selects a device as a click does; `focus` moves the keyboard focus too,
+// which a background reload must not do.
+export function selectInTree(id, {focus = true} = {}) {
+    const item = treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`);
+    if (!item)
+        return false;
+    for (let parent = item.parentElement.closest("[role=treeitem]"); parent;
+         parent = parent.parentElement.closest("[role=treeitem]"))
+        toggle(parent, true);
+    choose(item, false, focus);
+    item.scrollIntoView({block: "nearest"});
+    return true;
+}
+
+// Activity marks from the polled controller activities; answers whether a
+// device's activity began or ended, which calls for a fresh tree.
+export function applyActivities(activities) {
+    let changed = false;
+    const active = new Map(activities.map(a => [a.DEVICE_ID, a]));
+    for (const item of treeElement?.querySelectorAll("[role=treeitem][data-type]") || []) {
+        const entry = device(item.dataset.id);
+        if (!entry)
+            continue;
+        const activity = active.get(item.dataset.id);
+        const before = entry.summary.ICON_OVERLAY_ACTIVITY || "ICON_OVERLAY_ACTIVITY_NONE";
+        const now = activity?.ICON_OVERLAY_ACTIVITY || "ICON_OVERLAY_ACTIVITY_NONE";
+        if (before !== now)
+            changed = true;
+        entry.summary.ICON_OVERLAY_ACTIVITY = now;
+        if (activity?.COMPLETION_PERCENTAGE !== undefined)
+            entry.summary.COMPLETION_PERCENTAGE = activity.COMPLETION_PERCENTAGE;
+        else
+            delete entry.summary.COMPLETION_PERCENTAGE;
+        item.querySelector(":scope > .row > .activity").textContent = activityText(entry.summary);
+    }
+    return changed;
+}
+
