@@ -6,9 +6,10 @@ import {join} from "node:path";
 import {tmpdir} from "node:os";
 import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 
+// The array page hands over to the logical-drive page only once the creation
+// flow's own handler exists.
+const kNoCreationFlow = "the array-then-logical-drive creation flow is not in the library yet";
 const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
-// Set to false once submissions run.
-const kNoSubmission = "submitting operation pages is not in the library yet";
 
 let browser;
 before(async () => {
@@ -190,7 +191,7 @@ async function submitPage(page) {
     return nextPage(page, before);
 }
 
-test("creating an array and a logical drive, kept across a restart", {skip: kNoSubmission}, async () => {
+test("creating an array and a logical drive, kept across a restart", {skip: kNoCreationFlow}, async () => {
     const folders = freshFolders();
     const first = await session(folders);
     let created;
