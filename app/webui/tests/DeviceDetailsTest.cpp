@@ -9,6 +9,7 @@
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/TestDevices.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 
 #include <sstream>
 
@@ -181,6 +182,10 @@ TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
     auto it = controllers.Begin();
     const std::string setUp = IdOf(*it);
     const std::string bare = IdOf(*++it);
+    // The crypto officer logs in to the set-up controller.
+    std::string password = "Pane-Officer1!";
+    ASSERT_TRUE(Operations::Encryption(*controllers.Begin()).VerifyPassword(Operations::Encryption::kCryptoOfficer,
+                                                                            password));
 
     ASSERT_TRUE(VWDOPL::SelectDevice(setUp));
     const std::vector<std::string> managers = VWDOPL::EnumerateDevices("TypeEncryptionManager");
@@ -195,6 +200,7 @@ TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
     EXPECT_EQ(message.front().SectionType, "MESSAGE");
     text += "== not set up\n" + DashboardText(message);
     ExpectGolden(text, "data/encryption_dashboard.txt");
+    Operations::Encryption::ResetSessionsForTests();
 }
 
 } // namespace

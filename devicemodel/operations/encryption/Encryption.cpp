@@ -108,6 +108,16 @@ std::int64_t NowSeconds()
     return static_cast<std::int64_t>((fileTime - Common::kUnixEpochAsFileTime) / Common::kFileTimePerSecond);
 }
 
+// A text into a byte or secret field, cut to `width` bytes; the rest of the
+// field stays zero and a text that fills it has no terminator.
+void PutText(const char* structure, const char* field, std::span<std::uint8_t> bytes, std::string_view text,
+             std::size_t width)
+{
+    text = text.substr(0, width);
+    Structures::WriteFieldBytes(structure, field, bytes,
+                                std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 std::string PasswordText(const std::array<char, Encryption::kPasswordWidth>& field)
 {
     return std::string(field.data(), strnlen(field.data(), field.size()));
@@ -240,7 +250,7 @@ bool Encryption::VerifyPassword(int role, std::string& password)
         return false;
     VerifyEncryptionPasswordTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
-    Structures::WriteFieldText("ENCRYPTION_VERIFY_PASSWORD", "bPassword", bytes, password);
+    PutText("ENCRYPTION_VERIFY_PASSWORD", "bPassword", bytes, password, kPasswordWidth);
     Structures::WriteField("ENCRYPTION_VERIFY_PASSWORD", "dwRole", bytes, static_cast<std::uint32_t>(role));
     Core::OperationReturn own("ATTR_VALUE_STATUS_SUCCESS");
     const bool accepted = Send<SetControllerEncryptionVerifyPassword>("ENCRYPTION_VERIFY_PASSWORD", data, own);
@@ -303,7 +313,7 @@ void Encryption::FillCredentials(const char* structure, std::span<std::uint8_t> 
     std::lock_guard lock(Sessions().mutex);
     const int role = GetSessionRole();
     std::string password = GetSessionCredential(role);
-    Structures::WriteFieldText(structure, passwordField, bytes, password);
+    PutText(structure, passwordField, bytes, password, Encryption::kPasswordWidth);
     Common::SecureZero(password.data(), password.size());
     if (roleField != nullptr)
         Structures::WriteField(structure, roleField, bytes,
@@ -552,7 +562,7 @@ void Encryption::SetIKEK(const std::string& key, Core::OperationReturn& result)
     SetEncryptionIKEKTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     FillCredentials("ENCRYPTION_IKEK", bytes);
-    Structures::WriteFieldText("ENCRYPTION_IKEK", "bIKEK", bytes, std::string_view(key).substr(0, 64));
+    PutText("ENCRYPTION_IKEK", "bIKEK", bytes, key, 64);
     Send<SetControllerEncryptionIKEK>("ENCRYPTION_IKEK", data, result);
     TouchSession();
 }
@@ -562,7 +572,7 @@ void Encryption::SetLocalKEK(const std::string& key, Core::OperationReturn& resu
     SetEncryptionLocalKEKTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     FillCredentials("ENCRYPTION_LOCAL_KEK", bytes);
-    Structures::WriteFieldText("ENCRYPTION_LOCAL_KEK", "bLocalKEK", bytes, std::string_view(key).substr(0, 32));
+    PutText("ENCRYPTION_LOCAL_KEK", "bLocalKEK", bytes, key, 32);
     Send<SetControllerEncryptionLocalKEK>("ENCRYPTION_LOCAL_KEK", data, result);
     TouchSession();
 }
@@ -613,7 +623,7 @@ void Encryption::SetServerName(const std::string& name, Core::OperationReturn& r
 {
     SetEncryptionServerNameTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
-    Structures::WriteFieldText("ENCRYPTION_SERVER_NAME", "bServerName", bytes, std::string_view(name).substr(0, 64));
+    PutText("ENCRYPTION_SERVER_NAME", "bServerName", bytes, name, 64);
     Send<SetControllerEncryptionServerName>("ENCRYPTION_SERVER_NAME", data, result);
     TouchSession();
 }
@@ -626,8 +636,7 @@ void Encryption::SetPassword(int myRole, int roleToChange, std::string& newPassw
     Structures::WriteField("ENCRYPTION_PASSWORD", "dwMyRole", bytes, static_cast<std::uint32_t>(myRole));
     FillCredentials("ENCRYPTION_PASSWORD", bytes, "bMyPassword", nullptr);
     Structures::WriteField("ENCRYPTION_PASSWORD", "dwRoleToChange", bytes, static_cast<std::uint32_t>(roleToChange));
-    Structures::WriteFieldText("ENCRYPTION_PASSWORD", "bNewPassword", bytes,
-                               std::string_view(newPassword).substr(0, kPasswordWidth));
+    PutText("ENCRYPTION_PASSWORD", "bNewPassword", bytes, newPassword, kPasswordWidth);
     const bool changed = Send<SetControllerEncryptionPassword>("ENCRYPTION_PASSWORD", data, result);
     if (changed && logIn)
         VerifyPassword(roleToChange, newPassword);
@@ -728,7 +737,7 @@ void Encryption::ReturnToFactory(const std::string& text, Core::OperationReturn&
     SetEncryptionReturnToFactoryTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     Structures::WriteField("ENCRYPTION_RETURN_TO_FACTORY", "dwAction", bytes, 1);
-    Structures::WriteFieldText("ENCRYPTION_RETURN_TO_FACTORY", "bKEK", bytes, std::string_view(text).substr(0, 64));
+    PutText("ENCRYPTION_RETURN_TO_FACTORY", "bKEK", bytes, text, 64);
     Structures::WriteField("ENCRYPTION_RETURN_TO_FACTORY", "dwRole", bytes, 0);
     if (!Send<SetControllerEncryptionReturnToFactory>("ENCRYPTION_RETURN_TO_FACTORY", data, result))
         return;
@@ -744,8 +753,8 @@ void Encryption::RecoveryCheck(std::string& newPassword, const std::string& answ
     SetEncryptionRecoveryTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     const char* structure = "ENCRYPTION_PASSWORD_RECOVERY_PARAMS_CHECK";
-    Structures::WriteFieldText(structure, "bAnswer", bytes, std::string_view(answer).substr(0, 64));
-    Structures::WriteFieldText(structure, "bNewPassword", bytes, std::string_view(newPassword).substr(0, kPasswordWidth));
+    PutText(structure, "bAnswer", bytes, answer, 64);
+    PutText(structure, "bNewPassword", bytes, newPassword, kPasswordWidth);
     if (Send<SetControllerEncryptionRecoveryCheck>(structure, data, result)) {
         std::string login = newPassword.substr(0, kPasswordWidth);
         if (VerifyPassword(kCryptoOfficer, login)) {
@@ -763,8 +772,8 @@ void Encryption::SetRecoveryParams(const std::string& question, const std::strin
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     const char* structure = "ENCRYPTION_PASSWORD_RECOVERY_PARAMS";
     FillCredentials(structure, bytes);
-    Structures::WriteFieldText(structure, "bQuestion", bytes, std::string_view(question).substr(0, 256));
-    Structures::WriteFieldText(structure, "bAnswer", bytes, std::string_view(answer).substr(0, 64));
+    PutText(structure, "bQuestion", bytes, question, 256);
+    PutText(structure, "bAnswer", bytes, answer, 64);
     Send<SetControllerEncryptionRecoveryParams>(structure, data, result);
     TouchSession();
 }
@@ -774,8 +783,7 @@ void Encryption::ImportForeignLocalKey(const std::string& keyName, Core::Operati
     SetEncryptionForeignLocalKeyTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     FillCredentials("ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", bytes);
-    Structures::WriteFieldText("ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", "bKeyName", bytes,
-                               std::string_view(keyName).substr(0, 32));
+    PutText("ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", "bKeyName", bytes, keyName, 32);
     Send<SetControllerEncryptionForeignLocalKeyImport>("ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", data, result);
     TouchSession();
 }
@@ -792,8 +800,7 @@ void Encryption::SetBootPassword(const std::string& bootPassword, Core::Operatio
     SetEncryptionBootPasswordTrait::Structure data{};
     const std::span<std::uint8_t> bytes(data.bytes, sizeof data.bytes);
     FillCredentials("ENCRYPTION_BOOT_PASSWORD", bytes);
-    Structures::WriteFieldText("ENCRYPTION_BOOT_PASSWORD", "bBootPassword", bytes,
-                               std::string_view(bootPassword).substr(0, 32));
+    PutText("ENCRYPTION_BOOT_PASSWORD", "bBootPassword", bytes, bootPassword, 32);
     Send<SetControllerEncryptionSetBootPassword>("ENCRYPTION_BOOT_PASSWORD", data, result);
     TouchSession();
 }
@@ -826,8 +833,7 @@ void Encryption::UnlockVolumes(const std::string& bootPassword, Core::OperationR
     const std::span<std::uint8_t> bytes(data->bytes, sizeof data->bytes);
     std::fill(bytes.begin(), bytes.end(), 0);
     Structures::WriteField("ENCRYPTION_UNLOCK_VOLUMES", "bCount", bytes, 1);
-    Structures::WriteFieldText("ENCRYPTION_UNLOCK_VOLUMES", "bBootPassword", bytes,
-                               std::string_view(bootPassword).substr(0, 32));
+    PutText("ENCRYPTION_UNLOCK_VOLUMES", "bBootPassword", bytes, bootPassword, 32);
     Send<SetControllerEncryptionUnlockVolumes>("ENCRYPTION_UNLOCK_VOLUMES", *data, result);
 }
 

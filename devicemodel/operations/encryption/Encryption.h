@@ -35,6 +35,8 @@ public:
     static constexpr std::size_t kPasswordWidth = 16;
     static constexpr unsigned kIkekPolls = 480;
     static constexpr std::uint32_t kIkekPollMilliseconds = 250;
+    // The capability to rekey, which also makes a new volume plaintext.
+    static constexpr std::uint32_t kRekeyPrivilege = 0x40;
 
     // Binds without a check.
     explicit Encryption(Core::Device* controller);
