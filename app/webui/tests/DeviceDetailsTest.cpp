@@ -176,16 +176,17 @@ std::string DashboardText(const std::vector<VWDOPL::DashboardSection>& sections)
 TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
 {
     Start(SourcePath("app/webui/tests/data/encryption.json"));
+    // The crypto officer logs in to the set-up controller; the panes show
+    // what the operations' filters say with that login.
+    std::string password = "Pane-Officer1!";
+    ASSERT_TRUE(Operations::Encryption(*Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").Begin())
+                    .VerifyPassword(Operations::Encryption::kCryptoOfficer, password));
     RecordWholeTree();
     const Core::DeviceList controllers = Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
     ASSERT_EQ(controllers.Size(), 2u);
     auto it = controllers.Begin();
     const std::string setUp = IdOf(*it);
     const std::string bare = IdOf(*++it);
-    // The crypto officer logs in to the set-up controller.
-    std::string password = "Pane-Officer1!";
-    ASSERT_TRUE(Operations::Encryption(*controllers.Begin()).VerifyPassword(Operations::Encryption::kCryptoOfficer,
-                                                                            password));
 
     ASSERT_TRUE(VWDOPL::SelectDevice(setUp));
     const std::vector<std::string> managers = VWDOPL::EnumerateDevices("TypeEncryptionManager");
