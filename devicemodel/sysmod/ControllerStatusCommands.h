@@ -41,6 +41,7 @@ public:
 // The status senses that the controller information read sends. The
 // recovery parameters travel as a sense of the set-form trait, which allows it.
 using SenseEncryptionLocalKEKCacheAttributes = SenseEncryptionClass<SenseEncryptionLocalKEKCacheAttributesTrait, 1>;
+using SenseEncryptionRoleAttributes = SenseEncryptionClass<SenseEncryptionRoleAttributesTrait, 2>;
 using SenseEncryptionRecoveryParams = SenseEncryptionClass<SetEncryptionRecoveryParamsTrait, 3>;
 using SenseEncryptionBootPasswordStatus = SenseEncryptionClass<SenseEncryptionBootPasswordStatusTrait, 6>;
 using SenseEncryptionIKEKStatus = SenseEncryptionClass<SenseEncryptionIKEKStatusTrait, 7>;

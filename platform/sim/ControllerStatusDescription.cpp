@@ -3,6 +3,7 @@
 #include "platform/sim/ControllerStatusAnswers.h"
 
 #include "platform/sim/CacheModuleCommands.h"
+#include "platform/sim/EncryptionEngine.h"
 
 namespace Sim {
 
@@ -27,7 +28,8 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
 {
     Json::ExpectObject(e, p,
                        {"status", "features", "mode", "localKeyCache", "bootPasswordStatus", "passwords", "keyManager",
-                        "boot", "initialKeys", "recoveryText"});
+                        "boot", "initialKeys", "recoveryText", "roleWords", "recoveryAnswer", "recoveryAnswerDigest",
+                        "serverName"});
     EncryptionState s;
     s.status = static_cast<std::uint32_t>(Json::FindHex(e, p, "status", 8).value_or(0));
     s.features = Number<std::uint8_t>(e, p, "features", 0x7C);
@@ -35,7 +37,9 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
         Json::GetChoice(e, p, "mode", {"bypass", "alternatingBypass", "noBypass"}, "bypass"));
     const json& cache = Block(e, "localKeyCache");
     const std::string cachePath = Join(p, "localKeyCache");
-    Json::ExpectObject(cache, cachePath, {"supportedBits", "retryAttempts", "retryInterval", "flags"});
+    Json::ExpectObject(cache, cachePath,
+                       {"supportedBits", "retryAttempts", "retryInterval", "flags", "minRetryAttempts",
+                        "maxRetryAttempts", "minRetryInterval", "maxRetryInterval"});
     s.keyCacheSupportedBits = Number<std::uint32_t>(cache, cachePath, "supportedBits", 0xFFFFFFFF);
     s.keyCacheRetryAttempts = Number<std::uint16_t>(cache, cachePath, "retryAttempts", 0xFFFF);
     s.keyCacheRetryInterval = Number<std::uint16_t>(cache, cachePath, "retryInterval", 0xFFFF);
@@ -44,7 +48,9 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
     const json& passwords = Block(e, "passwords");
     const std::string passwordPath = Join(p, "passwords");
     Json::ExpectObject(passwords, passwordPath,
-                       {"roles", "cryptoAttempts", "cryptoLockoutSeconds", "userAttempts", "userLockoutSeconds"});
+                       {"roles", "cryptoAttempts", "cryptoLockoutSeconds", "userAttempts", "userLockoutSeconds", "crypto",
+                        "user", "cryptoDigest", "userDigest", "attemptLimit", "lockoutSeconds", "cryptoLockedUntil",
+                        "userLockedUntil"});
     s.roles = Number<std::uint32_t>(passwords, passwordPath, "roles", 0xFFFFFFFF);
     s.cryptoAttempts = Number<std::uint32_t>(passwords, passwordPath, "cryptoAttempts", 0xFFFFFFFF);
     s.cryptoLockoutSeconds = Number<std::uint32_t>(passwords, passwordPath, "cryptoLockoutSeconds", 0xFFFFFFFF);
@@ -69,6 +75,7 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
     s.recoveryText = Json::GetString(e, p, "recoveryText", "");
     if (s.recoveryText.size() > 511)
         Json::Fail(Join(p, "recoveryText"), "at most 511 characters");
+    ReadEncryptionEngine(e, p, s);
     return s;
 }
 
@@ -97,6 +104,13 @@ json WriteEncryption(const EncryptionState& s)
               {"masterKeyReset", s.initialKeys[1]},
               {"controllerKey", s.initialKeys[2]}}},
             {"recoveryText", s.recoveryText}};
+}
+
+json WriteEncryptionWithEngine(const EncryptionState& s)
+{
+    json e = WriteEncryption(s);
+    WriteEncryptionEngine(s, e);
+    return e;
 }
 
 } // namespace
@@ -148,7 +162,7 @@ void WriteControllerStatus(const ArrayController& controller, json& c)
     c["powerWarnings"] = Json::HexDigits(controller.powerWarnings, 8);
     c["hostSerialNumber"] = controller.hostSerialNumber;
     if (controller.encryption)
-        c["encryption"] = WriteEncryption(*controller.encryption);
+        c["encryption"] = WriteEncryptionWithEngine(*controller.encryption);
 }
 
 } // namespace Sim

@@ -60,6 +60,22 @@ struct EncryptionState {
     std::uint32_t bootStatus = 0;
     std::array<std::uint8_t, 3> initialKeys{};  // master key, its reset, controller key
     std::string recoveryText;                   // the stored recovery question
+    // What the set commands change (EncryptionEngine.cpp). Secrets are kept
+    // only as digests (SecretDigest.h).
+    std::array<std::uint32_t, 3> roleWords = kDefaultRoleWords;  // crypto officer, user, no login
+    std::string cryptoDigest;
+    std::string userDigest;
+    std::string recoveryAnswerDigest;
+    std::string serverName;
+    std::uint32_t attemptLimit = 3;    // what a successful login restores
+    std::uint32_t lockoutSeconds = 60; // verification refused once the attempts are spent
+    std::array<std::uint64_t, 2> lockedUntil{};  // file time per role; 0 when not locked
+    std::uint16_t minRetryAttempts = 0;
+    std::uint16_t maxRetryAttempts = 0;
+    std::uint16_t minRetryInterval = 0;
+    std::uint16_t maxRetryInterval = 0;
+
+    static constexpr std::array<std::uint32_t, 3> kDefaultRoleWords{0x00FFFFFF, 0x00124400, 0x00001408};
 };
 
 } // namespace Sim

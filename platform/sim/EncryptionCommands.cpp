@@ -1,7 +1,8 @@
 // Controller encryption: the status senses, answered from the controller's
-// encryption engine (zeros when it has none).
+// encryption engine (zeros when it has none), and its set commands.
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerStatusAnswers.h"
+#include "platform/sim/EncryptionEngine.h"
 #include "platform/sim/StructureBlock.h"
 
 namespace Sim {
@@ -41,6 +42,8 @@ ControllerReply SenseEncryption(Adapter& adapter, const ControllerRequest& reque
     }
     StructureBlock b(structure);
     FillEncryptionStatus(b, *adapter.controller, request.target32);
+    if (adapter.controller->encryption)
+        FillEncryptionEngineStatus(b, *adapter.controller->encryption, request.target32);
     return ControllerReply::Data(b.Bytes());
 }
 
@@ -49,6 +52,7 @@ ControllerReply SenseEncryption(Adapter& adapter, const ControllerRequest& reque
 void AddEncryptionHandlers(ControllerHandlerTable& table)
 {
     table[{0x1E, false}] = SenseEncryption;
+    table[{0x1E, true}] = SetEncryption;
 }
 
 } // namespace Sim

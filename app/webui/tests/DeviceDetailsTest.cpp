@@ -9,6 +9,7 @@
 #include "app/webui/tests/FilterText.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/TestDevices.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 
 #include <sstream>
 
@@ -175,6 +176,11 @@ std::string DashboardText(const std::vector<VWDOPL::DashboardSection>& sections)
 TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
 {
     Start(SourcePath("app/webui/tests/data/encryption.json"));
+    // The crypto officer logs in to the set-up controller; the panes show
+    // what the operations' filters say with that login.
+    std::string password = "Pane-Officer1!";
+    ASSERT_TRUE(Operations::Encryption(*Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").Begin())
+                    .VerifyPassword(Operations::Encryption::kCryptoOfficer, password));
     RecordWholeTree();
     const Core::DeviceList controllers = Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
     ASSERT_EQ(controllers.Size(), 2u);
@@ -195,6 +201,7 @@ TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
     EXPECT_EQ(message.front().SectionType, "MESSAGE");
     text += "== not set up\n" + DashboardText(message);
     ExpectGolden(text, "data/encryption_dashboard.txt");
+    Operations::Encryption::ResetSessionsForTests();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/operations/create/VolumePlanning.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "devicemodel/schema/LogicalDriveConfig.h"
@@ -291,7 +292,7 @@ void AddLevel(Core::Capability& raidClass, const Core::Capability& controllerLev
     }
 }
 
-void AddPlaintextVolume(Core::Capability& root, Core::Device& controller, EncryptionSessionQueries& encryption)
+void AddPlaintextVolume(Core::Capability& root, Core::Device& controller, Encryption& encryption)
 {
     if (controller.HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE",
                                          "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE") ||
@@ -299,8 +300,8 @@ void AddPlaintextVolume(Core::Capability& root, Core::Device& controller, Encryp
         !controller.HasAttributeWithValue("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED",
                                           "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE"))
         return;
-    const bool session = encryption.HasActiveSession(controller);
-    if (session && !encryption.MayCreatePlaintextVolumes(controller))
+    const bool session = encryption.HasSessionCredentials() && encryption.IsSessionActive();
+    if (session && !encryption.HasPrivilege(Encryption::kRekeyPrivilege))
         return;
     CapabilityPtr plaintext = ChoiceParameter("ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME");
     CapabilityPtr yes = Value("ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE");
@@ -351,7 +352,7 @@ Common::shared_ptr<Core::Capability> FindControllerRaidClass(const Core::DeviceP
 Common::shared_ptr<Core::Capability>
 BuildVolumeCreationCapability(Schema::Array& array, Core::Device& controller,
                               const Common::shared_ptr<Core::Capability>& controllerRaid,
-                              EncryptionSessionQueries& encryption)
+                              Encryption& encryption)
 {
     CapabilityPtr root(new Core::Capability);
     if (!controllerRaid)

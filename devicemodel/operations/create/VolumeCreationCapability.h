@@ -8,10 +8,11 @@
 #include "common/SharedPtr.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
-#include "devicemodel/operations/create/EncryptionSessionQueries.h"
 #include "devicemodel/schema/Array.h"
 
 namespace Operations {
+
+class Encryption;
 
 // The "ATTR_NAME_RAID" class of the controller's own capability (its RAID
 // levels and their stripe sizes, from "OPERATION_READ_ARRAY_CONTROLLER_INFO"
@@ -24,6 +25,6 @@ Common::shared_ptr<Core::Capability> FindControllerRaidClass(const Core::DeviceP
 Common::shared_ptr<Core::Capability>
 BuildVolumeCreationCapability(Schema::Array& array, Core::Device& controller,
                               const Common::shared_ptr<Core::Capability>& controllerRaid,
-                              EncryptionSessionQueries& encryption);
+                              Encryption& encryption);
 
 } // namespace Operations

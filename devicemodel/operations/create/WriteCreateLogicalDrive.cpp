@@ -1,5 +1,6 @@
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 
+#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -14,6 +15,7 @@
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 #include "devicemodel/operations/create/VolumePlanning.h"
 #include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
@@ -25,6 +27,9 @@
 #include "devicemodel/sysmod/ControllerCommand.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/LogicalDriveCommand.h"
+
+#include <optional>
+#include <string>
 
 namespace Operations {
 
@@ -163,7 +168,7 @@ private:
     Core::DevicePtr controller_;
     Schema::ArrayController* arrayController_ = nullptr;
     BMICDevice* transport_ = nullptr;
-    EncryptionSessionQueries* encryption_ = nullptr;
+    std::optional<Encryption> encryption_;
     Core::OperationReturn result_{"ATTR_VALUE_STATUS_SUCCESS"};
     std::unique_ptr<WriteCreateLogicalDrive> undo_;
     bool cacheOperationsSupported_ = true;
@@ -201,7 +206,7 @@ Core::OperationReturn LogicalDriveCreationRun::Run()
         }
     }
     if (openedSession_)
-        encryption_->EndSession(*controller_);
+        encryption_->EndSession();
     RecordUndo();
     return result_;
 }
@@ -216,7 +221,7 @@ bool LogicalDriveCreationRun::ResolveControllers()
     controller_ = finder.FindFirst(Core::DeviceFinder::Subtree);
     arrayController_ = dynamic_cast<Schema::ArrayController*>(controller_.get());
     transport_ = dynamic_cast<BMICDevice*>(&array_);
-    encryption_ = op_.encryption_.get();
+    encryption_.emplace(controller_);
     return arrayController_ != nullptr && transport_ != nullptr;
 }
 
@@ -231,19 +236,22 @@ void LogicalDriveCreationRun::LogInForPlaintextVolume()
                                                     "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE");
     if (!plaintext_)
         return;
-    if (encryption_->HasActiveSession(*controller_) && encryption_->MayCreatePlaintextVolumes(*controller_))
+    if (encryption_->HasSessionCredentials() && encryption_->IsSessionActive() &&
+        encryption_->HasPrivilege(Encryption::kRekeyPrivilege))
         return;
     if (op_.HasArgument(kPassword)) {
         const int role = !op_.HasArgument("ATTR_NAME_ENCRYPTION_MYROLE") ||
                                  op_.HasArgumentWithValue("ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO")
                              ? 0
                              : 1;
-        openedSession_ = encryption_->VerifyPassword(*controller_, role, op_.GetArgument(kPassword));
+        std::string password = op_.GetArgument(kPassword);
+        openedSession_ = encryption_->VerifyPassword(role, password);
+        Common::SecureZero(password.data(), password.size());
         if (!openedSession_)
             ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
         return;
     }
-    if (encryption_->HasSessionCredentials(*controller_) && !encryption_->HasActiveSession(*controller_)) {
+    if (encryption_->HasSessionCredentials() && !encryption_->IsSessionActive()) {
         ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
         return;
     }
@@ -363,7 +371,7 @@ bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
     }
     op_.createdVolumes_.push_back(volume_);
     if (result_.IsSuccess() && plaintext_)
-        encryption_->DisableOnLogicalDrive(*controller_, volume_, result_);
+        encryption_->DisableOnLogicalDrive(volume_, result_);
     if (cacheOperationsSupported_)
         ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, result_);
     LabelLogicalDrive(array_, op_, volume_, result_);
@@ -486,7 +494,7 @@ void LogicalDriveCreationRun::RecordUndo()
     UndoRedoHistory::Push(owner_->GetValueFor("ATTR_NAME_UNIQUE_ID"), std::move(undo_));
 }
 
-WriteCreateLogicalDrive::WriteCreateLogicalDrive() : encryption_(std::make_shared<NoEncryptionSession>()) {}
+WriteCreateLogicalDrive::WriteCreateLogicalDrive() = default;
 
 Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::GetCapability(Common::shared_ptr<Core::Device> device)
 {
@@ -499,7 +507,8 @@ Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::GetCapability(Comm
     Core::DevicePtr controller = finder.FindFirst(Core::DeviceFinder::Subtree);
     if (!controller)
         return Common::shared_ptr<Core::Capability>(new Core::Capability);
-    return BuildVolumeCreationCapability(*array, *controller, FindControllerRaidClass(owner), *encryption_);
+    Encryption encryption(controller);
+    return BuildVolumeCreationCapability(*array, *controller, FindControllerRaidClass(owner), encryption);
 }
 
 Common::shared_ptr<Core::Filter> WriteCreateLogicalDrive::pFilterImpl() const
@@ -511,11 +520,6 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array)
 {
     LogicalDriveCreationRun run(*this, array);
     return run.Run();
-}
-
-void WriteCreateLogicalDrive::SetEncryptionSession(std::shared_ptr<EncryptionSessionQueries> session)
-{
-    encryption_ = session ? std::move(session) : std::make_shared<NoEncryptionSession>();
 }
 
 std::unique_ptr<WriteCreateLogicalDrive> WriteCreateLogicalDrive::NewUndoRecord() const

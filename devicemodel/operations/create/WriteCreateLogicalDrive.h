@@ -11,7 +11,6 @@
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/operations/LogicalDriveRecord.h"
-#include "devicemodel/operations/create/EncryptionSessionQueries.h"
 #include "devicemodel/schema/Visitors.h"
 
 #include <cstdint>
@@ -59,9 +58,6 @@ public:
     bool IsCachedDriveNamedByArgument() const { return cachedDriveNamedByArgument_; }
     std::uint16_t GetCachedDriveNumber() const { return cachedDriveNumber_; }
 
-    // The controller's encryption login; without one nobody is logged in.
-    void SetEncryptionSession(std::shared_ptr<EncryptionSessionQueries> session);
-
     // The numbers of the volumes the last run of this object wrote, in order.
     const std::vector<std::uint16_t>& GetCreatedVolumes() const { return createdVolumes_; }
 
@@ -79,7 +75,6 @@ protected:
 private:
     friend class LogicalDriveCreationRun;
 
-    std::shared_ptr<EncryptionSessionQueries> encryption_;
     std::vector<std::uint16_t> createdVolumes_;
     // Redo's arguments beyond the record's: the count and size mode.
     std::string redoVolumeCount_;

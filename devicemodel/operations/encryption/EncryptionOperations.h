@@ -8,6 +8,11 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionControllerPasswordSkip.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionLocalKEKCache.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionRecoverPassword.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionRecoveryParams.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionSetServerName.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -21,11 +26,6 @@ extern const OperationRow kWriteSetEncryptionBootPassword;
 class WriteSetEncryptionBootPassword : public StubVisit<Schema::VisitorArrayController>,
                                        public StubOperation<kWriteSetEncryptionBootPassword>,
                                        public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionControllerPasswordSkip;
-class WriteSetEncryptionControllerPasswordSkip : public StubVisit<Schema::VisitorArrayController>,
-                                                 public StubOperation<kWriteSetEncryptionControllerPasswordSkip>,
-                                                 public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionCryptoErase;
 class WriteSetEncryptionCryptoErase : public StubVisit<Schema::VisitorLogicalDrive>,
@@ -72,11 +72,6 @@ extern const OperationRow kWriteSetEncryptionKEK;
 class WriteSetEncryptionKEK : public StubVisit<Schema::VisitorArrayController>,
                               public StubOperation<kWriteSetEncryptionKEK>,
                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionLocalKEKCache;
-class WriteSetEncryptionLocalKEKCache : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kWriteSetEncryptionLocalKEKCache>,
-                                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionLogin;
 class WriteSetEncryptionLogin : public StubVisit<Schema::VisitorArrayController>,
@@ -133,16 +128,6 @@ class WriteSetEncryptionPasswords : public StubVisit<Schema::VisitorArrayControl
                                     public StubOperation<kWriteSetEncryptionPasswords>,
                                     public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionRecoverPassword;
-class WriteSetEncryptionRecoverPassword : public StubVisit<Schema::VisitorArrayController>,
-                                          public StubOperation<kWriteSetEncryptionRecoverPassword>,
-                                          public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionRecoveryParams;
-class WriteSetEncryptionRecoveryParams : public StubVisit<Schema::VisitorArrayController>,
-                                         public StubOperation<kWriteSetEncryptionRecoveryParams>,
-                                         public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionRekey;
 class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
                                 public StubVisit<Schema::VisitorLogicalDrive>,
@@ -170,11 +155,6 @@ extern const OperationRow kWriteSetEncryptionReturnToFactory;
 class WriteSetEncryptionReturnToFactory : public StubVisit<Schema::VisitorArrayController>,
                                           public StubOperation<kWriteSetEncryptionReturnToFactory>,
                                           public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionSetServerName;
-class WriteSetEncryptionSetServerName : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kWriteSetEncryptionSetServerName>,
-                                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionUnlockVolumes;
 class WriteSetEncryptionUnlockVolumes : public StubVisit<Schema::VisitorArrayController>,

@@ -10,7 +10,7 @@
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/operations/transform/CandidateDrives.h"
 #include "devicemodel/operations/transform/DataDriveFilters.h"
-#include "devicemodel/operations/transform/HealEncryption.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/transform/VirtualArray.h"
 #include "devicemodel/operations/transform/WriteDeleteArrayDrive.h"
 #include "devicemodel/operations/transform/WriteHealArray.h"
@@ -33,22 +33,8 @@ namespace {
 using Commands_ = std::vector<std::string>;
 constexpr const char* kMachine = "data/array_drive_machine.json";
 
-// Answers for the encryption login and records the plaintext marks.
-class EncryptionDouble : public HealEncryption {
-public:
-    bool HasActiveSession(Core::Device&) override { return active; }
-    bool MayCreatePlaintextVolumes(Core::Device&) override { return true; }
-    bool HasSessionCredentials(Core::Device&) override { return credentials; }
-    bool IsEncryptionEnabled(const Core::DevicePtr&) override { return true; }
-    void DisableOnLogicalDrive(const Core::DevicePtr&, std::uint16_t logicalDrive, Core::OperationReturn&) override
-    {
-        plaintext.push_back(logicalDrive);
-    }
-
-    bool credentials = true;
-    bool active = true;
-    std::vector<std::uint16_t> plaintext;
-};
+// The crypto officer's password of the heal controller's description.
+constexpr const char* kHealOfficerPassword = "Heal-Officer1!";
 
 class ArrayDriveChanges : public CreationMachine {
 protected:
@@ -62,6 +48,7 @@ protected:
 
     void TearDown() override
     {
+        Encryption::ResetSessionsForTests();
         EXPECT_EQ(VirtualArrayRegistrySize(), 0u);
         ResetVirtualArrayRegistryForTests();
         CreationMachine::TearDown();
@@ -80,6 +67,22 @@ protected:
             commands.push_back(text);
         }
         return commands;
+    }
+
+    // Logs the crypto officer in to the controller's encryption.
+    static void LogIn(const Core::DevicePtr& controller)
+    {
+        std::string password = kHealOfficerPassword;
+        ASSERT_TRUE(Encryption(controller).VerifyPassword(Encryption::kCryptoOfficer, password));
+    }
+
+    // The rekeys that made a volume plaintext.
+    std::size_t PlaintextMarks(const std::string& adapter)
+    {
+        std::size_t marks = 0;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Bmic(0x1E))
+            marks += record.adapter == adapter && record.write && record.target32 == 16 ? 1 : 0;
+        return marks;
     }
 
     Commands_ Changes(const std::string& adapter)
@@ -302,17 +305,16 @@ TEST_F(ArrayDriveChanges, HealOffersTheSmallestDrivesThatFit)
 
 TEST_F(ArrayDriveChanges, HealRecreatesTheFailedVolumeAndRebuildsTheDegradedOne)
 {
-    EncryptionDouble encryption;
-    ScopedHealEncryption scope(encryption);
     Core::DevicePtr controller = Discover(kMachine, "3");
     ASSERT_TRUE(controller);
+    LogIn(controller);
     EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))), "-");
     const Core::OperationReturn result = Run(controller, Core::DeviceOperationPtr(new WriteHealArray), {7, 8});
     EXPECT_EQ(Outcome(result), "ok");
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_EXTENDED_INFO"),
               "ATTR_VALUE_OPERATION_EXTENDED_INFO_SPARE_REMOVED");
     EXPECT_EQ(ConfigurationCommands("heal"), (Commands_{"50:0", "12:0", "54:0", "50:1", "12:1", "51:1"}));
-    EXPECT_EQ(encryption.plaintext, (std::vector<std::uint16_t>{1}));
+    EXPECT_EQ(PlaintextMarks("heal"), 1u);
 
     controller = Reread("3");
     EXPECT_EQ(LogicalDrive("3", 0)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_RECOVERING");
@@ -325,11 +327,10 @@ TEST_F(ArrayDriveChanges, HealRecreatesTheFailedVolumeAndRebuildsTheDegradedOne)
 
 TEST_F(ArrayDriveChanges, AnotherProcessSeesTheHealAndTheRecreatedVolumeReadsZeros)
 {
-    EncryptionDouble encryption;
-    ScopedHealEncryption scope(encryption);
     const std::string state = SimTest::FreshStateDirectory();
     Core::DevicePtr controller = Discover(kMachine, "3", state);
     ASSERT_TRUE(controller);
+    LogIn(controller);
     // The other process runs on the real clock: hold the rebuild there.
     sim_->machine().Change([](Sim::MachineDescription& machine) {
         machine.adapters.at(2).controller->transformation.blocksPerSecond = 0;
@@ -358,10 +359,9 @@ TEST_F(ArrayDriveChanges, AnotherProcessSeesTheHealAndTheRecreatedVolumeReadsZer
 
 TEST_F(ArrayDriveChanges, HealRefusalsSendNothing)
 {
-    EncryptionDouble encryption;
-    ScopedHealEncryption scope(encryption);
     Core::DevicePtr controller = Discover(kMachine, "3");
     ASSERT_TRUE(controller);
+    LogIn(controller);
     const struct {
         std::vector<unsigned> drives;
         const char* outcome;
@@ -375,7 +375,7 @@ TEST_F(ArrayDriveChanges, HealRefusalsSendNothing)
         EXPECT_TRUE(Changes("heal").empty());
     }
     // Without a login a failed plaintext volume cannot be written anew.
-    encryption.credentials = false;
+    Encryption(controller).EndSession();
     EXPECT_EQ(Outcome(Run(controller, Core::DeviceOperationPtr(new WriteHealArray), {7, 8})),
               "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
     EXPECT_TRUE(Changes("heal").empty());
@@ -383,8 +383,6 @@ TEST_F(ArrayDriveChanges, HealRefusalsSendNothing)
 
 TEST_F(ArrayDriveChanges, HealFilterRowsOfEncryptionAndStatus)
 {
-    EncryptionDouble encryption;
-    ScopedHealEncryption scope(encryption);
     using Attribute = std::pair<const char*, const char*>;
     const struct {
         const char* on; // "controller" or "volume 0/1"
@@ -434,8 +432,11 @@ TEST_F(ArrayDriveChanges, HealFilterRowsOfEncryptionAndStatus)
                 on == "volume" || (on == "both" && std::string(a.first).find("LOGICAL") != std::string::npos);
             (toVolume ? volume : controller)->SetAttribute(Core::NamedAttribute(a.first, a.second));
         }
-        encryption.credentials = c.credentials;
-        encryption.active = c.active;
+        Encryption::ResetSessionsForTests();
+        if (c.credentials)
+            LogIn(controller);
+        if (!c.active)
+            sim_->clock().Advance(Encryption::kSessionTimeoutSeconds * 1000);
         const std::string name = c.attributes.empty() ? "login" : c.attributes.front().second;
         EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))), c.reason) << name;
     }
@@ -466,10 +467,9 @@ TEST_F(ArrayDriveChanges, RebuildMustKeepEveryHealthyMember)
 
 TEST_F(ArrayDriveChanges, HealIsUnavailableWhenAVolumeStatusCannotBeRead)
 {
-    EncryptionDouble encryption;
-    ScopedHealEncryption scope(encryption);
     Core::DevicePtr controller = Discover(kMachine, "3");
     ASSERT_TRUE(controller);
+    LogIn(controller);
     Interface::SysMod::ResetCommandCacheForTests();
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x12), Sim::Fault::CommandStatus(4));
     EXPECT_EQ(Reason(WriteHealArray().pFilterImpl()->Apply(ArrayOf(controller))),

@@ -3,8 +3,10 @@
 #include "devicemodel/operations/create/VolumeCreationCapability.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/operations/create/WriteCreateArray.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
+#include "devicemodel/operations/tests/ScriptedEncryptionController.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <gtest/gtest.h>
@@ -82,17 +84,6 @@ std::string StripesOf(const Common::shared_ptr<Core::Capability>& tree, const st
     return "absent";
 }
 
-class ScriptedSession : public EncryptionSessionQueries {
-public:
-    ScriptedSession(bool active, bool mayCreate) : active_(active), mayCreate_(mayCreate) {}
-    bool HasActiveSession(Core::Device&) override { return active_; }
-    bool MayCreatePlaintextVolumes(Core::Device&) override { return mayCreate_; }
-
-private:
-    bool active_;
-    bool mayCreate_;
-};
-
 } // namespace
 
 class VolumeParameters : public CreationMachine {
@@ -169,7 +160,7 @@ struct OneDriveArray {
     }
 
     // "sectors: maximum of the volume count" per geometry offered.
-    std::string Geometries(EncryptionSessionQueries& session)
+    std::string Geometries(Encryption& session)
     {
         Common::shared_ptr<Core::Capability> tree = BuildVolumeCreationCapability(*array, controller, raid, session);
         std::string text;
@@ -188,10 +179,11 @@ struct OneDriveArray {
     }
 
     Schema::BmicTransport limits{"", 32, 128};
-    Schema::ArrayController controller{"ctl", 32, 128, "K"};
+    ScriptedEncryptionController controller{"K"};
     Common::shared_ptr<Schema::Array> array;
     Common::shared_ptr<Core::Capability> raid;
-    NoEncryptionSession noSession;
+    // Nobody logged in; the controller answers no encryption command.
+    Encryption noSession{&controller};
 };
 
 TEST(VolumeCreationCapability, GeometriesSizesAndCounts)
@@ -279,7 +271,15 @@ TEST(VolumeCreationCapability, PlaintextVolumeFollowsTheEncryptionSession)
         if (c.userPassword)
             OneDriveArray::Set(tree.controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET",
                                "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE");
-        ScriptedSession session(c.session, c.mayCreate);
+        // A live login whose role may or may not rekey (which makes a volume
+        // plaintext).
+        Encryption::ResetSessionsForTests();
+        tree.controller.SetRoles(c.mayCreate ? 0x40 : 0x1, 0, 0);
+        Encryption session(&tree.controller);
+        std::string password = tree.controller.password;
+        if (c.session) {
+            ASSERT_TRUE(session.VerifyPassword(Encryption::kCryptoOfficer, password));
+        }
         auto tree_ = BuildVolumeCreationCapability(*tree.array, tree.controller, tree.raid, session);
         auto plaintext = FindParameter(tree_, "ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME");
         std::string below = "absent";
@@ -291,6 +291,7 @@ TEST(VolumeCreationCapability, PlaintextVolumeFollowsTheEncryptionSession)
         }
         EXPECT_EQ(below, c.parameters) << c.userPassword << c.session << c.mayCreate;
     }
+    Encryption::ResetSessionsForTests();
 }
 
 } // namespace Operations::Test

@@ -7,7 +7,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/maintenance/LogicalDriveAccelerator.h"
-#include "devicemodel/operations/transform/HealEncryption.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/OwningController.h"
@@ -227,9 +227,9 @@ Core::OperationReturn VirtualArray::Commit(bool senseStatus)
             ExecuteBmicAndReportFailure(set, transport, result);
             // A volume written anew on an encrypting controller would come
             // back encrypted; a plaintext one must stay plaintext.
-            HealEncryption& encryption = CurrentHealEncryption();
-            if (result.IsSuccess() && !encrypted && encryption.IsEncryptionEnabled(controller))
-                encryption.DisableOnLogicalDrive(controller, volume->driveNumber, result);
+            Encryption encryption(controller);
+            if (result.IsSuccess() && !encrypted && encryption.IsEncryptionEnabled())
+                encryption.DisableOnLogicalDrive(volume->driveNumber, result);
         } else {
             SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(*config, volume->driveNumber);
             change.Data() = config;

@@ -14,7 +14,7 @@
 #include "devicemodel/operations/settings/FilterIsNotBackupLogicalDevice.h"
 #include "devicemodel/operations/transform/ArrayOperationChecks.h"
 #include "devicemodel/operations/transform/ChosenDrives.h"
-#include "devicemodel/operations/transform/HealEncryption.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/transform/OfferedArguments.h"
 #include "devicemodel/operations/transform/VirtualArray.h"
 #include "devicemodel/schema/DeviceSort.h"
@@ -98,7 +98,7 @@ void CheckVolumeEncryption(const Core::DevicePtr& array, const Core::DevicePtr& 
         controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
     const bool notEncrypting =
         controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE");
-    HealEncryption& encryption = CurrentHealEncryption();
+    Encryption encryption(controller);
     for (const Core::DevicePtr& volume : FindLogicalDrives(array)) {
         if (!answer.IsAvailable())
             return;
@@ -106,9 +106,9 @@ void CheckVolumeEncryption(const Core::DevicePtr& array, const Core::DevicePtr& 
         if (encrypting && volume->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
                                                         "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF")) {
             if (status == "ATTR_VALUE_STATUS_FAILED") {
-                if (!encryption.HasSessionCredentials(*controller))
+                if (!encryption.HasSessionCredentials())
                     RefuseHeal(answer, kNotLoggedIn);
-                else if (!encryption.HasActiveSession(*controller))
+                else if (!encryption.IsSessionActive())
                     RefuseHeal(answer, kLoginTimedOut);
             }
             if (controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED",

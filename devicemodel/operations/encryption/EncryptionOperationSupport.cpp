@@ -1,0 +1,54 @@
+#include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
+
+#include "common/TextConversion.h"
+
+namespace Operations {
+
+Common::shared_ptr<Core::Capability> EncryptionTextParameter(const char* name, const char* range)
+{
+    return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
+        name, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE", range));
+}
+
+Common::shared_ptr<Core::Capability> EncryptionValue(const Core::AttributeValue& value, bool isDefault, bool isCurrent)
+{
+    return Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(value, isDefault, isCurrent));
+}
+
+Core::OperationReturn EncryptionFailure(const char* reason)
+{
+    Core::OperationReturn result("ATTR_VALUE_STATUS_FAILURE");
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", reason));
+    return result;
+}
+
+std::optional<std::uint16_t> ParsePlainUInt16(const std::string& text)
+{
+    if (text.empty() || text.size() > 5)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+Common::shared_ptr<Core::Capability> RecoveryTextParameter(const char* name, std::size_t minimum, std::size_t maximum)
+{
+    Common::shared_ptr<Core::Capability> parameter = EncryptionTextParameter(name, "ATTR_VALUE_INSTANCE_RANGE_OPEN");
+    parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_VALUE", std::to_string(maximum)));
+    parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MINIMUM_VALUE", std::to_string(minimum)));
+    parameter->AddSubCapability(EncryptionValue("", false, false));
+    return parameter;
+}
+
+bool AcceptableRecoveryText(const std::string& text, std::size_t minimum, std::size_t maximum)
+{
+    return !Common::Trim(text).empty() && text.size() >= minimum && text.size() <= maximum;
+}
+
+} // namespace Operations

@@ -1,0 +1,38 @@
+#pragma once
+// Pieces the controller encryption operations share: their parameter nodes
+// and the failure results they answer before sending anything.
+#include "common/SharedPtr.h"
+#include "devicemodel/core/Capability.h"
+#include "devicemodel/core/OperationReturn.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Operations {
+
+// A text parameter (string, single, absolute) with the given range kind.
+Common::shared_ptr<Core::Capability> EncryptionTextParameter(const char* name, const char* range);
+// A value of a parameter.
+Common::shared_ptr<Core::Capability> EncryptionValue(const Core::AttributeValue& value, bool isDefault, bool isCurrent);
+
+// "ATTR_VALUE_STATUS_FAILURE" with "ATTR_NAME_OPERATION_FAILURE_REASON".
+Core::OperationReturn EncryptionFailure(const char* reason);
+
+// A plain decimal number of at most 65535: digits only, no sign or blank.
+std::optional<std::uint16_t> ParsePlainUInt16(const std::string& text);
+
+// A recovery question or answer: `minimum` to `maximum` bytes as given,
+// and not white space only.
+bool AcceptableRecoveryText(const std::string& text, std::size_t minimum, std::size_t maximum);
+
+// A recovery text parameter with its byte range and one empty value.
+Common::shared_ptr<Core::Capability> RecoveryTextParameter(const char* name, std::size_t minimum, std::size_t maximum);
+
+inline constexpr const char* kRecoveryAnswer = "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER";
+// The capability bit that the key cache settings take.
+inline constexpr std::uint32_t kSetLocalKEKCachePrivilege = 0x20;
+inline constexpr std::size_t kRecoveryAnswerMinimum = 16;
+inline constexpr std::size_t kRecoveryAnswerMaximum = 64;
+
+} // namespace Operations

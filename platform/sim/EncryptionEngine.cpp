@@ -1,0 +1,449 @@
+// The set side of the simulated encryption engine. A command that carries
+// credentials is refused (command status 4, sense 5/26h) unless the role's
+// password matches (the no-login word needs none) and the role's word holds
+// the capability bit the command needs. Spent login attempts lock a role
+// out for a while on the machine's clock.
+#include "platform/sim/EncryptionEngine.h"
+
+#include "common/Clock.h"
+#include "common/SecureZero.h"
+#include "platform/sim/JsonFields.h"
+#include "platform/sim/SecretDigest.h"
+#include "platform/sim/StructureBlock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Sim {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint32_t kNoLoginRole = 0xFFFFFFFF;
+constexpr unsigned kNoLoginEntry = 2;
+constexpr std::uint8_t kRefusedCredentials = 0x26;  // invalid field in parameter list
+
+// Bits of the status word (dwEncryptionStatus).
+constexpr std::uint32_t kEnabledBit = 1u << 0;
+constexpr std::uint32_t kStandaloneBit = 1u << 2;
+constexpr std::uint32_t kKeyCacheEnabledBit = 1u << 10;
+constexpr std::uint32_t kCryptoPasswordSetBit = 1u << 11;
+constexpr std::uint32_t kUserPasswordSetBit = 1u << 12;
+constexpr std::uint32_t kRecoveryParamsSetBit = 1u << 16;
+constexpr std::uint32_t kMixedVolumesBit = 1u << 19;
+constexpr std::uint32_t kSkipPasswordEnabledBit = 1u << 28;
+constexpr std::uint32_t kFactoryClearedBits = kEnabledBit | kStandaloneBit | kKeyCacheEnabledBit |
+                                              kCryptoPasswordSetBit | kUserPasswordSetBit | kRecoveryParamsSetBit |
+                                              kMixedVolumesBit | kSkipPasswordEnabledBit;
+
+// Key cache flags and supported bits of page 1.
+constexpr std::uint32_t kCacheOnFlag = 1;
+constexpr std::uint32_t kSkipPasswordFlag = 2;
+constexpr std::uint32_t kAttemptsValid = 2;
+constexpr std::uint32_t kIntervalValid = 4;
+
+constexpr const char* kRoleNames[] = {"Crypto Officer", "User", "Anonymous"};
+
+// Where a command keeps its credentials and the capability it needs.
+struct CredentialRule {
+    std::uint32_t subFunction;
+    const char* structure;
+    const char* passwordField;
+    const char* roleField;
+    std::uint32_t capability;
+};
+
+constexpr CredentialRule kCredentialRules[] = {
+    {10, "ENCRYPTION_IKEK", "bPassword", "dwRole", 0x2},
+    {13, "ENCRYPTION_SET_MODE", "bPassword", "dwRole", 0x10},
+    {14, "ENCRYPTION_LOCAL_KEK_CACHE", "bPassword", "dwRole", 0x20},
+    {16, "ENCRYPTION_REKEY", "bPassword", "dwRole", 0x40},
+    {17, "ENCRYPTION_LOCK_FIRMWARE", "bPassword", "dwRole", 0x80},
+    {19, "ENCRYPTION_LOCAL_KEK", "bPassword", "dwRole", 0x2},
+    {21, "ENCRYPTION_PASSWORD_RECOVERY_PARAMS", "bPassword", "dwRole", 0x800},
+    {23, "ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", "bPassword", "dwRole", 0x8000},
+    {25, "ENCRYPTION_BOOT_PASSWORD", "bPassword", "dwRole", 0x2000},
+    {27, "ENCRYPTION_BOOT_PASSWORD", "bPassword", "dwRole", 0x10000},
+    {28, "ENCRYPTION_BOOT_PASSWORD", "bPassword", "dwRole", 0x4000},
+    {29, "ENCRYPTION_BOOT_PASSWORD", "bPassword", "dwRole", 0x4000},
+    {32, "ENCRYPTION_ROLE_SERVICES", "bPassword", "dwRole", 0x40000},
+    {33, "ENCRYPTION_ROLE_SERVICES_RESET", "bPassword", "dwRole", 0x200000},
+    {34, "ENCRYPTION_DRIVE_FEATURES", "bPassword", "dwRole", 0x800000},
+};
+
+// Commands without credentials and their structures.
+const char* PlainStructure(std::uint32_t subFunction)
+{
+    switch (subFunction) {
+    case 11:
+        return "ENCRYPTION_SERVER_NAME";
+    case 12:
+        return "ENCRYPTION_PASSWORD";
+    case 18:
+        return "ENCRYPTION_RETURN_TO_FACTORY";
+    case 20:
+        return "ENCRYPTION_VERIFY_PASSWORD";
+    case 22:
+        return "ENCRYPTION_PASSWORD_RECOVERY_PARAMS_CHECK";
+    case 24:
+        return "ENCRYPTION_RESCAN_KEYS";
+    case 26:
+        return "ENCRYPTION_UNLOCK_VOLUMES";
+    default:
+        return nullptr;
+    }
+}
+
+std::uint64_t Now()
+{
+    return Common::GetClock().GetSystemTimeAsFileTime();
+}
+
+// A secret field's bytes up to the first zero.
+std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* field)
+{
+    std::span<std::uint8_t> bytes = block.Field(field);
+    const auto end = std::find(bytes.begin(), bytes.end(), 0);
+    return bytes.first(static_cast<std::size_t>(end - bytes.begin()));
+}
+
+std::string FieldText(StructureBlock& block, const char* field)
+{
+    const auto bytes = SecretBytes(block, field);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string& DigestOf(EncryptionState& e, std::uint32_t role)
+{
+    return role == 0 ? e.cryptoDigest : e.userDigest;
+}
+
+std::uint32_t& AttemptsOf(EncryptionState& e, std::uint32_t role)
+{
+    return role == 0 ? e.cryptoAttempts : e.userAttempts;
+}
+
+bool LockedOut(EncryptionState& e, std::uint32_t role)
+{
+    return AttemptsOf(e, role) == 0 && Now() < e.lockedUntil[role];
+}
+
+void SpendAttempt(EncryptionState& e, std::uint32_t role)
+{
+    std::uint32_t& left = AttemptsOf(e, role);
+    if (left > 0)
+        --left;
+    if (left == 0)
+        e.lockedUntil[role] = Now() + std::uint64_t{e.lockoutSeconds} * Common::kFileTimePerSecond;
+}
+
+void RestoreAttempts(EncryptionState& e, std::uint32_t role)
+{
+    AttemptsOf(e, role) = e.attemptLimit;
+    e.lockedUntil[role] = 0;
+}
+
+// The role's password (none for the no-login word) and capability.
+bool CredentialsHold(EncryptionState& e, std::uint32_t role, std::span<const std::uint8_t> password,
+                     std::uint32_t capability)
+{
+    if (role == kNoLoginRole)
+        return (e.roleWords[kNoLoginEntry] & capability) != 0;
+    if (role > 1 || !SecretMatches(password, DigestOf(e, role)))
+        return false;
+    return (e.roleWords[role] & capability) != 0;
+}
+
+void SetPasswordBits(EncryptionState& e)
+{
+    e.status = (e.status & ~(kCryptoPasswordSetBit | kUserPasswordSetBit)) |
+               (e.cryptoDigest.empty() ? 0 : kCryptoPasswordSetBit) | (e.userDigest.empty() ? 0 : kUserPasswordSetBit);
+}
+
+ControllerReply Refused()
+{
+    return ControllerReply::Invalid(kRefusedCredentials);
+}
+
+ControllerReply SetPassword(EncryptionState& e, StructureBlock& b)
+{
+    const auto roleToChange = static_cast<std::uint32_t>(b.Get("dwRoleToChange"));
+    const auto newPassword = SecretBytes(b, "bNewPassword");
+    if (roleToChange > 1 || newPassword.empty())
+        return Refused();
+    // The crypto officer's password comes first, and then needs no login.
+    if (e.cryptoDigest.empty()) {
+        if (roleToChange != 0)
+            return Refused();
+    } else if (!CredentialsHold(e, static_cast<std::uint32_t>(b.Get("dwMyRole")), SecretBytes(b, "bMyPassword"),
+                                roleToChange == 0 ? 0x80000 : 0x100000)) {
+        return Refused();
+    }
+    DigestOf(e, roleToChange) = DigestSecret(std::string_view(reinterpret_cast<const char*>(newPassword.data()),
+                                                              newPassword.size()));
+    RestoreAttempts(e, roleToChange);
+    SetPasswordBits(e);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply VerifyPassword(EncryptionState& e, StructureBlock& b)
+{
+    const auto role = static_cast<std::uint32_t>(b.Get("dwRole"));
+    if (role > 1 || DigestOf(e, role).empty() || LockedOut(e, role))
+        return Refused();
+    if (!SecretMatches(SecretBytes(b, "bPassword"), DigestOf(e, role))) {
+        SpendAttempt(e, role);
+        ControllerReply reply = Refused();
+        reply.stateChanged = true;
+        return reply;
+    }
+    RestoreAttempts(e, role);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply RecoveryCheck(EncryptionState& e, StructureBlock& b)
+{
+    const auto newPassword = SecretBytes(b, "bNewPassword");
+    if (e.recoveryAnswerDigest.empty() || newPassword.empty() || LockedOut(e, 0))
+        return Refused();
+    if (!SecretMatches(SecretBytes(b, "bAnswer"), e.recoveryAnswerDigest)) {
+        SpendAttempt(e, 0);
+        ControllerReply reply = Refused();
+        reply.stateChanged = true;
+        return reply;
+    }
+    e.cryptoDigest =
+        DigestSecret(std::string_view(reinterpret_cast<const char*>(newPassword.data()), newPassword.size()));
+    RestoreAttempts(e, 0);
+    SetPasswordBits(e);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SetKeyCache(EncryptionState& e, StructureBlock& b)
+{
+    const auto attempts = static_cast<std::uint16_t>(b.Get("wRetryAttempts"));
+    const auto interval = static_cast<std::uint16_t>(b.Get("wRetryInterval"));
+    if ((e.keyCacheSupportedBits & kAttemptsValid) != 0 &&
+        (attempts < e.minRetryAttempts || attempts > e.maxRetryAttempts))
+        return ControllerReply::Invalid(kRefusedCredentials);
+    if ((e.keyCacheSupportedBits & kIntervalValid) != 0 &&
+        (interval < e.minRetryInterval || interval > e.maxRetryInterval))
+        return ControllerReply::Invalid(kRefusedCredentials);
+    e.keyCacheFlags = static_cast<std::uint32_t>(b.Get("dwControl"));
+    e.keyCacheRetryAttempts = attempts;
+    e.keyCacheRetryInterval = interval;
+    e.status = (e.status & ~(kKeyCacheEnabledBit | kSkipPasswordEnabledBit)) |
+               ((e.keyCacheFlags & kCacheOnFlag) != 0 ? kKeyCacheEnabledBit : 0) |
+               ((e.keyCacheFlags & kSkipPasswordFlag) != 0 ? kSkipPasswordEnabledBit : 0);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SetRecoveryParams(EncryptionState& e, StructureBlock& b)
+{
+    const auto answer = SecretBytes(b, "bAnswer");
+    const std::string question = FieldText(b, "bQuestion");
+    if (answer.empty() || question.empty())
+        return Refused();
+    e.recoveryText = question;
+    e.recoveryAnswerDigest =
+        DigestSecret(std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
+    e.status |= kRecoveryParamsSetBit;
+    return ControllerReply::Done(true);
+}
+
+ControllerReply ReturnToFactory(EncryptionState& e)
+{
+    e.status &= ~kFactoryClearedBits;
+    e.cryptoDigest.clear();
+    e.userDigest.clear();
+    e.recoveryAnswerDigest.clear();
+    e.recoveryText.clear();
+    e.serverName.clear();
+    e.keyManagerConnection = 0;
+    e.keyCacheFlags = 0;
+    e.roleWords = EncryptionState::kDefaultRoleWords;
+    RestoreAttempts(e, 0);
+    RestoreAttempts(e, 1);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBlock& b)
+{
+    switch (subFunction) {
+    case 11:
+        e.serverName = FieldText(b, "bServerName");
+        // A named key manager is configured, though this machine reaches none.
+        e.keyManagerConnection = e.serverName.empty() ? 0 : 5;
+        return ControllerReply::Done(true);
+    case 12:
+        return SetPassword(e, b);
+    case 13: {
+        const std::uint64_t action = b.Get("dwAction");
+        e.status = (e.status & ~(kEnabledBit | kStandaloneBit | kMixedVolumesBit)) |
+                   ((action & 1) != 0 ? kEnabledBit : 0) | ((action & 2) != 0 ? kStandaloneBit : 0) |
+                   ((action & 4) != 0 ? kMixedVolumesBit : 0);
+        return ControllerReply::Done(true);
+    }
+    case 14:
+        return SetKeyCache(e, b);
+    case 18:
+        return ReturnToFactory(e);
+    case 20:
+        return VerifyPassword(e, b);
+    case 21:
+        return SetRecoveryParams(e, b);
+    case 22:
+        return RecoveryCheck(e, b);
+    case 32: {
+        const std::uint64_t role = b.Get("dwRoleToModify");
+        if (role >= e.roleWords.size())
+            return Refused();
+        e.roleWords[role] = static_cast<std::uint32_t>(b.Get("dwNewCaps"));
+        return ControllerReply::Done(true);
+    }
+    case 33:
+        e.roleWords = EncryptionState::kDefaultRoleWords;
+        return ControllerReply::Done(true);
+    default:
+        // Keys, rekeying, boot passwords and drive features are taken as
+        // sent; their effects are not modelled.
+        return ControllerReply::Done();
+    }
+}
+
+} // namespace
+
+ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request)
+{
+    if (!adapter.controller || !adapter.controller->encryption)
+        return ControllerReply::Invalid(0x20);
+    EncryptionState& e = *adapter.controller->encryption;
+    const std::uint32_t subFunction = request.target32;
+    const CredentialRule* rule = nullptr;
+    for (const CredentialRule& r : kCredentialRules)
+        if (r.subFunction == subFunction)
+            rule = &r;
+    const char* structure = rule != nullptr ? rule->structure : PlainStructure(subFunction);
+    if (structure == nullptr)
+        return ControllerReply::Invalid(0x24);
+    StructureBlock block(structure, std::vector<std::uint8_t>(request.dataOut.begin(), request.dataOut.end()));
+    ControllerReply reply;
+    if (rule != nullptr && !CredentialsHold(e, static_cast<std::uint32_t>(block.Get(rule->roleField)),
+                                            SecretBytes(block, rule->passwordField), rule->capability))
+        reply = Refused();
+    else
+        reply = Apply(e, subFunction, block);
+    Common::SecureZero(block.Bytes().data(), block.Bytes().size());
+    return reply;
+}
+
+void FillEncryptionEngineStatus(StructureBlock& b, const EncryptionState& e, std::uint32_t page)
+{
+    switch (page) {
+    case 1:
+        b.Set("wMinRetryAttempts", e.minRetryAttempts);
+        b.Set("wMaxRetryAttempts", e.maxRetryAttempts);
+        b.Set("wMinRetryInterval", e.minRetryInterval);
+        b.Set("wMaxRetryInterval", e.maxRetryInterval);
+        break;
+    case 2:
+        b.Set("dwNumberOfROles", e.roleWords.size());
+        for (std::size_t i = 0; i < e.roleWords.size(); ++i) {
+            const std::string n = std::to_string(i);
+            b.Set("bRoleValue" + n, i);
+            const std::string_view name = kRoleNames[i];
+            b.SetBytes("bRoleType" + n, std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+            b.Set("dwSupportedDetailField" + n, e.roleWords[i]);
+        }
+        break;
+    case 9: {
+        const std::uint64_t now = Now();
+        const auto secondsLeft = [now](std::uint64_t until, std::uint32_t described) -> std::uint64_t {
+            if (until == 0)
+                return described;
+            return until > now ? (until - now + Common::kFileTimePerSecond - 1) / Common::kFileTimePerSecond : 0;
+        };
+        b.Set("dwCryptoLockoutSecondsRemaining", secondsLeft(e.lockedUntil[0], e.cryptoLockoutSeconds));
+        b.Set("dwUserLockoutSecondsRemaining", secondsLeft(e.lockedUntil[1], e.userLockoutSeconds));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& s)
+{
+    const json& roleWords = Json::GetArray(e, p, "roleWords");
+    if (!roleWords.empty() && roleWords.size() != s.roleWords.size())
+        Json::Fail(Json::Join(p, "roleWords"), "three words: crypto officer, user, no login");
+    for (std::size_t i = 0; i < roleWords.size(); ++i) {
+        if (!roleWords[i].is_string())
+            Json::Fail(Json::Join(p, "roleWords"), "hexadecimal texts");
+        s.roleWords[i] = static_cast<std::uint32_t>(std::stoul(roleWords[i].get<std::string>(), nullptr, 16));
+    }
+    static const json kEmpty = json::object();
+    const json& passwords = Json::Has(e, "passwords") ? e.at("passwords") : kEmpty;
+    const std::string pp = Json::Join(p, "passwords");
+    s.attemptLimit = static_cast<std::uint32_t>(Json::GetUInt(passwords, pp, "attemptLimit", 1, 255, 3));
+    s.lockoutSeconds = static_cast<std::uint32_t>(Json::GetUInt(passwords, pp, "lockoutSeconds", 0, 86400, 60));
+    if (!Json::Has(passwords, "cryptoAttempts"))
+        s.cryptoAttempts = s.attemptLimit;
+    if (!Json::Has(passwords, "userAttempts"))
+        s.userAttempts = s.attemptLimit;
+    s.lockedUntil = {Json::GetUInt(passwords, pp, "cryptoLockedUntil", 0, UINT64_MAX, 0),
+                     Json::GetUInt(passwords, pp, "userLockedUntil", 0, UINT64_MAX, 0)};
+    // A description may name test passwords; they are digested here and
+    // never kept as text.
+    const auto secret = [](const json& o, const std::string& path, const char* clear, const char* digest) {
+        if (Json::Has(o, clear)) {
+            std::string text = Json::GetString(o, path, clear, "");
+            std::string d = text.empty() ? std::string() : DigestSecret(text);
+            Common::SecureZero(text.data(), text.size());
+            return d;
+        }
+        const std::string d = Json::GetString(o, path, digest, "");
+        if (!d.empty() && !IsSecretDigest(d))
+            Json::Fail(Json::Join(path, digest), "a digest written by the simulator");
+        return d;
+    };
+    s.cryptoDigest = secret(passwords, pp, "crypto", "cryptoDigest");
+    s.userDigest = secret(passwords, pp, "user", "userDigest");
+    s.recoveryAnswerDigest = secret(e, p, "recoveryAnswer", "recoveryAnswerDigest");
+    s.serverName = Json::GetString(e, p, "serverName", "");
+    if (s.serverName.size() > 64)
+        Json::Fail(Json::Join(p, "serverName"), "at most 64 characters");
+    static const json kNoCache = json::object();
+    const json& cache = Json::Has(e, "localKeyCache") ? e.at("localKeyCache") : kNoCache;
+    const std::string cp = Json::Join(p, "localKeyCache");
+    s.minRetryAttempts = static_cast<std::uint16_t>(Json::GetUInt(cache, cp, "minRetryAttempts", 0, 0xFFFF, 0));
+    s.maxRetryAttempts = static_cast<std::uint16_t>(Json::GetUInt(cache, cp, "maxRetryAttempts", 0, 0xFFFF, 0));
+    s.minRetryInterval = static_cast<std::uint16_t>(Json::GetUInt(cache, cp, "minRetryInterval", 0, 0xFFFF, 0));
+    s.maxRetryInterval = static_cast<std::uint16_t>(Json::GetUInt(cache, cp, "maxRetryInterval", 0, 0xFFFF, 0));
+}
+
+void WriteEncryptionEngine(const EncryptionState& s, json& e)
+{
+    json words = json::array();
+    for (const std::uint32_t word : s.roleWords)
+        words.push_back(Json::HexDigits(word, 8));
+    e["roleWords"] = words;
+    json& passwords = e["passwords"];
+    passwords["attemptLimit"] = s.attemptLimit;
+    passwords["lockoutSeconds"] = s.lockoutSeconds;
+    passwords["cryptoLockedUntil"] = s.lockedUntil[0];
+    passwords["userLockedUntil"] = s.lockedUntil[1];
+    passwords["cryptoDigest"] = s.cryptoDigest;
+    passwords["userDigest"] = s.userDigest;
+    e["recoveryAnswerDigest"] = s.recoveryAnswerDigest;
+    e["serverName"] = s.serverName;
+    json& cache = e["localKeyCache"];
+    cache["minRetryAttempts"] = s.minRetryAttempts;
+    cache["maxRetryAttempts"] = s.maxRetryAttempts;
+    cache["minRetryInterval"] = s.minRetryInterval;
+    cache["maxRetryInterval"] = s.maxRetryInterval;
+}
+
+} // namespace Sim

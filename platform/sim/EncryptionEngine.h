@@ -1,0 +1,30 @@
+#pragma once
+// The simulated controller's encryption engine: the set side of command
+// 0x1E (roles, passwords and their attempts, the key cache, the key
+// manager's name, password recovery) and the status pages that show its
+// state. Secrets are held only as digests; an answer never carries one.
+#include "platform/sim/ControllerCommands.h"
+#include "platform/sim/ControllerStatusModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace Sim {
+
+class StructureBlock;
+
+// One set command of the engine (sub-function in the target index).
+ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request);
+
+// Pages 1, 2, 9 and 10 as the engine keeps them, over what the plain status
+// answer filled.
+void FillEncryptionEngineStatus(StructureBlock& answer, const EncryptionState& state, std::uint32_t page);
+
+// The engine's description keys: role words, test passwords (digested as
+// they are read), attempt limit and lock-out, key cache ranges, recovery
+// answer and server name. The writer keeps digests only.
+void ReadEncryptionEngine(const nlohmann::json& e, const std::string& path, EncryptionState& state);
+void WriteEncryptionEngine(const EncryptionState& state, nlohmann::json& e);
+
+} // namespace Sim
