@@ -11,8 +11,7 @@ namespace Interface::SysMod {
 
 // The 32-bit target of a statistics command: the drive's low byte on top,
 // then the selector's low byte, then its high byte, then zero.
-constexpr std::uint32_t MNPStatisticsTarget(std::uint16_t driveIndex, std::uint16_t selector)
-{
+constexpr std::uint32_t MNPStatisticsTarget(std::uint16_t driveIndex, std::uint16_t selector) {
     return PhysicalDriveTarget(driveIndex) | static_cast<std::uint32_t>(selector & 0xFF) << 16 |
            static_cast<std::uint32_t>(selector >> 8) << 8;
 }
@@ -31,8 +30,7 @@ public:
     void SetSelector(std::uint16_t selector) { selector_ = selector; }
 
     // The target is rebuilt on every attempt, so a changed selector counts.
-    bool Execute(BMICDevice& transport) override
-    {
+    bool Execute(BMICDevice& transport) override {
         SetTarget(MNPStatisticsTarget(driveIndex_, selector_));
         return SensePhysicalDriveCommand<SenseMNPStatisticsTrait, 0>::Execute(transport);
     }

@@ -38,8 +38,8 @@ std::vector<std::uint8_t> MadeStatistics(const PhysicalDrive& drive, bool sinceR
 // check condition that says so.
 ControllerReply Answered(const PhysicalDrive& drive, std::vector<std::uint8_t> bytes)
 {
-    ControllerReply reply = drive.diagnostics.cachedAnswers ? ControllerReply::CheckCondition(0x05, 0x3A, 0x00)
-                                                            : ControllerReply();
+    ControllerReply reply =
+        drive.diagnostics.cachedAnswers ? ControllerReply::CheckCondition(0x05, 0x3A, 0x00) : ControllerReply();
     reply.data = std::move(bytes);
     return reply;
 }
@@ -68,7 +68,8 @@ ControllerReply ErrorLog(Adapter& adapter, const ControllerRequest& request)
     b.Set("dwReferenceTime", std::uint64_t{d->powerOnHours} * 60);
     const std::size_t listed = diagnostics.errorLog.size();
     // The last 64 errors survive; an older one's slot was written over.
-    const std::uint32_t first = diagnostics.errorsLogged > kErrorLogSlots ? diagnostics.errorsLogged - kErrorLogSlots : 0;
+    const std::uint32_t first =
+        diagnostics.errorsLogged > kErrorLogSlots ? diagnostics.errorsLogged - kErrorLogSlots : 0;
     for (std::uint32_t k = first; k < diagnostics.errorsLogged; ++k) {
         const DriveErrorLogEntry& e = diagnostics.errorLog[k % listed];
         const std::uint32_t round = static_cast<std::uint32_t>(k / listed);

@@ -8,19 +8,19 @@
 namespace Sim {
 
 struct DriveErrorLogEntry {
-    std::uint8_t opcode = 0x28;  // the SCSI command that failed
+    std::uint8_t opcode = 0x28; // the SCSI command that failed
     std::uint8_t senseKey = 3;
     std::uint8_t asc = 0x11;
     std::uint8_t ascq = 0;
     std::uint32_t block = 0;
-    std::uint32_t time = 0;  // minutes of drive service when it was logged
+    std::uint32_t time = 0; // minutes of drive service when it was logged
 };
 
 struct DriveDiagnostics {
     // The errors as logged, oldest first; error k lands in ring slot k % 64
     // and is entry k % size of this list. Empty: no error logged.
     std::vector<DriveErrorLogEntry> errorLog;
-    std::uint32_t errorsLogged = 0;  // may pass the 64 the ring holds
+    std::uint32_t errorsLogged = 0; // may pass the 64 the ring holds
     // The controller lost touch with the drive: the log and the statistics
     // come from its cache, with a check condition 5/3A/00.
     bool cachedAnswers = false;

@@ -162,8 +162,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonOrrinArrayPhysi
     for (const DriveInfoMember& row : kDriveInfoMembers)
         if (drive.HasAttribute(row.attribute))
             AddTextMember(info, row.member, DriveInfoText(drive, row));
-    if (InterfaceIsOneOf(drive, {"ATTR_VALUE_INTERFACE_SAS_SSD", "ATTR_VALUE_INTERFACE_SATA_SSD",
-                                 "ATTR_VALUE_INTERFACE_NVME"}))
+    if (InterfaceIsOneOf(
+            drive, {"ATTR_VALUE_INTERFACE_SAS_SSD", "ATTR_VALUE_INTERFACE_SATA_SSD", "ATTR_VALUE_INTERFACE_NVME"}))
         DumpSSDWearGauge(*this, drive, root);
     return result;
 }

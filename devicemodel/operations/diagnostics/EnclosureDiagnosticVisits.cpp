@@ -43,8 +43,7 @@ void RecordSubcomponentVersions(Core::DeviceOperation& operation, const Core::De
         return;
     const std::string name = Common::Trim(EnclosureNameTable(sep));
     const auto older = Common::ProductData::SevenSlotEnclosureModels();
-    if (std::find_if(older.begin(), older.end(), [&name](const char* model) { return name == model; }) !=
-        older.end())
+    if (std::find_if(older.begin(), older.end(), [&name](const char* model) { return name == model; }) != older.end())
         DumpEnclosureSubcomponentVersions(operation, *scsi, root);
     else if (name == Common::ProductData::TwentyTwoSlotEnclosureModel())
         DumpEnclosureSubcomponentVersions2(operation, *scsi, root);

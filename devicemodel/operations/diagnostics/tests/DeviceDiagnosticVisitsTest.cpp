@@ -1,6 +1,7 @@
 // The diagnostic visits of drives, tape drives, enclosure processors and
 // storage enclosures: which structures each records, in which order, and
 // what the commands behind them carried.
+#include "app/startup/LibraryStartup.h"
 #include "devicemodel/core/tests/AttributeGroupReading.h"
 #include "devicemodel/core/tests/AttributeTreePrinter.h"
 #include "devicemodel/operations/diagnostics/tests/DiagnosticMachineFixture.h"
@@ -147,9 +148,9 @@ TEST_F(DeviceVisitsTest, DrivesBehindHostBusAdapters)
     const Core::DevicePtr drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE"},
                                         {"ATTR_NAME_SERIAL_NUMBER", "OSA7C4D0001"}});
     ASSERT_TRUE(drive);
-    for (const char* attribute : {"ATTR_NAME_WWID", "ATTR_NAME_DRIVE_MODEL", "ATTR_NAME_FIRMWARE_REVISION",
-                                  "ATTR_NAME_TOTAL_BLOCKS", "ATTR_NAME_MARKETING_BLOCKS",
-                                  "ATTR_NAME_CURRENT_TEMPERATURE", "ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST"})
+    for (const char* attribute :
+         {"ATTR_NAME_WWID", "ATTR_NAME_DRIVE_MODEL", "ATTR_NAME_FIRMWARE_REVISION", "ATTR_NAME_TOTAL_BLOCKS",
+          "ATTR_NAME_MARKETING_BLOCKS", "ATTR_NAME_CURRENT_TEMPERATURE", "ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST"})
         drive->RemoveAttribute(attribute);
     drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"));
     drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_SERIAL_NUMBER", ""));
@@ -226,6 +227,8 @@ protected:
     void SetUp() override
     {
         SimulatedStartup::SetUp();
+        // As the report generator has them: the processor's information read.
+        VWDCOMMON::EnableDiagnosticOperations();
         StartMachine(SimTest::DescriptionFile{"data/kestle_machine.json"});
     }
 };
@@ -236,8 +239,8 @@ TEST_F(KestleVisitsTest, NoDevicePagesAndCachedAnswers)
     EXPECT_EQ(RecordsOf(Drive(0, "0")),
               (Names{"PHYSICAL_DRIVE_STATUS", "SENSE_MNP_STATISTICS/MNP_SINCE_FACTORY",
                      "SENSE_MNP_STATISTICS/MNP_SINCE_RESET", "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG"}));
-    EXPECT_TRUE(Machine().Log().Find([](const Sim::CommandRecord& r) { return r.kind == Sim::RequestKind::Scsi; })
-                    .empty());
+    EXPECT_TRUE(
+        Machine().Log().Find([](const Sim::CommandRecord& r) { return r.kind == Sim::RequestKind::Scsi; }).empty());
 
     // The controller answers from its cache: error, then the cached
     // structure, per period; the cached log alone.
@@ -255,7 +258,7 @@ TEST_F(KestleVisitsTest, NoDevicePagesAndCachedAnswers)
     EXPECT_EQ(Records(root), (Names{"PHYSICAL_DRIVE_STATUS", "HARDWARE_REVISIONS"}));
     EXPECT_EQ(CoreTest::PrintTree(CoreTest::Children(root).at(1)),
               "STRUCTURE NAME=\"HARDWARE_REVISIONS\"\n"
-              "  MEMBER NAME=\"cASICRevision\" SIZE=u64:1 TYPE=\"char []\" VALUE=\"2\"\n");
+              "  MEMBER NAME=\"cASICRevision\" SIZE=u64:5 TYPE=\"char []\" VALUE=\"Rev C\"\n");
 }
 
 } // namespace DeviceVisitsTesting
