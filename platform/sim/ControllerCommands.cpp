@@ -87,6 +87,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddIdentityHandlers(t);
         AddLogicalDriveHandlers(t);
         AddPhysicalDriveHandlers(t);
+        AddDriveDiagnosticsHandlers(t);
         AddMonitoringHandlers(t);
         AddCacheHandlers(t);
         AddCacheModuleHandlers(t);

@@ -75,6 +75,7 @@ const ControllerHandlerTable& ControllerHandlers();
 void AddIdentityHandlers(ControllerHandlerTable& table);
 void AddLogicalDriveHandlers(ControllerHandlerTable& table);
 void AddPhysicalDriveHandlers(ControllerHandlerTable& table);
+void AddDriveDiagnosticsHandlers(ControllerHandlerTable& table);
 void AddMonitoringHandlers(ControllerHandlerTable& table);
 void AddCacheHandlers(ControllerHandlerTable& table);
 void AddCacheModuleHandlers(ControllerHandlerTable& table);

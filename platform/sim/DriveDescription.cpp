@@ -1,5 +1,6 @@
 #include "platform/sim/DriveDescription.h"
 
+#include "platform/sim/DriveDiagnosticsDescription.h"
 #include "platform/sim/DriveWorkload.h"
 #include "platform/sim/SepRecords.h"
 
@@ -15,7 +16,7 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
                                       "serialNumber", "firmware",    "sizeGiB",        "blocks",
                                       "blockSize",   "rpm",         "failed",         "temperature",
                                       "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
-                                      "designators", "workload"};
+                                      "designators", "workload", "errorLog", "cachedDiagnostics"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -78,6 +79,7 @@ void ReadDriveFields(const json& d, const std::string& p, const std::string& key
     drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16).value_or(sasAddress);
     drive.designators = Json::GetBool(d, p, "designators", true);
     ReadDriveWorkload(d, p, drive);
+    ReadDriveDiagnostics(d, p, drive);
 }
 
 json WriteDriveFields(const PhysicalDrive& d)
@@ -99,6 +101,7 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"sasAddress", Json::HexDigits(d.sasAddress, 16)},
             {"designators", d.designators}};
     WriteDriveWorkload(d, drive);
+    WriteDriveDiagnostics(d, drive);
     return drive;
 }
 

@@ -148,26 +148,6 @@ ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& reques
     return ControllerReply::Data(b.Bytes());
 }
 
-ControllerReply SenseStatistics(Adapter& adapter, const ControllerRequest& request)
-{
-    const PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
-    if (d == nullptr) {
-        return ControllerReply::Invalid(0x24);
-    }
-    StructureBlock b("SENSE_MNP_STATISTICS");
-    b.SetText("bSerialNumber", d->serialNumber);
-    b.SetText("bFirmwareRevision", d->firmware);
-    b.SetText("bProductRevision", d->model);
-    const std::uint64_t hours = d->powerOnHours;
-    b.Set("dwReferenceTime", hours * 60);
-    b.Set("qwSectorsRead", hours * 3600 * 2048);
-    b.Set("qwSectorsWritten", hours * 3600 * 1024);
-    b.Set("qwSeekCount", d->ssd ? 0 : hours * 3600 * 100);
-    b.Set("dwSpinCycles", d->ssd ? 0 : 12);
-    FillStatisticsCounters(b, *d);
-    return ControllerReply::Data(b.Bytes());
-}
-
 ControllerReply ResetStatistics(Adapter& adapter, const ControllerRequest& request)
 {
     if (adapter.controller->FindDrive(request.DriveIndex()) == nullptr) {
@@ -183,7 +163,6 @@ void AddPhysicalDriveHandlers(ControllerHandlerTable& table)
 {
     table[{0x15, false}] = IdentifyPhysicalDrive;
     table[{0x92, false}] = SpecialInquiry;
-    table[{0xA0, false}] = SenseStatistics;
     table[{0xA0, true}] = ResetStatistics;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A physical drive of the simulated machine, behind an array controller or
 // a host bus adapter.
+#include "platform/sim/DriveDiagnosticsModel.h"
 #include "platform/sim/DriveStatusModel.h"
 #include "platform/sim/DriveWorkloadModel.h"
 
@@ -50,6 +51,7 @@ struct PhysicalDrive {
     std::optional<DriveWorkload> workload;
     std::optional<ConfigurationArea> configurationArea;  // drives of array controllers only
     DriveStatusDetails details;                          // drives of array controllers only
+    DriveDiagnostics diagnostics;                        // drives of array controllers only
 };
 
 } // namespace Sim

@@ -5,11 +5,9 @@
 // unique identifier, with one structure entry per structure that the
 // device's sense commands returned, in the order the report shows them. A
 // failed command shows only in the tree: a visit's result is always a
-// success. The visits still declared through StubVisit are not built yet and
-// answer "not implemented".
+// success.
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -23,11 +21,11 @@ class ReadDeviceDiagnosticInfo : public Schema::VisitorArray,
                                  public Schema::VisitorExpander,
                                  public Schema::VisitorHostBusAdapter,
                                  public Schema::VisitorLogicalDrive,
-                                 public StubVisit<Schema::VisitorPhysicalDrive>,
-                                 public StubVisit<Schema::VisitorNonOrrinArrayPhysicalDrive>,
-                                 public StubVisit<Schema::VisitorSEP>,
-                                 public StubVisit<Schema::VisitorStorageEnclosure>,
-                                 public StubVisit<Schema::VisitorTapeDrive>,
+                                 public Schema::VisitorPhysicalDrive,
+                                 public Schema::VisitorNonOrrinArrayPhysicalDrive,
+                                 public Schema::VisitorSEP,
+                                 public Schema::VisitorStorageEnclosure,
+                                 public Schema::VisitorTapeDrive,
                                  public CatalogueOperation<kReadDeviceDiagnosticInfo>,
                                  public Core::AttributeCompositePublisher {
 public:
@@ -49,6 +47,22 @@ public:
     Core::OperationReturn visit(Schema::ExternalArrayController& controller) override;
     Core::OperationReturn visit(Schema::Expander& expander) override;
     Core::OperationReturn visit(Schema::DriveCage& cage) override;
+    // What the controller keeps of the drive (status, wear, statistics since
+    // the factory and since the last reset, error log), then the drive's
+    // own mode and VPD pages unless its controller is a TVX_KESTLE.
+    Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+    // No command: "PHYSICAL_DRIVE_INFO" from the drive's texts, and the wear
+    // gauge of an SSD (NVMe included).
+    Core::OperationReturn visit(Schema::NonOrrinArrayPhysicalDrive& drive) override;
+    // The controller's status of the tape, its collected inquiry, then the
+    // tape's VPD pages unless its controller is a TVX_KESTLE.
+    Core::OperationReturn visit(Schema::TapeDrive& tape) override;
+    // The controller's status of the processor, then its hardware revision
+    // when reading the processor's information gives one.
+    Core::OperationReturn visit(Schema::SEP& sep) override;
+    // The bus parameters under each of the enclosure's addresses, then the
+    // subcomponent versions its processor's model can report.
+    Core::OperationReturn visit(Schema::StorageEnclosure& enclosure) override;
 
 protected:
     // The frame of every visit: publishes on the visit's result (made with

@@ -1,5 +1,6 @@
 #include "devicemodel/sysmod/ControllerCommand.h"
 #include "devicemodel/sysmod/LogicalDriveCommand.h"
+#include "devicemodel/sysmod/MNPStatisticsCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,23 @@ TEST_F(ControllerCommandTest, RequestFieldsOfEachForm) {
     EXPECT_EQ(s[3].target, 0x05000000u);
     EXPECT_EQ(s[3].dataLength, 4u);
     EXPECT_EQ(s[3].timeout, 30u);
+}
+
+TEST_F(ControllerCommandTest, StatisticsTargetCarriesDriveAndSelector) {
+    // Drive 0x0123: its low byte on top, the selector's low byte next, its
+    // high byte below that; the high drive byte in the extension.
+    SenseMNPStatistics statistics(0x0123, kMNPSinceReset);
+    EXPECT_TRUE(statistics.SendWithRetry(&controller));
+    statistics.SetSelector(0x0801);
+    EXPECT_TRUE(statistics.SendWithRetry(&controller));
+    ASSERT_EQ(controller.sent.size(), 2u);
+    EXPECT_EQ(controller.sent[0].opcode, 0xA0);
+    EXPECT_EQ(controller.sent[0].direction, 0u);
+    EXPECT_EQ(controller.sent[0].target, 0x23010200u);
+    EXPECT_EQ(controller.sent[0].target16, 0x0100);
+    EXPECT_EQ(controller.sent[0].dataLength, 512u);
+    EXPECT_EQ(controller.sent[1].target, 0x23010800u);
+    EXPECT_EQ(MNPStatisticsTarget(0x0123, 0x1000), 0x23001000u);
 }
 
 TEST_F(ControllerCommandTest, DataConstructorTakesTheTraitDirection) {

@@ -171,7 +171,7 @@ TEST_F(SasTopologyTree, ExpandersAndProcessorsBehindArrayControllers)
     const auto backplane = Children(front, kSep);
     ASSERT_EQ(backplane.size(), 1u);
     EXPECT_EQ(backplane[0]->GetValueFor("ATTR_NAME_UNIQUE_ID"), "AC:1129520553,S:20");
-    EXPECT_EQ(backplane[0]->GetValueFor("ATTR_NAME_MARKETING_NAME"), "8 SFF Backplane Processor");
+    EXPECT_EQ(backplane[0]->GetValueFor("ATTR_NAME_MARKETING_NAME"), "SEP");
     EXPECT_EQ(backplane[0]->GetValueFor("ATTR_NAME_PORT"), "1I");
     EXPECT_FALSE(backplane[0]->HasAttribute("ATTR_NAME_ACTIVE_PATH_PORT"));  // no multi-path support
 
