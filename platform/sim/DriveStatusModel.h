@@ -29,6 +29,7 @@ struct DriveStatusDetails {
     bool rapidParityInitialization = true;
     std::string minimumFirmware;
     bool maskedFromHba = false;            // holds configuration metadata
+    bool waitingForRescan = false;         // inserted; the controller finds it at its next rescan (WaitingDrives.h)
     std::uint8_t logicalBlocksPerPhysicalBlock = 0;  // a power of two: 3 on 512e drives
     RedundantPaths paths;                  // empty: the box's paths
     std::optional<ControllerErase> erase;

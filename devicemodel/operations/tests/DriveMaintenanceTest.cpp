@@ -100,6 +100,7 @@ TEST_F(DriveMaintenance, AFailedDriveStaysFailed)
 
 TEST_F(DriveMaintenance, ARescanAlwaysResumes)
 {
+    ASSERT_FALSE(Drive("1", 14)) << "inserted, not found yet";
     ASSERT_TRUE(Run<WriteRescanPhysicalDrives>(Controller("1")).IsSuccess());
     const auto sent = sim_->machine().Log().Find([](const Sim::CommandRecord& r) {
         return r.adapter == "sanitizing" && (r.opcode == 0x98 || r.opcode == 0x99);
@@ -109,6 +110,8 @@ TEST_F(DriveMaintenance, ARescanAlwaysResumes)
     EXPECT_EQ(sent[0].target32, 1u) << "pause";
     EXPECT_EQ(sent[1].opcode, 0x99);
     EXPECT_EQ(sent[1].target32, 0u) << "resume";
+    BuildTree();
+    EXPECT_TRUE(Drive("1", 14)) << "found by the rescan";
 
     // A refused pause is reported, and the controller is not left paused.
     sim_->machine().Log().Clear();
