@@ -146,8 +146,13 @@ Core::OperationReturn WriteEraseDrive::Erase(Core::Device& drive, SysMod::BMICDe
     auto* physical = dynamic_cast<Schema::PhysicalDrive*>(&drive);
     if (sanitize && physical != nullptr &&
         !(controller && controller->IsAttributeTrue("ATTR_NAME_CONTROLLER_LUSTREL_SUPPORTED"))) {
+        // A drive that cannot be asked would be reported erased while
+        // nothing was sent.
+        Sanitize sanitize(*physical);
+        if (!sanitize.IsSanitizeSupported())
+            return EraseUnsupportedResult();
         Core::OperationReturn sanitized("ATTR_VALUE_STATUS_SUCCESS");
-        Sanitize(*physical).Erase(sanitized, word);
+        sanitize.Erase(sanitized, word);
         return sanitized;
     }
 

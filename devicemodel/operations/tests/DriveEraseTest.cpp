@@ -5,6 +5,7 @@
 #include "devicemodel/operations/settings/WriteEraseDrive.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,14 @@ TEST_F(DriveErase, ASanitizeGoesToTheControllerOrToTheDrive)
     EXPECT_EQ(Drive("2", 0)->GetValueFor("ATTR_NAME_ERASE_PERCENT_COMPLETE"), "23");
     After(30);
     EXPECT_FALSE(Drive("2", 0)->HasAttribute("ATTR_NAME_SANITIZE_ERASE_RUNNING"));
+
+    // With the drive's own sanitize switched off nothing can be sent: no
+    // success without an erase.
+    Schema::SetSanitizeSupportEnabled(false);
+    const Core::OperationReturn off = Run<WriteEraseDrive>(Drive("2", 0), blockUnrestricted);
+    Schema::SetSanitizeSupportEnabled(true);
+    EXPECT_EQ(off.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED");
 }
 
 TEST_F(DriveErase, AVolumeIsHandedToItsEraseAndGetsItBackOnFailure)
