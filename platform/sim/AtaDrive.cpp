@@ -1,6 +1,7 @@
 #include "platform/sim/AtaDrive.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/DriveErase.h"
 #include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/DriveWorkload.h"
 #include "platform/sim/FirmwareDownload.h"
@@ -299,7 +300,12 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
         if (!SupportsMethod(drive, in.features) || (in.lba & 0xFFFFFFFFFFFFull) != signature) {
             return AtaAborted(in);
         }
-        if (unit.blocks != nullptr) {
+        if (unit.controller != nullptr) {
+            // Behind an array controller the sanitize runs over time (DriveErase.h).
+            if (!StartDriveSanitize(*unit.controller, drive))
+                return AtaAborted(in);
+            out.stateChanged = true;
+        } else if (unit.blocks != nullptr) {
             unit.blocks->Erase(unit.identity.storeUnit);
             out.blocksChanged = true;
         }

@@ -104,6 +104,9 @@ const ControllerHandlerTable& ControllerHandlers()
         AddConfigurationClearHandlers(t);
         AddBackgroundDelayHandlers(t);
         AddSplitMirrorHandlers(t);
+        AddDriveEraseHandlers(t);
+        AddDriveFailHandlers(t);
+        AddVolumeRecoveryHandlers(t);
         return t;
     }();
     return table;

@@ -90,6 +90,9 @@ void AddVolumeLabelHandlers(ControllerHandlerTable& table);
 void AddReorderHandlers(ControllerHandlerTable& table);
 void AddConfigurationClearHandlers(ControllerHandlerTable& table);
 void AddBackgroundDelayHandlers(ControllerHandlerTable& table);
+void AddDriveEraseHandlers(ControllerHandlerTable& table);
+void AddDriveFailHandlers(ControllerHandlerTable& table);
+void AddVolumeRecoveryHandlers(ControllerHandlerTable& table);
 
 // A refusal of SET CONTROLLER PARAMETERS for a tuning value the controller
 // does not know; none when the structure can be taken.

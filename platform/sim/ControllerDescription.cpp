@@ -17,6 +17,7 @@
 #include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/VolumeDetailAnswers.h"
+#include "platform/sim/WaitingDrives.h"
 
 #include <algorithm>
 #include <map>
@@ -630,6 +631,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadPorts(c, path, controller, adapterIndex);
     ReadBoxes(c, path, controller);
     ReadDrives(c, path, controller, adapterIndex);
+    ParkWaitingDrives(controller);
     ReadTapes(c, path, controller, adapterIndex);
     ReadControllerSasDevices(c, path, controller, adapterIndex);
     ReadExternalControllers(c, path, controller, adapterIndex);
@@ -702,7 +704,8 @@ json WriteControllerDescription(const ArrayController& controller)
         c["boxes"].push_back(entry);
     }
     c["physicalDrives"] = json::array();
-    for (const auto& d : controller.drives) {
+    for (const auto* list : {&controller.drives, &controller.waitingDrives})
+    for (const auto& d : *list) {
         json drive = WriteDriveFields(d);
         drive["index"] = d.index;
         if (d.box != 0) {

@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/JsonFields.h"
+#include "platform/sim/WaitingDrives.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,6 +159,7 @@ ControllerReply PauseBackgroundActivity(Adapter& adapter, const ControllerReques
 ControllerReply ResumeBackgroundActivity(Adapter& adapter, const ControllerRequest&)
 {
     adapter.controller->firmware.backgroundPaused = false;
+    AdmitWaitingDrives(*adapter.controller);
     return ControllerReply::Done(true);
 }
 

@@ -3,6 +3,8 @@
 // REPORT SUPPORTED OPERATION CODES, WRITE BUFFER and ATA PASS-THROUGH.
 #include "platform/sim/DiskScsi.h"
 
+#include "platform/sim/DriveErase.h"
+
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ConfigurationArea.h"
@@ -98,8 +100,18 @@ ControllerReply Sanitize(DiskUnit& unit, std::span<const std::uint8_t> cdb)
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
     ControllerReply reply = ControllerReply::Done();
-    if (action != 0x1F && unit.blocks != nullptr) {
-        // The simulated drive sanitizes at once; REQUEST SENSE then finds it done.
+    if (action == 0x1F) {
+        return reply;
+    }
+    if (unit.controller != nullptr) {
+        // Behind an array controller the sanitize runs over time
+        // (DriveErase.h); REQUEST SENSE shows its progress.
+        if (!StartDriveSanitize(*unit.controller, *unit.drive)) {
+            return ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+        }
+        reply.stateChanged = true;
+    } else if (unit.blocks != nullptr) {
+        // A drive of a host bus adapter sanitizes at once.
         unit.blocks->Erase(unit.identity.storeUnit);
         reply.blocksChanged = true;
     }

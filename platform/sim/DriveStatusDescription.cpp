@@ -40,7 +40,8 @@ std::vector<const char*> DriveStatusFieldNames()
     return {"stamped",         "failedByPredictiveSpare",  "predictiveFailure",         "ncqEnabled",
             "tvxSupport",      "unsupportedConfiguration", "rapidParityInitialization", "minimumFirmware",
             "maskedFromHba",   "paths",                    "activePath",                "erase",
-            "sanitizingPercent", "logicalBlocksPerPhysicalBlock", "security", kDriveConnectorModeField};
+            "sanitizingPercent", "logicalBlocksPerPhysicalBlock", "security", kDriveConnectorModeField,
+            "waitingForRescan"};
 }
 
 void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDetails& details)
@@ -56,6 +57,7 @@ void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDeta
     if (details.minimumFirmware.size() > 8)
         Fail(Join(p, "minimumFirmware"), "a firmware revision has at most 8 characters");
     details.maskedFromHba = Json::GetBool(d, p, "maskedFromHba", false);
+    details.waitingForRescan = Json::GetBool(d, p, "waitingForRescan", false);
     details.logicalBlocksPerPhysicalBlock =
         static_cast<std::uint8_t>(Json::GetUInt(d, p, "logicalBlocksPerPhysicalBlock", 0, 7, 0));
     ReadPaths(d, p, details.paths);
@@ -89,6 +91,8 @@ void WriteDriveStatusDetails(const DriveStatusDetails& details, json& value)
         value["rapidParityInitialization"] = details.rapidParityInitialization;
     if (!details.minimumFirmware.empty())
         value["minimumFirmware"] = details.minimumFirmware;
+    if (details.waitingForRescan)
+        value["waitingForRescan"] = true;
     if (details.maskedFromHba)
         value["maskedFromHba"] = true;
     if (details.logicalBlocksPerPhysicalBlock != 0)

@@ -15,6 +15,8 @@ struct ControllerErase {
     std::uint8_t state = 2;    // 1 queued, 2 erasing, 3 completed, 4 failed, 5 aborted
     std::uint8_t pattern = 0;  // bits 3-7 of the word: pattern, or method with a sanitize pattern
     std::uint8_t percent = 0;
+    // Not kept with the state: a new process goes on from `percent`.
+    std::uint64_t erasedBlocks = 0;
 };
 
 struct DriveStatusDetails {
@@ -27,10 +29,12 @@ struct DriveStatusDetails {
     bool rapidParityInitialization = true;
     std::string minimumFirmware;
     bool maskedFromHba = false;            // holds configuration metadata
+    bool waitingForRescan = false;         // inserted; the controller finds it at its next rescan (WaitingDrives.h)
     std::uint8_t logicalBlocksPerPhysicalBlock = 0;  // a power of two: 3 on 512e drives
     RedundantPaths paths;                  // empty: the box's paths
     std::optional<ControllerErase> erase;
     std::optional<std::uint8_t> sanitizingPercent;  // a sanitize the drive runs itself
+    std::uint64_t sanitizedBlocks = 0;              // not kept: a new process goes on from the percent
     DriveSecurity security;
     std::optional<std::uint8_t> connectorMode;  // DriveConnectorMode.h
 };

@@ -171,6 +171,7 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
                 failed.push_back(index);
             }
         }
+        failed.insert(failed.end(), ld->detail.staleFailedDrives.begin(), ld->detail.staleFailedDrives.end());
     }
     WritePhysicalMap(b, c, "dwDriveFailureMap", "pbBigDriveFailureMap", "wOffsetToExtendedDriveFailureMap", failed);
     WritePhysicalMap(b, c, "dwReplacementDriveMap", "pbBigReplacementDriveMap", "wOffsetToExtendedReplacementDriveMap",
@@ -313,6 +314,7 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     if (const LogicalDrive* existing = c.FindLogicalDrive(number)) {
         ld = *existing;  // a change keeps the drive's identity and state
         RecreateIfFailed(ld);
+        ld.detail.staleFailedDrives.clear();
     } else {
         ld.number = number;
         const std::uint32_t seed = static_cast<std::uint32_t>(read("dwSignature")) ^ (std::uint32_t(number) << 20);

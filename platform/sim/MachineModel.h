@@ -187,6 +187,7 @@ struct ArrayController {
     std::vector<Port> ports;
     std::vector<Box> boxes;
     std::vector<PhysicalDrive> drives;
+    std::vector<PhysicalDrive> waitingDrives;  // not reported until a rescan (WaitingDrives.h)
     std::vector<LogicalDrive> logicalDrives;
     std::vector<TapeDrive> tapes;
     std::vector<ControllerSasDevice> sasDevices;  // expanders and SEPs

@@ -7,6 +7,7 @@
 #include "platform/WinErrors.h"
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/DriveErase.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/ExternalArrays.h"
 
@@ -301,6 +302,8 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
         return ControllerReply::CheckCondition(0x05, 0x25, 0x00);  // logical unit not supported
     }
     Adapter& adapter = state_.machine.adapters[target.adapter];
+    if (AdvanceErases(adapter, state_.blocks))
+        stateChanged_ = blocksChanged_ = true;
     const std::string name = TargetName(state_.machine, target);
     switch (target.kind) {
     case ScsiTarget::Kind::Controller: {

@@ -196,6 +196,7 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->accelerated = (flags & 0x08) != 0;
     ld->hidden = (Structures::ReadField(kConfig, "bBIOSDisableFlag", in).value_or(0) & 0x02) != 0;
     ld->storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(StructureBlock(kConfig).FixedSize()));
+    ld->detail.staleFailedDrives.clear();
     if (rebuild == RebuildRequest::Rebuild) {
         StartRebuild(*ld, r.drives, r.spares);
         return ControllerReply::Done(true);

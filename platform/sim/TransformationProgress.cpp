@@ -44,17 +44,6 @@ LogicalDrive* NextQueued(ArrayController& c, const LogicalDrive& ld)
     return next;
 }
 
-// Blocks per drive the controller moves in `elapsed`, saturating.
-std::uint64_t BlocksIn(std::uint64_t elapsed, std::uint64_t rate)
-{
-    const std::uint64_t seconds = elapsed / Common::kFileTimePerSecond;
-    if (seconds != 0 && seconds > kUnlimited / rate)
-        return kUnlimited;
-    const std::uint64_t whole = seconds * rate;
-    const std::uint64_t part = (elapsed % Common::kFileTimePerSecond) * rate / Common::kFileTimePerSecond;
-    return whole > kUnlimited - part ? kUnlimited : whole + part;
-}
-
 void Finish(LogicalDrive& ld)
 {
     ld.unitStatus = 0;
@@ -85,6 +74,16 @@ std::uint64_t Run(ArrayController& c, LogicalDrive* ld, std::uint64_t budget)
 }
 
 } // namespace
+
+std::uint64_t BlocksIn(std::uint64_t elapsed, std::uint64_t rate)
+{
+    const std::uint64_t seconds = elapsed / Common::kFileTimePerSecond;
+    if (seconds != 0 && seconds > kUnlimited / rate)
+        return kUnlimited;
+    const std::uint64_t whole = seconds * rate;
+    const std::uint64_t part = (elapsed % Common::kFileTimePerSecond) * rate / Common::kFileTimePerSecond;
+    return whole > kUnlimited - part ? kUnlimited : whole + part;
+}
 
 bool AdvanceTransformations(ArrayController& c)
 {

@@ -23,6 +23,8 @@ struct TransformationProgress {
     // File time up to which progress has been applied; 0 before the first
     // command.
     std::uint64_t appliedUpTo = 0;
+    // The same for erases and sanitizes (DriveErase.h), which run at the same rate.
+    std::uint64_t erasesAppliedUpTo = 0;
 };
 
 // Moves every transformation on by the time since the last call. A volume
@@ -30,6 +32,10 @@ struct TransformationProgress {
 // queued on its array starts with the time left over. True when any
 // volume moved, so the state is saved.
 bool AdvanceTransformations(ArrayController& controller);
+
+// Blocks per drive the controller works through in `elapsed` (file time)
+// at `rate` blocks a second (not 0), saturating.
+std::uint64_t BlocksIn(std::uint64_t elapsed, std::uint64_t rate);
 
 // "transformation": {"blocksPerSecond": n} of a controller description;
 // throws DescriptionError.

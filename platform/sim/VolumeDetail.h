@@ -49,6 +49,10 @@ struct VolumeDetail {
     CachingCounters cacheCounters;
     // Erase word of controllers beyond 32 logical drives.
     std::uint16_t eraseWord = 0;
+    std::uint64_t erasedBlocks = 0; // not kept: a new process goes on from the word's percent
+    // Drives the failure map still names although they work again; the
+    // volume's configuration written back unchanged clears them.
+    std::vector<std::uint16_t> staleFailedDrives;
 };
 
 } // namespace Sim

@@ -55,7 +55,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
                         "erasing", "encryptionFlags", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
-                        "requestedWritePolicy", "eraseWord", "cacheStatistics"});
+                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives"});
     VolumeDetail& d = ld.detail;
     d.alignmentExponent = static_cast<std::uint8_t>(Json::GetUInt(v, p, "alignment", 0, 54, 0));
     d.otherSignature = static_cast<std::uint32_t>(Json::GetUInt(v, p, "mirrorPartnerSignature", 0, 0xFFFFFFFF, 0));
@@ -95,6 +95,12 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     if (auto requested = Json::FindUInt(v, p, "requestedWritePolicy", 0, 0xFF))
         d.requestedWritePolicy = static_cast<std::uint8_t>(*requested);
     d.eraseWord = static_cast<std::uint16_t>(Json::GetUInt(v, p, "eraseWord", 0, 0xFFFF, 0));
+    const json& stale = Json::GetArray(v, p, "staleFailedDrives");
+    for (std::size_t i = 0; i < stale.size(); ++i) {
+        if (!stale[i].is_number_unsigned() || stale[i].get<std::uint64_t>() > 0xFFFE)
+            Json::Fail(Json::Index(Json::Join(p, "staleFailedDrives"), i), "expected a drive number");
+        d.staleFailedDrives.push_back(stale[i].get<std::uint16_t>());
+    }
     ReadCachingCounters(v, p, d.cacheCounters);
 }
 
@@ -138,6 +144,8 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     if (d.requestedWritePolicy)
         v["requestedWritePolicy"] = *d.requestedWritePolicy;
     put("eraseWord", d.eraseWord, plain.eraseWord);
+    if (!d.staleFailedDrives.empty())
+        v["staleFailedDrives"] = d.staleFailedDrives;
     WriteCachingCounters(d.cacheCounters, v);
     if (!v.empty())
         entry[kVolumeKey] = v;

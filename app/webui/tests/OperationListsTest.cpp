@@ -280,7 +280,9 @@ TEST_F(DriveSelection, DrivesOfOneInterfaceMakeAnArray)
             smallest = std::min(smallest, Bytes(*it));
         }
     }
-    EXPECT_EQ(ListFor(three), (Ids{"OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_DEVICE_BLINK"}));
+    // Unassigned drives of a controller that erases drives may be erased together.
+    EXPECT_EQ(ListFor(three),
+              (Ids{"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_DEVICE_BLINK"}));
     const auto sections = Summary();
     ASSERT_EQ(sections.size(), 1u);
     EXPECT_EQ(sections[0].name, "STR_LESS_INFO");
@@ -311,7 +313,7 @@ TEST_F(DriveSelection, DrivesOfOneInterfaceMakeAnArray)
 TEST_F(DriveSelection, RefusalsAndTheirReasons)
 {
     const Ids mixed{IdOf(*sas_.Begin()), IdOf(*sata_.Begin())};
-    EXPECT_EQ(ListFor(mixed), Ids{"OPERATION_WRITE_DEVICE_BLINK"});
+    EXPECT_EQ(ListFor(mixed), (Ids{"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_DEVICE_BLINK"}));
     int reason = -1;
     EXPECT_FALSE(VWDOPL::CheckCreateArraySelection(reason));
     EXPECT_EQ(reason, VWDOPL::kIncompatibleDrives);

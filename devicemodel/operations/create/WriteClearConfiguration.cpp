@@ -5,8 +5,6 @@
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/FilterControllerStatusHBAMode.h"
-#include "devicemodel/operations/flash/FilterControllerStatus.h"
-#include "devicemodel/operations/maintenance/FindDevicesBelow.h"
 #include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
@@ -27,8 +25,6 @@ namespace {
 using namespace Interface::SysMod;
 
 constexpr const char* kParameters = "CONTROLLER_PARAMETERS";
-constexpr const char* kHasRis = "ATTR_NAME_MASKED_FROM_HBA_HAS_RIS";
-constexpr const char* kHasRisTrue = "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE";
 // dwActionBits of the clear command.
 constexpr std::uint64_t kClearControllerConfiguration = 1;
 
@@ -176,40 +172,6 @@ Core::FilterReturn DeleteableConfigurationFilter::ApplyImpl(const Common::shared
     if (answer.IsAvailable()) {
         FilterControllerStatusHBAMode mode;
         answer = mode.Apply(device);
-    }
-    return answer;
-}
-
-Core::FilterReturn WriteClearRISFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
-{
-    const bool drive = device && device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
-    Core::DevicePtr controller = drive ? Core::FindOwningController(device) : device;
-    FilterControllerStatus status;
-    Core::FilterReturn answer = status.Apply(controller);
-    if (!answer.IsAvailable())
-        return answer;
-    if (!controller || !SupportsClearCommand(*controller)) {
-        answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED");
-        answer.SetUnavailableComment("The controller reports it does not support clearing RIS - "
-                                     "pIDControllerBuffer->dwExtraControllerFlags & BIT3)");
-        answer.SetFixAdvice("Upgrade the controller or its FW");
-        return answer;
-    }
-    if (drive) {
-        if (!device->HasAttributeWithValue(kHasRis, kHasRisTrue)) {
-            answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_NO_RIS");
-            answer.SetUnavailableComment("The physical drive does not have a RIS masked from the HBA - "
-                                         "pPhysicalDriveStatus->bMiscDriveFlags & BIT7 ");
-        }
-        return answer;
-    }
-    const Core::DeviceList drives = FindDevicesBelow(
-        controller, Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-    if (std::none_of(drives.begin(), drives.end(),
-                     [](const Core::DevicePtr& d) { return d->HasAttributeWithValue(kHasRis, kHasRisTrue); })) {
-        answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_NO_RIS");
-        answer.SetUnavailableComment("The array does not have any physical drives with RIS masked from the HBA - "
-                                     "pPhysicalDriveStatus->bMiscDriveFlags & BIT7 ");
     }
     return answer;
 }

@@ -32,12 +32,4 @@ public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
 
-// Clearing a drive's RIS: on an array controller or a physical drive whose
-// controller is OK, supports the clear command, and has (or is) a drive
-// masked from the host bus adapter that still carries a RIS.
-class WriteClearRISFilter : public Core::Filter {
-public:
-    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
-};
-
 } // namespace Operations

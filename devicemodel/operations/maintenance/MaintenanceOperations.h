@@ -16,28 +16,18 @@
 #include "devicemodel/operations/maintenance/WriteDeleteArray.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteExtendLogicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteFailPhysicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteManageLogicalDriveAcceleration.h"
 #include "devicemodel/operations/maintenance/WriteMigrateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteMoveLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteRecoverCacheModule.h"
+#include "devicemodel/operations/maintenance/WriteRefreshLogicalDrives.h"
 #include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteSetLogicalDriveName.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kWriteFailPhysicalDrive;
-class WriteFailPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
-                               public StubOperation<kWriteFailPhysicalDrive> {};
-
-extern const OperationRow kWriteRefreshLogicalDrives;
-class WriteRefreshLogicalDrives : public StubVisit<Schema::VisitorArray>,
-                                  public StubOperation<kWriteRefreshLogicalDrives> {};
-
-extern const OperationRow kWriteRescanPhysicalDrives;
-class WriteRescanPhysicalDrives : public StubVisit<Schema::VisitorArrayController>,
-                                  public StubOperation<kWriteRescanPhysicalDrives> {};
 
 extern const OperationRow kWriteReenableLogicalDrive;
 class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,

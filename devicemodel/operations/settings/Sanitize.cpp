@@ -3,15 +3,18 @@
 #include "common/ProductData.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/settings/EraseStateRequest.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/sysmod/ATACommands.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/ScsiInquiryCommands.h"
 #include "devicemodel/sysmod/ScsiMaintenanceCommands.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Operations {
 
@@ -38,6 +41,9 @@ constexpr std::uint8_t kCapabilityPageCode = 0xD0;
 constexpr std::size_t kVpdListLength = 96;
 constexpr std::size_t kVpdListMaxEntries = 92;
 constexpr std::uint8_t kSanitizeOpcode = 0x48;
+// Patterns (bits 5-7 of an erase-state word) of the two sanitize kinds.
+constexpr unsigned kRestrictedSanitizePattern = 4;
+constexpr unsigned kUnrestrictedSanitizePattern = 5;
 
 std::uint16_t BigEndian16(const std::uint8_t* bytes)
 {
@@ -222,6 +228,60 @@ void Sanitize::ProbeAta()
     blockEraseSupported_ = (word59 & (1u << 15)) != 0;
     sanitizeSupported_ = cryptoScrambleSupported_ || overwriteSupported_ || blockEraseSupported_;
     unrestrictedSupported_ = sanitizeSupported_;
+}
+
+void Sanitize::Erase(Core::OperationReturn& result, std::uint16_t eraseWord)
+{
+    if (physicalDrive_ == nullptr)
+        return;
+    if (lustrelController_) {
+        SendEraseWord(result, *physicalDrive_, false, driveNumber_, eraseWord);
+        return;
+    }
+    if (!directSanitizeAllowed_)
+        return;
+    const unsigned pattern = (eraseWord >> 5) & 7u;
+    const unsigned method = (eraseWord >> 3) & 3u;
+    std::uint8_t serviceAction = SysMod::SCSISanitize::kOverwrite;
+    if ((pattern == kRestrictedSanitizePattern || pattern == kUnrestrictedSanitizePattern) && method == 0)
+        serviceAction = SysMod::SCSISanitize::kCryptographicErase;
+    else if ((pattern == kRestrictedSanitizePattern || pattern == kUnrestrictedSanitizePattern) && method == 1)
+        serviceAction = SysMod::SCSISanitize::kBlockErase;
+    const bool unrestricted = pattern == kUnrestrictedSanitizePattern;
+    const std::string interface = Interface();
+    if (IsSata(interface))
+        EraseByAta(result, serviceAction, unrestricted);
+    else if (IsSas(interface))
+        EraseByScsi(result, serviceAction, unrestricted);
+}
+
+void Sanitize::EraseByScsi(Core::OperationReturn& result, std::uint8_t serviceAction, bool unrestricted)
+{
+    result = Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");
+    std::uint8_t unused[8] = {};
+    SysMod::SCSISanitize sanitize(unused, 0, serviceAction, unrestricted ? 1 : 0);
+    SysMod::ExecuteScsiAndReportFailure(sanitize, *physicalDrive_, result);
+}
+
+void Sanitize::EraseByAta(Core::OperationReturn& result, std::uint8_t serviceAction, bool unrestricted)
+{
+    std::unique_ptr<SysMod::ATACommand> command;
+    if (serviceAction == SysMod::SCSISanitize::kCryptographicErase)
+        command = std::make_unique<SysMod::ATASanitizeCryptoScramble>(unrestricted);
+    else if (serviceAction == SysMod::SCSISanitize::kBlockErase)
+        command = std::make_unique<SysMod::ATASanitizeBlockErase>(unrestricted);
+    else
+        command = std::make_unique<SysMod::ATASanitizeOverwrite>(unrestricted);
+    // The command goes through the drive's ATA pass-through operation, which
+    // borrows it for the one call.
+    Core::DeviceOperationPtr passThrough = physicalDrive_->GetOperation("OPERATION_SEND_ATA_COMMAND");
+    if (!passThrough) {
+        result = EraseUnsupportedResult();
+        return;
+    }
+    passThrough->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_ATA_COMMAND",
+                             Core::AttributeValue(static_cast<SysMod::ATACommand*>(command.get())));
+    result = physicalDrive_->PerformOperation(passThrough);
 }
 
 void Sanitize::GetEraseStatus(std::string& status, std::string& eraseStatus, std::string& pattern,

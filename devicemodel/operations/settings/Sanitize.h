@@ -7,6 +7,7 @@
 // nothing itself and keeps nothing between instances.
 #include "common/SharedPtr.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/schema/PhysicalDrive.h"
 
@@ -25,6 +26,13 @@ public:
     explicit Sanitize(const Common::shared_ptr<Core::Device>& drive);
     ~Sanitize() override = default;
 
+    // Starts the erase an erase-state word names (bits 3-4 the sanitize
+    // method, bits 5-7 the pattern): through the controller's erase request
+    // when it runs sanitizes itself (only while `result` is a success), else
+    // as the drive's own SANITIZE (SAS) or SANITIZE DEVICE (SATA). Where the
+    // direct route is not allowed, or the drive is neither, `result` stays
+    // as given.
+    void Erase(Core::OperationReturn& result, std::uint16_t eraseWord);
     // The erase state: from the controller when it runs sanitize itself,
     // else from the drive's own sanitize status. Fills what it determines and
     // leaves the other outputs as given.
@@ -58,6 +66,8 @@ private:
     // A 60-byte sanitize capability page (VPD or log page D0h).
     void ApplyCapabilityPage(const std::uint8_t* page, bool solidState);
     void ReadScsiStatus(std::string& status, std::string& eraseStatus, std::string& pattern, std::uint16_t& percent);
+    void EraseByScsi(Core::OperationReturn& result, std::uint8_t serviceAction, bool unrestricted);
+    void EraseByAta(Core::OperationReturn& result, std::uint8_t serviceAction, bool unrestricted);
     void ReadAtaStatus(std::string& status, std::string& eraseStatus, std::string& pattern, std::uint16_t& percent);
     std::string Interface() const;
 

@@ -11,7 +11,9 @@
 #include "devicemodel/operations/settings/FirmwareVariableSettings.h"
 #include "devicemodel/operations/settings/OBDRMode.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
+#include "devicemodel/operations/settings/WriteClearRIS.h"
 #include "devicemodel/operations/settings/WriteDeviceBlink.h"
+#include "devicemodel/operations/settings/WriteEraseDrive.h"
 #include "devicemodel/operations/settings/WriteFlushDisableCache.h"
 #include "devicemodel/operations/settings/WriteManageAdvancedControllerParameters.h"
 #include "devicemodel/operations/settings/WriteManageArrayAccelerator.h"
@@ -52,28 +54,6 @@ extern const OperationRow kReadBMICData;
 class ReadBMICData : public StubVisit<Schema::VisitorArrayController>,
                      public StubOperation<kReadBMICData>,
                      public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteClearControllerConfigBMIC;
-class WriteClearControllerConfigBMIC : public StubVisit<Schema::VisitorArrayController>,
-                                       public StubVisit<Schema::VisitorPhysicalDrive>,
-                                       public StubOperation<kWriteClearControllerConfigBMIC>,
-                                       public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteClearRIS;
-class WriteClearRIS : public StubVisit<Schema::VisitorArrayController>,
-                      public StubVisit<Schema::VisitorPhysicalDrive>,
-                      public StubOperation<kWriteClearRIS> {};
-
-extern const OperationRow kWriteEnableErasedDrive;
-class WriteEnableErasedDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                               public StubVisit<Schema::VisitorPhysicalDrive>,
-                               public StubOperation<kWriteEnableErasedDrive> {};
-
-extern const OperationRow kWriteEraseDrive;
-class WriteEraseDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                        public StubVisit<Schema::VisitorPhysicalDrive>,
-                        public StubOperation<kWriteEraseDrive>,
-                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteModifyRIS;
 class WriteModifyRIS : public StubVisit<Schema::VisitorPhysicalDrive>,

@@ -14,6 +14,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 namespace Operations {
 

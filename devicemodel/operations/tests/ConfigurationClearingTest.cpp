@@ -4,6 +4,7 @@
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/WriteClearConfiguration.h"
+#include "devicemodel/operations/settings/WriteClearRIS.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/StorageVolume.h"

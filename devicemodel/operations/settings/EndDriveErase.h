@@ -1,0 +1,21 @@
+#pragma once
+// Ends the erase of a drive or volume and returns it to use: the word 2 for
+// it in the erase request (0xE4). A volume was handed to its erase by bit 1
+// of bBIOSDisableFlag; that bit is cleared again, and the spare map of a
+// volume that shares its array cleared with it, before the host rescans.
+#include "devicemodel/core/Device.h"
+#include "devicemodel/core/OperationReturn.h"
+
+namespace Interface::SysMod {
+class BMICDevice;
+}
+
+namespace Operations {
+
+// `device` is a logical or a physical drive, `transport` its controller-
+// command interface. The result is the erase request's; what follows it for
+// a volume never changes it.
+Core::OperationReturn& EndDriveErase(Core::OperationReturn& result, Core::Device& device,
+                                     Interface::SysMod::BMICDevice& transport);
+
+} // namespace Operations

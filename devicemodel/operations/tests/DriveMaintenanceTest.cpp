@@ -1,0 +1,180 @@
+// Clearing reserved information and a controller's configuration, failing a
+// drive, rescanning a controller's drives and refreshing the volumes of an
+// array whose failed drive is back, on simulated controllers.
+#include "devicemodel/core/DeviceAssociation.h"
+#include "devicemodel/operations/maintenance/WriteFailPhysicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteRefreshLogicalDrives.h"
+#include "devicemodel/operations/settings/WriteClearRIS.h"
+#include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Operations::Test {
+namespace {
+
+using Commands_ = std::vector<std::string>;
+
+constexpr const char* kMaintenanceMachine = "data/erase_machine.json";
+
+class DriveMaintenance : public ConfigurationMachine {
+protected:
+    void SetUp() override
+    {
+        ConfigurationMachine::SetUp();
+        Reopen();
+    }
+
+    // A new process on the same state.
+    void Reopen()
+    {
+        OpenMachine(kMaintenanceMachine, state_);
+        sim_->machine().Log().Clear();
+    }
+
+    Core::DevicePtr Drive(const std::string& slot, int number)
+    {
+        return Find(Controller(slot), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER",
+                    std::to_string(number));
+    }
+
+    Sim::ArrayController SimController(std::size_t adapter)
+    {
+        return *sim_->machine().Snapshot().adapters.at(adapter).controller;
+    }
+
+    std::string state_ = SimTest::FreshStateDirectory();
+};
+
+TEST_F(DriveMaintenance, ClearingRisReachesOnlyTheMaskedDrive)
+{
+    WriteClearRISFilter filter;
+    EXPECT_TRUE(filter.Apply(Drive("1", 8)).IsAvailable());
+    EXPECT_EQ(filter.Apply(Drive("1", 5)).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_NO_RIS");
+    // Run anyway on a drive without one: the filter's answer, nothing sent.
+    EXPECT_FALSE(Run<WriteClearRIS>(Drive("1", 5)).IsSuccess());
+    EXPECT_TRUE(Commands("sanitizing").empty());
+
+    // The controller sends one request, for drive 8 (kind 2); the simulator
+    // takes no other drive number or kind.
+    ASSERT_TRUE(Run<WriteClearRIS>(Controller("1")).IsSuccess());
+    EXPECT_EQ(Commands("sanitizing"), (Commands_{"6ew"}));
+    EXPECT_FALSE(SimController(0).FindDrive(8)->details.maskedFromHba);
+    Reopen();
+    EXPECT_EQ(filter.Apply(Controller("1")).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_NO_RIS");
+}
+
+TEST_F(DriveMaintenance, TheWholeConfigurationIsClearedWhereTheControllerCan)
+{
+    WriteClearControllerConfigBMICFilter filter;
+    const Core::FilterReturn refused = filter.Apply(Controller("2"));
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED");
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
+              "The controller reports it does not support clearing the config - "
+              "pIDControllerBuffer->dwExtraControllerFlags & BIT3)");
+    EXPECT_FALSE(Run<WriteClearControllerConfigBMIC>(Controller("2")).IsSuccess());
+    EXPECT_TRUE(Commands("direct").empty());
+
+    ASSERT_TRUE(Run<WriteClearControllerConfigBMIC>(Controller("1")).IsSuccess());
+    EXPECT_EQ(Commands("sanitizing"), (Commands_{"6ew"}));
+    EXPECT_TRUE(SimController(0).logicalDrives.empty()) << "kind 1: everything";
+}
+
+TEST_F(DriveMaintenance, AFailedDriveStaysFailed)
+{
+    ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 5)).IsSuccess());
+    EXPECT_EQ(Commands("sanitizing"), (Commands_{"f1w"}));
+    Reopen();
+    EXPECT_EQ(Drive("1", 5)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILED");
+
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xF1), Sim::Fault::CommandStatus(4));
+    const Core::OperationReturn refused = Run<WriteFailPhysicalDrive>(Drive("1", 9));
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_FALSE(SimController(0).FindDrive(9)->failed);
+}
+
+TEST_F(DriveMaintenance, ARescanAlwaysResumes)
+{
+    ASSERT_FALSE(Drive("1", 14)) << "inserted, not found yet";
+    ASSERT_TRUE(Run<WriteRescanPhysicalDrives>(Controller("1")).IsSuccess());
+    const auto sent = sim_->machine().Log().Find([](const Sim::CommandRecord& r) {
+        return r.adapter == "sanitizing" && (r.opcode == 0x98 || r.opcode == 0x99);
+    });
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].opcode, 0x98);
+    EXPECT_EQ(sent[0].target32, 1u) << "pause";
+    EXPECT_EQ(sent[1].opcode, 0x99);
+    EXPECT_EQ(sent[1].target32, 0u) << "resume";
+    BuildTree();
+    EXPECT_TRUE(Drive("1", 14)) << "found by the rescan";
+
+    // A refused pause is reported, and the controller is not left paused.
+    sim_->machine().Log().Clear();
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x98), Sim::Fault::CommandStatus(4));
+    EXPECT_FALSE(Run<WriteRescanPhysicalDrives>(Controller("1")).IsSuccess());
+    EXPECT_EQ(Commands("sanitizing"), (Commands_{"98w", "99w"}));
+    EXPECT_FALSE(SimController(0).firmware.backgroundPaused);
+}
+
+TEST_F(DriveMaintenance, RefreshingTakesUpTheVolumesOfAnArrayAgain)
+{
+    const Core::DevicePtr stale = LogicalDrive("1", 1)->GetParent();
+    const Core::DevicePtr healthy = LogicalDrive("1", 0)->GetParent();
+    WriteRefreshLogicalDrivesFilter filter;
+    ASSERT_EQ(stale->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE");
+    ASSERT_TRUE(filter.Apply(stale).IsAvailable());
+    EXPECT_EQ(filter.Apply(healthy).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_OK");
+
+    // The failed volume is written anew, the other changed in place.
+    ASSERT_TRUE(Run<WriteRefreshLogicalDrives>(stale).IsSuccess());
+    EXPECT_EQ(Commands("sanitizing"), (Commands_{"50:1", "12", "51w:1", "50:2", "12", "54w", "52w"}));
+    Reopen();
+    EXPECT_EQ(LogicalDrive("1", 1)->GetParent()->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+    EXPECT_EQ(LogicalDrive("1", 1)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+}
+
+TEST_F(DriveMaintenance, RefreshNeedsTransformationMemoryAndNoFailedDrive)
+{
+    WriteRefreshLogicalDrivesFilter filter;
+    const Core::DevicePtr stale = LogicalDrive("1", 1)->GetParent();
+    // "00" is still a size; only "0" is none.
+    Controller("1")->SetAttribute(Core::NamedAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "00"));
+    EXPECT_TRUE(filter.Apply(stale).IsAvailable());
+    Controller("1")->SetAttribute(Core::NamedAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "0"));
+    const Core::FilterReturn noMemory = filter.Apply(stale);
+    EXPECT_EQ(noMemory.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO");
+    EXPECT_EQ(noMemory.GetValueFor("ATTR_NAME_FIX_ADVICE"), "Repair or add a cache board");
+
+    // The drive links of discovery are not built here: link the array's drive.
+    ASSERT_FALSE(stale->GetAssociation("ASSOCIATION_DATA_DRIVE"));
+    Core::DeviceAssociationPtr data(new Core::DeviceAssociation("ASSOCIATION_DATA_DRIVE"));
+    data->AddDevice(Drive("1", 3));
+    stale->AddAssociation(data);
+    EXPECT_EQ(filter.Apply(stale).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO");
+    Drive("1", 3)->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
+    EXPECT_EQ(filter.Apply(stale).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_HAS_FAILED_DATA_DRIVE");
+}
+
+TEST_F(DriveMaintenance, AFailedChangeStillClearsTheBypassAndEndsTheRefresh)
+{
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x54), Sim::Fault::CommandStatus(4));
+    // Both volumes as not failed: each is changed in place.
+    Core::DevicePtr stale = LogicalDrive("1", 2)->GetParent();
+    EXPECT_FALSE(Run<WriteRefreshLogicalDrives>(stale).IsSuccess());
+    const Commands_ sent = Commands("sanitizing");
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent.back(), "52w") << "the bypass follows the failed change";
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "54w"), 1) << "no later volume";
+}
+
+} // namespace
+} // namespace Operations::Test
