@@ -271,5 +271,75 @@ TEST_F(SEPFirmware, FiltersOnTheDefaultMachine)
                                                "ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE", "ATTR_NAME_FLASH_TYPE"}));
 }
 
+// A second processor of the same product in the first controller's box 2.
+class TwoControllerSEPs : public SEPFirmware {
+protected:
+    void SetUp() override
+    {
+        SEPFirmware::SetUp();
+        sim_->machine().Change([](Sim::MachineDescription& state) {
+            auto& devices = state.adapters.at(0).controller->sasDevices;
+            for (const Sim::ControllerSasDevice& device : std::vector<Sim::ControllerSasDevice>(devices)) {
+                if (device.kind != Sim::ControllerSasDevice::Kind::Sep)
+                    continue;
+                Sim::ControllerSasDevice second = device;
+                second.index = 21;
+                second.box = 2;
+                second.identity.serialNumber = "OBP8S0002";
+                second.identity.sasAddress = device.identity.sasAddress + 0x10;
+                devices.push_back(second);
+                break;
+            }
+        });
+        root_ = BuildTree();
+        sim_->machine().Log().Clear();
+        sleptBefore_ = Clock().TotalSleptMilliseconds();
+    }
+};
+
+TEST_F(TwoControllerSEPs, ParallelFlowResetsBothAfterBothFlashed)
+{
+    const auto image = SEPFirmwareImage("OR-BP-8SFF", "1.10", 2000);
+    const auto result = RunWith<WriteFlashSEPFirmware>(
+        Controller("1"), Held(image, {{"ATTR_NAME_PRODUCT_ID", "OR INTERNAL BP  "},
+                                      {"ATTR_NAME_FLASH_TYPE", "ATTR_VALUE_FLASH_TYPE_PARALLEL"},
+                                      {"ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE", "1"}}));
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+    EXPECT_EQ(WriteBuffers(), (std::vector<std::string>{"14/0", "14/0", "15/0", "15/0"}));
+    // One wait for both.
+    EXPECT_GE(Slept(), 135000u);
+    EXPECT_LT(Slept(), 2 * 135000u);
+}
+
+TEST_F(TwoControllerSEPs, ParallelFlowWithAFailedSEPResetsNone)
+{
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Scsi(0x3B), Sim::Fault::CheckCondition(4, 0x44, 0));
+    const auto image = SEPFirmwareImage("OR-BP-8SFF", "1.10", 2000);
+    const auto result = RunWith<WriteFlashSEPFirmware>(
+        Controller("1"), Held(image, {{"ATTR_NAME_PRODUCT_ID", "OR INTERNAL BP  "},
+                                      {"ATTR_NAME_FLASH_TYPE", "ATTR_VALUE_FLASH_TYPE_PARALLEL"}}));
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST");
+    const Core::AttributeValue list = result.GetAttribute("ATTR_NAME_OPERATION_RETURN_LIST");
+    const auto* failed = list.Held<Core::OperationReturnList>();
+    ASSERT_NE(failed, nullptr);
+    ASSERT_EQ(failed->Size(), 1u);
+    EXPECT_EQ(failed->begin()->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(WriteBuffers(), (std::vector<std::string>{"14/0", "14/0"}));
+    EXPECT_EQ(Commands("slot1").back(), "99w");
+}
+
+TEST_F(TwoControllerSEPs, SerialFlowStopsResettingAfterAFailure)
+{
+    // Sorted by box, highest first: the box-2 processor goes first and its
+    // download fails; the other is flashed but not reset.
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Scsi(0x3B), Sim::Fault::CheckCondition(4, 0x44, 0));
+    const auto image = SEPFirmwareImage("OR-BP-8SFF", "1.10", 2000);
+    const auto result = RunWith<WriteFlashSEPFirmware>(
+        Controller("1"), Held(image, {{"ATTR_NAME_PRODUCT_ID", "OR INTERNAL BP  "}}));
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST");
+    EXPECT_EQ(WriteBuffers(), (std::vector<std::string>{"14/0", "14/0"}));
+    EXPECT_EQ(Slept(), 0u);
+}
+
 } // namespace
 } // namespace Operations::Test
