@@ -519,10 +519,10 @@ void WriteFlashSEPFirmware::FlashOneSEP(Schema::SEP& sep, std::span<const std::u
 
 Common::shared_ptr<Core::Filter> WriteFlashSEPFirmware::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new FlashSEPFirmwareFilter);
+    return Common::shared_ptr<Core::Filter>(new WriteFlashSEPFirmwareFilter);
 }
 
-Core::FilterReturn FlashSEPFirmwareFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
+Core::FilterReturn WriteFlashSEPFirmwareFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
 {
     Core::FilterReturn answer;
     if (!device)

@@ -76,7 +76,7 @@ private:
     bool ResetWanted() const;
 };
 
-class FlashSEPFirmwareFilter : public Core::Filter {
+class WriteFlashSEPFirmwareFilter : public Core::Filter {
 public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };

@@ -255,8 +255,8 @@ TEST_F(SEPFirmware, ResetActivatesADeferredDownload)
 
 TEST_F(SEPFirmware, FiltersOnTheDefaultMachine)
 {
-    EXPECT_TRUE(FlashSEPFirmwareFilter().Apply(Controller("1")).IsAvailable());
-    EXPECT_TRUE(FlashSEPFirmwareFilter().Apply(ControllerSep()).IsAvailable());
+    EXPECT_TRUE(WriteFlashSEPFirmwareFilter().Apply(Controller("1")).IsAvailable());
+    EXPECT_TRUE(WriteFlashSEPFirmwareFilter().Apply(ControllerSep()).IsAvailable());
     EXPECT_TRUE(WriteFlashSESFirmwareFilter().Apply(ControllerSep()).IsAvailable());
     // Behind the CSMI adapter no controller firmware is asked for.
     EXPECT_TRUE(WriteFlashSESFirmwareFilter().Apply(AdapterSep("SXB12 ENCL      ")).IsAvailable());
