@@ -76,6 +76,19 @@ bool IsLineEnd(std::uint8_t byte) {
     return byte == '\r' || byte == '\n';
 }
 
+// The count, address, data and checksum bytes of an S-record add up to FFh.
+bool TextRecordChecksumHolds(const std::uint8_t* record, std::uint32_t length) {
+    if (length < 6)
+        return false;
+    unsigned sum = 0;
+    for (std::uint32_t i = 2; i + 1 < length; i += 2) {
+        if (!std::isxdigit(record[i]) || !std::isxdigit(record[i + 1]))
+            return false;
+        sum += Common::HexTextToByte(std::string(reinterpret_cast<const char*>(record + i), 2));
+    }
+    return (sum & 0xFF) == 0xFF;
+}
+
 } // namespace
 
 SCSIWriteBuffer::SCSIWriteBuffer(std::uint8_t mode, const std::uint8_t* image,
@@ -211,6 +224,21 @@ bool FlashSESFirmware::SendTextImage(SCSIDevice& transport) {
     skipLineEnd();
     if (position >= end)
         return RejectAnswer();
+    // A damaged image is refused whole before its first run is sent: a SEP
+    // left with part of an image may not start again.
+    const std::uint32_t first = position;
+    while (position < end) {
+        if (image[position] != 'S' || end - position < 4 || !std::isxdigit(image[position + 2]) ||
+            !std::isxdigit(image[position + 3]))
+            return RejectAnswer();
+        const std::string count(reinterpret_cast<const char*>(image + position + 2), 2);
+        const std::uint32_t recordLength = 2u * Common::HexTextToByte(count) + 4u;
+        if (recordLength > end - position || !TextRecordChecksumHolds(image + position, recordLength))
+            return RejectAnswer();
+        position += recordLength;
+        skipLineEnd();
+    }
+    position = first;
     while (position < end) {
         const std::uint32_t runStart = position;
         while (position < end && position - runStart < kMaxTextRun) {

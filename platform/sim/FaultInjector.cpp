@@ -61,6 +61,25 @@ Fault Fault::PowerLost()
     return MakeFault(Type::PowerLost, 0, 1);
 }
 
+Fault Fault::ScsiStatus(std::uint8_t status, int times)
+{
+    return MakeFault(Type::ScsiStatus, status, times);
+}
+
+Fault Fault::WithInformation(std::uint32_t value) const
+{
+    Fault f = *this;
+    f.information = value;
+    return f;
+}
+
+Fault Fault::WithCommandStatus(std::uint16_t status) const
+{
+    Fault f = *this;
+    f.commandStatus = status;
+    return f;
+}
+
 Fault Fault::After(int requests) const
 {
     Fault f = *this;
@@ -130,6 +149,8 @@ std::string Fault::Describe() const
         return rewrite ? rewrite->Describe() : "answer rewritten";
     case Type::PowerLost:
         return "power lost during this command";
+    case Type::ScsiStatus:
+        return "SCSI status " + std::to_string(value);
     }
     return {};
 }

@@ -32,6 +32,7 @@ struct Fault {
         PowerLost,       // the machine loses power during the request: it is not answered, nor
                          // is anything after it until a new process; the state stays as the
                          // loss left it (PowerLoss.h)
+        ScsiStatus,      // a SCSI command ends with status `value` and no sense (28h: task set full)
     };
     Type type = Type::Busy;
     std::uint32_t value = 0;
@@ -40,9 +41,15 @@ struct Fault {
     std::uint8_t ascq = 0;
     int times = 1;  // how many matching requests it hits; -1: all of them
     int passFirst = 0;  // matching requests that go through untouched before it hits
+    std::uint32_t information = 0;  // a check condition's INFORMATION field (valid when not 0)
+    std::uint16_t commandStatus = 0;  // a check condition's command status (255: a refused download)
 
     // The same fault, hitting only after `requests` matching requests passed.
     Fault After(int requests) const;
+    // The same check condition, with the INFORMATION field of its sense set.
+    Fault WithInformation(std::uint32_t value) const;
+    // The same check condition under that command status.
+    Fault WithCommandStatus(std::uint16_t status) const;
     // The length field a lying length overwrites: its offset in the answer,
     // its width in bytes and its byte order (SCSI answers are big-endian,
     // the operating system's structures little-endian).
@@ -65,6 +72,7 @@ struct Fault {
                                          std::uint32_t returnedBytes, int times = 1);
     static Fault Rewrite(AnswerRewrite rewrite, int times = 1);
     static Fault PowerLost();
+    static Fault ScsiStatus(std::uint8_t status, int times = 1);
 
     // Puts the claimed length into an answer's data and cuts the data to
     // the bytes returned; a field past the data is left out.

@@ -235,7 +235,18 @@ ControllerReply Request::AnswerScsi(const ScsiTarget& target, const ScsiCdb& com
         if (record_.kind == RequestKind::Ata && unit.drive != nullptr && unit.identity.sata) {
             return AnswerAtaPassThrough16(unit, command, true);
         }
-        return ControllerReply::CheckCondition(fault_->senseKey, fault_->asc, fault_->ascq);
+        ControllerReply reply = ControllerReply::CheckCondition(fault_->senseKey, fault_->asc, fault_->ascq);
+        if (fault_->information != 0) {
+            reply.sense[0] |= 0x80;  // INFORMATION valid
+            Bytes::PutBig(reply.sense, 3, 4, fault_->information);
+        }
+        reply.commandStatus = fault_->commandStatus;
+        return reply;
+    }
+    if (FaultIs(Fault::Type::ScsiStatus)) {
+        ControllerReply reply;
+        reply.scsiStatus = static_cast<std::uint8_t>(fault_->value);
+        return reply;
     }
     ControllerReply reply = Route(target, command);
     if (FaultIs(Fault::Type::ShortTransfer) && reply.data.size() > fault_->value) {

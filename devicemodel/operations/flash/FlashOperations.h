@@ -12,6 +12,9 @@
 #include "devicemodel/operations/flash/WriteBackgroundActivity.h"
 #include "devicemodel/operations/flash/WriteFlashArrayControllerFirmware.h"
 #include "devicemodel/operations/flash/WriteFlashFBWC.h"
+#include "devicemodel/operations/flash/WriteFlashSEPFirmware.h"
+#include "devicemodel/operations/flash/WriteFlashSESFirmware.h"
+#include "devicemodel/operations/flash/WriteResetSEP.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -41,26 +44,9 @@ class WriteFlashPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
                                 public StubOperation<kWriteFlashPhysicalDrive>,
                                 public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteFlashSEPFirmware;
-class WriteFlashSEPFirmware : public StubVisit<Schema::VisitorArrayController>,
-                              public StubVisit<Schema::VisitorSEP>,
-                              public StubVisit<Schema::VisitorHostBusAdapter>,
-                              public StubOperation<kWriteFlashSEPFirmware>,
-                              public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashSESFirmware;
-class WriteFlashSESFirmware : public StubVisit<Schema::VisitorSEP>,
-                              public StubOperation<kWriteFlashSESFirmware>,
-                              public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteFlashTapeDrive;
 class WriteFlashTapeDrive : public StubVisit<Schema::VisitorTapeDrive>,
                             public StubOperation<kWriteFlashTapeDrive>,
                             public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteResetSEP;
-class WriteResetSEP : public StubVisit<Schema::VisitorSEP>,
-                      public StubOperation<kWriteResetSEP>,
-                      public Core::CapabilityPublisher {};
 
 } // namespace Operations

@@ -51,7 +51,7 @@ protected:
     }
 
     // The host bus adapters with their enclosures and enclosure processors.
-    void OpenMachineWithEnclosures(const std::string& path)
+    void OpenMachineWithEnclosures(const std::string& path, const std::string& stateDirectory = "")
     {
         // Lists first: a creator registered before its type's list is not run.
         Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
@@ -63,7 +63,7 @@ protected:
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_HBA", NewCreator<DiscoverStorageEnclosure>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverSEP>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", NewCreator<DiscoverExpander>(), true);
-        OpenMachine(path);
+        OpenMachine(path, stateDirectory);
     }
 
     // Runs a fresh `Operation` on `device` with its arguments set.

@@ -211,8 +211,11 @@ TEST_F(FirmwareDownloadTest, EnclosureOtherFailuresAreNotRetried) {
 std::string Record(const std::string& type, int dataBytes) {
     char count[3];
     std::snprintf(count, sizeof count, "%02X", dataBytes + 3);
-    // Address (2 bytes), data, checksum: 2 * (count) hex digits after the count.
-    return type + count + std::string(2 * (dataBytes + 3), '0');
+    // Address (2 bytes) and data of zeros, then the checksum: the ones'
+    // complement of the count, address and data bytes.
+    char checksum[3];
+    std::snprintf(checksum, sizeof checksum, "%02X", ~(dataBytes + 3) & 0xFF);
+    return type + count + std::string(2 * (dataBytes + 2), '0') + checksum;
 }
 
 std::vector<std::uint8_t> TextImage(const std::string& text) {
@@ -259,6 +262,9 @@ TEST_F(FirmwareDownloadTest, MalformedTextImagesFail) {
         good + "S1",                 // too short for its count
         good + "S1ZZ00",             // count is no number
         good + "\r\n\r\n" + good,    // blank line inside
+        good + "S1030000FF\r\n",     // checksum does not hold
+        good + "S1030000FG\r\n",     // checksum is no number
+        "\r\n",                     // no record at all
     };
     for (const std::string& text : cases) {
         FakeScsiDevice d;
