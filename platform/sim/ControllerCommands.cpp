@@ -102,6 +102,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddReorderHandlers(t);
         AddConfigurationClearHandlers(t);
         AddBackgroundDelayHandlers(t);
+        AddDeferredUpdateHandlers(t);
         AddSplitMirrorHandlers(t);
         return t;
     }();

@@ -89,6 +89,7 @@ void AddVolumeLabelHandlers(ControllerHandlerTable& table);
 void AddReorderHandlers(ControllerHandlerTable& table);
 void AddConfigurationClearHandlers(ControllerHandlerTable& table);
 void AddBackgroundDelayHandlers(ControllerHandlerTable& table);
+void AddDeferredUpdateHandlers(ControllerHandlerTable& table);
 
 // A refusal of SET CONTROLLER PARAMETERS for a tuning value the controller
 // does not know; none when the structure can be taken.

@@ -7,39 +7,19 @@
 
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/flash/DeferredUpdateOperations.h"
 #include "devicemodel/operations/flash/NVRAMOperations.h"
 #include "devicemodel/operations/flash/RomImageOperations.h"
 #include "devicemodel/operations/flash/WriteBackgroundActivity.h"
 #include "devicemodel/operations/flash/WriteFlashArrayControllerFirmware.h"
+#include "devicemodel/operations/flash/WriteFlashBackplanePIC.h"
+#include "devicemodel/operations/flash/WriteFlashDriveOrrinCarrier.h"
 #include "devicemodel/operations/flash/WriteFlashFBWC.h"
+#include "devicemodel/operations/flash/WriteFlashPhysicalDrive.h"
+#include "devicemodel/operations/flash/WriteFlashTapeDrive.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
-
-extern const OperationRow kPhysicalDriveWriteDeferredUpdate;
-class PhysicalDriveWriteDeferredUpdate : public StubVisit<Schema::VisitorPhysicalDrive>,
-                                         public StubOperation<kPhysicalDriveWriteDeferredUpdate>,
-                                         public Core::CapabilityPublisher {};
-
-extern const OperationRow kSenseDeferredUpdate;
-class SenseDeferredUpdate : public StubVisit<Schema::VisitorPhysicalDrive>,
-                            public StubOperation<kSenseDeferredUpdate>,
-                            public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashBackplanePIC;
-class WriteFlashBackplanePIC : public StubVisit<Schema::VisitorStorageEnclosure>,
-                               public StubOperation<kWriteFlashBackplanePIC>,
-                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashDriveOrrinCarrier;
-class WriteFlashDriveOrrinCarrier : public StubVisit<Schema::VisitorPhysicalDrive>,
-                                    public StubOperation<kWriteFlashDriveOrrinCarrier>,
-                                    public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashPhysicalDrive;
-class WriteFlashPhysicalDrive : public StubVisit<Schema::VisitorPhysicalDrive>,
-                                public StubOperation<kWriteFlashPhysicalDrive>,
-                                public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteFlashSEPFirmware;
 class WriteFlashSEPFirmware : public StubVisit<Schema::VisitorArrayController>,
@@ -52,11 +32,6 @@ extern const OperationRow kWriteFlashSESFirmware;
 class WriteFlashSESFirmware : public StubVisit<Schema::VisitorSEP>,
                               public StubOperation<kWriteFlashSESFirmware>,
                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteFlashTapeDrive;
-class WriteFlashTapeDrive : public StubVisit<Schema::VisitorTapeDrive>,
-                            public StubOperation<kWriteFlashTapeDrive>,
-                            public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteResetSEP;
 class WriteResetSEP : public StubVisit<Schema::VisitorSEP>,
