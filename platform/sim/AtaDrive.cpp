@@ -308,6 +308,7 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
     case 0x92: {
         FirmwareChunk chunk;
         chunk.mode = static_cast<std::uint8_t>(in.features & 0xFF);
+        chunk.ata = true;
         chunk.offset = std::uint64_t((in.lba >> 8) & 0xFFFF) * 512;
         chunk.data = dataOut;
         const std::optional<std::string> staged = drive.firmwareStore.staged;

@@ -35,13 +35,14 @@ PhysicalDrive* CarrierDrive(ArrayController& controller, std::uint32_t target32,
     return controller.FindDrive(index);
 }
 
+// The box index is the box's place in the controller's list, as the bus
+// parameters address it.
 BackplanePic* Pic(ArrayController& controller, std::uint32_t target32)
 {
-    const auto number = static_cast<std::uint8_t>(target32 >> 24);
-    for (Box& box : controller.boxes)
-        if (box.number == number && box.details.pic)
-            return &*box.details.pic;
-    return nullptr;
+    const std::size_t index = target32 >> 24;
+    if (index >= controller.boxes.size() || !controller.boxes[index].details.pic)
+        return nullptr;
+    return &*controller.boxes[index].details.pic;
 }
 
 } // namespace

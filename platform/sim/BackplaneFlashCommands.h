@@ -2,9 +2,10 @@
 // Firmware downloads the controller passes on to what sits between it and
 // its drives (opcode 0x6C with a target): a drive's carrier (drive number
 // low byte << 24 | 0x10000, high byte in CDB byte 9) and a backplane's PIC
-// (box << 24 | 0x20000). Each checks the image for its kind and model and
-// runs the new application version at once; a flash cut by a power loss
-// leaves it in its bootloader, where it takes a new flash.
+// (box index << 24 | 0x20000, the box's place as its bus parameters
+// address it). Each checks the image for its kind and model and runs the
+// new application version at once; a flash cut by a power loss leaves it
+// in its bootloader, where it takes a new flash.
 #include "platform/sim/CommandLog.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/MachineModel.h"

@@ -210,7 +210,8 @@ void RunDeferredUpdates(ArrayController& controller)
         if (!p.queued || drive == nullptr)
             continue;
         const bool updated = RunPackage(p.package, *drive);
-        const std::tm& local = Common::time().GetLocalTime();
+        const Common::time now;
+        const std::tm& local = now.GetLocalTime();
         p.record.resize(kRecordSize, 0);
         Put32(p.record, kGlobalStatus, updated ? 0 : 1);
         Put32(p.record, kStatus, updated ? kUpdated : kUpdateFailed);

@@ -6,6 +6,7 @@
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ConfigurationArea.h"
+#include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/FirmwareDownload.h"
 
@@ -147,7 +148,7 @@ ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& n
     // A deferred image is saved with the device's state.
     const bool stagedChanged = slots != nullptr && slots->staged != staged;
     if (result == FirmwareResult::Rejected) {
-        return ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+        return FlashRefused();
     }
     if (result == FirmwareResult::Refused) {
         return ControllerReply::CheckCondition(0x05, 0x26, 0x00);  // invalid field in parameter list

@@ -337,7 +337,8 @@ void Quarl::WriteStatus()
 
 void Quarl::StampDateTime()
 {
-    const std::tm& local = Common::time().GetLocalTime();
+    const Common::time now;
+    const std::tm& local = now.GetLocalTime();
     Put32(At::kRequestDate, static_cast<std::uint32_t>((local.tm_year + 1900) << 16 | (local.tm_mon + 1) << 8 |
                                                        local.tm_mday));
     Put32(At::kRequestTime, static_cast<std::uint32_t>(local.tm_hour << 16 | local.tm_min << 8 | local.tm_sec));

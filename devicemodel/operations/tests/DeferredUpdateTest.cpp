@@ -17,21 +17,21 @@ namespace {
 using Sim::FirmwareTarget;
 using DeferredWrite = PhysicalDriveWriteDeferredUpdate;
 
-std::uint32_t Field(const std::uint8_t* bytes, std::size_t at)
+std::uint32_t PackageField(const std::uint8_t* bytes, std::size_t at)
 {
     std::uint32_t value = 0;
     std::memcpy(&value, bytes + at, 4);  // little-endian, as the host
     return value;
 }
 
-std::uint32_t Crc(const std::uint8_t* bytes, std::size_t length)
+std::uint32_t PackageCrc(const std::uint8_t* bytes, std::size_t length)
 {
     return static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes, static_cast<uInt>(length)));
 }
 
 // The package as hexadecimal text, 40 bytes a line, with the build's date
 // and time and the two CRCs that cover them blanked.
-std::string Hex(const Quarl& package)
+std::string PackageHex(const Quarl& package)
 {
     std::vector<std::uint8_t> bytes(package.GetBuffer(), package.GetBuffer() + package.GetSize());
     for (std::size_t at : {8, 20, 60, 64})
@@ -50,10 +50,10 @@ std::string Hex(const Quarl& package)
 void ExpectCrcsHold(const Quarl& package)
 {
     const std::uint8_t* b = package.GetBuffer();
-    EXPECT_EQ(Field(b, 8), Crc(b + 12, 36));
-    EXPECT_EQ(Field(b, 20), Crc(b + 48, 44));
-    EXPECT_EQ(Field(b, 32), Crc(b + 92, Field(b, 28)));
-    EXPECT_EQ(Field(b, 44), Field(b, 40) == 0 ? 0 : Crc(b + Field(b, 36), Field(b, 40)));
+    EXPECT_EQ(PackageField(b, 8), PackageCrc(b + 12, 36));
+    EXPECT_EQ(PackageField(b, 20), PackageCrc(b + 48, 44));
+    EXPECT_EQ(PackageField(b, 32), PackageCrc(b + 92, PackageField(b, 28)));
+    EXPECT_EQ(PackageField(b, 44), PackageField(b, 40) == 0 ? 0 : PackageCrc(b + PackageField(b, 36), PackageField(b, 40)));
 }
 
 class DeferredUpdate : public DriveFirmwareMachine {
@@ -92,7 +92,7 @@ TEST_F(DeferredUpdate, PackagesOfEachKindOfDrive)
     for (const auto& c : cases) {
         DeferredWrite::PhysicalDriveQuarl package;
         package.Build(Drive("1", c.drive), image.data(), 100, c.mode, 0, 64);
-        ExpectGolden(Hex(package), c.golden);
+        ExpectGolden(PackageHex(package), c.golden);
         ExpectCrcsHold(package);
     }
 }
@@ -105,16 +105,18 @@ TEST(QuarlPackage, WithoutAnImageAndTheLogRendering)
     ASSERT_EQ(empty.GetSize(), 204u + 2 * 40);
     const std::uint8_t* b = empty.GetBuffer();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b), 4), "rBlC");
-    EXPECT_EQ(Field(b, 36), 0u);
-    EXPECT_EQ(Field(b, 44), 0u);
-    EXPECT_EQ(Field(b, 96), Quarl::kSameRevision | Quarl::kForced);
-    EXPECT_EQ(Field(b, 204 + 40 + 4), 0x64u);
+    EXPECT_EQ(PackageField(b, 36), 0u);
+    EXPECT_EQ(PackageField(b, 44), 0u);
+    EXPECT_EQ(PackageField(b, 96), Quarl::kSameRevision | Quarl::kForced);
+    EXPECT_EQ(PackageField(b, 204 + 40 + 4), 0x64u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 100), 32), "DAVADOD 8.4.13.0                ");
     ExpectCrcsHold(empty);
 
-    std::string dump;
-    empty.GetDump(dump);
-    ExpectGolden(dump, "quarl_dump.txt");
+    // The rendering of the package without the build's date and time.
+    std::vector<std::uint8_t> bytes(b, b + empty.GetSize());
+    for (std::size_t at : {8, 20, 60, 64})
+        std::memset(bytes.data() + at, 0, 4);
+    ExpectGolden(Quarl::Dump(bytes.data(), bytes.size()), "quarl_dump.txt");
     // The controller's record has no header and no instructions; a package
     // cut inside its table says so.
     EXPECT_EQ(Quarl::Dump(b + 48, 156).rfind("Quarl Header:\nN/A\n\nQuarl Status:\n", 0), 0u);
@@ -152,15 +154,15 @@ TEST_F(DeferredUpdate, FortyThousandBytesGoAsTwoSegmentsAndRunAtPowerOn)
 
     std::vector<std::uint8_t> record(156);
     ASSERT_TRUE(Sense(Drive("1", 3), record).IsSuccess());
-    EXPECT_EQ(Field(record.data(), 8), 1u);  // queued as built
+    EXPECT_EQ(PackageField(record.data(), 8), 1u);  // queued as built
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 44 + 76), 4), "H104");
     EXPECT_EQ(SimDrive(0, 3).firmware, "H104");
 
     Reopen();
     EXPECT_EQ(SimDrive(0, 3).firmware, "H500");
     ASSERT_TRUE(Sense(Drive("1", 3), record).IsSuccess());
-    EXPECT_EQ(Field(record.data(), 8), 2u);  // run
-    EXPECT_NE(Field(record.data(), 20), 0u);  // the update's date
+    EXPECT_EQ(PackageField(record.data(), 8), 2u);  // run
+    EXPECT_NE(PackageField(record.data(), 20), 0u);  // the update's date
 }
 
 TEST_F(DeferredUpdate, TheControllerRefusesPackagesNotMadeForTheDrive)

@@ -13,20 +13,27 @@ namespace {
 
 using Sim::FirmwareTarget;
 
-constexpr const char* kMode = "ATTR_NAME_SCSI_WRITE_BUFFER_MODE";
-constexpr const char* kSubcommand = "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND";
+constexpr const char* kWriteBufferModeArgument = "ATTR_NAME_SCSI_WRITE_BUFFER_MODE";
+constexpr const char* kDownloadSubcommandArgument = "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND";
 
-std::uint32_t Offset(const std::vector<std::uint8_t>& cdb)
+std::uint32_t WriteBufferOffset(const std::vector<std::uint8_t>& cdb)
 {
     return static_cast<std::uint32_t>(cdb[3] << 16 | cdb[4] << 8 | cdb[5]);
 }
 
-std::uint32_t Length(const std::vector<std::uint8_t>& cdb)
+std::uint32_t WriteBufferLength(const std::vector<std::uint8_t>& cdb)
 {
     return static_cast<std::uint32_t>(cdb[6] << 16 | cdb[7] << 8 | cdb[8]);
 }
 
-class DriveFirmware : public DriveFirmwareMachine {};
+class DriveFirmware : public DriveFirmwareMachine {
+protected:
+    Core::DevicePtr PicBackplane()
+    {
+        return Find(Controller("1"), "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "ATTR_NAME_BACKPLANE_PIC_PRESENT",
+                    "ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE");
+    }
+};
 
 TEST_F(DriveFirmware, ModeSevenSendsOffsetPiecesAndRunsTheNewRevision)
 {
@@ -39,8 +46,8 @@ TEST_F(DriveFirmware, ModeSevenSendsOffsetPiecesAndRunsTheNewRevision)
     const std::uint32_t offsets[] = {0, 32768, 65536, 98304};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(cdbs[i][1], 0x07);
-        EXPECT_EQ(Offset(cdbs[i]), offsets[i]);
-        EXPECT_EQ(Length(cdbs[i]), i < 3 ? 32768u : 1696u);
+        EXPECT_EQ(WriteBufferOffset(cdbs[i]), offsets[i]);
+        EXPECT_EQ(WriteBufferLength(cdbs[i]), i < 3 ? 32768u : 1696u);
     }
     EXPECT_EQ(SimDrive(0, 0).firmware, "H200");
 }
@@ -48,17 +55,17 @@ TEST_F(DriveFirmware, ModeSevenSendsOffsetPiecesAndRunsTheNewRevision)
 TEST_F(DriveFirmware, DeferredModesActivateOnlyWhenAskedOrAtPowerOn)
 {
     const auto image = Image(FirmwareTarget::Drive, "OHS1200G", "H300", 40000);
-    ASSERT_TRUE(RunHeld(Drive("1", 0), new WriteFlashPhysicalDrive, image, {{kMode, "239"}}).IsSuccess());
+    ASSERT_TRUE(RunHeld(Drive("1", 0), new WriteFlashPhysicalDrive, image, {{kWriteBufferModeArgument, "239"}}).IsSuccess());
     const auto combined = Cdbs(0x3B);
     ASSERT_EQ(combined.size(), 3u);
     EXPECT_EQ(combined[0][1], 0x0E);
     EXPECT_EQ(combined[1][1], 0x0E);
     EXPECT_EQ(combined[2][1], 0x0F);
-    EXPECT_EQ(Length(combined[2]), 0u);
+    EXPECT_EQ(WriteBufferLength(combined[2]), 0u);
     EXPECT_EQ(SimDrive(0, 0).firmware, "H300");
 
     // Mode 14 leaves the old revision running until the next power-on.
-    ASSERT_TRUE(RunHeld(Drive("1", 2), new WriteFlashPhysicalDrive, image, {{kMode, "14"}}).IsSuccess());
+    ASSERT_TRUE(RunHeld(Drive("1", 2), new WriteFlashPhysicalDrive, image, {{kWriteBufferModeArgument, "14"}}).IsSuccess());
     EXPECT_EQ(SimDrive(0, 2).firmware, "H104");
     Reopen();
     EXPECT_EQ(SimDrive(0, 2).firmware, "H300");
@@ -68,7 +75,7 @@ TEST_F(DriveFirmware, DeferredModesActivateOnlyWhenAskedOrAtPowerOn)
 TEST_F(DriveFirmware, SataDrivesTakeDownloadMicrocodeBlocks)
 {
     const auto image = Image(FirmwareTarget::Drive, "OSA960G", "S400", 131072);
-    ASSERT_TRUE(RunHeld(Drive("1", 1), new WriteFlashPhysicalDrive, image, {{kSubcommand, "7"}}).IsSuccess());
+    ASSERT_TRUE(RunHeld(Drive("1", 1), new WriteFlashPhysicalDrive, image, {{kDownloadSubcommandArgument, "7"}}).IsSuccess());
     auto cdbs = Cdbs(0x85);
     ASSERT_EQ(cdbs.size(), 1u);
     EXPECT_EQ(cdbs[0][4], 0x07);  // FEATURES: the subcommand
@@ -80,16 +87,19 @@ TEST_F(DriveFirmware, SataDrivesTakeDownloadMicrocodeBlocks)
     for (const char* subcommand : {"3", "239"}) {
         sim_->machine().Log().Clear();
         const auto next = Image(FirmwareTarget::Drive, "OSA960G", subcommand[0] == '3' ? "S500" : "S600", 65536);
-        ASSERT_TRUE(RunHeld(Drive("1", 1), new WriteFlashPhysicalDrive, next, {{kSubcommand, subcommand}})
-                        .IsSuccess());
+        const auto result =
+            RunHeld(Drive("1", 1), new WriteFlashPhysicalDrive, next, {{kDownloadSubcommandArgument, subcommand}});
+        ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS") << " "
+                                        << result.GetValueFor("ATTR_NAME_ARGUMENT_NAME");
         cdbs = Cdbs(0x85);
         const bool combined = subcommand[0] == '2';
         ASSERT_EQ(cdbs.size(), combined ? 3u : 2u);
         EXPECT_EQ(cdbs[0][4], combined ? 0x0E : 0x03);
         EXPECT_EQ(cdbs[1][6], 0x40);  // 64 blocks
         EXPECT_EQ(cdbs[1][10], 0x40); // at block 64
-        if (combined)
+        if (combined) {
             EXPECT_EQ(cdbs[2][4], 0x0F);
+        }
     }
     EXPECT_EQ(SimDrive(0, 1).firmware, "S600");
 }
@@ -106,7 +116,7 @@ TEST_F(DriveFirmware, RefusedImagesKeepTheRevision)
     sim_->machine().Log().Clear();
     sim_->machine().Faults().Arm(Sim::FaultTarget::Scsi(0x3B), Sim::Fault::CheckCondition(5, 0x26, 0).After(1));
     result = RunHeld(Drive("1", 0), new WriteFlashPhysicalDrive,
-                     Image(FirmwareTarget::Drive, "OHS1200G", "H200", 100000), {{kMode, "239"}});
+                     Image(FirmwareTarget::Drive, "OHS1200G", "H200", 100000), {{kWriteBufferModeArgument, "239"}});
     EXPECT_FALSE(result.IsSuccess());
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_SCSI_ASC"), "38");
     EXPECT_EQ(Cdbs(0x3B).size(), 2u);
@@ -121,14 +131,14 @@ TEST_F(DriveFirmware, ArgumentsAreCheckedBeforeAnythingIsSent)
         const char* status;
         const char* argument;
     } cases[] = {
-        {{{kMode, "263"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", kMode},
-        {{{kMode, "0xEF"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", kMode},
-        {{{kMode, "15"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
-        {{{kMode, "6"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
+        {{{kWriteBufferModeArgument, "263"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", kWriteBufferModeArgument},
+        {{{kWriteBufferModeArgument, "0xEF"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", kWriteBufferModeArgument},
+        {{{kWriteBufferModeArgument, "15"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
+        {{{kWriteBufferModeArgument, "6"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", ""},
         {{{"ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE", "0"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
          "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
         // DOWNLOAD MICROCODE counts whole blocks.
-        {{{kSubcommand, "7"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_BUFFER_SIZE"},
+        {{{kDownloadSubcommandArgument, "7"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_BUFFER_SIZE"},
     };
     for (const auto& c : cases) {
         const auto result = RunHeld(Drive("1", 0), new WriteFlashPhysicalDrive, image, c.arguments);
@@ -147,7 +157,7 @@ TEST_F(DriveFirmware, SubcommandOnlyOnSataDrives)
     const auto has = [](const Core::DevicePtr& drive) {
         const auto tree = WriteFlashPhysicalDrive().GetCapability(drive);
         Core::CapabilityFinder finder(tree);
-        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", kSubcommand));
+        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", kDownloadSubcommandArgument));
         return static_cast<bool>(finder.FindFirst());
     };
     EXPECT_TRUE(has(Drive("1", 1)));
@@ -158,7 +168,7 @@ TEST_F(DriveFirmware, TapeModesAndTheirStatusBlocks)
 {
     SysModTest::LogCapture log(Common::LogLevel::Flash);
     const auto image = Image(FirmwareTarget::Tape, "OR-LTO7 SAS", "T400", 70000);
-    ASSERT_TRUE(RunHeld(Tape(), new WriteFlashTapeDrive, image, {{kMode, "6"}}).IsSuccess());
+    ASSERT_TRUE(RunHeld(Tape(), new WriteFlashTapeDrive, image, {{kWriteBufferModeArgument, "6"}}).IsSuccess());
     EXPECT_EQ(Cdbs(0x3B).size(), 3u);
     EXPECT_EQ(log.Count("LowLevelStatus...0\n"), 1);
     EXPECT_EQ(sim_->machine().Snapshot().adapters.at(0).controller->tapes.at(0).firmware, "T400");
@@ -168,7 +178,7 @@ TEST_F(DriveFirmware, TapeModesAndTheirStatusBlocks)
 
     const auto again = Image(FirmwareTarget::Tape, "OR-LTO7 SAS", "T500", 70000);
     ASSERT_TRUE(RunHeld(Tape(), new WriteFlashTapeDrive, again,
-                        {{kMode, "239"}, {"ATTR_NAME_SCSI_WRITE_BUFFER_ID", "3"}})
+                        {{kWriteBufferModeArgument, "239"}, {"ATTR_NAME_SCSI_WRITE_BUFFER_ID", "3"}})
                     .IsSuccess());
     const auto cdbs = Cdbs(0x3B);
     ASSERT_EQ(cdbs.size(), 4u);
@@ -218,7 +228,7 @@ TEST_F(DriveFirmware, CarrierFlashIsOfferedOnlyForAnAuthenticatedCarrier)
 
 TEST_F(DriveFirmware, PicFlashLeavesTheBootloaderWithAGoodImage)
 {
-    const Core::DevicePtr box = Find(Controller("1"), "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "ATTR_NAME_BOX_INDEX", "1");
+    const Core::DevicePtr box = PicBackplane();
     ASSERT_TRUE(box);
     EXPECT_TRUE(WriteFlashBackplanePICFilter().Apply(box).IsAvailable());
     const auto image = Image(FirmwareTarget::Pic, "OR-BP-8SFF PIC", "14", 3000);
@@ -229,10 +239,9 @@ TEST_F(DriveFirmware, PicFlashLeavesTheBootloaderWithAGoodImage)
     EXPECT_TRUE(pic.inBootloader);
     EXPECT_EQ(pic.applicationVersion, 0);
 
-    const Core::DevicePtr again =
-        Find(Controller("1"), "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "ATTR_NAME_BOX_INDEX", "1");
+    const Core::DevicePtr again = PicBackplane();
     ASSERT_TRUE(RunHeld(again, new WriteFlashBackplanePIC, image).IsSuccess());
-    EXPECT_EQ(Bmic(0x6C).at(0).target32, 0x01020000u);
+    EXPECT_EQ(Bmic(0x6C).at(0).target32, 0x00020000u);  // the first box
     pic = *sim_->machine().Snapshot().adapters.at(0).controller->boxes.at(0).details.pic;
     EXPECT_FALSE(pic.inBootloader);
     EXPECT_EQ(pic.applicationVersion, 14);
