@@ -2,7 +2,11 @@
 
 #include "common/Log.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/Capability.h"
 #include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/operations/flash/DownloadArgumentNames.h"
+#include "devicemodel/operations/flash/DriveDownloadArguments.h"
+#include "devicemodel/operations/flash/FlashParameters.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/FirmwareDownloadCommands.h"
 
@@ -30,6 +34,26 @@ void Send(Core::Device& device, std::uint8_t mode, std::span<const std::uint8_t>
 }
 
 } // namespace
+
+void FinishDownload(const Core::Device& device, bool known, Core::OperationReturn& result)
+{
+    if (!known)
+        result = Core::OperationReturn(DownloadArgument::kInvalid);
+    Common::LogWithLevel(Common::LogLevel::Flash, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", device.GetValueFor("ATTR_NAME_UNIQUE_ID")));
+}
+
+Common::shared_ptr<Core::Capability> WriteBufferParameters()
+{
+    const Core::AttributeValue mode(static_cast<unsigned char>(kDefaultDownloadMode));
+    const Core::AttributeValue transfer(static_cast<unsigned int>(kDefaultTransferSize));
+    Common::shared_ptr<Core::Capability> root(new Core::Capability);
+    root->AddSubCapability(NumericParameter(DownloadArgument::kAddress, "", "", nullptr, false, false));
+    root->AddSubCapability(NumericParameter(DownloadArgument::kSize, "1", "", nullptr, false, false));
+    root->AddSubCapability(NumericParameter(DownloadArgument::kMode, "", "255", &mode, true, true));
+    root->AddSubCapability(NumericParameter(DownloadArgument::kTransferSize, "", "4294967295", &transfer, true, true));
+    return root;
+}
 
 bool IsChunkedMode(const WriteBufferModes& modes, std::uint8_t mode)
 {

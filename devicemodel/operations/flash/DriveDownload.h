@@ -3,12 +3,15 @@
 // whole-image modes in one command, the offset modes in chunks, and the
 // combined mode 239, a deferred chunked download (0Eh) followed, when it
 // went through, by one activation (0Fh) without data.
+#include "common/SharedPtr.h"
+
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <span>
 
 namespace Core {
+class Capability;
 class Device;
 class OperationReturn;
 } // namespace Core
@@ -36,6 +39,15 @@ bool SendWriteBufferDownload(Core::Device& device, const WriteBufferModes& modes
                              std::span<const std::uint8_t> image, std::uint32_t chunk, std::uint8_t bufferId,
                              Core::OperationReturn& result,
                              const std::function<void(const Interface::SysMod::SCSIStatus&)>& afterEach);
+
+// The end of every download: a mode outside the tables (`known` false)
+// replaces the result by "ATTR_VALUE_STATUS_ARGUMENT_INVALID"; then the
+// outcome goes to the log and the device's unique ID to the result.
+void FinishDownload(const Core::Device& device, bool known, Core::OperationReturn& result);
+
+// The parameters every drive download offers: the buffer address and size
+// (at least 1), the mode (7) and the transfer size (32768).
+Common::shared_ptr<Core::Capability> WriteBufferParameters();
 
 // Whether the mode sends the image in pieces of the transfer size.
 bool IsChunkedMode(const WriteBufferModes& modes, std::uint8_t mode);

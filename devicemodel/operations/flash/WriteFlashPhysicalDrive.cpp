@@ -102,14 +102,8 @@ std::optional<std::uint32_t> PieceLength(const Core::DeviceOperation& operation,
 
 Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::GetCapability(Core::DevicePtr device)
 {
-    const Core::AttributeValue mode(static_cast<unsigned char>(kDefaultDownloadMode));
-    const Core::AttributeValue transfer(static_cast<unsigned int>(kDefaultTransferSize));
     const Core::AttributeValue subcommand(static_cast<unsigned char>(3));
-    Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    root->AddSubCapability(NumericParameter("ATTR_NAME_BUFFER_ADDRESS", "", "", nullptr, false, false));
-    root->AddSubCapability(NumericParameter(Arg::kSize, "1", "", nullptr, false, false));
-    root->AddSubCapability(NumericParameter(Arg::kMode, "", "255", &mode, true, true));
-    root->AddSubCapability(NumericParameter(Arg::kTransferSize, "", "4294967295", &transfer, true, true));
+    Common::shared_ptr<Core::Capability> root = WriteBufferParameters();
     const std::string interface = device ? device->GetValueFor("ATTR_NAME_INTERFACE") : std::string();
     if (interface == "ATTR_VALUE_INTERFACE_SATA" || interface == "ATTR_VALUE_INTERFACE_SATA_SSD")
         root->AddSubCapability(NumericParameter(Arg::kSubcommand, "", "255", &subcommand, true, false));
@@ -148,10 +142,7 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
         known = SendWriteBufferDownload(drive, kScsiModes, *mode, image, chunk, 0, result,
                                         [](const Interface::SysMod::SCSIStatus&) {});
     }
-    if (!known)
-        result = Core::OperationReturn(Arg::kInvalid);
-    Common::LogWithLevel(Common::LogLevel::Flash, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
-    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", drive.GetValueFor("ATTR_NAME_UNIQUE_ID")));
+    FinishDownload(drive, known, result);
     return result;
 }
 

@@ -40,14 +40,8 @@ bool IsKnownMode(std::uint8_t mode)
 
 Common::shared_ptr<Core::Capability> WriteFlashTapeDrive::GetCapability(Core::DevicePtr)
 {
-    const Core::AttributeValue mode(static_cast<unsigned char>(kDefaultDownloadMode));
-    const Core::AttributeValue transfer(static_cast<unsigned int>(kDefaultTransferSize));
     const Core::AttributeValue bufferId(static_cast<unsigned char>(0));
-    Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    root->AddSubCapability(NumericParameter("ATTR_NAME_BUFFER_ADDRESS", "", "", nullptr, false, false));
-    root->AddSubCapability(NumericParameter(Arg::kSize, "1", "", nullptr, false, false));
-    root->AddSubCapability(NumericParameter(Arg::kMode, "", "255", &mode, true, true));
-    root->AddSubCapability(NumericParameter(Arg::kTransferSize, "", "4294967295", &transfer, true, true));
+    Common::shared_ptr<Core::Capability> root = WriteBufferParameters();
     root->AddSubCapability(NumericParameter(Arg::kBufferId, "", "255", &bufferId, true, true));
     return root;
 }
@@ -81,10 +75,8 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& tape)
 
     Common::LogWithLevel(Common::LogLevel::Flash, "Flash started SCSI WRITE BUFFER - mode:0x%02X id:0x%02X", *mode,
                          *bufferId);
-    if (!SendWriteBufferDownload(tape, kTapeModes, *mode, image, chunk, *bufferId, result, LogStatusBlock))
-        result = Core::OperationReturn(Arg::kInvalid);
-    Common::LogWithLevel(Common::LogLevel::Flash, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
-    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", tape.GetValueFor("ATTR_NAME_UNIQUE_ID")));
+    const bool known = SendWriteBufferDownload(tape, kTapeModes, *mode, image, chunk, *bufferId, result, LogStatusBlock);
+    FinishDownload(tape, known, result);
     return result;
 }
 
