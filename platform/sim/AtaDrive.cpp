@@ -314,15 +314,17 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
     case 0x92: {
         FirmwareChunk chunk;
         chunk.mode = static_cast<std::uint8_t>(in.features & 0xFF);
+        chunk.ata = true;
         chunk.offset = std::uint64_t((in.lba >> 8) & 0xFFFF) * 512;
         chunk.data = dataOut;
-        const FirmwareResult result =
-            ReceiveFirmware(*unit.downloads, unit.name, chunk, drive.firmware, {FirmwareTarget::Drive, drive.model, 4});
+        const std::optional<std::string> staged = drive.firmwareStore.staged;
+        const FirmwareResult result = ReceiveFirmware(*unit.downloads, unit.name, chunk, drive.firmware,
+                                                      drive.firmwareStore, {FirmwareTarget::Drive, drive.model, 4});
         if (result == FirmwareResult::Refused || result == FirmwareResult::Rejected) {
             return AtaAborted(in);
         }
         AtaOutcome out = Done(in);
-        out.stateChanged = result == FirmwareResult::Activated;
+        out.stateChanged = result == FirmwareResult::Activated || drive.firmwareStore.staged != staged;
         return out;
     }
     case 0xE7:

@@ -103,6 +103,7 @@ const ControllerHandlerTable& ControllerHandlers()
         AddReorderHandlers(t);
         AddConfigurationClearHandlers(t);
         AddBackgroundDelayHandlers(t);
+        AddDeferredUpdateHandlers(t);
         AddSplitMirrorHandlers(t);
         AddDriveEraseHandlers(t);
         AddDriveFailHandlers(t);

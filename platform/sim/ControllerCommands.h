@@ -93,6 +93,7 @@ void AddBackgroundDelayHandlers(ControllerHandlerTable& table);
 void AddDriveEraseHandlers(ControllerHandlerTable& table);
 void AddDriveFailHandlers(ControllerHandlerTable& table);
 void AddVolumeRecoveryHandlers(ControllerHandlerTable& table);
+void AddDeferredUpdateHandlers(ControllerHandlerTable& table);
 
 // A refusal of SET CONTROLLER PARAMETERS for a tuning value the controller
 // does not know; none when the structure can be taken.

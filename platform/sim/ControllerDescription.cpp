@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/ExternalArrays.h"
 #include "platform/sim/ControllerStatusAnswers.h"
+#include "platform/sim/DeferredUpdateCommands.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/DriveDescription.h"
 #include "platform/sim/DriveStatusDescription.h"
@@ -538,7 +539,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
                         "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits",
-                        "transformation", "parallelScanCount", "retiredVolumes", "firmware"});
+                        "transformation", "parallelScanCount", "retiredVolumes", "firmware", "ddffVersion",
+                        "deferredUpdates"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
         const auto board = FindBoard(Json::RequireString(c, path, "model"));
@@ -644,6 +646,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadDebugLogs(c, path, controller);
     ReadRetiredVolumes(c, path, controller);
     ReadControllerFirmware(c, path, controller);
+    ReadDeferredUpdates(c, path, controller);
     return controller;
 }
 
@@ -815,6 +818,7 @@ json WriteControllerDescription(const ArrayController& controller)
     WritePerformanceMonitor(controller, c);
     WriteDebugLogs(controller, c);
     WriteControllerFirmware(controller, c);
+    WriteDeferredUpdates(controller, c);
     return c;
 }
 

@@ -1,9 +1,11 @@
 // The controller's firmware commands: collect buffer and flash, ROM image
 // toggle and soft reset, NVRAM pass-through, cache-module flash, and the
 // pause and resume of background activity.
+#include "platform/sim/BackplaneFlashCommands.h"
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerFirmware.h"
+#include "platform/sim/DeferredUpdateCommands.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/WaitingDrives.h"
@@ -24,15 +26,6 @@ constexpr std::uint32_t kFirmwareLockBit = 1u << 14;
 constexpr std::uint32_t kTofuParameter = 2;
 constexpr std::uint16_t kFailedImageLockup = 0x00F7;
 constexpr const char* kVarrow = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW";
-
-// An image the controller cannot use: COMMAND SEQUENCE ERROR, under the
-// command status a refused flash carries.
-ControllerReply FlashRefused()
-{
-    ControllerReply reply = ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
-    reply.commandStatus = 255;
-    return reply;
-}
 
 std::string FamilyOf(const ArrayController& c)
 {
@@ -141,7 +134,9 @@ ControllerReply NVRAMPassThrough(Adapter& adapter, const ControllerRequest& requ
 ControllerReply FlashCacheModule(Adapter& adapter, const ControllerRequest& request)
 {
     ControllerFirmware& f = adapter.controller->firmware;
-    if (request.target32 != 0 || !f.cacheModule)
+    if (request.target32 != 0)
+        return FlashBackplaneDevice(adapter, request);
+    if (!f.cacheModule)
         return ControllerReply::Invalid(0x24);
     const auto revision = AcceptFirmwareImage(request.dataOut, FirmwareTarget::CacheModule, f.cacheModule->model);
     if (!revision)
@@ -165,6 +160,13 @@ ControllerReply ResumeBackgroundActivity(Adapter& adapter, const ControllerReque
 
 } // namespace
 
+ControllerReply FlashRefused()
+{
+    ControllerReply reply = ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+    reply.commandStatus = 255;
+    return reply;
+}
+
 void AddFirmwareHandlers(ControllerHandlerTable& table)
 {
     table[{0x40, true}] = SoftReset;
@@ -182,6 +184,7 @@ void AddFirmwareHandlers(ControllerHandlerTable& table)
 void BootControllerFirmware(Adapter& adapter)
 {
     ArrayController& c = *adapter.controller;
+    RunDeferredUpdates(c);
     ControllerFirmware& f = c.firmware;
     f.collected.clear();
     f.segmentsCollected = 0;

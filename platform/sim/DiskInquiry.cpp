@@ -12,9 +12,13 @@ namespace Sim {
 
 namespace {
 
-std::vector<std::uint8_t> StandardInquiry(const ScsiIdentity& id)
+std::vector<std::uint8_t> StandardInquiry(const DiskUnit& unit)
 {
+    const ScsiIdentity& id = unit.identity;
     std::vector<std::uint8_t> data = StandardInquiryData(id.peripheralType, id.vendor, id.product, id.revision);
+    if (unit.drive != nullptr) {
+        data[2] = unit.drive->microcode.inquiryVersion;
+    }
     data[3] = 0x12;  // HISUP, response data format 2
     data[7] = 0x02;  // command queuing
     Bytes::PutText(data, 36, 20, id.serialNumber);
@@ -41,12 +45,12 @@ std::vector<std::uint8_t> SupportedPages(const DiskUnit& unit)
     return data;
 }
 
-std::vector<std::uint8_t> ExtendedInquiryPage()
+std::vector<std::uint8_t> ExtendedInquiryPage(const PhysicalDrive& drive)
 {
     std::vector<std::uint8_t> page(64, 0);
     page[1] = 0x86;
     page[3] = 60;
-    page[4] = 0x40;  // microcode is activated before the last WRITE BUFFER completes
+    page[4] = static_cast<std::uint8_t>(drive.microcode.activateMicrocode << 6);  // ACTIVATE_MICROCODE
     page[5] = 0x07;  // head of queue, ordered and simple task attributes
     return page;
 }
@@ -144,7 +148,7 @@ ControllerReply AnswerDiskInquiry(const DiskUnit& unit, std::span<const std::uin
         if (cdb[2] != 0) {
             return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
         }
-        return DataCut(StandardInquiry(unit.identity), allocation);
+        return DataCut(StandardInquiry(unit), allocation);
     }
     const std::vector<std::uint8_t> supported = SupportedPages(unit);
     const std::uint8_t page = cdb[2];
@@ -159,7 +163,7 @@ ControllerReply AnswerDiskInquiry(const DiskUnit& unit, std::span<const std::uin
     case 0x83:
         return DataCut(IdentificationPage(unit.identity.designators), allocation);
     case 0x86:
-        return DataCut(ExtendedInquiryPage(), allocation);
+        return DataCut(ExtendedInquiryPage(*unit.drive), allocation);
     case 0x89:
         return DataCut(AtaInformationPage(*unit.drive), allocation);
     case 0xB1:

@@ -8,6 +8,7 @@
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ConfigurationArea.h"
+#include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/FirmwareDownload.h"
 
@@ -146,21 +147,25 @@ ControllerReply SupportedOperation(const DiskUnit& unit, std::span<const std::ui
 } // namespace
 
 ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
-                                  std::string& revision, const FirmwareAcceptance& accepts)
+                                  std::string& revision, const FirmwareAcceptance& accepts, FirmwareStore* slots)
 {
     const auto& cdb = command.cdb;
     FirmwareChunk chunk;
     chunk.mode = cdb[1] & 0x1F;
     chunk.offset = Bytes::GetBig(cdb, 3, 3);
     chunk.data = command.dataOut.first(std::min<std::size_t>(command.dataOut.size(), Bytes::GetBig(cdb, 6, 3)));
-    const FirmwareResult result = ReceiveFirmware(downloads, name, chunk, revision, accepts);
+    const std::optional<std::string> staged = slots != nullptr ? slots->staged : std::nullopt;
+    const FirmwareResult result = slots != nullptr ? ReceiveFirmware(downloads, name, chunk, revision, *slots, accepts)
+                                                   : ReceiveFirmware(downloads, name, chunk, revision, accepts);
+    // A deferred image is saved with the device's state.
+    const bool stagedChanged = slots != nullptr && slots->staged != staged;
     if (result == FirmwareResult::Rejected) {
-        return ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
+        return FlashRefused();
     }
     if (result == FirmwareResult::Refused) {
         return ControllerReply::CheckCondition(0x05, 0x26, 0x00);  // invalid field in parameter list
     }
-    return ControllerReply::Done(result == FirmwareResult::Activated);
+    return ControllerReply::Done(result == FirmwareResult::Activated || stagedChanged);
 }
 
 ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
@@ -217,7 +222,7 @@ ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
             return ControllerReply::CheckCondition(0x05, 0x20, 0x00);
         }
         return AnswerWriteBuffer(*unit.downloads, unit.name, command, unit.drive->firmware,
-                                 {FirmwareTarget::Drive, unit.drive->model, 4});
+                                 {FirmwareTarget::Drive, unit.drive->model, 4}, &unit.drive->firmwareStore);
     case 0x85:
         if (unit.drive != nullptr && unit.identity.sata) {
             return AnswerAtaPassThrough16(unit, command, false);

@@ -45,9 +45,12 @@ std::vector<std::uint8_t> StandardInquiryData(std::uint8_t type, const std::stri
                                               const std::string& product, const std::string& revision);
 // WRITE BUFFER of a device's firmware (a drive, an enclosure processor, a
 // tape drive): `revision` changes when the download activates. An image the
-// device cannot use is refused as a failed microcode download (5/2C/00).
+// device cannot use is refused as a failed microcode download (5/2C/00,
+// under the command status of a refused flash).
+// A device with `slots` keeps deferred and unsaved revisions there.
 ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
-                                  std::string& revision, const FirmwareAcceptance& accepts);
+                                  std::string& revision, const FirmwareAcceptance& accepts,
+                                  FirmwareStore* slots = nullptr);
 // The designators of a device identification page.
 std::vector<std::uint8_t> IdentificationPage(const std::vector<Designator>& designators);
 std::vector<std::uint8_t> SerialNumberPage(const std::string& serialNumber);

@@ -16,7 +16,8 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
                                       "serialNumber", "firmware",    "sizeGiB",        "blocks",
                                       "blockSize",   "rpm",         "failed",         "temperature",
                                       "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
-                                      "designators", "workload", "errorLog", "cachedDiagnostics"};
+                                      "designators", "workload", "errorLog", "cachedDiagnostics",
+                                      "stagedFirmware", "inquiryVersion", "activateMicrocode"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -24,7 +25,7 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
 std::vector<const char*> TapeFieldNames(std::initializer_list<const char*> more)
 {
     std::vector<const char*> names = {"vendor", "productId", "serialNumber", "firmware", "sasAddress", "obdr",
-                                      "cdromMode"};
+                                      "cdromMode", "stagedFirmware"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -71,6 +72,8 @@ void ReadDriveFields(const json& d, const std::string& p, const std::string& key
                                       std::to_string((drive.blocks * drive.blockSize) >> 30) + "G");
     drive.serialNumber = Json::GetString(d, p, "serialNumber", "ODR" + Json::HexDigits(Json::Fnv1a("drive" + key), 8));
     drive.firmware = Json::GetString(d, p, "firmware", drive.ssd ? "S310" : "H104");
+    ReadFirmwareStore(d, p, drive.firmware, drive.firmwareStore);
+    ReadMicrocodeReport(d, p, drive.microcode);
     drive.failed = Json::GetBool(d, p, "failed", false);
     drive.temperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "temperature", 0, 120, 30));
     drive.maxTemperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "maxTemperature", 0, 120, 40));
@@ -100,6 +103,8 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"enduranceUsedPercent", d.enduranceUsedPercent},
             {"sasAddress", Json::HexDigits(d.sasAddress, 16)},
             {"designators", d.designators}};
+    WriteFirmwareStore(d.firmware, d.firmwareStore, drive);
+    WriteMicrocodeReport(d.microcode, drive);
     WriteDriveWorkload(d, drive);
     WriteDriveDiagnostics(d, drive);
     return drive;
@@ -161,6 +166,7 @@ void ReadTapeFields(const json& t, const std::string& p, const std::string& key,
     if (tape.firmware.size() != 4) {
         Fail(Join(p, "firmware"), "the revision level has four characters");
     }
+    ReadFirmwareStore(t, p, tape.firmware, tape.firmwareStore);
     tape.sasAddress = Json::FindHex(t, p, "sasAddress", 16).value_or(sasAddress);
     tape.cdromMode = Json::GetBool(t, p, "cdromMode", false);
     if (tape.cdromMode && !tape.obdr) {
@@ -170,9 +176,11 @@ void ReadTapeFields(const json& t, const std::string& p, const std::string& key,
 
 json WriteTapeFields(const TapeDrive& t)
 {
-    return {{"vendor", t.vendor},         {"productId", t.productId}, {"serialNumber", t.serialNumber},
-            {"firmware", t.firmware},     {"sasAddress", Json::HexDigits(t.sasAddress, 16)},
-            {"obdr", t.obdr},             {"cdromMode", t.cdromMode}};
+    json tape = {{"vendor", t.vendor},         {"productId", t.productId}, {"serialNumber", t.serialNumber},
+                 {"firmware", t.firmware},     {"sasAddress", Json::HexDigits(t.sasAddress, 16)},
+                 {"obdr", t.obdr},             {"cdromMode", t.cdromMode}};
+    WriteFirmwareStore(t.firmware, t.firmwareStore, tape);
+    return tape;
 }
 
 Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const std::string& key,

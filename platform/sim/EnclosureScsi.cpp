@@ -336,7 +336,8 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
         return DataCut({11, 0x00, 0x10, 8, 0x5C, 0, 0, 0, 0, 0, 0, 0}, cdb[4]);
     case 0x3B:
         return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware,
-                                                    {FirmwareTarget::Tape, Bytes::Unpadded(tape.productId), 4})
+                                                    {FirmwareTarget::Tape, Bytes::Unpadded(tape.productId), 4},
+                                                    &tape.firmwareStore)
                                 : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     default:
         return ControllerReply::CheckCondition(0x05, 0x20, 0x00);

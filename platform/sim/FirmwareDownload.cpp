@@ -17,34 +17,43 @@ enum class Kind {
     Unknown,
 };
 
-Kind KindOf(const FirmwareChunk& chunk)
+struct ModeKind {
+    Kind kind = Kind::Unknown;
+    bool saved = true;  // false: the old revision is back at power-on
+};
+
+ModeKind KindOf(const FirmwareChunk& chunk)
 {
     if (chunk.ata) {
         switch (chunk.mode) {
         case 0x07:
-            return Kind::Whole;
+            return {Kind::Whole};
         case 0x03:
-            return Kind::Chunk;
+            return {Kind::Chunk};
         case 0x0E:
-            return Kind::DeferredChunk;
+            return {Kind::DeferredChunk};
         case 0x0F:
-            return Kind::Activate;
+            return {Kind::Activate};
         default:
-            return Kind::Unknown;
+            return {};
         }
     }
     switch (chunk.mode) {
+    case 0x04:
+        return {Kind::Whole, false};
     case 0x05:
-        return Kind::Whole;
+        return {Kind::Whole};
+    case 0x06:
+        return {Kind::Chunk, false};
     case 0x01:
     case 0x07:
-        return Kind::Chunk;
+        return {Kind::Chunk};
     case 0x0E:
-        return Kind::DeferredChunk;
+        return {Kind::DeferredChunk};
     case 0x0F:
-        return Kind::Activate;
+        return {Kind::Activate};
     default:
-        return Kind::Unknown;
+        return {};
     }
 }
 
@@ -61,60 +70,106 @@ std::optional<std::string> AcceptedRevision(std::span<const std::uint8_t> image,
     return revision;
 }
 
+FirmwareResult Activate(std::string& revision, FirmwareStore& slots)
+{
+    if (!slots.staged) {
+        return FirmwareResult::Refused;
+    }
+    revision = *slots.staged;
+    slots = FirmwareStore();
+    return FirmwareResult::Activated;
+}
+
+// Adds the piece to the download it continues, or starts one at offset 0.
+// False, with the download dropped, for a piece out of order or of the
+// wrong length.
+bool TakePiece(DownloadTable& downloads, const std::string& device, const FirmwareChunk& chunk, bool whole)
+{
+    const std::uint64_t offset = whole ? 0 : chunk.offset;
+    if (offset + chunk.data.size() > kLargestImage || chunk.data.empty()) {
+        downloads.erase(device);
+        return false;
+    }
+    if (offset == 0) {
+        downloads[device] = {{}, chunk.data.size(), chunk.mode, chunk.ata};
+    }
+    auto it = downloads.find(device);
+    if (it == downloads.end()) {
+        return false;  // no download to continue
+    }
+    PendingDownload& download = it->second;
+    const bool inOrder = offset == download.bytes.size() && chunk.mode == download.mode && chunk.ata == download.ata &&
+                         chunk.data.size() <= download.pieceLength;
+    if (!inOrder) {
+        downloads.erase(it);
+        return false;
+    }
+    download.bytes.insert(download.bytes.end(), chunk.data.begin(), chunk.data.end());
+    return true;
+}
+
 } // namespace
 
 FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& device, const FirmwareChunk& chunk,
-                               std::string& revision, const FirmwareAcceptance& accepts)
+                               std::string& revision, FirmwareStore& slots, const FirmwareAcceptance& accepts)
 {
-    const Kind kind = KindOf(chunk);
-    const std::string staged = device + "#staged";
-    if (kind == Kind::Unknown) {
+    const ModeKind mode = KindOf(chunk);
+    if (mode.kind == Kind::Unknown) {
         return FirmwareResult::Refused;
     }
-    if (kind == Kind::Activate) {
-        auto it = downloads.find(staged);
-        if (it == downloads.end()) {
-            return FirmwareResult::Refused;
-        }
-        revision.assign(it->second.begin(), it->second.end());
-        downloads.erase(it);
-        return FirmwareResult::Activated;
+    if (mode.kind == Kind::Activate) {
+        return Activate(revision, slots);
     }
-    const std::uint64_t offset = kind == Kind::Whole ? 0 : chunk.offset;
-    if (offset + chunk.data.size() > kLargestImage) {
-        downloads.erase(device);
+    if (!TakePiece(downloads, device, chunk, mode.kind == Kind::Whole)) {
         return FirmwareResult::Refused;
     }
-    std::vector<std::uint8_t>& image = downloads[device];
-    if (offset == 0) {
-        image.clear();  // a new download
-    }
-    const std::size_t end = static_cast<std::size_t>(offset + chunk.data.size());
-    if (image.size() < end) {
-        image.resize(end, 0);
-    }
-    std::copy(chunk.data.begin(), chunk.data.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+    PendingDownload& download = downloads.at(device);
+    const std::vector<std::uint8_t>& image = download.bytes;
     const std::optional<std::size_t> declared = DeclaredFirmwareImageLength(image);
     const bool headerArrived = image.size() >= kFirmwareImageHeaderSize;
-    if ((headerArrived && !declared) || (kind == Kind::Whole && (!declared || image.size() != *declared))) {
+    const bool shortPiece = chunk.data.size() < download.pieceLength;
+    // No image of ours, a whole one of another length, a piece past its end,
+    // or a short piece that leaves it incomplete.
+    if ((headerArrived && !declared) || (mode.kind == Kind::Whole && (!declared || image.size() != *declared)) ||
+        (declared && image.size() > *declared) || (shortPiece && (!declared || image.size() < *declared))) {
         downloads.erase(device);
-        return FirmwareResult::Rejected;  // no image of ours, or a whole one of another length
+        return FirmwareResult::Rejected;
     }
     if (!declared || image.size() < *declared) {
         return FirmwareResult::Accepted;
     }
-    const auto named = AcceptedRevision(std::span<const std::uint8_t>(image).first(*declared), accepts);
+    const auto named = AcceptedRevision(image, accepts);
+    downloads.erase(device);
     if (!named) {
-        downloads.erase(device);
         return FirmwareResult::Rejected;
     }
-    downloads.erase(device);
-    if (kind == Kind::DeferredChunk) {
-        downloads[staged].assign(named->begin(), named->end());
+    if (mode.kind == Kind::DeferredChunk) {
+        slots.staged = *named;
         return FirmwareResult::Accepted;
+    }
+    if (mode.saved) {
+        slots = FirmwareStore();
+    } else if (!slots.saved) {
+        slots.saved = revision;
     }
     revision = *named;
     return FirmwareResult::Activated;
+}
+
+FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& device, const FirmwareChunk& chunk,
+                               std::string& revision, const FirmwareAcceptance& accepts)
+{
+    const std::string stagedKey = device + "#staged";
+    FirmwareStore slots;
+    if (auto it = downloads.find(stagedKey); it != downloads.end()) {
+        slots.staged.emplace(it->second.bytes.begin(), it->second.bytes.end());
+    }
+    const FirmwareResult result = ReceiveFirmware(downloads, device, chunk, revision, slots, accepts);
+    downloads.erase(stagedKey);
+    if (slots.staged) {
+        downloads[stagedKey].bytes.assign(slots.staged->begin(), slots.staged->end());
+    }
+    return result;
 }
 
 } // namespace Sim

@@ -4,6 +4,7 @@
 // processors, tape drives), NVMe drives, and the AAC interface of the
 // array controllers that are driven through it.
 #include "platform/sim/EnclosureModel.h"
+#include "platform/sim/FirmwareStore.h"
 #include "platform/sim/PhysicalDriveModel.h"
 #include "platform/sim/SepRecordsModel.h"
 
@@ -44,6 +45,7 @@ struct TapeDrive {
     std::string productId;
     std::string serialNumber;
     std::string firmware;  // 4 characters
+    FirmwareStore firmwareStore;
     std::uint64_t sasAddress = 0;
     bool obdr = false;       // one-button disaster recovery capable
     bool cdromMode = false;  // answering as a CD-ROM (OBDR boot mode)

@@ -80,6 +80,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("wExtendedLogicalUnitCount", count);
     b.Set("dwConfigurationSignature", ConfigurationSignature(c));
     b.SetText("sRAMFirmwareRev", c.firmwareVersion);
+    b.SetText("sDDFFVersion", c.deferredUpdates.ddffVersion);
     b.SetText("sROMFirmwareRev", c.firmwareVersion);
     // One image has no inactive one: bit 4 says so.
     b.SetText("sROMInactiveRev", c.firmware.twoImages ? c.firmware.otherRevision : c.firmwareVersion);

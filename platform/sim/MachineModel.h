@@ -10,6 +10,7 @@
 #include "platform/sim/ControllerStripeLimits.h"
 #include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/DebugLogModel.h"
+#include "platform/sim/DeferredUpdateModel.h"
 #include "platform/sim/EnclosureModel.h"
 #include "platform/sim/ExternalArrayModel.h"
 #include "platform/sim/HostAdapterModel.h"
@@ -190,6 +191,7 @@ struct ArrayController {
     std::vector<PhysicalDrive> waitingDrives;  // not reported until a rescan (WaitingDrives.h)
     std::vector<LogicalDrive> logicalDrives;
     std::vector<TapeDrive> tapes;
+    DeferredUpdates deferredUpdates;
     std::vector<ControllerSasDevice> sasDevices;  // expanders and SEPs
     std::vector<ExternalController> externalControllers;
     // CONTROLLER_PARAMETERS as last set.

@@ -3,6 +3,7 @@
 // changed by the host, the operating system's view of its disks, the disks'
 // contents and the firmware images being downloaded to its devices.
 #include "platform/sim/BlockStore.h"
+#include "platform/sim/FirmwareDownload.h"
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/OsView.h"
 
@@ -18,7 +19,7 @@ struct MachineState {
     OsView os;
     BlockStore blocks;
     // Image bytes received so far, by device (see FirmwareDownload).
-    std::map<std::string, std::vector<std::uint8_t>> downloads;
+    DownloadTable downloads;
     // The machine lost power: nothing answers until a new process.
     bool powerLost = false;
 

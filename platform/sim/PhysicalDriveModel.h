@@ -4,6 +4,7 @@
 #include "platform/sim/DriveDiagnosticsModel.h"
 #include "platform/sim/DriveStatusModel.h"
 #include "platform/sim/DriveWorkloadModel.h"
+#include "platform/sim/FirmwareStore.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +35,8 @@ struct PhysicalDrive {
     std::string model;
     std::string serialNumber;
     std::string firmware;
+    FirmwareStore firmwareStore;
+    MicrocodeReport microcode;
     std::uint64_t blocks = 0;
     std::uint16_t blockSize = 512;
     std::uint32_t rpm = 0;  // 1 for solid state

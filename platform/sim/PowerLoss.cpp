@@ -1,5 +1,7 @@
 #include "platform/sim/PowerLoss.h"
 
+#include "platform/sim/BackplaneFlashCommands.h"
+
 namespace Sim {
 
 namespace {
@@ -14,6 +16,7 @@ void LosePower(MachineState& state, Adapter* adapter, const CommandRecord& inter
     if (adapter == nullptr || !adapter->controller) {
         return;
     }
+    LoseBackplaneFlash(*adapter, interrupted);
     ControllerFirmware& firmware = adapter->controller->firmware;
     if (interrupted.kind == RequestKind::Bmic && interrupted.write && interrupted.opcode == kFlashFirmware) {
         // Half an image: the boot loader finds it invalid and falls back

@@ -4,7 +4,7 @@ namespace Operations {
 
 // Name text, kind, reenumeration flags and filter class of each class.
 const OperationRow kPhysicalDriveWriteDeferredUpdate{
-    "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", kKindWrite, kFlagsAutomatic, "SenseDeferredUpdateFilter"};
+    "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", kKindWrite, kFlagsAutomatic, "PhysicalDriveWriteDeferredUpdateFilter"};
 const OperationRow kReadNVRAM{"OPERATION_READ_NVRAM", kKindWrite, kFlagsAutomatic, "ReadNVRAMFilter"};
 const OperationRow kSenseDeferredUpdate{
     "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", kKindRead, kFlagsAutomatic, "SenseDeferredUpdateFilter"};

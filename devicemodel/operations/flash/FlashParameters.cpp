@@ -25,4 +25,19 @@ Common::shared_ptr<Core::Capability> FirmwareFileParameter()
     return parameter;
 }
 
+Common::shared_ptr<Core::Capability> NumericParameter(const char* name, const char* minimum, const char* maximum,
+                                                      const Core::AttributeValue* value, bool isDefault,
+                                                      bool isCurrent)
+{
+    Common::shared_ptr<Core::Capability> parameter(
+        new Core::CapabilityClass(name, "ATTR_VALUE_INSTANCE_TYPE_NUMERIC", "ATTR_VALUE_CARDINALITY_SINGLE",
+                                  "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_OPEN"));
+    if (*minimum != '\0')
+        parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MINIMUM_VALUE", minimum));
+    if (*maximum != '\0')
+        parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_VALUE", maximum));
+    AddValue(parameter, value != nullptr ? *value : Core::AttributeValue(""), isDefault, isCurrent);
+    return parameter;
+}
+
 } // namespace Operations

@@ -16,4 +16,11 @@ Common::shared_ptr<Core::Capability> StringParameter(const char* name, const cha
 void AddValue(const Common::shared_ptr<Core::Capability>& parameter, const Core::AttributeValue& value,
               bool isDefault = false, bool isCurrent = false);
 
+// A numeric parameter (single, absolute, open range) with its bounds as
+// decimal texts (empty: none) and one value, or the empty text when `value`
+// is null.
+Common::shared_ptr<Core::Capability> NumericParameter(const char* name, const char* minimum, const char* maximum,
+                                                      const Core::AttributeValue* value, bool isDefault,
+                                                      bool isCurrent);
+
 } // namespace Operations

@@ -198,7 +198,7 @@ const CatalogueCase kCatalogueCases[] = {
      "WriteSetPMSStateFilter"},
     {"PhysicalDriveWriteDeferredUpdate", NewCreator<PhysicalDriveWriteDeferredUpdate>,
      "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", 1, 7, "PhysicalDrive", false, kCapabilityPublisher,
-     "SenseDeferredUpdateFilter"},
+     "PhysicalDriveWriteDeferredUpdateFilter"},
     {"ReadNVRAM", NewCreator<ReadNVRAM>,
      "OPERATION_READ_NVRAM", 1, 7, "ArrayController", false, kCapabilityPublisher,
      "ReadNVRAMFilter"},

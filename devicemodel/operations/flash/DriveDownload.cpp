@@ -1,0 +1,85 @@
+#include "devicemodel/operations/flash/DriveDownload.h"
+
+#include "common/Log.h"
+#include "devicemodel/core/Device.h"
+#include "devicemodel/core/Capability.h"
+#include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/operations/flash/DownloadArgumentNames.h"
+#include "devicemodel/operations/flash/DriveDownloadArguments.h"
+#include "devicemodel/operations/flash/FlashParameters.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
+#include "devicemodel/sysmod/FirmwareDownloadCommands.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+namespace {
+
+namespace SysMod = Interface::SysMod;
+
+bool Listed(std::initializer_list<std::uint8_t> modes, std::uint8_t mode)
+{
+    return std::find(modes.begin(), modes.end(), mode) != modes.end();
+}
+
+void Send(Core::Device& device, std::uint8_t mode, std::span<const std::uint8_t> image, std::uint32_t chunk,
+          std::uint8_t bufferId, Core::OperationReturn& result,
+          const std::function<void(const SysMod::SCSIStatus&)>& afterEach)
+{
+    SysMod::FlashPhysicalDriveFirmware command(mode, image.empty() ? nullptr : image.data(),
+                                               static_cast<std::uint32_t>(image.size()), chunk, bufferId);
+    SysMod::ExecuteScsiAndReportFailure(command, device, result);
+    afterEach(command);
+}
+
+} // namespace
+
+void FinishDownload(const Core::Device& device, bool known, Core::OperationReturn& result)
+{
+    if (!known)
+        result = Core::OperationReturn(DownloadArgument::kInvalid);
+    Common::LogWithLevel(Common::LogLevel::Flash, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", device.GetValueFor("ATTR_NAME_UNIQUE_ID")));
+}
+
+Common::shared_ptr<Core::Capability> WriteBufferParameters()
+{
+    const Core::AttributeValue mode(static_cast<unsigned char>(kDefaultDownloadMode));
+    const Core::AttributeValue transfer(static_cast<unsigned int>(kDefaultTransferSize));
+    Common::shared_ptr<Core::Capability> root(new Core::Capability);
+    root->AddSubCapability(NumericParameter(DownloadArgument::kAddress, "", "", nullptr, false, false));
+    root->AddSubCapability(NumericParameter(DownloadArgument::kSize, "1", "", nullptr, false, false));
+    root->AddSubCapability(NumericParameter(DownloadArgument::kMode, "", "255", &mode, true, true));
+    root->AddSubCapability(NumericParameter(DownloadArgument::kTransferSize, "", "4294967295", &transfer, true, true));
+    return root;
+}
+
+bool IsChunkedMode(const WriteBufferModes& modes, std::uint8_t mode)
+{
+    return mode == kCombinedDownloadMode || Listed(modes.chunked, mode);
+}
+
+bool SendWriteBufferDownload(Core::Device& device, const WriteBufferModes& modes, std::uint8_t mode,
+                             std::span<const std::uint8_t> image, std::uint32_t chunk, std::uint8_t bufferId,
+                             Core::OperationReturn& result,
+                             const std::function<void(const SysMod::SCSIStatus&)>& afterEach)
+{
+    const auto total = static_cast<std::uint32_t>(image.size());
+    if (Listed(modes.whole, mode)) {
+        Send(device, mode, image, total, bufferId, result, afterEach);
+    } else if (Listed(modes.chunked, mode)) {
+        Send(device, mode, image, chunk, bufferId, result, afterEach);
+    } else if (mode == kCombinedDownloadMode) {
+        Send(device, kDeferredDownloadMode, image, chunk, bufferId, result, afterEach);
+        if (result.IsSuccess()) {
+            Common::LogWithLevel(Common::LogLevel::Flash, "Activating firmware SCSI WRITE BUFFER");
+            Send(device, kActivateMode, {}, 0, bufferId, result, afterEach);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace Operations
