@@ -1,12 +1,7 @@
 #pragma once
 // Volume maintenance (deleting, extending, migrating, moving, renumbering and
 // relabelling) and the statistics, debug-log and drive-maintenance operations.
-//
-// A class declared here as a stub becomes real in a header of its own; that
-// header is then included here in place of the stub's two lines.
 
-#include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/maintenance/ReadDebugLog.h"
 #include "devicemodel/operations/maintenance/ReadPMSData.h"
 #include "devicemodel/operations/maintenance/ReadPhysicalDriveExtInfo.h"
@@ -21,16 +16,9 @@
 #include "devicemodel/operations/maintenance/WriteMigrateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteMoveLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteRecoverCacheModule.h"
+#include "devicemodel/operations/maintenance/WriteReenableLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteRefreshLogicalDrives.h"
 #include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteSetLogicalDriveName.h"
 #include "devicemodel/operations/maintenance/WriteSetPMSState.h"
 #include "devicemodel/schema/Visitors.h"
-
-namespace Operations {
-
-extern const OperationRow kWriteReenableLogicalDrive;
-class WriteReenableLogicalDrive : public StubVisit<Schema::VisitorLogicalDrive>,
-                                  public StubOperation<kWriteReenableLogicalDrive> {};
-
-} // namespace Operations

@@ -1,6 +1,7 @@
 #include "devicemodel/operations/maintenance/WriteRefreshLogicalDrives.h"
 
 #include "common/TextConversion.h"
+#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
 #include "devicemodel/schema/Array.h"

@@ -1,8 +1,10 @@
 // Clearing reserved information and a controller's configuration, failing a
 // drive, rescanning a controller's drives and refreshing the volumes of an
-// array whose failed drive is back, on simulated controllers.
+// array whose failed drive is back, and re-enabling a disabled volume, on
+// simulated controllers.
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/maintenance/WriteFailPhysicalDrive.h"
+#include "devicemodel/operations/maintenance/WriteReenableLogicalDrive.h"
 #include "devicemodel/operations/maintenance/WriteRefreshLogicalDrives.h"
 #include "devicemodel/operations/settings/WriteClearRIS.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
@@ -174,6 +176,84 @@ TEST_F(DriveMaintenance, AFailedChangeStillClearsTheBypassAndEndsTheRefresh)
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent.back(), "52w") << "the bypass follows the failed change";
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "54w"), 1) << "no later volume";
+}
+
+TEST_F(DriveMaintenance, ReenablingSendsTheCommandOfTheDisabledState)
+{
+    const struct {
+        int volume;
+        Commands_ sent;
+    } cases[] = {
+        // An expand failure takes the bypass even with exchanged media waiting.
+        {3, {"52w"}},
+        {4, {"e0w"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        ASSERT_TRUE(WriteReenableLogicalDriveFilter().Apply(LogicalDrive("1", c.volume)).IsAvailable());
+        sim_->machine().Log().Clear();
+        ASSERT_TRUE(Run<WriteReenableLogicalDrive>(LogicalDrive("1", c.volume)).IsSuccess());
+        EXPECT_EQ(Commands("sanitizing"), c.sent);
+    }
+    Reopen();
+    EXPECT_FALSE(LogicalDrive("1", 3)->HasAttribute("ATTR_NAME_EXPAND_FAILURE"));
+    EXPECT_TRUE(LogicalDrive("1", 3)->HasAttribute("ATTR_NAME_MEDIA_EXCHANGE_READY")) << "only the bypass went out";
+    EXPECT_FALSE(LogicalDrive("1", 4)->HasAttribute("ATTR_NAME_MEDIA_EXCHANGE_READY"));
+    EXPECT_EQ(WriteReenableLogicalDriveFilter().Apply(LogicalDrive("1", 4)).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_DISABLED");
+}
+
+TEST_F(DriveMaintenance, ReenablingNeedsAUsableArray)
+{
+    const Core::DevicePtr volume = LogicalDrive("1", 4);
+    const Core::DevicePtr array = volume->GetParent();
+    const struct {
+        const char* status;  // nullptr: no status at all
+        const char* reason;  // nullptr: available
+    } cases[] = {
+        {"ATTR_VALUE_STATUS_OK", nullptr},
+        {"ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL", nullptr},
+        {"ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE"},
+        {"ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE", "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+        {nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status ? c.status : "no status");
+        if (c.status)
+            array->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", c.status));
+        else
+            array->RemoveAttribute("ATTR_NAME_STATUS");
+        const Core::FilterReturn answer = WriteReenableLogicalDriveFilter().Apply(volume);
+        EXPECT_EQ(answer.IsAvailable(), c.reason == nullptr);
+        if (c.reason) {
+            EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), c.reason);
+        }
+    }
+}
+
+TEST_F(DriveMaintenance, AKeyWaitingVolumeNeedsALiveEncryptionLogin)
+{
+    const Core::DevicePtr volume = LogicalDrive("1", 4);
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"));
+    volume->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"));
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
+    Controller("1")->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"));
+    Controller("1")->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"));
+    EXPECT_EQ(WriteReenableLogicalDriveFilter().Apply(volume).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET");
+    Controller("1")->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"));
+    EXPECT_EQ(WriteReenableLogicalDriveFilter().Apply(volume).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE");
+
+    // Nobody logged in: the exchange is accepted, then the time-out reported.
+    const Core::OperationReturn result = Run<WriteReenableLogicalDrive>(volume);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
+    EXPECT_EQ(Commands("sanitizing"), (Commands_{"e0w"}));
 }
 
 } // namespace

@@ -38,6 +38,14 @@ protected:
         ConfigurationMachine::SetUp();
         RegisterFlashErrorStatusOnce();
         OpenMachineWithEnclosures(Sim::DefaultMachinePath(), state_);
+        // The first controller's processor as the 8-bay backplane product
+        // these flows are written for.
+        sim_->machine().Change([](Sim::MachineDescription& state) {
+            for (Sim::ControllerSasDevice& device : state.adapters.at(0).controller->sasDevices)
+                if (device.kind == Sim::ControllerSasDevice::Kind::Sep)
+                    device.identity.productId = "OR-BP-8SFF      ";
+        });
+        root_ = BuildTree();
         sim_->machine().Log().Clear();
         sleptBefore_ = Clock().TotalSleptMilliseconds();
     }
@@ -179,9 +187,13 @@ TEST_F(SEPFirmware, SerialFlowPausesFlashesResetsFindsAndResumes)
     EXPECT_EQ(ControllerSepRevision(), "1.10");
     // The product's wait after the reset.
     EXPECT_GE(Slept(), 135000u);
+    // A controller of this firmware family finds the restarted processor
+    // itself: no scan is sent.
+    ASSERT_EQ(Controller("1")->GetValueFor("ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY"),
+              "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW");
     const auto scans = sim_->machine().Log().Find(
         [](const Sim::CommandRecord& r) { return r.kind == Sim::RequestKind::Scsi && r.opcode == 0x02; });
-    EXPECT_EQ(scans.size(), 1u);
+    EXPECT_TRUE(scans.empty());
 
     // A new process sees the new revision.
     OpenMachineWithEnclosures(Sim::DefaultMachinePath(), state_);
