@@ -18,7 +18,7 @@ inline constexpr std::uint32_t kDefaultTransferSize = 32768;
 inline constexpr std::uint8_t kDefaultDownloadMode = 7;
 
 // The argument's value, or `fallback` when it is absent. Anything but
-// decimal digits for 0 to 255 makes the result
+// decimal digits (blanks around them allowed) for 0 to 255 makes the result
 // "ATTR_VALUE_STATUS_ARGUMENT_INVALID" naming the argument.
 std::optional<std::uint8_t> ByteArgument(const Core::DeviceOperation& operation, const char* name,
                                          std::uint8_t fallback, Core::OperationReturn& result);
