@@ -171,16 +171,19 @@ class ChoiceControl extends Control {
         const count = this.chosenValues().length;
         if (count === 0 && !isOptional(this.control) && (this.control.Values || []).length > 0)
             return "STR_UI_CHOOSE_A_VALUE";
-        if (this.multiple) {
-            const minimum = numberOrNull(attribute(this.control, "MINIMUM_SELECTION"));
-            const maximum = numberOrNull(attribute(this.control, "MAXIMUM_SELECTION"));
-            if (minimum !== null && count < minimum)
-                return `STR_UI_SELECT_AT_LEAST|${minimum}`;
-            if (maximum !== null && count > maximum)
-                return `STR_UI_SELECT_AT_MOST|${maximum}`;
-        }
-        return null;
+        return this.multiple ? selectionLimitMessage(this.control, count) : null;
     }
+}
+
+// The message for a multiple choice outside its page limits, or null.
+function selectionLimitMessage(control, count) {
+    const minimum = numberOrNull(attribute(control, "MINIMUM_SELECTION"));
+    const maximum = numberOrNull(attribute(control, "MAXIMUM_SELECTION"));
+    if (minimum !== null && count < minimum)
+        return `STR_UI_SELECT_AT_LEAST|${minimum}`;
+    if (maximum !== null && count > maximum)
+        return `STR_UI_SELECT_AT_MOST|${maximum}`;
+    return null;
 }
 
 // Drives, logical drives or arrays to choose, shown by label and, where
@@ -241,15 +244,7 @@ class DeviceControl extends Control {
         const count = this.chosenValues().length;
         if (count === 0 && !isOptional(this.control))
             return "STR_UI_SELECT_A_DEVICE";
-        if (this.multiple) {
-            const minimum = numberOrNull(attribute(this.control, "MINIMUM_SELECTION"));
-            const maximum = numberOrNull(attribute(this.control, "MAXIMUM_SELECTION"));
-            if (minimum !== null && count < minimum)
-                return `STR_UI_SELECT_AT_LEAST|${minimum}`;
-            if (maximum !== null && count > maximum)
-                return `STR_UI_SELECT_AT_MOST|${maximum}`;
-        }
-        return null;
+        return this.multiple ? selectionLimitMessage(this.control, count) : null;
     }
 }
 
