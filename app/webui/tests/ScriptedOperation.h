@@ -16,8 +16,14 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationRegistry.h"
+#include "devicemodel/schema/Array.h"
+#include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/LogicalDrive.h"
+#include "devicemodel/schema/PhysicalDrive.h"
+#include "devicemodel/schema/Port.h"
 #include "devicemodel/schema/Visitors.h"
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,12 +130,13 @@ private:
     std::string reason_;
 };
 
-// Serves controllers, arrays, logical and physical drives.
+// Serves controllers, arrays, logical and physical drives, and ports.
 class ScriptedOperation : public Core::DeviceOperation,
                           public Schema::VisitorArrayController,
                           public Schema::VisitorArray,
                           public Schema::VisitorLogicalDrive,
-                          public Schema::VisitorPhysicalDrive {
+                          public Schema::VisitorPhysicalDrive,
+                          public Schema::VisitorPort {
 public:
     // An empty reason offers the operation; any other gives its status entry.
     ScriptedOperation(std::string name, std::string capability, std::string reason = {})
@@ -148,23 +155,30 @@ public:
         return ParseCapability(capability_);
     }
 
-    Core::OperationReturn visit(Schema::ArrayController&) override { return Run(); }
-    Core::OperationReturn visit(Schema::Array&) override { return Run(); }
-    Core::OperationReturn visit(Schema::LogicalDrive&) override { return Run(); }
-    Core::OperationReturn visit(Schema::PhysicalDrive&) override { return Run(); }
+    Core::OperationReturn visit(Schema::ArrayController& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::Array& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::LogicalDrive& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::PhysicalDrive& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::Port& device) override { return Run(device); }
 
-    // Each run's arguments, in the order they were added.
+    // Each run's arguments, in the order they were added, and the unique id
+    // of the device it ran on.
     std::vector<std::vector<RecordedArgument>> runs;
+    std::vector<std::string> devices;
     Core::OperationReturn result;
+    // When set, answers a run instead of `result`: it may change the device
+    // as the real operation would. It sees the run's arguments.
+    std::function<Core::OperationReturn(Core::Device&, const std::vector<RecordedArgument>&)> effect;
 
 private:
-    Core::OperationReturn Run()
+    Core::OperationReturn Run(Core::Device& device)
     {
         std::vector<RecordedArgument> arguments;
         for (auto it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
             arguments.push_back({static_cast<int>(it->first), it->second.first, it->second.second.ToString()});
         runs.push_back(arguments);
-        return result;
+        devices.push_back(device.GetValueFor("ATTR_NAME_UNIQUE_ID"));
+        return effect ? effect(device, arguments) : result;
     }
 
     std::string name_;
