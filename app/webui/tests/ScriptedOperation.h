@@ -24,6 +24,7 @@
 #include "devicemodel/schema/Visitors.h"
 
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,14 +121,19 @@ struct RecordedArgument {
 
 class ScriptedFilter : public Core::Filter {
 public:
-    explicit ScriptedFilter(std::string reason) : reason_(std::move(reason)) {}
-    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>&) override
+    ScriptedFilter(std::string reason, std::map<std::string, std::string> reasons)
+        : reason_(std::move(reason)), reasons_(std::move(reasons))
+    {}
+    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        return reason_.empty() ? Core::FilterReturn() : Core::FilterReturn(reason_.c_str());
+        const auto own = device ? reasons_.find(device->GetValueFor("ATTR_NAME_UNIQUE_ID")) : reasons_.end();
+        const std::string& reason = own != reasons_.end() ? own->second : reason_;
+        return reason.empty() ? Core::FilterReturn() : Core::FilterReturn(reason.c_str());
     }
 
 private:
     std::string reason_;
+    std::map<std::string, std::string> reasons_;
 };
 
 // Serves controllers, arrays, logical and physical drives, and ports.
@@ -148,12 +154,22 @@ public:
     int GetOperationKind() const override { return KindWrite; }
     Common::shared_ptr<Core::Filter> pFilterImpl() const override
     {
-        return Common::shared_ptr<Core::Filter>(new ScriptedFilter(reason_));
+        return Common::shared_ptr<Core::Filter>(new ScriptedFilter(reason_, reasons));
     }
-    Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device>) override
+    Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device> device) override
     {
-        return ParseCapability(capability_);
+        const auto own = device ? capabilities.find(device->GetValueFor("ATTR_NAME_UNIQUE_ID")) : capabilities.end();
+        return ParseCapability(own != capabilities.end() ? own->second : capability_);
     }
+
+    // Withholds the operation for the reason from the next rebuild of the
+    // devices' operation lists on (an empty reason offers it again).
+    void Withhold(std::string reason) { reason_ = std::move(reason); }
+
+    // Reasons of particular devices, by unique id, in place of the one above.
+    std::map<std::string, std::string> reasons;
+    // Capability texts of particular devices, by unique id.
+    std::map<std::string, std::string> capabilities;
 
     Core::OperationReturn visit(Schema::ArrayController& device) override { return Run(device); }
     Core::OperationReturn visit(Schema::Array& device) override { return Run(device); }
