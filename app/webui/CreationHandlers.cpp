@@ -3,10 +3,10 @@
 // leaving that page while the array holds no logical drive removes the
 // array, which exists only in the tree until its first logical drive is made.
 #include "app/webui/DriveFilters.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationExecution.h"
 #include "app/webui/OperationHandlers.h"
-#include "app/webui/HandlerPredicates.h"
 #include "app/webui/TextSets.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"

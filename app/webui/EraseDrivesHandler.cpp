@@ -8,6 +8,7 @@
 #include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandlers.h"
+#include "app/webui/OperationOutcome.h"
 #include "app/webui/PhysicalDriveDetails.h"
 #include "app/webui/TextSets.h"
 #include "devicemodel/core/DeviceOperation.h"
@@ -158,23 +159,6 @@ void AppendDriveFailure(const Core::DevicePtr& drive, const std::string& reason,
     lines.push_back(reason);
 }
 
-std::string FailureReason(const Core::OperationReturn& result)
-{
-    if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
-        return result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
-    const std::string status = result.GetValueFor("ATTR_NAME_STATUS");
-    return status != "ATTR_VALUE_STATUS_FAILURE" ? status : "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR";
-}
-
-// Why a present drive no longer offers the erase.
-std::string UnavailableReason(const Core::DevicePtr& drive, const std::string& operationName)
-{
-    const Core::OperationStatusPtr status =
-        drive->HasOperationStatus(operationName) ? drive->GetOperationStatus(operationName) : Core::OperationStatusPtr();
-    const std::string reason = status ? status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") : std::string();
-    return reason.empty() ? "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED" : reason;
-}
-
 } // namespace
 
 void AddDriveToEraseGroups(EraseGroups& groups, const std::string& id)
@@ -243,7 +227,7 @@ Common::shared_ptr<OperationDetails> OPLEraseDrivesHandler::Perform(int phase)
             }
             drive->RebuildOperationLists();
             if (!drive->HasOperation(deviceOperationName_)) {
-                AppendDriveFailure(drive, UnavailableReason(drive, deviceOperationName_), lines);
+                AppendDriveFailure(drive, VWDOPL_PRIVATE::UnavailableReason(drive, deviceOperationName_), lines);
                 continue;
             }
             const Core::DeviceOperationPtr operation = drive->GetOperation(deviceOperationName_);
@@ -254,22 +238,15 @@ Common::shared_ptr<OperationDetails> OPLEraseDrivesHandler::Perform(int phase)
                                        Core::AttributeValue(completion));
             const Core::OperationReturn result = drive->PerformOperation(operation);
             manager.ReenumerateAfterOperation(drive, deviceOperationName_);
-            if (!result.HasAttribute("ATTR_NAME_STATUS")) {
-                lines.push_back("STR_ERROR_VERIFY_STATUS");
-            } else if (result.IsSuccess()) {
-                page->Status = "Executed";
-                ReportResult(result, page);
-            } else {
-                AppendDriveFailure(drive, FailureReason(result), lines);
-            }
+            std::string reason;
+            if (TakeRunResult(result, page, lines, reason))
+                AppendDriveFailure(drive, reason, lines);
         }
     }
     if (!lines.empty()) {
-        page->Notes = {OperationMessage("ERROR", lines), OperationMessage("NOTE", "STR_ERROR_OTHER_DRIVES_WILL_CONTINUE")};
-        page->Buttons = {OperationButton("STR_DISMISS", 1, "Refresh")};
-        page->Status = "ExecutedWithError";
-        page->ReturnDevice.clear();
-        page->InvalidateAllTypes();
+        VWDOPL_PRIVATE::SetErrorOutcome(
+            *page, {OperationMessage("ERROR", lines), OperationMessage("NOTE", "STR_ERROR_OTHER_DRIVES_WILL_CONTINUE")},
+            "Refresh");
     } else if (page->Status.empty()) {
         // No group named a drive: the page still closes.
         page->Status = "Executed";

@@ -4,6 +4,7 @@
 // others, and the page reports every failure with its port's name.
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandlers.h"
+#include "app/webui/OperationOutcome.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 
@@ -111,14 +112,6 @@ OperationControl PortControl(const PortModes& entry)
     return control;
 }
 
-std::string FailureReason(const Core::OperationReturn& result)
-{
-    if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
-        return result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
-    const std::string status = result.GetValueFor("ATTR_NAME_STATUS");
-    return status != "ATTR_VALUE_STATUS_FAILURE" ? status : "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR";
-}
-
 // Sets one port's mode; a failure appends the port's name line and reason.
 void SetPortMode(const Core::DevicePtr& port, const std::string& mode, std::vector<std::string>& lines)
 {
@@ -129,22 +122,21 @@ void SetPortMode(const Core::DevicePtr& port, const std::string& mode, std::vect
     const std::string nameLine = "STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME");
     port->RebuildOperationLists();
     if (!port->HasOperation(kSetPortMode)) {
-        const Core::OperationStatusPtr status =
-            port->HasOperationStatus(kSetPortMode) ? port->GetOperationStatus(kSetPortMode) : Core::OperationStatusPtr();
-        const std::string reason = status ? status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") : std::string();
         lines.push_back(nameLine);
-        lines.push_back(reason.empty() ? "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED" : reason);
+        lines.push_back(VWDOPL_PRIVATE::UnavailableReason(port, kSetPortMode));
         return;
     }
     const Core::DeviceOperationPtr operation = port->GetOperation(kSetPortMode);
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_PORT_MODE", Core::AttributeValue(mode));
     const Core::OperationReturn result = port->PerformOperation(operation);
     GetOPLState().deviceManager.ReenumerateAfterOperation(port, kSetPortMode);
-    if (!result.HasAttribute("ATTR_NAME_STATUS")) {
+    std::string reason;
+    const VWDOPL_PRIVATE::RunOutcome outcome = VWDOPL_PRIVATE::JudgeRun(result, reason);
+    if (outcome == VWDOPL_PRIVATE::RunOutcome::NoStatus) {
         lines.push_back("STR_ERROR_VERIFY_STATUS");
-    } else if (!result.IsSuccess()) {
+    } else if (outcome == VWDOPL_PRIVATE::RunOutcome::Failure) {
         lines.push_back(nameLine);
-        lines.push_back(FailureReason(result));
+        lines.push_back(reason);
     }
 }
 
@@ -217,15 +209,14 @@ Common::shared_ptr<OperationDetails> OPLSetAllPortsModeHandler::Perform(int phas
         }
     }
     if (!lines.empty()) {
-        page->Notes = {OperationMessage("ERROR", lines), OperationMessage("NOTE", "STR_ERROR_SOME_PORTS_HAVE_ERRORS")};
-        page->Buttons = {OperationButton("STR_DISMISS", 1, "Refresh")};
-        page->Status = "ExecutedWithError";
-        page->ReturnDevice.clear();
-    } else {
-        page->Notes = {OperationMessage("NOTE", "STR_SET_ALL_PORTS_EXECUTE_SUCCESS")};
-        page->Buttons = {OperationButton("STR_DISMISS", 1, "Dismiss")};
-        page->Status = "ExecutedWithMessage";
+        VWDOPL_PRIVATE::SetErrorOutcome(
+            *page, {OperationMessage("ERROR", lines), OperationMessage("NOTE", "STR_ERROR_SOME_PORTS_HAVE_ERRORS")},
+            "Refresh");
+        return page;
     }
+    page->Notes = {OperationMessage("NOTE", "STR_SET_ALL_PORTS_EXECUTE_SUCCESS")};
+    page->Buttons = {OperationButton("STR_DISMISS", 1, "Dismiss")};
+    page->Status = "ExecutedWithMessage";
     page->InvalidateAllTypes();
     return page;
 }

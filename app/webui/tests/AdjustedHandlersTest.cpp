@@ -2,10 +2,8 @@
 // with scripted device operations: the create pages' controls, buttons and
 // result pages, what the accelerator and delete pages run, the agreement
 // page, and the spare and join results.
-#include "app/webui/OperationExecution.h"
 #include "app/webui/OperationHandler.h"
-#include "app/webui/OperationLayer.h"
-#include "app/webui/tests/DefaultMachineFixture.h"
+#include "app/webui/tests/HandlerPageFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 
 #include <algorithm>
@@ -15,23 +13,15 @@ namespace {
 
 using VWDOPL::TextPairs;
 using VWDOPL_PRIVATE::GetOPLState;
-using Lines = std::vector<std::string>;
+using Lines = HandlerPageFixture::Lines;
 using Recorded = std::vector<RecordedArgument>;
 
-class AdjustedHandlers : public DefaultMachineFixture {
+class AdjustedHandlers : public HandlerPageFixture {
 protected:
-    VWDOPL::OperationPage Open(const std::string& id, const std::string& device)
-    {
-        EXPECT_TRUE(VWDOPL::SelectDevice(device));
-        VWDOPL::SelectOperation(id);
-        return VWDOPL::GetOperationDetails(id);
-    }
-
     VWDOPL::OperationPage Run(const std::string& id, const std::string& device, TextPairs pairs)
     {
         Open(id, device);
-        pairs.emplace_back("Confirmed", "Yes");
-        return VWDOPL::ExecuteOperation(std::move(pairs));
+        return VWDOPL::ExecuteOperation(Confirmed(std::move(pairs)));
     }
 
     // The page ReportResult of the id leaves for a success on the targets.
@@ -42,24 +32,6 @@ protected:
         page->Status = "Executed";
         VWDOPL::CreateOperationHandler(id)->ReportResult(result, page);
         return page;
-    }
-
-    static Core::OperationReturn Success(const char* name = nullptr, const std::string& value = {})
-    {
-        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
-        if (name != nullptr)
-            result.SetAttribute(Core::NamedAttribute(name, value));
-        return result;
-    }
-
-    static Lines NoteLines(const VWDOPL::OperationPage& page)
-    {
-        Lines lines;
-        for (const VWDOPL::OperationMessage& note : page->Notes) {
-            for (const std::string& line : note.NoteContent)
-                lines.push_back(note.NoteType + " " + line);
-        }
-        return lines;
     }
 
     Core::DevicePtr LogicalDriveOf(const Core::DevicePtr& array)

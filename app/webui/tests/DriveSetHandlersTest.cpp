@@ -3,10 +3,8 @@
 // their patterns, lighting identification LEDs, setting every port's mode.
 #include "app/webui/EraseGroups.h"
 #include "app/webui/IdentifiableDriveKinds.h"
-#include "app/webui/OperationExecution.h"
 #include "app/webui/OperationHandler.h"
-#include "app/webui/OperationLayer.h"
-#include "app/webui/tests/DefaultMachineFixture.h"
+#include "app/webui/tests/HandlerPageFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 #include "app/webui/tests/TestDevices.h"
 
@@ -19,46 +17,16 @@ namespace {
 
 using VWDOPL::TextPairs;
 using VWDOPL_PRIVATE::GetOPLState;
-using Lines = std::vector<std::string>;
+using Lines = HandlerPageFixture::Lines;
 using Recorded = std::vector<RecordedArgument>;
 
-class DriveSetHandlers : public DefaultMachineFixture {
+class DriveSetHandlers : public HandlerPageFixture {
 protected:
-    VWDOPL::OperationPage Open(const std::string& id, const std::string& device)
-    {
-        EXPECT_TRUE(VWDOPL::SelectDevice(device));
-        VWDOPL::SelectOperation(id);
-        return VWDOPL::GetOperationDetails(id);
-    }
-
-    static TextPairs Confirmed(TextPairs pairs)
-    {
-        pairs.emplace_back("Confirmed", "Yes");
-        return pairs;
-    }
-
-    static Lines NoteLines(const VWDOPL::OperationPage& page)
-    {
-        Lines lines;
-        for (const VWDOPL::OperationMessage& note : page->Notes) {
-            for (const std::string& line : note.NoteContent)
-                lines.push_back(note.NoteType + " " + line);
-        }
-        return lines;
-    }
-
     // The devices see operations scripted after they were discovered.
     void Rebuild(const Lines& ids)
     {
         for (const std::string& id : ids)
             Manager().GetDevice(id)->RebuildOperationLists();
-    }
-
-    static Core::OperationReturn Failure(const std::string& reason)
-    {
-        Core::OperationReturn result("ATTR_VALUE_STATUS_FAILURE");
-        result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", reason));
-        return result;
     }
 };
 
@@ -93,7 +61,7 @@ TEST_F(DriveSetHandlers, EraseGroupsDrivesByPatternsAndErasesEachWithItsGroupsCh
     erase->capabilities[a] = EraseCapability({kPattern2, kBlockErase, kPattern4}, true);
     erase->capabilities[b] = EraseCapability({kPattern4, kPattern2, kBlockErase}, true);
     erase->capabilities[c] = EraseCapability({kPattern2, kPattern3, kPattern4}, false);
-    erase->result = Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");
+    erase->result = Success();
 
     Rebuild({a, b, c});
     ASSERT_TRUE(VWDOPL::SelectDevice(controllers_[0]));
@@ -152,7 +120,7 @@ TEST_F(DriveSetHandlers, EraseGroupsDrivesByPatternsAndErasesEachWithItsGroupsCh
 TEST_F(DriveSetHandlers, EraseReportsDrivesThatNoLongerOfferItAndSkipsWhatIsNoDrive)
 {
     ScopedOperation<Schema::PhysicalDrive> erase("OPERATION_WRITE_ERASE_DRIVE", EraseCapability({kPattern4}, false));
-    erase->result = Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");
+    erase->result = Success();
     Rebuild({drives_[0], drives_[1]});
     // An array or an unknown id is no drive to erase.
     VWDOPL::EraseGroups groups;
