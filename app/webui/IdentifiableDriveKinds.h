@@ -3,6 +3,8 @@
 // the user may light as a group.
 #include "devicemodel/core/Device.h"
 
+#include <list>
+
 namespace VWDOPL {
 
 enum IdentifiableDriveKind : unsigned int {
@@ -16,5 +18,16 @@ enum IdentifiableDriveKind : unsigned int {
 // pending HBA mode count as unassigned). Array: its spare, transient and
 // other data drives by association. Any other device: 0.
 unsigned int GetIdentifiableDriveKinds(Core::DevicePtr device);
+
+// The mask standing for the operation's own target devices.
+inline constexpr unsigned int kAllIdentifiableDrives = 255;
+
+// Appends the devices of the kinds in the mask. kAllIdentifiableDrives: the
+// current operation's target devices. Controller: its present physical
+// drives of those kinds, where every drive that is neither data nor
+// unassigned (nor pending HBA mode) counts as a spare, so that HBA-mode
+// drives light with the spares. Array: its spare, transient and other data
+// drives by association. Any other device: nothing.
+void CollectDevicesToIdentify(Core::DevicePtr device, std::list<Core::DevicePtr>& devices, unsigned int mask);
 
 } // namespace VWDOPL

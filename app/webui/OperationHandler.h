@@ -64,6 +64,11 @@ public:
 protected:
     // The error page of this operation with one "ERROR" line.
     OperationPage ErrorPage(const std::string& line, const std::string& action) const;
+    // Takes a run's result: a success is reported on the page (Status
+    // "Executed", then ReportResult), a result without a status adds its
+    // line. True for a failure, whose reason is then set.
+    bool TakeRunResult(const Core::OperationReturn& result, OperationPage page, std::vector<std::string>& lines,
+                       std::string& reason);
 
     std::string operationId_;
     std::string deviceOperationName_;

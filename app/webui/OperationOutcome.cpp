@@ -195,6 +195,37 @@ const ReturnViewRow* FindReturnView(const std::string& operationId, const std::s
 
 } // namespace
 
+RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason)
+{
+    if (!result.HasAttribute("ATTR_NAME_STATUS"))
+        return RunOutcome::NoStatus;
+    if (result.IsSuccess())
+        return RunOutcome::Success;
+    const std::string status = result.GetValueFor("ATTR_NAME_STATUS");
+    if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
+        reason = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
+    else
+        reason = status != "ATTR_VALUE_STATUS_FAILURE" ? status : kUnknownError;
+    return RunOutcome::Failure;
+}
+
+std::string UnavailableReason(const Core::DevicePtr& device, const std::string& operationName)
+{
+    const Core::OperationStatusPtr status =
+        device->HasOperationStatus(operationName) ? device->GetOperationStatus(operationName) : Core::OperationStatusPtr();
+    const std::string reason = status ? status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") : std::string();
+    return reason.empty() ? "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED" : reason;
+}
+
+void SetErrorOutcome(VWDOPL::OperationDetails& page, VWDOPL::OperationMessages notes, const std::string& action)
+{
+    page.Notes = std::move(notes);
+    page.Buttons = {VWDOPL::OperationButton("STR_DISMISS", 1, action)};
+    page.Status = "ExecutedWithError";
+    page.ReturnDevice.clear();
+    page.InvalidateAllTypes();
+}
+
 std::string LockoutMinutes(const std::string& seconds)
 {
     const float minutes = static_cast<float>(Common::DecimalTextToInt(seconds)) / 60.0f;
@@ -269,20 +300,9 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
                 operation->AddArgument(Core::DeviceOperation::ActionExclude, name, Core::AttributeValue(value));
             const Core::OperationReturn result = device_->PerformOperation(operation);
             manager.ReenumerateAfterOperation(device_, deviceOperationName_);
-            if (!result.HasAttribute("ATTR_NAME_STATUS")) {
-                lines.push_back("STR_ERROR_VERIFY_STATUS");
-            } else if (result.IsSuccess()) {
-                page->Status = "Executed";
-                ReportResult(result, page);
-            } else {
-                std::string reason = VWDOPL_PRIVATE::kUnknownError;
-                const std::string status = result.GetValueFor("ATTR_NAME_STATUS");
-                if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
-                    reason = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
-                else if (status != "ATTR_VALUE_STATUS_FAILURE")
-                    reason = status;
+            std::string reason;
+            if (TakeRunResult(result, page, lines, reason))
                 arrayRemoved = VWDOPL_PRIVATE::FailureLines(operationId_, device_, arguments_, reason, lines);
-            }
         } else if (!device_->HasOperationStatus(deviceOperationName_)) {
             lines.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
         } else {
@@ -305,12 +325,21 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
     VWDOPL_PRIVATE::Wipe(extraArguments_);
     if (lines.empty())
         return page;
-    page->Notes = {OperationMessage("ERROR", lines)};
-    page->Buttons = {OperationButton("STR_DISMISS", 1, arrayRemoved ? "Refresh" : "Dismiss")};
-    page->Status = "ExecutedWithError";
-    page->ReturnDevice.clear();
-    page->InvalidateAllTypes();
+    VWDOPL_PRIVATE::SetErrorOutcome(*page, {OperationMessage("ERROR", lines)}, arrayRemoved ? "Refresh" : "Dismiss");
     return page;
+}
+
+bool OPLOperationHandler::TakeRunResult(const Core::OperationReturn& result, OperationPage page,
+                                        std::vector<std::string>& lines, std::string& reason)
+{
+    const VWDOPL_PRIVATE::RunOutcome outcome = VWDOPL_PRIVATE::JudgeRun(result, reason);
+    if (outcome == VWDOPL_PRIVATE::RunOutcome::NoStatus) {
+        lines.push_back("STR_ERROR_VERIFY_STATUS");
+    } else if (outcome == VWDOPL_PRIVATE::RunOutcome::Success) {
+        page->Status = "Executed";
+        ReportResult(result, page);
+    }
+    return outcome == VWDOPL_PRIVATE::RunOutcome::Failure;
 }
 
 void OPLOperationHandler::ReportResult(Core::OperationReturn result, Common::shared_ptr<OperationDetails> page)

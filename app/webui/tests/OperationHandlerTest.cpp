@@ -242,18 +242,23 @@ TEST_F(OperationHandler, ALoginTimeOutOnAControllerAnswersTheLoginPage)
 TEST_F(OperationHandler, PageOnlyIdsBuildWithoutAnOperation)
 {
     for (const char* id : {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS",
-                           "OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_SET_ALL_PORTS_MODE",
-                           "OPERATION_READ_SHOW_EULA"}) {
+                           "OPERATION_WRITE_SET_ALL_PORTS_MODE", "OPERATION_READ_SHOW_EULA"}) {
         const VWDOPL::OperationPage page = Details(id, controllers_[1]);
         EXPECT_EQ(page->Status, "") << id;
         EXPECT_FALSE(page->Buttons.empty()) << id;
     }
     EXPECT_EQ(Buttons(Details("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", controllers_[1])),
               "STR_DISMISS/Dismiss* ");
+    // The erase page needs drives among the selected devices.
+    const VWDOPL::OperationPage erase = Details("OPERATION_WRITE_ERASE_DRIVES", controllers_[1]);
+    EXPECT_EQ(erase->Status, "ExecutedWithError");
+    ASSERT_EQ(erase->Notes.size(), 1u);
+    EXPECT_EQ(erase->Notes[0].NoteContent, std::vector<std::string>{"STR_ERROR_DEVICE_NO_LONGER_VALID"});
 
     // Offered, the same ids take the capability path.
-    ScopedOperation<Schema::ArrayController> eula("OPERATION_READ_SHOW_EULA", "ATTR_NAME_EULA string single\n  A");
-    EXPECT_EQ(Details("OPERATION_READ_SHOW_EULA", controllers_[1])->Controls.size(), 1u);
+    ScopedOperation<Schema::ArrayController> passwords("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS",
+                                                       "ATTR_NAME_X string single\n  A");
+    EXPECT_EQ(Details("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", controllers_[1])->Controls.size(), 1u);
 }
 
 TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithoutPasswords)

@@ -13,6 +13,8 @@
 #include "app/webui/tests/ScriptedOperation.h"
 #include "common/Clock.h"
 #include "common/TextConversion.h"
+#include "devicemodel/operations/create/WriteCreateArray.h"
+#include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
 
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <future>
 #include <set>
 #include <sstream>
@@ -583,6 +586,131 @@ TEST_F(OperationSubmission, ExpressEncryptionTakesThreeSubmissions)
     Submit(Confirmed(pairs));
     ASSERT_EQ(mode->runs.size(), 1u);
     EXPECT_EQ(mode->runs[0], (Recorded{{8, "ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO"}}));
+}
+
+// Runs the real operation with the scripted run's arguments, so that the
+// tree changes as it would.
+template <class Real>
+Core::OperationReturn RunReal(Core::Device& device, const Recorded& arguments)
+{
+    Common::shared_ptr<Core::DeviceOperation> real(new Real);
+    for (const RecordedArgument& argument : arguments)
+        real->AddArgument(Core::DeviceOperation::ActionSet, argument.name, Core::AttributeValue(argument.value));
+    return static_cast<Core::VisitorDevice&>(*real).visit(device);
+}
+
+TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
+{
+    FirstController();
+    // The second controller has unassigned drives only, of two interfaces.
+    const std::string controller = Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
+    const nlohmann::json unassigned =
+        nlohmann::json::parse(Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller))["RequestResult"];
+    std::map<std::string, std::vector<std::string>> byInterface;
+    for (const std::string id : unassigned) {
+        ASSERT_TRUE(Device(id)) << id;
+        byInterface[Device(id)->GetValueFor("ATTR_NAME_INTERFACE")].push_back(id);
+    }
+    const std::vector<std::string> sata = byInterface["ATTR_VALUE_INTERFACE_SATA"];
+    ASSERT_EQ(sata.size(), 4u);
+    ASSERT_EQ(byInterface.size(), 2u);
+    std::string capability;
+    std::vector<std::string> offered;
+    for (const auto& [interface, ids] : byInterface) {
+        const bool sataDrives = interface == "ATTR_VALUE_INTERFACE_SATA";
+        capability += (capability.empty() ? "ATTR_NAME_INTERFACE string single\n" : "") + std::string("  ") +
+                      interface + (sataDrives ? " default" : "") + "\n    ATTR_NAME_UNIQUE_ID device multiple" +
+                      (sataDrives ? " ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=4 ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM=1"
+                                  : "") +
+                      "\n";
+        for (const std::string& id : ids) {
+            capability += "      " + id + "\n";
+            offered.push_back(id);
+        }
+    }
+    ScopedOperation<Schema::ArrayController> createArray("OPERATION_WRITE_CREATE_ARRAY", capability);
+    createArray->effect = RunReal<Operations::WriteCreateArray>;
+    ScopedOperation<Schema::Array> createLogical("OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
+                                                 "ATTR_NAME_RAID string single\n"
+                                                 "  ATTR_VALUE_RAID_0\n"
+                                                 "    ATTR_NAME_STRIPE_SIZE numeric single\n"
+                                                 "      128\n"
+                                                 "  ATTR_VALUE_RAID_5 default\n"
+                                                 "    ATTR_NAME_STRIPE_SIZE numeric single\n"
+                                                 "      64\n"
+                                                 "      128 default\n"
+                                                 "ATTR_NAME_VOLUMES_TO_CREATE numeric single\n"
+                                                 "  1 default");
+    // The real creation of the chosen level and strip, 10 GiB large.
+    createLogical->effect = [](Core::Device& array, Recorded arguments) {
+        arguments.push_back({8, "ATTR_NAME_USEABLE_BLOCKS", "20971520"});
+        return RunReal<Operations::WriteCreateLogicalDrive>(array, arguments);
+    };
+
+    // One selector: the default interface and every interface's drives.
+    const nlohmann::json page = Open("OPERATION_WRITE_CREATE_ARRAY", controller);
+    ASSERT_EQ(page["Controls"].size(), 1u);
+    const nlohmann::json& selector = page["Controls"][0];
+    EXPECT_EQ(selector["Name"], "STR_MSG_SEL_PDRIVES_FOR_ARRAY");
+    EXPECT_EQ(selector["OperationAttributes"]["DEFAULT_VALUE"], "ATTR_VALUE_INTERFACE_SATA");
+    EXPECT_EQ(selector["OperationAttributes"]["MAXIMUM_SELECTION"], "4");
+    EXPECT_EQ(selector["OperationAttributes"]["CARDINALITY"], "Multiple");
+    EXPECT_EQ(selector["Values"].get<std::vector<std::string>>(), offered);
+
+    // The new array's page follows, with its stripe rows and a cancel that
+    // removes the still empty array.
+    const std::string drives = sata[0] + "|" + sata[1] + "|" + sata[2] + "|" + sata[3];
+    const nlohmann::json logical = Submit(Confirmed({{"STR_MSG_SEL_PDRIVES_FOR_ARRAY", drives}}));
+    ASSERT_EQ(createArray->runs.size(), 1u);
+    EXPECT_EQ(logical["Name"], "OPERATION_WRITE_CREATE_LOGICAL_DRIVE") << logical.dump();
+    const std::vector<std::string> arrays = nlohmann::json::parse(
+        Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller))["RequestResult"];
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_EQ(VWDOPL_PRIVATE::GetOPLState().operationDevices, std::vector<std::string>{arrays[0]});
+    ASSERT_EQ(logical["Controls"].size(), 1u);
+    const nlohmann::json& raid = logical["Controls"][0];
+    EXPECT_EQ(raid["Name"], "ATTR_NAME_RAID");
+    EXPECT_EQ(raid["OperationAttributes"]["DEFAULT_VALUE"], "ATTR_VALUE_RAID_5");
+    const nlohmann::json stripes = raid["ValuesAndChildren"]["ATTR_VALUE_RAID_5"][0];
+    EXPECT_EQ(stripes["Values"].get<std::vector<std::string>>(), (std::vector<std::string>{"32|96", "64|192"}));
+    EXPECT_EQ(stripes["OperationAttributes"]["DEFAULT_VALUE"], "64|192");
+    EXPECT_EQ(stripes["OperationAttributes"]["CONTROL_TYPE"], "SelectTable");
+    ASSERT_EQ(logical["Buttons"].size(), 2u);
+    const nlohmann::json& cancel = logical["Buttons"][1];
+    EXPECT_EQ(cancel["Action"], "ConfirmExecute");
+    EXPECT_EQ(cancel["Operation"], "OPERATION_WRITE_DELETE_ARRAY");
+    EXPECT_EQ(Notes(cancel, "ButtonNotes"),
+              (std::vector<std::string>{"CONFIRM STR_WARNING_DELETE_NEW_ARRAY_NO_LOGICAL_DRIVE",
+                                        "CONFIRMNOTE STR_WARNING_DELETE_NEW_ARRAY_NO_LOGICAL_DRIVE_QUESTION"}));
+
+    // The logical drive is made on the new array; the array's next steps
+    // are offered.
+    const nlohmann::json done =
+        Submit(Confirmed({{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_STRIPE_SIZE", "64"}}));
+    ASSERT_EQ(createLogical->runs.size(), 1u);
+    EXPECT_EQ(createLogical->runs[0], (Recorded{{8, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"},
+                                                {8, "ATTR_NAME_STRIPE_SIZE", "128"}}));
+    EXPECT_EQ(createLogical->devices, std::vector<std::string>{arrays[0]});
+    EXPECT_EQ(done["Status"], "ExecutedWithMessage") << done.dump();
+    EXPECT_EQ(Notes(done, "Notes"), std::vector<std::string>{"NOTE STR_CREATE_LOGICAL_DRIVE_SUCCESSFUL"});
+    EXPECT_EQ(done["ReturnDevice"], arrays[0]);
+    std::vector<std::string> followUps;
+    for (const auto& button : done["Buttons"]) {
+        if (button["Action"] == "Execute")
+            followUps.push_back(button["Operation"]);
+    }
+    ASSERT_FALSE(followUps.empty());
+    EXPECT_EQ(followUps.front(), "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    EXPECT_EQ(
+        nlohmann::json::parse(Get("/EnumerateDevices.json?PV0=TypeLogicalDrive&PV1=" + arrays[0]))["RequestResult"].size(),
+        1u);
+
+    // A follow-up answers its page; the array has a logical drive now, so
+    // cancelling only closes it.
+    const nlohmann::json next = Submit({{"Button", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE"}});
+    EXPECT_EQ(next["Name"], "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    ASSERT_EQ(next["Buttons"].size(), 2u);
+    EXPECT_EQ(next["Buttons"][1]["Action"], "Dismiss");
 }
 
 } // namespace

@@ -16,8 +16,15 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationRegistry.h"
+#include "devicemodel/schema/Array.h"
+#include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/LogicalDrive.h"
+#include "devicemodel/schema/PhysicalDrive.h"
+#include "devicemodel/schema/Port.h"
 #include "devicemodel/schema/Visitors.h"
 
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,22 +121,28 @@ struct RecordedArgument {
 
 class ScriptedFilter : public Core::Filter {
 public:
-    explicit ScriptedFilter(std::string reason) : reason_(std::move(reason)) {}
-    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>&) override
+    ScriptedFilter(std::string reason, std::map<std::string, std::string> reasons)
+        : reason_(std::move(reason)), reasons_(std::move(reasons))
+    {}
+    Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override
     {
-        return reason_.empty() ? Core::FilterReturn() : Core::FilterReturn(reason_.c_str());
+        const auto own = device ? reasons_.find(device->GetValueFor("ATTR_NAME_UNIQUE_ID")) : reasons_.end();
+        const std::string& reason = own != reasons_.end() ? own->second : reason_;
+        return reason.empty() ? Core::FilterReturn() : Core::FilterReturn(reason.c_str());
     }
 
 private:
     std::string reason_;
+    std::map<std::string, std::string> reasons_;
 };
 
-// Serves controllers, arrays, logical and physical drives.
+// Serves controllers, arrays, logical and physical drives, and ports.
 class ScriptedOperation : public Core::DeviceOperation,
                           public Schema::VisitorArrayController,
                           public Schema::VisitorArray,
                           public Schema::VisitorLogicalDrive,
-                          public Schema::VisitorPhysicalDrive {
+                          public Schema::VisitorPhysicalDrive,
+                          public Schema::VisitorPort {
 public:
     // An empty reason offers the operation; any other gives its status entry.
     ScriptedOperation(std::string name, std::string capability, std::string reason = {})
@@ -141,30 +154,47 @@ public:
     int GetOperationKind() const override { return KindWrite; }
     Common::shared_ptr<Core::Filter> pFilterImpl() const override
     {
-        return Common::shared_ptr<Core::Filter>(new ScriptedFilter(reason_));
+        return Common::shared_ptr<Core::Filter>(new ScriptedFilter(reason_, reasons));
     }
-    Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device>) override
+    Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device> device) override
     {
-        return ParseCapability(capability_);
+        const auto own = device ? capabilities.find(device->GetValueFor("ATTR_NAME_UNIQUE_ID")) : capabilities.end();
+        return ParseCapability(own != capabilities.end() ? own->second : capability_);
     }
 
-    Core::OperationReturn visit(Schema::ArrayController&) override { return Run(); }
-    Core::OperationReturn visit(Schema::Array&) override { return Run(); }
-    Core::OperationReturn visit(Schema::LogicalDrive&) override { return Run(); }
-    Core::OperationReturn visit(Schema::PhysicalDrive&) override { return Run(); }
+    // Withholds the operation for the reason from the next rebuild of the
+    // devices' operation lists on (an empty reason offers it again).
+    void Withhold(std::string reason) { reason_ = std::move(reason); }
 
-    // Each run's arguments, in the order they were added.
+    // Reasons of particular devices, by unique id, in place of the one above.
+    std::map<std::string, std::string> reasons;
+    // Capability texts of particular devices, by unique id.
+    std::map<std::string, std::string> capabilities;
+
+    Core::OperationReturn visit(Schema::ArrayController& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::Array& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::LogicalDrive& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::PhysicalDrive& device) override { return Run(device); }
+    Core::OperationReturn visit(Schema::Port& device) override { return Run(device); }
+
+    // Each run's arguments, in the order they were added, and the unique id
+    // of the device it ran on.
     std::vector<std::vector<RecordedArgument>> runs;
+    std::vector<std::string> devices;
     Core::OperationReturn result;
+    // When set, answers a run instead of `result`: it may change the device
+    // as the real operation would. It sees the run's arguments.
+    std::function<Core::OperationReturn(Core::Device&, const std::vector<RecordedArgument>&)> effect;
 
 private:
-    Core::OperationReturn Run()
+    Core::OperationReturn Run(Core::Device& device)
     {
         std::vector<RecordedArgument> arguments;
         for (auto it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
             arguments.push_back({static_cast<int>(it->first), it->second.first, it->second.second.ToString()});
         runs.push_back(arguments);
-        return result;
+        devices.push_back(device.GetValueFor("ATTR_NAME_UNIQUE_ID"));
+        return effect ? effect(device, arguments) : result;
     }
 
     std::string name_;

@@ -6,9 +6,6 @@ import {join} from "node:path";
 import {tmpdir} from "node:os";
 import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 
-// The array page hands over to the logical-drive page only once the creation
-// flow's own handler exists.
-const kNoCreationFlow = "the array-then-logical-drive creation flow is not in the library yet";
 const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
 
 let browser;
@@ -191,7 +188,7 @@ async function submitPage(page) {
     return nextPage(page, before);
 }
 
-test("creating an array and a logical drive, kept across a restart", {skip: kNoCreationFlow}, async () => {
+test("creating an array and a logical drive, kept across a restart", async () => {
     const folders = freshFolders();
     const first = await session(folders);
     let created;
@@ -215,6 +212,9 @@ test("creating an array and a logical drive, kept across a restart", {skip: kNoC
         assert.deepEqual(await rawKeys(page), []);
         await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
         await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+        // The tree is read again once the page closes.
+        await item(page, secondController).locator('[role=treeitem][data-type="TypeLogicalArray"]').first()
+            .waitFor({state: "attached", timeout: kLongWait});
         const arrays = await childIds(page, secondController, "TypeLogicalArray");
         assert.equal(arrays.length, 1);
         created = await childIds(page, arrays[0], "TypeLogicalDrive");
