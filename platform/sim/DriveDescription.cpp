@@ -188,7 +188,8 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
 {
     Json::ExpectObject(e, p,
                        {"id", "vendor", "productId", "serialNumber", "firmware", "sasAddress", "bays",
-                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning", "records"});
+                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning", "records",
+                        "stagedFirmware", "restartMilliseconds"});
     Enclosure enclosure;
     enclosure.id = Json::GetString(e, p, "id", "");
     enclosure.vendor = Json::GetString(e, p, "vendor", "ORRIN");
@@ -202,6 +203,10 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
     if (enclosure.firmware.size() != 4) {
         Fail(Join(p, "firmware"), "the revision level has four characters");
     }
+    // Power-on: a deferred image runs now.
+    ReadFirmwareStore(e, p, enclosure.firmware, enclosure.firmwareStore);
+    enclosure.restartMilliseconds = static_cast<std::uint32_t>(Json::GetUInt(
+        e, p, "restartMilliseconds", 0, 3600000, kDefaultEnclosureRestartMilliseconds));
     enclosure.sasAddress = Json::FindHex(e, p, "sasAddress", 16).value_or(sasAddress);
     enclosure.bays = static_cast<std::uint8_t>(Json::GetUInt(e, p, "bays", 1, 255, 12));
     enclosure.componentVersion = Json::GetString(e, p, "componentVersion", "0126");
