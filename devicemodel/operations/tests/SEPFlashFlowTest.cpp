@@ -213,6 +213,31 @@ TEST_F(SEPFlashFlow, ProcessorsOfTwoProductsAreNotOneRun)
     EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(SEPFlashFlow, NumbersBeyondTheirFieldsAreRefusedBeforeAnythingIsPaused)
+{
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE", "65536"},
+        {"ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE", "-1"},
+        // Its milliseconds would not fit the wait.
+        {"ATTR_NAME_RESCAN_DELAY", "2147484"},
+    };
+    for (const auto& c : cases) {
+        StartRecording();
+        const auto result = RunWith<WriteFlashSEPFirmware>(
+            Controller("1"), Held(image_, {{"ATTR_NAME_PRODUCT_ID", kBinaryProduct}, {c.name, c.value}}));
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << c.value;
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), c.name);
+        const auto events = Events();
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const std::string& e) { return e != "resume"; }),
+                  0)
+            << c.value;
+    }
+}
+
 TEST_F(SEPFlashFlow, LongResetProductsBehindTheAdapterPauseThemselvesAndAreNotLookedFor)
 {
     const Core::DevicePtr adapter = Find(root_, "ATTR_VALUE_TYPE_HBA");
