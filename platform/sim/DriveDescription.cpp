@@ -2,6 +2,7 @@
 
 #include "platform/sim/DriveDiagnosticsDescription.h"
 #include "platform/sim/DriveWorkload.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/SepRecords.h"
 
 namespace Sim {
@@ -203,11 +204,10 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
     if (enclosure.firmware.size() != 4) {
         Fail(Join(p, "firmware"), "the revision level has four characters");
     }
-    // Power-on: a deferred image runs now.
-    ReadFirmwareStore(e, p, enclosure.firmware, enclosure.firmwareStore);
     enclosure.restartMilliseconds = static_cast<std::uint32_t>(Json::GetUInt(
         e, p, "restartMilliseconds", 0, 3600000, kDefaultEnclosureRestartMilliseconds));
     enclosure.sasAddress = Json::FindHex(e, p, "sasAddress", 16).value_or(sasAddress);
+    PowerOnEnclosure(e, p, enclosure);
     enclosure.bays = static_cast<std::uint8_t>(Json::GetUInt(e, p, "bays", 1, 255, 12));
     enclosure.componentVersion = Json::GetString(e, p, "componentVersion", "0126");
     if (enclosure.componentVersion.size() != 4) {

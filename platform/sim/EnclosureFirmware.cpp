@@ -83,9 +83,11 @@ ControllerReply TextDownload(Enclosure& e, DownloadTable& downloads, const std::
     const auto piece = command.dataOut.first(std::min<std::size_t>(command.dataOut.size(), Bytes::GetBig(cdb, 6, 3)));
     auto it = downloads.find(name);
     if (offset == 0 || it == downloads.end()) {
-        downloads[name] = {{}, piece.size(), kDeferredMode, false};
-        downloads[name].base = offset;
-        it = downloads.find(name);
+        PendingDownload fresh;
+        fresh.pieceLength = piece.size();
+        fresh.mode = kDeferredMode;
+        fresh.base = offset;
+        it = downloads.insert_or_assign(name, std::move(fresh)).first;
     }
     PendingDownload& download = it->second;
     if (piece.empty() || offset != download.base + download.bytes.size() || download.mode != kDeferredMode ||
@@ -134,6 +136,15 @@ std::uint64_t AddressAfterActivation(const Enclosure& e, const std::string& befo
         }
     }
     return e.sasAddress;
+}
+
+void PowerOnEnclosure(const nlohmann::json& device, const std::string& path, Enclosure& e)
+{
+    const std::string before = e.firmware;
+    ReadFirmwareStore(device, path, e.firmware, e.firmwareStore);
+    if (e.firmware != before) {
+        e.sasAddress = AddressAfterActivation(e, before, e.firmware);
+    }
 }
 
 bool EnclosureRestarting(const Enclosure& e)

@@ -8,6 +8,8 @@
 #include "platform/sim/DiskScsi.h"
 #include "platform/sim/HostAdapterModel.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace Sim {
@@ -24,5 +26,10 @@ bool EnclosureRestarting(const Enclosure& enclosure);
 // address-shift product the last byte moves up by 8 (within the byte) when
 // the revision passes above 1.42, and back down when it returns below.
 std::uint64_t AddressAfterActivation(const Enclosure& enclosure, const std::string& before, const std::string& after);
+
+// Power-on of a processor described by `device` ("firmware",
+// "stagedFirmware", "sasAddress" already read): a deferred image runs now,
+// under the address its revision brings.
+void PowerOnEnclosure(const nlohmann::json& device, const std::string& path, Enclosure& enclosure);
 
 } // namespace Sim

@@ -3,6 +3,7 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/JsonFields.h"
 
 #include <cerrno>
@@ -128,9 +129,8 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
                 for (auto& e : adapter->hba->enclosures) {
                     if (e.id == d.key()) {
                         firmware(e.firmware);
-                        // Power-on: a deferred image runs now.
-                        ReadFirmwareStore(s, dp, e.firmware, e.firmwareStore);
                         e.sasAddress = Json::FindHex(s, dp, "sasAddress", 16).value_or(e.sasAddress);
+                        PowerOnEnclosure(s, dp, e);
                         e.configurationMode = static_cast<std::uint8_t>(
                             Json::GetUInt(s, dp, "configurationMode", 0, 255, e.configurationMode));
                         // The processor restarted with the machine: the

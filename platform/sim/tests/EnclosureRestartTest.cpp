@@ -169,7 +169,10 @@ TEST_F(EnclosureRestartTest, ADeferredImageRunsAtTheNextPowerOn)
     scope.reset();
     scope = std::make_unique<MachineScope>(kRestartMachine, state);
     EXPECT_EQ(Processor("moving").firmware, "1.20");
-    EXPECT_TRUE(Answers(moving));
+    // It came up under a new address, as after any activation.
+    const std::uint64_t moved = Processor("moving").sasAddress;
+    EXPECT_NE(moved, moving);
+    EXPECT_TRUE(Answers(moved));
 }
 
 } // namespace
