@@ -1,5 +1,7 @@
 #include "platform/sim/SRecordImage.h"
 
+#include "common/TextConversion.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -9,22 +11,11 @@ namespace {
 
 constexpr std::size_t kDataPerRecord = 32;
 
-int HexValue(std::uint8_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The byte of the two hex digits at `at`; -1 when they are not hex digits.
 int HexByte(std::span<const std::uint8_t> text, std::size_t at)
 {
-    const int high = HexValue(text[at]);
-    const int low = HexValue(text[at + 1]);
+    const int high = Common::HexDigitValue(static_cast<char>(text[at]));
+    const int low = Common::HexDigitValue(static_cast<char>(text[at + 1]));
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
