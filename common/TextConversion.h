@@ -55,6 +55,8 @@ constexpr int HexParseBadDigit = 4;
 // the value untouched; at a bad digit the value holds the digits to its right.
 int ParseHex32(const std::string& text, std::uint32_t& value);
 
+// The value of a hexadecimal digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 unsigned char HexTextToByte(const std::string& text);
 // One byte per pair of hexadecimal digits, in text order, as a byte string;
 // a trailing single digit makes a byte of its own.

@@ -148,12 +148,15 @@ void WriteControllerSasDevices(const ArrayController& controller, json& object)
                       {"vendor", e.vendor},
                       {"productId", Bytes::Unpadded(e.productId)},
                       {"serialNumber", e.serialNumber},
-                      {"firmware", e.firmware},
                       {"sasAddress", Json::HexDigits(e.sasAddress, 16)},
                       {"bays", e.bays},
                       {"componentVersion", e.componentVersion}};
         if (!device.longConnectorName.empty()) {
             entry["longConnectorName"] = device.longConnectorName;
+        }
+        WriteFirmwareStore(e.firmware, e.firmwareStore, entry);
+        if (e.restartMilliseconds != kDefaultEnclosureRestartMilliseconds) {
+            entry["restartMilliseconds"] = e.restartMilliseconds;
         }
         WriteSepRecords(e.records, entry);
         object[device.kind == ControllerSasDevice::Kind::Expander ? "expanders" : "seps"].push_back(entry);

@@ -6,6 +6,7 @@
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/ControllerWorldWideId.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/ExternalArrays.h"
 
 #include <algorithm>
@@ -49,6 +50,9 @@ ControllerReply ReportPhysicalLuns(const ArrayController& c, std::uint32_t alloc
         devices.push_back({tape.index, tape.sasAddress, 1, 0x01});  // flag bit 0: a tape
     }
     for (const auto& device : c.sasDevices) {
+        if (EnclosureRestarting(device.identity)) {
+            continue;  // away until its restart ends
+        }
         devices.push_back({device.index, device.identity.sasAddress, SasDeviceType(device), 0});
     }
     std::sort(devices.begin(), devices.end(), [](const Device& a, const Device& b) { return a.index < b.index; });

@@ -147,7 +147,8 @@ ControllerReply SupportedOperation(const DiskUnit& unit, std::span<const std::ui
 } // namespace
 
 ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
-                                  std::string& revision, const FirmwareAcceptance& accepts, FirmwareStore* slots)
+                                  std::string& revision, const FirmwareAcceptance& accepts, FirmwareStore* slots,
+                                  FirmwareResult* outcome)
 {
     const auto& cdb = command.cdb;
     FirmwareChunk chunk;
@@ -159,6 +160,9 @@ ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& n
                                                    : ReceiveFirmware(downloads, name, chunk, revision, accepts);
     // A deferred image is saved with the device's state.
     const bool stagedChanged = slots != nullptr && slots->staged != staged;
+    if (outcome != nullptr) {
+        *outcome = result;
+    }
     if (result == FirmwareResult::Rejected) {
         return FlashRefused();
     }

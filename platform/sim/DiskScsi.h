@@ -50,7 +50,7 @@ std::vector<std::uint8_t> StandardInquiryData(std::uint8_t type, const std::stri
 // A device with `slots` keeps deferred and unsaved revisions there.
 ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& name, const ScsiCdb& command,
                                   std::string& revision, const FirmwareAcceptance& accepts,
-                                  FirmwareStore* slots = nullptr);
+                                  FirmwareStore* slots = nullptr, FirmwareResult* outcome = nullptr);
 // The designators of a device identification page.
 std::vector<std::uint8_t> IdentificationPage(const std::vector<Designator>& designators);
 std::vector<std::uint8_t> SerialNumberPage(const std::string& serialNumber);

@@ -2,6 +2,7 @@
 
 #include "platform/sim/DriveDiagnosticsDescription.h"
 #include "platform/sim/DriveWorkload.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/SepRecords.h"
 
 namespace Sim {
@@ -188,7 +189,8 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
 {
     Json::ExpectObject(e, p,
                        {"id", "vendor", "productId", "serialNumber", "firmware", "sasAddress", "bays",
-                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning", "records"});
+                        "componentVersion", "configurationMode", "currentConfigurationMode", "zoning", "records",
+                        "stagedFirmware", "restartMilliseconds"});
     Enclosure enclosure;
     enclosure.id = Json::GetString(e, p, "id", "");
     enclosure.vendor = Json::GetString(e, p, "vendor", "ORRIN");
@@ -202,7 +204,10 @@ Enclosure ReadEnclosureDescription(const json& e, const std::string& p, const st
     if (enclosure.firmware.size() != 4) {
         Fail(Join(p, "firmware"), "the revision level has four characters");
     }
+    enclosure.restartMilliseconds = static_cast<std::uint32_t>(Json::GetUInt(
+        e, p, "restartMilliseconds", 0, 3600000, kDefaultEnclosureRestartMilliseconds));
     enclosure.sasAddress = Json::FindHex(e, p, "sasAddress", 16).value_or(sasAddress);
+    PowerOnEnclosure(e, p, enclosure);
     enclosure.bays = static_cast<std::uint8_t>(Json::GetUInt(e, p, "bays", 1, 255, 12));
     enclosure.componentVersion = Json::GetString(e, p, "componentVersion", "0126");
     if (enclosure.componentVersion.size() != 4) {

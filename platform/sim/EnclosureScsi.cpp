@@ -6,6 +6,7 @@
 #include "platform/sim/EnclosureScsi.h"
 
 #include "common/ProductData.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/SepRecords.h"
 #include "platform/sim/TapeModeSelect.h"
@@ -284,18 +285,9 @@ ControllerReply AnswerEnclosureScsi(Enclosure& e, DownloadTable& downloads, cons
     }
     case 0x3C:
         return cdb.size() >= 10 ? ReadBuffer(e, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
-    case 0x3B: {
-        if (cdb.size() < 10) {
-            return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
-        }
-        ControllerReply reply = AnswerWriteBuffer(downloads, name, command, e.firmware,
-                                                  {FirmwareTarget::EnclosureProcessor, Bytes::Unpadded(e.productId), 4});
-        // A refused image comes back under the command status of a refused download.
-        if (!reply.sense.empty() && (reply.sense[2] & 0x0F) == 0x05 && reply.sense[12] == 0x2C) {
-            reply.commandStatus = 255;
-        }
-        return reply;
-    }
+    case 0x3B:
+        return cdb.size() >= 10 ? AnswerEnclosureWriteBuffer(e, downloads, name, command)
+                                : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x26:
         return VendorRead(e, cdb);
     case 0x27:

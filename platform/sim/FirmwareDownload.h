@@ -41,6 +41,7 @@ struct PendingDownload {
     std::size_t pieceLength = 0;  // of the first piece
     std::uint8_t mode = 0;
     bool ata = false;
+    std::uint64_t base = 0;  // offset of the first piece (text images)
 };
 
 using DownloadTable = std::map<std::string, PendingDownload>;

@@ -15,6 +15,8 @@
 
 namespace Sim {
 
+inline constexpr std::uint32_t kDefaultEnclosureRestartMilliseconds = 10000;
+
 // An enclosure processor (an SES target) and the box it manages.
 struct Enclosure {
     std::string id;
@@ -33,6 +35,14 @@ struct Enclosure {
     bool zoning = false;
     std::uint32_t expanderAsicRevision = 0x00020001;
     SepRecords records;
+    // A deferred image waits here for its activation or the next power-on.
+    FirmwareStore firmwareStore;
+    // How long the processor is away after an activation; shorter by
+    // default than any product's wait before it is looked for again.
+    std::uint32_t restartMilliseconds = kDefaultEnclosureRestartMilliseconds;
+    // Machine time (file time) at which a restarting processor is back; in
+    // memory only, as a power-on ends every restart.
+    std::uint64_t restartingUntil = 0;
 };
 
 struct TapeDrive {

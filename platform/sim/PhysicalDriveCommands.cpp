@@ -6,6 +6,7 @@
 #include "platform/sim/DriveWearAnswers.h"
 #include "platform/sim/ControllerSasDevices.h"
 #include "platform/sim/EnclosureAnswers.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/ExternalArrays.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/StructureBlock.h"
@@ -52,7 +53,8 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
         if (const TapeDrive* tape = c.FindTape(request.DriveIndex())) {
             return IdentifyTape(c, *tape);
         }
-        if (const ControllerSasDevice* device = FindSasDevice(c, request.DriveIndex())) {
+        const ControllerSasDevice* device = FindSasDevice(c, request.DriveIndex());
+        if (device != nullptr && !EnclosureRestarting(device->identity)) {
             return IdentifySasDevice(c, *device);
         }
         if (const ExternalController* external = FindExternalController(c, request.DriveIndex())) {

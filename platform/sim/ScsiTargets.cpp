@@ -1,5 +1,7 @@
 #include "platform/sim/ScsiTargets.h"
 
+#include "platform/sim/EnclosureFirmware.h"
+
 #include "platform/sim/ExternalArrays.h"
 
 #include <algorithm>
@@ -51,7 +53,9 @@ ScsiTarget FindLunTarget(const MachineDescription& machine, std::size_t adapter,
     }
     for (std::size_t i = 0; i < c.sasDevices.size(); ++i) {
         // Expanders take SMP requests only.
-        if (c.sasDevices[i].index == number && c.sasDevices[i].kind == ControllerSasDevice::Kind::Sep) {
+        // A restarting processor answers nothing.
+        if (c.sasDevices[i].index == number && c.sasDevices[i].kind == ControllerSasDevice::Kind::Sep &&
+            !EnclosureRestarting(c.sasDevices[i].identity)) {
             target.kind = ScsiTarget::Kind::ControllerSep;
             target.index = i;
         }
@@ -86,7 +90,9 @@ ScsiTarget FindSasTarget(const MachineDescription& machine, std::size_t adapter,
             target.kind = ScsiTarget::Kind::HbaTape;
             break;
         case SasNodeKind::Enclosure:
-            target.kind = ScsiTarget::Kind::Enclosure;
+            if (!EnclosureRestarting(a.hba->enclosures.at(node->index))) {
+                target.kind = ScsiTarget::Kind::Enclosure;
+            }
             break;
         case SasNodeKind::Expander:
             break;  // an expander takes SMP requests only

@@ -3,6 +3,7 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/JsonFields.h"
 
 #include <cerrno>
@@ -70,9 +71,10 @@ nlohmann::json WriteDeviceStates(const MachineDescription& machine)
                 states[tape.id] = {{"firmware", tape.firmware}, {"cdromMode", tape.cdromMode}};
             }
             for (const auto& e : adapter.hba->enclosures) {
-                states[e.id] = {{"firmware", e.firmware},
-                                {"configurationMode", e.configurationMode},
-                                {"zoning", e.zoning}};
+                states[e.id] = {{"configurationMode", e.configurationMode},
+                                {"zoning", e.zoning},
+                                {"sasAddress", Json::HexDigits(e.sasAddress, 16)}};
+                WriteFirmwareStore(e.firmware, e.firmwareStore, states[e.id]);
             }
         } else if (adapter.nvme) {
             states["nvme"] = {{"firmware", adapter.nvme->firmware}};
@@ -103,7 +105,8 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
         for (auto d = it.value().begin(); d != it.value().end(); ++d) {
             const std::string dp = ap + "." + d.key();
             const nlohmann::json& s = d.value();
-            Json::ExpectObject(s, dp, {"firmware", "configurationMode", "zoning", "cdromMode"});
+            Json::ExpectObject(s, dp,
+                               {"firmware", "configurationMode", "zoning", "cdromMode", "stagedFirmware", "sasAddress"});
             bool found = false;
             auto firmware = [&](std::string& revision) {
                 revision = Json::GetString(s, dp, "firmware", revision);
@@ -126,6 +129,8 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
                 for (auto& e : adapter->hba->enclosures) {
                     if (e.id == d.key()) {
                         firmware(e.firmware);
+                        e.sasAddress = Json::FindHex(s, dp, "sasAddress", 16).value_or(e.sasAddress);
+                        PowerOnEnclosure(s, dp, e);
                         e.configurationMode = static_cast<std::uint8_t>(
                             Json::GetUInt(s, dp, "configurationMode", 0, 255, e.configurationMode));
                         // The processor restarted with the machine: the

@@ -5,6 +5,7 @@
 #include "common/Map.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/core/FilterRefusal.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/discovery/EnclosureNameTables.h"
 #include "devicemodel/operations/flash/BoundedDecimalArgument.h"
@@ -197,11 +198,17 @@ Common::shared_ptr<Core::Capability> WriteFlashSEPFirmware::GetCapability(Core::
 
 Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::ArrayController& controller)
 {
+    const Core::FilterReturn answer = pFilterImpl()->Apply(controller.GetSharedThis());
+    if (!answer.IsAvailable())
+        return Core::RefusedByFilter(answer);
     return FlashSEPs(controller.GetSharedThis());
 }
 
 Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::HostBusAdapter& adapter)
 {
+    const Core::FilterReturn answer = pFilterImpl()->Apply(adapter.GetSharedThis());
+    if (!answer.IsAvailable())
+        return Core::RefusedByFilter(answer);
     return FlashSEPs(adapter.GetSharedThis());
 }
 
@@ -444,6 +451,10 @@ void WriteFlashSEPFirmware::FlashSEPsInParallel(const Run& run, Workers& workers
 
 Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep)
 {
+    // A processor that may not be flashed says why rather than being skipped.
+    const Core::FilterReturn answer = pFilterImpl()->Apply(sep.GetSharedThis());
+    if (!answer.IsAvailable())
+        return Core::RefusedByFilter(answer);
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     const bool fromMemory = HasArgument(kSepAddress) && HasArgument(kSepSize);
     if (!fromMemory && !HasArgument(kSepFileName))

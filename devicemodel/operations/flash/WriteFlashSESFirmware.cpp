@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/FilterRefusal.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/flash/BoundedDecimalArgument.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
@@ -85,6 +86,9 @@ Common::shared_ptr<Core::Capability> WriteFlashSESFirmware::GetCapability(Core::
 
 Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
 {
+    const Core::FilterReturn answer = pFilterImpl()->Apply(sep.GetSharedThis());
+    if (!answer.IsAvailable())
+        return Core::RefusedByFilter(answer);
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     if (!HasArgument(kSesMode))
         Core::SetArgumentStatus(kSesMissing, kSesMode, result);

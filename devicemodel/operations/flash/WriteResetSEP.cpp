@@ -1,6 +1,7 @@
 #include "devicemodel/operations/flash/WriteResetSEP.h"
 
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/FilterRefusal.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/flash/SEPControllerFirmwareMinimums.h"
 #include "devicemodel/operations/flash/SEPFlashFilterSteps.h"
@@ -14,6 +15,11 @@ namespace Operations {
 
 Core::OperationReturn WriteResetSEP::visit(Schema::SEP& sep)
 {
+    // A processor of a product that activates by itself must not be sent
+    // an activation it does not expect.
+    const Core::FilterReturn answer = pFilterImpl()->Apply(sep.GetSharedThis());
+    if (!answer.IsAvailable())
+        return Core::RefusedByFilter(answer);
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     Interface::SysMod::FlashSESFirmware activate(0x0F, nullptr, 0, 4096, 0);
     Interface::SysMod::ExecuteScsiAndReportFailure(activate, sep, result);

@@ -2,16 +2,11 @@
 // the SEP of the first controller's box 1 (a deferred product with a reset,
 // behind a controller whose firmware is recent enough) and the processors
 // behind the CSMI host bus adapter.
-#include "common/Clock.h"
-#include "devicemodel/operations/Registration.h"
-#include "devicemodel/operations/flash/ImageBuffer.h"
 #include "devicemodel/operations/flash/WriteFlashSEPFirmware.h"
 #include "devicemodel/operations/flash/WriteFlashSESFirmware.h"
 #include "devicemodel/operations/flash/WriteResetSEP.h"
-#include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "devicemodel/operations/tests/SEPFlashFixture.h"
 #include "platform/sim/FaultInjector.h"
-#include "platform/sim/FirmwareImage.h"
-#include "platform/sim/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +19,12 @@
 namespace Operations::Test {
 namespace {
 
-using SEPArguments = std::vector<std::pair<std::string, Core::AttributeValue>>;
-
-std::vector<std::uint8_t> SEPFirmwareImage(const std::string& model, const std::string& revision, std::size_t payload)
-{
-    return Sim::MakeFirmwareImage({Sim::FirmwareTarget::EnclosureProcessor, model, revision}, payload);
-}
-
-class SEPFirmware : public ConfigurationMachine {
+class SEPFirmware : public SEPFlashFixture {
 protected:
     void SetUp() override
     {
-        ConfigurationMachine::SetUp();
-        RegisterFlashErrorStatusOnce();
-        OpenMachineWithEnclosures(Sim::DefaultMachinePath(), state_);
+        SEPFlashFixture::SetUp();
+        OpenSEPMachine(Sim::DefaultMachinePath());
         // The first controller's processor as the 8-bay backplane product
         // these flows are written for.
         sim_->machine().Change([](Sim::MachineDescription& state) {
@@ -46,44 +33,13 @@ protected:
                     device.identity.productId = "OR-BP-8SFF      ";
         });
         root_ = BuildTree();
-        sim_->machine().Log().Clear();
-        sleptBefore_ = Clock().TotalSleptMilliseconds();
+        StartRecording();
     }
-
-    // What the operation under test slept.
-    std::uint64_t Slept() { return Clock().TotalSleptMilliseconds() - sleptBefore_; }
 
     Core::DevicePtr ControllerSep() { return Find(Controller("1"), "ATTR_VALUE_TYPE_SEP"); }
     Core::DevicePtr AdapterSep(const char* productId)
     {
         return Find(root_, "ATTR_VALUE_TYPE_SEP", "ATTR_NAME_PRODUCT_ID", productId);
-    }
-
-    template <class Operation>
-    static Core::OperationReturn RunWith(const Core::DevicePtr& device, const SEPArguments& arguments)
-    {
-        Core::DeviceOperationPtr operation(new Operation);
-        for (const auto& [name, value] : arguments)
-            operation->AddArgument(Core::DeviceOperation::ActionSet, name, value);
-        return device->PerformOperation(operation);
-    }
-
-    SEPArguments Held(const std::vector<std::uint8_t>& image, SEPArguments more = {})
-    {
-        holder_ = ImageBuffer{image.data(), image.size()};
-        more.insert(more.begin(), {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder_)},
-                                   {"ATTR_NAME_BUFFER_SIZE", std::to_string(image.size())}});
-        return more;
-    }
-
-    // The WRITE BUFFER commands sent to SEPs, as "mode/buffer ID".
-    std::vector<std::string> WriteBuffers()
-    {
-        std::vector<std::string> sent;
-        for (const Sim::CommandRecord& r : sim_->machine().Log().Entries())
-            if (r.kind == Sim::RequestKind::Scsi && r.opcode == 0x3B && r.cdb.size() >= 3)
-                sent.push_back(std::to_string(r.cdb[1] & 0x1F) + "/" + std::to_string(r.cdb[2]));
-        return sent;
     }
 
     std::string ControllerSepRevision()
@@ -94,12 +50,6 @@ protected:
                 return device.identity.firmware;
         return {};
     }
-
-    Common::FakeClock& Clock() { return sim_->clock(); }
-
-    ImageBuffer holder_;
-    std::string state_ = SimTest::FreshStateDirectory();
-    std::uint64_t sleptBefore_ = 0;
 };
 
 TEST_F(SEPFirmware, CombinedModeSendsChunksWithTheBufferIdThenOneActivation)
@@ -304,8 +254,7 @@ protected:
             }
         });
         root_ = BuildTree();
-        sim_->machine().Log().Clear();
-        sleptBefore_ = Clock().TotalSleptMilliseconds();
+        StartRecording();
     }
 };
 

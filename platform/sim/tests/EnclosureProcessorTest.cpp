@@ -7,6 +7,7 @@
 #include "common/ProductData.h"
 
 #include "platform/sim/FirmwareImage.h"
+#include "platform/sim/HostAdapterModel.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,9 @@ TEST_F(EnclosureProcessorTest, FirmwareDownloadsKeepTheNewRevision)
     }
     EXPECT_EQ(revision(), "3.20");  // deferred
     EXPECT_EQ(CsmiSsp(path, 0, front, {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}, kNone, {}).scsiStatus, 0);
+    // The processor restarts: nothing answers at its address until it is back.
+    EXPECT_NE(CsmiSsp(path, 0, front, {0x12, 0, 0, 0, 96, 0}, kIn, Zeros(96)).returnCode, 0u);
+    scope->clock().Advance(Sim::kDefaultEnclosureRestartMilliseconds);
     EXPECT_EQ(revision(), "3.40");
     // Activating again has nothing to activate.
     EXPECT_EQ(CsmiSsp(path, 0, front, {0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}, kNone, {}).scsiStatus, 2);
