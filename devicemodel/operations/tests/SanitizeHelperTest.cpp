@@ -12,7 +12,7 @@ namespace Operations::Test {
 namespace {
 
 constexpr const char* kInProgress = "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS";
-constexpr const char* kFailed = "ATTR_VALUE_STATUS_ERASE_FAILED";
+constexpr const char* kSanitizeEraseFailed = "ATTR_VALUE_STATUS_ERASE_FAILED";
 constexpr const char* kSanitizeFailed = "ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED";
 constexpr const char* kRestrictedFailed = "ATTR_VALUE_ERASE_STATUS_RESTRICTED_SANITIZE_FAILED";
 
@@ -152,7 +152,7 @@ TEST_F(SanitizeHelper, AFailedSanitizeIsLeftOnlyWhenItWasUnrestricted)
                 c.failure;
         });
         const EraseStatus first = ReadStatus(Drive(c.drive));
-        EXPECT_EQ(first.status, kFailed) << c.drive;
+        EXPECT_EQ(first.status, kSanitizeEraseFailed) << c.drive;
         EXPECT_EQ(first.eraseStatus, c.first) << c.drive;
         EXPECT_EQ(ReadStatus(Drive(c.drive)).eraseStatus, c.second) << c.drive;
     }
