@@ -16,6 +16,16 @@ namespace Operations::Test {
 
 inline constexpr const char* kDriveMaintenanceMachine = "data/maintenance_machine.json";
 
+// Runs `operation` on `device` with arguments that may hold pointers.
+inline Core::OperationReturn Perform(const Core::DevicePtr& device, Core::DeviceOperation* operation,
+                                     const std::vector<std::pair<std::string, Core::AttributeValue>>& arguments)
+{
+    Core::DeviceOperationPtr owned(operation);
+    for (const auto& [name, value] : arguments)
+        owned->AddArgument(Core::DeviceOperation::ActionSet, name, value);
+    return device->PerformOperation(owned);
+}
+
 class MaintenanceMachine : public ConfigurationMachine {
 protected:
     void SetUp() override
@@ -51,16 +61,6 @@ protected:
     {
         sim_->clock().Advance(seconds * 1000);
         BuildTree();
-    }
-
-    // Runs `operation` on `device` with arguments that may hold pointers.
-    static Core::OperationReturn Perform(const Core::DevicePtr& device, Core::DeviceOperation* operation,
-                                         const std::vector<std::pair<std::string, Core::AttributeValue>>& arguments)
-    {
-        Core::DeviceOperationPtr owned(operation);
-        for (const auto& [name, value] : arguments)
-            owned->AddArgument(Core::DeviceOperation::ActionSet, name, value);
-        return device->PerformOperation(owned);
     }
 
     std::size_t Sent(const std::string& adapter)

@@ -1,6 +1,7 @@
 // One raw command through a device's transport: what the arguments must
 // hold, and what comes back into the caller's record on success and failure.
 #include "devicemodel/operations/tests/MaintenanceMachine.h"
+#include "devicemodel/schema/Expander.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ATACommand.h"
 #include "devicemodel/sysmod/BmicCommand.h"
@@ -191,6 +192,80 @@ TEST_F(PassThrough, AnAtaRecordComesBackOnlyAfterSuccess)
     const std::string failed = result.GetValueFor("ATTR_NAME_ATA_RESULT_REGISTERS");
     ASSERT_EQ(failed.size(), 32u);
     EXPECT_EQ(failed.substr(0, 2), "04") << "abort in the error register";
+}
+
+} // namespace
+} // namespace Operations::Test
+
+namespace Operations::Test {
+namespace {
+
+// An expander whose SMP answers a test scripts: the simulated controllers
+// carry no SMP to their expanders.
+class ScriptedExpander : public Schema::Expander {
+public:
+    ScriptedExpander() : Schema::Expander("scripted") {}
+
+    bool IsExpander() override { return true; }
+    bool SendSmp(Interface::SysMod::SMPCommand& command) override
+    {
+        Command::SMPRequest& request = *command.GetRequest();
+        sent.push_back(request.function);
+        request.frameType = 0x41;
+        request.functionResult = functionResult;
+        request.responseLength = 0x0D;
+        request.status = functionResult == 0 ? 0 : 1;
+        return true;
+    }
+
+    std::uint8_t functionResult = 0;
+    std::vector<std::uint8_t> sent;
+};
+
+TEST(SmpPassThrough, TheResponseHeaderComesBackEvenAfterAFailure)
+{
+    ScriptedExpander expander;
+    std::vector<std::uint8_t> response(64, 0);
+    const auto reportGeneral = [&response] {
+        Command::SMPRequest record{};
+        record.frameType = 0x40;
+        record.function = 0x00;
+        record.data = response.data();
+        record.responseAreaLength = static_cast<std::uint32_t>(response.size());
+        return record;
+    };
+    const auto send = [&expander](Command::SMPRequest* record) {
+        SendSMPCommand operation;
+        if (record != nullptr)
+            operation.AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_SMP_REQUEST",
+                                  Core::AttributeValue(record));
+        return operation.visit(expander);
+    };
+
+    Command::SMPRequest record = reportGeneral();
+    ASSERT_TRUE(send(&record).IsSuccess());
+    EXPECT_EQ(record.frameType, 0x41);
+    EXPECT_EQ(record.responseLength, 0x0D);
+
+    // Function failed: the header still comes back, the status word not.
+    expander.functionResult = 0x02;
+    Command::SMPRequest failing = reportGeneral();
+    EXPECT_EQ(send(&failing).GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(failing.frameType, 0x41);
+    EXPECT_EQ(failing.function, 0x00);
+    EXPECT_EQ(failing.functionResult, 0x02);
+    EXPECT_EQ(failing.responseLength, 0x0D);
+    EXPECT_EQ(failing.status, 0u);
+
+    const Core::OperationReturn missing = send(nullptr);
+    EXPECT_EQ(missing.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_MISSING");
+    EXPECT_EQ(missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_SMP_COMMAND");
+    // A response area without a buffer is refused before anything is sent.
+    Command::SMPRequest noBuffer = reportGeneral();
+    noBuffer.data = nullptr;
+    EXPECT_EQ(send(&noBuffer).GetValueFor("ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_SMP_REQUEST");
+    EXPECT_EQ(expander.sent.size(), 2u);
+    EXPECT_TRUE(SendSMPCommandFilter().Apply(Core::DevicePtr(new ScriptedExpander)).IsAvailable());
 }
 
 } // namespace
