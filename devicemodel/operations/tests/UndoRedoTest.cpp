@@ -2,14 +2,9 @@
 // again, with the history kept apart per controller.
 #include "devicemodel/core/UndoRedoHistory.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
-#include "devicemodel/operations/discovery/DriveAssociations.h"
 #include "devicemodel/operations/maintenance/UndoRedoOperations.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
-#include "devicemodel/operations/settings/WriteManageAdvancedControllerParameters.h"
-#include "devicemodel/operations/settings/WriteManageControllerParameters.h"
 #include "devicemodel/operations/tests/MaintenanceMachine.h"
-#include "devicemodel/schema/Array.h"
-#include "devicemodel/schema/LogicalDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -146,16 +141,11 @@ protected:
     {
         ConfigurationMachine::SetUp();
         UndoRedoHistory::ResetForTests();
-        const char* controller = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_ARRAY", Schema::Array::GetOperationList());
-        Core::RegisterOperationRegistry("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Schema::LogicalDrive::GetOperationList());
-        Core::RegisterOperationCreator(controller, NewCreator<WriteManageControllerParameters>(), true);
-        Core::RegisterOperationCreator(controller, NewCreator<WriteManageAdvancedControllerParameters>(), true);
+        OpenMachine(kMachine, state_);
+        // The history's command finds these two on the volume and its array.
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<WriteDeleteLogicalDrive>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), true);
-        Core::RegisterOperationCreator(controller, NewCreator<AssociationArrayControllerPhysicalDrive>(), true);
-        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<AssociationArrayPhysicalDrive>(), true);
-        OpenMachine(kMachine, state_);
+        BuildTree();
     }
     void TearDown() override
     {
