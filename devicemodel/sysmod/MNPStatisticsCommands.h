@@ -40,4 +40,20 @@ private:
     std::uint16_t selector_;
 };
 
+// A write of one drive's statistics: the buffer as given, sent to the
+// drive and selector of the constructor.
+template <class Trait>
+class MNPStatisticsWrite : public SetPhysicalDriveCommand<Trait, 0> {
+public:
+    MNPStatisticsWrite(std::uint16_t driveIndex, std::uint16_t selector)
+        : SetPhysicalDriveCommand<Trait, 0>(typename Trait::Structure{}, driveIndex) {
+        this->SetTarget(MNPStatisticsTarget(driveIndex, selector));
+    }
+};
+
+// 0xA0 data out: resets (selector 0x8400) or erases (0x1000) the statistics.
+using ResetMNPStatistics = MNPStatisticsWrite<ResetMNPStatisticsTrait>;
+// 0xF3: writes one copy of SENSE_MNP_STATISTICS back.
+using SetMNPStatistics = MNPStatisticsWrite<SetMNPStatisticsTrait>;
+
 } // namespace Interface::SysMod

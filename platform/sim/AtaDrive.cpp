@@ -284,6 +284,20 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
     }
     case 0xB4: {
         AtaOutcome out = Done(in);
+        if (in.features == 0x0000 && drive.details.sanitizeFailure != SanitizeFailure::None) {
+            // Count bit 0 asks to leave the failure, which only an
+            // unrestricted sanitize allows.
+            if ((in.count & 0x0001) != 0 && drive.details.sanitizeFailure == SanitizeFailure::Unrestricted) {
+                drive.details.sanitizeFailure = SanitizeFailure::None;
+                out.stateChanged = true;
+                out.registers.count = 0x8000;
+                out.registers.lba = 0xFFFF;
+                return out;
+            }
+            AtaOutcome failed = AtaAborted(in);
+            failed.registers.lba = 0x01;  // sanitize operation failed
+            return failed;
+        }
         if (in.features == 0x0000) {
             // Status: the last sanitize completed; progress at its end.
             out.registers.count = 0x8000;
@@ -302,7 +316,7 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
         }
         if (unit.controller != nullptr) {
             // Behind an array controller the sanitize runs over time (DriveErase.h).
-            if (!StartDriveSanitize(*unit.controller, drive))
+            if (!StartDriveSanitize(*unit.controller, drive, (in.count & 0x0010) != 0))
                 return AtaAborted(in);
             out.stateChanged = true;
         } else if (unit.blocks != nullptr) {

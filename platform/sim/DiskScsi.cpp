@@ -94,6 +94,22 @@ bool SanitizeMethod(const DiskUnit& unit, std::uint8_t action)
     }
 }
 
+// The exit command: out of an unrestricted sanitize's failure, never out of
+// a restricted one's.
+ControllerReply ExitSanitizeFailure(PhysicalDrive& drive)
+{
+    switch (drive.details.sanitizeFailure) {
+    case SanitizeFailure::Restricted:
+        return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+    case SanitizeFailure::Unrestricted:
+        drive.details.sanitizeFailure = SanitizeFailure::None;
+        return ControllerReply::Done(true);
+    case SanitizeFailure::None:
+        break;
+    }
+    return ControllerReply::Done();
+}
+
 ControllerReply Sanitize(DiskUnit& unit, std::span<const std::uint8_t> cdb)
 {
     const std::uint8_t action = cdb[1] & 0x1F;
@@ -102,12 +118,12 @@ ControllerReply Sanitize(DiskUnit& unit, std::span<const std::uint8_t> cdb)
     }
     ControllerReply reply = ControllerReply::Done();
     if (action == 0x1F) {
-        return reply;
+        return ExitSanitizeFailure(*unit.drive);
     }
     if (unit.controller != nullptr) {
         // Behind an array controller the sanitize runs over time
         // (DriveErase.h); REQUEST SENSE shows its progress.
-        if (!StartDriveSanitize(*unit.controller, *unit.drive)) {
+        if (!StartDriveSanitize(*unit.controller, *unit.drive, (cdb[1] & 0x20) != 0)) {
             return ControllerReply::CheckCondition(0x05, 0x2C, 0x00);
         }
         reply.stateChanged = true;

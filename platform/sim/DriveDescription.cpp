@@ -18,7 +18,7 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
                                       "blockSize",   "rpm",         "failed",         "temperature",
                                       "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
                                       "designators", "workload", "errorLog", "cachedDiagnostics",
-                                      "stagedFirmware", "inquiryVersion", "activateMicrocode"};
+                                      "stagedFirmware", "inquiryVersion", "activateMicrocode", "mnpStatistics"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }

@@ -1,10 +1,13 @@
 // The controller's diagnostic records of one drive: its monitor-and-
 // performance statistics (two copies, chosen by the selector's low byte in
-// bits 16-23 of the target) and the ring of its logged errors.
+// bits 16-23 of the target; what a write does by its high byte in bits 8-15)
+// and the ring of its logged errors. A copy that was written is kept as
+// written; the drive shows a predictive failure while either copy counts one.
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/DriveWearAnswers.h"
 #include "platform/sim/StructureBlock.h"
 
+#include <optional>
 #include <string>
 
 namespace Sim {
@@ -12,6 +15,12 @@ namespace Sim {
 namespace {
 
 constexpr std::size_t kErrorLogSlots = 64;
+constexpr unsigned kStatisticsCopies = 2;
+constexpr std::size_t kStatisticsSize = 512;
+// The selector's high byte of a statistics write.
+constexpr unsigned kWriteAction = 0x08;
+constexpr unsigned kResetAction = 0x84;
+constexpr unsigned kEraseAction = 0x10;
 constexpr std::size_t kErrorLogEntrySize = 20;
 
 // The copy since the last reset counts the last quarter of the drive's hours.
@@ -44,14 +53,75 @@ ControllerReply Answered(const PhysicalDrive& drive, std::vector<std::uint8_t> b
     return reply;
 }
 
+// The copy a statistics command names, when there is one.
+std::optional<unsigned> StatisticsCopy(const ControllerRequest& request)
+{
+    const unsigned copy = (request.target32 >> 16) & 0xFF;
+    return copy < kStatisticsCopies ? std::optional<unsigned>(copy) : std::nullopt;
+}
+
+std::vector<std::uint8_t> KeptStatistics(const PhysicalDrive& drive, unsigned copy)
+{
+    const std::vector<std::uint8_t>& kept = drive.diagnostics.mnpStatistics[copy];
+    return kept.empty() ? MadeStatistics(drive, copy == 1) : kept;
+}
+
 ControllerReply SenseStatistics(Adapter& adapter, const ControllerRequest& request)
 {
     const PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
-    const unsigned copy = (request.target32 >> 16) & 0xFF;
-    if (d == nullptr || copy > 1)
+    const std::optional<unsigned> copy = StatisticsCopy(request);
+    if (d == nullptr || !copy)
         return ControllerReply::Invalid(0x24);
-    const std::vector<std::uint8_t>& kept = d->diagnostics.mnpStatistics[copy];
-    return Answered(*d, kept.empty() ? MadeStatistics(*d, copy == 1) : kept);
+    return Answered(*d, KeptStatistics(*d, *copy));
+}
+
+void SettlePredictiveFailure(PhysicalDrive& drive)
+{
+    bool marked = false;
+    for (unsigned copy = 0; copy < kStatisticsCopies; ++copy)
+        marked = StructureBlock("SENSE_MNP_STATISTICS", KeptStatistics(drive, copy)).Get("dwPredictiveFailureErrors") != 0 ||
+                 marked;
+    drive.details.predictiveFailure = marked;
+}
+
+// 0xF3: one copy written whole.
+ControllerReply WriteStatistics(Adapter& adapter, const ControllerRequest& request)
+{
+    PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
+    const std::optional<unsigned> copy = StatisticsCopy(request);
+    if (d == nullptr || !copy || ((request.target32 >> 8) & 0xFF) != kWriteAction ||
+        request.dataOut.size() < kStatisticsSize)
+        return ControllerReply::Invalid(0x24);
+    d->diagnostics.mnpStatistics[*copy].assign(request.dataOut.begin(), request.dataOut.begin() + kStatisticsSize);
+    SettlePredictiveFailure(*d);
+    return ControllerReply::Done(true);
+}
+
+// 0xA0 data out: a reset starts the copy since the last reset again from
+// zero; an erase zeroes both copies, the predictive-failure count with them.
+ControllerReply ResetStatistics(Adapter& adapter, const ControllerRequest& request)
+{
+    PhysicalDrive* d = adapter.controller->FindDrive(request.DriveIndex());
+    if (d == nullptr)
+        return ControllerReply::Invalid(0x24);
+    switch ((request.target32 >> 8) & 0xFF) {
+    case kResetAction: {
+        StructureBlock b("SENSE_MNP_STATISTICS");
+        b.SetText("bSerialNumber", d->serialNumber);
+        b.SetText("bFirmwareRevision", d->firmware);
+        b.SetText("bProductRevision", d->model);
+        d->diagnostics.mnpStatistics[1] = b.Bytes();
+        break;
+    }
+    case kEraseAction:
+        for (std::vector<std::uint8_t>& copy : d->diagnostics.mnpStatistics)
+            copy.assign(kStatisticsSize, 0);
+        break;
+    default:
+        return ControllerReply::Invalid(0x24);
+    }
+    SettlePredictiveFailure(*d);
+    return ControllerReply::Done(true);
 }
 
 ControllerReply ErrorLog(Adapter& adapter, const ControllerRequest& request)
@@ -92,6 +162,8 @@ ControllerReply ErrorLog(Adapter& adapter, const ControllerRequest& request)
 void AddDriveDiagnosticsHandlers(ControllerHandlerTable& table)
 {
     table[{0xA0, false}] = SenseStatistics;
+    table[{0xA0, true}] = ResetStatistics;
+    table[{0xF3, true}] = WriteStatistics;
     table[{0xA6, false}] = ErrorLog;
 }
 

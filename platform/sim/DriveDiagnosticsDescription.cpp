@@ -21,11 +21,32 @@ DriveErrorLogEntry ReadEntry(const json& e, const std::string& p)
     return entry;
 }
 
+constexpr const char* kStatisticsCopyKeys[] = {"sinceFactory", "sinceReset"};
+constexpr std::size_t kKeptStatisticsSize = 512;
+
+void ReadStatistics(const json& d, const std::string& p, DriveDiagnostics& diagnostics)
+{
+    if (!Json::Has(d, "mnpStatistics"))
+        return;
+    const std::string sp = Join(p, "mnpStatistics");
+    const json& statistics = d.at("mnpStatistics");
+    Json::ExpectObject(statistics, sp, {kStatisticsCopyKeys[0], kStatisticsCopyKeys[1]});
+    for (std::size_t copy = 0; copy < diagnostics.mnpStatistics.size(); ++copy) {
+        std::optional<std::vector<std::uint8_t>> bytes = Json::FindHexBytes(statistics, sp, kStatisticsCopyKeys[copy]);
+        if (!bytes)
+            continue;
+        if (bytes->size() != kKeptStatisticsSize)
+            Fail(Join(sp, kStatisticsCopyKeys[copy]), "expected 512 bytes");
+        diagnostics.mnpStatistics[copy] = std::move(*bytes);
+    }
+}
+
 } // namespace
 
 void ReadDriveDiagnostics(const json& d, const std::string& p, PhysicalDrive& drive)
 {
     drive.diagnostics.cachedAnswers = Json::GetBool(d, p, "cachedDiagnostics", false);
+    ReadStatistics(d, p, drive.diagnostics);
     if (!Json::Has(d, "errorLog"))
         return;
     const std::string lp = Join(p, "errorLog");
@@ -45,6 +66,9 @@ void WriteDriveDiagnostics(const PhysicalDrive& drive, json& d)
 {
     if (drive.diagnostics.cachedAnswers)
         d["cachedDiagnostics"] = true;
+    for (std::size_t copy = 0; copy < drive.diagnostics.mnpStatistics.size(); ++copy)
+        if (!drive.diagnostics.mnpStatistics[copy].empty())
+            d["mnpStatistics"][kStatisticsCopyKeys[copy]] = Json::ToHex(drive.diagnostics.mnpStatistics[copy]);
     if (drive.diagnostics.errorLog.empty())
         return;
     json entries = json::array();

@@ -53,7 +53,11 @@ bool AdvanceDrive(Adapter& adapter, PhysicalDrive& drive, std::uint64_t budget, 
         if (Erase(details.sanitizedBlocks, percent, drive.blocks, budget)) {
             details.sanitizingPercent.reset();
             details.sanitizedBlocks = 0;
-            blocks.Erase(ControllerDriveUnit(adapter, drive));
+            if (details.sanitizeFails)
+                details.sanitizeFailure =
+                    details.sanitizeUnrestricted ? SanitizeFailure::Unrestricted : SanitizeFailure::Restricted;
+            else
+                blocks.Erase(ControllerDriveUnit(adapter, drive));
         } else {
             details.sanitizingPercent = percent;
         }
@@ -90,12 +94,14 @@ bool DriveHoldsVolumeData(const ArrayController& c, std::uint16_t drive)
     });
 }
 
-bool StartDriveSanitize(const ArrayController& controller, PhysicalDrive& drive)
+bool StartDriveSanitize(const ArrayController& controller, PhysicalDrive& drive, bool unrestricted)
 {
     if (DriveHoldsVolumeData(controller, drive.index) || drive.details.sanitizingPercent)
         return false;
     drive.details.sanitizingPercent = 0;
     drive.details.sanitizedBlocks = 0;
+    drive.details.sanitizeUnrestricted = unrestricted;
+    drive.details.sanitizeFailure = SanitizeFailure::None;
     return true;
 }
 

@@ -23,8 +23,10 @@ inline constexpr std::uint8_t kEraseCompleted = 3;
 bool DriveHoldsVolumeData(const ArrayController& controller, std::uint16_t drive);
 
 // A drive behind `controller` starts sanitizing itself; false, and nothing
-// started, for a drive of a volume or one that is sanitizing already.
-bool StartDriveSanitize(const ArrayController& controller, PhysicalDrive& drive);
+// started, for a drive of a volume or one that is sanitizing already. A new
+// sanitize leaves an earlier one's failure mode. `unrestricted`: a failure
+// may be left with the exit command.
+bool StartDriveSanitize(const ArrayController& controller, PhysicalDrive& drive, bool unrestricted);
 
 // Moves every erase and sanitize of an array controller on by the time since
 // the last call, and empties the blocks of those that finish. True when

@@ -132,6 +132,16 @@ std::uint16_t SanitizeProgress(std::uint8_t percent)
 
 std::optional<std::vector<std::uint8_t>> SanitizingSense(const PhysicalDrive* drive)
 {
+    if (drive != nullptr && drive->details.sanitizeFailure != SanitizeFailure::None) {
+        // Medium error: sanitize command failed.
+        std::vector<std::uint8_t> sense(18, 0);
+        sense[0] = 0x70;
+        sense[2] = 0x03;
+        sense[7] = 10;
+        sense[12] = 0x31;
+        sense[13] = 0x03;
+        return sense;
+    }
     if (drive == nullptr || !drive->details.sanitizingPercent)
         return std::nullopt;
     // Fixed format: not ready, sanitize in progress, progress in the

@@ -20,7 +20,8 @@ void FillDriveStatusDetails(StructureBlock& status, const ArrayController& contr
 void FillDriveEraseWords(StructureBlock& eraseState, std::size_t offset, const ArrayController& controller);
 
 // The fixed-format sense data of a drive sanitizing itself (not ready,
-// sanitize in progress, with its progress); none for any other drive.
+// sanitize in progress, with its progress) or left failed by its sanitize
+// (medium error, sanitize command failed); none for any other drive.
 std::optional<std::vector<std::uint8_t>> SanitizingSense(const PhysicalDrive* drive);
 // The 16-bit sanitize progress indication of a percentage.
 std::uint16_t SanitizeProgress(std::uint8_t percent);

@@ -15,6 +15,8 @@ using Json::Fail;
 using Json::Join;
 using nlohmann::json;
 
+constexpr std::array<const char*, 3> kSanitizeFailures = {"", "restricted", "unrestricted"};
+
 constexpr std::array<const char*, 6> kEraseStates = {"", "queued", "erasing", "completed", "failed", "aborted"};
 
 ControllerErase ReadErase(const json& object, const std::string& path)
@@ -41,7 +43,7 @@ std::vector<const char*> DriveStatusFieldNames()
             "tvxSupport",      "unsupportedConfiguration", "rapidParityInitialization", "minimumFirmware",
             "maskedFromHba",   "paths",                    "activePath",                "erase",
             "sanitizingPercent", "logicalBlocksPerPhysicalBlock", "security", kDriveConnectorModeField,
-            "waitingForRescan"};
+            "waitingForRescan", "sanitizeFails", "sanitizeUnrestricted", "sanitizeFailure"};
 }
 
 void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDetails& details)
@@ -66,6 +68,15 @@ void ReadDriveStatusDetails(const json& d, const std::string& p, DriveStatusDeta
     if (Json::Has(d, "sanitizingPercent"))
         details.sanitizingPercent =
             static_cast<std::uint8_t>(Json::GetUInt(d, p, "sanitizingPercent", 0, 99, 0));
+    details.sanitizeFails = Json::GetBool(d, p, "sanitizeFails", false);
+    details.sanitizeUnrestricted = Json::GetBool(d, p, "sanitizeUnrestricted", false);
+    const std::string failure = Json::GetString(d, p, "sanitizeFailure", "");
+    if (failure == kSanitizeFailures[1])
+        details.sanitizeFailure = SanitizeFailure::Restricted;
+    else if (failure == kSanitizeFailures[2])
+        details.sanitizeFailure = SanitizeFailure::Unrestricted;
+    else if (!failure.empty())
+        Fail(Join(p, "sanitizeFailure"), "expected restricted or unrestricted");
     ReadDriveSecurity(d, p, details.security);
     ReadDriveConnectorMode(d, p, details);
 }
@@ -104,6 +115,12 @@ void WriteDriveStatusDetails(const DriveStatusDetails& details, json& value)
                           {"percent", details.erase->percent}};
     if (details.sanitizingPercent)
         value["sanitizingPercent"] = *details.sanitizingPercent;
+    if (details.sanitizeFails)
+        value["sanitizeFails"] = true;
+    if (details.sanitizeUnrestricted)
+        value["sanitizeUnrestricted"] = true;
+    if (details.sanitizeFailure != SanitizeFailure::None)
+        value["sanitizeFailure"] = kSanitizeFailures[static_cast<std::size_t>(details.sanitizeFailure)];
 }
 
 } // namespace Sim

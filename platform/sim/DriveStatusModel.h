@@ -19,6 +19,11 @@ struct ControllerErase {
     std::uint64_t erasedBlocks = 0;
 };
 
+// A sanitize that ended failed leaves the drive in failure mode until it is
+// allowed out: after an unrestricted sanitize by the exit command, after a
+// restricted one not at all.
+enum class SanitizeFailure : std::uint8_t { None, Restricted, Unrestricted };
+
 struct DriveStatusDetails {
     bool stamped = true;
     bool failedByPredictiveSpare = false;  // failed with reason 55
@@ -35,6 +40,9 @@ struct DriveStatusDetails {
     std::optional<ControllerErase> erase;
     std::optional<std::uint8_t> sanitizingPercent;  // a sanitize the drive runs itself
     std::uint64_t sanitizedBlocks = 0;              // not kept: a new process goes on from the percent
+    bool sanitizeFails = false;         // described: every sanitize of the drive ends failed
+    bool sanitizeUnrestricted = false;  // the running sanitize was started unrestricted
+    SanitizeFailure sanitizeFailure = SanitizeFailure::None;
     DriveSecurity security;
     std::optional<std::uint8_t> connectorMode;  // DriveConnectorMode.h
 };

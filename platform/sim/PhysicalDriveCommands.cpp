@@ -150,22 +150,12 @@ ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& reques
     return ControllerReply::Data(b.Bytes());
 }
 
-ControllerReply ResetStatistics(Adapter& adapter, const ControllerRequest& request)
-{
-    if (adapter.controller->FindDrive(request.DriveIndex()) == nullptr) {
-        return ControllerReply::Invalid(0x24);
-    }
-    // The statistics are made up from the drive's hours; nothing to reset.
-    return ControllerReply::Done();
-}
-
 } // namespace
 
 void AddPhysicalDriveHandlers(ControllerHandlerTable& table)
 {
     table[{0x15, false}] = IdentifyPhysicalDrive;
     table[{0x92, false}] = SpecialInquiry;
-    table[{0xA0, true}] = ResetStatistics;
 }
 
 } // namespace Sim

@@ -43,8 +43,7 @@ protected:
                   ("vw-rpc-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         root_ = folder_ / "VWD1";
         std::filesystem::create_directories(root_);
-        sim_ = std::make_unique<SimTest::MachineScope>(
-            SimTest::DescriptionFile{SourcePath("platform/sim/machines/default.json")});
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{MachinePath()}, StateDirectory());
         ASSERT_TRUE(sim_->Opened());
         VWDCLIENT::Initialize("arvo", root_.c_str(), "", false, "en", "", false);
         server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
@@ -61,6 +60,11 @@ protected:
         std::filesystem::remove_all(folder_);
         OPLFixture::TearDown();
     }
+    // The machine the library finds, and where its state is kept (empty: in
+    // memory only).
+    virtual std::string MachinePath() const { return SourcePath("platform/sim/machines/default.json"); }
+    virtual std::string StateDirectory() const { return ""; }
+
     // The body of the answer to a GET of the path; the status line in
     // `status` when asked for.
     std::string Get(const std::string& target, std::string* status = nullptr)
@@ -711,6 +715,51 @@ TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
     EXPECT_EQ(next["Name"], "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
     ASSERT_EQ(next["Buttons"].size(), 2u);
     EXPECT_EQ(next["Buttons"][1]["Action"], "Dismiss");
+}
+
+// Stopping a drive's erase from the browser, on a controller where one
+// drive erases by pattern; the state is kept so that a new process can look.
+class StopEraseSubmission : public OperationSubmission {
+protected:
+    std::string MachinePath() const override
+    {
+        return SourcePath("devicemodel/operations/tests/data/maintenance_machine.json");
+    }
+    std::string StateDirectory() const override { return state_; }
+
+    std::string state_ = SimTest::FreshStateDirectory();
+};
+
+TEST_F(StopEraseSubmission, TheStopIsAskedThenSentAndTheDriveStaysInUse)
+{
+    const std::string controller = FirstController();
+    std::string erasing;
+    const std::string drives = Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller);
+    for (const std::string& id : Ids(drives.substr(std::min<std::size_t>(18, drives.size()))))
+        if (Device(id) && Device(id)->GetValueFor("ATTR_NAME_DEVICE_NUMBER") == "5")
+            erasing = id;
+    ASSERT_FALSE(erasing.empty()) << controller << "\n" << drives;
+
+    // The page is the question itself: a pop-up whose Yes runs the stop.
+    const nlohmann::json page = Open("OPERATION_WRITE_STOP_DRIVE_ERASE", erasing);
+    EXPECT_EQ(page["DisplayType"], "POPUP");
+    EXPECT_EQ(Notes(page, "Notes"), (std::vector<std::string>{"CONFIRMNOTE STR_WARNING_ERASE_STOP_DRIVE_QUESTION"}));
+    ASSERT_EQ(page["Buttons"].size(), 2u);
+    EXPECT_EQ(page["Buttons"][0]["Label"], "STR_YES");
+    EXPECT_EQ(page["Buttons"][0]["Action"], "Execute");
+    EXPECT_EQ(page["Buttons"][1]["Action"], "Dismiss");
+    ASSERT_TRUE(sim_->machine().Snapshot().adapters.at(0).controller->FindDrive(5)->details.erase);
+
+    const nlohmann::json ran = Submit({});
+    EXPECT_EQ(ran["Status"], "ExecutedWithMessage");
+    EXPECT_FALSE(sim_->machine().Snapshot().adapters.at(0).controller->FindDrive(5)->details.erase);
+
+    // What the next process loads.
+    std::string error;
+    const std::unique_ptr<Sim::SimulatedMachine> next =
+        Sim::SimulatedMachine::OpenFile(MachinePath(), state_, error);
+    ASSERT_TRUE(next) << error;
+    EXPECT_FALSE(next->Snapshot().adapters.at(0).controller->FindDrive(5)->details.erase);
 }
 
 } // namespace

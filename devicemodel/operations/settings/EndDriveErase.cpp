@@ -39,27 +39,30 @@ Core::DevicePtr ArrayOf(Core::Device& volume)
     return finder.FindFirst(Core::DeviceFinder::Upward);
 }
 
-// Failures here are not the operation's: the erase has ended either way.
-void ReturnVolumeToUse(Core::Device& volume, SysMod::BMICDevice& transport)
+// The erase has ended whatever happens here; a volume that could not be
+// re-enabled is still reported, so that nobody takes it for usable. Its
+// result: success, or the failed sense or write of its configuration.
+Core::OperationReturn ReturnVolumeToUse(Core::Device& volume, SysMod::BMICDevice& transport)
 {
-    Core::OperationReturn scratch("ATTR_VALUE_STATUS_SUCCESS");
+    Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     const std::uint16_t number = Schema::GetLogicalDriveNumber(volume);
     SysMod::SenseLogicalDriveCommand<SysMod::SenseLogicalDriveConfigurationTrait> sense(number);
-    if (!SysMod::ExecuteBmicAndReportFailure(sense, &transport, scratch))
-        return;
+    if (!SysMod::ExecuteBmicAndReportFailure(sense, &transport, result))
+        return result;
     auto config = sense.Data();
     const auto bytes = config.ByteSpan();
     const std::uint64_t flags = Structures::ReadField("LOGICAL_DRIVE_CONFIG", "bBIOSDisableFlag", bytes).value_or(0);
     if ((flags & kVolumeGivenToErase) == 0)
-        return;
+        return result;
     Structures::WriteField("LOGICAL_DRIVE_CONFIG", "bBIOSDisableFlag", bytes, flags & ~kVolumeGivenToErase);
     const Core::DevicePtr array = ArrayOf(volume);
     if (array && FindLogicalDrives(array).Size() > 1)
         DriveMaps::SpareAssignmentMap(transport).StoreInto(config);
     SysMod::SetLogicalDriveCommand<SysMod::SetLogicalDriveConfigurationTrait> set(*config, number);
     set.Data() = config;
-    SysMod::ExecuteBmicAndReportFailure(set, &transport, scratch);
-    Schema::RescanControllerBus(Core::FindOwningController(volume.GetSharedThis()));
+    if (SysMod::ExecuteBmicAndReportFailure(set, &transport, result))
+        Schema::RescanControllerBus(Core::FindOwningController(volume.GetSharedThis()));
+    return result;
 }
 
 } // namespace
@@ -76,7 +79,7 @@ Core::OperationReturn& EndDriveErase(Core::OperationReturn& result, Core::Device
     }
     SendEraseWord(result, transport, logical, number, kEndErase);
     if (result.IsSuccess() && logical)
-        ReturnVolumeToUse(device, transport);
+        result = ReturnVolumeToUse(device, transport);
     return result;
 }
 

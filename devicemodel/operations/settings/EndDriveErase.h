@@ -13,8 +13,10 @@ class BMICDevice;
 namespace Operations {
 
 // `device` is a logical or a physical drive, `transport` its controller-
-// command interface. The result is the erase request's; what follows it for
-// a volume never changes it.
+// command interface. The result is the erase request's; for a volume whose
+// erase ended, a failed sense or write of its configuration replaces it (the
+// erase stays ended). A controller without an erase word for the target
+// fails with FEATURE_UNSUPPORTED and is sent nothing.
 Core::OperationReturn& EndDriveErase(Core::OperationReturn& result, Core::Device& device,
                                      Interface::SysMod::BMICDevice& transport);
 

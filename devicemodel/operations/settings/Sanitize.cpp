@@ -257,7 +257,10 @@ void Sanitize::Erase(Core::OperationReturn& result, std::uint16_t eraseWord)
 
 void Sanitize::EraseByScsi(Core::OperationReturn& result, std::uint8_t serviceAction, bool unrestricted)
 {
-    result = Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");
+    // A caller's result that is already a failure stays one: nothing
+    // destructive is sent on the strength of it.
+    if (!result.IsSuccess())
+        return;
     std::uint8_t unused[8] = {};
     SysMod::SCSISanitize sanitize(unused, 0, serviceAction, unrestricted ? 1 : 0);
     SysMod::ExecuteScsiAndReportFailure(sanitize, *physicalDrive_, result);
@@ -276,7 +279,7 @@ void Sanitize::EraseByAta(Core::OperationReturn& result, std::uint8_t serviceAct
     // borrows it for the one call.
     Core::DeviceOperationPtr passThrough = physicalDrive_->GetOperation("OPERATION_SEND_ATA_COMMAND");
     if (!passThrough) {
-        result = EraseUnsupportedResult();
+        result = Core::OperationReturn("ATTR_VALUE_STATUS_NOT_SUPPORTED");
         return;
     }
     passThrough->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_ATA_COMMAND",

@@ -29,9 +29,11 @@ public:
     // Starts the erase an erase-state word names (bits 3-4 the sanitize
     // method, bits 5-7 the pattern): through the controller's erase request
     // when it runs sanitizes itself (only while `result` is a success), else
-    // as the drive's own SANITIZE (SAS) or SANITIZE DEVICE (SATA). Where the
-    // direct route is not allowed, or the drive is neither, `result` stays
-    // as given.
+    // as the drive's own SANITIZE (SAS, only while `result` is a success)
+    // or SANITIZE DEVICE (SATA, through the drive's ATA pass-through
+    // operation, whose result becomes `result`; NOT_SUPPORTED without it).
+    // Where the direct route is not allowed, or the drive is neither,
+    // `result` stays as given.
     void Erase(Core::OperationReturn& result, std::uint16_t eraseWord);
     // The erase state: from the controller when it runs sanitize itself,
     // else from the drive's own sanitize status. Fills what it determines and

@@ -8,6 +8,11 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/maintenance/PassThroughOperations.h"
+#include "devicemodel/operations/maintenance/ReenumerationOperations.h"
+#include "devicemodel/operations/maintenance/UndoRedoOperations.h"
+#include "devicemodel/operations/maintenance/WriteModifyRIS.h"
+#include "devicemodel/operations/maintenance/WriteStopDriveErase.h"
 #include "devicemodel/operations/settings/FirmwareVariableSettings.h"
 #include "devicemodel/operations/settings/OBDRMode.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
@@ -23,47 +28,15 @@
 
 namespace Operations {
 
-extern const OperationRow kSendATACommand;
-class SendATACommand : public AnyDeviceStubOperation<kSendATACommand> {};
-
-extern const OperationRow kSendSMPCommand;
-class SendSMPCommand : public StubVisit<Schema::VisitorExpander>, public StubOperation<kSendSMPCommand> {};
-
-extern const OperationRow kWriteBMICCommand;
-class WriteBMICCommand : public AnyDeviceStubOperation<kWriteBMICCommand> {};
-
-extern const OperationRow kWriteBusRescanType;
-class WriteBusRescanType : public StubVisit<Schema::VisitorModRoot>,
-                           public StubOperation<kWriteBusRescanType>,
-                           public Core::CapabilityPublisher {};
-
-
-extern const OperationRow kWriteSCSICommand;
-class WriteSCSICommand : public AnyDeviceStubOperation<kWriteSCSICommand> {};
-
 extern const OperationRow kWriteSetCapabilityMask;
 class WriteSetCapabilityMask : public StubVisit<Schema::VisitorModRoot>,
                                public StubOperation<kWriteSetCapabilityMask>,
                                public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteStorageReenumerate;
-class WriteStorageReenumerate : public AnyDeviceStubOperation<kWriteStorageReenumerate>,
-                                public Core::CapabilityPublisher {};
-
 extern const OperationRow kReadBMICData;
 class ReadBMICData : public StubVisit<Schema::VisitorArrayController>,
                      public StubOperation<kReadBMICData>,
                      public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteModifyRIS;
-class WriteModifyRIS : public StubVisit<Schema::VisitorPhysicalDrive>,
-                       public StubOperation<kWriteModifyRIS>,
-                       public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteRedo;
-class WriteRedo : public StubVisit<Schema::VisitorArrayController>,
-                  public StubOperation<kWriteRedo>,
-                  public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetHBAMode;
 class WriteSetHBAMode : public StubVisit<Schema::VisitorArrayController>,
@@ -95,15 +68,5 @@ extern const OperationRow kWriteSetSEPZoning;
 class WriteSetSEPZoning : public StubVisit<Schema::VisitorSEP>,
                           public StubOperation<kWriteSetSEPZoning>,
                           public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteStopDriveErase;
-class WriteStopDriveErase : public StubVisit<Schema::VisitorLogicalDrive>,
-                            public StubVisit<Schema::VisitorPhysicalDrive>,
-                            public StubOperation<kWriteStopDriveErase> {};
-
-extern const OperationRow kWriteUndo;
-class WriteUndo : public StubVisit<Schema::VisitorArrayController>,
-                  public StubOperation<kWriteUndo>,
-                  public Core::CapabilityPublisher {};
 
 } // namespace Operations

@@ -5,6 +5,7 @@
 #include "devicemodel/operations/maintenance/WriteSetLogicalDriveName.h"
 #include "devicemodel/operations/tests/BootMachine.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 
 #include <gtest/gtest.h>
 

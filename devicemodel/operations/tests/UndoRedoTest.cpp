@@ -1,0 +1,191 @@
+// Taking back a controller's newest configuration change and applying it
+// again, with the history kept apart per controller.
+#include "devicemodel/core/UndoRedoHistory.h"
+#include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
+#include "devicemodel/operations/maintenance/UndoRedoOperations.h"
+#include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
+#include "devicemodel/operations/tests/MaintenanceMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace Operations::Test {
+namespace {
+
+// A change that only writes down what is done to it.
+class LoggedChange : public ConfigMod::Command {
+public:
+    LoggedChange(std::string name, std::vector<std::string>& log, bool undoWorks = true)
+        : name_(std::move(name)), log_(log), undoWorks_(undoWorks)
+    {
+    }
+    ~LoggedChange() override { log_.push_back("delete " + name_); }
+    bool Undo() override
+    {
+        log_.push_back("undo " + name_);
+        return undoWorks_;
+    }
+    bool Redo() override
+    {
+        log_.push_back("redo " + name_);
+        return true;
+    }
+    std::string GetDescription() override { return "change " + name_; }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+    bool undoWorks_;
+};
+
+class UndoRedo : public MaintenanceMachine {
+protected:
+    void SetUp() override
+    {
+        MaintenanceMachine::SetUp();
+        UndoRedoHistory::ResetForTests();
+    }
+    void TearDown() override
+    {
+        UndoRedoHistory::ResetForTests();
+        MaintenanceMachine::TearDown();
+    }
+
+    std::string Key(const std::string& slot) { return Controller(slot)->GetValueFor("ATTR_NAME_UNIQUE_ID"); }
+    void Push(const std::string& slot, const std::string& name, bool undoWorks = true)
+    {
+        UndoRedoHistory::Push(Key(slot), std::make_unique<LoggedChange>(name, log_, undoWorks));
+    }
+    std::string Undo(const std::string& slot) { return Run<WriteUndo>(Controller(slot)).GetValueFor("ATTR_NAME_STATUS"); }
+    std::string Redo(const std::string& slot) { return Run<WriteRedo>(Controller(slot)).GetValueFor("ATTR_NAME_STATUS"); }
+    std::pair<int, int> Counts(const std::string& slot)
+    {
+        return {UndoRedoHistory::UndoCount(Key(slot)), UndoRedoHistory::RedoCount(Key(slot))};
+    }
+    std::vector<std::string> Reasons(const std::string& slot)
+    {
+        return {WriteUndoFilter().Apply(Controller(slot)).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+                WriteRedoFilter().Apply(Controller(slot)).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON")};
+    }
+
+    std::vector<std::string> log_;
+};
+
+constexpr const char* kUndoSuccess = "ATTR_VALUE_STATUS_SUCCESS";
+constexpr const char* kUndoFailed = "ATTR_VALUE_STATUS_FAILED";
+using Texts = std::vector<std::string>;
+
+TEST_F(UndoRedo, OneChangeGoesBackAndForth)
+{
+    EXPECT_EQ(Undo("1"), kUndoFailed) << "nothing to undo";
+    EXPECT_EQ(ChoiceMarks(WriteUndo().GetCapability(Controller("1")), "ATTR_NAME_UNDO_COMMAND"), Texts{""});
+
+    Push("1", "A");
+    EXPECT_EQ(Counts("1"), std::make_pair(1, 0));
+    EXPECT_EQ(Reasons("1"), (Texts{"", "ATTR_VALUE_UNAVAILABLE_REASON_NO_REDOS"}));
+    EXPECT_EQ(ChoiceMarks(WriteUndo().GetCapability(Controller("1")), "ATTR_NAME_UNDO_COMMAND"), Texts{"change A"});
+
+    EXPECT_EQ(Undo("1"), kUndoSuccess);
+    EXPECT_EQ(Counts("1"), std::make_pair(0, 1));
+    EXPECT_EQ(Reasons("1"), (Texts{"ATTR_VALUE_UNAVAILABLE_REASON_NO_UNDOS", ""}));
+    EXPECT_EQ(UndoRedoHistory::UndoDescription(Key("1")), "");
+    EXPECT_EQ(Redo("1"), kUndoSuccess);
+    EXPECT_EQ(Counts("1"), std::make_pair(1, 0));
+    EXPECT_EQ(log_, (Texts{"undo A", "redo A"}));
+}
+
+TEST_F(UndoRedo, TheNewestGoesFirstAndANewChangeDropsTheUndone)
+{
+    Push("1", "A");
+    Push("1", "B");
+    Push("1", "C");
+    ASSERT_EQ(Undo("1"), kUndoSuccess);
+    ASSERT_EQ(Undo("1"), kUndoSuccess);
+    ASSERT_EQ(Undo("1"), kUndoSuccess);
+    ASSERT_EQ(Redo("1"), kUndoSuccess);
+    EXPECT_EQ(log_, (Texts{"undo C", "undo B", "undo A", "redo A"}));
+
+    // B and C wait on the redo stack; a new change deletes them, newest first.
+    log_.clear();
+    Push("1", "D");
+    EXPECT_EQ(log_, (Texts{"delete B", "delete C"}));
+    EXPECT_EQ(Counts("1"), std::make_pair(2, 0));
+}
+
+TEST_F(UndoRedo, ControllersKeepTheirOwnHistory)
+{
+    Push("1", "A");
+    Push("2", "B");
+    ASSERT_EQ(Undo("2"), kUndoSuccess);
+    EXPECT_EQ(log_, Texts{"undo B"});
+    EXPECT_EQ(Counts("1"), std::make_pair(1, 0));
+    EXPECT_EQ(Counts("2"), std::make_pair(0, 1));
+    EXPECT_EQ(Redo("1"), kUndoFailed);
+}
+
+TEST_F(UndoRedo, AFailedUndoStillMovesTheChange)
+{
+    Push("1", "A", false);
+    EXPECT_EQ(Undo("1"), kUndoFailed);
+    EXPECT_EQ(Counts("1"), std::make_pair(0, 1));
+    // The next step tries it the other way round.
+    EXPECT_EQ(Redo("1"), kUndoSuccess);
+    EXPECT_EQ(log_, (Texts{"undo A", "redo A"}));
+}
+
+// A real change: deleting a volume pushes its undo, which creates it again.
+class VolumeUndo : public ConfigurationMachine {
+protected:
+    void SetUp() override
+    {
+        ConfigurationMachine::SetUp();
+        UndoRedoHistory::ResetForTests();
+        OpenMachine(kMachine, state_);
+        // The history's command finds these two on the volume and its array.
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<WriteDeleteLogicalDrive>(), true);
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), true);
+        BuildTree();
+    }
+    void TearDown() override
+    {
+        UndoRedoHistory::ResetForTests();
+        ConfigurationMachine::TearDown();
+    }
+
+    // The logical drives of the first controller that another process sees.
+    std::size_t VolumesInNewProcess()
+    {
+        const std::string controller = ControllerInDump(TreeDumpOf(kMachine, state_), "1");
+        std::size_t count = 0;
+        for (std::size_t at = controller.find("<ATTR_VALUE_TYPE_LOGICAL_DRIVE"); at != std::string::npos;
+             at = controller.find("<ATTR_VALUE_TYPE_LOGICAL_DRIVE", at + 1))
+            ++count;
+        return count;
+    }
+
+    static constexpr const char* kMachine = "data/deletion_machine.json";
+    std::string state_ = SimTest::FreshStateDirectory();
+};
+
+TEST_F(VolumeUndo, UndoBringsADeletedVolumeBackAndRedoDeletesItAgain)
+{
+    ASSERT_EQ(VolumesInNewProcess(), 3u);
+    ASSERT_TRUE(Run<WriteDeleteLogicalDrive>(LogicalDrive("1", 2)).IsSuccess());
+    BuildTree();
+    ASSERT_FALSE(LogicalDrive("1", 2));
+    EXPECT_EQ(VolumesInNewProcess(), 2u);
+
+    ASSERT_TRUE(Run<WriteUndo>(Controller("1")).IsSuccess());
+    BuildTree();
+    ASSERT_TRUE(LogicalDrive("1", 2));
+    EXPECT_EQ(VolumesInNewProcess(), 3u);
+
+    ASSERT_TRUE(Run<WriteRedo>(Controller("1")).IsSuccess());
+    BuildTree();
+    EXPECT_FALSE(LogicalDrive("1", 2));
+    EXPECT_EQ(VolumesInNewProcess(), 2u);
+}
+
+} // namespace
+} // namespace Operations::Test
