@@ -639,8 +639,11 @@ protected:
 
     nlohmann::json Confirm(const Pairs& pairs)
     {
-        const nlohmann::json answer = Submit(pairs);
-        return answer["Status"] == "ConfirmNeeded" ? Submit(Confirmed(pairs)) : answer;
+        nlohmann::json answer = Submit(pairs);
+        if (answer["Status"] == "ConfirmNeeded")
+            answer = Submit(Confirmed(pairs));
+        answers_ += answer.dump();
+        return answer;
     }
 
     // The encryption set commands the machine received, by sub-function.
@@ -653,14 +656,19 @@ protected:
         return sent;
     }
 
-    // Every secret a test typed is absent from the library log.
+    // Every secret a test typed is absent from the library log and from
+    // the answers to its submissions.
     void ExpectNoSecretLogged(std::initializer_list<const char*> secrets)
     {
         const std::string log = LogText();
         EXPECT_FALSE(log.empty());
-        for (const char* secret : secrets)
+        for (const char* secret : secrets) {
             EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+            EXPECT_EQ(answers_.find(secret), std::string::npos) << secret;
+        }
     }
+
+    std::string answers_;
 };
 
 class EncryptionRolePages : public EncryptionPages {
