@@ -2,16 +2,17 @@
 // scripted controller: each filter's sequence as rows of attributes,
 // session and role words; the buffers the visits send and the requests
 // they refuse before sending.
+#include "common/Clock.h"
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryption/EncryptionCapabilityBits.h"
 #include "devicemodel/operations/encryption/EncryptionOperations.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "devicemodel/operations/tests/ScriptedEncryptionController.h"
 
-#include "common/Clock.h"
-
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
