@@ -4,6 +4,10 @@ namespace Core {
 
 bool IsSecretAttributeName(const std::string& name)
 {
+    // "…_HAS_SUSPENDED_BOOT_PASSWORD" and the like say whether a secret is
+    // there, not what it is.
+    if (name.find("_HAS_") != std::string::npos)
+        return false;
     return name.ends_with("PASSWORD") || name.ends_with("PASSPHRASE") || name.ends_with("RECOVERY_ANSWER") ||
            name.ends_with("SECRET");
 }

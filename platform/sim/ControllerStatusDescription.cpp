@@ -29,7 +29,7 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
     Json::ExpectObject(e, p,
                        {"status", "features", "mode", "localKeyCache", "bootPasswordStatus", "passwords", "keyManager",
                         "boot", "initialKeys", "recoveryText", "roleWords", "recoveryAnswer", "recoveryAnswerDigest",
-                        "serverName"});
+                        "serverName", "bootPassword", "bootPasswordDigest", "bootLocked"});
     EncryptionState s;
     s.status = static_cast<std::uint32_t>(Json::FindHex(e, p, "status", 8).value_or(0));
     s.features = Number<std::uint8_t>(e, p, "features", 0x7C);

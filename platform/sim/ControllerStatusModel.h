@@ -66,6 +66,7 @@ struct EncryptionState {
     std::string cryptoDigest;
     std::string userDigest;
     std::string recoveryAnswerDigest;
+    std::string bootPasswordDigest;
     std::string serverName;
     std::uint32_t attemptLimit = 3;    // what a successful login restores
     std::uint32_t lockoutSeconds = 60; // verification refused once the attempts are spent

@@ -30,6 +30,7 @@ constexpr std::uint32_t kEnabledBit = 1u << 0;
 constexpr std::uint32_t kStandaloneBit = 1u << 2;
 constexpr std::uint32_t kKeyCacheEnabledBit = 1u << 10;
 constexpr std::uint32_t kCryptoPasswordSetBit = 1u << 11;
+constexpr std::uint32_t kFirmwareLockedBit = 1u << 14;
 constexpr std::uint32_t kUserPasswordSetBit = 1u << 12;
 constexpr std::uint32_t kRecoveryParamsSetBit = 1u << 16;
 constexpr std::uint32_t kMixedVolumesBit = 1u << 19;
@@ -37,6 +38,12 @@ constexpr std::uint32_t kSkipPasswordEnabledBit = 1u << 28;
 constexpr std::uint32_t kFactoryClearedBits = kEnabledBit | kStandaloneBit | kKeyCacheEnabledBit |
                                               kCryptoPasswordSetBit | kUserPasswordSetBit | kRecoveryParamsSetBit |
                                               kMixedVolumesBit | kSkipPasswordEnabledBit;
+
+// Bits of the boot password status (page 6).
+constexpr std::uint16_t kBootPasswordSetBit = 1u << 0;
+constexpr std::uint16_t kBootLockedBit = 1u << 1;
+constexpr std::uint16_t kBootSuspendedBit = 1u << 2;
+constexpr std::size_t kBootPasswordWidth = 32;
 
 // Key cache flags and supported bits of page 1.
 constexpr std::uint32_t kCacheOnFlag = 1;
@@ -125,8 +132,18 @@ std::uint32_t& AttemptsOf(EncryptionState& e, std::uint32_t role)
     return role == 0 ? e.cryptoAttempts : e.userAttempts;
 }
 
+// A lock-out that has run out gives the role its attempts back.
+bool LockoutOver(const EncryptionState& e, std::uint32_t role)
+{
+    return e.lockedUntil[role] != 0 && Now() >= e.lockedUntil[role];
+}
+
 bool LockedOut(EncryptionState& e, std::uint32_t role)
 {
+    if (AttemptsOf(e, role) == 0 && LockoutOver(e, role)) {
+        AttemptsOf(e, role) = e.attemptLimit;
+        e.lockedUntil[role] = 0;
+    }
     return AttemptsOf(e, role) == 0 && Now() < e.lockedUntil[role];
 }
 
@@ -253,6 +270,46 @@ ControllerReply SetRecoveryParams(EncryptionState& e, StructureBlock& b)
     return ControllerReply::Done(true);
 }
 
+ControllerReply LockFirmware(EncryptionState& e, StructureBlock& b)
+{
+    const std::uint64_t action = b.Get("dwAction");
+    if (action > 1)
+        return ControllerReply::Invalid(kRefusedCredentials);
+    e.status = action == 0 ? (e.status | kFirmwareLockedBit) : (e.status & ~kFirmwareLockedBit);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SetBootPassword(EncryptionState& e, StructureBlock& b)
+{
+    const auto bytes = SecretBytes(b, "bBootPassword");
+    const auto text = bytes.first(std::min(bytes.size(), kBootPasswordWidth));
+    if (text.empty() || (e.bootPasswordStatus & kBootSuspendedBit) != 0)
+        return Refused();
+    e.bootPasswordDigest = DigestSecret(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    e.bootPasswordStatus |= kBootPasswordSetBit;
+    return ControllerReply::Done(true);
+}
+
+// 27 removes, 28 suspends, 29 resumes a boot password that is set.
+ControllerReply ChangeBootPasswordState(EncryptionState& e, std::uint32_t subFunction)
+{
+    if ((e.bootPasswordStatus & kBootPasswordSetBit) == 0)
+        return Refused();
+    switch (subFunction) {
+    case 27:
+        e.bootPasswordDigest.clear();
+        e.bootPasswordStatus &= static_cast<std::uint16_t>(~(kBootPasswordSetBit | kBootSuspendedBit | kBootLockedBit));
+        break;
+    case 28:
+        e.bootPasswordStatus |= kBootSuspendedBit;
+        break;
+    default:
+        e.bootPasswordStatus &= static_cast<std::uint16_t>(~kBootSuspendedBit);
+        break;
+    }
+    return ControllerReply::Done(true);
+}
+
 ControllerReply ReturnToFactory(EncryptionState& e)
 {
     e.status &= ~kFactoryClearedBits;
@@ -288,6 +345,8 @@ ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBl
     }
     case 14:
         return SetKeyCache(e, b);
+    case 17:
+        return LockFirmware(e, b);
     case 18:
         return ReturnToFactory(e);
     case 20:
@@ -303,12 +362,18 @@ ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBl
         e.roleWords[role] = static_cast<std::uint32_t>(b.Get("dwNewCaps"));
         return ControllerReply::Done(true);
     }
+    case 25:
+        return SetBootPassword(e, b);
+    case 27:
+    case 28:
+    case 29:
+        return ChangeBootPasswordState(e, subFunction);
     case 33:
         e.roleWords = EncryptionState::kDefaultRoleWords;
         return ControllerReply::Done(true);
     default:
-        // Keys, rekeying, boot passwords and drive features are taken as
-        // sent; their effects are not modelled.
+        // Keys, rekeying and drive features are taken as sent; their
+        // effects are not modelled.
         return ControllerReply::Done();
     }
 }
@@ -367,6 +432,10 @@ void FillEncryptionEngineStatus(StructureBlock& b, const EncryptionState& e, std
         };
         b.Set("dwCryptoLockoutSecondsRemaining", secondsLeft(e.lockedUntil[0], e.cryptoLockoutSeconds));
         b.Set("dwUserLockoutSecondsRemaining", secondsLeft(e.lockedUntil[1], e.userLockoutSeconds));
+        if (e.cryptoAttempts == 0 && LockoutOver(e, 0))
+            b.Set("dwCryptoAttemptsRemaining", e.attemptLimit);
+        if (e.userAttempts == 0 && LockoutOver(e, 1))
+            b.Set("dwUserAttemptsRemaining", e.attemptLimit);
         break;
     }
     default:
@@ -412,6 +481,12 @@ void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& 
     s.cryptoDigest = secret(passwords, pp, "crypto", "cryptoDigest");
     s.userDigest = secret(passwords, pp, "user", "userDigest");
     s.recoveryAnswerDigest = secret(e, p, "recoveryAnswer", "recoveryAnswerDigest");
+    s.bootPasswordDigest = secret(e, p, "bootPassword", "bootPasswordDigest");
+    if (!s.bootPasswordDigest.empty())
+        s.bootPasswordStatus |= kBootPasswordSetBit;
+    // A controller that waits for its boot password at start-up.
+    if (Json::GetBool(e, p, "bootLocked", false))
+        s.bootPasswordStatus |= kBootLockedBit;
     s.serverName = Json::GetString(e, p, "serverName", "");
     if (s.serverName.size() > 64)
         Json::Fail(Json::Join(p, "serverName"), "at most 64 characters");
@@ -438,6 +513,7 @@ void WriteEncryptionEngine(const EncryptionState& s, json& e)
     passwords["cryptoDigest"] = s.cryptoDigest;
     passwords["userDigest"] = s.userDigest;
     e["recoveryAnswerDigest"] = s.recoveryAnswerDigest;
+    e["bootPasswordDigest"] = s.bootPasswordDigest;
     e["serverName"] = s.serverName;
     json& cache = e["localKeyCache"];
     cache["minRetryAttempts"] = s.minRetryAttempts;

@@ -13,6 +13,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/discovery/ControllerDiscoveryMask.h"
 #include "devicemodel/operations/discovery/ControllerIdentityTables.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
 #include "platform/sim/SimulatedMachine.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
@@ -64,6 +65,7 @@ protected:
         Operations::ControllerBoardIdTable::ResetForTests();
         Operations::ResetControllerDiscoveryMaskForTests();
         Interface::SysMod::ResetControllerAdmissionForTests();
+        Operations::Encryption::ResetSessionsForTests();
     }
 
     // The machine and the layer registered as the browser interface does.

@@ -426,11 +426,19 @@ class OperationSubmission : public RpcDispatcher {
 protected:
     using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+    // Percent-encoded as a browser sends a value: "|", blanks and signs too.
     static std::string Encoded(const std::string& text)
     {
         std::string out;
-        for (char c : text)
-            out += c == '|' ? std::string("%7C") : std::string(1, c);
+        for (char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '~') {
+                out += c;
+            } else {
+                char escaped[4];
+                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+                out += escaped;
+            }
+        }
         return out;
     }
 
@@ -469,6 +477,158 @@ protected:
         Device(id)->SetAttribute(Core::NamedAttribute(name, value));
     }
 };
+
+constexpr const char* kOfficer = "Crypto-Officer1!";
+// A login ends twenty minutes after its last command.
+constexpr std::uint64_t kLoginLifetimeMilliseconds = 1200 * 1000;
+const std::vector<std::pair<std::string, std::string>> kOfficerLogin = {
+    {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"}, {"ATTR_NAME_CURRENT_PASSWORD", kOfficer}};
+
+// The encryption pages over HTTP on controllers whose engine checks every
+// password; the library log runs at its most detailed level.
+class EncryptionPages : public OperationSubmission {
+protected:
+    void SetUp() override
+    {
+        OperationSubmission::SetUp();
+        VWDCLIENT_PRIVATE::SetLibLogLevelValue(4);
+    }
+
+    // The controller in that slot, as the browser names it.
+    std::string ControllerInSlot(const std::string& slot)
+    {
+        FirstController();
+        for (const std::string& id : Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)))
+            if (Device(id) && Device(id)->GetValueFor("ATTR_NAME_SLOT") == slot)
+                return id;
+        return std::string();
+    }
+
+    // Opens the page, submits the values and confirms when the page asks.
+    nlohmann::json Perform(const std::string& id, const std::string& device, const Pairs& pairs)
+    {
+        const nlohmann::json page = Open(id, device);
+        if (page["Name"] != id)
+            return page;
+        return Confirm(pairs);
+    }
+
+    nlohmann::json Confirm(const Pairs& pairs)
+    {
+        nlohmann::json answer = Submit(pairs);
+        if (answer["Status"] == "ConfirmNeeded")
+            answer = Submit(Confirmed(pairs));
+        answers_ += answer.dump();
+        return answer;
+    }
+
+    // The encryption set commands the machine received, by sub-function.
+    std::vector<std::uint32_t> EncryptionSubFunctions()
+    {
+        std::vector<std::uint32_t> sent;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Bmic(0x1E))
+            if (record.write)
+                sent.push_back(record.target32);
+        return sent;
+    }
+
+    // Every secret a test typed is absent from the library log and from
+    // the answers to its submissions.
+    void ExpectNoSecretLogged(std::initializer_list<const char*> secrets)
+    {
+        const std::string log = LogText();
+        EXPECT_FALSE(log.empty());
+        for (const char* secret : secrets) {
+            EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+            EXPECT_EQ(answers_.find(secret), std::string::npos) << secret;
+        }
+    }
+
+    std::string answers_;
+};
+
+class EncryptionRolePages : public EncryptionPages {
+protected:
+    std::string MachinePath() const override { return SourcePath("devicemodel/operations/tests/data/encryption_roles_machine.json"); }
+};
+
+TEST_F(EncryptionRolePages, AnExpiredLoginLeadsThroughTheLoginPageToTheLock)
+{
+    const std::string controller = ControllerInSlot("1");
+    ASSERT_FALSE(controller.empty());
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", controller, kOfficerLogin)["Status"], "Executed");
+    sim_->clock().Advance(kLoginLifetimeMilliseconds);
+
+    const nlohmann::json login = Open("OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE", controller);
+    EXPECT_EQ(login["Name"], "OPERATION_WRITE_SET_ENCRYPTION_LOGIN");
+    EXPECT_EQ(Notes(login, "Notes"), (std::vector<std::string>{"ERROR STR_ENCRYPTION_LOGIN_TIMEOUT_AND_RELOGIN"}));
+    const nlohmann::json lock = Submit(kOfficerLogin);
+    EXPECT_EQ(lock["Name"], "OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE");
+    sim_->machine().Log().Clear();
+    EXPECT_EQ(Confirm({})["Status"], "Executed");
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{17}));
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_FW_LOCKED"), "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE");
+    ExpectNoSecretLogged({kOfficer});
+}
+
+TEST_F(EncryptionRolePages, PasswordBootPasswordAndLogoutPagesRun)
+{
+    const std::string controller = ControllerInSlot("1");
+    ASSERT_FALSE(controller.empty());
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", controller, kOfficerLogin)["Status"], "Executed");
+    sim_->machine().Log().Clear();
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER", controller,
+                      {{"ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE", "ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER"},
+                       {"ATTR_NAME_NEW_PASSWORD", "Fresh-User-55!"}})["Status"],
+              "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", controller,
+                      {{"ATTR_NAME_NEW_PASSWORD", "Fresh-Boot-2030"}})["Status"],
+              "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", controller, {})["Status"], "Executed");
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{12, 25}));
+    EXPECT_FALSE(Device(controller)->HasAttribute("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"));
+    // The user's new password is the one the controller takes.
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", controller,
+                      {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"},
+                       {"ATTR_NAME_CURRENT_PASSWORD", "Fresh-User-55!"}})["Status"],
+              "Executed");
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER");
+    ExpectNoSecretLogged({kOfficer, "Fresh-User-55!", "Fresh-Boot-2030"});
+}
+
+class EncryptionSettingPages : public EncryptionPages {
+protected:
+    std::string MachinePath() const override { return SourcePath("devicemodel/operations/tests/data/encryption_machine.json"); }
+};
+
+TEST_F(EncryptionSettingPages, RecoveryKeyCacheAndSkipPagesRun)
+{
+    const std::string controller = ControllerInSlot("1");
+    ASSERT_FALSE(controller.empty());
+    const char* answer = "The first rack was blue";
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", controller, kOfficerLogin)["Status"], "Executed");
+    sim_->machine().Log().Clear();
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS", controller,
+                      {{"ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "Which rack came first?"},
+                       {"ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER", answer}})["Status"],
+              "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE", controller,
+                      {{"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE", "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE"},
+                       {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS", "5"},
+                       {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL", "30"}})["Status"],
+              "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_ENABLE_CONTROLLER_PASSWORD_SKIP", controller, {})["Status"],
+              "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", controller, {})["Status"], "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", controller,
+                      {{"ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER", answer},
+                       {"ATTR_NAME_NEW_PASSWORD", "Recovered-Pass7!"}})["Status"],
+              "Executed");
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{21, 14, 14, 22, 20}));
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
+              "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+    ExpectNoSecretLogged({kOfficer, answer, "Recovered-Pass7!"});
+}
 
 using WebUiTest::RecordedArgument;
 using WebUiTest::ScopedOperation;

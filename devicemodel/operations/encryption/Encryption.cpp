@@ -178,9 +178,13 @@ Encryption::Encryption(const Common::shared_ptr<Core::Device>& device)
 
 std::string Encryption::SessionKey() const
 {
-    if (controller_ == nullptr || !controller_->HasAttribute("ATTR_NAME_UNIQUE_ID"))
+    if (controller_ == nullptr)
         return std::string();
-    return controller_->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    if (controller_->HasAttribute("ATTR_NAME_UNIQUE_ID"))
+        return controller_->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    // A controller read before it joins the tree has its identifier, not
+    // yet the attribute that shows it.
+    return controller_->GetUniqueId();
 }
 
 void Encryption::SetLoginStatus(const char* value)
@@ -299,6 +303,16 @@ bool Encryption::EndSession()
     }
     RemoveLoginStatus();
     return had;
+}
+
+void Encryption::PublishLoginStatus()
+{
+    const int role = GetSessionRole();
+    if (role == kNoRole)
+        RemoveLoginStatus();
+    else if (IsSessionActive())
+        SetLoginStatus(role == kCryptoOfficer ? "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO"
+                                              : "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER");
 }
 
 void Encryption::ResetSessionsForTests()

@@ -64,6 +64,9 @@ public:
     bool VerifyPassword(int role, std::string& password);
     // Logout: wipes both passwords; false when the controller had no entry.
     bool EndSession();
+    // For a fresh read of the controller: its "ATTR_NAME_ENCRYPTION_LOGIN_STATUS"
+    // as this process's session has it (none, the role, or timed out).
+    void PublishLoginStatus();
 
     // --- Reading ------------------------------------------------------------
     // Page 2 through the caller's result; the reply is copied into `buffer`.

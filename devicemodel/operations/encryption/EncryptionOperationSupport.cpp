@@ -1,6 +1,9 @@
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
 
 #include "common/TextConversion.h"
+#include "devicemodel/core/Device.h"
+#include "devicemodel/operations/encryption/Encryption.h"
+#include "devicemodel/operations/encryption/EncryptionFilters.h"
 
 namespace Operations {
 
@@ -37,7 +40,7 @@ std::optional<std::uint16_t> ParsePlainUInt16(const std::string& text)
     return static_cast<std::uint16_t>(value);
 }
 
-Common::shared_ptr<Core::Capability> RecoveryTextParameter(const char* name, std::size_t minimum, std::size_t maximum)
+Common::shared_ptr<Core::Capability> OpenTextParameter(const char* name, std::size_t minimum, std::size_t maximum)
 {
     Common::shared_ptr<Core::Capability> parameter = EncryptionTextParameter(name, "ATTR_VALUE_INSTANCE_RANGE_OPEN");
     parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_VALUE", std::to_string(maximum)));
@@ -49,6 +52,37 @@ Common::shared_ptr<Core::Capability> RecoveryTextParameter(const char* name, std
 bool AcceptableRecoveryText(const std::string& text, std::size_t minimum, std::size_t maximum)
 {
     return !Common::Trim(text).empty() && text.size() >= minimum && text.size() <= maximum;
+}
+
+bool AttributeIs(const Common::shared_ptr<Core::Device>& device, const char* name, const char* value)
+{
+    return device && device->HasAttributeWithValue(name, value);
+}
+
+Core::FilterReturn ApplyLoggedInRoleSteps(const Common::shared_ptr<Core::Device>& device, const char* notEnabledComment,
+                                          std::uint32_t mask)
+{
+    Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
+    if (answer.IsAvailable())
+        answer = FilterEncryptionStatus().Apply(device);
+    if (!answer.IsAvailable())
+        return answer;
+    if (!AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE")) {
+        answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+        if (notEnabledComment != nullptr)
+            answer.SetUnavailableComment(notEnabledComment);
+        return answer;
+    }
+    if (!AttributeIs(device, "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
+                     "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE") &&
+        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE"))
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET");
+    Encryption encryption(device);
+    if (!encryption.HasSessionCredentials())
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
+    if (!encryption.IsSessionActive())
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT");
+    return FilterEncryptionCheckPrivilege().ApplyForPrivilege(device, mask);
 }
 
 } // namespace Operations

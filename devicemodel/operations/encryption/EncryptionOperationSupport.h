@@ -3,6 +3,7 @@
 // and the failure results they answer before sending anything.
 #include "common/SharedPtr.h"
 #include "devicemodel/core/Capability.h"
+#include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationReturn.h"
 
 #include <cstdint>
@@ -26,9 +27,22 @@ std::optional<std::uint16_t> ParsePlainUInt16(const std::string& text);
 // and not white space only.
 bool AcceptableRecoveryText(const std::string& text, std::size_t minimum, std::size_t maximum);
 
-// A recovery text parameter with its byte range and one empty value.
-Common::shared_ptr<Core::Capability> RecoveryTextParameter(const char* name, std::size_t minimum, std::size_t maximum);
+// An open text parameter (a password, a recovery text) with its byte range
+// and one empty value.
+Common::shared_ptr<Core::Capability> OpenTextParameter(const char* name, std::size_t minimum, std::size_t maximum);
 
+// The steps of the settings that need encryption on, a password set and a
+// live login, then the role's capability `mask`: no one-button set-up,
+// encryption supported and its self-test passed, enabled (else "not
+// applicable" with `notEnabledComment`, when given), a password set, a
+// login, not timed out. The first step that fails answers.
+Core::FilterReturn ApplyLoggedInRoleSteps(const Common::shared_ptr<Core::Device>& device, const char* notEnabledComment,
+                                          std::uint32_t mask);
+
+// The device's attribute holds exactly that text.
+bool AttributeIs(const Common::shared_ptr<Core::Device>& device, const char* name, const char* value);
+
+inline constexpr const char* kNewPassword = "ATTR_NAME_NEW_PASSWORD";
 inline constexpr const char* kRecoveryAnswer = "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER";
 // The capability bit that the key cache settings take.
 inline constexpr std::uint32_t kSetLocalKEKCachePrivilege = 0x20;

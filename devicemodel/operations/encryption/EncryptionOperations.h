@@ -8,8 +8,13 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/encryption/EncryptionBootPasswordOperations.h"
+#include "devicemodel/operations/encryption/EncryptionLoginOperations.h"
+#include "devicemodel/operations/encryption/EncryptionPasswordOperations.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionControllerPasswordSkip.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionFirmwareLock.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionLocalKEKCache.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionManageUser.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionRecoverPassword.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionRecoveryParams.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionSetServerName.h"
@@ -20,11 +25,6 @@ namespace Operations {
 extern const OperationRow kWriteClearEncryptionModeServer;
 class WriteClearEncryptionModeServer : public StubVisit<Schema::VisitorModRoot>,
                                        public StubOperation<kWriteClearEncryptionModeServer>,
-                                       public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionBootPassword;
-class WriteSetEncryptionBootPassword : public StubVisit<Schema::VisitorArrayController>,
-                                       public StubOperation<kWriteSetEncryptionBootPassword>,
                                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionCryptoErase;
@@ -46,22 +46,12 @@ class WriteSetEncryptionDriveOptions : public StubVisit<Schema::VisitorLogicalDr
                                        public StubOperation<kWriteSetEncryptionDriveOptions>,
                                        public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionEnableBootPassword;
-class WriteSetEncryptionEnableBootPassword : public StubVisit<Schema::VisitorArrayController>,
-                                             public StubOperation<kWriteSetEncryptionEnableBootPassword>,
-                                             public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionEncode;
 class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
                                  public StubVisit<Schema::VisitorArray>,
                                  public StubVisit<Schema::VisitorPhysicalDrive>,
                                  public StubOperation<kWriteSetEncryptionEncode>,
                                  public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionFirmwareLock;
-class WriteSetEncryptionFirmwareLock : public StubVisit<Schema::VisitorArrayController>,
-                                       public StubOperation<kWriteSetEncryptionFirmwareLock>,
-                                       public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionForeignLocalKeyImport;
 class WriteSetEncryptionForeignLocalKeyImport : public StubVisit<Schema::VisitorArrayController>,
@@ -72,21 +62,6 @@ extern const OperationRow kWriteSetEncryptionKEK;
 class WriteSetEncryptionKEK : public StubVisit<Schema::VisitorArrayController>,
                               public StubOperation<kWriteSetEncryptionKEK>,
                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionLogin;
-class WriteSetEncryptionLogin : public StubVisit<Schema::VisitorArrayController>,
-                                public StubOperation<kWriteSetEncryptionLogin>,
-                                public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionLogout;
-class WriteSetEncryptionLogout : public StubVisit<Schema::VisitorArrayController>,
-                                 public StubOperation<kWriteSetEncryptionLogout>,
-                                 public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionManageUser;
-class WriteSetEncryptionManageUser : public StubVisit<Schema::VisitorArrayController>,
-                                     public StubOperation<kWriteSetEncryptionManageUser>,
-                                     public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionMode;
 class WriteSetEncryptionMode : public StubVisit<Schema::VisitorArrayController>,
@@ -123,11 +98,6 @@ class WriteSetEncryptionOneButtonSetup : public StubVisit<Schema::VisitorArrayCo
                                          public StubOperation<kWriteSetEncryptionOneButtonSetup>,
                                          public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionPasswords;
-class WriteSetEncryptionPasswords : public StubVisit<Schema::VisitorArrayController>,
-                                    public StubOperation<kWriteSetEncryptionPasswords>,
-                                    public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionRekey;
 class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
                                 public StubVisit<Schema::VisitorLogicalDrive>,
@@ -136,19 +106,9 @@ class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>
                                 public StubOperation<kWriteSetEncryptionRekey>,
                                 public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionRemoveBootPassword;
-class WriteSetEncryptionRemoveBootPassword : public StubVisit<Schema::VisitorArrayController>,
-                                             public StubOperation<kWriteSetEncryptionRemoveBootPassword>,
-                                             public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionRescanKeys;
 class WriteSetEncryptionRescanKeys : public StubVisit<Schema::VisitorArrayController>,
                                      public StubOperation<kWriteSetEncryptionRescanKeys>,
-                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionResetRoles;
-class WriteSetEncryptionResetRoles : public StubVisit<Schema::VisitorArrayController>,
-                                     public StubOperation<kWriteSetEncryptionResetRoles>,
                                      public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionReturnToFactory;

@@ -10,12 +10,6 @@
 
 namespace Operations {
 
-namespace {
-
-constexpr const char* kNewPassword = "ATTR_NAME_NEW_PASSWORD";
-
-} // namespace
-
 Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayController& controller)
 {
     const Core::FilterReturn answer = pFilterImpl()->Apply(controller.GetSharedThis());
@@ -43,8 +37,8 @@ Core::OperationReturn WriteSetEncryptionRecoverPassword::visit(Schema::ArrayCont
 Common::shared_ptr<Core::Capability> WriteSetEncryptionRecoverPassword::GetCapability(Core::DevicePtr)
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    root->AddSubCapability(RecoveryTextParameter(kRecoveryAnswer, kRecoveryAnswerMinimum, kRecoveryAnswerMaximum));
-    root->AddSubCapability(RecoveryTextParameter(kNewPassword, 8, Encryption::kPasswordWidth));
+    root->AddSubCapability(OpenTextParameter(kRecoveryAnswer, kRecoveryAnswerMinimum, kRecoveryAnswerMaximum));
+    root->AddSubCapability(OpenTextParameter(kNewPassword, 8, Encryption::kPasswordWidth));
     return root;
 }
 

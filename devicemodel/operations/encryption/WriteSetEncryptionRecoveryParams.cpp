@@ -44,8 +44,8 @@ Core::OperationReturn WriteSetEncryptionRecoveryParams::visit(Schema::ArrayContr
 Common::shared_ptr<Core::Capability> WriteSetEncryptionRecoveryParams::GetCapability(Core::DevicePtr)
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    root->AddSubCapability(RecoveryTextParameter(kQuestion, kQuestionMinimum, kQuestionMaximum));
-    root->AddSubCapability(RecoveryTextParameter(kRecoveryAnswer, kRecoveryAnswerMinimum, kRecoveryAnswerMaximum));
+    root->AddSubCapability(OpenTextParameter(kQuestion, kQuestionMinimum, kQuestionMaximum));
+    root->AddSubCapability(OpenTextParameter(kRecoveryAnswer, kRecoveryAnswerMinimum, kRecoveryAnswerMaximum));
     return root;
 }
 

@@ -8,6 +8,7 @@
 // in place, never published, and every answer buffer is cleared after use.
 #include "common/SecureZero.h"
 #include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/ControllerAttributePublishers.h"
 #include "devicemodel/sysmod/ControllerStatusCommands.h"
@@ -196,7 +197,7 @@ void PublishOneButtonMode(Schema::ArrayController& controller, EncryptionSenses&
     ClearedAnswer<SysMod::SenseEncryptionRecoveryParams> answer;
     if (!senses.Send(answer.command))
         return;
-    const bool oneButton = Encryption::MatchesOneButtonKey(LeadingText(answer.command.Data()));
+    const bool oneButton = ::Encryption::MatchesOneButtonKey(LeadingText(answer.command.Data()));
     controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", oneButton));
     if (OneButtonSetupError(controller))
         controller.SetAttribute(YesNo("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR", true));
@@ -338,7 +339,7 @@ void PublishRecoveryQuestion(Schema::ArrayController& controller, EncryptionSens
     if (!senses.Send(answer.command))
         return;
     const std::string_view question = LeadingText(answer.command.Data());
-    if (question.empty() || Encryption::MatchesOneButtonKey(question))
+    if (question.empty() || ::Encryption::MatchesOneButtonKey(question))
         return;
     controller.SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", std::string(question)));
 }
@@ -358,6 +359,8 @@ void PublishEncryptionStatus(Schema::ArrayController& controller, const Answers:
     PublishDisabledLogicalDrives(controller, senses);
     PublishInitialKeyStatus(controller, senses);
     PublishRecoveryQuestion(controller, senses);
+    // The login lives in this process, not on the controller.
+    Encryption(&controller).PublishLoginStatus();
 }
 
 } // namespace Operations
