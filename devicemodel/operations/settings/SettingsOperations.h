@@ -8,8 +8,10 @@
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/OperationStub.h"
+#include "devicemodel/operations/settings/ControllerTestAids.h"
 #include "devicemodel/operations/settings/FirmwareVariableSettings.h"
 #include "devicemodel/operations/settings/OBDRMode.h"
+#include "devicemodel/operations/settings/SEPSettingWrites.h"
 #include "devicemodel/operations/settings/WriteCacheSettings.h"
 #include "devicemodel/operations/settings/WriteClearRIS.h"
 #include "devicemodel/operations/settings/WriteDeviceBlink.h"
@@ -19,6 +21,9 @@
 #include "devicemodel/operations/settings/WriteManageArrayAccelerator.h"
 #include "devicemodel/operations/settings/WriteManageControllerParameters.h"
 #include "devicemodel/operations/settings/WriteSetBootVolume.h"
+#include "devicemodel/operations/settings/WriteSetCapabilityMask.h"
+#include "devicemodel/operations/settings/WriteSetHBAMode.h"
+#include "devicemodel/operations/settings/WriteSetPortMode.h"
 #include "devicemodel/schema/Visitors.h"
 
 namespace Operations {
@@ -41,19 +46,9 @@ class WriteBusRescanType : public StubVisit<Schema::VisitorModRoot>,
 extern const OperationRow kWriteSCSICommand;
 class WriteSCSICommand : public AnyDeviceStubOperation<kWriteSCSICommand> {};
 
-extern const OperationRow kWriteSetCapabilityMask;
-class WriteSetCapabilityMask : public StubVisit<Schema::VisitorModRoot>,
-                               public StubOperation<kWriteSetCapabilityMask>,
-                               public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteStorageReenumerate;
 class WriteStorageReenumerate : public AnyDeviceStubOperation<kWriteStorageReenumerate>,
                                 public Core::CapabilityPublisher {};
-
-extern const OperationRow kReadBMICData;
-class ReadBMICData : public StubVisit<Schema::VisitorArrayController>,
-                     public StubOperation<kReadBMICData>,
-                     public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteModifyRIS;
 class WriteModifyRIS : public StubVisit<Schema::VisitorPhysicalDrive>,
@@ -64,37 +59,6 @@ extern const OperationRow kWriteRedo;
 class WriteRedo : public StubVisit<Schema::VisitorArrayController>,
                   public StubOperation<kWriteRedo>,
                   public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetHBAMode;
-class WriteSetHBAMode : public StubVisit<Schema::VisitorArrayController>,
-                        public StubOperation<kWriteSetHBAMode>,
-                        public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetInjectFault;
-class WriteSetInjectFault : public StubVisit<Schema::VisitorArrayController>,
-                            public StubOperation<kWriteSetInjectFault>,
-                            public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetPortMode;
-class WriteSetPortMode : public StubVisit<Schema::VisitorPort>,
-                         public StubVisit<Schema::VisitorArrayController>,
-                         public StubOperation<kWriteSetPortMode>,
-                         public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetPowerMode;
-class WriteSetPowerMode : public StubVisit<Schema::VisitorArrayController>,
-                          public StubOperation<kWriteSetPowerMode>,
-                          public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetSEPConfigurationMode;
-class WriteSetSEPConfigurationMode : public StubVisit<Schema::VisitorSEP>,
-                                     public StubOperation<kWriteSetSEPConfigurationMode>,
-                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetSEPZoning;
-class WriteSetSEPZoning : public StubVisit<Schema::VisitorSEP>,
-                          public StubOperation<kWriteSetSEPZoning>,
-                          public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteStopDriveErase;
 class WriteStopDriveErase : public StubVisit<Schema::VisitorLogicalDrive>,
