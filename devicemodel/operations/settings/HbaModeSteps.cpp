@@ -14,14 +14,6 @@ constexpr const char* kFamily = "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY";
 constexpr const char* kBrannock = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRANNOCK";
 constexpr const char* kBrannockMinimum = "4.86";
 
-void Refuse(Core::FilterReturn& answer, const char* reason, const char* explanation, const char* advice)
-{
-    answer.SetUnavailable(reason);
-    answer.SetUnavailableComment(explanation);
-    if (advice != nullptr)
-        answer.SetFixAdvice(advice);
-}
-
 std::vector<unsigned long> VersionComponents(const std::string& text)
 {
     std::vector<unsigned long> components;
@@ -54,7 +46,7 @@ std::vector<unsigned long> VersionComponents(const std::string& text)
 void RequireHbaSupport(const Core::Device& controller, Core::FilterReturn& answer)
 {
     if (!controller.HasAttributeWithValue("ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"))
-        Refuse(answer, kNotSupported,
+        answer = Core::FilterReturn(kNotSupported,
                "The controller is reporting it does not support HBA mode - "
                "(pIDControllerBuffer->dwYetMoreControllerFlags & BIT25)",
                "Upgrade the controller and/or FW");
@@ -68,7 +60,7 @@ void RequireHbaFirmwareFamily(const Core::Device& controller, Core::FilterReturn
                                "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW", kBrannock})
         if (controller.HasAttributeWithValue(kFamily, family))
             return;
-    Refuse(answer, kNotSupported,
+    answer = Core::FilterReturn(kNotSupported,
            "The operation is only supported on ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY: QUINTAL, VARROW and BRANNOCK",
            nullptr);
 }
@@ -78,7 +70,7 @@ void RequireHbaMinimumFirmware(const Core::Device& controller, Core::FilterRetur
     if (!answer.IsAvailable() || !controller.HasAttributeWithValue(kFamily, kBrannock))
         return;
     if (!IsVersionAtLeast(controller.GetValueFor("ATTR_NAME_FIRMWARE_VERSION"), kBrannockMinimum))
-        Refuse(answer, kNotSupported, "This Brannock controller does not support HBA mode",
+        answer = Core::FilterReturn(kNotSupported, "This Brannock controller does not support HBA mode",
                "Upgrade the FW to 4.86 or later");
 }
 
@@ -86,7 +78,7 @@ void RequireNoEncryption(const Core::Device& controller, Core::FilterReturn& ans
 {
     if (answer.IsAvailable() &&
         controller.HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
-        Refuse(answer, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT", "Encryption is enabled on the controller",
+        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT", "Encryption is enabled on the controller",
                "Disable Encryption");
 }
 
@@ -95,7 +87,7 @@ void RequireNoLogicalDrives(const Core::Device& controller, Core::FilterReturn& 
     constexpr const char* kCount = "ATTR_NAME_LOGICAL_DRIVE_COUNT";
     // The text is compared, not its number: "00" counts as volumes present.
     if (answer.IsAvailable() && controller.HasAttribute(kCount) && controller.GetValueFor(kCount) != "0")
-        Refuse(answer, "ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES",
+        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES",
                "There are existing logical volumes on the controller",
                "Delete all arrays and volumes prior to switching to HBA mode");
 }

@@ -55,11 +55,10 @@ Core::FilterReturn WriteSetHBAModeFilter::ApplyImpl(const Common::shared_ptr<Cor
         return answer;
     RequireHbaSupport(*device, answer);
     // Whatever support the controller reports, a per-port choice wins.
-    if (device->HasAttributeWithValue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE")) {
-        answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED");
-        answer.SetUnavailableComment("The controller is reporting it supports Mixed mode\n");
-        answer.SetFixAdvice("Use the WriteSetPortMode operation.");
-    }
+    if (device->HasAttributeWithValue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"))
+        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
+                                    "The controller is reporting it supports Mixed mode\n",
+                                    "Use the WriteSetPortMode operation.");
     RequireHbaFirmwareFamily(*device, answer);
     RequireHbaMinimumFirmware(*device, answer);
     RequireNoEncryption(*device, answer);

@@ -176,19 +176,12 @@ bool PortRefusesHba(const Core::DevicePtr& port)
     return PortHasArrayDataDrive(port) || PortHasDataOrSpareDrive(port);
 }
 
-void Refuse(Core::FilterReturn& answer, const char* reason, const char* explanation, const char* advice)
-{
-    answer.SetUnavailable(reason);
-    answer.SetUnavailableComment(explanation);
-    answer.SetFixAdvice(advice);
-}
-
 Core::FilterReturn PortTest(const Core::DevicePtr& port)
 {
     Core::FilterReturn answer;
     const Core::DevicePtr controller = Core::FindOwningController(port);
     if (!controller || !IsMixedModeController(*controller))
-        Refuse(answer, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
+        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
                "The controller is reporting it does not support HBA Mixed mode - "
                "pIDControllerBuffer->dwExtraControllerFlags & BIT10 ",
                "Upgrade the controller and/or FW");
@@ -202,7 +195,7 @@ Core::FilterReturn PortTest(const Core::DevicePtr& port)
     for (const Core::DevicePtr& device : PortDevices(port)) {
         const std::uint8_t first = Common::StringToUInt8(device->GetValueFor("ATTR_NAME_DRIVE_CONNECTOR_PHY0"));
         if (first != kNoLink && first != own) {
-            Refuse(answer, "ATTR_VALUE_UNAVAILABLE_REASON_PORT_IS_DUAL_DOMAIN",
+            answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_PORT_IS_DUAL_DOMAIN",
                    "A Dual Domain configuration has been discovered on this port.", "Configure the other port");
             break;
         }
