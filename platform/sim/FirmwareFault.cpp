@@ -17,12 +17,12 @@ constexpr std::uint32_t kLockup = 2;
 ControllerReply InjectFirmwareFault(Adapter& adapter, const ControllerRequest& request)
 {
     if (request.dataOut.size() < kInjectFaultBytes) {
-        return ControllerReply::Invalid(0x26);  // parameter list too short
+        return ControllerReply::Invalid(0x26); // parameter list too short
     }
     const auto seconds = static_cast<std::uint32_t>(Bytes::GetLittle(request.dataOut, 0, 4));
     const auto type = static_cast<std::uint32_t>(Bytes::GetLittle(request.dataOut, 8, 4));
     if (type != kInfiniteLoop && type != kLockup) {
-        return ControllerReply::Invalid(0x26, 0x02);  // parameter value invalid
+        return ControllerReply::Invalid(0x26, 0x02); // parameter value invalid
     }
     adapter.controller->firmwareFaultAt =
         Common::GetClock().GetSystemTimeAsFileTime() + std::uint64_t{seconds} * Common::kFileTimePerSecond;

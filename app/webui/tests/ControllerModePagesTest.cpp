@@ -10,6 +10,7 @@
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
+#include "platform/sim/tests/ChangedBytes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -85,8 +86,8 @@ protected:
                      std::to_string(i) + "=" + value;
             ++i;
         }
-        query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=Confirmed&PV" + std::to_string(i) +
-                 "=Yes";
+        query +=
+            (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=Confirmed&PV" + std::to_string(i) + "=Yes";
         return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
     }
 
@@ -109,16 +110,6 @@ protected:
     std::vector<std::uint8_t> Parameters(std::size_t adapter)
     {
         return sim_->machine().Snapshot().adapters.at(adapter).controller->parameters;
-    }
-
-    static std::map<std::size_t, int> Changes(const std::vector<std::uint8_t>& before,
-                                              const std::vector<std::uint8_t>& after)
-    {
-        std::map<std::size_t, int> changes;
-        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-            if (before[i] != after[i])
-                changes[i] = after[i];
-        return changes;
     }
 
     // The parameter and power-mode commands of an adapter since the log was
@@ -167,7 +158,7 @@ TEST_F(ControllerModePages, HbaSwitchSensesThenWritesOnlyTheModeFlag)
     const std::vector<std::uint8_t> before = Parameters(1);
     Submit("OPERATION_WRITE_ENABLE_HBA", whole, {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_ENABLE"}});
     EXPECT_EQ(Sent("whole"), (std::vector<std::string>{"64", "63w"}));
-    EXPECT_EQ(Changes(before, Parameters(1)), (std::map<std::size_t, int>{{123, before[123] | 0x08}}));
+    EXPECT_EQ(SimTest::ChangedBytes(before, Parameters(1)), (std::map<std::size_t, int>{{123, before[123] | 0x08}}));
 }
 
 TEST_F(ControllerModePages, PortAndPowerModesReachTheControllerAndANewProcess)
@@ -178,7 +169,7 @@ TEST_F(ControllerModePages, PortAndPowerModesReachTheControllerAndANewProcess)
     Submit("OPERATION_WRITE_SET_PORT_MODE", shared, {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
     EXPECT_EQ(Sent("mixed"), (std::vector<std::string>{"64", "63w", "63w", "63w", "63w"}));
     // Connection 2, and the partners its drives reach: 3, 4 and 3 again.
-    EXPECT_EQ(Changes(before, Parameters(0)), (std::map<std::size_t, int>{{209, 1}, {210, 1}, {211, 1}}));
+    EXPECT_EQ(SimTest::ChangedBytes(before, Parameters(0)), (std::map<std::size_t, int>{{209, 1}, {210, 1}, {211, 1}}));
 
     Submit("OPERATION_WRITE_SET_POWER_MODE", Controller("1"), {{"ATTR_NAME_POWER_MODE", "ATTR_VALUE_POWER_MODE_LOW"}});
     EXPECT_EQ(Sent("mixed"), (std::vector<std::string>{"eew"}));
@@ -200,7 +191,8 @@ protected:
 
 TEST_F(OfflineStart, SetsTheOfflineSwitchThroughTheCapabilityMask)
 {
-    sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath("platform/sim/machines/default.json")});
+    sim_ = std::make_unique<SimTest::MachineScope>(
+        SimTest::DescriptionFile{SourcePath("platform/sim/machines/default.json")});
     ASSERT_TRUE(sim_->Opened());
     VWDOPL::RegisterOPLOperations("arvo", false, true, true);
     EXPECT_TRUE(Schema::IsOfflineCapabilityMaskEnabled());

@@ -175,8 +175,8 @@ Core::OperationReturn ReadBMICData::visit(Schema::ArrayController& controller)
     SysMod::SenseControllerCommand<SysMod::IdentifyControllerTrait> identify(0);
     if (SysMod::ExecuteBmicAndReportFailure(identify, controller, result) && result.IsSuccess())
         result.SetAttribute(Core::NamedAttribute(
-            "ATTR_NAME_BMIC_DATA",
-            BytesToHexText(identify.Data().Bytes(), std::min<std::size_t>(kIdentifyBytes, identify.Data().Size()), "")));
+            "ATTR_NAME_BMIC_DATA", BytesToHexText(identify.Data().Bytes(),
+                                                  std::min<std::size_t>(kIdentifyBytes, identify.Data().Size()), "")));
     return result;
 }
 

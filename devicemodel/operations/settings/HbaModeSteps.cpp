@@ -1,8 +1,7 @@
 #include "devicemodel/operations/settings/HbaModeSteps.h"
 
-#include "devicemodel/operations/settings/ControllerParametersCommands.h"
-
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 namespace Operations {
@@ -47,22 +46,23 @@ void RequireHbaSupport(const Core::Device& controller, Core::FilterReturn& answe
 {
     if (!controller.HasAttributeWithValue("ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"))
         answer = Core::FilterReturn(kNotSupported,
-               "The controller is reporting it does not support HBA mode - "
-               "(pIDControllerBuffer->dwYetMoreControllerFlags & BIT25)",
-               "Upgrade the controller and/or FW");
+                                    "The controller is reporting it does not support HBA mode - "
+                                    "(pIDControllerBuffer->dwYetMoreControllerFlags & BIT25)",
+                                    "Upgrade the controller and/or FW");
 }
 
 void RequireHbaFirmwareFamily(const Core::Device& controller, Core::FilterReturn& answer)
 {
     if (!answer.IsAvailable())
         return;
-    for (const char* family : {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW",
-                               "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW", kBrannock})
+    for (const char* family :
+         {"ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VARROW", kBrannock})
         if (controller.HasAttributeWithValue(kFamily, family))
             return;
-    answer = Core::FilterReturn(kNotSupported,
-           "The operation is only supported on ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY: QUINTAL, VARROW and BRANNOCK",
-           nullptr);
+    answer = Core::FilterReturn(
+        kNotSupported,
+        "The operation is only supported on ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY: QUINTAL, VARROW and BRANNOCK",
+        nullptr);
 }
 
 void RequireHbaMinimumFirmware(const Core::Device& controller, Core::FilterReturn& answer)
@@ -71,15 +71,15 @@ void RequireHbaMinimumFirmware(const Core::Device& controller, Core::FilterRetur
         return;
     if (!IsVersionAtLeast(controller.GetValueFor("ATTR_NAME_FIRMWARE_VERSION"), kBrannockMinimum))
         answer = Core::FilterReturn(kNotSupported, "This Brannock controller does not support HBA mode",
-               "Upgrade the FW to 4.86 or later");
+                                    "Upgrade the FW to 4.86 or later");
 }
 
 void RequireNoEncryption(const Core::Device& controller, Core::FilterReturn& answer)
 {
     if (answer.IsAvailable() &&
         controller.HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
-        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT", "Encryption is enabled on the controller",
-               "Disable Encryption");
+        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT",
+                                    "Encryption is enabled on the controller", "Disable Encryption");
 }
 
 void RequireNoLogicalDrives(const Core::Device& controller, Core::FilterReturn& answer)
@@ -88,8 +88,8 @@ void RequireNoLogicalDrives(const Core::Device& controller, Core::FilterReturn& 
     // The text is compared, not its number: "00" counts as volumes present.
     if (answer.IsAvailable() && controller.HasAttribute(kCount) && controller.GetValueFor(kCount) != "0")
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES",
-               "There are existing logical volumes on the controller",
-               "Delete all arrays and volumes prior to switching to HBA mode");
+                                    "There are existing logical volumes on the controller",
+                                    "Delete all arrays and volumes prior to switching to HBA mode");
 }
 
 bool IsVersionAtLeast(const std::string& version, const std::string& minimum)
@@ -105,17 +105,15 @@ bool IsVersionAtLeast(const std::string& version, const std::string& minimum)
     return true;
 }
 
-std::uint8_t HbaModeFlagMask(const Core::Device& controller)
+bool WriteHbaModeFlags(Core::Device& controller, ControllerParameters& parameters, bool hba,
+                       Core::OperationReturn& result)
 {
-    return controller.HasAttributeWithValue("ATTR_NAME_ORRIN_HBA_MODE_SUPPORTED",
-                                            "ATTR_VALUE_ORRIN_HBA_MODE_SUPPORTED_TRUE")
-               ? 0x08
-               : 0x0C;
-}
-
-void SetHbaModeFlags(std::span<std::uint8_t> parameters, std::uint8_t mask, bool hba)
-{
-    SetParameterBits(parameters, "bNVRAMFlags", mask, hba);
+    const std::uint8_t mask = controller.HasAttributeWithValue("ATTR_NAME_ORRIN_HBA_MODE_SUPPORTED",
+                                                               "ATTR_VALUE_ORRIN_HBA_MODE_SUPPORTED_TRUE")
+                                  ? 0x08
+                                  : 0x0C;
+    SetParameterBits(parameters.bytes, "bNVRAMFlags", mask, hba);
+    return WriteControllerParameters(controller, parameters, result);
 }
 
 } // namespace Operations

@@ -4,9 +4,9 @@
 // that hold the controller's mode for its next start.
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
+#include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/operations/settings/ControllerParametersCommands.h"
 
-#include <cstdint>
-#include <span>
 #include <string>
 
 namespace Operations {
@@ -27,9 +27,10 @@ void RequireNoLogicalDrives(const Core::Device& controller, Core::FilterReturn& 
 // digit nor a dot ends the version, and missing components count as 0.
 bool IsVersionAtLeast(const std::string& version, const std::string& minimum);
 
-// The bits of bNVRAMFlags (byte 123) that select HBA mode: bit 3 alone on
+// Sets (hba) or clears the bits of bNVRAMFlags (byte 123) that select HBA
+// mode in the sensed parameters, and writes them back whole: bit 3 alone on
 // controllers with Orrin HBA support, else bits 3 and 2 together.
-std::uint8_t HbaModeFlagMask(const Core::Device& controller);
-void SetHbaModeFlags(std::span<std::uint8_t> parameters, std::uint8_t mask, bool hba);
+bool WriteHbaModeFlags(Core::Device& controller, ControllerParameters& parameters, bool hba,
+                       Core::OperationReturn& result);
 
 } // namespace Operations

@@ -52,8 +52,8 @@ Common::shared_ptr<Core::Capability> WriteSetSEPConfigurationMode::GetCapability
     const std::string stored = ValueOr(device, kStoredMode, StoredModeValue(0));
     CapabilityPtr parameter = SettingChoices(kModeArgument, {});
     for (int mode = 0; mode < kModes; ++mode)
-        parameter->AddSubCapability(CapabilityPtr(
-            new Core::CapabilityInstance(ModeValue(mode), mode == 0, stored == StoredModeValue(mode))));
+        parameter->AddSubCapability(
+            CapabilityPtr(new Core::CapabilityInstance(ModeValue(mode), mode == 0, stored == StoredModeValue(mode))));
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
     root->AddSubCapability(parameter);
     return root;

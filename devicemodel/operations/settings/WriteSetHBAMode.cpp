@@ -1,7 +1,6 @@
 #include "devicemodel/operations/settings/WriteSetHBAMode.h"
 
 #include "devicemodel/core/OperationHelpers.h"
-#include "devicemodel/operations/settings/ControllerParametersCommands.h"
 #include "devicemodel/operations/settings/HbaModeSteps.h"
 #include "devicemodel/operations/settings/SettingCapability.h"
 #include "devicemodel/schema/ArrayController.h"
@@ -19,8 +18,7 @@ constexpr const char* kDisable = "ATTR_VALUE_HBA_MODE_DISABLE";
 Common::shared_ptr<Core::Capability> WriteSetHBAMode::GetCapability(Core::DevicePtr device)
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    if (!device ||
-        !device->HasAttributeWithValue("ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"))
+    if (!device || !device->HasAttributeWithValue("ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"))
         return root;
     const bool hba = device->HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
     root->AddSubCapability(SettingChoices(kHbaMode, {{kEnable, false, hba}, {kDisable, true, !hba}}));
@@ -38,8 +36,7 @@ Core::OperationReturn WriteSetHBAMode::visit(Schema::ArrayController& controller
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kHbaMode, result);
         return result;
     }
-    SetHbaModeFlags(parameters.bytes, HbaModeFlagMask(controller), value == kEnable);
-    WriteControllerParameters(controller, parameters, result);
+    WriteHbaModeFlags(controller, parameters, value == kEnable, result);
     return result;
 }
 

@@ -111,8 +111,8 @@ std::vector<std::uint8_t> PartnerConnections(const Core::DevicePtr& port, std::u
     std::vector<std::uint8_t> partners;
     for (const Core::DevicePtr& device : PortDevices(port))
         for (int link = 0; link < 4; ++link) {
-            const std::uint8_t number = Common::StringToUInt8(
-                device->GetValueFor("ATTR_NAME_DRIVE_CONNECTOR_PHY" + std::to_string(link)));
+            const std::uint8_t number =
+                Common::StringToUInt8(device->GetValueFor("ATTR_NAME_DRIVE_CONNECTOR_PHY" + std::to_string(link)));
             if (number != kNoLink && number != own && (partners.empty() || partners.back() != number))
                 partners.push_back(number);
         }
@@ -167,8 +167,8 @@ void ApplyModeToDualDomainPorts(const Core::DevicePtr& port, ControllerParameter
 void RefuseHbaForDrives(Core::OperationReturn& result)
 {
     Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
-    result.SetAttribute(
-        Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT"));
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON",
+                                             "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT"));
 }
 
 bool PortRefusesHba(const Core::DevicePtr& port)
@@ -182,9 +182,9 @@ Core::FilterReturn PortTest(const Core::DevicePtr& port)
     const Core::DevicePtr controller = Core::FindOwningController(port);
     if (!controller || !IsMixedModeController(*controller))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED",
-               "The controller is reporting it does not support HBA Mixed mode - "
-               "pIDControllerBuffer->dwExtraControllerFlags & BIT10 ",
-               "Upgrade the controller and/or FW");
+                                    "The controller is reporting it does not support HBA Mixed mode - "
+                                    "pIDControllerBuffer->dwExtraControllerFlags & BIT10 ",
+                                    "Upgrade the controller and/or FW");
     if (controller)
         RequireNoEncryption(*controller, answer);
     if (!answer.IsAvailable() || !port->HasAssociation(kPortDevices))
@@ -196,7 +196,8 @@ Core::FilterReturn PortTest(const Core::DevicePtr& port)
         const std::uint8_t first = Common::StringToUInt8(device->GetValueFor("ATTR_NAME_DRIVE_CONNECTOR_PHY0"));
         if (first != kNoLink && first != own) {
             answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_PORT_IS_DUAL_DOMAIN",
-                   "A Dual Domain configuration has been discovered on this port.", "Configure the other port");
+                                        "A Dual Domain configuration has been discovered on this port.",
+                                        "Configure the other port");
             break;
         }
     }
@@ -324,15 +325,21 @@ Common::shared_ptr<Core::Capability> WriteSetPortMode::GetCapability(Core::Devic
     return root;
 }
 
+bool WriteSetPortMode::SenseForMode(Core::Device& transport, ControllerParameters& parameters,
+                                    Core::OperationReturn& result) const
+{
+    if (!HasArgument(kPortModeArgument)) {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kPortModeArgument, result);
+        return false;
+    }
+    return SenseControllerParameters(transport, parameters, result);
+}
+
 Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
-    if (!HasArgument(kPortModeArgument)) {
-        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kPortModeArgument, result);
-        return result;
-    }
     ControllerParameters parameters;
-    if (!SenseControllerParameters(port, parameters, result))
+    if (!SenseForMode(port, parameters, result))
         return result;
     const Core::DevicePtr self = port.GetSharedThis();
     const std::string value = GetArgument(kPortModeArgument);
@@ -357,42 +364,42 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port)
 Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
-    if (!HasArgument(kPortModeArgument)) {
-        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kPortModeArgument, result);
-        return result;
-    }
     ControllerParameters parameters;
-    if (!SenseControllerParameters(controller, parameters, result))
+    if (!SenseForMode(controller, parameters, result))
         return result;
     const std::string value = GetArgument(kPortModeArgument);
-
-    if (!IsMixedModeController(controller)) {
-        if (value != kHba && value != kOrrinArray) {
-            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
-            return result;
-        }
-        SetHbaModeFlags(parameters.bytes, HbaModeFlagMask(controller), value == kHba);
-        WriteControllerParameters(controller, parameters, result);
-        return result;
+    if (IsMixedModeController(controller)) {
+        WriteAllPorts(controller, parameters, value, result);
+    } else if (value == kHba || value == kOrrinArray) {
+        WriteHbaModeFlags(controller, parameters, value == kHba, result);
+    } else {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
     }
+    return result;
+}
 
+void WriteSetPortMode::WriteAllPorts(Schema::ArrayController& controller, ControllerParameters& parameters,
+                                     const std::string& value, Core::OperationReturn& result)
+{
     const Core::DeviceList ports = PortsOf(controller.GetSharedThis());
     if (ports.IsEmpty())
-        return result;
+        return;
     const std::optional<std::uint8_t> modeByte = PortModeByte(value);
     if (!modeByte) {
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
-        return result;
+        return;
     }
     // Every port is checked before the first is written, so that a refusal
     // leaves all of them as they were.
     for (const Core::DevicePtr& port : ports) {
         if (value == kHba && PortRefusesHba(port)) {
             RefuseHbaForDrives(result);
-            return result;
+            return;
         }
-        if (!HasModeBytes(port))
-            return Core::OperationReturn(kFailure);
+        if (!HasModeBytes(port)) {
+            result = Core::OperationReturn(kFailure);
+            return;
+        }
     }
     for (const Core::DevicePtr& port : ports) {
         if (!result.IsSuccess())
@@ -400,10 +407,8 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::ArrayController& controlle
         const int own = Common::DecimalTextToInt(port->GetValueFor(kConnection));
         SetConnectorMode(parameters, own, *modeByte);
         if (WriteControllerParameters(controller, parameters, result))
-            ApplyModeToDualDomainPorts(port, parameters, controller, static_cast<std::uint8_t>(own), *modeByte,
-                                       result);
+            ApplyModeToDualDomainPorts(port, parameters, controller, static_cast<std::uint8_t>(own), *modeByte, result);
     }
-    return result;
 }
 
 Common::shared_ptr<Core::Filter> WriteSetPortMode::pFilterImpl() const

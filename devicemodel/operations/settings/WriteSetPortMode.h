@@ -10,7 +10,10 @@
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"
+#include "devicemodel/operations/settings/ControllerParametersCommands.h"
 #include "devicemodel/schema/Visitors.h"
+
+#include <string>
 
 namespace Operations {
 
@@ -32,6 +35,15 @@ public:
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
     using CatalogueOperation<kWriteSetPortMode>::visit;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+private:
+    // False, with the result saying why, without the mode argument or when
+    // the parameters cannot be sensed.
+    bool SenseForMode(Core::Device& transport, ControllerParameters& parameters, Core::OperationReturn& result) const;
+    // Every port of a mixed-mode controller in turn, each write carrying the
+    // modes set before it.
+    static void WriteAllPorts(Schema::ArrayController& controller, ControllerParameters& parameters,
+                              const std::string& value, Core::OperationReturn& result);
 };
 
 class WriteSetPortModeFilter : public Core::Filter {

@@ -105,18 +105,21 @@ TEST_F(CapabilityMask, ArgumentsApplyInOrderUntilOneIsNotASwitch)
     EXPECT_FALSE(Schema::IsScriptingCapabilityMaskEnabled());
 
     // Another value text is ignored, and no error.
-    EXPECT_TRUE(Run({Set("ATTR_NAME_CAPABILITY_MASK_SANITIZE_SUPPORT", "attr_value_capability_mask_sanitize_support_disable"),
-                     Set("ATTR_NAME_CAPABILITY_MASK_SANITIZE_SUPPORT", "ATTR_VALUE_CAPABILITY_MASK_SANITIZE_SUPPORT")})
-                    .IsSuccess());
+    EXPECT_TRUE(
+        Run({Set("ATTR_NAME_CAPABILITY_MASK_SANITIZE_SUPPORT", "attr_value_capability_mask_sanitize_support_disable"),
+             Set("ATTR_NAME_CAPABILITY_MASK_SANITIZE_SUPPORT", "ATTR_VALUE_CAPABILITY_MASK_SANITIZE_SUPPORT")})
+            .IsSuccess());
     EXPECT_TRUE(Schema::IsSanitizeSupportEnabled());
 
     // An unknown name, or another action, fails bare; what came before stays.
-    for (const Entry& failing : {Set("ATTR_NAME_CAPABILITY_MASK_VWD", "x"),
-                                 Entry{1, {"ATTR_NAME_CAPABILITY_MASK_TKV", "ATTR_VALUE_CAPABILITY_MASK_TKV_ENABLE"}}}) {
+    for (const Entry& failing :
+         {Set("ATTR_NAME_CAPABILITY_MASK_VWD", "x"),
+          Entry{1, {"ATTR_NAME_CAPABILITY_MASK_TKV", "ATTR_VALUE_CAPABILITY_MASK_TKV_ENABLE"}}}) {
         ResetAllCapabilityMaskSwitchesForTests();
-        const Core::OperationReturn result =
-            Run({Set("ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER", "ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE"),
-                 failing, Set("ATTR_NAME_CAPABILITY_MASK_EXPERIMENTAL", "ATTR_VALUE_CAPABILITY_MASK_EXPERIMENTAL_ENABLE")});
+        const Core::OperationReturn result = Run(
+            {Set("ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER",
+                 "ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE"),
+             failing, Set("ATTR_NAME_CAPABILITY_MASK_EXPERIMENTAL", "ATTR_VALUE_CAPABILITY_MASK_EXPERIMENTAL_ENABLE")});
         EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
         EXPECT_FALSE(result.HasAttribute("ATTR_NAME_ARGUMENT_NAME"));
         EXPECT_TRUE(IsGenericControllerMode());
@@ -135,9 +138,11 @@ TEST_F(CapabilityMaskOnMachine, ANewProcessStartsFromTheTable)
     const std::string state = SimTest::FreshStateDirectory();
     Schema::SetOrrinCacheSupportEnabled(false);
     OpenMachine(Sim::DefaultMachinePath(), state);
-    EXPECT_EQ(Controller("1")->GetValueFor("ATTR_NAME_SSD_CACHING_SUPPORTED"), "ATTR_VALUE_SSD_CACHING_SUPPORTED_FALSE");
+    EXPECT_EQ(Controller("1")->GetValueFor("ATTR_NAME_SSD_CACHING_SUPPORTED"),
+              "ATTR_VALUE_SSD_CACHING_SUPPORTED_FALSE");
     const std::string dump = ControllerInDump(TreeDumpOf(Sim::DefaultMachinePath(), state), "1");
-    EXPECT_NE(dump.find("ATTR_NAME_SSD_CACHING_SUPPORTED=\"ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE\""), std::string::npos);
+    EXPECT_NE(dump.find("ATTR_NAME_SSD_CACHING_SUPPORTED=\"ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE\""),
+              std::string::npos);
 }
 
 } // namespace

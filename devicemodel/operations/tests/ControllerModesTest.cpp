@@ -1,14 +1,14 @@
 // Switching a controller to HBA mode and its ports between array, HBA and
 // mixed mode: the availability tests, the offered modes, and the controller
 // parameters written on the simulated controllers of a small machine.
-#include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/operations/discovery/DriveAssociations.h"
+#include "devicemodel/operations/discovery/VolumeAssociations.h"
 #include "devicemodel/operations/settings/HbaModeSteps.h"
 #include "devicemodel/operations/settings/WriteSetHBAMode.h"
 #include "devicemodel/operations/settings/WriteSetPortMode.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "devicemodel/schema/Port.h"
-#include "devicemodel/structures/StructureFieldAccess.h"
+#include "platform/sim/tests/ChangedBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ std::string Verdict(const Core::FilterReturn& answer)
     if (answer.IsAvailable())
         return "available";
     return answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") + " | " +
-           answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT") + " | " + answer.GetValueFor("ATTR_NAME_FIX_ADVICE");
+           answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT") + " | " +
+           answer.GetValueFor("ATTR_NAME_FIX_ADVICE");
 }
 
 Core::DevicePtr BareController(const Attributes& attributes)
@@ -39,8 +40,9 @@ Core::DevicePtr BareController(const Attributes& attributes)
     return controller;
 }
 
-const Attributes kCaddowHba = {{"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"},
-                               {"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW"}};
+const Attributes kCaddowHba = {
+    {"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"},
+    {"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CADDOW"}};
 
 Attributes With(Attributes attributes, const Attributes& more)
 {
@@ -57,10 +59,11 @@ TEST(HbaModeFilter, RefusesForTheFirstReasonThatAppliesInItsOrder)
                                "ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY: QUINTAL, VARROW and BRANNOCK | ";
     const std::string oldBrannock = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED | This Brannock controller does not "
                                     "support HBA mode | Upgrade the FW to 4.86 or later";
-    const std::string volumes = "ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES | There are existing logical "
-                                "volumes on the controller | Delete all arrays and volumes prior to switching to HBA mode";
-    const Attributes brannock = With(kCaddowHba, {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY",
-                                                   "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRANNOCK"}});
+    const std::string volumes =
+        "ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES | There are existing logical "
+        "volumes on the controller | Delete all arrays and volumes prior to switching to HBA mode";
+    const Attributes brannock =
+        With(kCaddowHba, {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRANNOCK"}});
     const Attributes mixedOn = {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}};
     struct Case {
         const char* what;
@@ -143,17 +146,6 @@ protected:
         return sim_->machine().Snapshot().adapters.at(adapter).controller->parameters;
     }
 
-    // The offsets whose bytes differ, each with its new value.
-    static std::map<std::size_t, int> Changes(const std::vector<std::uint8_t>& before,
-                                              const std::vector<std::uint8_t>& after)
-    {
-        std::map<std::size_t, int> changes;
-        for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
-            if (before[i] != after[i])
-                changes[i] = after[i];
-        return changes;
-    }
-
     Lines Sent(const char* adapter)
     {
         const Lines commands = Commands(adapter);
@@ -169,16 +161,20 @@ TEST_F(ControllerModes, HbaSwitchChangesOnlyItsFlagBits)
     const std::vector<std::uint8_t> before = StoredParameters(1);
     sim_->machine().Log().Clear();
     // Orrin HBA support: bit 3 alone.
-    ASSERT_TRUE(Run<WriteSetHBAMode>(Controller("2"), {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_ENABLE"}}).IsSuccess());
+    ASSERT_TRUE(
+        Run<WriteSetHBAMode>(Controller("2"), {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_ENABLE"}}).IsSuccess());
     EXPECT_EQ(Sent("whole"), (Lines{"64", "63w"}));
-    EXPECT_EQ(Changes(before, StoredParameters(1)), (std::map<std::size_t, int>{{123, before[123] | 0x08}}));
-    ASSERT_TRUE(Run<WriteSetHBAMode>(Controller("2"), {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_DISABLE"}}).IsSuccess());
+    EXPECT_EQ(SimTest::ChangedBytes(before, StoredParameters(1)),
+              (std::map<std::size_t, int>{{123, before[123] | 0x08}}));
+    ASSERT_TRUE(
+        Run<WriteSetHBAMode>(Controller("2"), {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_DISABLE"}}).IsSuccess());
     EXPECT_EQ(StoredParameters(1), before);
 
     // Without it bits 3 and 2 together.
     const std::vector<std::uint8_t> old = StoredParameters(2);
-    ASSERT_TRUE(Run<WriteSetHBAMode>(Controller("3"), {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_ENABLE"}}).IsSuccess());
-    EXPECT_EQ(Changes(old, StoredParameters(2)), (std::map<std::size_t, int>{{123, old[123] | 0x0C}}));
+    ASSERT_TRUE(
+        Run<WriteSetHBAMode>(Controller("3"), {{"ATTR_NAME_HBA_MODE", "ATTR_VALUE_HBA_MODE_ENABLE"}}).IsSuccess());
+    EXPECT_EQ(SimTest::ChangedBytes(old, StoredParameters(2)), (std::map<std::size_t, int>{{123, old[123] | 0x0C}}));
     sim_->machine().Log().Clear();
 
     // No argument: the sense only; another value: nothing written.
@@ -241,7 +237,8 @@ TEST_F(ControllerModes, PortsOfferWhatTheirSupportAndDrivesAllow)
         for (const std::string& line : offered)
             hba = hba || line.rfind("ATTR_VALUE_PORT_MODE_HBA", 0) == 0;
         EXPECT_EQ(hba, c.offersHba) << c.mode;
-        const Core::OperationReturn refused = Run<WriteSetPortMode>(spare, {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
+        const Core::OperationReturn refused =
+            Run<WriteSetPortMode>(spare, {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
         EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << c.mode;
         EXPECT_EQ(refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
                   "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
@@ -257,7 +254,8 @@ TEST_F(ControllerModes, PortFilterRefusesDualDomainPortsAndEncryptedControllers)
     // The first refusing port decides for the controller.
     EXPECT_EQ(WriteSetPortModeFilter().Apply(Controller("1")).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
               "ATTR_VALUE_UNAVAILABLE_REASON_PORT_IS_DUAL_DOMAIN");
-    EXPECT_EQ(WriteSetPortModeFilter().Apply(Find(Controller("2"), "ATTR_VALUE_TYPE_PORT"))
+    EXPECT_EQ(WriteSetPortModeFilter()
+                  .Apply(Find(Controller("2"), "ATTR_VALUE_TYPE_PORT"))
                   .GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
               "The controller is reporting it does not support HBA Mixed mode - "
               "pIDControllerBuffer->dwExtraControllerFlags & BIT10 ");
@@ -276,7 +274,7 @@ TEST_F(ControllerModes, APortAndItsDualDomainPartnersTakeTheMode)
     // Drives on 3I (connection 2) reach 4I, 1E and 4I again (3, 4, 3).
     ASSERT_TRUE(Run<WriteSetPortMode>(Port("3I"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}}).IsSuccess());
     EXPECT_EQ(Sent("mixed"), (Lines{"64", "63w", "63w", "63w", "63w"}));
-    EXPECT_EQ(Changes(before, StoredParameters(0)),
+    EXPECT_EQ(SimTest::ChangedBytes(before, StoredParameters(0)),
               (std::map<std::size_t, int>{{207 + 2, 1}, {207 + 3, 1}, {207 + 4, 1}}));
 
     // A new process sees the modes pending.
@@ -313,15 +311,15 @@ TEST_F(ControllerModes, AllPortsRefuseHbaBeforeWritingAndTakeOtherModesInTurn)
     EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
     EXPECT_EQ(Sent("mixed"), (Lines{"64"}));
 
-    ASSERT_TRUE(
-        Run<WriteSetPortMode>(Controller("1"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_ORRINARRAY"}}).IsSuccess());
+    ASSERT_TRUE(Run<WriteSetPortMode>(Controller("1"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_ORRINARRAY"}})
+                    .IsSuccess());
     // Five ports; 3I's drives reach three partners, and 4I and 1E reach 3I.
     EXPECT_EQ(Sent("mixed").size(), 1u + 5u + 3u + 1u + 1u);
     std::map<std::size_t, int> expected;
     for (std::size_t connection = 0; connection < 5; ++connection)
         if (before[207 + connection] != 0)
             expected[207 + connection] = 0;
-    EXPECT_EQ(Changes(before, StoredParameters(0)), expected);
+    EXPECT_EQ(SimTest::ChangedBytes(before, StoredParameters(0)), expected);
 
     // The controller asks for a value; the simulated controller refuses a
     // mode byte beyond mixed, so none is ever sent.
@@ -340,8 +338,10 @@ TEST_F(ControllerModes, WholeControllerPortModeIsTheHbaSwitch)
     EXPECT_EQ(Run<WriteSetPortMode>(Controller("2"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_MIXED"}})
                   .GetValueFor("ATTR_NAME_STATUS"),
               "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
-    ASSERT_TRUE(Run<WriteSetPortMode>(Controller("2"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}}).IsSuccess());
-    EXPECT_EQ(Changes(before, StoredParameters(1)), (std::map<std::size_t, int>{{123, before[123] | 0x08}}));
+    ASSERT_TRUE(
+        Run<WriteSetPortMode>(Controller("2"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}}).IsSuccess());
+    EXPECT_EQ(SimTest::ChangedBytes(before, StoredParameters(1)),
+              (std::map<std::size_t, int>{{123, before[123] | 0x08}}));
 }
 
 } // namespace

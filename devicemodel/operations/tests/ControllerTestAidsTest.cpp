@@ -67,7 +67,8 @@ TEST(InjectFault, BuffersFollowTheArguments)
     };
     const Case cases[] = {
         {{}, LittleWords({1, 0, 2}, 512)},
-        {{{"ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", " 12abc"}, {"ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS", "+7"}},
+        {{{"ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", " 12abc"},
+          {"ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS", "+7"}},
          LittleWords({12, 7, 2}, 512)},
         {{{"ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", "abc"}, {"ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS", "-1"}},
          LittleWords({0, 0xFFFFFFFF, 2}, 512)},
@@ -125,20 +126,23 @@ TEST(PowerMode, FilterAndOfferedModesFollowTheControllersSupport)
 {
     const Core::DevicePtr controller(new RecordingController);
     const Core::FilterReturn refused = WriteSetPowerModeFilter().Apply(controller);
-    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED");
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED");
     EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"),
               "The controller reports it does not support setting the power mode - "
               "(pIDControllerBuffer->pbFeaturesSupported[10] & (BIT0 | BIT1 | BIT2))");
 
     const Common::shared_ptr<Core::Capability> none = WriteSetPowerMode().GetCapability(controller);
     EXPECT_EQ(none->SubCapabilitiesBegin(), none->SubCapabilitiesEnd());
-    controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_POWER_MODE_OPERATIONAL", "ATTR_VALUE_POWER_MODE_PERFORMANT"));
+    controller->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_POWER_MODE_OPERATIONAL", "ATTR_VALUE_POWER_MODE_PERFORMANT"));
     Common::shared_ptr<Core::Capability> empty = WriteSetPowerMode().GetCapability(controller);
     ASSERT_NE(empty->SubCapabilitiesBegin(), empty->SubCapabilitiesEnd());
     EXPECT_TRUE(ChoiceMarks(empty, "ATTR_NAME_POWER_MODE").empty());
     for (const char* mode : {"LOW", "LOW_AUTOMATED", "PERFORMANT"})
-        controller->SetAttribute(Core::NamedAttribute(std::string("ATTR_NAME_POWER_MODE_") + mode + "_SUPPORTED",
-                                                      std::string("ATTR_VALUE_POWER_MODE_") + mode + "_SUPPORTED_TRUE"));
+        controller->SetAttribute(
+            Core::NamedAttribute(std::string("ATTR_NAME_POWER_MODE_") + mode + "_SUPPORTED",
+                                 std::string("ATTR_VALUE_POWER_MODE_") + mode + "_SUPPORTED_TRUE"));
     EXPECT_EQ(ChoiceMarks(WriteSetPowerMode().GetCapability(controller), "ATTR_NAME_POWER_MODE"),
               (std::vector<std::string>{"ATTR_VALUE_POWER_MODE_LOW", "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED default",
                                         "ATTR_VALUE_POWER_MODE_PERFORMANT current"}));
@@ -186,7 +190,8 @@ TEST_F(SimulatedTestAids, IdentifyReadGivesTheControllersAnswerInHex)
 
 TEST_F(SimulatedTestAids, AnArmedFaultSilencesTheControllerOnTimeUntilARestart)
 {
-    ASSERT_TRUE(Run<WriteSetInjectFault>(controller_, {{"ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", "30"}}).IsSuccess());
+    ASSERT_TRUE(
+        Run<WriteSetInjectFault>(controller_, {{"ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", "30"}}).IsSuccess());
     sim_->clock().Advance(29 * 1000);
     EXPECT_NE(IdentifyHex(), "failed");
     sim_->clock().Advance(1000);
@@ -204,7 +209,8 @@ TEST_F(SimulatedTestAids, AnArmedFaultSilencesTheControllerOnTimeUntilARestart)
 
 TEST_F(SimulatedTestAids, ConfiguredPowerModePersistsAndAFailedFaultCommandKeepsItsStatus)
 {
-    ASSERT_TRUE(Run<WriteSetPowerMode>(controller_, {{"ATTR_NAME_POWER_MODE", "ATTR_VALUE_POWER_MODE_LOW"}}).IsSuccess());
+    ASSERT_TRUE(
+        Run<WriteSetPowerMode>(controller_, {{"ATTR_NAME_POWER_MODE", "ATTR_VALUE_POWER_MODE_LOW"}}).IsSuccess());
     const std::string dump = ControllerInDump(TreeDumpOf(Sim::DefaultMachinePath(), state_), "1");
     EXPECT_NE(dump.find("ATTR_NAME_POWER_MODE_CONFIGURED=\"ATTR_VALUE_POWER_MODE_LOW\""), std::string::npos);
 

@@ -41,12 +41,12 @@ protected:
 TEST_F(EnclosureProcessorWrites, ModeAndZoningChangePersistAndReadBack)
 {
     ASSERT_TRUE(Rear() && Front());
-    ASSERT_TRUE(Run<WriteSetSEPConfigurationMode>(
-                    Rear(), {{"ATTR_NAME_CONFIGURATION_MODE", "ATTR_VALUE_CONFIGURATION_MODE_5"}})
-                    .IsSuccess());
-    EXPECT_EQ(LastWriteCdb(), (std::vector<std::uint8_t>{0x27, 0, 5, 0, 0, 0, 0x10, 0, 0, 0}));
     ASSERT_TRUE(
-        Run<WriteSetSEPZoning>(Front(), {{"ATTR_NAME_ENABLE_SEP_ZONING", "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE"}}).IsSuccess());
+        Run<WriteSetSEPConfigurationMode>(Rear(), {{"ATTR_NAME_CONFIGURATION_MODE", "ATTR_VALUE_CONFIGURATION_MODE_5"}})
+            .IsSuccess());
+    EXPECT_EQ(LastWriteCdb(), (std::vector<std::uint8_t>{0x27, 0, 5, 0, 0, 0, 0x10, 0, 0, 0}));
+    ASSERT_TRUE(Run<WriteSetSEPZoning>(Front(), {{"ATTR_NAME_ENABLE_SEP_ZONING", "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE"}})
+                    .IsSuccess());
     EXPECT_EQ(LastWriteCdb(), (std::vector<std::uint8_t>{0x27, 0, 2, 0, 0, 0, 0x10, 0, 0, 0}));
     EXPECT_EQ(Front()->GetValueFor("ATTR_NAME_ENABLE_SEP_ZONING"), "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE");
 
@@ -69,8 +69,10 @@ TEST_F(EnclosureProcessorWrites, MissingOrUnknownValuesSendNothing)
         const char* argument;
     };
     const Case cases[] = {
-        {Run<WriteSetSEPConfigurationMode>(Rear()), "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_CONFIGURATION_MODE"},
-        {Run<WriteSetSEPConfigurationMode>(Rear(), {{"ATTR_NAME_CONFIGURATION_MODE", "ATTR_VALUE_CONFIGURATION_MODE_8"}}),
+        {Run<WriteSetSEPConfigurationMode>(Rear()), "ATTR_VALUE_STATUS_ARGUMENT_MISSING",
+         "ATTR_NAME_CONFIGURATION_MODE"},
+        {Run<WriteSetSEPConfigurationMode>(Rear(),
+                                           {{"ATTR_NAME_CONFIGURATION_MODE", "ATTR_VALUE_CONFIGURATION_MODE_8"}}),
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_CONFIGURATION_MODE"},
         {Run<WriteSetSEPZoning>(Front()), "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_ENABLE_SEP_ZONING"},
         {Run<WriteSetSEPZoning>(Front(), {{"ATTR_NAME_ENABLE_SEP_ZONING", "on"}}), "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
@@ -113,8 +115,10 @@ TEST_F(EnclosureProcessorWrites, OfferedWhereTheReadsAreWithTheStoredStateCurren
     const Lines modes = ChoiceMarks(WriteSetSEPConfigurationMode().GetCapability(bare), "ATTR_NAME_CONFIGURATION_MODE");
     ASSERT_EQ(modes.size(), 8u);
     EXPECT_EQ(modes[0], "ATTR_VALUE_CONFIGURATION_MODE_0 default current");
-    bare->SetAttribute(Core::NamedAttribute("ATTR_NAME_NVRAM_CONFIGURATION_MODE", "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_7"));
-    const Lines seventh = ChoiceMarks(WriteSetSEPConfigurationMode().GetCapability(bare), "ATTR_NAME_CONFIGURATION_MODE");
+    bare->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_NVRAM_CONFIGURATION_MODE", "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_7"));
+    const Lines seventh =
+        ChoiceMarks(WriteSetSEPConfigurationMode().GetCapability(bare), "ATTR_NAME_CONFIGURATION_MODE");
     EXPECT_EQ(seventh[0], "ATTR_VALUE_CONFIGURATION_MODE_0 default");
     EXPECT_EQ(seventh[7], "ATTR_VALUE_CONFIGURATION_MODE_7 current");
 }
