@@ -171,13 +171,17 @@ TEST_F(ControllerModePages, PortAndPowerModesReachTheControllerAndANewProcess)
     // Connection 2, and the partners its drives reach: 3, 4 and 3 again.
     EXPECT_EQ(SimTest::ChangedBytes(before, Parameters(0)), (std::map<std::size_t, int>{{209, 1}, {210, 1}, {211, 1}}));
 
-    Submit("OPERATION_WRITE_SET_POWER_MODE", Controller("1"), {{"ATTR_NAME_POWER_MODE", "ATTR_VALUE_POWER_MODE_LOW"}});
+    Submit("OPERATION_WRITE_SET_POWER_MODE", Controller("1"),
+           {{"ATTR_NAME_POWER_MODE", "ATTR_VALUE_POWER_MODE_PERFORMANT"}});
     EXPECT_EQ(Sent("mixed"), (std::vector<std::string>{"eew"}));
-    EXPECT_EQ(sim_->machine().Snapshot().adapters.at(0).controller->configuredPowerMode, 1u);
+    // The controller takes performant only as 04 00 00 00 and reads it back
+    // as 3; the mode in effect stays low.
+    EXPECT_EQ(sim_->machine().Snapshot().adapters.at(0).controller->configuredPowerMode, 3u);
 
     const std::string dump = TreeDump();
     EXPECT_NE(dump.find("ATTR_NAME_PENDING_PORT_MODE=\"ATTR_VALUE_PENDING_PORT_MODE_HBA\""), std::string::npos);
-    EXPECT_NE(dump.find("ATTR_NAME_POWER_MODE_CONFIGURED=\"ATTR_VALUE_POWER_MODE_LOW\""), std::string::npos);
+    EXPECT_NE(dump.find("ATTR_NAME_POWER_MODE_CONFIGURED=\"ATTR_VALUE_POWER_MODE_PERFORMANT\""), std::string::npos);
+    EXPECT_NE(dump.find("ATTR_NAME_POWER_MODE_OPERATIONAL=\"ATTR_VALUE_POWER_MODE_LOW\""), std::string::npos);
 }
 
 class OfflineStart : public WebUiTest::OPLFixture {
