@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace Sim {
 
@@ -22,6 +23,11 @@ constexpr std::uint8_t kMaxParallelScans = 16;
 constexpr std::uint16_t kMaxMnpDelayMinutes = 1440;
 constexpr std::uint8_t kParameterListInvalid = 0x26;
 constexpr std::uint8_t kValueInvalid = 0x02;
+// bNVRAMFlags bits 2 and 3 select HBA mode for the next start.
+constexpr std::uint64_t kHbaModeFlags = 0x0C;
+// bConnectorMode: array 0, HBA 1, mixed 2 for each of 16 connections.
+constexpr int kConnectorModeCount = 16;
+constexpr std::uint64_t kMixedConnectorMode = 2;
 
 ControllerReply SetSurfaceDelay(Adapter& adapter, const ControllerRequest& request)
 {
@@ -80,6 +86,20 @@ std::optional<ControllerReply> RefuseControllerParameters(const ArrayController&
     const std::uint64_t scheduler = field(parameters, "wElevatorLatencySetting");
     if (scheduler != field(controller.parameters, "wElevatorLatencySetting") && scheduler > 5) {
         return ControllerReply::Invalid(kParameterListInvalid, kValueInvalid);
+    }
+    // HBA mode hides every logical drive from the host: the controller
+    // refuses to newly select it while it holds any.
+    const std::uint64_t hbaBits = field(parameters, "bNVRAMFlags") & kHbaModeFlags;
+    const std::uint64_t heldHbaBits = field(controller.parameters, "bNVRAMFlags") & kHbaModeFlags;
+    if ((hbaBits & ~heldHbaBits) != 0 && !controller.logicalDrives.empty()) {
+        return ControllerReply::Invalid(kParameterListInvalid, kValueInvalid);
+    }
+    for (int connection = 0; connection < kConnectorModeCount; ++connection) {
+        const std::string mode = "bConnectorMode[" + std::to_string(connection) + "]";
+        const std::uint64_t value = field(parameters, mode.c_str());
+        if (value != field(controller.parameters, mode.c_str()) && value > kMixedConnectorMode) {
+            return ControllerReply::Invalid(kParameterListInvalid, kValueInvalid);
+        }
     }
     return RefuseBootIdentifiers(controller, parameters);
 }

@@ -534,7 +534,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     Json::ExpectObject(c, path,
                        {"model", "serialNumber", "firmwareVersion", "firmwareBuild", "hardwareRevision", "productId",
                         "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
-                        "temperature", "powerMilliwatts", "powerMode", "surfaceDelay", "mnpDelay", "cache",
+                        "temperature", "powerMilliwatts", "powerMode", "configuredPowerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
@@ -575,6 +575,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     controller.powerMilliwatts =
         static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMilliwatts", 0, 100000, 9500));
     controller.powerMode = static_cast<std::uint32_t>(Json::GetUInt(c, path, "powerMode", 0, 3, 3));
+    controller.configuredPowerMode =
+        static_cast<std::uint32_t>(Json::GetUInt(c, path, "configuredPowerMode", 0, 3, controller.powerMode));
     controller.surfaceDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "surfaceDelay", 0, 0xFFFF, 3));
     controller.mnpDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "mnpDelay", 0, 0xFFFF, 0));
     controller.parallelScanLimit = static_cast<std::uint8_t>(Json::GetUInt(c, path, "parallelScanCount", 0, 0xFF, 1));
@@ -670,6 +672,9 @@ json WriteControllerDescription(const ArrayController& controller)
     c["temperature"] = controller.temperature;
     c["powerMilliwatts"] = controller.powerMilliwatts;
     c["powerMode"] = controller.powerMode;
+    if (controller.configuredPowerMode != controller.powerMode) {
+        c["configuredPowerMode"] = controller.configuredPowerMode;
+    }
     c["surfaceDelay"] = controller.surfaceDelay;
     c["mnpDelay"] = controller.mnpDelay;
     c["parallelScanCount"] = controller.parallelScanLimit;

@@ -8,7 +8,6 @@ namespace Sim {
 namespace {
 
 // bConnModeSupport: RAID, HBA and mixed.
-constexpr std::uint8_t kAllPortModes = 0x07;
 constexpr std::uint16_t kExternalConnection = 0x0001;
 constexpr std::uint16_t kCablingNotRecommended = 0x2000;
 constexpr std::uint8_t kPicDeviceType = 5;
@@ -80,7 +79,7 @@ void FillPortDetails(StructureBlock& subsystem, const Port& port, std::size_t en
     const std::string at = "[" + std::to_string(entry) + "]";
     const std::string additional = port.external ? "additionalExternalPortInfo" : "additionalInternalPortInfo";
     subsystem.Set(additional + at + ".bConnectionMode", port.mode);
-    subsystem.Set(additional + at + ".bConnModeSupport", kAllPortModes);
+    subsystem.Set(additional + at + ".bConnModeSupport", port.modeSupport);
     if (!port.cable) {
         return;
     }

@@ -101,7 +101,7 @@ json WriteAlarms(const BoxAlarms& alarms)
 
 std::vector<const char*> PortDetailNames(std::initializer_list<const char*> more)
 {
-    return With({"mode", "pendingMode", "cable"}, more);
+    return With({"mode", "pendingMode", "modeSupport", "cable"}, more);
 }
 
 std::vector<const char*> BoxDetailNames(std::initializer_list<const char*> more)
@@ -122,6 +122,7 @@ void ReadPortDetails(const json& object, const std::string& path, std::uint8_t c
 {
     port.mode = ReadMode(object, path, "mode", controllerMode);
     port.pendingMode = ReadMode(object, path, "pendingMode", port.mode);
+    port.modeSupport = static_cast<std::uint8_t>(Json::GetUInt(object, path, "modeSupport", 0, 0x07, 0x07));
     if (Json::Has(object, "cable")) {
         port.cable = ReadCable(object.at("cable"), Join(path, "cable"));
     }
@@ -132,6 +133,9 @@ void WritePortDetails(const ArrayController& controller, const Port& port, json&
     object["mode"] = kModeNames[port.mode < 3 ? port.mode : 0];
     const std::uint8_t pending = PendingPortMode(controller, port);
     object["pendingMode"] = kModeNames[pending < 3 ? pending : 0];
+    if (port.modeSupport != 0x07) {
+        object["modeSupport"] = port.modeSupport;
+    }
     if (port.cable) {
         object["cable"] = WriteCable(*port.cable);
     }

@@ -16,7 +16,9 @@ std::vector<const char*> BoxDetailNames(std::initializer_list<const char*> more)
 std::vector<const char*> PathNames(std::vector<const char*> more);
 
 // "mode" and "pendingMode" ("raid", "hba", "mixed"; the controller's mode and
-// the port's mode when absent) and "cable" (an object).
+// the port's mode when absent), "modeSupport" (the modes the port can take,
+// bit 0 array, bit 1 HBA, bit 2 mixed; all three when absent) and "cable"
+// (an object).
 void ReadPortDetails(const nlohmann::json& object, const std::string& path, std::uint8_t controllerMode, Port& port);
 void WritePortDetails(const ArrayController& controller, const Port& port, nlohmann::json& object);
 

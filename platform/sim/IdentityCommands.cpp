@@ -1,5 +1,5 @@
 // The controller's identity, parameters, buses, subsystem and power
-// commands.
+// commands, and its firmware fault injection.
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/BoxModules.h"
 #include "platform/sim/ByteFields.h"
@@ -9,6 +9,7 @@
 #include "platform/sim/DriveStatusAnswers.h"
 #include "platform/sim/EnclosureAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/FirmwareFault.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/StructureBlock.h"
@@ -261,7 +262,7 @@ ControllerReply GetPowerMode(Adapter& adapter, const ControllerRequest&)
 {
     StructureBlock b("GET_POWER_MODE");
     b.Set("dwPowerModeOperational", adapter.controller->powerMode);
-    b.Set("dwPowerModeConfigured", adapter.controller->powerMode);
+    b.Set("dwPowerModeConfigured", adapter.controller->configuredPowerMode);
     b.Set("dwWarningMap", adapter.controller->powerWarnings);
     return ControllerReply::Data(b.Bytes());
 }
@@ -272,11 +273,12 @@ ControllerReply SetPowerMode(Adapter& adapter, const ControllerRequest& request)
     if (request.dataOut.size() < b.FixedSize()) {
         return ControllerReply::Invalid(0x26);
     }
+    // The set numbers performant 4, the read 3.
     const auto mode = static_cast<std::uint32_t>(Bytes::GetLittle(request.dataOut, 0, 4));
-    if (mode < 1 || mode > 3) {
+    if (mode != 1 && mode != 2 && mode != 4) {
         return ControllerReply::Invalid(0x26, 0x02);  // parameter value invalid
     }
-    adapter.controller->powerMode = mode;
+    adapter.controller->configuredPowerMode = mode == 4 ? 3 : mode;
     return ControllerReply::Done(true);
 }
 
@@ -321,6 +323,7 @@ void AddIdentityHandlers(ControllerHandlerTable& table)
     table[{0xED, false}] = GetTotalBoardPower;
     table[{0xEE, false}] = GetPowerMode;
     table[{0xEE, true}] = SetPowerMode;
+    table[{0xFA, true}] = InjectFirmwareFault;
     table[{0x17, false}] = SenseMaintenance;
     table[{0xE5, false}] = SenseDriveEraseProgress;
 }

@@ -66,6 +66,7 @@ struct Port {
     std::uint64_t sasAddress = 0;
     std::uint8_t mode = 0;         // as IDENTIFY CONTROLLER reports controller modes
     std::uint8_t pendingMode = 0;  // the mode at the next restart
+    std::uint8_t modeSupport = 0x07;  // bConnModeSupport: bit 0 array, 1 HBA, 2 mixed
     std::optional<ManagedCable> cable;
 };
 
@@ -175,13 +176,20 @@ struct ArrayController {
     StripeLimits stripeLimits;
     std::uint8_t temperature = 45;
     std::uint32_t powerMilliwatts = 9500;
-    std::uint32_t powerMode = 3;
+    std::uint32_t powerMode = 3;  // the mode in effect, as GET POWER MODE numbers it
+    // The mode for the next start, numbered as powerMode; SET POWER MODE
+    // changes only this one.
+    std::uint32_t configuredPowerMode = 3;
     std::uint16_t surfaceDelay = 3;   // seconds of idle time before surface analysis
     std::uint8_t parallelScanLimit = 1;
     std::vector<RetiredVolume> retiredVolumes;
     std::uint16_t mnpDelay = 0;
     bool alternateSurfaceDelay = false;
     std::uint32_t powerWarnings = 0;  // dwWarningMap of the power mode
+    // When an injected firmware fault strikes (machine clock, FILETIME
+    // units); from then on the controller answers nothing. Kept while the
+    // process runs only: a restart of the machine clears it.
+    std::optional<std::uint64_t> firmwareFaultAt;
     std::string hostSerialNumber;
     std::optional<EncryptionState> encryption;
     Cache cache;

@@ -10,6 +10,7 @@
 #include "platform/sim/DriveErase.h"
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/ExternalArrays.h"
+#include "platform/sim/FirmwareFault.h"
 
 #include <algorithm>
 #include <cstring>
@@ -131,7 +132,7 @@ win::DWORD Request::Run(win::DWORD code, std::span<const std::uint8_t> input, st
         }
         timeoutMs_ = (requestTimeoutSeconds_ != 0 ? requestTimeoutSeconds_ : 60) * 1000u;
         result = win::ERROR_SEM_TIMEOUT;
-    } else if (FaultIs(Fault::Type::NoAnswer)) {
+    } else if (FaultIs(Fault::Type::NoAnswer) || (NodeAdapter() != nullptr && FirmwareFaultStruck(*NodeAdapter()))) {
         timeoutMs_ = (requestTimeoutSeconds_ != 0 ? requestTimeoutSeconds_ : 60) * 1000u;
         result = win::ERROR_SEM_TIMEOUT;
     } else {

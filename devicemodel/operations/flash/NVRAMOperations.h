@@ -3,6 +3,7 @@
 // The NVRAM is chosen by its I2C identifier: 4 and 5 for a backplane with
 // bays on the controller's first and second bus, 8 on every controller of
 // one family.
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"

@@ -2,6 +2,7 @@
 // Pauses or resumes background activity: an array controller's own (its
 // pause and resume commands), or that of a CSMI host bus adapter's path to
 // an enclosure processor or a drive.
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"

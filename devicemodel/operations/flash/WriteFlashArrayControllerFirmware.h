@@ -3,6 +3,7 @@
 // collect buffer in segments of 16384 bytes, then the controller flashes what
 // it collected (into its inactive ROM image; it runs after a reset).
 // Background activity is paused for the transfer and resumed in every case.
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Updates the firmware of a controller's flash-backed write cache module:
 // the whole image in one data-out command, no segments, no pause.
+#include "devicemodel/core/Device.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/Publishers.h"
 #include "devicemodel/operations/CatalogueOperation.h"

@@ -146,6 +146,29 @@ TEST_F(CacheSettings, ControllerEnablesDisablesAndClearsItsEntry)
     EXPECT_TRUE(Cache::HasCachedReplies(key_));
 }
 
+// What reaches the controller: a stored reply answers a repeated read;
+// after a clear, and while the entry is disabled, every read is sent.
+TEST_F(CacheSettings, StoredRepliesAnswerUntilClearedOrDisabled)
+{
+    CacheOnWithController();
+    auto identifiesSent = [this] { return sim_.machine().Log().Bmic(0x11).size(); };
+    StoreAReply();
+    const std::size_t first = identifiesSent();
+    StoreAReply();
+    EXPECT_EQ(identifiesSent(), first);
+
+    ASSERT_TRUE(Run(controller_, {kDeviceOn, kClear}).IsSuccess());
+    StoreAReply();
+    EXPECT_EQ(identifiesSent(), first + 1);
+
+    ASSERT_TRUE(Run(controller_, {kDeviceOff}).IsSuccess());
+    Cache::SenseControllerCommand<Cache::IdentifyControllerTrait> identify(0);
+    Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(Cache::ExecuteBmicAndReportFailure(identify, controller_, result));
+    EXPECT_EQ(identifiesSent(), first + 3);
+}
+
 TEST_F(CacheSettings, DevicesWithoutAnEntryOrOfOtherTypesAreLeftAlone)
 {
     Core::DevicePtr uncached(new Schema::ArrayController("no such controller", 32, 128, "u"));

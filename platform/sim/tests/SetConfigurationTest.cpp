@@ -282,4 +282,33 @@ TEST_F(SetConfigurationTest, ControllerParametersAreSetAndKept)
     EXPECT_EQ(Little(again, 188, 4), 512u);
 }
 
+// HBA mode would hide the logical drives: the small controller holds one, so
+// newly setting either HBA flag is refused; a connector mode must be array,
+// HBA or mixed. Flags the controller already holds may come back unchanged.
+TEST_F(SetConfigurationTest, ControllerParametersRefuseHbaWithVolumesAndUnknownPortModes)
+{
+    // Byte 123 gets flag bits or-ed in; a connector mode byte is replaced.
+    struct Case {
+        const char* adapter;
+        std::size_t offset;
+        std::uint8_t value;
+        std::uint16_t status;
+    };
+    const Case cases[] = {
+        {"small", 123, 0x08, 4},
+        {"small", 123, 0x04, 4},
+        {"small", 207 + 5, 3, 4},
+        {"small", 207 + 5, 2, 0},
+        {"large", 123, 0x0C, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(c.adapter);
+        std::vector<std::uint8_t> parameters = ReadBmic(path, 0x64, 512).data;
+        const std::uint8_t value = c.offset == 123 ? static_cast<std::uint8_t>(parameters[c.offset] | c.value) : c.value;
+        parameters[c.offset] = value;
+        EXPECT_EQ(SendBmic(path, 0x63, kOut, 0, 0, parameters).commandStatus, c.status) << c.adapter << c.offset;
+        EXPECT_EQ(ReadBmic(path, 0x64, 512).data[c.offset] == value, c.status == 0) << c.adapter << c.offset;
+    }
+}
+
 } // namespace

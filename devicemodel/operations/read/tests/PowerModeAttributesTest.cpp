@@ -22,6 +22,7 @@ protected:
         machine->Change([&](Sim::MachineDescription& m) {
             State(m).powerWarnings = warnings;
             State(m).powerMode = mode;
+            State(m).configuredPowerMode = mode;
             State(m).powerMilliwatts = power;
         });
     }
