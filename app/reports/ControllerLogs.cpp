@@ -68,6 +68,7 @@ std::string CaptureConsoleText(const Core::DevicePtr& controller)
     if (Interface::SysMod::StartSerialLogCapture(session->capture)) {
         // The capture ends by itself once the queue is drained; the stop
         // only matters for a capture that is still waiting.
+        Interface::SysMod::WaitForSerialLogCapture(session->capture);
         if (!Interface::SysMod::StopSerialLogCapture(session->capture)) {
             // The reader is stuck in a command the controller holds: leave
             // it the record it uses, and report no console text.

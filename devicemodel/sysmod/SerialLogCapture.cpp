@@ -116,6 +116,19 @@ void SerialLogThread(SerialLogCapture* capture)
     capture->running = false;
 }
 
+bool WaitForSerialLogCapture(SerialLogCapture& capture)
+{
+    const std::uint64_t started = NowMilliseconds();
+    while (capture.running) {
+        if (NowMilliseconds() - started >= kSerialLogCaptureLimitMilliseconds + kSerialLogStopLimitMilliseconds)
+            return false;
+        // Real pauses that leave the process clock alone: the reader's own
+        // pauses move it, so its limit and this one run on one clock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 bool StopSerialLogCapture(SerialLogCapture& capture)
 {
     if (!capture.running)

@@ -68,6 +68,10 @@ bool StartSerialLogCapture(SerialLogCapture& capture);
 // has run kSerialLogCaptureLimitMilliseconds.
 void SerialLogThread(SerialLogCapture* capture);
 
+// Waits until the capture has ended by itself, at most its time limit on
+// the process clock and a little more. True when it has ended.
+bool WaitForSerialLogCapture(SerialLogCapture& capture);
+
 // Ends a running capture: clears keep going, cancels the pending event
 // command and waits, at most kSerialLogStopLimitMilliseconds, until the
 // reader has left its loop. At once when the capture is not running. True
