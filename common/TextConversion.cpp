@@ -10,19 +10,11 @@
 
 namespace Common {
 
-namespace {
-
 bool IsCSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Value of a hexadecimal digit, or -1.
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -32,6 +24,13 @@ int HexDigitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+namespace {
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
 }
 
 // The decimal rules, accumulated in the unsigned type of the result's width

@@ -40,13 +40,8 @@ std::string DiagnosticPageWith(const std::string& html)
     if (at != std::string::npos)
         page.replace(at, tag.size(), html);
     // The page's note on metadata too large to show points at the member
-    // that holds it; the search goes on after each replacement.
-    const std::string phrase = kSaveReportPhrase;
-    const std::string replacement = kXmlMemberPhrase;
-    for (std::size_t from = page.find(phrase); from != std::string::npos; from = page.find(phrase, from)) {
-        page.replace(from, phrase.size(), replacement);
-        from += replacement.size();
-    }
+    // that holds it.
+    Common::ReplaceAll(page, kSaveReportPhrase, kXmlMemberPhrase);
     return page;
 }
 
@@ -221,6 +216,10 @@ void ReportArchive::AddLockupMembers(const ReportArchiveRun& run)
 
 void ReportArchive::Build(const ReportArchiveRun& run)
 {
+    // An archive never written out is finished first, so that its writer is
+    // freed; its bytes are dropped with the new one.
+    if (zip_.IsOpen() && handle_ != nullptr)
+        Common::Compression::CloseZip(handle_);
     handle_ = zip_.OpenZip();
     failed_ = handle_ == nullptr;
     stamp_ = run.stamp;

@@ -289,7 +289,7 @@ function DescribeDrive(device, controllerName) {
       warnings.push(String(gauge[i].id));
   }
   var state = "Healthy";
-  if ((!isNaN(remaining) && remaining <= 0) || /wearout|fail/i.test(status))
+  if ((!isNaN(remaining) && remaining <= 0) || /^(failed|wearout|worn_?out)$/i.test(status.trim()))
     state = "Wearout";
   else if (warnings.length > 0 || (!isNaN(days) && days < 56) || /predictive|warning/i.test(status))
     state = "Warning";

@@ -1,5 +1,7 @@
 #include "app/reports/TextReportScanner.h"
 
+#include "common/TextConversion.h"
+
 #include <algorithm>
 
 namespace VWDRPL_PRIVATE {
@@ -10,19 +12,15 @@ constexpr std::size_t kValueColumn = 40;
 constexpr std::size_t kDeviceColumn = 49;
 constexpr const char* kControllerTitle = ": Identify Controller";
 
-// A NUL is not white space here: it stays part of a name or value.
-bool IsScannerSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
+// Unlike Common::Trim, a NUL is not white space here: it stays part of a
+// name or value.
 std::string ScannerTrim(const std::string& text)
 {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && IsScannerSpace(text[first]))
+    while (first < last && Common::IsCSpace(text[first]))
         ++first;
-    while (last > first && IsScannerSpace(text[last - 1]))
+    while (last > first && Common::IsCSpace(text[last - 1]))
         --last;
     return text.substr(first, last - first);
 }
@@ -32,20 +30,15 @@ std::string ScannerTrim(const std::string& text)
 bool HasBlankNameColumns(const std::string& line)
 {
     const std::size_t end = std::min(line.size(), kValueColumn);
-    return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end), IsScannerSpace);
+    return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end), Common::IsCSpace);
 }
 
-int HexDigitValue(char c)
+// The report writes lower case; upper case is read the same, anything else
+// counts 0 rather than rejecting the dump.
+int DumpDigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    // The report writes lower case; upper case is read the same, anything
-    // else counts 0 rather than rejecting the dump.
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    const int value = Common::HexDigitValue(c);
+    return value < 0 ? 0 : value;
 }
 
 // Decodes the two-digit groups from column 40, at offsets 0, 3, 6 ...; a
@@ -60,7 +53,7 @@ void DecodeHexLine(const std::string& line, std::string& buffer, std::size_t& st
         const std::size_t at = kValueColumn + 3 * g;
         const char high = line[at];
         const char low = at + 1 < line.size() ? line[at + 1] : '\0';
-        buffer[stored++] = static_cast<char>(HexDigitValue(high) * 16 + HexDigitValue(low));
+        buffer[stored++] = static_cast<char>(DumpDigitValue(high) * 16 + DumpDigitValue(low));
     }
 }
 
