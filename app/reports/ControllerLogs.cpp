@@ -1,16 +1,15 @@
 #include "app/reports/ControllerLogs.h"
 
 #include "app/reports/ArchiveMemberNames.h"
+#include "app/reports/ControllerDebugLog.h"
 #include "app/reports/ReportGenerator.h"
 #include "app/reports/ReportGlobals.h"
 #include "common/OutputStreamToBuffer.h"
-#include "common/TextConversion.h"
 #include "common/Time.h"
 #include "common/ZipInMemoryFile.h"
-#include "devicemodel/core/DeviceOperation.h"
-#include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/sysmod/SerialLogCapture.h"
 
+#include <memory>
 #include <mutex>
 
 namespace VWDRPL_PRIVATE {
@@ -63,23 +62,22 @@ std::string CaptureConsoleText(const Core::DevicePtr& controller)
 {
     if (!TakeCaptureSlot())
         return "";
-    auto* session = new ConsoleCapture(controller);
+    auto session = std::make_unique<ConsoleCapture>(controller);
     std::string text;
     if (Interface::SysMod::StartSerialLogCapture(session->capture)) {
         // The capture ends by itself once the queue is drained; the stop
         // only matters for a capture that is still waiting.
         Interface::SysMod::WaitForSerialLogCapture(session->capture);
-        if (!Interface::SysMod::StopSerialLogCapture(session->capture)) {
-            // The reader is stuck in a command the controller holds: leave
-            // it the record it uses, and report no console text.
+        if (Interface::SysMod::StopSerialLogCapture(session->capture)) {
+            Common::Synchronization::JoinThread(session->capture.thread);
+            text = session->text.GetText();
+        } else {
+            // The reader is stuck in a command the controller holds: it keeps
+            // the record it uses, and there is no console text.
             Common::Synchronization::ReleaseThreadHandle(session->capture.thread);
-            ReleaseCaptureSlot();
-            return "";
+            static_cast<void>(session.release());
         }
-        Common::Synchronization::JoinThread(session->capture.thread);
-        text = session->text.GetText();
     }
-    delete session;
     ReleaseCaptureSlot();
     return text;
 }
@@ -100,20 +98,12 @@ void WriteSerialText(void* context, const char* text, std::size_t length)
 BasecodeLog AddBasecodeLog(const Core::DevicePtr& controller)
 {
     BasecodeLog log;
-    if (!controller || !controller->HasOperation("OPERATION_READ_DEBUG_LOG"))
-        return log;
-    const Core::DeviceOperationPtr operation = controller->GetOperation("OPERATION_READ_DEBUG_LOG");
-    if (!operation)
-        return log;
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_LOG_TYPE",
-                           Core::AttributeValue("ATTR_VALUE_LOG_TYPE_PAL_SHIM_LOG"));
-    const Core::OperationReturn result = controller->PerformOperation(operation);
-    if (!result.IsSuccess() || !result.HasAttribute("ATTR_NAME_DEBUG_LOG_SIZE"))
+    const ControllerDebugLog read = ReadControllerDebugLog(controller, "ATTR_VALUE_LOG_TYPE_PAL_SHIM_LOG");
+    if (!read.read)
         return log;
     log.stamp = static_cast<std::time_t>(Common::time::Now());
     log.name = "basecode_log_" + ControllerMemberPart(*controller) + ".bin";
-    if (Common::DecimalTextToInt(result.GetValueFor("ATTR_NAME_DEBUG_LOG_SIZE")) != 0)
-        log.content = result.GetValueFor("ATTR_NAME_DEBUG_LOG_TEXT");
+    log.content = read.text;
     return log;
 }
 

@@ -1,6 +1,7 @@
 #include "app/reports/ReportArchive.h"
 
 #include "app/reports/ArchiveMemberNames.h"
+#include "app/reports/ControllerDebugLog.h"
 #include "app/reports/ReportViewerPages.h"
 #include "app/startup/ReadCacheControl.h"
 #include "app/startup/ReenumeratePredicates.h"
@@ -8,12 +9,9 @@
 #include "common/OutputStream.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
-#include "devicemodel/core/DeviceOperation.h"
-#include "devicemodel/core/OperationReturn.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -63,23 +61,9 @@ std::set<std::string> IdSet(std::string ids)
 // has none or it cannot be read.
 std::string ReadLockupDump(const Core::DevicePtr& controller)
 {
-    if (!controller->HasOperation("OPERATION_READ_DEBUG_LOG"))
-        return "";
-    const Core::DeviceOperationPtr operation = controller->GetOperation("OPERATION_READ_DEBUG_LOG");
-    if (!operation)
-        return "";
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_LOG_TYPE",
-                           Core::AttributeValue("ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP"));
-    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_CLEAR_CRASH_DUMP_LOG",
-                           Core::AttributeValue("ATTR_VALUE_CLEAR_CRASH_DUMP_LOG_FALSE"));
-    const Core::OperationReturn result = controller->PerformOperation(operation);
-    if (!result.IsSuccess() || !result.HasAttribute("ATTR_NAME_DEBUG_LOG_SIZE"))
-        return "";
-    const long long size = Common::DecimalTextToInt(result.GetValueFor("ATTR_NAME_DEBUG_LOG_SIZE"));
-    if (size <= 0)
-        return "";
-    const std::string text = result.GetValueFor("ATTR_NAME_DEBUG_LOG_TEXT");
-    return text.substr(0, static_cast<std::size_t>(size));
+    return ReadControllerDebugLog(controller, "ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP",
+                                  "ATTR_VALUE_CLEAR_CRASH_DUMP_LOG_FALSE")
+        .text;
 }
 
 } // namespace
