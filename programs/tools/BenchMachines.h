@@ -1,0 +1,18 @@
+#pragma once
+// Generated simulated machines for the benchmark programs: array
+// controllers with 100 drives each in four boxes, ten arrays of ten drives
+// and one RAID 5 logical drive per array.
+#include <string>
+
+namespace Bench {
+
+inline constexpr int kDrivesPerAdapter = 100;
+inline constexpr int kDrivesPerArray = 10;
+
+// The description of a machine of `drives` drives (a multiple of 100).
+std::string MachineDescription(int drives);
+
+// Peak resident memory of this process so far.
+long PeakKilobytes();
+
+} // namespace Bench
