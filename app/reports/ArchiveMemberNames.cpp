@@ -16,7 +16,8 @@ bool IsMemberNameCharacter(char c)
 std::string MemberNameSafeText(const std::string& text)
 {
     std::string safe = text;
-    std::replace_if(safe.begin(), safe.end(), [](char c) { return !IsMemberNameCharacter(c); }, '_');
+    std::replace_if(
+        safe.begin(), safe.end(), [](char c) { return !IsMemberNameCharacter(c); }, '_');
     return safe;
 }
 

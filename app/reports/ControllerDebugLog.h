@@ -9,7 +9,7 @@ namespace VWDRPL_PRIVATE {
 struct ControllerDebugLog {
     bool read = false; // false: not offered, failed, or no size answered
     long long size = 0;
-    std::string text;  // `size` bytes; empty for size 0
+    std::string text; // `size` bytes; empty for size 0
 };
 
 // Runs "OPERATION_READ_DEBUG_LOG" with the log type and, when given, the

@@ -48,10 +48,7 @@ void ReleaseCaptureSlot()
 // The capture record and the text it fills, kept together so that both can
 // be left to a reader that its controller never lets go of.
 struct ConsoleCapture {
-    explicit ConsoleCapture(const Core::DevicePtr& controller)
-        : capture(controller, &WriteSerialText, &text, true)
-    {
-    }
+    explicit ConsoleCapture(const Core::DevicePtr& controller) : capture(controller, &WriteSerialText, &text, true) {}
     Common::OutputStreamToBuffer text;
     Interface::SysMod::SerialLogCapture capture;
 };

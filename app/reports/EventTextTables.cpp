@@ -26,9 +26,9 @@ struct SummaryRow {
 };
 
 constexpr ClassRow kClassRows[] = {
-    {0, "Event Notifier"}, {1, "Hot Plug"},      {2, "Hardware"},      {3, "Environment"},
-    {4, "Physical Drive"}, {5, "Logical Drive"}, {6, "Redundant Ctrl"}, {7, "Chim Adapter"},
-    {8, "FC HBA/CISS"},    {9, "LLPI"},          {11, "Serial Output"}, {12, "FW Errors"},
+    {0, "Event Notifier"},       {1, "Hot Plug"},      {2, "Hardware"},       {3, "Environment"},
+    {4, "Physical Drive"},       {5, "Logical Drive"}, {6, "Redundant Ctrl"}, {7, "Chim Adapter"},
+    {8, "FC HBA/CISS"},          {9, "LLPI"},          {11, "Serial Output"}, {12, "FW Errors"},
     {13, "Controller Firmware"},
 };
 

@@ -68,8 +68,8 @@ std::string StateChangeDetail(const std::uint32_t* p)
 {
     return "State change, logical drive 0x" + H4(p[1]) + ". " + "Previous logical drive state (0x" + H2(p[2]) +
            "): " + LogicalDriveStatusText(static_cast<unsigned char>(p[2])) + ". " + "New logical drive state (0x" +
-           H2(p[3]) + "): " + LogicalDriveStatusText(static_cast<unsigned char>(p[3])) + ". " +
-           "Spare status (0x" + H2(p[4]) + "): " + SpareStatusText(static_cast<unsigned char>(p[4]));
+           H2(p[3]) + "): " + LogicalDriveStatusText(static_cast<unsigned char>(p[3])) + ". " + "Spare status (0x" +
+           H2(p[4]) + "): " + SpareStatusText(static_cast<unsigned char>(p[4]));
 }
 
 // The detail of a (class, subclass); p[1] to p[5] are P1 to P5. Empty when
@@ -81,14 +81,13 @@ std::string ParameterDetail(std::uint16_t classCode, std::uint16_t subclass, con
     switch ((std::uint32_t(classCode) << 16) | subclass) {
     case 0x10000:
         return Joined({"Physical drive number: 0x" + H2(p[1]), "Configured drive flag: " + Flag(p[2]),
-                       "Spare drive flag: " + Flag(p[3]), "Big drive: 0x" + H8(p[1]),
-                       "Enclosure Box: " + H2(p[4] >> 8), "Bay: " + H2(p[4])},
+                       "Spare drive flag: " + Flag(p[3]), "Big drive: 0x" + H8(p[1]), "Enclosure Box: " + H2(p[4] >> 8),
+                       "Bay: " + H2(p[4])},
                       false);
     case 0x10001:
         return Joined({"External port: " + H4(p[1]), "Power supply ID: " + H4(p[2]), "Box: " + H2(p[3])}, true);
     case 0x10002:
-        return Joined({"Port: " + H4(p[1]), "ID: " + H4(p[2]), "Box: " + H2(p[3]), "Module: " + H8(p[4] & 0xF)},
-                      true);
+        return Joined({"Port: " + H4(p[1]), "ID: " + H4(p[2]), "Box: " + H2(p[3]), "Module: " + H8(p[4] & 0xF)}, true);
     case 0x10003:
         return Joined({"External port: " + H4(p[1]), "ID: " + H4(p[2]), "Box: " + H2(p[3])}, true);
     case 0x10004: {
@@ -101,9 +100,9 @@ std::string ParameterDetail(std::uint16_t classCode, std::uint16_t subclass, con
                        "Box: " + H2(p[4])},
                       true);
     case 0x10006:
-        return Joined({"Expander number: " + H2(p[2]), "IO Module Number: " + H2(p[3]),
-                       "Expander Device Index: " + H4(p[1])},
-                      true);
+        return Joined(
+            {"Expander number: " + H2(p[2]), "IO Module Number: " + H2(p[3]), "Expander Device Index: " + H4(p[1])},
+            true);
     case 0x10007:
         return Joined({"Drive : 0x" + H4(p[1]), "Configured drive flag: " + Flag(p[2]),
                        "Spare drive flag: " + Flag(p[3]), "Big drive: 0x" + H2(p[1]), "Bay: " + H2(p[4] >> 8),
@@ -123,18 +122,18 @@ std::string ParameterDetail(std::uint16_t classCode, std::uint16_t subclass, con
     case 0x30003:
         return Joined({"Port: " + H2(p[1]), "ID: " + H2(p[2]), "Box: " + H2(p[3])}, true);
     case 0x20006:
-        return Joined({"Invalid DWORD Count: " + H8(p[4]), "Disparity Error Count: " + H8(p[5]),
-                       "Expander Number: " + H2(p[3])},
-                      true);
+        return Joined(
+            {"Invalid DWORD Count: " + H8(p[4]), "Disparity Error Count: " + H8(p[5]), "Expander Number: " + H2(p[3])},
+            true);
     case 0x40000:
         return Joined({"Physical drive number: 0x" + H2(p[1]), "Failure Reason: 0x" + H2(p[2]),
                        "Configured drive flag: " + Flag(p[3]), "Spare drive flag: " + Flag(p[4]),
                        "Big drive: 0x" + H8(p[1]), "Enclosure bay: " + H2(p[5] >> 8), "Box: " + H2(p[5])},
                       false);
     case 0x50002:
-        return Joined({"Block count: " + H8(p[4]), "Drive No: " + H2(p[5]),
-                       "Starting Address: " + H8(p[2]) + ":" + H8(p[3])},
-                      true);
+        return Joined(
+            {"Block count: " + H8(p[4]), "Drive No: " + H2(p[5]), "Starting Address: " + H8(p[2]) + ":" + H8(p[3])},
+            true);
     case 0xC0002:
         return Joined({"Lockup Code: " + H8(p[1])}, true);
     default:

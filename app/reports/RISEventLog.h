@@ -52,7 +52,7 @@ std::string SpareStatusText(unsigned char flags);
 struct EventTextTables {
     std::map<std::uint16_t, std::string> classNames;
     std::map<std::uint32_t, std::string> subclassNames; // (class << 16) | subclass
-    std::map<std::uint32_t, std::string> summaries;     // EventSummaryKey
+    std::map<std::uint32_t, std::string> summaries; // EventSummaryKey
 };
 const EventTextTables& GetEventTextTables();
 // (((class << 8) | subclass) << 16) | detail, in 32 bits.

@@ -89,8 +89,7 @@ void WriteMetaProperties(const RISEventLogReader& reader, JsonLines& out)
     };
     for (std::size_t i = 0; i < std::size(kProperties); ++i) {
         out.Line(std::string("      { \"ID\" : \"") + kProperties[i].first + "\" , \"Value\" : " +
-                 Quoted(PairValue(reader, kProperties[i].second)) + " }" +
-                 (i + 1 < std::size(kProperties) ? "," : ""));
+                 Quoted(PairValue(reader, kProperties[i].second)) + " }" + (i + 1 < std::size(kProperties) ? "," : ""));
     }
 }
 
@@ -111,8 +110,7 @@ void WriteArea(const RISArea& area, bool last, JsonLines& out)
     const auto devices = area.properties.find("DEVICE_NAMES");
     out.Line("             {");
     out.Line("               \"NumEvents\" : \"" + Common::UInt64ToString(area.events.size()) + "\",");
-    out.Line("               \"Devices\" : " + Quoted(devices != area.properties.end() ? devices->second : "") +
-             ",");
+    out.Line("               \"Devices\" : " + Quoted(devices != area.properties.end() ? devices->second : "") + ",");
     out.Line("               \"Events\" : ");
     out.Line("                 [");
     for (std::size_t i = 0; i < area.events.size(); ++i)

@@ -61,8 +61,7 @@ void DecodeHexLine(const std::string& line, std::string& buffer, std::size_t& st
 
 TextReportScanner::TextReportScanner(std::shared_ptr<const std::string> text, std::size_t size)
     : text_(std::move(text)), size_(text_ ? std::min(size, text_->size()) : 0)
-{
-}
+{}
 
 bool TextReportScanner::SkipLine(std::string& line)
 {

@@ -20,7 +20,7 @@ struct EventRingRecord {
 };
 
 struct EventRing {
-    std::uint16_t oldest = 0;             // ring index of records[0]
+    std::uint16_t oldest = 0; // ring index of records[0]
     std::vector<EventRingRecord> records; // oldest first, at most 128
 };
 

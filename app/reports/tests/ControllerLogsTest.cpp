@@ -1,8 +1,8 @@
 // The controller-log archive on the default machine: console text and
 // base-code log of each controller, and the member names that device texts
 // make.
-#include "app/reports/ArchiveMemberNames.h"
 #include "app/reports/ControllerLogs.h"
+#include "app/reports/ArchiveMemberNames.h"
 #include "app/reports/ReportGenerator.h"
 #include "app/reports/ReportGlobals.h"
 #include "app/reports/tests/ZipMembers.h"
@@ -80,7 +80,7 @@ TEST_F(ControllerLogs, ConsoleTextAndBasecodeLogOfEachController)
     StartDefaultMachine();
     const ZipTest::Members members = CollectLogs();
     ASSERT_EQ(ZipTest::Names(members), (std::vector<std::string>{"serial_log_slot_1.txt", "basecode_log_slot_1.bin",
-                                                                  "serial_log_slot_2.txt", "basecode_log_slot_2.bin"}));
+                                                                 "serial_log_slot_2.txt", "basecode_log_slot_2.bin"}));
     // The console lines in arrival order, without separators.
     EXPECT_EQ(members[0].second, "Controller started: 14 drives, 6 logical drivesSurface analysis resumed");
     EXPECT_TRUE(members[1].second == SimulatedLog('2', 3000));
@@ -109,7 +109,7 @@ TEST_F(ControllerLogs, NothingWithoutASelection)
 TEST(ArchiveMemberNames, DeviceTextsMakeSafeNameParts)
 {
     struct Case {
-        const char* slot;   // null: no slot attribute
+        const char* slot; // null: no slot attribute
         const char* serial; // null: no serial number
         std::string part;
     } cases[] = {

@@ -67,11 +67,10 @@ TEST(EventLogJson, LayoutOfControllersAreasAndEvents)
     std::string image(TextReportScanner::kHexDumpSize, '\0');
     image[kEventCountOffset + 1] = 1;
     image[kEventRingOffset + 1] = 11; // one serial-output event
-    const std::string text =
-        Header() + Title("Empty", "Identify Controller") + Title("Full", "Identify Controller") +
-        Title("Full", "RIS Data Area") + DeviceTable({"Physical Drive 1I:1:1"}) +
-        HexDump(image.substr(0, kEventImageMinimum)) + Title("Full", "RIS Data Area") + Item("Device Number", "0") +
-        HexDump(std::string(kEventImageMinimum, '\0'));
+    const std::string text = Header() + Title("Empty", "Identify Controller") + Title("Full", "Identify Controller") +
+                             Title("Full", "RIS Data Area") + DeviceTable({"Physical Drive 1I:1:1"}) +
+                             HexDump(image.substr(0, kEventImageMinimum)) + Title("Full", "RIS Data Area") +
+                             Item("Device Number", "0") + HexDump(std::string(kEventImageMinimum, '\0'));
     const std::string json = Json(text);
     const std::string expected = R"(    "ControllerList":
     [
@@ -128,8 +127,8 @@ TEST(EventLogJson, StringsAreEscaped)
     } cases[] = {
         {"say \"hi\" \\ now", "say \\\"hi\\\" \\\\ now"},
         {"tab\tline\n", "tab\\u0009line\\u000A"},
-        {"caf\xc3\xa9", "caf\xc3\xa9"},            // UTF-8 passes
-        {"bad\xff\xc3", "bad\\u00FF\\u00C3"},        // stray bytes do not
+        {"caf\xc3\xa9", "caf\xc3\xa9"}, // UTF-8 passes
+        {"bad\xff\xc3", "bad\\u00FF\\u00C3"}, // stray bytes do not
         {"\xed\xa0\x80", "\\u00ED\\u00A0\\u0080"}, // nor a surrogate
         {std::string("cut\0here", 8), "cut"},
     };

@@ -83,8 +83,9 @@ TEST(EventLogDecoding, RingOrderFromTheOldestEvent)
         {2, 1, {"Data 1: 00000001.", "Data 1: 00000002."}},
         // An index past the count, short of the ring's end: a ring that
         // never wrapped, read from position 0.
-        {5, 5, {"Data 1: 00000000.", "Data 1: 00000001.", "Data 1: 00000002.", "Data 1: 00000003.",
-                "Data 1: 00000004."}},
+        {5,
+         5,
+         {"Data 1: 00000000.", "Data 1: 00000001.", "Data 1: 00000002.", "Data 1: 00000003.", "Data 1: 00000004."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
@@ -140,14 +141,20 @@ TEST(EventLogDecoding, TextsOfEachEventKind)
         const char* detail;
     } cases[] = {
         {{1, 4, 0, {2}}, "Hot Plug", "Redundant Ctlr", "Removed.", "Controller slot: 0002. Controller: 11."},
-        {{5, 0, 0, {7, 3, 0, 0}}, "Logical Drive", "Status", "State change.",
+        {{5, 0, 0, {7, 3, 0, 0}},
+         "Logical Drive",
+         "Status",
+         "State change.",
          "State change, logical drive 0x0007. Previous logical drive state (0x03): Logical drive is degraded. "
          "New logical drive state (0x00): Logical drive OK. Spare status (0x00): No spare configured"},
         // Only the state change of its subclass gets a detail.
         {{5, 0, 1, {7, 3}}, "Logical Drive", "Status", "Media replaced.", ""},
         {{2, 1, 9, {1, 2, 3}}, "Hardware", "Memory", "", "Memory module exceeded ECC error limit."},
         {{11, 7, 0, {0xABCDEF}}, "Serial Output", "", "", "Data 1: 00ABCDEF."},
-        {{4, 0, 0, {0x12, 0x34, 1, 0, 0x0A0B}}, "Physical Drive", "Drive State", "Drive failed.",
+        {{4, 0, 0, {0x12, 0x34, 1, 0, 0x0A0B}},
+         "Physical Drive",
+         "Drive State",
+         "Drive failed.",
          "Physical drive number: 0x12. Failure Reason: 0x34. Configured drive flag: 1. Spare drive flag: 0. "
          "Big drive: 0x00000012. Enclosure bay: 0A. Box: 0B"},
         {{2, 2, 0, {1, 2, 3, 4}}, "Hardware", "Fan", "Fan failed.", "Port: 01. ID: 02. Box: 03. Module: 04."},

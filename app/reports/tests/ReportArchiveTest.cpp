@@ -136,8 +136,8 @@ TEST_F(ReportArchiveTest, DiagnosticArchiveMembersAndChecksums)
     std::string expected;
     for (std::size_t i = 0; i + 1 < members.size(); ++i) {
         const std::string& data = members[i].second;
-        const uLong adler =
-            adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+        const uLong adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
+                                    static_cast<uInt>(data.size()));
         char line[128];
         std::snprintf(line, sizeof line, "%s:%08X:%08lX;\r\n", members[i].first.c_str(),
                       static_cast<unsigned>(data.size()), adler);

@@ -102,8 +102,7 @@ TEST(TextReportScanner, ControllerAndDataAreaSections)
 
 TEST(TextReportScanner, DeviceNumberTakesTheDeviceColumn)
 {
-    TextReportScanner table =
-        Over(DeviceTable({"Physical Drive 1I:1:1", "Physical Drive 1I:1:2"}) + Item("Next", "n"));
+    TextReportScanner table = Over(DeviceTable({"Physical Drive 1I:1:1", "Physical Drive 1I:1:2"}) + Item("Next", "n"));
     EXPECT_EQ(Items(table),
               (std::vector<std::string>{"Device Number=Physical Drive 1I:1:1,Physical Drive 1I:1:2", "Next=n"}));
 

@@ -34,8 +34,7 @@ inline Members ReadMembers(const std::string& archive)
         EXPECT_EQ(unzGetCurrentFileInfo(reader, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
         EXPECT_EQ(unzOpenCurrentFile(reader), UNZ_OK);
         std::string bytes(info.uncompressed_size, '\0');
-        const int read =
-            bytes.empty() ? 0 : unzReadCurrentFile(reader, &bytes[0], static_cast<unsigned>(bytes.size()));
+        const int read = bytes.empty() ? 0 : unzReadCurrentFile(reader, &bytes[0], static_cast<unsigned>(bytes.size()));
         EXPECT_EQ(read, static_cast<int>(bytes.size()));
         EXPECT_EQ(unzCloseCurrentFile(reader), UNZ_OK);
         members.emplace_back(name, bytes);

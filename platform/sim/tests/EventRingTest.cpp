@@ -19,13 +19,24 @@ std::string MachineWithRing(const nlohmann::json& ring)
     return nlohmann::json{{"name", "ring"}, {"adapters", {{{"controller", controller}}}}}.dump();
 }
 
-const nlohmann::json kRing = {
-    {"oldest", 127},
-    {"records",
-     {{{"class", 4}, {"subClass", 0}, {"detail", 0}, {"parameters", {5, 19, 1, 0, 1281}}, {"year", 2025},
-       {"month", 11}, {"day", 2}, {"seconds", 29730}},
-      {{"class", 11}, {"subClass", 0}, {"detail", 0}, {"parameters", {4660, 0, 0, 0, 0}}, {"year", 2025},
-       {"month", 11}, {"day", 3}, {"seconds", 86399}}}}};
+const nlohmann::json kRing = {{"oldest", 127},
+                              {"records",
+                               {{{"class", 4},
+                                 {"subClass", 0},
+                                 {"detail", 0},
+                                 {"parameters", {5, 19, 1, 0, 1281}},
+                                 {"year", 2025},
+                                 {"month", 11},
+                                 {"day", 2},
+                                 {"seconds", 29730}},
+                                {{"class", 11},
+                                 {"subClass", 0},
+                                 {"detail", 0},
+                                 {"parameters", {4660, 0, 0, 0, 0}},
+                                 {"year", 2025},
+                                 {"month", 11},
+                                 {"day", 3},
+                                 {"seconds", 86399}}}}};
 
 std::uint64_t BigAt(const std::vector<std::uint8_t>& image, std::size_t at, std::size_t width)
 {
@@ -45,7 +56,7 @@ TEST(EventRing, RecordsLieInTheRingFromTheOldestIndex)
     EXPECT_EQ(BigAt(image, 0x2020, 2), 2u);
     EXPECT_EQ(BigAt(image, 0x2022, 2), 127u);
     const std::size_t first = 0x2024 + 44 * 127; // the oldest, at the ring's last place
-    const std::size_t second = 0x2024;           // the next one, round the end
+    const std::size_t second = 0x2024; // the next one, round the end
     EXPECT_EQ(BigAt(image, first, 2), 4u);
     EXPECT_EQ(BigAt(image, first + 8 + 16, 4), 1281u); // P5
     EXPECT_EQ(BigAt(image, first + 28, 2), 2025u);
