@@ -1,6 +1,11 @@
 #include "programs/tools/BenchMachines.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace Bench {
 
@@ -57,6 +62,26 @@ long PeakKilobytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+int MeasureEachInAChild(const std::vector<int>& sizes, int (*measure)(int))
+{
+    int failures = 0;
+    for (int size : sizes) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 1;
+        }
+        if (child == 0)
+            std::_Exit(measure(size));
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 } // namespace Bench

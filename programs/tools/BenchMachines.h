@@ -3,6 +3,7 @@
 // controllers with 100 drives each in four boxes, ten arrays of ten drives
 // and one RAID 5 logical drive per array.
 #include <string>
+#include <vector>
 
 namespace Bench {
 
@@ -14,5 +15,9 @@ std::string MachineDescription(int drives);
 
 // Peak resident memory of this process so far.
 long PeakKilobytes();
+
+// Runs measure(size) for each size in a child process of its own, so that
+// each peak memory is its own; 0 when every one answered 0, 1 otherwise.
+int MeasureEachInAChild(const std::vector<int>& sizes, int (*measure)(int));
 
 } // namespace Bench

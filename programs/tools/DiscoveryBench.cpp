@@ -7,7 +7,6 @@
 // runs in a child process of its own, so that the peak memory is its own.
 // Prints wall time, CPU time, peak resident memory and the time per drive.
 #include "app/startup/LibraryStartup.h"
-#include "programs/tools/BenchMachines.h"
 #include "common/Clock.h"
 #include "devicemodel/core/DeviceFactory.h"
 #include "devicemodel/operations/discovery/AdapterLists.h"
@@ -15,10 +14,9 @@
 #include "devicemodel/sysmod/CommandEntryPoints.h"
 #include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
+#include "programs/tools/BenchMachines.h"
 
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -114,19 +112,5 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {1000, 4000, 8000};
-    int failures = 0;
-    for (int drives : sizes) {
-        const pid_t child = fork();
-        if (child < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (child == 0)
-            std::_Exit(MeasureOne(drives));
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            ++failures;
-    }
-    return failures == 0 ? 0 : 1;
+    return Bench::MeasureEachInAChild(sizes, MeasureOne);
 }

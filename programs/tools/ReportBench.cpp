@@ -14,9 +14,6 @@
 #include "platform/sim/SimulatedMachine.h"
 #include "programs/tools/BenchMachines.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,20 +106,5 @@ int main(int argc, char** argv)
     }
     if (sizes.size() == 1)
         sizes.push_back(1000);
-    int failures = 0;
-    for (int drives : sizes) {
-        std::fflush(stdout);
-        const pid_t child = fork();
-        if (child < 0) {
-            std::perror("fork");
-            return 1;
-        }
-        if (child == 0)
-            std::_Exit(MeasureOne(drives));
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            ++failures;
-    }
-    return failures == 0 ? 0 : 1;
+    return Bench::MeasureEachInAChild(sizes, MeasureOne);
 }
