@@ -34,3 +34,15 @@ function(vw_test name)
     ENVIRONMENT "VW_STATE_DIR=${state}/state;VW_CONFIG_DIR=${state}/config;VW_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     TIMEOUT 900)
 endfunction()
+
+# vw_embed_file(<target> <input> <symbol>)
+# Builds the file's bytes into the target as `<symbol>[]` and `<symbol>Size`.
+function(vw_embed_file target input symbol)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${symbol}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${output} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    DEPENDS ${input} ${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -10,6 +10,11 @@
 
 namespace Common {
 
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 int HexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -22,11 +27,6 @@ int HexDigitValue(char c)
 }
 
 namespace {
-
-bool IsCSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 bool IsDigit(char c)
 {

@@ -65,6 +65,10 @@ std::string HexTextToByteString(const std::string& text);
 // The digits and "." of the bytes, in order (a version field "1.23  " gives "1.23").
 std::string BytesToDigitText(const unsigned char* bytes, unsigned short count);
 
+// The C locale's white space: blank, tab, line feed, vertical tab, form
+// feed, carriage return (not NUL).
+bool IsCSpace(char c);
+
 std::string ToLower(const std::string& text);
 std::string ToUpper(const std::string& text);
 // Remove white space and zero characters at the start, the end, or both.

@@ -9,6 +9,7 @@
 #include "app/client/WebRoot.h"
 #include "app/reports/ReportGenerator.h"
 #include "common/Log.h"
+#include "common/OutputStreamToBuffer.h"
 #include "common/OutputStreamToConsole.h"
 #include "common/OutputStreamToFile.h"
 #include "common/Time.h"
@@ -52,22 +53,44 @@ void StartCommandLineExecutor(const std::string& applicationName, bool offline)
     VWDCOMMON::WaitForCliExecutorReady(*executor);
 }
 
+void PrintReportFileError(const std::string& path, int& result)
+{
+    std::printf("Error: Unable to open %s\n", path.c_str());
+    std::fflush(stdout);
+    result = 1;
+}
+
+// The report goes to a file beside the target and is renamed over it once
+// whole, so a failure never leaves a partial file and an earlier report at
+// the path stays until the new one is complete.
 void WriteReportFile(const std::string& path, bool textOnly, bool showProgress, int& result)
 {
     if (showProgress)
         PadReportLine("Writing " + path);
-    Common::OutputStreamToFile file(path, false);
-    if (!file.IsOpen()) {
-        std::printf("Error: Unable to open %s\n", path.c_str());
-        std::fflush(stdout);
-        result = 1;
+    Common::OutputStreamToBuffer report;
+    if (!textOnly)
+        VWDRPL::WriteReportZip(report);
+    else
+        report << VWDRPL::GetReportText(3);
+    // A run that built no archive has nothing to save.
+    if (!textOnly && report.GetLength() == 0) {
+        PrintReportFileError(path, result);
         return;
     }
-    if (!textOnly)
-        VWDRPL::WriteReportZip(file);
-    else
-        file << VWDRPL::GetReportText(3);
+    const std::string temporary = path + ".partial";
+    Common::OutputStreamToFile file(temporary, false);
+    if (!file.IsOpen()) {
+        PrintReportFileError(path, result);
+        return;
+    }
+    const std::string& bytes = report.GetText();
+    file.Write(bytes.data(), bytes.size());
     file.Close();
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        PrintReportFileError(path, result);
+        return;
+    }
     if (showProgress) {
         PadReportLine("Wrote " + path);
         std::printf("\nDone\n");
@@ -247,9 +270,11 @@ int RunDiagnosticReport(int kind, bool textOnly, const char* path, bool showProg
         VWDRPL::BeginSSDReport(!textOnly, [] {});
     }
     int dots = 1;
+    int finalState = VWDRPL::kReportDone;
     for (;;) {
         SleepMilliseconds(kReportPollMilliseconds);
         const VWDRPL::ReportStatus status = VWDRPL::GetReportStatus();
+        finalState = status.state;
         const std::string dotText(static_cast<std::size_t>(dots), '.');
         if (status.state == VWDRPL::kReportProcessing) {
             if (showProgress)
@@ -267,7 +292,11 @@ int RunDiagnosticReport(int kind, bool textOnly, const char* path, bool showProg
     }
     int result = 0;
     const std::string file = Text(path);
-    if (!file.empty()) {
+    if (finalState == VWDRPL::kReportCancelled) {
+        // A cancelled run leaves whatever the path held.
+        std::printf("\nError: The report was cancelled.\n");
+        result = 1;
+    } else if (!file.empty()) {
         WriteReportFile(file, textOnly, showProgress, result);
     } else {
         std::printf("\n\n");

@@ -28,11 +28,4 @@ std::string GetReportText(int)
 
 void WriteReportZip(Common::OutputStream&) {}
 
-bool WriteControllerLogs(Common::OutputStream&)
-{
-    return false;
-}
-
-void WriteRISEventLogs(Common::OutputStream&) {}
-
 } // namespace VWDRPL

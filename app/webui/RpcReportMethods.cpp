@@ -170,8 +170,11 @@ bool WriteReportToRemovableDevice(RpcCall& call)
     Common::OutputStreamToBuffer archive;
     VWDRPL::WriteReportZip(archive);
     const std::string& bytes = archive.GetText();
-    const int written = VWDOPL::WriteReportToRemovableDevice(call.Parameter(1), RemovableReportFileName(call),
-                                                             bytes.data(), bytes.size());
+    // Without an archive there is nothing to save: no file is made.
+    const int written = bytes.empty() ? -1
+                                      : VWDOPL::WriteReportToRemovableDevice(call.Parameter(1),
+                                                                            RemovableReportFileName(call),
+                                                                            bytes.data(), bytes.size());
     VWDCOMMON::JSONObject result;
     result.Add(VWDCOMMON::JSONMember("SaveSucceeded", Bare(written == 0)));
     if (written == 0) {

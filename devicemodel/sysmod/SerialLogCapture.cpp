@@ -5,7 +5,9 @@
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace Interface::SysMod {
 
@@ -27,6 +29,11 @@ BMICDevice* ControllerTransport(const Common::shared_ptr<Core::Device>& device)
     return dynamic_cast<BMICDevice*>(device.get());
 }
 
+std::uint64_t NowMilliseconds()
+{
+    return Common::GetClock().GetSystemTimeAsFileTime() / 10000;
+}
+
 } // namespace
 
 SerialLogCapture::SerialLogCapture(Common::shared_ptr<Core::Device> device_, TextCallback callback, void* context,
@@ -37,6 +44,8 @@ SerialLogCapture::SerialLogCapture(Common::shared_ptr<Core::Device> device_, Tex
 
 SerialLogCapture::~SerialLogCapture()
 {
+    // The thread uses this record, so a reader that a controller still holds
+    // is waited for even after the stop has given up.
     StopSerialLogCapture(*this);
     Common::Synchronization::JoinThread(thread);
 }
@@ -69,13 +78,20 @@ void SerialLogThread(SerialLogCapture* capture)
     BMICDevice* transport = ControllerTransport(capture->device);
     SenseControllerCommand<NotifyOnEventTrait> event(kEventTarget, 0);
     event.SetNoCacheStore(true);
+    const std::uint64_t started = NowMilliseconds();
+    unsigned failures = 0;
     while (transport != nullptr && capture->keepGoing) {
+        if (NowMilliseconds() - started >= kSerialLogCaptureLimitMilliseconds)
+            break;
         // A short answer must not leave the previous event behind.
         std::memset(event.Data().Bytes(), 0, event.Data().Size());
         if (!event.SendWithRetry(transport)) {
+            if (++failures >= kSerialLogFailuresInARow)
+                break;
             Common::GetClock().Sleep(kSerialLogRetryMilliseconds);
             continue;
         }
+        failures = 0;
         if (event.Data().Size() < kMessageOffset + kMessageSize)
             continue;
         const std::uint8_t* bytes = event.Data().Bytes();
@@ -100,10 +116,23 @@ void SerialLogThread(SerialLogCapture* capture)
     capture->running = false;
 }
 
-void StopSerialLogCapture(SerialLogCapture& capture)
+bool WaitForSerialLogCapture(SerialLogCapture& capture)
+{
+    const std::uint64_t started = NowMilliseconds();
+    while (capture.running) {
+        if (NowMilliseconds() - started >= kSerialLogCaptureLimitMilliseconds + kSerialLogStopLimitMilliseconds)
+            return false;
+        // Real pauses that leave the process clock alone: the reader's own
+        // pauses move it, so its limit and this one run on one clock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool StopSerialLogCapture(SerialLogCapture& capture)
 {
     if (!capture.running)
-        return;
+        return true;
     capture.keepGoing = false;
     // Completes an event command the controller is holding, so the reader
     // reaches its next test; its outcome does not matter.
@@ -111,8 +140,16 @@ void StopSerialLogCapture(SerialLogCapture& capture)
         NoTransferControllerCommand<CancelEventNotifyTrait> cancel(0);
         cancel.SendWithRetry(transport);
     }
-    while (capture.running)
-        Common::GetClock().Sleep(10);
+    constexpr unsigned kPollMilliseconds = 10;
+    for (unsigned waited = 0; capture.running; waited += kPollMilliseconds) {
+        if (waited >= kSerialLogStopLimitMilliseconds)
+            return false;
+        Common::GetClock().Sleep(kPollMilliseconds);
+        // A clock that does not really pause (a test's) must still give the
+        // reader the moment it needs to reach its test.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 } // namespace Interface::SysMod

@@ -46,6 +46,14 @@ public:
 // event command (a controller that keeps failing must not be hammered).
 inline constexpr unsigned kSerialLogPollMilliseconds = 500;
 inline constexpr unsigned kSerialLogRetryMilliseconds = 500;
+// A controller whose event command fails this many times in a row has no
+// console to read: the capture ends.
+inline constexpr unsigned kSerialLogFailuresInARow = 3;
+// Longest capture, on the process clock: a console that never drains must
+// not hold its caller forever.
+inline constexpr unsigned kSerialLogCaptureLimitMilliseconds = 60000;
+// Longest wait of a stop for the reader to leave its loop.
+inline constexpr unsigned kSerialLogStopLimitMilliseconds = 10000;
 
 // Marks the capture running and starts SerialLogThread on a new thread. The
 // flags are set before the thread exists, so a stop that comes before the
@@ -55,13 +63,22 @@ bool StartSerialLogCapture(SerialLogCapture& capture);
 
 // The reader: until keep going is cleared, sends the event command; passes
 // serial-output events (class 11) to the callback; on an empty queue ends
-// when stop-when-drained is set, else polls again after a pause.
+// when stop-when-drained is set, else polls again after a pause. It also
+// ends after kSerialLogFailuresInARow failed commands in a row and once it
+// has run kSerialLogCaptureLimitMilliseconds.
 void SerialLogThread(SerialLogCapture* capture);
 
+// Waits until the capture has ended by itself, at most its time limit on
+// the process clock and a little more. True when it has ended.
+bool WaitForSerialLogCapture(SerialLogCapture& capture);
+
 // Ends a running capture: clears keep going, cancels the pending event
-// command and waits until the reader has left its loop. At once when the
-// capture is not running. The caller then joins the thread
-// (Common::Synchronization::JoinThread on `thread`).
-void StopSerialLogCapture(SerialLogCapture& capture);
+// command and waits, at most kSerialLogStopLimitMilliseconds, until the
+// reader has left its loop. At once when the capture is not running. True
+// when the reader has left; the caller then joins the thread
+// (Common::Synchronization::JoinThread on `thread`). False when it is still
+// inside a command the controller does not complete: the record must then
+// be left to the thread.
+bool StopSerialLogCapture(SerialLogCapture& capture);
 
 } // namespace Interface::SysMod

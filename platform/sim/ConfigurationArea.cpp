@@ -1,6 +1,7 @@
 #include "platform/sim/ConfigurationArea.h"
 
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/EventRing.h"
 #include "platform/sim/JsonFields.h"
 
 #include <zlib.h>
@@ -81,6 +82,7 @@ std::vector<std::uint8_t> ConfigurationAreaImage(const ArrayController& controll
     for (std::size_t i = 0; i < creation.size() && kCreationIdOffset + i < image.size(); ++i) {
         image[kCreationIdOffset + i] = creation[i];
     }
+    PutEventRing(controller.eventRing, image);
     // Where the controller has each of its drives, entry by the drive's byte 0.
     for (const PhysicalDrive& member : controller.drives) {
         const std::size_t entry = kDriveEntriesOffset + kDriveEntrySize * (1 + (member.index & 0x7F));

@@ -14,6 +14,7 @@
 #include "platform/sim/EnclosureDescription.h"
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DebugLog.h"
+#include "platform/sim/EventRing.h"
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/RetiredVolumes.h"
@@ -538,7 +539,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
-                        "performanceMonitoring", "debugLogs", "externalControllers", "stripeLimits",
+                        "performanceMonitoring", "debugLogs", "eventRing", "externalControllers", "stripeLimits",
                         "transformation", "parallelScanCount", "retiredVolumes", "firmware", "ddffVersion",
                         "deferredUpdates"});
     ArrayController controller;
@@ -646,6 +647,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadTransformationProgress(c, path, controller);
     ReadPerformanceMonitor(c, path, controller);
     ReadDebugLogs(c, path, controller);
+    ReadEventRing(c, path, controller);
     ReadRetiredVolumes(c, path, controller);
     ReadControllerFirmware(c, path, controller);
     ReadDeferredUpdates(c, path, controller);
@@ -822,6 +824,7 @@ json WriteControllerDescription(const ArrayController& controller)
     WriteTransformationProgress(controller, c);
     WritePerformanceMonitor(controller, c);
     WriteDebugLogs(controller, c);
+    WriteEventRing(controller, c);
     WriteControllerFirmware(controller, c);
     WriteDeferredUpdates(controller, c);
     return c;

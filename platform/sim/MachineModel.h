@@ -10,6 +10,7 @@
 #include "platform/sim/ControllerStripeLimits.h"
 #include "platform/sim/ControllerStatusModel.h"
 #include "platform/sim/DebugLogModel.h"
+#include "platform/sim/EventRingModel.h"
 #include "platform/sim/DeferredUpdateModel.h"
 #include "platform/sim/EnclosureModel.h"
 #include "platform/sim/ExternalArrayModel.h"
@@ -209,6 +210,7 @@ struct ArrayController {
     TransformationProgress transformation;
     PerformanceMonitor performance;
     DebugLogs debugLogs;
+    EventRing eventRing;  // kept in the drives' configuration areas
     ControllerFirmware firmware;
 
     bool ExtendedPhysicalMaps() const { return maxPhysicalDrives > 128; }

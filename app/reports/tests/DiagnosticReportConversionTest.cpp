@@ -3,16 +3,19 @@
 // the drive error log's ring, compacted byte dumps and port rows; and the
 // sections of real devices of the default machine, rendered as text.
 #include "app/reports/DiagnosticReportConversion.h"
+#include "app/reports/RISEventLogJson.h"
 #include "app/reports/ReportGenerator.h"
 #include "app/reports/ReportGlobals.h"
 #include "app/startup/tests/SimulatedStartupFixture.h"
 #include "common/OutputStreamToBuffer.h"
+#include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/diagnostics/ReadConfigurationData.h"
 #include "devicemodel/operations/diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "platform/sim/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
@@ -376,6 +379,59 @@ TEST_F(DeviceSections, ConfigurationDataOfSlot1)
     ASSERT_GT(line.size(), 85u);
     EXPECT_EQ(line.substr(37, 12), "00 00 00 00 ");
     EXPECT_EQ(line.substr(37 + 24, 24), "51 53 4f 41 5f 52 49 53 ");
+}
+
+// The controller's event ring travels in the configuration data: read back
+// from the text rendering, the five events of slot 1's ring come out oldest
+// first, across the ring's end.
+TEST_F(DeviceSections, EventLogOfSlot1FromTheTextRendering)
+{
+    const Core::DevicePtr controller = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}});
+    ASSERT_TRUE(controller);
+    const SharedNode section = Section(controller, Core::DeviceOperationPtr(new Operations::ReadConfigurationData));
+    // The section's blocks as a report titles them: the device, then the
+    // structure.
+    std::string blocks = RenderText(section);
+    Common::ReplaceAll(blocks, "\nOrrinArray Configuration Metadata", "\nSlot 1 : OrrinArray Configuration Metadata");
+    const std::string text = "   KDX Version                          8.4.13\r\n"
+                             "   Time Generated                       today\r\n\r\n"
+                             "Device Summary:\r\n   Slot 1\r\n\r\n"
+                             "Slot 1 : Identify Controller\r\n\r\n" + blocks;
+    Common::OutputStreamToBuffer out;
+    WriteEventLogsOfReportText(text, out);
+    const nlohmann::json json = nlohmann::json::parse(out.GetText());
+    const nlohmann::json& controllers = json["RISData"]["ControllerList"];
+    ASSERT_EQ(controllers.size(), 1u);
+    EXPECT_EQ(controllers[0]["Name"], "Slot 1");
+    nlohmann::json events;
+    ASSERT_TRUE(controllers[0].contains("EventLogs"));
+    for (const nlohmann::json& area : controllers[0]["EventLogs"]) {
+        if (area["NumEvents"] == "5")
+            events = area["Events"];
+    }
+    ASSERT_EQ(events.size(), 5u) << out.GetText();
+    const char* const expected[5][5] = {
+        {"2025-11-02 08:15:30", "Physical Drive", "Drive State", "Drive failed.",
+         "Physical drive number: 0x05. Failure Reason: 0x13. Configured drive flag: 1. Spare drive flag: 0. Big "
+         "drive: 0x00000005. Enclosure bay: 05. Box: 01"},
+        {"2025-11-02 08:15:31", "Logical Drive", "Status", "State change.",
+         "State change, logical drive 0x0001. Previous logical drive state (0x00): Logical drive OK. New logical "
+         "drive state (0x03): Logical drive is degraded. Spare status (0x01): One or more spare drive(s) assigned."},
+        {"2025-11-02 08:30:00", "Hot Plug", "Physical Drive Change", "Removed.",
+         "Physical drive number: 0x05. Configured drive flag: 1. Spare drive flag: 0. Big drive: 0x00000005. "
+         "Enclosure Box: 05. Bay: 01"},
+        {"2025-11-03 01:00:00", "Hardware", "Fan", "Fan degraded.", "Port: 01. ID: 02. Box: 00. Module: 00."},
+        {"2025-11-03 23:59:59", "Serial Output", "Data Available", "", "Data 1: 00001234."},
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i]["ID"], "Event " + std::to_string(i + 1));
+        EXPECT_EQ(events[i]["Timestamp"], expected[i][0]);
+        EXPECT_EQ(events[i]["Class"], expected[i][1]);
+        EXPECT_EQ(events[i]["Subclass"], expected[i][2]);
+        EXPECT_EQ(events[i]["Summary"], expected[i][3]);
+        EXPECT_EQ(events[i]["Detail"], expected[i][4]);
+    }
 }
 
 } // namespace

@@ -191,17 +191,33 @@ TEST_F(SerialLogCaptureTest, PollsAnEmptyQueueUntilStopped)
 {
     auto* controller = new EventController();
     Core::DevicePtr device(controller);
+    // Queued first: with the fake clock the polls run through their time
+    // limit within moments.
+    controller->Push({11, 0, 0, "queued line"});
     SerialLogCapture capture(device, &Lines::Add, &lines, false);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
-    controller->Push({11, 0, 0, "late line"});
     ASSERT_TRUE(lines.WaitFor(1));
-    Interface::SysMod::StopSerialLogCapture(capture);
+    EXPECT_TRUE(Interface::SysMod::StopSerialLogCapture(capture));
     EXPECT_FALSE(capture.running);
     Common::Synchronization::JoinThread(capture.thread);
-    EXPECT_EQ(lines.Get(), std::vector<std::string>{"late line"});
-    EXPECT_EQ(controller->Cancels(), 1);
-    EXPECT_GT(controller->EventCommands(), 1);
+    EXPECT_EQ(lines.Get(), std::vector<std::string>{"queued line"});
+    EXPECT_LE(controller->Cancels(), 1);
     EXPECT_GE(clock.TotalSleptMilliseconds(), Interface::SysMod::kSerialLogPollMilliseconds);
+}
+
+// A console that never drains, and one that is never stopped: the capture
+// ends by itself once its time on the process clock is up.
+TEST_F(SerialLogCaptureTest, AnUndrainedCaptureEndsAtItsTimeLimit)
+{
+    auto* controller = new EventController();
+    Core::DevicePtr device(controller);
+    SerialLogCapture capture(device, &Lines::Add, &lines, false);
+    ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
+    Common::Synchronization::JoinThread(capture.thread);
+    EXPECT_FALSE(capture.running);
+    EXPECT_GE(clock.TotalSleptMilliseconds(), Interface::SysMod::kSerialLogCaptureLimitMilliseconds);
+    EXPECT_LT(clock.TotalSleptMilliseconds(),
+              Interface::SysMod::kSerialLogCaptureLimitMilliseconds + Interface::SysMod::kSerialLogPollMilliseconds);
 }
 
 TEST_F(SerialLogCaptureTest, StopCancelsAnEventCommandTheControllerHolds)
@@ -221,14 +237,30 @@ TEST_F(SerialLogCaptureTest, FailedEventCommandsAreRetriedAfterAPause)
 {
     auto* controller = new EventController();
     Core::DevicePtr device(controller);
-    controller->FailNextEventCommands(3);
+    controller->FailNextEventCommands(2);
     controller->Push({11, 0, 0, "after the failures"});
     SerialLogCapture capture(device, &Lines::Add, &lines);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     Common::Synchronization::JoinThread(capture.thread);
     EXPECT_EQ(lines.Get(), std::vector<std::string>{"after the failures"});
-    EXPECT_EQ(controller->EventCommands(), 5);
-    EXPECT_EQ(clock.TotalSleptMilliseconds(), 3 * Interface::SysMod::kSerialLogRetryMilliseconds);
+    EXPECT_EQ(controller->EventCommands(), 4);
+    EXPECT_EQ(clock.TotalSleptMilliseconds(), 2 * Interface::SysMod::kSerialLogRetryMilliseconds);
+}
+
+// A controller whose event command always fails has no console to read:
+// three failures in a row end the capture (two do not, above).
+TEST_F(SerialLogCaptureTest, ThreeFailuresInARowEndTheCapture)
+{
+    auto* controller = new EventController();
+    Core::DevicePtr device(controller);
+    controller->FailNextEventCommands(1000);
+    controller->Push({11, 0, 0, "never read"});
+    SerialLogCapture capture(device, &Lines::Add, &lines);
+    ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
+    Common::Synchronization::JoinThread(capture.thread);
+    EXPECT_EQ(controller->EventCommands(), 3);
+    EXPECT_TRUE(lines.Get().empty());
+    EXPECT_EQ(clock.TotalSleptMilliseconds(), 2 * Interface::SysMod::kSerialLogRetryMilliseconds);
 }
 
 // The stop comes after the capture was started but before its thread body

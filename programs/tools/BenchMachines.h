@@ -1,0 +1,23 @@
+#pragma once
+// Generated simulated machines for the benchmark programs: array
+// controllers with 100 drives each in four boxes, ten arrays of ten drives
+// and one RAID 5 logical drive per array.
+#include <string>
+#include <vector>
+
+namespace Bench {
+
+inline constexpr int kDrivesPerAdapter = 100;
+inline constexpr int kDrivesPerArray = 10;
+
+// The description of a machine of `drives` drives (a multiple of 100).
+std::string MachineDescription(int drives);
+
+// Peak resident memory of this process so far.
+long PeakKilobytes();
+
+// Runs measure(size) for each size in a child process of its own, so that
+// each peak memory is its own; 0 when every one answered 0, 1 otherwise.
+int MeasureEachInAChild(const std::vector<int>& sizes, int (*measure)(int));
+
+} // namespace Bench
