@@ -3,6 +3,7 @@
 // refusals that no confirmation waives, and the rows whose transfer rewrites
 // what the page offered.
 #include "app/webui/DriveNames.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/tests/DefaultMachineFixture.h"
 

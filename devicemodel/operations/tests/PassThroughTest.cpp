@@ -17,7 +17,7 @@ namespace Operations::Test {
 namespace {
 
 namespace Command = Interface::SysMod::Command;
-using Arguments = std::vector<std::pair<std::string, Core::AttributeValue>>;
+using PassThroughArguments = std::vector<std::pair<std::string, Core::AttributeValue>>;
 
 class PassThrough : public MaintenanceMachine {
 protected:
@@ -56,7 +56,7 @@ TEST_F(PassThrough, ArgumentsThatHoldNoUsableObjectSendNothing)
     struct Case {
         const char* what;
         std::function<Core::DeviceOperation*()> make;
-        Arguments arguments;
+        PassThroughArguments arguments;
         const char* status;
         const char* argument; // "" for none
         bool onDrive;
