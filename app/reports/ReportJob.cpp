@@ -183,8 +183,16 @@ std::string SDReportHelper::GetReportText(int format)
 
 void SDReportHelper::Shutdown()
 {
-    keepRunning_ = false;
+    if (busy_)
+        keepRunning_ = false;
     JoinFinishedThread();
+}
+
+void SDReportHelper::ResetForTests()
+{
+    Shutdown();
+    formatting_ = false;
+    keepRunning_ = true;
 }
 
 SDReportHelper& ReportHolder()
@@ -196,6 +204,11 @@ SDReportHelper& ReportHolder()
 bool ReportJobBusy()
 {
     return ReportHolder().Busy();
+}
+
+void ResetReportJobForTests()
+{
+    ReportHolder().ResetForTests();
 }
 
 } // namespace VWDRPL_PRIVATE

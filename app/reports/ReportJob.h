@@ -36,6 +36,8 @@ public:
     std::string GetReportText(int format);
     // Cancels a running job and waits for its thread.
     void Shutdown();
+    // Tests: the flags as at load, once no job runs.
+    void ResetForTests();
 
     CReportGenerator& Generator() { return generator_; }
 
@@ -76,6 +78,8 @@ SDReportHelper& ReportHolder();
 // renderings refuse meanwhile, since the job reads the tree and its
 // report unlocked.
 bool ReportJobBusy();
+// Tests: any job ended and the holder's flags as at load.
+void ResetReportJobForTests();
 
 // The archive step of a completed, zipped run: packs the renderings of the
 // generator's current tree. Empty until the report archive exists.

@@ -25,24 +25,6 @@ using Ids = std::vector<std::string>;
 
 const Ids kTopLevelIds = {"AC:1129520553", "AC:580453719", "HBA:48_0_0", "HBA:64_0_0", "HBA:0_23_0"};
 
-Ids ChildIds(const PropertyPtr& node, const std::string& name)
-{
-    Ids ids;
-    for (auto child = node->ChildrenBegin(); child != node->ChildrenEnd(); ++child)
-        if ((*child)->GetName() == name)
-            ids.push_back((*child)->GetAttribute("id"));
-    return ids;
-}
-
-PropertyPtr Section(const std::string& id)
-{
-    std::vector<PropertyPtr> found;
-    ReportRun::Collect(
-        VWDRPL_PRIVATE::GetReportRoot(""),
-        [&](const PropertyPtr& n) { return n->GetName() == "Device" && n->GetAttribute("id") == id; }, found);
-    return found.size() == 1 ? found.front() : PropertyPtr();
-}
-
 // "label=value" per line of a drive's workload block.
 std::string WorkloadLines(const PropertyPtr& section)
 {

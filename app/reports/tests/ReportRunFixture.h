@@ -5,6 +5,7 @@
 #include "app/reports/HtmlReportWriter.h"
 #include "app/reports/ReportGenerator.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportJob.h"
 #include "app/reports/ReportProperty.h"
 #include "app/startup/tests/SimulatedStartupFixture.h"
 #include "common/Clock.h"
@@ -25,13 +26,13 @@ public:
     }
     void TearDown() override
     {
-        VWDRPL::Shutdown();
         Reset();
         StartupTest::SimulatedStartup::TearDown();
     }
 
     static void Reset()
     {
+        VWDRPL_PRIVATE::ResetReportJobForTests();
         VWDRPL_PRIVATE::ResetReportGlobalsForTests();
         VWDRPL_PRIVATE::ResetReportRootForTests();
         VWDRPL_PRIVATE::ResetHtmlRowColourForTests();
@@ -67,6 +68,28 @@ public:
     }
 
     static VWDRPL_PRIVATE::PropertyPtr Root() { return VWDRPL_PRIVATE::GetReportRoot(""); }
+
+    // The "id" of each child of that name, in order.
+    static std::vector<std::string> ChildIds(const VWDRPL_PRIVATE::PropertyPtr& node, const std::string& name)
+    {
+        std::vector<std::string> ids;
+        for (auto child = node->ChildrenBegin(); child != node->ChildrenEnd(); ++child)
+            if ((*child)->GetName() == name)
+                ids.push_back((*child)->GetAttribute("id"));
+        return ids;
+    }
+
+    // The one device section of the current report with that id; empty
+    // when there is none.
+    static VWDRPL_PRIVATE::PropertyPtr Section(const std::string& id)
+    {
+        std::vector<VWDRPL_PRIVATE::PropertyPtr> found;
+        Collect(
+            Root(),
+            [&](const VWDRPL_PRIVATE::PropertyPtr& n) { return n->GetName() == "Device" && n->GetAttribute("id") == id; },
+            found);
+        return found.size() == 1 ? found.front() : VWDRPL_PRIVATE::PropertyPtr();
+    }
 
     Common::FakeClock clock_;
     Common::ScopedClock scopedClock_{clock_};
