@@ -4,6 +4,7 @@
 #include "app/reports/HtmlReportWriter.h"
 #include "app/reports/ReportMarkupEscapes.h"
 #include "app/reports/ReportProperty.h"
+#include "app/reports/tests/XmlDocument.h"
 #include "common/OutputStreamToBuffer.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,25 @@ TEST_F(ReportWriters, EmptyRootsAndTheKindsEachFormatServes)
     EXPECT_EQ(Rendered(*root, kFormatScriptObject, false), "");
     // Properties alone: no controllers.
     EXPECT_NE(Rendered(*root, kFormatHtml, false).find("No supported controllers were detected"), std::string::npos);
+}
+
+TEST_F(ReportWriters, XmlReadsBackEveryTextAStructureTitleToo)
+{
+    // A quoted title in a structure, markup in values, and a control
+    // character that XML cannot hold.
+    Common::shared_ptr<PropertyComposite> root =
+        Report("KDXReport", {Node("MetaStructure", {{"id", "Clear \"configuration\" data"}, {"variation", "a&b"}},
+                                  {Node("MetaProperty", {{"id", "<b>'\"&"}, {"value", "x\x01y\tz"}})})});
+    std::string error;
+    const auto document = ReportRunTest::ParseXml(Rendered(*root, kFormatXml, false), error);
+    ASSERT_TRUE(document) << error;
+    ASSERT_EQ(document->children.size(), 1u);
+    const ReportRunTest::XmlElement& structure = *document->children[0];
+    EXPECT_EQ(structure.Attribute("id"), "Clear \"configuration\" data (a&b)");
+    EXPECT_EQ(structure.attributes.count("variation"), 0u);
+    ASSERT_EQ(structure.children.size(), 1u);
+    EXPECT_EQ(structure.children[0]->Attribute("id"), "<b>'\"&");
+    EXPECT_EQ(structure.children[0]->Attribute("value"), "x\xEF\xBF\xBDy\tz");
 }
 
 TEST(ReportMarkupEscapes, DeviceTextsCannotBecomeMarkupOrScript)
