@@ -26,6 +26,17 @@ protected:
         return hold;
     }
 
+    // A diagnostic report of every top-level device on the default machine,
+    // started on the report thread and now held at its first drive.
+    void StartHeldReport(std::promise<int>& ended, std::shared_ptr<Sim::CommandHold>& hold)
+    {
+        StartDefaultMachine();
+        ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
+        hold = HoldFirstDriveSection();
+        ASSERT_TRUE(VWDRPL::BeginKDXReport(false, Notify(ended)));
+        ASSERT_TRUE(hold->WaitUntilReached(60s));
+    }
+
     // A notification that fulfils `ended` with the state the job shows then.
     VWDRPL::CompletionNotification Notify(std::promise<int>& ended)
     {
@@ -53,12 +64,9 @@ TEST_F(ReportJob, StatesBeforeAndAroundASynchronousRun)
 
 TEST_F(ReportJob, AHeldRunIsWatchedCancelledAndKeepsOthersOut)
 {
-    StartDefaultMachine();
-    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
-    const auto hold = HoldFirstDriveSection();
     std::promise<int> ended;
-    ASSERT_TRUE(VWDRPL::BeginKDXReport(false, Notify(ended)));
-    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    std::shared_ptr<Sim::CommandHold> hold;
+    ASSERT_NO_FATAL_FAILURE(StartHeldReport(ended, hold));
 
     const VWDRPL::ReportStatus status = VWDRPL::GetReportStatus();
     EXPECT_EQ(status.state, VWDRPL::kReportProcessing);
@@ -121,12 +129,9 @@ TEST_F(ReportJob, ANotificationSeesTheJobEnded)
 
 TEST_F(ReportJob, ShutdownCancelsAndWaitsForTheRunningJob)
 {
-    StartDefaultMachine();
-    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
-    const auto hold = HoldFirstDriveSection();
     std::promise<int> ended;
-    ASSERT_TRUE(VWDRPL::BeginKDXReport(false, Notify(ended)));
-    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    std::shared_ptr<Sim::CommandHold> hold;
+    ASSERT_NO_FATAL_FAILURE(StartHeldReport(ended, hold));
     std::future<void> released = std::async(std::launch::async, [&hold] {
         std::this_thread::sleep_for(100ms);
         hold->Release();

@@ -6,12 +6,11 @@
 #include "app/reports/ReportProperty.h"
 #include "app/reports/tests/XmlDocument.h"
 #include "common/OutputStreamToBuffer.h"
+#include "platform/sim/tests/SimulatedMachineFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -91,11 +90,7 @@ std::string Rendered(Property& root, int format, bool ssdReport)
 
 std::string Golden(const char* name)
 {
-    std::ifstream file(std::string("data/") + name, std::ios::binary);
-    EXPECT_TRUE(file.is_open()) << name;
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
+    return SimTest::ReadFile(std::string("data/") + name);
 }
 
 class ReportWriters : public testing::Test {
