@@ -163,6 +163,8 @@ void Initialize(const char* applicationName, const char* webRoot, const char* fo
 
 void Uninitialize()
 {
+    // A report job reads the library's tree; it ends before anything goes.
+    VWDRPL::Shutdown();
     if (!IsWebApplication(Settings().applicationName))
         return;
     StartupHooks& hooks = GetStartupHooks();

@@ -2,6 +2,7 @@
 
 #include "app/reports/DeviceErrorMessages.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportJob.h"
 
 namespace VWDRPL_PRIVATE {
 
@@ -43,7 +44,7 @@ Common::vector<ErrorReportDevice> GetErrorReport()
 {
     Common::vector<ErrorReportDevice> report;
     VWDRPL_PRIVATE::_RPLGlobals& globals = VWDRPL_PRIVATE::ReportGlobals();
-    if (globals.selection.Size() != 1)
+    if (globals.selection.Size() != 1 || VWDRPL_PRIVATE::ReportJobBusy())
         return report;
     const auto found = globals.devicesById.Find(globals.selection[0]);
     if (found == globals.devicesById.End() || !found->second)

@@ -67,14 +67,19 @@ bool SelectDevice(const std::string& uniqueId);
 // child order. Empty unless exactly one device is selected.
 Common::vector<ErrorReportDevice> GetErrorReport();
 // Starts the job over the selected devices; with a notification it runs on
-// the report thread and the notification is called when it ends. False,
-// and no notification, when the job was refused (another one runs).
+// the report thread and the notification is called when it ends, without
+// one it runs to its end inside the call. False, and no notification, when
+// the job was refused (another one runs). While a job runs, the selection
+// calls, the error report, the renderings and the Write functions refuse.
 bool BeginKDXReport(bool archive, CompletionNotification notification);
 bool BeginSSDReport(bool archive, CompletionNotification notification);
 // The running job stops at its next progress report, then reports state 3.
 void CancelReport();
+// The library's end: a running job is cancelled and waited for.
+void Shutdown();
 ReportStatus GetReportStatus();
-// Format 0 HTML, 1 script object, 2 XML, 3 plain text.
+// Format 0 HTML, 1 script object, 2 XML, 3 plain text; empty for another
+// format or one the last report's kind has no rendering in.
 std::string GetReportText(int format);
 void WriteReportZip(Common::OutputStream& stream);
 // False when the logs cannot be had.

@@ -2,6 +2,7 @@
 #include "app/reports/ReportGlobals.h"
 
 #include "app/reports/ReportGenerator.h"
+#include "app/reports/ReportJob.h"
 #include "app/startup/LibraryStartup.h"
 #include "app/startup/LibraryVersionText.h"
 #include "app/startup/ReadCacheControl.h"
@@ -110,6 +111,9 @@ bool Initialize(bool enableDiscovery, const char* versionText)
 
 bool DiscoverDevicesOfClass(const std::string& className)
 {
+    // The running job reads the tree and the selection unlocked.
+    if (VWDRPL_PRIVATE::ReportJobBusy())
+        return false;
     VWDRPL_PRIVATE::_RPLGlobals& globals = ReportGlobals();
     globals.selection.Clear();
     if (!VWDRPL_PRIVATE::IsReportClass(className))
@@ -131,7 +135,7 @@ Common::vector<std::string> ListDevicesOfClass(const std::string& className)
 {
     Common::vector<std::string> ids;
     VWDRPL_PRIVATE::_RPLGlobals& globals = ReportGlobals();
-    if (!VWDRPL_PRIVATE::IsReportClass(className) || !globals.reportRoot)
+    if (!VWDRPL_PRIVATE::IsReportClass(className) || !globals.reportRoot || VWDRPL_PRIVATE::ReportJobBusy())
         return ids;
     VWDRPL_PRIVATE::RefreshTopLevelRecording(globals.reportRoot);
     Core::DeviceFinder finder(globals.reportRoot);
@@ -146,7 +150,7 @@ Common::vector<std::string> ListDevicesOfClass(const std::string& className)
 bool SelectDevice(const std::string& uniqueId)
 {
     VWDRPL_PRIVATE::_RPLGlobals& globals = ReportGlobals();
-    if (!globals.devicesById.Contains(uniqueId))
+    if (VWDRPL_PRIVATE::ReportJobBusy() || !globals.devicesById.Contains(uniqueId))
         return false;
     globals.selection.Clear();
     globals.selection.PushBack(uniqueId);

@@ -1,6 +1,9 @@
 #include "app/reports/ReportProperty.h"
 
+#include "app/reports/HtmlReportWriter.h"
+#include "app/reports/ScriptObjectReportWriter.h"
 #include "app/reports/TextReportWriter.h"
+#include "app/reports/XmlReportWriter.h"
 #include "common/TextConversion.h"
 
 #include <mutex>
@@ -71,12 +74,18 @@ bool PropertyComposite::AddChild(const PropertyPtr& child)
     return true;
 }
 
-void PropertyComposite::Write(Common::OutputStream& stream, int format, bool ssdReport, unsigned)
+void PropertyComposite::Write(Common::OutputStream& stream, int format, bool ssdReport, unsigned depth)
 {
-    // The HTML, XML and script-object renderings are not part of this
-    // library yet; those formats write nothing.
+    // HTML and XML render the diagnostic report only, the script object the
+    // SSD wear report only.
     if (format == kFormatText)
         WriteTextReport(stream, *this, ssdReport);
+    else if (format == kFormatHtml && !ssdReport)
+        WriteHtmlReport(stream, *this);
+    else if (format == kFormatXml && !ssdReport)
+        WriteXml(stream, *this, format, ssdReport, depth);
+    else if (format == kFormatScriptObject && ssdReport)
+        WriteJs(stream, *this);
 }
 
 Common::shared_ptr<PropertyComposite> GetReportRoot(const std::string& name)

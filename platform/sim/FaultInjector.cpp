@@ -66,6 +66,13 @@ Fault Fault::ScsiStatus(std::uint8_t status, int times)
     return MakeFault(Type::ScsiStatus, status, times);
 }
 
+Fault Fault::Hold(std::shared_ptr<CommandHold> gate, int times)
+{
+    Fault f = MakeFault(Type::Hold, 0, times);
+    f.hold = std::move(gate);
+    return f;
+}
+
 Fault Fault::WithInformation(std::uint32_t value) const
 {
     Fault f = *this;
@@ -151,6 +158,8 @@ std::string Fault::Describe() const
         return "power lost during this command";
     case Type::ScsiStatus:
         return "SCSI status " + std::to_string(value);
+    case Type::Hold:
+        return "held until released";
     }
     return {};
 }

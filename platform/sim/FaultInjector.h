@@ -4,6 +4,7 @@
 // request, a CHECK CONDITION with given sense, a command status, a short
 // transfer, a device that never answers, or a power loss.
 #include "platform/sim/AnswerRewrite.h"
+#include "platform/sim/CommandHold.h"
 #include "platform/sim/CommandLog.h"
 
 #include <cstdint>
@@ -33,6 +34,7 @@ struct Fault {
                          // is anything after it until a new process; the state stays as the
                          // loss left it (PowerLoss.h)
         ScsiStatus,      // a SCSI command ends with status `value` and no sense (28h: task set full)
+        Hold,            // the command is answered normally, but only once `hold` is released
     };
     Type type = Type::Busy;
     std::uint32_t value = 0;
@@ -58,6 +60,7 @@ struct Fault {
     bool littleEndian = false;
     std::uint32_t claimed = 0;
     std::shared_ptr<const AnswerRewrite> rewrite;
+    std::shared_ptr<CommandHold> hold;
 
     static Fault Busy(int times);
     static Fault DriverError(std::uint32_t windowsError, int times = 1);
@@ -73,6 +76,7 @@ struct Fault {
     static Fault Rewrite(AnswerRewrite rewrite, int times = 1);
     static Fault PowerLost();
     static Fault ScsiStatus(std::uint8_t status, int times = 1);
+    static Fault Hold(std::shared_ptr<CommandHold> gate, int times = 1);
 
     // Puts the claimed length into an answer's data and cuts the data to
     // the bytes returned; a field past the data is left out.

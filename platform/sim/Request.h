@@ -44,6 +44,8 @@ public:
     bool BlocksChanged() const { return blocksChanged_; }
     // How long a request hit by "no answer" waits before it fails.
     std::uint32_t TimeoutMilliseconds() const { return timeoutMs_; }
+    // The gate the answer waits behind; null when the command is not held.
+    std::shared_ptr<CommandHold> Hold() const { return FaultIs(Fault::Type::Hold) ? fault_->hold : nullptr; }
 
     // For the roads.
     MachineState& State() { return state_; }

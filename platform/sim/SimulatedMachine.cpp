@@ -250,6 +250,12 @@ win::DWORD SimulatedMachine::HandleIoControl(const Endpoint& endpoint, win::DWOR
         lock.unlock();
         Sleep(request.TimeoutMilliseconds());
     }
+    if (const std::shared_ptr<CommandHold> hold = request.Hold()) {
+        // The machine goes on serving others while this caller waits.
+        if (lock.owns_lock())
+            lock.unlock();
+        hold->Wait();
+    }
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "app/client/ThreadHelpers.h"
 #include "app/client/WebRoot.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportJob.h"
 #include "common/Clock.h"
 #include "common/TextConversion.h"
 #include "common/Time.h"
@@ -117,6 +118,7 @@ protected:
     {
         ResetStartupHooks();
         ResetSettingsForTests();
+        VWDRPL_PRIVATE::ResetReportJobForTests();
         VWDRPL_PRIVATE::ResetReportGlobalsForTests();
     }
 };
@@ -325,7 +327,10 @@ TEST(ConsoleReports, PadsLinesAndReportsFailures)
     EXPECT_EQ(VWDCLIENT::RunDiagnosticReport(1, true, "", true), 0);
     const std::string more = testing::internal::GetCapturedStdout();
     EXPECT_NE(more.find("Error: Unable to obtain the logs.\n"), std::string::npos);
-    EXPECT_NE(more.find("Function: Create the SSD Wear Report\n\rDone\n\n"), std::string::npos) << more;
+    // Progress lines may come between, as the job runs on its own thread.
+    const std::size_t function = more.find("Function: Create the SSD Wear Report\n");
+    EXPECT_NE(function, std::string::npos) << more;
+    EXPECT_NE(more.find("\rDone", function), std::string::npos) << more;
     std::filesystem::remove(path);
     ResetSettingsForTests();
 }

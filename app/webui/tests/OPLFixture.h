@@ -5,6 +5,7 @@
 // private folder.
 #include "app/client/LibLog.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportJob.h"
 #include "app/startup/DeviceLocks.h"
 #include "app/startup/tests/StartupReset.h"
 #include "app/webui/OPLState.h"
@@ -57,6 +58,8 @@ protected:
 
     static void Reset()
     {
+        // A report job still running ends before the machine goes.
+        VWDRPL_PRIVATE::ResetReportJobForTests();
         VWDRPL_PRIVATE::ResetReportGlobalsForTests();
         VWDOPL_PRIVATE::ResetOPLStateForTests();
         VWDCOMMON::ResetDeviceLocksForTests();

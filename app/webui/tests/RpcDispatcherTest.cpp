@@ -5,6 +5,8 @@
 #include "app/client/DisplayStrings.h"
 #include "app/client/tests/ServerFixture.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportJob.h"
+#include "app/reports/ReportProperty.h"
 #include "app/webui/HandlerPredicates.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/RpcMethods.h"
@@ -77,6 +79,20 @@ protected:
             *status = answer.substr(0, answer.find("\r\n"));
         const std::size_t end = answer.find("\r\n\r\n");
         return end == std::string::npos ? std::string() : answer.substr(end + 4);
+    }
+    // The status once the report job has ended (or a minute has passed).
+    nlohmann::json AwaitReportEnd()
+    {
+        nlohmann::json status;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        do {
+            status = nlohmann::json::parse(Get("/GetReportGenerationStatus.json"));
+            if (status["isKDXReportDone"] == true && !VWDRPL_PRIVATE::ReportJobBusy())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } while (std::chrono::steady_clock::now() < deadline);
+        EXPECT_EQ(status["isKDXReportDone"], true);
+        return status;
     }
     // The quoted texts of a JSON array of texts.
     static std::vector<std::string> Ids(const std::string& array)
@@ -185,16 +201,47 @@ TEST_F(RpcDispatcher, DeviceDetailsOverHttp)
     EXPECT_NE(tasks.find("\"NAME\" : \""), std::string::npos) << tasks;
 }
 
-TEST_F(RpcDispatcher, ARefusedReportLeavesTheGeneratorIdleAndTheConsoleAnswersAtOnce)
+TEST_F(RpcDispatcher, AReportRunsToItsEndAndTheConsoleAnswersAtOnce)
 {
-    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
-    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
-    EXPECT_EQ(Get("/BeginKDXReportNow.json"),
-              "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
-
+    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassHasConsole"), "{\"RequestStatus\" : 0}");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Get("/BeginCLICommand.json?PV0=show"), "{\"RequestStatus\" : 1,\"RequestError\" : \"\"}");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    const nlohmann::json status = AwaitReportEnd();
+    EXPECT_EQ(status["isKDXReportCancelled"], false);
+    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
+    // A start waits for a running report, so this one comes after the end.
+    EXPECT_EQ(Get("/BeginKDXReportNow.json"),
+              "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
+    EXPECT_NE(Get("/GetReportContentForDisplay.json?PV0=KDX").find("<table id=\"AC:1129520553\""), std::string::npos);
+}
+
+TEST_F(RpcDispatcher, AReportHeldAtADriveIsWatchedAndCancelled)
+{
+    using namespace std::chrono_literals;
+    auto hold = std::make_shared<Sim::CommandHold>();
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xA6, "slot1"), Sim::Fault::Hold(hold));
+    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    ASSERT_TRUE(hold->WaitUntilReached(60s));
+
+    const nlohmann::json status = nlohmann::json::parse(Get("/GetReportGenerationStatus.json"));
+    EXPECT_EQ(status["isKDXReportDone"], false);
+    EXPECT_EQ(status["isKDXReportCancelled"], false);
+    EXPECT_EQ(status["currentDevice"], "Physical Drive (1.2 TB SAS HDD) 1I:1:1");
+    EXPECT_EQ(status["currentTopLevelDevice"], "Orrin Array C110-8i in slot 1");
+    EXPECT_LT(status["numDevicesProcessed"].get<int>(), status["numDevicesTotal"].get<int>());
+    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : true,\"RequestStatus\" : 0}");
+
+    EXPECT_EQ(Get("/CancelReportGeneration.json"), "{\"RequestStatus\" : 0}");
+    // The cancelled job still holds the generator: another start is refused
+    // and leaves the dispatcher idle.
+    EXPECT_EQ(Get("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
+    hold->Release();
+    EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], true);
+    // The refused start ran nothing: the tree is the cancelled diagnostic one.
+    EXPECT_EQ(VWDRPL_PRIVATE::GetReportRoot("")->GetName(), "KDXReport");
 }
 
 TEST_F(RpcDispatcher, GetErrorReportSelectsItsOneParameter)
@@ -267,12 +314,8 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
         {"CheckDiagReportGeneratorBusy", {}, true, "{\"isGeneratorBusy\" : false}"},
         {"BeginKDXReport", {{"", "RPLClassKDXReport"}}, true, "{}"},
         {"BeginSSDReport", {}, false, "{}"},
-        {"GetReportGenerationStatus",
-         {},
-         true,
-         "{\"isKDXReportDone\" : true,\"isKDXReportCancelled\" : false,\"numControllerDevicesTotal\" : 0,"
-         "\"numControllerDevicesProcessed\" : 0,\"currentDevice\" : \"\",\"currentTopLevelDevice\" : \"\","
-         "\"numDevicesTotal\" : 0,\"numDevicesProcessed\" : 0}"},
+        // The report started above may still run.
+        {"GetReportGenerationStatus", {}, true, "{\"isKDXReportDone\" : *"},
         {"GetReportContentForDisplay", {{"", "SSD"}}, true, "{}"},
         {"GetRISEventLogs", {}, true, "{}"},
         {"KDXReport", {}, true, "{}"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace {
 
 using namespace SimTest;
@@ -34,6 +36,22 @@ TEST_F(FaultInjectionTest, BusyAnswersComeTheArmedNumberOfTimes)
     EXPECT_EQ(log[0].fault, "busy");
     EXPECT_EQ(log[0].windowsError, win::ERROR_BUSY);
     EXPECT_TRUE(log[2].fault.empty());
+}
+
+TEST_F(FaultInjectionTest, AHeldCommandAnswersOnlyOnceReleasedWhileOthersGoOn)
+{
+    auto hold = std::make_shared<Sim::CommandHold>();
+    faults.Arm(FaultTarget::Bmic(0x11), Fault::Hold(hold));
+    std::future<CissAnswer> held = std::async(std::launch::async, [this] { return ReadBmic(path, 0x11, 512); });
+    ASSERT_TRUE(hold->WaitUntilReached(std::chrono::seconds(10)));
+    EXPECT_EQ(held.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    // The machine serves another caller meanwhile.
+    EXPECT_TRUE(ReadBmic(path, 0x11, 512).sent);
+    hold->Release();
+    const CissAnswer answer = held.get();
+    EXPECT_TRUE(answer.sent);
+    EXPECT_EQ(answer.data[0], 6);
+    EXPECT_EQ(scope.machine().Log().Bmic(0x11)[0].fault, "held until released");
 }
 
 TEST_F(FaultInjectionTest, FaultsHitOnlyTheirTarget)

@@ -2,6 +2,7 @@
 // it for download and save it to a removable drive.
 import {call, callRaw, callText} from "./rpc.js";
 import {clear, el} from "./dom.js";
+import {reportPage} from "./reportview.js";
 import {format} from "./strings.js";
 
 const $ = id => document.getElementById(id);
@@ -51,13 +52,12 @@ async function finish(ready) {
         select.append(el("option", {value: target.RemovableDeviceID}, format(target.RemovableDeviceDescription)));
     $("report-write").disabled = select.options.length === 0;
     $("report-save").hidden = false;
-    // The report's own page, shown without running anything it holds.
-    // A status answer instead of a page means there is nothing to show.
-    const content = await callText("GetReportContentForDisplay");
+    // A status answer instead of a fragment means there is nothing to show.
+    const content = await callText("GetReportContentForDisplay", ["KDX"]);
     if (content.trim() === "" || content.trimStart().startsWith("{\"RequestStatus\""))
         return;
     const view = $("report-view");
-    view.srcdoc = content;
+    view.srcdoc = reportPage(content);
     view.hidden = false;
 }
 

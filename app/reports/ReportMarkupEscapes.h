@@ -1,0 +1,20 @@
+#pragma once
+// Device texts inserted into the HTML and script-object renderings. Model
+// names, enclosure product ids and messages come from devices and must
+// never become markup or script; texts without special characters pass
+// unchanged.
+#include <string>
+
+namespace VWDRPL_PRIVATE {
+
+// "&", "<", ">", '"' and "'" as character references.
+std::string HtmlText(const std::string& text);
+// The text as the inside of a quoted script string ("\", quotes, "<", ">"
+// and control characters as escapes), then as HTML: for an id passed to a
+// page function from an onclick attribute.
+std::string ScriptStringInHtml(const std::string& text);
+// The text as the inside of a JSON string: quote, backslash and control
+// characters escaped, and "</" as "<\/" so the object can stand in a page.
+std::string JsonStringText(const std::string& text);
+
+} // namespace VWDRPL_PRIVATE

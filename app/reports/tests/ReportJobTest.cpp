@@ -1,0 +1,148 @@
+// The report job on the default machine: its states, a run held at a
+// drive's command and watched, cancelled and refused company meanwhile, a
+// cancel right after the start, and the library's shutdown.
+#include "app/reports/ReportJob.h"
+#include "app/reports/tests/ReportRunFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+
+namespace ReportRunTest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ReportJob : public ReportRun {
+protected:
+    // Holds the first drive error-log read on the first controller: the
+    // section of its first drive, well inside the walk.
+    std::shared_ptr<Sim::CommandHold> HoldFirstDriveSection()
+    {
+        auto hold = std::make_shared<Sim::CommandHold>();
+        sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xA6, "slot1"), Sim::Fault::Hold(hold));
+        return hold;
+    }
+
+    // A diagnostic report of every top-level device on the default machine,
+    // started on the report thread and now held at its first drive.
+    void StartHeldReport(std::promise<int>& ended, std::shared_ptr<Sim::CommandHold>& hold)
+    {
+        StartDefaultMachine();
+        ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
+        hold = HoldFirstDriveSection();
+        ASSERT_TRUE(VWDRPL::BeginKDXReport(false, Notify(ended)));
+        ASSERT_TRUE(hold->WaitUntilReached(60s));
+    }
+
+    // A notification that fulfils `ended` with the state the job shows then.
+    VWDRPL::CompletionNotification Notify(std::promise<int>& ended)
+    {
+        return [&ended] { ended.set_value(VWDRPL::GetReportStatus().state); };
+    }
+
+    static std::size_t Sections() { return Named(Root(), "Device").size(); }
+};
+
+TEST_F(ReportJob, StatesBeforeAndAroundASynchronousRun)
+{
+    StartDefaultMachine();
+    VWDRPL::ReportStatus status = VWDRPL::GetReportStatus();
+    EXPECT_EQ(status.state, VWDRPL::kReportDone);
+    EXPECT_EQ(status.currentDevice, "");
+
+    // A cancel with no job shows until the next start.
+    VWDRPL::CancelReport();
+    EXPECT_EQ(VWDRPL::GetReportStatus().state, VWDRPL::kReportCancelled);
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassHasConsole));
+    ASSERT_TRUE(VWDRPL::BeginKDXReport(true, nullptr));
+    EXPECT_EQ(VWDRPL::GetReportStatus().state, VWDRPL::kReportDone);
+    EXPECT_EQ(ChildIds(Root(), "Device"), (std::vector<std::string>{"AC:1129520553", "AC:580453719"}));
+}
+
+TEST_F(ReportJob, AHeldRunIsWatchedCancelledAndKeepsOthersOut)
+{
+    std::promise<int> ended;
+    std::shared_ptr<Sim::CommandHold> hold;
+    ASSERT_NO_FATAL_FAILURE(StartHeldReport(ended, hold));
+
+    const VWDRPL::ReportStatus status = VWDRPL::GetReportStatus();
+    EXPECT_EQ(status.state, VWDRPL::kReportProcessing);
+    EXPECT_EQ(status.currentDevice, "Physical Drive (1.2 TB SAS HDD) 1I:1:1");
+    EXPECT_EQ(status.currentTopLevelDevice, "Orrin Array C110-8i in slot 1");
+    EXPECT_GT(status.devicesProcessed, 0u);
+    EXPECT_EQ(status.devicesTotal, 55u);
+    EXPECT_LT(status.controllersProcessed, status.controllersTotal);
+
+    // Neither kind of start joins the running job, and nothing that reads
+    // the tree or the report runs beside it.
+    EXPECT_FALSE(VWDRPL::BeginKDXReport(false, nullptr));
+    EXPECT_FALSE(VWDRPL::BeginSSDReport(true, [] { ADD_FAILURE() << "a refused job notified"; }));
+    EXPECT_FALSE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
+    EXPECT_EQ(VWDRPL_PRIVATE::ReportGlobals().selection.Size(), 5u);
+    EXPECT_TRUE(VWDRPL::ListDevicesOfClass(VWDRPL::kClassAllDevices).IsEmpty());
+    EXPECT_FALSE(VWDRPL::SelectDevice("AC:1129520553"));
+    EXPECT_TRUE(VWDRPL::GetErrorReport().IsEmpty());
+    EXPECT_EQ(VWDRPL::GetReportText(3), "");
+
+    VWDRPL::CancelReport();
+    EXPECT_EQ(VWDRPL::GetReportStatus().state, VWDRPL::kReportCancelled);
+    hold->Release();
+    EXPECT_EQ(ended.get_future().get(), VWDRPL::kReportCancelled);
+
+    // The tree ends where the cancel was noticed: the held drive's section
+    // was under way and is kept, everything after it is left out.
+    EXPECT_EQ(ChildIds(Root(), "Device"), std::vector<std::string>{"AC:1129520553"});
+    EXPECT_TRUE(Section("AC:1129520553,PD:0"));
+    EXPECT_FALSE(Section("AC:1129520553,PD:1"));
+    EXPECT_NE(VWDRPL::GetReportText(3), "");
+
+    // The next start runs again.
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassHasConsole));
+    ASSERT_TRUE(VWDRPL::BeginKDXReport(false, nullptr));
+    EXPECT_EQ(VWDRPL::GetReportStatus().state, VWDRPL::kReportDone);
+    EXPECT_TRUE(Section("AC:1129520553,PD:1"));
+}
+
+TEST_F(ReportJob, ACancelRightAfterTheStartStopsThatJob)
+{
+    StartDefaultMachine();
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
+    std::promise<int> ended;
+    ASSERT_TRUE(VWDRPL::BeginKDXReport(false, Notify(ended)));
+    VWDRPL::CancelReport();
+    EXPECT_EQ(ended.get_future().get(), VWDRPL::kReportCancelled);
+    EXPECT_EQ(Sections(), 0u);
+}
+
+TEST_F(ReportJob, ANotificationSeesTheJobEnded)
+{
+    StartDefaultMachine();
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassHasConsole));
+    std::promise<int> ended;
+    ASSERT_TRUE(VWDRPL::BeginSSDReport(false, Notify(ended)));
+    EXPECT_EQ(ended.get_future().get(), VWDRPL::kReportDone);
+    EXPECT_NE(VWDRPL::GetReportText(1), "");
+}
+
+TEST_F(ReportJob, ShutdownCancelsAndWaitsForTheRunningJob)
+{
+    std::promise<int> ended;
+    std::shared_ptr<Sim::CommandHold> hold;
+    ASSERT_NO_FATAL_FAILURE(StartHeldReport(ended, hold));
+    std::future<void> released = std::async(std::launch::async, [&hold] {
+        std::this_thread::sleep_for(100ms);
+        hold->Release();
+    });
+    VWDRPL::Shutdown();
+    // The job has ended by the time the shutdown returns.
+    std::future<int> state = ended.get_future();
+    ASSERT_EQ(state.wait_for(0s), std::future_status::ready);
+    EXPECT_EQ(state.get(), VWDRPL::kReportCancelled);
+    released.get();
+}
+
+} // namespace
+} // namespace ReportRunTest
