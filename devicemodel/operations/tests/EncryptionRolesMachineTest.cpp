@@ -5,6 +5,7 @@
 // (the tree dump) sees what the controllers keep, and no session.
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryption/EncryptionOperations.h"
+#include "devicemodel/operations/flash/WriteFlashArrayControllerFirmware.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,20 @@ TEST_F(EncryptionRolesMachine, PasswordsAndDelegatedCapabilities)
     EXPECT_EQ(Filter<WriteSetEncryptionFirmwareLock>(), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
     EXPECT_EQ(MachineOutcome(LogIn("2", kAsOfficer, "First-Officer1!")), "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
     EXPECT_EQ(MachineOutcome(LogIn("2", kAsOfficer, "Second-Officer2!")), "ok");
+}
+
+TEST_F(EncryptionRolesMachine, LockedFirmwareKeepsTheControllerFlashAway)
+{
+    ASSERT_EQ(MachineOutcome(LogIn("1", kAsOfficer, kRolesOfficer)), "ok");
+    EXPECT_EQ(Filter<WriteFlashArrayControllerFirmware>(), "-");
+    const auto lock = [this](const char* action) {
+        return MachineOutcome(Run<WriteSetEncryptionFirmwareLock>(Controller("1"),
+                                                                  {{"ATTR_NAME_ENCRYPTION_FWLOCK_ACTION", action}}));
+    };
+    ASSERT_EQ(lock("ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK"), "ok");
+    EXPECT_EQ(Filter<WriteFlashArrayControllerFirmware>(), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_FW_LOCKED");
+    ASSERT_EQ(lock("ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_UNLOCK"), "ok");
+    EXPECT_EQ(Filter<WriteFlashArrayControllerFirmware>(), "-");
 }
 
 TEST_F(EncryptionRolesMachine, FirmwareLockAndBootPasswordStatesPersist)
