@@ -136,6 +136,10 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bPCIEWidth", 8);
     FillStatusIdentity(b, c);
     FillPerformanceMonitorFlag(b, c);
+    // A controller that takes the TOFU flash parameter says so.
+    if (c.firmware.tofuSupported) {
+        b.Set("dwEvenMoreControllerFlags", b.Get("dwEvenMoreControllerFlags") | (1u << 7));
+    }
     // Feature bits are or-ed in and the description's overrides go last.
     FinishIdentifyBlock(b, c);
     return ControllerReply::Data(b.Bytes());

@@ -217,6 +217,8 @@ TEST_F(ControllerFirmware, TofuGoesOnlyToAControllerThatTakesIt)
     const FirmwareArguments tofu = {{"ATTR_NAME_BUFFER_ADDRESS", Core::AttributeValue(&holder)},
                                     {"ATTR_NAME_BUFFER_SIZE", "20000"},
                                     {"ATTR_NAME_TOFU", "ATTR_VALUE_TOFU_ENABLE"}};
+    EXPECT_EQ(Controller("21")->GetValueFor("ATTR_NAME_IS_TOFU_SUPPORTED"), "ATTR_VALUE_IS_TOFU_SUPPORTED_TRUE");
+    EXPECT_EQ(Controller("10")->GetValueFor("ATTR_NAME_IS_TOFU_SUPPORTED"), "ATTR_VALUE_IS_TOFU_SUPPORTED_FALSE");
     sim_->machine().Log().Clear();
     ASSERT_TRUE(Run(Controller("21"), new WriteFlashArrayControllerFirmware, tofu).IsSuccess());
     EXPECT_EQ(Parameters(0xF7), std::vector<std::uint32_t>{2});
