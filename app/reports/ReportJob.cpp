@@ -143,10 +143,14 @@ void SDReportHelper::RunReportJob(const Job& job)
 {
     const std::string ids = JobIds(job.ids);
     const std::int64_t timeStamp = SecondsSince1970();
+    // The previous run's archive goes first: a cancelled or unzipped run
+    // must never leave an archive that is not its own.
+    archive_.Clear();
     const bool completed = generator_.BuildReportTree(this, ids, job.singleDevice, job.ssdReport);
     formatting_ = true;
     if (completed && job.zip)
-        BuildReportArchive(generator_, ids, job.ssdReport, timeStamp);
+        archive_.Build({job.ssdReport, [this](int format) { return generator_.Render(format); }, ids,
+                        static_cast<std::time_t>(timeStamp), ReportGlobals().reportRoot});
     busy_ = false;
     if (job.notification)
         job.notification();
@@ -191,6 +195,7 @@ void SDReportHelper::Shutdown()
 void SDReportHelper::ResetForTests()
 {
     Shutdown();
+    archive_.Clear();
     formatting_ = false;
     keepRunning_ = true;
 }
@@ -240,6 +245,13 @@ ReportStatus GetReportStatus()
 std::string GetReportText(int format)
 {
     return VWDRPL_PRIVATE::ReportHolder().GetReportText(format);
+}
+
+void WriteReportZip(Common::OutputStream& stream)
+{
+    VWDRPL_PRIVATE::SDReportHelper& holder = VWDRPL_PRIVATE::ReportHolder();
+    if (!holder.Busy())
+        holder.Archive().WriteTo(stream);
 }
 
 void Shutdown()
