@@ -25,7 +25,6 @@
 #include "devicemodel/schema/ArrayController.h"
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -261,22 +260,6 @@ std::string DescribedCrashDump(std::size_t size)
     return dump;
 }
 
-// One line per member but the last, in member order.
-std::string ExpectedChecksums(const ZipTest::Members& members)
-{
-    std::string lines;
-    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-        const std::string& data = members[i].second;
-        const uLong adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
-                                    static_cast<uInt>(data.size()));
-        char line[160];
-        std::snprintf(line, sizeof line, "%s:%08X:%08lX;\r\n", members[i].first.c_str(),
-                      static_cast<unsigned>(data.size()), adler);
-        lines += line;
-    }
-    return lines;
-}
-
 TEST_F(RpcDispatcher, ZippedReportsOverHttp)
 {
     // The event-notification files of the controllers, where that service
@@ -297,7 +280,7 @@ TEST_F(RpcDispatcher, ZippedReportsOverHttp)
     ASSERT_EQ(ZipTest::Names(members),
               (std::vector<std::string>{"KDXReport.htm", "KDXReport.txt", "KDXReport.xml", "Slot1.old", "Slot2.txt",
                                         "LockupDetails_slot_1.bin", "report.checksum"}));
-    EXPECT_EQ(members.back().second, ExpectedChecksums(members));
+    EXPECT_EQ(members.back().second, ZipTest::ExpectedChecksums(members));
     std::string error;
     EXPECT_TRUE(ReportRunTest::ParseXml(members[2].second, error)) << error;
     EXPECT_NE(members[0].second.find("<table id=\"AC:1129520553\""), std::string::npos);
@@ -324,7 +307,7 @@ TEST_F(RpcDispatcher, ZippedReportsOverHttp)
     ASSERT_EQ(ZipTest::Names(ssd),
               (std::vector<std::string>{"OrrinSSDWearGaugeReport.txt", "OrrinSSDWearGaugeReport.htm",
                                         "OrrinSSDWearGaugeReport.js", "report.checksum"}));
-    EXPECT_EQ(ssd.back().second, ExpectedChecksums(ssd));
+    EXPECT_EQ(ssd.back().second, ZipTest::ExpectedChecksums(ssd));
     EXPECT_TRUE(ssd[2].second.starts_with("var OrrinSSDWearGaugeReportJSON"));
 }
 
