@@ -41,9 +41,9 @@ public:
     void ResetForTests();
 
     CReportGenerator& Generator() { return generator_; }
-    // The last completed zipped run's archive; none after a cancelled or
-    // unzipped run. Written out only while no job runs.
-    ReportArchive& Archive() { return archive_; }
+    // The last completed zipped run's archive; nothing after a cancelled or
+    // unzipped run, and nothing while a job runs.
+    void WriteArchive(Common::OutputStream& stream);
 
 private:
     struct Job {
@@ -59,6 +59,9 @@ private:
     void JoinFinishedThread();
 
     CReportGenerator generator_;
+    // Held while the archive is dropped, built or written, so that a job
+    // started meanwhile never drops it under a writer.
+    std::mutex archiveMutex_;
     ReportArchive archive_;
     std::mutex progressMutex_;
     int controllerNotices_ = 0;
