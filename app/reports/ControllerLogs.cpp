@@ -4,6 +4,7 @@
 #include "app/reports/ControllerDebugLog.h"
 #include "app/reports/ReportGenerator.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportJob.h"
 #include "common/OutputStreamToBuffer.h"
 #include "common/Time.h"
 #include "common/ZipInMemoryFile.h"
@@ -112,6 +113,9 @@ bool WriteControllerLogs(Common::OutputStream& stream)
 {
     using namespace VWDRPL_PRIVATE;
     _RPLGlobals& globals = ReportGlobals();
+    // The job reads the selected devices unlocked.
+    if (ReportJobBusy())
+        return false;
     Common::Compression::_ZipInMemoryFile archive;
     void* handle = archive.OpenZip();
     if (handle == nullptr || globals.selection.Size() == 0) {

@@ -145,7 +145,7 @@ bool ReadEventLogFile(const std::string& folder, const std::string& name, std::s
 
 void ReportArchive::AddMember(const std::string& name, const std::string& data)
 {
-    if (handle_ != nullptr && zip_.IsOpen()) {
+    if (handle_ != nullptr && zip_->IsOpen()) {
         if (!Common::Compression::AddZipEntry(handle_, name, &stamp_, data.data(),
                                               static_cast<std::uint32_t>(data.size())))
             failed_ = true;
@@ -200,11 +200,9 @@ void ReportArchive::AddLockupMembers(const ReportArchiveRun& run)
 
 void ReportArchive::Build(const ReportArchiveRun& run)
 {
-    // An archive never written out is finished first, so that its writer is
-    // freed; its bytes are dropped with the new one.
-    if (zip_.IsOpen() && handle_ != nullptr)
-        Common::Compression::CloseZip(handle_);
-    handle_ = zip_.OpenZip();
+    Clear();
+    zip_ = std::make_unique<Common::Compression::_ZipInMemoryFile>();
+    handle_ = zip_->OpenZip();
     failed_ = handle_ == nullptr;
     stamp_ = run.stamp;
     checksums_.clear();
@@ -218,25 +216,39 @@ void ReportArchive::Build(const ReportArchiveRun& run)
         AddMember("OrrinSSDWearGaugeReport.js", run.render(1));
     }
     const std::string checksums = checksums_;
-    if (handle_ != nullptr && zip_.IsOpen() &&
+    if (handle_ != nullptr && zip_->IsOpen() &&
         !Common::Compression::AddZipEntry(handle_, "report.checksum", &stamp_, checksums.data(),
                                           static_cast<std::uint32_t>(checksums.size())))
         failed_ = true;
 }
 
+void ReportArchive::Clear()
+{
+    // An archive never written out is finished first, so that its writer is
+    // freed.
+    if (zip_ && zip_->IsOpen() && handle_ != nullptr)
+        Common::Compression::CloseZip(handle_);
+    handle_ = nullptr;
+    zip_.reset();
+    failed_ = false;
+    checksums_.clear();
+}
+
 void ReportArchive::WriteTo(Common::OutputStream& stream)
 {
-    if (zip_.IsOpen() && handle_ != nullptr) {
+    if (!zip_)
+        return;
+    if (zip_->IsOpen() && handle_ != nullptr) {
         if (!Common::Compression::CloseZip(handle_))
             failed_ = true;
     }
     if (!failed_)
-        zip_.WriteTo(stream);
+        zip_->WriteTo(stream);
 }
 
 bool ReportArchive::HasArchive() const
 {
-    return !failed_ && zip_.GetSize() > 0;
+    return zip_ && !failed_ && zip_->GetSize() > 0;
 }
 
 } // namespace VWDRPL_PRIVATE

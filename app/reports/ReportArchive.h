@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace Common {
@@ -54,12 +55,19 @@ struct ReportArchiveRun {
 
 class ReportArchive {
 public:
+    ReportArchive() = default;
+    ReportArchive(const ReportArchive&) = delete;
+    ReportArchive& operator=(const ReportArchive&) = delete;
+    ~ReportArchive() { Clear(); }
+
     // Drops the previous archive and builds the run's. A member that cannot
     // be read is left out; its checksum line goes with it.
     void Build(const ReportArchiveRun& run);
     // Finishes the archive when it is still open, then writes its bytes;
     // nothing before any archive was built, or when its writer failed.
     void WriteTo(Common::OutputStream& stream);
+    // Drops the archive: WriteTo writes nothing until the next Build.
+    void Clear();
     // Whether WriteTo would write anything.
     bool HasArchive() const;
     // The member names, in order, and the checksum text of the last build.
@@ -71,7 +79,8 @@ private:
     void AddEventLogMembers(const ReportArchiveRun& run);
     void AddLockupMembers(const ReportArchiveRun& run);
 
-    Common::Compression::_ZipInMemoryFile zip_;
+    // None until the first build and after Clear.
+    std::unique_ptr<Common::Compression::_ZipInMemoryFile> zip_;
     void* handle_ = nullptr;
     bool failed_ = false;
     std::time_t stamp_ = 0;

@@ -143,10 +143,19 @@ void SDReportHelper::RunReportJob(const Job& job)
 {
     const std::string ids = JobIds(job.ids);
     const std::int64_t timeStamp = SecondsSince1970();
+    // The previous run's archive goes first: a cancelled or unzipped run
+    // must never leave an archive that is not its own.
+    {
+        std::lock_guard<std::mutex> lock(archiveMutex_);
+        archive_.Clear();
+    }
     const bool completed = generator_.BuildReportTree(this, ids, job.singleDevice, job.ssdReport);
     formatting_ = true;
-    if (completed && job.zip)
-        BuildReportArchive(generator_, ids, job.ssdReport, timeStamp);
+    if (completed && job.zip) {
+        std::lock_guard<std::mutex> lock(archiveMutex_);
+        archive_.Build({job.ssdReport, [this](int format) { return generator_.Render(format); }, ids,
+                        static_cast<std::time_t>(timeStamp), ReportGlobals().reportRoot});
+    }
     busy_ = false;
     if (job.notification)
         job.notification();
@@ -181,6 +190,13 @@ std::string SDReportHelper::GetReportText(int format)
     return generator_.Render(format);
 }
 
+void SDReportHelper::WriteArchive(Common::OutputStream& stream)
+{
+    std::lock_guard<std::mutex> lock(archiveMutex_);
+    if (!busy_)
+        archive_.WriteTo(stream);
+}
+
 void SDReportHelper::Shutdown()
 {
     if (busy_)
@@ -191,6 +207,8 @@ void SDReportHelper::Shutdown()
 void SDReportHelper::ResetForTests()
 {
     Shutdown();
+    std::lock_guard<std::mutex> lock(archiveMutex_);
+    archive_.Clear();
     formatting_ = false;
     keepRunning_ = true;
 }
@@ -240,6 +258,11 @@ ReportStatus GetReportStatus()
 std::string GetReportText(int format)
 {
     return VWDRPL_PRIVATE::ReportHolder().GetReportText(format);
+}
+
+void WriteReportZip(Common::OutputStream& stream)
+{
+    VWDRPL_PRIVATE::ReportHolder().WriteArchive(stream);
 }
 
 void Shutdown()

@@ -3,6 +3,7 @@
 // or inline for the command line, with its progress for status queries and
 // a continue flag that a cancel clears.
 #include "app/reports/CReportGenerator.h"
+#include "app/reports/ReportArchive.h"
 #include "app/reports/ReportGenerator.h"
 #include "common/Thread.h"
 
@@ -40,6 +41,9 @@ public:
     void ResetForTests();
 
     CReportGenerator& Generator() { return generator_; }
+    // The last completed zipped run's archive; nothing after a cancelled or
+    // unzipped run, and nothing while a job runs.
+    void WriteArchive(Common::OutputStream& stream);
 
 private:
     struct Job {
@@ -55,6 +59,10 @@ private:
     void JoinFinishedThread();
 
     CReportGenerator generator_;
+    // Held while the archive is dropped, built or written, so that a job
+    // started meanwhile never drops it under a writer.
+    std::mutex archiveMutex_;
+    ReportArchive archive_;
     std::mutex progressMutex_;
     int controllerNotices_ = 0;
     std::string currentDevice_;
@@ -80,10 +88,5 @@ SDReportHelper& ReportHolder();
 bool ReportJobBusy();
 // Tests: any job ended and the holder's flags as at load.
 void ResetReportJobForTests();
-
-// The archive step of a completed, zipped run: packs the renderings of the
-// generator's current tree. Empty until the report archive exists.
-void BuildReportArchive(CReportGenerator& generator, const std::string& ids, bool ssdReport,
-                        std::int64_t timeStamp);
 
 } // namespace VWDRPL_PRIVATE

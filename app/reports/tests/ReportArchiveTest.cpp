@@ -12,7 +12,6 @@
 #include "platform/sim/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -133,17 +132,7 @@ TEST_F(ReportArchiveTest, DiagnosticArchiveMembersAndChecksums)
     EXPECT_EQ(members[3].second, "previous events of slot 1");
 
     // One checksum line per other member, in order.
-    std::string expected;
-    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-        const std::string& data = members[i].second;
-        const uLong adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
-                                    static_cast<uInt>(data.size()));
-        char line[128];
-        std::snprintf(line, sizeof line, "%s:%08X:%08lX;\r\n", members[i].first.c_str(),
-                      static_cast<unsigned>(data.size()), adler);
-        expected += line;
-    }
-    EXPECT_EQ(members.back().second, expected);
+    EXPECT_EQ(members.back().second, ZipTest::ExpectedChecksums(members));
 
     // The rendering sits in the page's container; only the page's tag was
     // replaced, and the note points at the XML member.

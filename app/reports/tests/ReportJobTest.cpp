@@ -1,8 +1,11 @@
 // The report job on the default machine: its states, a run held at a
 // drive's command and watched, cancelled and refused company meanwhile, a
-// cancel right after the start, and the library's shutdown.
+// cancel right after the start, the library's shutdown, and what leaves
+// the library as files never holding a secret.
 #include "app/reports/ReportJob.h"
 #include "app/reports/tests/ReportRunFixture.h"
+#include "app/reports/tests/ZipMembers.h"
+#include "common/OutputStreamToBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +145,47 @@ TEST_F(ReportJob, ShutdownCancelsAndWaitsForTheRunningJob)
     ASSERT_EQ(state.wait_for(0s), std::future_status::ready);
     EXPECT_EQ(state.get(), VWDRPL::kReportCancelled);
     released.get();
+}
+
+TEST_F(ReportJob, SecretsReachNoRenderingArchiveOrLog)
+{
+    StartReportLibrary(SimTest::DescriptionFile{"data/secrets_machine.json"});
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
+    ASSERT_TRUE(VWDRPL::BeginKDXReport(true, nullptr));
+    std::vector<std::pair<std::string, std::string>> outputs;
+    for (int format : {0, 2, 3})
+        outputs.emplace_back("rendering " + std::to_string(format), VWDRPL::GetReportText(format));
+    Common::OutputStreamToBuffer archive;
+    VWDRPL::WriteReportZip(archive);
+    const ZipTest::Members members = ZipTest::ReadMembers(archive.GetText());
+    EXPECT_EQ(members.size(), 4u);
+    outputs.insert(outputs.end(), members.begin(), members.end());
+    Common::OutputStreamToBuffer events;
+    VWDRPL::WriteRISEventLogs(events);
+    outputs.emplace_back("event logs", events.GetText());
+
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassHasConsole));
+    Common::OutputStreamToBuffer logs;
+    EXPECT_TRUE(VWDRPL::WriteControllerLogs(logs));
+    const ZipTest::Members logMembers = ZipTest::ReadMembers(logs.GetText());
+    outputs.insert(outputs.end(), logMembers.begin(), logMembers.end());
+
+    ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassSSDReport));
+    ASSERT_TRUE(VWDRPL::BeginSSDReport(true, nullptr));
+    outputs.emplace_back("SSD script object", VWDRPL::GetReportText(1));
+    Common::OutputStreamToBuffer ssd;
+    VWDRPL::WriteReportZip(ssd);
+    const ZipTest::Members ssdMembers = ZipTest::ReadMembers(ssd.GetText());
+    outputs.insert(outputs.end(), ssdMembers.begin(), ssdMembers.end());
+
+    for (const auto& [name, text] : outputs) {
+        // This machine's controller keeps no console or base-code lines.
+        if (!name.ends_with("_slot_1.txt") && !name.ends_with("_slot_1.bin")) {
+            EXPECT_FALSE(text.empty()) << name;
+        }
+        for (const char* secret : {"Crypto-Officer1!", "Plain-User-77!", "Boot-Secret-2024", "Recovery-Answer-9"})
+            EXPECT_EQ(text.find(secret), std::string::npos) << name << " holds " << secret;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Every member is read to its end, so a wrong CRC fails the test.
 #include <gtest/gtest.h>
 #include <unzip.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -51,6 +52,23 @@ inline std::vector<std::string> Names(const Members& members)
     for (const auto& member : members)
         names.push_back(member.first);
     return names;
+}
+
+// The checksum file that should close a report archive: one line per other
+// member, in order, with its length and zlib's Adler-32 of its bytes.
+inline std::string ExpectedChecksums(const Members& members)
+{
+    std::string lines;
+    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+        const std::string& data = members[i].second;
+        const uLong adler = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()),
+                                    static_cast<uInt>(data.size()));
+        char line[300];
+        std::snprintf(line, sizeof line, "%s:%08X:%08lX;\r\n", members[i].first.c_str(),
+                      static_cast<unsigned>(data.size()), adler);
+        lines += line;
+    }
+    return lines;
 }
 
 } // namespace ZipTest

@@ -4,9 +4,12 @@
 #include "app/client/ClientInterface.h"
 #include "app/client/DisplayStrings.h"
 #include "app/client/tests/ServerFixture.h"
+#include "app/reports/ReportGenerator.h"
 #include "app/reports/ReportGlobals.h"
 #include "app/reports/ReportJob.h"
 #include "app/reports/ReportProperty.h"
+#include "app/reports/tests/XmlDocument.h"
+#include "app/reports/tests/ZipMembers.h"
 #include "app/webui/HandlerPredicates.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/RpcMethods.h"
@@ -14,6 +17,7 @@
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/ScriptedOperation.h"
 #include "common/Clock.h"
+#include "common/OutputStreamToBuffer.h"
 #include "common/TextConversion.h"
 #include "devicemodel/operations/create/WriteCreateArray.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
@@ -242,6 +246,131 @@ TEST_F(RpcDispatcher, AReportHeldAtADriveIsWatchedAndCancelled)
     EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], true);
     // The refused start ran nothing: the tree is the cancelled diagnostic one.
     EXPECT_EQ(VWDRPL_PRIVATE::GetReportRoot("")->GetName(), "KDXReport");
+}
+
+// The crash dump the machine describes for slot 1: numbered text lines, each
+// ended by a NUL.
+std::string DescribedCrashDump(std::size_t size)
+{
+    std::string dump;
+    for (std::size_t at = 0; at < size; ++at) {
+        const std::size_t column = at % 14;
+        dump += column == 13 ? '\0' : column == 6 ? '1' : "LOG t=0 line\n"[column];
+    }
+    return dump;
+}
+
+TEST_F(RpcDispatcher, ZippedReportsOverHttp)
+{
+    // The event-notification files of the controllers, where that service
+    // keeps them.
+    const std::filesystem::path events = folder_ / "ProgramFiles" / "QS" / "Mirewatch";
+    std::filesystem::create_directories(events);
+    std::ofstream(events / "Slot1.old", std::ios::binary) << "older events of slot 1\r\n";
+    std::ofstream(events / "Slot2.txt", std::ios::binary) << "events of slot 2\r\n";
+    ::setenv("ProgramFiles", (folder_ / "ProgramFiles").c_str(), 1);
+
+    // Before any run there is no archive to fetch.
+    EXPECT_FALSE(Get("/KDXReport.zip").starts_with("PK"));
+    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], false);
+    const std::string archive = Get("/KDXReport.zip");
+    ::unsetenv("ProgramFiles");
+    const ZipTest::Members members = ZipTest::ReadMembers(archive);
+    ASSERT_EQ(ZipTest::Names(members),
+              (std::vector<std::string>{"KDXReport.htm", "KDXReport.txt", "KDXReport.xml", "Slot1.old", "Slot2.txt",
+                                        "LockupDetails_slot_1.bin", "report.checksum"}));
+    EXPECT_EQ(members.back().second, ZipTest::ExpectedChecksums(members));
+    std::string error;
+    EXPECT_TRUE(ReportRunTest::ParseXml(members[2].second, error)) << error;
+    EXPECT_NE(members[0].second.find("<table id=\"AC:1129520553\""), std::string::npos);
+    EXPECT_EQ(members[3].second, "older events of slot 1\r\n");
+    EXPECT_TRUE(members[5].second == DescribedCrashDump(6000));
+    // What a reader sees holds no untranslated key (the XML keeps the raw
+    // offset attribute of structure members by design).
+    for (std::size_t i : {0u, 1u})
+        for (const char* leftover : {"ATTR_", "STR_"})
+            EXPECT_EQ(members[i].second.find(leftover), std::string::npos) << members[i].first << " holds " << leftover;
+
+    // The event logs of that run's text: slot 1's ring of five.
+    const nlohmann::json risData = nlohmann::json::parse(Get("/GetRISEventLogs.json"));
+    std::size_t fiveEventAreas = 0;
+    for (const nlohmann::json& controller : risData["RISData"]["ControllerList"])
+        if (controller["Name"].get<std::string>().ends_with("in slot 1") && controller.contains("EventLogs"))
+            for (const nlohmann::json& area : controller["EventLogs"])
+                fiveEventAreas += area["NumEvents"] == "5" && area["Events"].size() == 5u ? 1 : 0;
+    EXPECT_GE(fiveEventAreas, 1u);
+
+    EXPECT_EQ(Get("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
+    AwaitReportEnd();
+    const ZipTest::Members ssd = ZipTest::ReadMembers(Get("/KDXSSDReport.zip"));
+    ASSERT_EQ(ZipTest::Names(ssd),
+              (std::vector<std::string>{"OrrinSSDWearGaugeReport.txt", "OrrinSSDWearGaugeReport.htm",
+                                        "OrrinSSDWearGaugeReport.js", "report.checksum"}));
+    EXPECT_EQ(ssd.back().second, ZipTest::ExpectedChecksums(ssd));
+    EXPECT_TRUE(ssd[2].second.starts_with("var OrrinSSDWearGaugeReportJSON"));
+}
+
+TEST_F(RpcDispatcher, ACancelledRunLeavesNoArchive)
+{
+    using namespace std::chrono_literals;
+    EXPECT_EQ(Get("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
+    AwaitReportEnd();
+    ASSERT_FALSE(Get("/KDXSSDReport.zip").empty());
+
+    auto hold = std::make_shared<Sim::CommandHold>();
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xA6, "slot1"), Sim::Fault::Hold(hold));
+    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    // While the job runs the Write functions refuse.
+    Common::OutputStreamToBuffer logs;
+    EXPECT_FALSE(VWDRPL::WriteControllerLogs(logs));
+    Common::OutputStreamToBuffer events;
+    VWDRPL::WriteRISEventLogs(events);
+    EXPECT_EQ(events.GetLength(), 0u);
+    Common::OutputStreamToBuffer zip;
+    VWDRPL::WriteReportZip(zip);
+    EXPECT_EQ(zip.GetLength(), 0u);
+
+    EXPECT_EQ(Get("/CancelReportGeneration.json"), "{\"RequestStatus\" : 0}");
+    hold->Release();
+    EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], true);
+    // Neither the cancelled run's nor the earlier run's archive is offered.
+    EXPECT_FALSE(Get("/KDXReport.zip").starts_with("PK"));
+    const std::string saved = Get("/WriteReportToRemovableDevice.json?PV0=U");
+    EXPECT_NE(saved.find("\"SaveSucceeded\" : false"), std::string::npos) << saved;
+}
+
+TEST_F(RpcDispatcher, TheCommandLineReportReplacesItsFileOnlyWhenComplete)
+{
+    using namespace std::chrono_literals;
+    const std::filesystem::path path = folder_ / "report.zip";
+    std::ofstream(path, std::ios::binary) << "an earlier report";
+    auto hold = std::make_shared<Sim::CommandHold>();
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xA6, "slot1"), Sim::Fault::Hold(hold));
+    testing::internal::CaptureStdout();
+    auto cancelled = std::async(std::launch::async,
+                                [&] { return VWDCLIENT::RunDiagnosticReport(0, false, path.c_str(), false); });
+    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    VWDRPL::CancelReport();
+    hold->Release();
+    EXPECT_EQ(cancelled.get(), 1);
+    {
+        std::ifstream earlier(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(earlier)), std::istreambuf_iterator<char>()),
+                  "an earlier report");
+    }
+    // The cancelled job shows as cancelled before its thread has ended.
+    AwaitReportEnd();
+    EXPECT_EQ(VWDCLIENT::RunDiagnosticReport(1, false, path.c_str(), false), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Error: The report was cancelled."), std::string::npos) << printed;
+
+    // The completed run replaced the file whole; no temporary file is left.
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(ZipTest::Names(ZipTest::ReadMembers(bytes)).front(), "OrrinSSDWearGaugeReport.txt");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(RpcDispatcher, GetErrorReportSelectsItsOneParameter)

@@ -1,13 +1,15 @@
 // The report archive's viewer pages opened from files, as a user opens an
 // unzipped archive: the diagnostic page around an HTML rendering, and the
-// SSD wear page drawing the script rendering beside it.
+// SSD wear page drawing the script rendering beside it; then the archives
+// that the program makes of the default machine.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {dirname, join} from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
-import {launchBrowser} from "./harness.mjs";
+import {inflateRawSync} from "node:zlib";
+import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
 
 const viewer = join(dirname(fileURLToPath(import.meta.url)), "../../../reports/viewer");
 
@@ -129,4 +131,108 @@ test("SSD wear page: status, sorting, grouping and filters", async () => {
     assert.match(await page.locator("#tree table.info").first().innerText(), /Utilization\s+12\.5/);
     await noKeys(page);
     assert.deepEqual(problems, []);
+});
+
+// The members of a zip archive, read through its central directory.
+function unzipInto(bytes, target) {
+    mkdirSync(target, {recursive: true});
+    const end = bytes.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+    assert.ok(end >= 0, "an end of central directory");
+    const count = bytes.readUInt16LE(end + 10);
+    let at = bytes.readUInt32LE(end + 16);
+    const names = [];
+    for (let i = 0; i < count; ++i) {
+        const method = bytes.readUInt16LE(at + 10);
+        const compressed = bytes.readUInt32LE(at + 20);
+        const nameLength = bytes.readUInt16LE(at + 28);
+        const skip = nameLength + bytes.readUInt16LE(at + 30) + bytes.readUInt16LE(at + 32);
+        const name = bytes.toString("latin1", at + 46, at + 46 + nameLength);
+        const local = bytes.readUInt32LE(at + 42);
+        const data = local + 30 + bytes.readUInt16LE(local + 26) + bytes.readUInt16LE(local + 28);
+        const stored = bytes.subarray(data, data + compressed);
+        writeFileSync(join(target, name), method === 8 ? inflateRawSync(stored) : stored);
+        names.push(name);
+        at += 46 + skip;
+    }
+    return names;
+}
+
+// Runs a report through the library's methods in the interface's own page
+// and returns the archive's bytes.
+async function archiveOf(page, begin, className, download) {
+    const base64 = await page.evaluate(async ([begin, className, download]) => {
+        const call = (method, parameters = []) => fetch(method + ".json", {
+            method: "POST",
+            headers: {"Content-Type": "application/x-www-form-urlencoded"},
+            body: parameters.map((value, i) => `PN${i}=&PV${i}=${encodeURIComponent(value)}`).join("&"),
+            credentials: "same-origin",
+        }).then(answer => answer.text());
+        await call(begin, [className]);
+        for (;;) {
+            const busy = JSON.parse(await call("CheckDiagReportGeneratorBusy"));
+            if (!busy.isGeneratorBusy)
+                break;
+            await new Promise(resolve => setTimeout(resolve, 200));
+        }
+        const bytes = new Uint8Array(await (await fetch(download, {credentials: "same-origin"})).arrayBuffer());
+        let text = "";
+        for (const byte of bytes)
+            text += String.fromCharCode(byte);
+        return btoa(text);
+    }, [begin, className, download]);
+    return Buffer.from(base64, "base64");
+}
+
+test("the default machine's archives, unzipped, open as pages", {timeout: 6 * kLongWait}, async () => {
+    const folders = freshFolders();
+    const arvo = startArvo(folders);
+    try {
+        const {page} = await openInterface(browser, await arvo.url);
+        const diagnostic = unzipInto(await archiveOf(page, "BeginKDXReport", "RPLClassKDXReport", "KDXReport.zip"),
+                                     join(folders.root, "kdx"));
+        assert.deepEqual(diagnostic, ["KDXReport.htm", "KDXReport.txt", "KDXReport.xml", "LockupDetails_slot_1.bin",
+                                      "report.checksum"]);
+        const ssd = unzipInto(await archiveOf(page, "BeginSSDReport", "RPLClassSSDReport", "KDXSSDReport.zip"),
+                              join(folders.root, "ssd"));
+        assert.deepEqual(ssd, ["OrrinSSDWearGaugeReport.txt", "OrrinSSDWearGaugeReport.htm",
+                               "OrrinSSDWearGaugeReport.js", "report.checksum"]);
+        await arvo.stop(page);
+        await page.context().close();
+
+        const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+        const problems = [];
+        const kdx = await context.newPage();
+        kdx.on("pageerror", error => problems.push(String(error)));
+        await kdx.goto(pathToFileURL(join(folders.root, "kdx", "KDXReport.htm")).href);
+        await kdx.waitForSelector('[id="AC:1129520553"]');
+        // Every picture is inline: an unzipped archive has no images folder.
+        const sources = await kdx.$$eval("img", images => images.map(i => i.getAttribute("src")));
+        assert.ok(sources.length > 0);
+        assert.ok(sources.every(source => source.startsWith("data:")), sources.find(s => !s.startsWith("data:")));
+        await kdx.evaluate(() => ScrollToKDXReportDevice("AC:1129520553"));
+        const top = await kdx.evaluate(() => {
+            const container = document.getElementById("KDX_CONTAINER_AREA");
+            return Math.round(document.querySelector('[id="AC:1129520553"]').getBoundingClientRect().top -
+                              container.getBoundingClientRect().top);
+        });
+        assert.ok(Math.abs(top) <= 1, String(top));
+        await noKeys(kdx);
+
+        const wear = await context.newPage();
+        wear.on("pageerror", error => problems.push(String(error)));
+        await wear.goto(pathToFileURL(join(folders.root, "ssd", "OrrinSSDWearGaugeReport.htm")).href);
+        await wear.waitForSelector("#tree details");
+        const lines = () => wear.$$eval("#tree summary", s => s.length);
+        const all = await lines();
+        assert.ok(all > 0);
+        await wear.selectOption("#sortBy", "type");
+        await wear.selectOption("#filter", "unhealthy");
+        assert.ok(await lines() <= all);
+        await noKeys(wear);
+        assert.deepEqual(problems, []);
+        await context.close();
+    } finally {
+        await arvo.stop();
+        folders.remove();
+    }
 });
