@@ -354,13 +354,13 @@ ControllerReply SetLocalKek(EncryptionState& e, StructureBlock& b)
 // the key's fetch time has passed.
 ControllerReply SetRemoteKek(EncryptionState& e, StructureBlock& b)
 {
-    const std::string digest = DigestOfField(b, "bIKEK");
-    if (digest.empty())
+    const auto name = SecretBytes(b, "bIKEK");
+    if (name.empty())
         return Refused();
     const bool resetting = (e.status & kRemoteKekSetBit) != 0;
     const EncryptionState::ManagedKey* key = nullptr;
     for (const EncryptionState::ManagedKey& k : e.managedKeys)
-        if (k.digest == digest)
+        if (SecretMatches(name, k.digest))
             key = &k;
     std::uint8_t outcome = kFetchDone;
     std::uint32_t seconds = 0;
@@ -374,7 +374,7 @@ ControllerReply SetRemoteKek(EncryptionState& e, StructureBlock& b)
                          static_cast<std::uint8_t>(outcome == kFetchDone ? kFetchDone : 0)};
     e.keyFetchReadyAt = Now() + std::uint64_t{seconds} * Common::kFileTimePerSecond;
     if (outcome == kFetchDone) {
-        e.remoteKekDigest = digest;
+        e.remoteKekDigest = DigestOfField(b, "bIKEK");
         e.status |= kRemoteKekSetBit;
     }
     return ControllerReply::Done(true);
