@@ -4,7 +4,9 @@
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryptsetup/EncryptionSetupOperations.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
+#include "devicemodel/sysmod/OneButtonKey.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,12 @@ TEST_F(EncryptionSetup, OneButtonSetsUpWithUnknownSecretsAndEncodesPlaintextVolu
     const std::string kept = SetupStateText(state);
     for (const std::string& secret : {key, password, answer})
         EXPECT_EQ(kept.find(secret), std::string::npos) << secret.size();
+
+    // A new process sees the one-button set-up and publishes no question.
+    const std::string dump = TreeDumpOf(std::filesystem::absolute(kSetupMachine).string(), state);
+    const std::string element = ControllerInDump(dump, "1");
+    EXPECT_NE(element.find("ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"), std::string::npos);
+    EXPECT_EQ(dump.find(::Encryption::OneButtonKeyText()), std::string::npos);
 }
 
 TEST_F(EncryptionSetup, FailedSetupStepsAreRolledBack)
