@@ -18,26 +18,6 @@ namespace {
 constexpr std::uint32_t kSettingCanSetKek = 0x2;
 constexpr std::uint32_t kSettingCanSetMode = 0x10;
 
-// The three steps every setting starts with.
-Core::FilterReturn SettingFilterStart(const Core::DevicePtr& device, std::uint32_t mask)
-{
-    Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-    if (answer.IsAvailable())
-        answer = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
-    if (answer.IsAvailable())
-        answer = FilterEncryptionCheckPrivilege().ApplyForPrivilege(device, mask);
-    return answer;
-}
-
-Common::shared_ptr<Core::Capability> SettingChoice(const char* name, bool trueDefault, bool trueCurrent)
-{
-    const std::string stem = std::string("ATTR_VALUE_") + (std::string(name).substr(10));
-    Common::shared_ptr<Core::Capability> node = EncryptionTextParameter(name, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
-    node->AddSubCapability(EncryptionValue(stem + "_TRUE", trueDefault, trueCurrent));
-    node->AddSubCapability(EncryptionValue(stem + "_FALSE", !trueDefault, !trueCurrent));
-    return node;
-}
-
 bool RequireArgument(const Core::DeviceOperation& operation, const char* name, Core::OperationReturn& result)
 {
     if (operation.HasArgument(name))
@@ -80,12 +60,7 @@ Core::OperationReturn WriteSetEncryptionModeKeyName::visit(Schema::ArrayControll
 
 Common::shared_ptr<Core::Capability> WriteSetEncryptionModeKeyName::GetCapability(Core::DevicePtr device)
 {
-    Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    if (Encryption(device).IsStandaloneModeEnabled())
-        root->AddSubCapability(KeyNameParameter(10, kLocalKeyNameLimit));
-    else
-        root->AddSubCapability(KeyNameParameter(1, kKeyNameLimit));
-    return root;
+    return KeyNameTreeOfCurrentMode(device);
 }
 
 Common::shared_ptr<Core::Filter> WriteSetEncryptionModeKeyName::pFilterImpl() const
@@ -261,7 +236,7 @@ Core::OperationReturn WriteSetEncryptionModeMixedVols::visit(Schema::ArrayContro
 Common::shared_ptr<Core::Capability> WriteSetEncryptionModeMixedVols::GetCapability(Core::DevicePtr device)
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    root->AddSubCapability(SettingChoice(kMixedVolumes, false, Encryption(device).IsMixedVolumesEnabled()));
+    root->AddSubCapability(SwitchChoice(kMixedVolumes, false, Encryption(device).IsMixedVolumesEnabled()));
     return root;
 }
 

@@ -106,12 +106,7 @@ Core::OperationReturn WriteSetEncryptionModeServer::SetUpController(const Core::
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     Encryption encryption(controller);
-    std::string password = GetArgument(kNewPassword);
-    if (Encryption::IsPasswordComplex(password))
-        encryption.SetPassword(Encryption::kCryptoOfficer, Encryption::kCryptoOfficer, password, true, result);
-    else
-        result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
-    Common::SecureZero(password.data(), password.size());
+    SetCryptoOfficerPassword(encryption, GetArgument(kNewPassword), result);
     const bool local = ReadSwitch(*this, kStandaloneMode) == SwitchArgument::On;
     if (!local && result.IsSuccess())
         encryption.CheckKeyManagerStatus(result);
@@ -132,19 +127,12 @@ Core::OperationReturn WriteSetEncryptionModeServer::SetUpController(const Core::
 
 Common::shared_ptr<Core::Capability> WriteSetEncryptionModeServer::GetCapability(Core::DevicePtr device)
 {
-    const auto choice = [](const char* name, bool trueDefault) {
-        const std::string stem = std::string("ATTR_VALUE_") + (std::string(name).substr(10));
-        Common::shared_ptr<Core::Capability> node = EncryptionTextParameter(name, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
-        node->AddSubCapability(EncryptionValue(stem + "_TRUE", trueDefault, false));
-        node->AddSubCapability(EncryptionValue(stem + "_FALSE", !trueDefault, false));
-        return node;
-    };
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
     root->AddSubCapability(ControllerChoice(device, false));
     root->AddSubCapability(OpenTextParameter(kNewPassword, 8, 16));
-    root->AddSubCapability(choice(kEncryptionEnabled, true));
-    root->AddSubCapability(choice(kMixedVolumes, false));
-    root->AddSubCapability(choice(kStandaloneMode, true));
+    root->AddSubCapability(SwitchChoice(kEncryptionEnabled, true));
+    root->AddSubCapability(SwitchChoice(kMixedVolumes, false));
+    root->AddSubCapability(SwitchChoice(kStandaloneMode, true));
     // The mode is chosen beside the name, so the name is held to what a
     // local key keeps.
     root->AddSubCapability(KeyNameParameter(8, kLocalKeyNameLimit));

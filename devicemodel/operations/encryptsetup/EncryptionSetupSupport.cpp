@@ -1,8 +1,10 @@
 #include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
 
+#include "common/SecureZero.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/encryption/Encryption.h"
+#include "devicemodel/operations/encryption/EncryptionFilters.h"
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
 
 namespace Operations {
@@ -77,6 +79,44 @@ bool AnyLogicalDriveChanging(const Core::DevicePtr& controller)
                               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE") ||
            AnyLogicalDriveHas(controller, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING",
                               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE");
+}
+
+void SetCryptoOfficerPassword(Encryption& encryption, std::string password, Core::OperationReturn& result)
+{
+    if (Encryption::IsPasswordComplex(password))
+        encryption.SetPassword(Encryption::kCryptoOfficer, Encryption::kCryptoOfficer, password, true, result);
+    else
+        result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
+    Common::SecureZero(password.data(), password.size());
+}
+
+Core::FilterReturn SettingFilterStart(const Core::DevicePtr& device, std::uint32_t mask)
+{
+    Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
+    if (answer.IsAvailable())
+        answer = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
+    if (answer.IsAvailable())
+        answer = FilterEncryptionCheckPrivilege().ApplyForPrivilege(device, mask);
+    return answer;
+}
+
+Common::shared_ptr<Core::Capability> KeyNameTreeOfCurrentMode(const Core::DevicePtr& device)
+{
+    Common::shared_ptr<Core::Capability> root(new Core::Capability);
+    if (Encryption(device).IsStandaloneModeEnabled())
+        root->AddSubCapability(KeyNameParameter(10, kLocalKeyNameLimit));
+    else
+        root->AddSubCapability(KeyNameParameter(1, kKeyNameLimit));
+    return root;
+}
+
+Common::shared_ptr<Core::Capability> SwitchChoice(const char* name, bool trueDefault, std::optional<bool> trueCurrent)
+{
+    const std::string stem = std::string("ATTR_VALUE_") + std::string(name).substr(std::string("ATTR_NAME_").size());
+    Common::shared_ptr<Core::Capability> node = EncryptionTextParameter(name, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
+    node->AddSubCapability(EncryptionValue(stem + "_TRUE", trueDefault, trueCurrent == true));
+    node->AddSubCapability(EncryptionValue(stem + "_FALSE", !trueDefault, trueCurrent == false));
+    return node;
 }
 
 Common::shared_ptr<Core::Capability> KeyNameParameter(std::size_t minimum, std::size_t maximum, bool isDefault)

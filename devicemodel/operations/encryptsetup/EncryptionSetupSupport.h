@@ -4,9 +4,11 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationReturn.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Operations {
@@ -47,6 +49,24 @@ bool ReadModeWord(Encryption& encryption, ModeWord& mode, Core::OperationReturn&
 bool AnyLogicalDriveHas(const Core::DevicePtr& controller, const char* name, const char* value);
 // A logical drive is being rekeyed or encoded (running or waiting).
 bool AnyLogicalDriveChanging(const Core::DevicePtr& controller);
+
+// Sets the crypto officer's first (or new) password and logs in with it;
+// a password that breaks the rule is refused unsent. The text is wiped.
+void SetCryptoOfficerPassword(Encryption& encryption, std::string password, Core::OperationReturn& result);
+
+// The steps that open the filters of the settings on a set-up controller:
+// no one-button set-up, a crypto-officer password and a live login, the
+// role's capability `mask`.
+Core::FilterReturn SettingFilterStart(const Core::DevicePtr& device, std::uint32_t mask);
+
+// The key-name parameter of the controller's current key mode: what a
+// local key keeps, or what the key manager takes.
+Common::shared_ptr<Core::Capability> KeyNameTreeOfCurrentMode(const Core::DevicePtr& device);
+
+// A TRUE/FALSE choice parameter: which value is the default, and which is
+// current (none when not given).
+Common::shared_ptr<Core::Capability> SwitchChoice(const char* name, bool trueDefault,
+                                                  std::optional<bool> trueCurrent = std::nullopt);
 
 // An open text parameter for a master key name.
 Common::shared_ptr<Core::Capability> KeyNameParameter(std::size_t minimum, std::size_t maximum, bool isDefault = false);

@@ -34,12 +34,7 @@ Core::OperationReturn WriteSetEncryptionKEK::visit(Schema::ArrayController& cont
 
 Common::shared_ptr<Core::Capability> WriteSetEncryptionKEK::GetCapability(Core::DevicePtr device)
 {
-    Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    if (Encryption(device).IsStandaloneModeEnabled())
-        root->AddSubCapability(KeyNameParameter(10, kLocalKeyNameLimit));
-    else
-        root->AddSubCapability(KeyNameParameter(1, kKeyNameLimit));
-    return root;
+    return KeyNameTreeOfCurrentMode(device);
 }
 
 Common::shared_ptr<Core::Filter> WriteSetEncryptionKEK::pFilterImpl() const
@@ -49,11 +44,7 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionKEK::pFilterImpl() const
 
 Core::FilterReturn WriteSetEncryptionKEKFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
 {
-    Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-    if (answer.IsAvailable())
-        answer = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
-    if (answer.IsAvailable())
-        answer = FilterEncryptionCheckPrivilege().ApplyForPrivilege(device, 0x2);
+    Core::FilterReturn answer = SettingFilterStart(device, 0x2);
     if (answer.IsAvailable())
         answer = FilterEncryptionCheckControllerLockout().Apply(device);
     if (!answer.IsAvailable())

@@ -30,15 +30,6 @@ bool EncryptedVolumes(const Core::DevicePtr& device)
     return AnyLogicalDriveHas(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
 }
 
-Common::shared_ptr<Core::Capability> Choice(const char* name, bool trueDefault, bool trueCurrent)
-{
-    const std::string stem = std::string("ATTR_VALUE_") + (std::string(name).substr(10));
-    Common::shared_ptr<Core::Capability> node = EncryptionTextParameter(name, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
-    node->AddSubCapability(EncryptionValue(stem + "_TRUE", trueDefault, trueCurrent));
-    node->AddSubCapability(EncryptionValue(stem + "_FALSE", !trueDefault, !trueCurrent));
-    return node;
-}
-
 } // namespace
 
 Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& controller)
@@ -74,16 +65,10 @@ Core::OperationReturn WriteSetEncryptionMode::RunManual(Schema::ArrayController&
         return result;
     }
 
-    if (HasArgument(kNewPassword)) {
-        std::string password = GetArgument(kNewPassword);
-        if (Encryption::IsPasswordComplex(password))
-            encryption.SetPassword(Encryption::kCryptoOfficer, Encryption::kCryptoOfficer, password, true, result);
-        else
-            result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
-        Common::SecureZero(password.data(), password.size());
-    } else if (!current.enabled && firstSetup) {
+    if (HasArgument(kNewPassword))
+        SetCryptoOfficerPassword(encryption, GetArgument(kNewPassword), result);
+    else if (!current.enabled && firstSetup)
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kNewPassword, result);
-    }
     if (result.IsSuccess() && enable == SwitchArgument::Off && EncryptedVolumes(self) &&
         !Schema::IsOfflineCapabilityMaskEnabled())
         result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_OFFLINE");
@@ -133,12 +118,12 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::GetCapability(Core:
     Common::shared_ptr<Core::Capability> manual = EncryptionValue("ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL", true, false);
     if (!PasswordSet(device))
         manual->AddSubCapability(OpenTextParameter(kNewPassword, 8, 16));
-    manual->AddSubCapability(Choice(kMixedVolumes, false, plaintext));
+    manual->AddSubCapability(SwitchChoice(kMixedVolumes, false, plaintext));
     const bool offerEnable =
         !enabled || (!AttributeIs(device, "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE") &&
                      (Schema::IsOfflineCapabilityMaskEnabled() || !EncryptedVolumes(device)));
     if (offerEnable)
-        manual->AddSubCapability(Choice(kEncryptionEnabled, true, enabled));
+        manual->AddSubCapability(SwitchChoice(kEncryptionEnabled, true, enabled));
     if (!AnyLogicalDriveHas(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY")) {
         Common::shared_ptr<Core::Capability> mode = EncryptionTextParameter(kStandaloneMode, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
         Common::shared_ptr<Core::Capability> localValue =

@@ -373,6 +373,14 @@ TEST_F(EncryptionSetup, SettingsOneAtATime)
 
     // Remote key, then encryption on; switching to the remote manager again
     // needs no name once its key is set; then plaintext volumes allowed.
+    const auto keyManager = [this](const char* mode, const char* key) {
+        Args arguments = {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", mode}};
+        if (key != nullptr)
+            arguments.push_back({"ATTR_NAME_KEK_NAME", key});
+        return Run<WriteSetEncryptionModeKeyManager>(Reread("2"), arguments);
+    };
+    const char* local = "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE";
+    const std::string longName(40, 'k');
     const struct {
         std::function<Core::OperationReturn()> run;
         const char* outcome;
@@ -383,38 +391,17 @@ TEST_F(EncryptionSetup, SettingsOneAtATime)
                                                       {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}});
          },
          "ok"},
-        {[&] {
-             return Run<WriteSetEncryptionModeKeyManager>(
-                 Reread("2"), {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"}});
-         },
-         "ok"},
+        {[&] { return keyManager("ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE", nullptr); }, "ok"},
         {[&] {
              return Run<WriteSetEncryptionModeMixedVols>(
                  Controller("2"), {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE"}});
          },
          "ok"},
         // Local mode wants a local key, whose name is kept to 32 bytes.
-        {[&] {
-             return Run<WriteSetEncryptionModeKeyManager>(
-                 Controller("2"), {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                    "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-                                   {"ATTR_NAME_KEK_NAME", std::string(40, 'k')}});
-         },
+        {[&] { return keyManager(local, longName.c_str()); },
          "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE"},
-        {[&] {
-             return Run<WriteSetEncryptionModeKeyManager>(
-                 Controller("2"), {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                    "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"}});
-         },
-         "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_KEK_NAME"},
-        {[&] {
-             return Run<WriteSetEncryptionModeKeyManager>(
-                 Controller("2"), {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                    "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-                                   {"ATTR_NAME_KEK_NAME", kLocalKey}});
-         },
-         "ok"},
+        {[&] { return keyManager(local, nullptr); }, "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_KEK_NAME"},
+        {[&] { return keyManager(local, kLocalKey); }, "ok"},
     };
     for (std::size_t i = 0; i < std::size(steps); ++i)
         EXPECT_EQ(SetupOutcome(steps[i].run()), steps[i].outcome) << i;
