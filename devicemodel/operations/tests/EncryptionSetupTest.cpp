@@ -27,6 +27,12 @@ constexpr const char* kLocalKey = "Local-Master-Key-01";
 
 using Args = std::vector<std::pair<std::string, std::string>>;
 
+// A first set-up by hand with a locally kept key.
+const Args kLocalSetup = {{"ATTR_NAME_NEW_PASSWORD", kNewOfficer},
+                          {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
+                          {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+                          {"ATTR_NAME_KEK_NAME", kLocalKey}};
+
 // A fixed source (a seeded xorshift), so every draw of a run is known.
 std::uint32_t gSetupNextByte = 1;
 bool SetupCountingBytes(std::uint8_t* buffer, std::size_t count)
@@ -196,12 +202,7 @@ TEST_F(EncryptionSetup, FailedSetupStepsAreRolledBack)
         sim_->machine().Log().Clear();
         const Core::OperationReturn result =
             c.oneButton ? Run<WriteSetEncryptionOneButtonSetup>(Controller(c.slot))
-                        : Run<WriteSetEncryptionMode>(Controller(c.slot),
-                                                      {{"ATTR_NAME_NEW_PASSWORD", kNewOfficer},
-                                                       {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
-                                                       {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                                        "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-                                                       {"ATTR_NAME_KEK_NAME", kLocalKey}});
+                        : Run<WriteSetEncryptionMode>(Controller(c.slot), kLocalSetup);
         EXPECT_EQ(SetupOutcome(result), "sense 5") << c.slot;
         EXPECT_EQ(EncryptionCommands(c.adapter), c.commands) << c.slot;
         const Core::DevicePtr controller = Reread(c.slot);
@@ -217,12 +218,7 @@ TEST_F(EncryptionSetup, ManualSetupWithLocalOrRemoteKeys)
     OpenMachine(kSetupMachine);
     // Local: password, login, local key, mode.
     sim_->machine().Log().Clear();
-    EXPECT_EQ(SetupOutcome(Run<WriteSetEncryptionMode>(
-                  Controller("1"), {{"ATTR_NAME_NEW_PASSWORD", kNewOfficer},
-                                    {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
-                                    {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                     "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-                                    {"ATTR_NAME_KEK_NAME", kLocalKey}})),
+    EXPECT_EQ(SetupOutcome(Run<WriteSetEncryptionMode>(Controller("1"), kLocalSetup)),
               "ok");
     EXPECT_EQ(EncryptionCommands("fresh"), (std::vector<std::string>{"1e:12", "1e:20", "1e:19", "1e:13"}));
 
@@ -312,12 +308,7 @@ TEST_F(EncryptionSetup, SwitchingOffOverEncryptedVolumesAndReturningToFactory)
 {
     const std::string state = SimTest::FreshStateDirectory();
     OpenMachine(kSetupMachine, state);
-    ASSERT_EQ(SetupOutcome(Run<WriteSetEncryptionMode>(
-                  Controller("1"), {{"ATTR_NAME_NEW_PASSWORD", kNewOfficer},
-                                    {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
-                                    {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
-                                     "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
-                                    {"ATTR_NAME_KEK_NAME", kLocalKey}})),
+    ASSERT_EQ(SetupOutcome(Run<WriteSetEncryptionMode>(Controller("1"), kLocalSetup)),
               "ok");
     Core::DevicePtr controller = Reread("1");
     EXPECT_EQ(LogicalDrive("1", 1)->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
