@@ -325,18 +325,26 @@ TEST_F(EncryptionSetup, SwitchingOffOverEncryptedVolumesAndReturningToFactory)
 
     // Giving the encrypted volumes up takes the master key's name; a key
     // name that cannot fit is refused before anything is sent.
+    // A driver error never reached the controller: it says nothing of the key.
     const struct {
         std::string key;
+        bool driverError;
         const char* outcome;
     } resets[] = {
-        {std::string(65, 'k'), "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE"},
-        {"Wrong-Master-Key", "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK"},
-        {kLocalKey, "ok"},
+        {std::string(65, 'k'), false, "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE"},
+        {"Wrong-Master-Key", false, "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_BAD_KEK"},
+        {kLocalKey, true, "ATTR_VALUE_STATUS_COMMUNICATION_ERROR"},
+        {kLocalKey, false, "ok"},
     };
     ASSERT_TRUE(LogIn(Controller("2")));
-    for (const auto& r : resets)
+    for (const auto& r : resets) {
+        if (r.driverError)
+            sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x1E), Sim::Fault::DriverError(31, 10));
         EXPECT_EQ(SetupOutcome(Run<WriteSetEncryptionReturnToFactory>(Controller("1"), {{"ATTR_NAME_KEK_NAME", r.key}})),
-                  r.outcome);
+                  r.outcome)
+            << r.key.size();
+        sim_->machine().Faults().Clear();
+    }
     // Every login of the process ended with the reset.
     EXPECT_FALSE(Encryption(Controller("2")).HasSessionCredentials());
     controller = Reread("1");
