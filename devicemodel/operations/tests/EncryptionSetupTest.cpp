@@ -413,6 +413,37 @@ TEST_F(EncryptionSetup, SettingsOneAtATime)
     EXPECT_EQ(KeyNameMaxima(*WriteSetEncryptionModeKeyName().GetCapability(controller)), "32 ");
 }
 
+TEST_F(EncryptionSetup, MasterKeyFilterLooksAtEveryVolume)
+{
+    OpenMachine(kSetupMachine);
+    ASSERT_EQ(SetupOutcome(Run<WriteSetEncryptionMode>(Controller("1"), kLocalSetup)), "ok");
+    const Core::DevicePtr controller = Reread("1");
+    const char* off = "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_ENCRYPTION_OFF";
+    const char* keyless = "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY";
+    const char* ok = "ATTR_VALUE_STATUS_OK";
+    // Volume 0 lies in the first array, volume 2 in the second.
+    const struct {
+        const char* first;
+        const char* second;
+        const char* enabled;
+        const char* reason;
+    } cases[] = {
+        {off, keyless, "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK"},
+        {keyless, off, "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK"},
+        {ok, off, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE", "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES"},
+        {ok, off, "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE", "-"},
+    };
+    for (const auto& c : cases) {
+        LogicalDrive("1", 0)->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", c.first));
+        LogicalDrive("1", 2)->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", c.second));
+        controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_ENABLED", c.enabled));
+        EXPECT_EQ(SetupReason(WriteSetEncryptionKEK().pFilterImpl()->Apply(controller)), c.reason)
+            << c.first << " " << c.second << " " << c.enabled;
+    }
+}
+
 TEST_F(EncryptionSetup, ServerWideSetupStopsAtTheFirstFailingController)
 {
     OpenMachine(kSetupMachine);
