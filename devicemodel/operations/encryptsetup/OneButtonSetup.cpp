@@ -149,7 +149,7 @@ void RunOneButtonSetup(Encryption& encryption, Schema::ArrayController&, Core::O
     std::string keyName = MakeRandomKeyName();
     std::string password = MakeRandomPassword();
     if (keyName.empty() || password.empty()) {
-        result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_SETUP_FAILED");
+        result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR");
         Wipe(keyName);
         Wipe(password);
         return;
@@ -159,7 +159,7 @@ void RunOneButtonSetup(Encryption& encryption, Schema::ArrayController&, Core::O
     std::string question = ::Encryption::OneButtonKeyText();
     std::string answer = MakeRandomRecoveryAnswer();
     if (result.IsSuccess() && answer.empty())
-        result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_SETUP_FAILED");
+        result = EncryptionFailure("ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR");
     encryption.SetRecoveryParams(question, answer, result);
     Wipe(question);
     Wipe(answer);
