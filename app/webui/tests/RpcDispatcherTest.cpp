@@ -17,6 +17,7 @@
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <nlohmann/json.hpp>
 
@@ -683,6 +684,22 @@ TEST_F(EncryptionSetupPages, KeyNameKeyManagerDisableAndMixedVolumePagesRun)
     EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"),
               "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE");
     ExpectNoSecretLogged({kOfficer, key, "Local-Master-Key-01"});
+}
+
+TEST_F(EncryptionSetupPages, ReturnToFactoryOfflineAsksForTheMasterKey)
+{
+    const std::string controller = ControllerInSlot("9");
+    ASSERT_FALSE(controller.empty());
+    Schema::SetOfflineCapabilityMaskEnabled(true);
+    sim_->machine().Log().Clear();
+    const char* page = "OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE";
+    EXPECT_NE(Perform(page, controller, {{"ATTR_NAME_KEK_NAME", "Wrong-Master-Key"}})["Status"], "Executed");
+    EXPECT_EQ(Perform(page, controller, {{"ATTR_NAME_KEK_NAME", "Local-Master-Key-01"}})["Status"], "Executed");
+    Schema::SetOfflineCapabilityMaskEnabled(false);
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{18, 18}));
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET"),
+              "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE");
+    ExpectNoSecretLogged({"Local-Master-Key-01"});
 }
 
 using WebUiTest::RecordedArgument;
