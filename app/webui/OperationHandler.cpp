@@ -1,10 +1,13 @@
 #include "app/webui/OperationHandler.h"
 
+#include "devicemodel/core/SecretAttributes.h"
+
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandlers.h"
 #include "app/webui/TextSets.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/SecretAttributes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -66,7 +69,7 @@ void CollectPasswordControls(const OperationControls& controls, std::set<std::st
     }
 }
 
-// The submitted pairs less every password: a page carries them back to the
+// The submitted pairs less every password and other secret: a page carries them back to the
 // browser in clear otherwise. The browser sends again what the user typed.
 TextPairs WithoutPasswords(const TextPairs& submitted, const OperationDetails& page)
 {
@@ -74,7 +77,8 @@ TextPairs WithoutPasswords(const TextPairs& submitted, const OperationDetails& p
     CollectPasswordControls(page.Controls, passwords);
     TextPairs kept;
     for (const auto& pair : submitted) {
-        if (pair.first.find("PASSWORD") == std::string::npos && passwords.count(pair.first) == 0)
+        if (pair.first.find("PASSWORD") == std::string::npos && !Core::IsSecretAttributeName(pair.first) &&
+            passwords.count(pair.first) == 0)
             kept.push_back(pair);
     }
     return kept;

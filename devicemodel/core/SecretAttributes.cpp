@@ -8,6 +8,9 @@ bool IsSecretAttributeName(const std::string& name)
     // there, not what it is.
     if (name.find("_HAS_") != std::string::npos)
         return false;
+    // A master key's name is what unlocks the volumes it protects.
+    if (name == "ATTR_NAME_KEK_NAME")
+        return true;
     return name.ends_with("PASSWORD") || name.ends_with("PASSPHRASE") || name.ends_with("RECOVERY_ANSWER") ||
            name.ends_with("SECRET");
 }

@@ -10,7 +10,7 @@ namespace Core {
 inline constexpr const char* kMaskedSecret = "****";
 
 // Attributes that carry a secret by their name ("ATTR_NAME_NEW_PASSWORD",
-// "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER"); flags about secrets such as
+// "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER", "ATTR_NAME_KEK_NAME"); flags about secrets such as
 // "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET" are not secrets.
 bool IsSecretAttributeName(const std::string& name);
 

@@ -29,7 +29,8 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
     Json::ExpectObject(e, p,
                        {"status", "features", "mode", "localKeyCache", "bootPasswordStatus", "passwords", "keyManager",
                         "boot", "initialKeys", "recoveryText", "roleWords", "recoveryAnswer", "recoveryAnswerDigest",
-                        "serverName", "bootPassword", "bootPasswordDigest", "bootLocked"});
+                        "serverName", "bootPassword", "bootPasswordDigest", "bootLocked", "localKek", "localKekDigest",
+                        "remoteKek", "remoteKekDigest"});
     EncryptionState s;
     s.status = static_cast<std::uint32_t>(Json::FindHex(e, p, "status", 8).value_or(0));
     s.features = Number<std::uint8_t>(e, p, "features", 0x7C);
@@ -58,7 +59,7 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
     s.userLockoutSeconds = Number<std::uint32_t>(passwords, passwordPath, "userLockoutSeconds", 0xFFFFFFFF);
     const json& keyManager = Block(e, "keyManager");
     const std::string keyManagerPath = Join(p, "keyManager");
-    Json::ExpectObject(keyManager, keyManagerPath, {"retrieval", "connection"});
+    Json::ExpectObject(keyManager, keyManagerPath, {"retrieval", "connection", "reachable", "keys"});
     s.keyManagerRetrieval = Number<std::uint8_t>(keyManager, keyManagerPath, "retrieval", 255);
     s.keyManagerConnection = Number<std::uint8_t>(keyManager, keyManagerPath, "connection", 255);
     const json& boot = Block(e, "boot");

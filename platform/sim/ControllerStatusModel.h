@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Sim {
 
@@ -75,6 +76,21 @@ struct EncryptionState {
     std::uint16_t maxRetryAttempts = 0;
     std::uint16_t minRetryInterval = 0;
     std::uint16_t maxRetryInterval = 0;
+    // Master keys, as digests of their names.
+    std::string localKekDigest;
+    std::string remoteKekDigest;
+    // The key manager the controller reaches: its keys (digests of their
+    // names) and how long fetching each takes on the machine's clock.
+    struct ManagedKey {
+        std::string digest;
+        std::uint32_t fetchSeconds = 0;
+    };
+    bool keyManagerReachable = false;
+    std::vector<ManagedKey> managedKeys;
+    // The fetch under way: page 7 answers "in progress" until then, and the
+    // outcome (master key, its reset, controller key) after.
+    std::uint64_t keyFetchReadyAt = 0;
+    std::array<std::uint8_t, 3> keyFetchOutcome{};
 
     static constexpr std::array<std::uint32_t, 3> kDefaultRoleWords{0x00FFFFFF, 0x00124400, 0x00001408};
 };

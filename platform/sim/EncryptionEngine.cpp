@@ -35,9 +35,32 @@ constexpr std::uint32_t kUserPasswordSetBit = 1u << 12;
 constexpr std::uint32_t kRecoveryParamsSetBit = 1u << 16;
 constexpr std::uint32_t kMixedVolumesBit = 1u << 19;
 constexpr std::uint32_t kSkipPasswordEnabledBit = 1u << 28;
+constexpr std::uint32_t kLocalKekSetBit = 1u << 17;
+constexpr std::uint32_t kRemoteKekSetBit = 1u << 27;
 constexpr std::uint32_t kFactoryClearedBits = kEnabledBit | kStandaloneBit | kKeyCacheEnabledBit |
                                               kCryptoPasswordSetBit | kUserPasswordSetBit | kRecoveryParamsSetBit |
-                                              kMixedVolumesBit | kSkipPasswordEnabledBit;
+                                              kMixedVolumesBit | kSkipPasswordEnabledBit | kLocalKekSetBit |
+                                              kRemoteKekSetBit | kFirmwareLockedBit;
+
+// Page 7 codes of a key fetch.
+constexpr std::uint8_t kFetchRunning = 2;
+constexpr std::uint8_t kFetchDone = 3;
+constexpr std::uint8_t kFetchUnknownKey = 4;
+constexpr std::uint8_t kFetchNoConnection = 5;
+
+// A volume's encryption flags (0x12), and how long an encode waits and runs.
+constexpr std::uint8_t kVolumeEncrypted = 0x01;
+constexpr std::uint8_t kVolumeEncodeWaiting = 0x10;
+constexpr std::uint8_t kVolumeEncodeRunning = 0x20;
+constexpr std::uint64_t kEncodeWaitSeconds = 1;
+constexpr std::uint64_t kEncodeRunSeconds = 10;
+// Volume status codes of encrypted volumes.
+constexpr std::uint8_t kStatusWithoutKey = 20;
+constexpr std::uint8_t kStatusEncryptionOff = 24;
+
+// Encode kinds of sub-function 16 (keep the data, or start from zeros).
+constexpr std::uint64_t kEncodeKeepingData = 4;
+constexpr std::uint64_t kEncodeDiscardingData = 8;
 
 // Bits of the boot password status (page 6).
 constexpr std::uint16_t kBootPasswordSetBit = 1u << 0;
@@ -310,8 +333,73 @@ ControllerReply ChangeBootPasswordState(EncryptionState& e, std::uint32_t subFun
     return ControllerReply::Done(true);
 }
 
+std::string DigestOfField(StructureBlock& b, const char* field)
+{
+    const auto bytes = SecretBytes(b, field);
+    return bytes.empty() ? std::string()
+                         : DigestSecret(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+ControllerReply SetLocalKek(EncryptionState& e, StructureBlock& b)
+{
+    std::string digest = DigestOfField(b, "bLocalKEK");
+    if (digest.empty())
+        return Refused();
+    e.localKekDigest = std::move(digest);
+    e.status |= kLocalKekSetBit;
+    return ControllerReply::Done(true);
+}
+
+// Asks the key manager for the named key; page 7 tells how it went once
+// the key's fetch time has passed.
+ControllerReply SetRemoteKek(EncryptionState& e, StructureBlock& b)
+{
+    const auto name = SecretBytes(b, "bIKEK");
+    if (name.empty())
+        return Refused();
+    const bool resetting = (e.status & kRemoteKekSetBit) != 0;
+    const EncryptionState::ManagedKey* key = nullptr;
+    for (const EncryptionState::ManagedKey& k : e.managedKeys)
+        if (SecretMatches(name, k.digest))
+            key = &k;
+    std::uint8_t outcome = kFetchDone;
+    std::uint32_t seconds = 0;
+    if (!e.keyManagerReachable)
+        outcome = kFetchNoConnection;
+    else if (key == nullptr)
+        outcome = kFetchUnknownKey;
+    else
+        seconds = key->fetchSeconds;
+    e.keyFetchOutcome = {outcome, static_cast<std::uint8_t>(resetting ? outcome : 0),
+                         static_cast<std::uint8_t>(outcome == kFetchDone ? kFetchDone : 0)};
+    e.keyFetchReadyAt = Now() + std::uint64_t{seconds} * Common::kFileTimePerSecond;
+    if (outcome == kFetchDone) {
+        e.remoteKekDigest = DigestOfField(b, "bIKEK");
+        e.status |= kRemoteKekSetBit;
+    }
+    return ControllerReply::Done(true);
+}
+
+// Encryption can be switched on only with the master key of the mode.
+ControllerReply SetMode(EncryptionState& e, StructureBlock& b)
+{
+    const std::uint64_t action = b.Get("dwAction");
+    const bool local = (action & 2) != 0;
+    if ((action & 1) != 0 && (e.status & (local ? kLocalKekSetBit : kRemoteKekSetBit)) == 0)
+        return Refused();
+    e.status = (e.status & ~(kEnabledBit | kStandaloneBit | kMixedVolumesBit)) | ((action & 1) != 0 ? kEnabledBit : 0) |
+               (local ? kStandaloneBit : 0) | ((action & 4) != 0 ? kMixedVolumesBit : 0);
+    return ControllerReply::Done(true);
+}
+
 ControllerReply ReturnToFactory(EncryptionState& e)
 {
+    e.localKekDigest.clear();
+    e.remoteKekDigest.clear();
+    e.keyFetchReadyAt = 0;
+    e.keyFetchOutcome = {};
+    e.bootPasswordDigest.clear();
+    e.bootPasswordStatus = 0;
     e.status &= ~kFactoryClearedBits;
     e.cryptoDigest.clear();
     e.userDigest.clear();
@@ -336,13 +424,12 @@ ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBl
         return ControllerReply::Done(true);
     case 12:
         return SetPassword(e, b);
-    case 13: {
-        const std::uint64_t action = b.Get("dwAction");
-        e.status = (e.status & ~(kEnabledBit | kStandaloneBit | kMixedVolumesBit)) |
-                   ((action & 1) != 0 ? kEnabledBit : 0) | ((action & 2) != 0 ? kStandaloneBit : 0) |
-                   ((action & 4) != 0 ? kMixedVolumesBit : 0);
-        return ControllerReply::Done(true);
-    }
+    case 10:
+        return SetRemoteKek(e, b);
+    case 13:
+        return SetMode(e, b);
+    case 19:
+        return SetLocalKek(e, b);
     case 14:
         return SetKeyCache(e, b);
     case 17:
@@ -378,7 +465,61 @@ ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBl
     }
 }
 
+// Encoding a plaintext volume while encryption is on: the volume waits, then
+// converts on the machine's clock. Other rekey kinds are taken as sent.
+ControllerReply Rekey(ArrayController& c, EncryptionState& e, StructureBlock& b)
+{
+    const std::uint64_t kind = b.Get("dwKeyType");
+    if (kind != kEncodeKeepingData && kind != kEncodeDiscardingData)
+        return ControllerReply::Done();
+    LogicalDrive* ld = b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex")))
+                                                 : nullptr;
+    if (ld == nullptr || (e.status & kEnabledBit) == 0 || (ld->detail.encryptionFlags & kVolumeEncrypted) != 0 ||
+        ld->detail.encodeStartedAt != 0)
+        return Refused();
+    ld->detail.encodeStartedAt = Now();
+    return ControllerReply::Done(true);
+}
+
+// Giving up encrypted volumes takes the master key's name.
+bool FactoryResetAllowed(const ArrayController& c, const EncryptionState& e, StructureBlock& b)
+{
+    const bool encrypted = std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(), [](const LogicalDrive& ld) {
+        return (VolumeEncryptionFlags(ld.detail) & kVolumeEncrypted) != 0 || ld.detail.encodeStartedAt != 0;
+    });
+    if (!encrypted)
+        return true;
+    const std::string& master = (e.status & kStandaloneBit) != 0 ? e.localKekDigest : e.remoteKekDigest;
+    return !master.empty() && SecretMatches(SecretBytes(b, "bKEK"), master);
+}
+
 } // namespace
+
+std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
+{
+    if (d.encodeStartedAt == 0)
+        return d.encryptionFlags;
+    const std::uint64_t now = Now();
+    const std::uint64_t waited = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
+    const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
+    if (now < waited)
+        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeWaiting);
+    if (now < done)
+        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeRunning);
+    return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
+}
+
+std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, const VolumeDetail& d)
+{
+    if ((VolumeEncryptionFlags(d) & kVolumeEncrypted) == 0)
+        return std::nullopt;
+    const bool local = (e.status & kStandaloneBit) != 0;
+    if ((e.status & (local ? kLocalKekSetBit : kRemoteKekSetBit)) == 0)
+        return kStatusWithoutKey;
+    if ((e.status & kEnabledBit) == 0)
+        return kStatusEncryptionOff;
+    return std::nullopt;
+}
 
 ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request)
 {
@@ -398,6 +539,10 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
     if (rule != nullptr && !CredentialsHold(e, static_cast<std::uint32_t>(block.Get(rule->roleField)),
                                             SecretBytes(block, rule->passwordField), rule->capability))
         reply = Refused();
+    else if (subFunction == 16)
+        reply = Rekey(*adapter.controller, e, block);
+    else if (subFunction == 18 && !FactoryResetAllowed(*adapter.controller, e, block))
+        reply = Refused();
     else
         reply = Apply(e, subFunction, block);
     Common::SecureZero(block.Bytes().data(), block.Bytes().size());
@@ -407,6 +552,14 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
 void FillEncryptionEngineStatus(StructureBlock& b, const EncryptionState& e, std::uint32_t page)
 {
     switch (page) {
+    case 7:
+        if (e.keyFetchReadyAt != 0) {
+            const bool ready = Now() >= e.keyFetchReadyAt;
+            b.Set("bIkek", ready ? e.keyFetchOutcome[0] : kFetchRunning);
+            b.Set("bIkekReset", ready ? e.keyFetchOutcome[1] : 0);
+            b.Set("bControllerKey", ready ? e.keyFetchOutcome[2] : 0);
+        }
+        break;
     case 1:
         b.Set("wMinRetryAttempts", e.minRetryAttempts);
         b.Set("wMaxRetryAttempts", e.maxRetryAttempts);
@@ -487,6 +640,20 @@ void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& 
     // A controller that waits for its boot password at start-up.
     if (Json::GetBool(e, p, "bootLocked", false))
         s.bootPasswordStatus |= kBootLockedBit;
+    s.localKekDigest = secret(e, p, "localKek", "localKekDigest");
+    s.remoteKekDigest = secret(e, p, "remoteKek", "remoteKekDigest");
+    static const json kNoManager = json::object();
+    const json& manager = Json::Has(e, "keyManager") ? e.at("keyManager") : kNoManager;
+    const std::string mp = Json::Join(p, "keyManager");
+    s.keyManagerReachable = Json::GetBool(manager, mp, "reachable", false);
+    const json& keys = Json::GetArray(manager, mp, "keys");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string kp = mp + ".keys[" + std::to_string(i) + "]";
+        EncryptionState::ManagedKey key;
+        key.digest = secret(keys[i], kp, "name", "digest");
+        key.fetchSeconds = static_cast<std::uint32_t>(Json::GetUInt(keys[i], kp, "fetchSeconds", 0, 3600, 0));
+        s.managedKeys.push_back(key);
+    }
     s.serverName = Json::GetString(e, p, "serverName", "");
     if (s.serverName.size() > 64)
         Json::Fail(Json::Join(p, "serverName"), "at most 64 characters");
@@ -515,6 +682,14 @@ void WriteEncryptionEngine(const EncryptionState& s, json& e)
     e["recoveryAnswerDigest"] = s.recoveryAnswerDigest;
     e["bootPasswordDigest"] = s.bootPasswordDigest;
     e["serverName"] = s.serverName;
+    e["localKekDigest"] = s.localKekDigest;
+    e["remoteKekDigest"] = s.remoteKekDigest;
+    json& manager = e["keyManager"];
+    manager["reachable"] = s.keyManagerReachable;
+    json keys = json::array();
+    for (const EncryptionState::ManagedKey& key : s.managedKeys)
+        keys.push_back({{"digest", key.digest}, {"fetchSeconds", key.fetchSeconds}});
+    manager["keys"] = keys;
     json& cache = e["localKeyCache"];
     cache["minRetryAttempts"] = s.minRetryAttempts;
     cache["maxRetryAttempts"] = s.maxRetryAttempts;

@@ -8,11 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 
 namespace Sim {
 
 class StructureBlock;
+
+struct VolumeDetail;
+
+// A volume's encryption flags now: an encode waits, runs, then leaves the
+// volume encrypted, on the machine's clock.
+std::uint8_t VolumeEncryptionFlags(const VolumeDetail& detail);
+// The status an encrypted volume reads with: without its key when the
+// mode's master key is missing, encryption off when switched off.
+std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& state, const VolumeDetail& detail);
 
 // One set command of the engine (sub-function in the target index).
 ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request);

@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
+#include "platform/sim/EncryptionEngine.h"
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/SpareRebuildMode.h"
 #include "platform/sim/VolumeRebuild.h"
@@ -190,6 +191,9 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
     WriteSpareToReplaceEntries(b, c, ld);
     if (ld != nullptr) {
         FillVolumeStatus(b, c, *ld);
+        if (ld->unitStatus == 0 && c.encryption)
+            if (const auto status = EncryptedVolumeStatus(*c.encryption, ld->detail))
+                b.Set("bUnitStatus", *status);
     }
     return AnswerBlock(b, c);
 }

@@ -39,6 +39,7 @@ struct VolumeDetail {
     bool eraseFlag = false; // bUnitFlags bit 7
     std::uint8_t encryptionFlags = 0;
     std::uint8_t additionalEncryptionFlags = 0;
+    std::uint64_t encodeStartedAt = 0;  // file time an encode was accepted; 0 none
     std::uint8_t redundantCablingFlags = 0;
     // SSD-cache pair.
     std::uint8_t cacheState = 1; // good

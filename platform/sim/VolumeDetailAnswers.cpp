@@ -1,6 +1,8 @@
 // Answer parts for the state a logical drive's VolumeDetail describes.
 #include "platform/sim/VolumeDetailAnswers.h"
 
+#include "platform/sim/EncryptionEngine.h"
+
 #include <algorithm>
 
 namespace Sim {
@@ -76,7 +78,7 @@ void FillVolumeStatus(StructureBlock& b, const ArrayController& c, const Logical
     b.Set("bMediaExchanged", d.mediaExchanged ? 1 : 0);
     b.Set("bExpandFailure", d.expandFailure);
     b.Set("bUnitFlags", WithDetailBit(b.Get("bUnitFlags"), kDetailErasing, d.eraseFlag));
-    b.Set("bEncryptionFlags", d.encryptionFlags);
+    b.Set("bEncryptionFlags", VolumeEncryptionFlags(d));
     b.Set("bAdditionalEncryptionFlags", d.additionalEncryptionFlags);
     b.Set("bRedundantCablingFlags", d.redundantCablingFlags);
 }

@@ -53,7 +53,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "stripeLockUp", "parityDistribution", "driveTypeMix", "cacheAlgorithm", "blocksLeft", "hostBlocks",
                         "contentsGeneration",
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
-                        "erasing", "encryptionFlags", "additionalEncryptionFlags", "redundantCablingFlags",
+                        "erasing", "encryptionFlags", "encodeStartedAt", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
                         "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives"});
     VolumeDetail& d = ld.detail;
@@ -87,6 +87,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     d.eraseFlag = Json::GetBool(v, p, "erasing", false);
     d.encryptionFlags = DetailByte(v, p, "encryptionFlags");
     d.additionalEncryptionFlags = DetailByte(v, p, "additionalEncryptionFlags");
+    d.encodeStartedAt = Json::GetUInt(v, p, "encodeStartedAt", 0, UINT64_MAX, 0);
     d.redundantCablingFlags = DetailByte(v, p, "redundantCablingFlags");
     d.cacheState = DetailByte(v, p, "cacheState", 1);
     d.dirtyLines = static_cast<std::uint32_t>(Json::GetUInt(v, p, "dirtyLines", 0, 0xFFFFFFFF, 0));
@@ -136,6 +137,7 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     put("erasing", d.eraseFlag, plain.eraseFlag);
     put("encryptionFlags", d.encryptionFlags, plain.encryptionFlags);
     put("additionalEncryptionFlags", d.additionalEncryptionFlags, plain.additionalEncryptionFlags);
+    put("encodeStartedAt", d.encodeStartedAt, plain.encodeStartedAt);
     put("redundantCablingFlags", d.redundantCablingFlags, plain.redundantCablingFlags);
     put("cacheState", d.cacheState, plain.cacheState);
     put("dirtyLines", d.dirtyLines, plain.dirtyLines);

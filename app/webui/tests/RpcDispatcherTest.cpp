@@ -23,6 +23,7 @@
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <nlohmann/json.hpp>
 
@@ -800,6 +801,77 @@ TEST_F(EncryptionSettingPages, RecoveryKeyCacheAndSkipPagesRun)
     EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
               "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
     ExpectNoSecretLogged({kOfficer, answer, "Recovered-Pass7!"});
+}
+
+class EncryptionSetupPages : public EncryptionPages {
+protected:
+    std::string MachinePath() const override { return SourcePath("devicemodel/operations/tests/data/encryption_setup_machine.json"); }
+};
+
+TEST_F(EncryptionSetupPages, ExpressSetupEndsEncrypted)
+{
+    const std::string controller = ControllerInSlot("4");
+    ASSERT_FALSE(controller.empty());
+    ASSERT_EQ(Open("OPERATION_WRITE_SET_ENCRYPTION_MODE", controller)["Name"], "OPERATION_WRITE_SET_ENCRYPTION_MODE");
+    sim_->machine().Log().Clear();
+    const Pairs pairs = {{"ATTR_NAME_ENCRYPTION_SETUP_TYPE", "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO"}};
+    EXPECT_EQ(Submit(pairs)["Status"], "ConfirmNeeded");
+    Pairs again = pairs;
+    again.emplace_back("ConfirmSetup", "");
+    EXPECT_EQ(Submit(Confirmed(again))["Status"], "AgreementNeeded");
+    EXPECT_EQ(Submit(Confirmed(pairs))["Status"], "Executed");
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{12, 20, 21, 19, 13, 17}));
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_ENABLED"), "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE"),
+              "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
+}
+
+TEST_F(EncryptionSetupPages, KeyNameKeyManagerDisableAndMixedVolumePagesRun)
+{
+    const std::string controller = ControllerInSlot("2");
+    ASSERT_FALSE(controller.empty());
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", controller, kOfficerLogin)["Status"], "Executed");
+    sim_->machine().Log().Clear();
+    const char* key = "Vault-Key-One";
+    const struct {
+        const char* page;
+        Pairs pairs;
+    } steps[] = {
+        {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME", {{"ATTR_NAME_KEK_NAME", key}}},
+        {"OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE_ENCRYPTION", {}},
+        {"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS_ALLOW", {}},
+        {"OPERATION_WRITE_SET_ENCRYPTION_MODE_DISABLE_ENCRYPTION", {}},
+        {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER",
+         {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+          {"ATTR_NAME_KEK_NAME", "Local-Master-Key-01"}}},
+    };
+    for (const auto& step : steps) {
+        nlohmann::json answer = Perform(step.page, controller, step.pairs);
+        // Switching encryption on asks for the agreement first.
+        if (answer["Status"] == "AgreementNeeded")
+            answer = Submit(Confirmed(step.pairs));
+        EXPECT_EQ(answer["Status"], "Executed") << step.page;
+    }
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{10, 13, 13, 13, 19, 13}));
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"),
+              "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE");
+    ExpectNoSecretLogged({kOfficer, key, "Local-Master-Key-01"});
+}
+
+TEST_F(EncryptionSetupPages, ReturnToFactoryOfflineAsksForTheMasterKey)
+{
+    const std::string controller = ControllerInSlot("9");
+    ASSERT_FALSE(controller.empty());
+    Schema::SetOfflineCapabilityMaskEnabled(true);
+    sim_->machine().Log().Clear();
+    const char* page = "OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE";
+    EXPECT_NE(Perform(page, controller, {{"ATTR_NAME_KEK_NAME", "Wrong-Master-Key"}})["Status"], "Executed");
+    EXPECT_EQ(Perform(page, controller, {{"ATTR_NAME_KEK_NAME", "Local-Master-Key-01"}})["Status"], "Executed");
+    Schema::SetOfflineCapabilityMaskEnabled(false);
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{18, 18}));
+    EXPECT_EQ(Device(controller)->GetValueFor("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET"),
+              "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE");
+    ExpectNoSecretLogged({"Local-Master-Key-01"});
 }
 
 using WebUiTest::RecordedArgument;

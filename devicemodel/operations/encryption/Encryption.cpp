@@ -460,6 +460,24 @@ bool Encryption::ReadEncryptionStatus(std::uint32_t& status)
     return true;
 }
 
+bool Encryption::ReadStatusWord(std::uint32_t& status, Core::OperationReturn& result)
+{
+    if (controller_ == nullptr || !result.IsSuccess())
+        return false;
+    SenseControllerCommand<IdentifyControllerTrait> identify(0);
+    identify.SetNoCacheStore(true);
+    if (!ExecuteBmicAndReportFailure(identify, *controller_, result) || !result.IsSuccess())
+        return false;
+    const auto word = Structures::ReadField("IDENTIFY_CONTROLLER", "dwEncryptionStatus",
+                                            std::span<const std::uint8_t>(identify.Data().Bytes(), identify.Data().Size()));
+    if (!word) {
+        result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        return false;
+    }
+    status = static_cast<std::uint32_t>(*word);
+    return true;
+}
+
 bool Encryption::IsEncryptionEnabled()
 {
     std::uint32_t status = 0;

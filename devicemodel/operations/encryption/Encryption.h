@@ -86,6 +86,9 @@ public:
     bool IsStandaloneModeEnabled();
     bool IsMixedVolumesEnabled();
     bool IsLocalKEKCacheSupported();
+    // The whole status word through the caller's result: a read that fails
+    // is a failure there, not a default.
+    bool ReadStatusWord(std::uint32_t& status, Core::OperationReturn& result);
 
     // Page 1 as read. Values whose valid bit is clear are left as the caller
     // set them, except the current ones, which read 0.

@@ -2,8 +2,9 @@
 
 namespace Operations {
 
-// Name text, kind, reenumeration flags and filter class of each class.
-const OperationRow kWriteClearEncryptionModeServer{"OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER",
+// Name text, kind, reenumeration flags and filter class of each class. The
+// rows marked extern belong to classes declared in the set-up family.
+extern const OperationRow kWriteClearEncryptionModeServer{"OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER",
     kKindWrite, kFlagsAutomatic, "WriteClearEncryptionModeServerFilter"};
 const OperationRow kWriteSetEncryptionBootPassword{"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionBootPasswordFilter"};
@@ -23,7 +24,7 @@ const OperationRow kWriteSetEncryptionFirmwareLock{"OPERATION_WRITE_SET_ENCRYPTI
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionFirmwareLockFilter"};
 const OperationRow kWriteSetEncryptionForeignLocalKeyImport{"OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionForeignLocalKeyFilter"};
-const OperationRow kWriteSetEncryptionKEK{
+extern const OperationRow kWriteSetEncryptionKEK{
     "OPERATION_WRITE_SET_ENCRYPTION_KEK", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionKEKFilter"};
 const OperationRow kWriteSetEncryptionLocalKEKCache{"OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionLocalKEKCacheFilter"};
@@ -33,19 +34,19 @@ const OperationRow kWriteSetEncryptionLogout{
     "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionLogoutFilter"};
 const OperationRow kWriteSetEncryptionManageUser{
     "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionManageUserFilter"};
-const OperationRow kWriteSetEncryptionMode{
+extern const OperationRow kWriteSetEncryptionMode{
     "OPERATION_WRITE_SET_ENCRYPTION_MODE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionModeFilter"};
-const OperationRow kWriteSetEncryptionModeEnable{
+extern const OperationRow kWriteSetEncryptionModeEnable{
     "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionModeEnableFilter"};
-const OperationRow kWriteSetEncryptionModeKeyManager{"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER",
+extern const OperationRow kWriteSetEncryptionModeKeyManager{"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionModeKeyManagerFilter"};
-const OperationRow kWriteSetEncryptionModeKeyName{
+extern const OperationRow kWriteSetEncryptionModeKeyName{
     "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionModeKeyNameFilter"};
-const OperationRow kWriteSetEncryptionModeMixedVols{"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS",
+extern const OperationRow kWriteSetEncryptionModeMixedVols{"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionModeMixedVolsFilter"};
-const OperationRow kWriteSetEncryptionModeServer{
+extern const OperationRow kWriteSetEncryptionModeServer{
     "OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionModeServerFilter"};
-const OperationRow kWriteSetEncryptionOneButtonSetup{"OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP",
+extern const OperationRow kWriteSetEncryptionOneButtonSetup{"OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionOneButtonSetupFilter"};
 const OperationRow kWriteSetEncryptionPasswords{
     "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionPasswordsFilter"};
@@ -61,7 +62,7 @@ const OperationRow kWriteSetEncryptionRescanKeys{
     "OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionRescanKeysFilter"};
 const OperationRow kWriteSetEncryptionResetRoles{
     "OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionResetRolesFilter"};
-const OperationRow kWriteSetEncryptionReturnToFactory{"OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE",
+extern const OperationRow kWriteSetEncryptionReturnToFactory{"OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionReturnToFactoryFilter"};
 const OperationRow kWriteSetEncryptionSetServerName{
     "OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionSetServerNameFilter"};

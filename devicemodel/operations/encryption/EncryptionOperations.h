@@ -22,11 +22,6 @@
 
 namespace Operations {
 
-extern const OperationRow kWriteClearEncryptionModeServer;
-class WriteClearEncryptionModeServer : public StubVisit<Schema::VisitorModRoot>,
-                                       public StubOperation<kWriteClearEncryptionModeServer>,
-                                       public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionCryptoErase;
 class WriteSetEncryptionCryptoErase : public StubVisit<Schema::VisitorLogicalDrive>,
                                       public StubOperation<kWriteSetEncryptionCryptoErase>,
@@ -58,46 +53,6 @@ class WriteSetEncryptionForeignLocalKeyImport : public StubVisit<Schema::Visitor
                                                 public StubOperation<kWriteSetEncryptionForeignLocalKeyImport>,
                                                 public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionKEK;
-class WriteSetEncryptionKEK : public StubVisit<Schema::VisitorArrayController>,
-                              public StubOperation<kWriteSetEncryptionKEK>,
-                              public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionMode;
-class WriteSetEncryptionMode : public StubVisit<Schema::VisitorArrayController>,
-                               public StubOperation<kWriteSetEncryptionMode>,
-                               public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionModeEnable;
-class WriteSetEncryptionModeEnable : public StubVisit<Schema::VisitorArrayController>,
-                                     public StubOperation<kWriteSetEncryptionModeEnable>,
-                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionModeKeyManager;
-class WriteSetEncryptionModeKeyManager : public StubVisit<Schema::VisitorArrayController>,
-                                         public StubOperation<kWriteSetEncryptionModeKeyManager>,
-                                         public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionModeKeyName;
-class WriteSetEncryptionModeKeyName : public StubVisit<Schema::VisitorArrayController>,
-                                      public StubOperation<kWriteSetEncryptionModeKeyName>,
-                                      public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionModeMixedVols;
-class WriteSetEncryptionModeMixedVols : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kWriteSetEncryptionModeMixedVols>,
-                                        public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionModeServer;
-class WriteSetEncryptionModeServer : public StubVisit<Schema::VisitorModRoot>,
-                                     public StubOperation<kWriteSetEncryptionModeServer>,
-                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionOneButtonSetup;
-class WriteSetEncryptionOneButtonSetup : public StubVisit<Schema::VisitorArrayController>,
-                                         public StubOperation<kWriteSetEncryptionOneButtonSetup>,
-                                         public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionRekey;
 class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
                                 public StubVisit<Schema::VisitorLogicalDrive>,
@@ -110,11 +65,6 @@ extern const OperationRow kWriteSetEncryptionRescanKeys;
 class WriteSetEncryptionRescanKeys : public StubVisit<Schema::VisitorArrayController>,
                                      public StubOperation<kWriteSetEncryptionRescanKeys>,
                                      public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionReturnToFactory;
-class WriteSetEncryptionReturnToFactory : public StubVisit<Schema::VisitorArrayController>,
-                                          public StubOperation<kWriteSetEncryptionReturnToFactory>,
-                                          public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionUnlockVolumes;
 class WriteSetEncryptionUnlockVolumes : public StubVisit<Schema::VisitorArrayController>,
