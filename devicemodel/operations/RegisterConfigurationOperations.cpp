@@ -2,7 +2,7 @@
 
 #include "devicemodel/operations/create/CreateOperations.h"
 #include "devicemodel/operations/encryption/EncryptionOperations.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupOperations.h"
+#include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/maintenance/MaintenanceOperations.h"
 #include "devicemodel/operations/settings/SettingsOperations.h"
 #include "devicemodel/operations/transform/TransformOperations.h"

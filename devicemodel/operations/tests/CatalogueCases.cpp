@@ -4,7 +4,7 @@
 #include "devicemodel/operations/diagnostics/DiagnosticsOperations.h"
 #include "devicemodel/operations/discovery/DiscoveryOperations.h"
 #include "devicemodel/operations/encryption/EncryptionOperations.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupOperations.h"
+#include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/flash/FlashOperations.h"
 #include "devicemodel/operations/maintenance/MaintenanceOperations.h"
 #include "devicemodel/operations/read/ReadOperations.h"

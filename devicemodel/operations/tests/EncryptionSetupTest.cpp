@@ -2,7 +2,7 @@
 // the factory state, on simulated controllers whose engine keeps master keys
 // and reaches (or fails to reach) a key manager.
 #include "devicemodel/operations/encryption/Encryption.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupOperations.h"
+#include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"

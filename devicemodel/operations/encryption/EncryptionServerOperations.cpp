@@ -1,4 +1,4 @@
-#include "devicemodel/operations/encryptsetup/EncryptionServerOperations.h"
+#include "devicemodel/operations/encryption/EncryptionServerOperations.h"
 
 #include "common/SecureZero.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -7,8 +7,8 @@
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
-#include "devicemodel/operations/encryptsetup/WriteSetEncryptionReturnToFactory.h"
+#include "devicemodel/operations/encryption/EncryptionSetupSupport.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
+#include "devicemodel/operations/encryption/EncryptionSetupSupport.h"
 
 #include "common/SecureZero.h"
 #include "devicemodel/core/OperationHelpers.h"

@@ -1,4 +1,4 @@
-#include "devicemodel/operations/encryptsetup/WriteSetEncryptionMode.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
 
 #include "common/SecureZero.h"
 #include "devicemodel/core/OperationHelpers.h"
@@ -6,8 +6,8 @@
 #include "devicemodel/operations/encryption/EncryptionFilters.h"
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
 #include "devicemodel/operations/encryption/FilterEncryptionCheckControllerLockout.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
-#include "devicemodel/operations/encryptsetup/OneButtonSetup.h"
+#include "devicemodel/operations/encryption/EncryptionSetupSupport.h"
+#include "devicemodel/operations/encryption/OneButtonSetup.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 

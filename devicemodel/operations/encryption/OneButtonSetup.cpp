@@ -1,4 +1,4 @@
-#include "devicemodel/operations/encryptsetup/OneButtonSetup.h"
+#include "devicemodel/operations/encryption/OneButtonSetup.h"
 
 #include "common/SecureZero.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -8,7 +8,7 @@
 #include "devicemodel/operations/encryption/EncryptionFilters.h"
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
 #include "devicemodel/operations/encryption/FilterEncryptionCheckControllerLockout.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
+#include "devicemodel/operations/encryption/EncryptionSetupSupport.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/transform/TransformationFilters.h"
 #include "devicemodel/schema/ArrayController.h"

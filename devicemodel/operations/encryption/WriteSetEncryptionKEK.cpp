@@ -1,4 +1,4 @@
-#include "devicemodel/operations/encryptsetup/WriteSetEncryptionKEK.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionKEK.h"
 
 #include "common/SecureZero.h"
 #include "devicemodel/core/OperationHelpers.h"
@@ -7,7 +7,7 @@
 #include "devicemodel/operations/encryption/EncryptionFilters.h"
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
 #include "devicemodel/operations/encryption/FilterEncryptionCheckControllerLockout.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
+#include "devicemodel/operations/encryption/EncryptionSetupSupport.h"
 #include "devicemodel/schema/ArrayController.h"
 
 namespace Operations {

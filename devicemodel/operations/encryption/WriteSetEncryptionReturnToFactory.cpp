@@ -1,11 +1,11 @@
-#include "devicemodel/operations/encryptsetup/WriteSetEncryptionReturnToFactory.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
 
 #include "common/SecureZero.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryption/EncryptionFilters.h"
 #include "devicemodel/operations/encryption/EncryptionOperationSupport.h"
-#include "devicemodel/operations/encryptsetup/EncryptionSetupSupport.h"
+#include "devicemodel/operations/encryption/EncryptionSetupSupport.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 
