@@ -183,7 +183,8 @@ TEST_F(ReportJob, SecretsReachNoRenderingArchiveOrLog)
         if (!name.ends_with("_slot_1.txt") && !name.ends_with("_slot_1.bin")) {
             EXPECT_FALSE(text.empty()) << name;
         }
-        for (const char* secret : {"Crypto-Officer1!", "Plain-User-77!", "Boot-Secret-2024", "Recovery-Answer-9"})
+        for (const char* secret : {"Crypto-Officer1!", "Plain-User-77!", "Boot-Secret-2024", "Recovery-Answer-9",
+                                   "Master-Key-Local-42"})
             EXPECT_EQ(text.find(secret), std::string::npos) << name << " holds " << secret;
     }
 }
