@@ -264,12 +264,19 @@ int CollectControllerLogs(const char* path)
 int RunDiagnosticReport(int kind, bool textOnly, const char* path, bool showProgress)
 {
     VWDRPL::DiscoverDevicesOfClass(kind == 0 ? VWDRPL::kClassKDXReport : VWDRPL::kClassSSDReport);
+    bool started = false;
     if (kind == 0) {
         std::printf("Function: Create a Diagnostic (KDX) Report\n");
-        VWDRPL::BeginKDXReport(!textOnly, [] {});
+        started = VWDRPL::BeginKDXReport(!textOnly, [] {});
     } else if (kind == 1) {
         std::printf("Function: Create the SSD Wear Report\n");
-        VWDRPL::BeginSSDReport(!textOnly, [] {});
+        started = VWDRPL::BeginSSDReport(!textOnly, [] {});
+    }
+    // Another caller's run must not be watched and saved as this one.
+    if (!started) {
+        std::printf("Error: The report could not be started.\n");
+        std::fflush(stdout);
+        return 1;
     }
     int dots = 1;
     int finalState = VWDRPL::kReportDone;

@@ -353,6 +353,8 @@ TEST_F(RpcDispatcher, TheCommandLineReportReplacesItsFileOnlyWhenComplete)
     auto cancelled = std::async(std::launch::async,
                                 [&] { return VWDCLIENT::RunDiagnosticReport(0, false, path.c_str(), false); });
     ASSERT_TRUE(hold->WaitUntilReached(60s));
+    // A second run meanwhile is refused at once instead of saving the held one.
+    EXPECT_EQ(VWDCLIENT::RunDiagnosticReport(1, false, path.c_str(), false), 1);
     VWDRPL::CancelReport();
     hold->Release();
     EXPECT_EQ(cancelled.get(), 1);
@@ -366,6 +368,7 @@ TEST_F(RpcDispatcher, TheCommandLineReportReplacesItsFileOnlyWhenComplete)
     EXPECT_EQ(VWDCLIENT::RunDiagnosticReport(1, false, path.c_str(), false), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(printed.find("Error: The report was cancelled."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Error: The report could not be started."), std::string::npos) << printed;
 
     // The completed run replaced the file whole; no temporary file is left.
     std::ifstream file(path, std::ios::binary);
