@@ -42,8 +42,11 @@ async function session(folders) {
 // shows it.
 async function runReport(page) {
     await page.locator("#report-button").click();
-    await page.locator("#report-view").waitFor({state: "visible", timeout: 4 * kLongWait});
-    const frame = page.frame({url: "about:srcdoc"});
+    const view = page.locator("#report-view");
+    await view.waitFor({state: "visible", timeout: 4 * kLongWait});
+    // The frame object stays with its element while the report page loads
+    // into it, however late that is.
+    const frame = await (await view.elementHandle()).contentFrame();
     assert.ok(frame, "the report frame");
     await frame.waitForSelector("#KDXReportTop", {timeout: kLongWait});
     return frame;
