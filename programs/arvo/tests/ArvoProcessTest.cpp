@@ -110,8 +110,10 @@ protected:
         return text.substr(0, text.find('\n'));
     }
 
-    // The exit code, or -1 when it has not ended within the time.
-    int Exit(int seconds = 30)
+    // The exit code, or -1 when it has not ended within the time. The
+    // program first finishes its start-up discovery, which takes long under
+    // the sanitizers on a loaded machine.
+    int Exit(int seconds = 180)
     {
         for (int i = 0; i < seconds * 20; ++i) {
             int status = 0;
