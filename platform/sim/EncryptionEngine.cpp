@@ -4,6 +4,7 @@
 // the capability bit the command needs. Spent login attempts lock a role
 // out for a while on the machine's clock.
 #include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/EncryptionEngineParts.h"
 
 #include "common/Clock.h"
 #include "common/SecureZero.h"
@@ -20,47 +21,6 @@ namespace Sim {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::uint32_t kNoLoginRole = 0xFFFFFFFF;
-constexpr unsigned kNoLoginEntry = 2;
-constexpr std::uint8_t kRefusedCredentials = 0x26;  // invalid field in parameter list
-
-// Bits of the status word (dwEncryptionStatus).
-constexpr std::uint32_t kEnabledBit = 1u << 0;
-constexpr std::uint32_t kStandaloneBit = 1u << 2;
-constexpr std::uint32_t kKeyCacheEnabledBit = 1u << 10;
-constexpr std::uint32_t kCryptoPasswordSetBit = 1u << 11;
-constexpr std::uint32_t kFirmwareLockedBit = 1u << 14;
-constexpr std::uint32_t kUserPasswordSetBit = 1u << 12;
-constexpr std::uint32_t kRecoveryParamsSetBit = 1u << 16;
-constexpr std::uint32_t kMixedVolumesBit = 1u << 19;
-constexpr std::uint32_t kSkipPasswordEnabledBit = 1u << 28;
-constexpr std::uint32_t kLocalKekSetBit = 1u << 17;
-constexpr std::uint32_t kRemoteKekSetBit = 1u << 27;
-constexpr std::uint32_t kFactoryClearedBits = kEnabledBit | kStandaloneBit | kKeyCacheEnabledBit |
-                                              kCryptoPasswordSetBit | kUserPasswordSetBit | kRecoveryParamsSetBit |
-                                              kMixedVolumesBit | kSkipPasswordEnabledBit | kLocalKekSetBit |
-                                              kRemoteKekSetBit | kFirmwareLockedBit;
-
-// Page 7 codes of a key fetch.
-constexpr std::uint8_t kFetchRunning = 2;
-constexpr std::uint8_t kFetchDone = 3;
-constexpr std::uint8_t kFetchUnknownKey = 4;
-constexpr std::uint8_t kFetchNoConnection = 5;
-
-// A volume's encryption flags (0x12), and how long an encode waits and runs.
-constexpr std::uint8_t kVolumeEncrypted = 0x01;
-constexpr std::uint8_t kVolumeEncodeWaiting = 0x10;
-constexpr std::uint8_t kVolumeEncodeRunning = 0x20;
-constexpr std::uint64_t kEncodeWaitSeconds = 1;
-constexpr std::uint64_t kEncodeRunSeconds = 10;
-// Volume status codes of encrypted volumes.
-constexpr std::uint8_t kStatusWithoutKey = 20;
-constexpr std::uint8_t kStatusEncryptionOff = 24;
-
-// Encode kinds of sub-function 16 (keep the data, or start from zeros).
-constexpr std::uint64_t kEncodeKeepingData = 4;
-constexpr std::uint64_t kEncodeDiscardingData = 8;
 
 // Bits of the boot password status (page 6).
 constexpr std::uint16_t kBootPasswordSetBit = 1u << 0;
@@ -126,19 +86,6 @@ const char* PlainStructure(std::uint32_t subFunction)
     }
 }
 
-std::uint64_t Now()
-{
-    return Common::GetClock().GetSystemTimeAsFileTime();
-}
-
-// A secret field's bytes up to the first zero.
-std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* field)
-{
-    std::span<std::uint8_t> bytes = block.Field(field);
-    const auto end = std::find(bytes.begin(), bytes.end(), 0);
-    return bytes.first(static_cast<std::size_t>(end - bytes.begin()));
-}
-
 std::string FieldText(StructureBlock& block, const char* field)
 {
     const auto bytes = SecretBytes(block, field);
@@ -200,11 +147,6 @@ void SetPasswordBits(EncryptionState& e)
 {
     e.status = (e.status & ~(kCryptoPasswordSetBit | kUserPasswordSetBit)) |
                (e.cryptoDigest.empty() ? 0 : kCryptoPasswordSetBit) | (e.userDigest.empty() ? 0 : kUserPasswordSetBit);
-}
-
-ControllerReply Refused()
-{
-    return ControllerReply::Invalid(kRefusedCredentials);
 }
 
 ControllerReply SetPassword(EncryptionState& e, StructureBlock& b)
@@ -465,22 +407,6 @@ ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBl
     }
 }
 
-// Encoding a plaintext volume while encryption is on: the volume waits, then
-// converts on the machine's clock. Other rekey kinds are taken as sent.
-ControllerReply Rekey(ArrayController& c, EncryptionState& e, StructureBlock& b)
-{
-    const std::uint64_t kind = b.Get("dwKeyType");
-    if (kind != kEncodeKeepingData && kind != kEncodeDiscardingData)
-        return ControllerReply::Done();
-    LogicalDrive* ld = b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex")))
-                                                 : nullptr;
-    if (ld == nullptr || (e.status & kEnabledBit) == 0 || (ld->detail.encryptionFlags & kVolumeEncrypted) != 0 ||
-        ld->detail.encodeStartedAt != 0)
-        return Refused();
-    ld->detail.encodeStartedAt = Now();
-    return ControllerReply::Done(true);
-}
-
 // Giving up encrypted volumes takes the master key's name.
 bool FactoryResetAllowed(const ArrayController& c, const EncryptionState& e, StructureBlock& b)
 {
@@ -495,30 +421,21 @@ bool FactoryResetAllowed(const ArrayController& c, const EncryptionState& e, Str
 
 } // namespace
 
-std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
+std::uint64_t Now()
 {
-    if (d.encodeStartedAt == 0)
-        return d.encryptionFlags;
-    const std::uint64_t now = Now();
-    const std::uint64_t waited = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
-    const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
-    if (now < waited)
-        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeWaiting);
-    if (now < done)
-        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeRunning);
-    return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
+    return Common::GetClock().GetSystemTimeAsFileTime();
 }
 
-std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, const VolumeDetail& d)
+std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* field)
 {
-    if ((VolumeEncryptionFlags(d) & kVolumeEncrypted) == 0)
-        return std::nullopt;
-    const bool local = (e.status & kStandaloneBit) != 0;
-    if ((e.status & (local ? kLocalKekSetBit : kRemoteKekSetBit)) == 0)
-        return kStatusWithoutKey;
-    if ((e.status & kEnabledBit) == 0)
-        return kStatusEncryptionOff;
-    return std::nullopt;
+    std::span<std::uint8_t> bytes = block.Field(field);
+    const auto end = std::find(bytes.begin(), bytes.end(), 0);
+    return bytes.first(static_cast<std::size_t>(end - bytes.begin()));
+}
+
+ControllerReply Refused()
+{
+    return ControllerReply::Invalid(kRefusedCredentials);
 }
 
 ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request)
@@ -540,7 +457,7 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
                                             SecretBytes(block, rule->passwordField), rule->capability))
         reply = Refused();
     else if (subFunction == 16)
-        reply = Rekey(*adapter.controller, e, block);
+        reply = SetVolumeKey(*adapter.controller, e, block);
     else if (subFunction == 18 && !FactoryResetAllowed(*adapter.controller, e, block))
         reply = Refused();
     else

@@ -1,0 +1,75 @@
+// Sub-function 16 of the simulated encryption engine: encoding, rekeying
+// and erasing units, each running on the machine's clock.
+#include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/EncryptionEngineParts.h"
+
+#include "common/Clock.h"
+#include "platform/sim/MachineModel.h"
+#include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeRebuild.h"
+
+namespace Sim {
+
+namespace {
+
+// Encoding a plaintext volume while encryption is on: the volume waits, then
+// converts on the machine's clock.
+ControllerReply EncodeVolume(ArrayController& c, EncryptionState& e, StructureBlock& b)
+{
+    LogicalDrive* ld = b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex")))
+                                                 : nullptr;
+    if (ld == nullptr || (e.status & kEnabledBit) == 0 || (ld->detail.encryptionFlags & kVolumeEncrypted) != 0 ||
+        ld->detail.encodeStartedAt != 0)
+        return Refused();
+    ld->detail.encodeStartedAt = Now();
+    return ControllerReply::Done(true);
+}
+
+} // namespace
+
+void ReleaseKeyWait(LogicalDrive& volume)
+{
+    volume.detail.encryptionFlags = static_cast<std::uint8_t>(volume.detail.encryptionFlags & ~kVolumeKeyWait);
+    if (volume.unitStatus == kStatusFailed)
+        volume.unitStatus = 0;
+}
+
+ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBlock& b)
+{
+    switch (b.Get("dwKeyType")) {
+    case kEncodeKeepingData:
+    case kEncodeDiscardingData:
+        return EncodeVolume(c, e, b);
+    default:
+        // Other kinds are taken as sent; their effects are not modelled.
+        return ControllerReply::Done();
+    }
+}
+
+std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
+{
+    if (d.encodeStartedAt == 0)
+        return d.encryptionFlags;
+    const std::uint64_t now = Now();
+    const std::uint64_t waited = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
+    const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
+    if (now < waited)
+        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeWaiting);
+    if (now < done)
+        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeRunning);
+    return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
+}
+
+std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, const VolumeDetail& d)
+{
+    if ((VolumeEncryptionFlags(d) & kVolumeEncrypted) == 0)
+        return std::nullopt;
+    const bool local = (e.status & kStandaloneBit) != 0;
+    if ((e.status & (local ? kLocalKekSetBit : kRemoteKekSetBit)) == 0)
+        return kStatusWithoutKey;
+    if ((e.status & kEnabledBit) == 0)
+        return kStatusEncryptionOff;
+    return std::nullopt;
+}
+
+} // namespace Sim
