@@ -246,8 +246,8 @@ TEST_F(EncryptionSetup, ManualSetupWithLocalOrRemoteKeys)
         const char* outcome;
     } remote[] = {
         {"2", "Unknown-Key", "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_NOT_FOUND"},
-        {"3", "Vault-Key-One",
-         "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_COMM_FAILURE"},
+        // The controller reports the manager out of reach: nothing is asked.
+        {"3", "Vault-Key-One", "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_KEY_MANAGER_NO_CONNECTION"},
     };
     for (const auto& r : remote) {
         ASSERT_TRUE(LogIn(Controller(r.slot)));
