@@ -11,10 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,18 +321,6 @@ protected:
         return dump.find(name + "=\"" + value + "\"") != std::string::npos;
     }
 
-    std::string StateText() const
-    {
-        std::string files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(state_)) {
-            std::ifstream in(entry.path());
-            std::stringstream content;
-            content << in.rdbuf();
-            files += content.str();
-        }
-        return files;
-    }
-
     std::string state_;
 };
 
@@ -373,7 +358,7 @@ TEST_F(KeyRecoveryMachine, ForeignKeyImportOpensTheVolumeMovedIn)
     const std::string dump = Dumped("1");
     ASSERT_FALSE(dump.empty());
     EXPECT_FALSE(Shows(dump, keyWait, "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"));
-    EXPECT_EQ(StateText().find(kForeignKey), std::string::npos);
+    EXPECT_EQ(StateFolderText(state_).find(kForeignKey), std::string::npos);
 }
 
 TEST_F(KeyRecoveryMachine, RescanFetchesTheKeysTheManagerHolds)
@@ -431,7 +416,7 @@ TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
 
     // The controller asks at every start: a new process finds it locked.
     EXPECT_TRUE(Shows(Dumped("2"), locked, "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE"));
-    const std::string kept = StateText();
+    const std::string kept = StateFolderText(state_);
     EXPECT_EQ(kept.find(kBootSecret), std::string::npos);
     EXPECT_EQ(kept.find("Wrong-Boot-2025"), std::string::npos);
 
