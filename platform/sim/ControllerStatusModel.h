@@ -60,7 +60,9 @@ struct EncryptionState {
     std::uint32_t bootComplete = 1;
     std::uint32_t bootStatus = 0;
     std::array<std::uint8_t, 3> initialKeys{};  // master key, its reset, controller key
-    std::string recoveryText;                   // the stored recovery question
+    // The stored recovery question. Unlike the answer it stays text: page 3
+    // gives it back to anyone, and that is how a one-button set-up is known.
+    std::string recoveryText;
     // What the set commands change (EncryptionEngine.cpp). Secrets are kept
     // only as digests (SecretDigest.h).
     std::array<std::uint32_t, 3> roleWords = kDefaultRoleWords;  // crypto officer, user, no login
