@@ -49,6 +49,9 @@ struct CommandRecord {
     std::uint16_t target16 = 0;       // controller command: CDB byte 1 | byte 9 << 8
     std::uint16_t transferLength = 0; // controller command: CDB bytes 7-8
     bool write = false;               // controller command sent with 0x27
+    // The first bytes a controller write carried; none for the encryption
+    // command, whose data holds passwords and keys.
+    std::vector<std::uint8_t> dataHead;
     // Answer.
     std::uint32_t windowsError = 0;
     std::uint32_t returnCode = 0;

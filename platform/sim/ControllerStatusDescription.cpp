@@ -30,7 +30,7 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
                        {"status", "features", "mode", "localKeyCache", "bootPasswordStatus", "passwords", "keyManager",
                         "boot", "initialKeys", "recoveryText", "roleWords", "recoveryAnswer", "recoveryAnswerDigest",
                         "serverName", "bootPassword", "bootPasswordDigest", "bootLocked", "localKek", "localKekDigest",
-                        "remoteKek", "remoteKekDigest"});
+                        "remoteKek", "remoteKekDigest", "bootAttemptLimit"});
     EncryptionState s;
     s.status = static_cast<std::uint32_t>(Json::FindHex(e, p, "status", 8).value_or(0));
     s.features = Number<std::uint8_t>(e, p, "features", 0x7C);
@@ -59,7 +59,7 @@ EncryptionState ReadEncryption(const json& e, const std::string& p)
     s.userLockoutSeconds = Number<std::uint32_t>(passwords, passwordPath, "userLockoutSeconds", 0xFFFFFFFF);
     const json& keyManager = Block(e, "keyManager");
     const std::string keyManagerPath = Join(p, "keyManager");
-    Json::ExpectObject(keyManager, keyManagerPath, {"retrieval", "connection", "reachable", "keys"});
+    Json::ExpectObject(keyManager, keyManagerPath, {"retrieval", "connection", "reachable", "keys", "lastRetrieval"});
     s.keyManagerRetrieval = Number<std::uint8_t>(keyManager, keyManagerPath, "retrieval", 255);
     s.keyManagerConnection = Number<std::uint8_t>(keyManager, keyManagerPath, "connection", 255);
     const json& boot = Block(e, "boot");

@@ -60,7 +60,9 @@ struct EncryptionState {
     std::uint32_t bootComplete = 1;
     std::uint32_t bootStatus = 0;
     std::array<std::uint8_t, 3> initialKeys{};  // master key, its reset, controller key
-    std::string recoveryText;                   // the stored recovery question
+    // The stored recovery question. Unlike the answer it stays text: page 3
+    // gives it back to anyone, and that is how a one-button set-up is known.
+    std::string recoveryText;
     // What the set commands change (EncryptionEngine.cpp). Secrets are kept
     // only as digests (SecretDigest.h).
     std::array<std::uint32_t, 3> roleWords = kDefaultRoleWords;  // crypto officer, user, no login
@@ -91,6 +93,15 @@ struct EncryptionState {
     // outcome (master key, its reset, controller key) after.
     std::uint64_t keyFetchReadyAt = 0;
     std::array<std::uint8_t, 3> keyFetchOutcome{};
+    // A key manager the description names (reachable or keys): page 10 then
+    // follows it instead of the described fixed values.
+    bool keyManagerDescribed = false;
+    // Page 10's retrieval code after the last fetch or rescan; 0 none yet.
+    std::uint8_t lastRetrieval = 0;
+    // Start-up waits for the boot password, at every power-on; a successful
+    // unlock gives the attempts back up to the limit.
+    bool bootLockAtStart = false;
+    std::uint8_t bootAttemptLimit = 0;
 
     static constexpr std::array<std::uint32_t, 3> kDefaultRoleWords{0x00FFFFFF, 0x00124400, 0x00001408};
 };

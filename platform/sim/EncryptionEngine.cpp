@@ -315,6 +315,7 @@ ControllerReply SetRemoteKek(EncryptionState& e, StructureBlock& b)
     e.keyFetchOutcome = {outcome, static_cast<std::uint8_t>(resetting ? outcome : 0),
                          static_cast<std::uint8_t>(outcome == kFetchDone ? kFetchDone : 0)};
     e.keyFetchReadyAt = Now() + std::uint64_t{seconds} * Common::kFileTimePerSecond;
+    e.lastRetrieval = outcome == kFetchDone ? 3 : 1;
     if (outcome == kFetchDone) {
         e.remoteKekDigest = DigestOfField(b, "bIKEK");
         e.status |= kRemoteKekSetBit;
@@ -340,6 +341,7 @@ ControllerReply ReturnToFactory(EncryptionState& e)
     e.remoteKekDigest.clear();
     e.keyFetchReadyAt = 0;
     e.keyFetchOutcome = {};
+    e.lastRetrieval = 0;
     e.bootPasswordDigest.clear();
     e.bootPasswordStatus = 0;
     e.status &= ~kFactoryClearedBits;
@@ -458,6 +460,8 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
         reply = Refused();
     else if (subFunction == 16)
         reply = SetVolumeKey(*adapter.controller, e, block);
+    else if (subFunction == 23 || subFunction == 24 || subFunction == 26)
+        reply = SetKeyRecovery(*adapter.controller, e, subFunction, block);
     else if (subFunction == 18 && !FactoryResetAllowed(*adapter.controller, e, block))
         reply = Refused();
     else
@@ -508,6 +512,10 @@ void FillEncryptionEngineStatus(StructureBlock& b, const EncryptionState& e, std
             b.Set("dwUserAttemptsRemaining", e.attemptLimit);
         break;
     }
+    case 10:
+        if (e.keyManagerDescribed)
+            FillKeyManagerStatus(b, e);
+        break;
     default:
         break;
     }
@@ -554,15 +562,21 @@ void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& 
     s.bootPasswordDigest = secret(e, p, "bootPassword", "bootPasswordDigest");
     if (!s.bootPasswordDigest.empty())
         s.bootPasswordStatus |= kBootPasswordSetBit;
-    // A controller that waits for its boot password at start-up.
-    if (Json::GetBool(e, p, "bootLocked", false))
+    // A controller that waits for its boot password at start-up, every time
+    // it starts.
+    s.bootLockAtStart = Json::GetBool(e, p, "bootLocked", false);
+    if (s.bootLockAtStart)
         s.bootPasswordStatus |= kBootLockedBit;
+    s.bootAttemptLimit =
+        static_cast<std::uint8_t>(Json::GetUInt(e, p, "bootAttemptLimit", 0, 15, s.bootPasswordStatus >> 12));
     s.localKekDigest = secret(e, p, "localKek", "localKekDigest");
     s.remoteKekDigest = secret(e, p, "remoteKek", "remoteKekDigest");
     static const json kNoManager = json::object();
     const json& manager = Json::Has(e, "keyManager") ? e.at("keyManager") : kNoManager;
     const std::string mp = Json::Join(p, "keyManager");
+    s.keyManagerDescribed = Json::Has(manager, "reachable") || Json::Has(manager, "keys");
     s.keyManagerReachable = Json::GetBool(manager, mp, "reachable", false);
+    s.lastRetrieval = static_cast<std::uint8_t>(Json::GetUInt(manager, mp, "lastRetrieval", 0, 3, 0));
     const json& keys = Json::GetArray(manager, mp, "keys");
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const std::string kp = mp + ".keys[" + std::to_string(i) + "]";
@@ -601,12 +615,18 @@ void WriteEncryptionEngine(const EncryptionState& s, json& e)
     e["serverName"] = s.serverName;
     e["localKekDigest"] = s.localKekDigest;
     e["remoteKekDigest"] = s.remoteKekDigest;
+    if (s.bootLockAtStart)
+        e["bootLocked"] = true;
+    e["bootAttemptLimit"] = s.bootAttemptLimit;
     json& manager = e["keyManager"];
-    manager["reachable"] = s.keyManagerReachable;
-    json keys = json::array();
-    for (const EncryptionState::ManagedKey& key : s.managedKeys)
-        keys.push_back({{"digest", key.digest}, {"fetchSeconds", key.fetchSeconds}});
-    manager["keys"] = keys;
+    if (s.keyManagerDescribed) {
+        manager["reachable"] = s.keyManagerReachable;
+        json keys = json::array();
+        for (const EncryptionState::ManagedKey& key : s.managedKeys)
+            keys.push_back({{"digest", key.digest}, {"fetchSeconds", key.fetchSeconds}});
+        manager["keys"] = keys;
+        manager["lastRetrieval"] = s.lastRetrieval;
+    }
     json& cache = e["localKeyCache"];
     cache["minRetryAttempts"] = s.minRetryAttempts;
     cache["maxRetryAttempts"] = s.maxRetryAttempts;

@@ -71,4 +71,11 @@ void ReleaseKeyWait(LogicalDrive& volume);
 // which, dwIndex and dwDriveType name the unit). Credentials were checked.
 ControllerReply SetVolumeKey(ArrayController& controller, EncryptionState& state, StructureBlock& block);
 
+// Sub-functions 23 (a foreign master key's name), 24 (fetch the keys again
+// from the key manager) and 26 (the boot password of a locked controller).
+ControllerReply SetKeyRecovery(ArrayController& controller, EncryptionState& state, std::uint32_t subFunction,
+                               StructureBlock& block);
+// Page 10 of a controller whose key manager is described.
+void FillKeyManagerStatus(StructureBlock& answer, const EncryptionState& state);
+
 } // namespace Sim

@@ -27,6 +27,10 @@ std::vector<std::uint8_t> Slice(std::span<const std::uint8_t> input, std::size_t
     return {input.begin() + static_cast<std::ptrdiff_t>(offset), input.begin() + static_cast<std::ptrdiff_t>(offset + n)};
 }
 
+// What the log keeps of a controller write's data.
+constexpr std::size_t kLoggedDataBytes = 16;
+constexpr std::uint8_t kSecretCarryingCommand = 0x1E;
+
 bool IsControllerLun(const std::array<std::uint8_t, 8>& lun)
 {
     return std::all_of(lun.begin(), lun.end(), [](std::uint8_t b) { return b == 0; });
@@ -144,6 +148,8 @@ void DescribeRequest(const MachineState&, const Endpoint& endpoint, win::DWORD c
                 record.dataLength = static_cast<std::uint32_t>(input.size() - sizeof(win::CISS_REQUEST));
                 const std::size_t length = std::min<std::size_t>(input[38], 16);
                 DescribeCdb(record, Slice(input, 40, length), IsControllerLun(record.lunAddress));
+                if (record.kind == RequestKind::Bmic && record.write && record.opcode != kSecretCarryingCommand)
+                    record.dataHead = Slice(input, sizeof(win::CISS_REQUEST), kLoggedDataBytes);
             } else if (record.controlCode == win::CISS_CONTROL_CODE_NO_DATA &&
                        input.size() >= sizeof(win::CISS_NO_DATA_REQUEST)) {
                 std::memcpy(record.lunAddress.data(), input.data() + 28, 8);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Sim {
@@ -54,6 +55,11 @@ struct VolumeDetail {
     // Drives the failure map still names although they work again; the
     // volume's configuration written back unchanged clears them.
     std::vector<std::uint16_t> staleFailedDrives;
+    // Where a key-waiting volume's key can come from: the master key it was
+    // made under elsewhere (a digest of its name), or the key manager's key
+    // of that index.
+    std::string foreignKeyDigest;
+    std::optional<std::uint16_t> managerKey;
 };
 
 } // namespace Sim

@@ -2,6 +2,9 @@
 // object per logical drive, every key optional.
 #include "platform/sim/VolumeDetailAnswers.h"
 
+#include "common/SecureZero.h"
+#include "platform/sim/SecretDigest.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -40,6 +43,23 @@ std::uint8_t DetailByte(const json& v, const std::string& p, const char* key, st
     return static_cast<std::uint8_t>(Json::GetUInt(v, p, key, 0, 0xFF, fallback));
 }
 
+// A foreign master key's name is digested as it is read and never kept
+// as text.
+void ReadVolumeKeySource(const json& v, const std::string& p, VolumeDetail& d)
+{
+    if (Json::Has(v, "foreignKey")) {
+        std::string name = Json::GetString(v, p, "foreignKey", "");
+        d.foreignKeyDigest = name.empty() ? std::string() : DigestSecret(name);
+        Common::SecureZero(name.data(), name.size());
+    } else {
+        d.foreignKeyDigest = Json::GetString(v, p, "foreignKeyDigest", "");
+        if (!d.foreignKeyDigest.empty() && !IsSecretDigest(d.foreignKeyDigest))
+            Json::Fail(Json::Join(p, "foreignKeyDigest"), "a digest written by the simulator");
+    }
+    if (auto key = Json::FindUInt(v, p, "managerKey", 0, 0xFFFF))
+        d.managerKey = static_cast<std::uint16_t>(*key);
+}
+
 } // namespace
 
 void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive& ld)
@@ -55,7 +75,8 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
                         "erasing", "encryptionFlags", "encodeStartedAt", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
-                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives"});
+                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives", "foreignKey",
+                        "foreignKeyDigest", "managerKey"});
     VolumeDetail& d = ld.detail;
     d.alignmentExponent = static_cast<std::uint8_t>(Json::GetUInt(v, p, "alignment", 0, 54, 0));
     d.otherSignature = static_cast<std::uint32_t>(Json::GetUInt(v, p, "mirrorPartnerSignature", 0, 0xFFFFFFFF, 0));
@@ -103,6 +124,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
         d.staleFailedDrives.push_back(stale[i].get<std::uint16_t>());
     }
     ReadCachingCounters(v, p, d.cacheCounters);
+    ReadVolumeKeySource(v, p, d);
 }
 
 void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
@@ -148,6 +170,10 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     put("eraseWord", d.eraseWord, plain.eraseWord);
     if (!d.staleFailedDrives.empty())
         v["staleFailedDrives"] = d.staleFailedDrives;
+    if (!d.foreignKeyDigest.empty())
+        v["foreignKeyDigest"] = d.foreignKeyDigest;
+    if (d.managerKey)
+        v["managerKey"] = *d.managerKey;
     WriteCachingCounters(d.cacheCounters, v);
     if (!v.empty())
         entry[kVolumeKey] = v;

@@ -877,6 +877,40 @@ TEST_F(EncryptionSetupPages, ReturnToFactoryOfflineAsksForTheMasterKey)
     ExpectNoSecretLogged({"Local-Master-Key-01"});
 }
 
+// Volumes moved in, a key manager to fetch from, a start-up waiting for the
+// boot password.
+class KeyRecoveryPages : public EncryptionPages {
+protected:
+    std::string MachinePath() const override
+    {
+        return SourcePath("devicemodel/operations/tests/data/key_recovery_machine.json");
+    }
+};
+
+TEST_F(KeyRecoveryPages, ImportRescanAndUnlockPagesRun)
+{
+    const std::string local = ControllerInSlot("1");
+    const std::string locked = ControllerInSlot("2");
+    const std::string remote = ControllerInSlot("3");
+    ASSERT_FALSE(local.empty() || locked.empty() || remote.empty());
+    const char* foreignKey = "Moved-In-Master-7";
+    const char* bootPassword = "Boot-Secret-2025";
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", local, kOfficerLogin)["Status"], "Executed");
+    sim_->machine().Log().Clear();
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", local,
+                      {{"ATTR_NAME_KEK_NAME", foreignKey}})["Status"],
+              "Executed");
+    // Neither needs a login.
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", remote, {})["Status"], "Executed");
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", locked,
+                      {{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD", bootPassword}})["Status"],
+              "Executed");
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{23, 24, 26}));
+    EXPECT_EQ(Device(locked)->GetValueFor("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"),
+              "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
+    ExpectNoSecretLogged({kOfficer, foreignKey, bootPassword});
+}
+
 using WebUiTest::RecordedArgument;
 using WebUiTest::ScopedOperation;
 using Recorded = std::vector<RecordedArgument>;

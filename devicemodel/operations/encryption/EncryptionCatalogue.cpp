@@ -22,7 +22,7 @@ const OperationRow kWriteSetEncryptionEncode{
     "OPERATION_WRITE_SET_ENCRYPTION_ENCODE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionEncodeFilter"};
 const OperationRow kWriteSetEncryptionFirmwareLock{"OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionFirmwareLockFilter"};
-const OperationRow kWriteSetEncryptionForeignLocalKeyImport{"OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT",
+extern const OperationRow kWriteSetEncryptionForeignLocalKeyImport{"OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionForeignLocalKeyFilter"};
 extern const OperationRow kWriteSetEncryptionKEK{
     "OPERATION_WRITE_SET_ENCRYPTION_KEK", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionKEKFilter"};
@@ -58,7 +58,7 @@ const OperationRow kWriteSetEncryptionRekey{
     "OPERATION_WRITE_SET_ENCRYPTION_REKEY", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionRekeyFilter"};
 const OperationRow kWriteSetEncryptionRemoveBootPassword{"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionEnableBootPasswordFilter"};
-const OperationRow kWriteSetEncryptionRescanKeys{
+extern const OperationRow kWriteSetEncryptionRescanKeys{
     "OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionRescanKeysFilter"};
 const OperationRow kWriteSetEncryptionResetRoles{
     "OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionResetRolesFilter"};
@@ -66,7 +66,7 @@ extern const OperationRow kWriteSetEncryptionReturnToFactory{"OPERATION_WRITE_SE
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionReturnToFactoryFilter"};
 const OperationRow kWriteSetEncryptionSetServerName{
     "OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionSetServerNameFilter"};
-const OperationRow kWriteSetEncryptionUnlockVolumes{"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES",
+extern const OperationRow kWriteSetEncryptionUnlockVolumes{"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionUnlockVolumeFilter"};
 const OperationRow kWriteSetEncryptionVolatileKey{"OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionVolatileKeyFilter"};

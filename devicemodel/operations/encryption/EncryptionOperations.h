@@ -48,11 +48,6 @@ class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
                                  public StubOperation<kWriteSetEncryptionEncode>,
                                  public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionForeignLocalKeyImport;
-class WriteSetEncryptionForeignLocalKeyImport : public StubVisit<Schema::VisitorArrayController>,
-                                                public StubOperation<kWriteSetEncryptionForeignLocalKeyImport>,
-                                                public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionRekey;
 class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
                                 public StubVisit<Schema::VisitorLogicalDrive>,
@@ -60,16 +55,6 @@ class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>
                                 public StubVisit<Schema::VisitorPhysicalDrive>,
                                 public StubOperation<kWriteSetEncryptionRekey>,
                                 public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionRescanKeys;
-class WriteSetEncryptionRescanKeys : public StubVisit<Schema::VisitorArrayController>,
-                                     public StubOperation<kWriteSetEncryptionRescanKeys>,
-                                     public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionUnlockVolumes;
-class WriteSetEncryptionUnlockVolumes : public StubVisit<Schema::VisitorArrayController>,
-                                        public StubOperation<kWriteSetEncryptionUnlockVolumes>,
-                                        public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionVolatileKey;
 class WriteSetEncryptionVolatileKey : public StubVisit<Schema::VisitorLogicalDrive>,

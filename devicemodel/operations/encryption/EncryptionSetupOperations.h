@@ -5,4 +5,7 @@
 #include "devicemodel/operations/encryption/OneButtonSetup.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionKEK.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionForeignLocalKeyImport.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionRescanKeys.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionUnlockVolumes.h"

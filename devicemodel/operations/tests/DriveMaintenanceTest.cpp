@@ -48,8 +48,20 @@ protected:
         return *sim_->machine().Snapshot().adapters.at(adapter).controller;
     }
 
+    // The data of each request with that controller opcode, as far as the
+    // command log keeps it.
+    std::vector<std::vector<std::uint8_t>> Sent(std::uint8_t opcode, std::size_t bytes)
+    {
+        std::vector<std::vector<std::uint8_t>> sent;
+        for (const Sim::CommandRecord& r : sim_->machine().Log().Bmic(opcode))
+            sent.emplace_back(r.dataHead.begin(), r.dataHead.begin() + std::min(bytes, r.dataHead.size()));
+        return sent;
+    }
+
     std::string state_ = SimTest::FreshStateDirectory();
 };
+
+using DataBytes_ = std::vector<std::vector<std::uint8_t>>;
 
 TEST_F(DriveMaintenance, ClearingRisReachesOnlyTheMaskedDrive)
 {
@@ -65,6 +77,7 @@ TEST_F(DriveMaintenance, ClearingRisReachesOnlyTheMaskedDrive)
     // takes no other drive number or kind.
     ASSERT_TRUE(Run<WriteClearRIS>(Controller("1")).IsSuccess());
     EXPECT_EQ(Commands("sanitizing"), (Commands_{"6ew"}));
+    EXPECT_EQ(Sent(0x6E, 8), (DataBytes_{{0x02, 0, 0, 0, 0x08, 0, 0, 0}}));
     EXPECT_FALSE(SimController(0).FindDrive(8)->details.maskedFromHba);
     Reopen();
     EXPECT_EQ(filter.Apply(Controller("1")).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
@@ -84,6 +97,7 @@ TEST_F(DriveMaintenance, TheWholeConfigurationIsClearedWhereTheControllerCan)
 
     ASSERT_TRUE(Run<WriteClearControllerConfigBMIC>(Controller("1")).IsSuccess());
     EXPECT_EQ(Commands("sanitizing"), (Commands_{"6ew"}));
+    EXPECT_EQ(Sent(0x6E, 4), (DataBytes_{{0x01, 0, 0, 0}}));
     EXPECT_TRUE(SimController(0).logicalDrives.empty()) << "kind 1: everything";
 }
 
@@ -91,6 +105,7 @@ TEST_F(DriveMaintenance, AFailedDriveStaysFailed)
 {
     ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 5)).IsSuccess());
     EXPECT_EQ(Commands("sanitizing"), (Commands_{"f1w"}));
+    EXPECT_EQ(Sent(0xF1, 2), (DataBytes_{{0x05, 0x00}}));
     Reopen();
     EXPECT_EQ(Drive("1", 5)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILED");
 

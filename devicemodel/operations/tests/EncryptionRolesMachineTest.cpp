@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace Operations::Test {
@@ -249,13 +246,7 @@ TEST_F(EncryptionRolesMachine, FirmwareLockAndBootPasswordStatesPersist)
     EXPECT_EQ(Filter<WriteSetEncryptionRemoveBootPassword>("3"), "-");
 
     // Secrets reach neither the state nor the command log.
-    std::string files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(state_)) {
-        std::ifstream in(entry.path());
-        std::stringstream content;
-        content << in.rdbuf();
-        files += content.str();
-    }
+    const std::string files = StateFolderText(state_);
     std::string logged;
     for (const Sim::CommandRecord& record : sim_->machine().Log().Entries())
         logged.append(record.cdb.begin(), record.cdb.end());

@@ -12,8 +12,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,20 +59,6 @@ std::string SetupOutcome(const Core::OperationReturn& result)
 std::string SetupReason(const Core::FilterReturn& answer)
 {
     return answer.IsAvailable() ? "-" : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
-}
-
-std::string SetupStateText(const std::string& folder)
-{
-    std::string text;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        text += content.str();
-    }
-    return text;
 }
 
 class EncryptionSetup : public ConfigurationMachine {
@@ -174,7 +158,7 @@ TEST_F(EncryptionSetup, OneButtonSetsUpWithUnknownSecretsAndEncodesPlaintextVolu
     const std::string answer = MakeRandomRecoveryAnswer();
     ASSERT_EQ(key.size(), 14u);
     ASSERT_EQ(password.size(), 12u);
-    const std::string kept = SetupStateText(state);
+    const std::string kept = StateFolderText(state);
     for (const std::string& secret : {key, password, answer})
         EXPECT_EQ(kept.find(secret), std::string::npos) << secret.size();
 
@@ -246,8 +230,8 @@ TEST_F(EncryptionSetup, ManualSetupWithLocalOrRemoteKeys)
         const char* outcome;
     } remote[] = {
         {"2", "Unknown-Key", "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_NOT_FOUND"},
-        {"3", "Vault-Key-One",
-         "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_UNABLE_TO_RETRIEVE_KEY_COMM_FAILURE"},
+        // The controller reports the manager out of reach: nothing is asked.
+        {"3", "Vault-Key-One", "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_KEY_MANAGER_NO_CONNECTION"},
     };
     for (const auto& r : remote) {
         ASSERT_TRUE(LogIn(Controller(r.slot)));
@@ -351,7 +335,7 @@ TEST_F(EncryptionSetup, SwitchingOffOverEncryptedVolumesAndReturningToFactory)
     EXPECT_EQ(controller->GetValueFor("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET"),
               "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE");
     EXPECT_EQ(LogicalDrive("1", 1)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
-    EXPECT_EQ(SetupStateText(state).find(kLocalKey), std::string::npos);
+    EXPECT_EQ(StateFolderText(state).find(kLocalKey), std::string::npos);
 }
 
 TEST_F(EncryptionSetup, SettingsOneAtATime)

@@ -2,6 +2,9 @@
 // The tree dump of another process on the same simulated state: what a
 // restarted program sees of the changes a test made.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace Operations::Test {
@@ -19,6 +22,22 @@ inline std::string TreeDumpOf(const std::string& machine, const std::string& sta
         ::pclose(pipe);
     }
     return output;
+}
+
+// Every file of a state folder as one text: what a machine keeps, for
+// the tests that look for secrets in it.
+inline std::string StateFolderText(const std::string& folder)
+{
+    std::string text;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream content;
+        content << in.rdbuf();
+        text += content.str();
+    }
+    return text;
 }
 
 // The dump's element of the controller in `slot`; empty when there is none.
