@@ -11,6 +11,7 @@
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/SecretDigest.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolatileKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -458,6 +459,8 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
         reply = Refused();
     else if (subFunction == 16)
         reply = SetVolumeKey(*adapter.controller, e, block);
+    else if (subFunction == 34)
+        reply = SetDriveFeatures(*adapter.controller, e, block);
     else if (subFunction == 18 && !FactoryResetAllowed(*adapter.controller, e, block))
         reply = Refused();
     else

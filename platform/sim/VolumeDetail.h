@@ -54,6 +54,8 @@ struct VolumeDetail {
     // Drives the failure map still names although they work again; the
     // volume's configuration written back unchanged clears them.
     std::vector<std::uint16_t> staleFailedDrives;
+    // File time the volatile-key action of the additional flags began; 0 none.
+    std::uint64_t volatileActionStartedAt = 0;
 };
 
 } // namespace Sim

@@ -34,13 +34,6 @@ class WriteSetEncryptionDisableOnUnit : public StubVisit<Schema::VisitorLogicalD
                                         public StubOperation<kWriteSetEncryptionDisableOnUnit>,
                                         public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionDriveOptions;
-class WriteSetEncryptionDriveOptions : public StubVisit<Schema::VisitorLogicalDrive>,
-                                       public StubVisit<Schema::VisitorArray>,
-                                       public StubVisit<Schema::VisitorPhysicalDrive>,
-                                       public StubOperation<kWriteSetEncryptionDriveOptions>,
-                                       public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionEncode;
 class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
                                  public StubVisit<Schema::VisitorArray>,
@@ -70,11 +63,5 @@ extern const OperationRow kWriteSetEncryptionUnlockVolumes;
 class WriteSetEncryptionUnlockVolumes : public StubVisit<Schema::VisitorArrayController>,
                                         public StubOperation<kWriteSetEncryptionUnlockVolumes>,
                                         public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionVolatileKey;
-class WriteSetEncryptionVolatileKey : public StubVisit<Schema::VisitorLogicalDrive>,
-                                      public StubVisit<Schema::VisitorPhysicalDrive>,
-                                      public StubOperation<kWriteSetEncryptionVolatileKey>,
-                                      public Core::CapabilityPublisher {};
 
 } // namespace Operations
