@@ -472,6 +472,39 @@ TEST_F(VolatileKeys, ArrayVolumesAndADriveSwitchOnAndOff)
               "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / The physical drive is not volatile");
 }
 
+TEST_F(VolatileKeys, ControllerRefusesWhatItCannotDo)
+{
+    ASSERT_TRUE(LogIn());
+    const struct {
+        const char* name;
+        std::uint32_t unit;
+        std::uint16_t feature;
+        std::uint16_t option;
+        std::uint16_t type;
+        bool accepted;
+    } steps[] = {
+        {"backup of keys that are not volatile", 3, 1, 0, 0, false},
+        {"restore without a backup", 3, 1, 1, 0, false},
+        {"plaintext volume", 2, 0, 1, 0, false},
+        {"no such volume", 9, 0, 1, 0, false},
+        {"unknown feature", 3, 2, 0, 0, false},
+        {"unknown switch", 3, 0, 2, 0, false},
+        {"keys given up while the key is missing", 1, 0, 0, 0, false},
+        {"plain drive", 5, 0, 1, 1, false},
+        {"key action on a drive", 4, 1, 0, 1, false},
+        {"volatile on", 3, 0, 1, 0, true},
+        {"backup", 3, 1, 0, 0, true},
+        {"a second action while the backup runs", 3, 1, 2, 0, false},
+        {"switching while the backup runs", 3, 0, 0, 0, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+        Encryption(Controller("1")).SetDriveFeatures(step.unit, step.feature, step.option, step.type, result);
+        EXPECT_EQ(result.IsSuccess(), step.accepted);
+    }
+}
+
 } // namespace
 } // namespace Operations::Test
 
