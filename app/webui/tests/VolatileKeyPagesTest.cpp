@@ -1,71 +1,23 @@
 // The volatile-key pages as the browser submits them over loopback HTTP with
 // the access token: switching a volume's keys to volatile with a backup,
 // then removing the backup, on the volatile-keys test machine.
-#include "app/client/ClientInterface.h"
-#include "app/client/DisplayStrings.h"
-#include "app/client/tests/ServerFixture.h"
-#include "app/webui/OperationLayer.h"
-#include "app/webui/RpcMethodDispatcher.h"
-#include "app/webui/tests/OPLFixture.h"
+#include "app/webui/tests/KeptStatePagesFixture.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using WebUiTest::SourcePath;
-
 const std::string kVolatilePagesMachine = "devicemodel/operations/tests/data/volatile_keys_machine.json";
 
-class VolatileKeyPages : public WebUiTest::OPLFixture {
+class VolatileKeyPages : public WebUiTest::KeptStatePages {
 protected:
     using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-    void SetUp() override
-    {
-        OPLFixture::SetUp();
-        VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
-        VWDOPL::InstallStartupHooks();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("vw-volatile-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ / "VWD1");
-        std::filesystem::create_directories(folder_ / "state");
-        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(kVolatilePagesMachine)},
-                                                       (folder_ / "state").string());
-        ASSERT_TRUE(sim_->Opened());
-        VWDCLIENT::Initialize("arvo", (folder_ / "VWD1").c_str(), "", false, "en", "", false);
-        server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
-        char address[64];
-        ASSERT_TRUE(server_->Listen(address, sizeof address));
-        port_ = std::string(address).substr(std::string(address).find(':') + 1);
-        Get("/SelectBaseDevice.json");
-        Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-        Get("/ClearDeviceSelection.json");
-    }
-    void TearDown() override
-    {
-        server_.reset();
-        VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
-        VWDCLIENT_PRIVATE::ResetDisplayStringsForTests();
-        VWDCLIENT_PRIVATE::ResetSettingsForTests();
-        OPLFixture::TearDown();
-        std::filesystem::remove_all(folder_);
-    }
-
-    std::string Get(const std::string& target)
-    {
-        testing_client::RawClient client(port_);
-        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
-                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
-        const std::string answer = client.ReadAnswer();
-        const std::size_t end = answer.find("\r\n\r\n");
-        return end == std::string::npos ? std::string() : answer.substr(end + 4);
-    }
+    std::string MachineDescription() const override { return kVolatilePagesMachine; }
 
     nlohmann::json Open(const std::string& page, const std::string& device)
     {
@@ -114,10 +66,6 @@ protected:
             count += record.write && record.target32 == 34 ? 1 : 0;
         return count;
     }
-
-    std::filesystem::path folder_;
-    std::unique_ptr<VWDCLIENT::Server> server_;
-    std::string port_;
 };
 
 TEST_F(VolatileKeyPages, VolumeKeysGoVolatileWithABackupThenTheBackupIsRemoved)

@@ -17,6 +17,8 @@
 #include "devicemodel/schema/LogicalDriveAttributes.h"
 #include "devicemodel/schema/PhysicalDrive.h"
 
+#include <optional>
+
 namespace Operations {
 
 namespace {
@@ -56,6 +58,22 @@ DriveFeatureWords VolumeSwitchWords(bool on, bool backup)
     if (!on)
         return {0, 0};
     return backup ? DriveFeatureWords{1, 3} : DriveFeatureWords{0, 1};
+}
+
+// The words a volume visit sends, once its filter, the session and the
+// switch argument (required, TRUE or FALSE) allow it; none otherwise.
+std::optional<DriveFeatureWords> VolumeSwitchRequest(const Core::DeviceOperation& operation, Core::Device& device,
+                                                     Encryption& encryption, Core::OperationReturn& result)
+{
+    if (!VolatileKeyVisitMaySend(operation, device, encryption, result))
+        return std::nullopt;
+    const std::string value = operation.GetArgument(kVolatileKey);
+    if (value != kVolatileKeyTrue && value != kVolatileKeyFalse) {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kVolatileKey, result);
+        return std::nullopt;
+    }
+    return VolumeSwitchWords(value == kVolatileKeyTrue,
+                             operation.HasArgumentWithValue(kVolatileKeyAction, kVolatileKeyBackup));
 }
 
 } // namespace
@@ -160,16 +178,8 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::LogicalDrive
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     Encryption encryption(Core::FindOwningController(drive.GetSharedThis()));
-    if (!VolatileKeyVisitMaySend(*this, drive, encryption, result))
-        return result;
-    const std::string value = GetArgument(kVolatileKey);
-    if (value != kVolatileKeyTrue && value != kVolatileKeyFalse) {
-        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kVolatileKey, result);
-        return result;
-    }
-    const DriveFeatureWords words =
-        VolumeSwitchWords(value == kVolatileKeyTrue, HasArgumentWithValue(kVolatileKeyAction, kVolatileKeyBackup));
-    encryption.SetDriveFeatures(Schema::GetLogicalDriveNumber(drive), words.feature, words.option, 0, result);
+    if (const std::optional<DriveFeatureWords> words = VolumeSwitchRequest(*this, drive, encryption, result))
+        encryption.SetDriveFeatures(Schema::GetLogicalDriveNumber(drive), words->feature, words->option, 0, result);
     return result;
 }
 
@@ -177,15 +187,9 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::Array& array
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     Encryption encryption(Core::FindOwningController(array.GetSharedThis()));
-    if (!VolatileKeyVisitMaySend(*this, array, encryption, result))
+    const std::optional<DriveFeatureWords> words = VolumeSwitchRequest(*this, array, encryption, result);
+    if (!words)
         return result;
-    const std::string value = GetArgument(kVolatileKey);
-    if (value != kVolatileKeyTrue && value != kVolatileKeyFalse) {
-        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kVolatileKey, result);
-        return result;
-    }
-    const DriveFeatureWords words =
-        VolumeSwitchWords(value == kVolatileKeyTrue, HasArgumentWithValue(kVolatileKeyAction, kVolatileKeyBackup));
     // Only the array's own candidates count; any other identifier is passed
     // over as an unknown one.
     const Core::DeviceList candidates = DriveOptionsCandidates(array.GetSharedThis());
@@ -198,7 +202,7 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::Array& array
             if (!drive->HasAttributeWithValue("ATTR_NAME_UNIQUE_ID", id))
                 continue;
             const int number = Common::DecimalTextToInt(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
-            encryption.SetDriveFeatures(static_cast<std::uint32_t>(number), words.feature, words.option, 0, result);
+            encryption.SetDriveFeatures(static_cast<std::uint32_t>(number), words->feature, words->option, 0, result);
             ++counted;
             break;
         }
