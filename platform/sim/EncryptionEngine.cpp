@@ -11,6 +11,7 @@
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/SecretDigest.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolatileKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -462,6 +463,8 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
         reply = SetVolumeKey(*adapter.controller, e, block);
     else if (subFunction == 23 || subFunction == 24 || subFunction == 26)
         reply = SetKeyRecovery(*adapter.controller, e, subFunction, block);
+    else if (subFunction == 34)
+        reply = SetDriveFeatures(*adapter.controller, e, block);
     else if (subFunction == 18 && !FactoryResetAllowed(*adapter.controller, e, block))
         reply = Refused();
     else

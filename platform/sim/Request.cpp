@@ -11,6 +11,7 @@
 #include "platform/sim/EnclosureScsi.h"
 #include "platform/sim/ExternalArrays.h"
 #include "platform/sim/FirmwareFault.h"
+#include "platform/sim/VolatileKeys.h"
 
 #include <algorithm>
 #include <cstring>
@@ -347,6 +348,7 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
             request.dataOut = command.dataOut;
             request.dataInLength = command.dataInLength;
             stateChanged_ = AdvanceTransformations(*adapter.controller) || stateChanged_;
+            stateChanged_ = SettleVolatileKeyActions(*adapter.controller) || stateChanged_;
             const auto& handlers = ControllerHandlers();
             auto it = handlers.find({request.opcode, request.write});
             if (it == handlers.end()) {

@@ -12,6 +12,7 @@
 #include "platform/sim/MachineView.h"
 #include "platform/sim/PartitionTableBlocks.h"
 #include "platform/sim/StateStore.h"
+#include "platform/sim/VolatileKeys.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,8 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
             return nullptr;
         }
     }
+    // Opening the machine is its power-on.
+    LoseVolatileKeysAtPowerOn(description);
     return std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile), std::move(blocks));
 }
 

@@ -60,6 +60,8 @@ struct VolumeDetail {
     // of that index.
     std::string foreignKeyDigest;
     std::optional<std::uint16_t> managerKey;
+    // File time the volatile-key action of the additional flags began; 0 none.
+    std::uint64_t volatileActionStartedAt = 0;
 };
 
 } // namespace Sim

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolatileKeys.h"
 #include "platform/sim/VolumeRebuild.h"
 
 namespace Sim {
@@ -48,22 +49,28 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
 
 std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
 {
+    // A finished restore gave a volatile volume its key back.
+    const std::uint8_t own =
+        VolatileKeyRestored(d) ? static_cast<std::uint8_t>(d.encryptionFlags & ~kVolumeKeyWait) : d.encryptionFlags;
     if (d.encodeStartedAt == 0)
-        return d.encryptionFlags;
+        return own;
     const std::uint64_t now = Now();
     const std::uint64_t waited = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
     const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
     if (now < waited)
-        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeWaiting);
+        return static_cast<std::uint8_t>(own | kVolumeEncodeWaiting);
     if (now < done)
-        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeRunning);
-    return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
+        return static_cast<std::uint8_t>(own | kVolumeEncodeRunning);
+    return static_cast<std::uint8_t>(own | kVolumeEncrypted);
 }
 
 std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, const VolumeDetail& d)
 {
-    if ((VolumeEncryptionFlags(d) & kVolumeEncrypted) == 0)
+    const std::uint8_t flags = VolumeEncryptionFlags(d);
+    if ((flags & kVolumeEncrypted) == 0)
         return std::nullopt;
+    if ((flags & kVolumeKeyWait) != 0)
+        return kStatusWithoutKey;
     const bool local = (e.status & kStandaloneBit) != 0;
     if ((e.status & (local ? kLocalKekSetBit : kRemoteKekSetBit)) == 0)
         return kStatusWithoutKey;

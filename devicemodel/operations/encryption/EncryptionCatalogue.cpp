@@ -14,7 +14,7 @@ const OperationRow kWriteSetEncryptionCryptoErase{
     "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionCryptoEraseFilter"};
 const OperationRow kWriteSetEncryptionDisableOnUnit{"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionDisableOnUnitFilter"};
-const OperationRow kWriteSetEncryptionDriveOptions{"OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS",
+extern const OperationRow kWriteSetEncryptionDriveOptions{"OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionDriveOptionsFilter"};
 const OperationRow kWriteSetEncryptionEnableBootPassword{"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionEnableBootPasswordFilter"};
@@ -68,7 +68,7 @@ const OperationRow kWriteSetEncryptionSetServerName{
     "OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionSetServerNameFilter"};
 extern const OperationRow kWriteSetEncryptionUnlockVolumes{"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionUnlockVolumeFilter"};
-const OperationRow kWriteSetEncryptionVolatileKey{"OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION",
+extern const OperationRow kWriteSetEncryptionVolatileKey{"OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionVolatileKeyFilter"};
 
 } // namespace Operations

@@ -34,13 +34,6 @@ class WriteSetEncryptionDisableOnUnit : public StubVisit<Schema::VisitorLogicalD
                                         public StubOperation<kWriteSetEncryptionDisableOnUnit>,
                                         public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionDriveOptions;
-class WriteSetEncryptionDriveOptions : public StubVisit<Schema::VisitorLogicalDrive>,
-                                       public StubVisit<Schema::VisitorArray>,
-                                       public StubVisit<Schema::VisitorPhysicalDrive>,
-                                       public StubOperation<kWriteSetEncryptionDriveOptions>,
-                                       public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionEncode;
 class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
                                  public StubVisit<Schema::VisitorArray>,
@@ -55,11 +48,5 @@ class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>
                                 public StubVisit<Schema::VisitorPhysicalDrive>,
                                 public StubOperation<kWriteSetEncryptionRekey>,
                                 public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionVolatileKey;
-class WriteSetEncryptionVolatileKey : public StubVisit<Schema::VisitorLogicalDrive>,
-                                      public StubVisit<Schema::VisitorPhysicalDrive>,
-                                      public StubOperation<kWriteSetEncryptionVolatileKey>,
-                                      public Core::CapabilityPublisher {};
 
 } // namespace Operations
