@@ -3,6 +3,7 @@
 #include "devicemodel/operations/encryption/EncryptionModeSettings.h"
 #include "devicemodel/operations/encryption/EncryptionServerOperations.h"
 #include "devicemodel/operations/encryption/OneButtonSetup.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionCryptoErase.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionKEK.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
