@@ -29,8 +29,8 @@ namespace SysMod = Interface::SysMod;
 
 // Bit 1 of bBIOSDisableFlag: the controller keeps the volume from the host.
 constexpr std::uint64_t kCryptoEraseHiddenBit = 0x02;
-constexpr const char* kVolatileStatus = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS";
-constexpr const char* kVolatileIdle = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP";
+constexpr const char* kCryptoEraseVolatileStatus = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS";
+constexpr const char* kCryptoEraseVolatileIdle = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP";
 
 // Sets or clears the hidden bit in the volume's configuration; every other
 // byte goes back as the controller gave it. True once the write went out.
@@ -145,7 +145,7 @@ Core::FilterReturn WriteSetEncryptionCryptoEraseFilter::ApplyImpl(const Common::
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING");
     if (!device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
-    if (device->HasAttribute(kVolatileStatus) && !device->HasAttributeWithValue(kVolatileStatus, kVolatileIdle)) {
+    if (device->HasAttribute(kCryptoEraseVolatileStatus) && !device->HasAttributeWithValue(kCryptoEraseVolatileStatus, kCryptoEraseVolatileIdle)) {
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING");
         answer.SetUnavailableComment("Volatile key operations are in progress");
     }
@@ -172,7 +172,7 @@ Core::FilterReturn WriteSetEncryptionCryptoEraseFilter::ApplyImpl(const Common::
         answer.SetUnavailableComment("Volume has volatile keys enabled");
     }
     // An absent status counts as busy: the keys' state is unknown.
-    if (!device->HasAttributeWithValue(kVolatileStatus, kVolatileIdle)) {
+    if (!device->HasAttributeWithValue(kCryptoEraseVolatileStatus, kCryptoEraseVolatileIdle)) {
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
         answer.SetUnavailableComment("DEK backup/restore is in progress");
     }

@@ -24,10 +24,10 @@ namespace Operations::Test {
 namespace {
 
 constexpr const char* kCryptoEraseMachine = "data/crypto_erase_machine.json";
-constexpr const char* kEraseOfficer = "Crypto-Officer1!";
-constexpr const char* kEraseUser = "Plain-User-77!";
-constexpr const char* kReasonName = "ATTR_NAME_UNAVAILABLE_REASON";
-constexpr const char* kCommentName = "ATTR_NAME_UNAVAILABLE_REASON_COMMENT";
+constexpr const char* kCryptoEraseOfficer = "Crypto-Officer1!";
+constexpr const char* kCryptoEraseUser = "Plain-User-77!";
+constexpr const char* kCryptoEraseReason = "ATTR_NAME_UNAVAILABLE_REASON";
+constexpr const char* kCryptoEraseComment = "ATTR_NAME_UNAVAILABLE_REASON_COMMENT";
 
 class CryptoEraseMachine : public ConfigurationMachine {
 protected:
@@ -51,7 +51,7 @@ protected:
                                                               {"ATTR_NAME_CURRENT_PASSWORD", password}})
             .IsSuccess();
     }
-    bool LogInAsOfficer() { return LogInAs("ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO", kEraseOfficer); }
+    bool LogInAsOfficer() { return LogInAs("ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO", kCryptoEraseOfficer); }
 
     // The volume's disk as the host sees it; null while it is hidden.
     const Sim::OsDisk* HostDisk(const Sim::OsView& os, std::uint16_t number)
@@ -86,7 +86,7 @@ protected:
     std::string state_ = SimTest::FreshStateDirectory();
 };
 
-const std::vector<std::uint8_t> kZeroBlock(512, 0);
+const std::vector<std::uint8_t> kCryptoErasedBlock(512, 0);
 
 TEST_F(CryptoEraseMachine, ReasonsFollowTheFirstFailingTestAndTheAlwaysRunTests)
 {
@@ -149,9 +149,9 @@ TEST_F(CryptoEraseMachine, ReasonsFollowTheFirstFailingTestAndTheAlwaysRunTests)
         const Core::FilterReturn answer = WriteSetEncryptionCryptoEraseFilter().Apply(volume);
         EXPECT_EQ(answer.IsAvailable(), c.reason == nullptr);
         if (c.reason)
-            EXPECT_EQ(answer.GetValueFor(kReasonName), c.reason);
+            EXPECT_EQ(answer.GetValueFor(kCryptoEraseReason), c.reason);
         if (c.comment)
-            EXPECT_EQ(answer.GetValueFor(kCommentName), c.comment);
+            EXPECT_EQ(answer.GetValueFor(kCryptoEraseComment), c.comment);
         if (had)
             target->SetAttribute(Core::NamedAttribute(c.name, before));
         else if (target)
@@ -165,21 +165,21 @@ TEST_F(CryptoEraseMachine, LoginStateDecidesAndAFailedVolumeKeepsTheLoginExplana
     // the login's, whose explanation stays.
     LogicalDrive("1", 0)->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
     const Core::FilterReturn failed = WriteSetEncryptionCryptoEraseFilter().Apply(LogicalDrive("1", 0));
-    EXPECT_EQ(failed.GetValueFor(kReasonName), "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
-    EXPECT_TRUE(failed.HasAttribute(kCommentName));
+    EXPECT_EQ(failed.GetValueFor(kCryptoEraseReason), "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
+    EXPECT_TRUE(failed.HasAttribute(kCryptoEraseComment));
 
     // The run checks the same tests and sends nothing.
     root_ = BuildTree();
     sim_->machine().Log().Clear();
     const Core::OperationReturn refused = Run<WriteSetEncryptionCryptoErase>(LogicalDrive("1", 0));
     EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
-    EXPECT_EQ(refused.GetValueFor(kReasonName), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN");
+    EXPECT_EQ(refused.GetValueFor(kCryptoEraseReason), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN");
     EXPECT_TRUE(Commands("vault").empty());
 
     // The user role lacks the rekey capability.
-    ASSERT_TRUE(LogInAs("ATTR_VALUE_ENCRYPTION_MYROLE_USER", kEraseUser));
+    ASSERT_TRUE(LogInAs("ATTR_VALUE_ENCRYPTION_MYROLE_USER", kCryptoEraseUser));
     root_ = BuildTree();
-    EXPECT_EQ(WriteSetEncryptionCryptoEraseFilter().Apply(LogicalDrive("1", 0)).GetValueFor(kReasonName),
+    EXPECT_EQ(WriteSetEncryptionCryptoEraseFilter().Apply(LogicalDrive("1", 0)).GetValueFor(kCryptoEraseReason),
               "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE");
     Run<WriteSetEncryptionLogout>(Controller("1"));
 
@@ -201,7 +201,7 @@ TEST_F(CryptoEraseMachine, TheSystemVolumeVanishesWhileItsKeyChangesAndComesBack
     ASSERT_TRUE(LogInAsOfficer());
     root_ = BuildTree();
     FillFirstBlock(0);
-    ASSERT_NE(FirstBlock(0), kZeroBlock);
+    ASSERT_NE(FirstBlock(0), kCryptoErasedBlock);
     const std::uint32_t generation = SimLogicalDrive(0, 0).detail.contentsGeneration;
 
     auto hold = std::make_shared<Sim::CommandHold>();
@@ -227,7 +227,7 @@ TEST_F(CryptoEraseMachine, TheSystemVolumeVanishesWhileItsKeyChangesAndComesBack
     EXPECT_EQ(Rescans("vault"), 2u);
     EXPECT_FALSE(SimLogicalDrive(0, 0).hidden);
     EXPECT_EQ(SimLogicalDrive(0, 0).detail.contentsGeneration, generation + 1);
-    EXPECT_EQ(FirstBlock(0), kZeroBlock);
+    EXPECT_EQ(FirstBlock(0), kCryptoErasedBlock);
 
     // Another process finds the volume configured, encrypted and usable.
     const std::string marker = "<Attribute ATTR_NAME_DRIVE_NUMBER=\"0\"";
@@ -248,7 +248,7 @@ TEST_F(CryptoEraseMachine, TheVolumeIsShownAgainAfterAFailedEraseAndOfflineOnlyT
     EXPECT_FALSE(failed.IsSuccess());
     EXPECT_EQ(Commands("vault"), (std::vector<std::string>{"1e", "50:0", "51w:0", "1ew", "50:0", "51w:0"}));
     EXPECT_FALSE(SimLogicalDrive(0, 0).hidden);
-    EXPECT_NE(FirstBlock(0), kZeroBlock) << "the data outlives a refused erase";
+    EXPECT_NE(FirstBlock(0), kCryptoErasedBlock) << "the data outlives a refused erase";
 
     // A failed first sense hides nothing, so nothing is shown again.
     root_ = BuildTree();
@@ -264,7 +264,7 @@ TEST_F(CryptoEraseMachine, TheVolumeIsShownAgainAfterAFailedEraseAndOfflineOnlyT
     EXPECT_TRUE(Run<WriteSetEncryptionCryptoErase>(LogicalDrive("1", 0)).IsSuccess());
     EXPECT_EQ(Commands("vault"), (std::vector<std::string>{"1e", "1ew"}));
     EXPECT_EQ(Rescans("vault"), 0u);
-    EXPECT_EQ(FirstBlock(0), kZeroBlock);
+    EXPECT_EQ(FirstBlock(0), kCryptoErasedBlock);
 }
 
 TEST_F(CryptoEraseMachine, EncodingWithoutDataTakesEveryKeyStateAndStartsEmpty)
@@ -281,7 +281,7 @@ TEST_F(CryptoEraseMachine, EncodingWithoutDataTakesEveryKeyStateAndStartsEmpty)
     // The plaintext volume starts encoding, emptied; a second request while
     // it runs is refused.
     ASSERT_TRUE(discard(1));
-    EXPECT_EQ(FirstBlock(1), kZeroBlock);
+    EXPECT_EQ(FirstBlock(1), kCryptoErasedBlock);
     EXPECT_FALSE(discard(1));
     // The volume that waited for its key is taken back, with a new one.
     ASSERT_TRUE(discard(2));

@@ -14,7 +14,7 @@
 namespace Operations::Test {
 namespace {
 
-constexpr const char* kKeyWaitMachine = "data/erase_machine.json";
+constexpr const char* kKeyWaitingEraseMachine = "data/erase_machine.json";
 
 class ReenableKeyWaitingVolume : public ConfigurationMachine {
 protected:
@@ -22,7 +22,7 @@ protected:
     {
         ConfigurationMachine::SetUp();
         Encryption::ResetSessionsForTests();
-        OpenMachine(kKeyWaitMachine, state_);
+        OpenMachine(kKeyWaitingEraseMachine, state_);
     }
     void TearDown() override
     {
@@ -56,7 +56,7 @@ TEST_F(ReenableKeyWaitingVolume, ALiveLoginGivesTheVolumeANewKey)
     EXPECT_EQ(keys[0].target32, 16u);
     EXPECT_EQ(Rescans("keyed"), 1u);
 
-    const std::string dump = ControllerInDump(TreeDumpOf(kKeyWaitMachine, state_), "4");
+    const std::string dump = ControllerInDump(TreeDumpOf(kKeyWaitingEraseMachine, state_), "4");
     const std::string marker = "<Attribute ATTR_NAME_DRIVE_NUMBER=\"0\"";
     EXPECT_EQ(DumpedDeviceAttribute(dump, marker, "ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
     EXPECT_NE(DumpedDeviceAttribute(dump, marker, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT"),
