@@ -67,6 +67,10 @@ ControllerReply Refused();
 // wait and the failed state the missing key put it in.
 void ReleaseKeyWait(LogicalDrive& volume);
 
+// Kind 8 of sub-function 16: the volume encoded anew without its data,
+// whatever its key state.
+ControllerReply EncodeDiscardingData(ArrayController& controller, EncryptionState& state, StructureBlock& block);
+
 // Sub-function 16: a new key, or encryption, for one unit (dwKeyType says
 // which, dwIndex and dwDriveType name the unit). Credentials were checked.
 ControllerReply SetVolumeKey(ArrayController& controller, EncryptionState& state, StructureBlock& block);

@@ -39,8 +39,9 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
 {
     switch (b.Get("dwKeyType")) {
     case kEncodeKeepingData:
-    case kEncodeDiscardingData:
         return EncodeVolume(c, e, b);
+    case kEncodeDiscardingData:
+        return EncodeDiscardingData(c, e, b);
     default:
         // Other kinds are taken as sent; their effects are not modelled.
         return ControllerReply::Done();

@@ -1203,4 +1203,46 @@ TEST_F(StopEraseSubmission, TheStopIsAskedThenSentAndTheDriveStaysInUse)
     EXPECT_FALSE(next->Snapshot().adapters.at(0).controller->FindDrive(5)->details.erase);
 }
 
+class CryptoErasePages : public EncryptionPages {
+protected:
+    std::string MachinePath() const override
+    {
+        return SourcePath("devicemodel/operations/tests/data/crypto_erase_machine.json");
+    }
+
+    // The browser's id of a logical drive of the controller.
+    std::string VolumeOf(const std::string& controller, const std::string& number)
+    {
+        const std::string arrays = Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller);
+        for (const std::string& array : Ids(arrays.substr(std::min<std::size_t>(18, arrays.size())))) {
+            const std::string volumes = Get("/EnumerateDevices.json?PV0=TypeLogicalDrive&PV1=" + array);
+            for (const std::string& id : Ids(volumes.substr(std::min<std::size_t>(18, volumes.size()))))
+                if (Device(id) && Device(id)->GetValueFor("ATTR_NAME_DRIVE_NUMBER") == number)
+                    return id;
+        }
+        return std::string();
+    }
+};
+
+TEST_F(CryptoErasePages, ThePopUpWarnsOfTheLossThenChangesTheKey)
+{
+    const std::string controller = ControllerInSlot("1");
+    ASSERT_FALSE(controller.empty());
+    EXPECT_EQ(Perform("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", controller, kOfficerLogin)["Status"], "Executed");
+    const std::string volume = VolumeOf(controller, "0");
+    ASSERT_FALSE(volume.empty());
+
+    const nlohmann::json page = Open("OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE", volume);
+    ASSERT_EQ(page["Name"], "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE") << page.dump();
+    EXPECT_EQ(page["DisplayType"], "POPUP");
+    EXPECT_EQ(Notes(page, "Notes"), (std::vector<std::string>{"CONFIRMCRITICAL STR_WARNING_ENCRYPTION_CRYPTO_ERASE",
+                                                              "CONFIRMNOTE STR_WARNING_ENCRYPTION_CRYPTO_ERASE_QUESTION"}));
+    sim_->machine().Log().Clear();
+    const std::string status = Submit({})["Status"];
+    EXPECT_EQ(status.rfind("Executed", 0), 0u) << status;
+    EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{16}));
+    EXPECT_EQ(sim_->machine().Log().Bmic(0x51).size(), 2u) << "hidden, then shown again";
+    ExpectNoSecretLogged({kOfficer});
+}
+
 } // namespace

@@ -10,7 +10,7 @@ const OperationRow kWriteSetEncryptionBootPassword{"OPERATION_WRITE_SET_ENCRYPTI
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionBootPasswordFilter"};
 const OperationRow kWriteSetEncryptionControllerPasswordSkip{"OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionControllerPasswordSkipFilter"};
-const OperationRow kWriteSetEncryptionCryptoErase{
+extern const OperationRow kWriteSetEncryptionCryptoErase{
     "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionCryptoEraseFilter"};
 const OperationRow kWriteSetEncryptionDisableOnUnit{"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionDisableOnUnitFilter"};

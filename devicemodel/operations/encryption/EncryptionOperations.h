@@ -22,11 +22,6 @@
 
 namespace Operations {
 
-extern const OperationRow kWriteSetEncryptionCryptoErase;
-class WriteSetEncryptionCryptoErase : public StubVisit<Schema::VisitorLogicalDrive>,
-                                      public StubOperation<kWriteSetEncryptionCryptoErase>,
-                                      public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionDisableOnUnit;
 class WriteSetEncryptionDisableOnUnit : public StubVisit<Schema::VisitorLogicalDrive>,
                                         public StubVisit<Schema::VisitorArray>,

@@ -4,6 +4,7 @@
 #include "devicemodel/operations/encryption/EncryptionServerOperations.h"
 #include "devicemodel/operations/encryption/OneButtonSetup.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionDriveOptions.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionCryptoErase.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionKEK.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionForeignLocalKeyImport.h"
