@@ -148,10 +148,12 @@ TEST_F(CryptoEraseMachine, ReasonsFollowTheFirstFailingTestAndTheAlwaysRunTests)
             target->RemoveAttribute(c.name);
         const Core::FilterReturn answer = WriteSetEncryptionCryptoEraseFilter().Apply(volume);
         EXPECT_EQ(answer.IsAvailable(), c.reason == nullptr);
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(answer.GetValueFor(kCryptoEraseReason), c.reason);
-        if (c.comment)
+        }
+        if (c.comment) {
             EXPECT_EQ(answer.GetValueFor(kCryptoEraseComment), c.comment);
+        }
         if (had)
             target->SetAttribute(Core::NamedAttribute(c.name, before));
         else if (target)
