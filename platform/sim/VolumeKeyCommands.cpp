@@ -7,6 +7,7 @@
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeRebuild.h"
+#include "platform/sim/VolumeRekey.h"
 
 namespace Sim {
 
@@ -40,6 +41,9 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
     case kEncodeKeepingData:
     case kEncodeDiscardingData:
         return EncodeVolume(c, e, b);
+    case kRekeyControllerKind:
+    case kRekeyUnitKind:
+        return RekeyUnits(c, e, b);
     default:
         // Other kinds are taken as sent; their effects are not modelled.
         return ControllerReply::Done();
@@ -48,16 +52,17 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
 
 std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
 {
+    const auto flags = static_cast<std::uint8_t>(d.encryptionFlags | VolumeRekeyFlags(d));
     if (d.encodeStartedAt == 0)
-        return d.encryptionFlags;
+        return flags;
     const std::uint64_t now = Now();
     const std::uint64_t waited = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
     const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
     if (now < waited)
-        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeWaiting);
+        return static_cast<std::uint8_t>(flags | kVolumeEncodeWaiting);
     if (now < done)
-        return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeRunning);
-    return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
+        return static_cast<std::uint8_t>(flags | kVolumeEncodeRunning);
+    return static_cast<std::uint8_t>(flags | kVolumeEncrypted);
 }
 
 std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, const VolumeDetail& d)
@@ -69,7 +74,7 @@ std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, cons
         return kStatusWithoutKey;
     if ((e.status & kEnabledBit) == 0)
         return kStatusEncryptionOff;
-    return std::nullopt;
+    return VolumeRekeyStatus(d);
 }
 
 } // namespace Sim

@@ -53,14 +53,6 @@ class WriteSetEncryptionForeignLocalKeyImport : public StubVisit<Schema::Visitor
                                                 public StubOperation<kWriteSetEncryptionForeignLocalKeyImport>,
                                                 public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionRekey;
-class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
-                                public StubVisit<Schema::VisitorLogicalDrive>,
-                                public StubVisit<Schema::VisitorArray>,
-                                public StubVisit<Schema::VisitorPhysicalDrive>,
-                                public StubOperation<kWriteSetEncryptionRekey>,
-                                public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionRescanKeys;
 class WriteSetEncryptionRescanKeys : public StubVisit<Schema::VisitorArrayController>,
                                      public StubOperation<kWriteSetEncryptionRescanKeys>,

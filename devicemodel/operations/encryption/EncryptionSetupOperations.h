@@ -5,4 +5,5 @@
 #include "devicemodel/operations/encryption/OneButtonSetup.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionKEK.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionRekey.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
