@@ -19,7 +19,7 @@ struct VolumeDetail;
 inline constexpr std::uint64_t kRekeyControllerKind = 1;
 inline constexpr std::uint64_t kRekeyUnitKind = 2;
 inline constexpr std::uint64_t kRekeyWaitSeconds = 1;
-inline constexpr std::uint64_t kRekeyRunSeconds = 10;
+inline constexpr std::uint64_t kRekeyRunSeconds = 60;
 
 // Kinds 1 and 2. Refused: an unknown or unencrypted unit, a unit without
 // its key, one already rekeying, one whose volatile keys are being backed
