@@ -105,9 +105,8 @@ Core::FilterReturn CheckRekeyArray(const Core::DevicePtr& array, const Core::Dev
     return CheckEncryptedDrivesBelow(array, controller);
 }
 
-Core::FilterReturn CheckRekeyLogicalDrive(const Core::DevicePtr& logicalDrive, const Core::DevicePtr&)
+Core::FilterReturn CheckRekeyLogicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr&)
 {
-    const Core::DevicePtr& drive = logicalDrive;
     if (!IsEncryptedVolume(drive))
         return Core::FilterReturn(kNoEncryptedVolumes, "The logical drive is not encrypted");
     if (drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))

@@ -502,5 +502,41 @@ TEST_F(VolumeRekeyMachine, ControllerAndDriveRekeysReachTheEngine)
             << n;
 }
 
+TEST_F(VolumeRekeyMachine, EngineRefusesUnitsThatCannotTakeANewKey)
+{
+    ASSERT_TRUE(LogIn(Encryption::kCryptoOfficer, kRekeyOfficer));
+    Encryption encryption(Controller("1"));
+    const auto logicalDrive = [&encryption](std::uint32_t number) {
+        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+        encryption.RekeyLogicalDrive(number, result);
+        return RekeyOutcome(result);
+    };
+    const auto physicalDrive = [&encryption](std::uint32_t number) {
+        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+        encryption.RekeyPhysicalDrive(number, result);
+        return RekeyOutcome(result);
+    };
+    EXPECT_EQ(logicalDrive(3), "refused");  // plaintext
+    EXPECT_EQ(logicalDrive(9), "refused");  // no such volume
+    EXPECT_EQ(physicalDrive(0), "refused"); // plaintext drive
+    EXPECT_EQ(physicalDrive(6), "ok");
+    EXPECT_EQ(physicalDrive(6), "refused"); // already rekeying
+    EXPECT_EQ(logicalDrive(2), "ok");
+    EXPECT_EQ(logicalDrive(2), "refused");
+    // A controller rekey needs every encrypted volume free.
+    Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+    encryption.RekeyController(result);
+    EXPECT_EQ(RekeyOutcome(result), "refused");
+    sim_->clock().Advance(61 * 1000);
+    EXPECT_EQ(logicalDrive(2), "ok");
+
+    // Slot 2 backs up the volatile keys of its volume.
+    std::string password = kRekeyOfficer;
+    ASSERT_TRUE(Encryption(Controller("2")).VerifyPassword(Encryption::kCryptoOfficer, password));
+    Core::OperationReturn busy("ATTR_VALUE_STATUS_SUCCESS");
+    Encryption(Controller("2")).RekeyLogicalDrive(7, busy);
+    EXPECT_EQ(RekeyOutcome(busy), "refused");
+}
+
 } // namespace
 } // namespace Operations::Test
