@@ -8,6 +8,7 @@
 #include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/encryption/VolumeKeyFilters.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "devicemodel/operations/tests/ScriptedEncryptionController.h"
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
@@ -262,6 +263,48 @@ TEST(VolumeRekeyFilter, ReasonsPerTarget)
                                            tree.controller, tree.drive,      tree.drive4kn};
         EXPECT_EQ(RekeyAnswer(WriteSetEncryptionRekey().pFilterImpl()->Apply(targets[c.target])), c.expected);
     }
+}
+
+// Every encrypted volume of the array in list order, a volume without the
+// volatile-keys attribute included; plaintext ones skipped.
+TEST(VolumeRekeyVisit, ArraySendsOneUnitRekeyPerEncryptedVolume)
+{
+    Encryption::ResetSessionsForTests();
+    Core::DevicePtr root = Schema::ModRoot::Create();
+    auto* scripted = new ScriptedEncryptionController;
+    Core::DevicePtr controller(scripted);
+    root->AddChild(controller);
+    SetAll(controller, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
+                        {"ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_OK"},
+                        {"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"},
+                        {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}});
+    Schema::BmicTransport limits("", 32, 128);
+    PhysicalDriveMap drives(limits);
+    Core::DevicePtr array(new Schema::Array(0, LogicalDriveMap(limits), drives, drives, drives, drives, drives,
+                                            Schema::LogicalDriveAddressList(), 0, std::uint8_t{0}));
+    controller->AddChild(array);
+    const char* encryption[] = {"ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF",
+                                "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"};
+    Core::DevicePtr volume;
+    for (std::uint16_t n = 0; n < 3; ++n) {
+        volume = Core::DevicePtr(new Schema::LogicalDrive(n, "ld"));
+        SetAll(volume, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}, {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", encryption[n]}});
+        array->AddChild(volume);
+    }
+    volume->SetAttribute(Core::NamedAttribute(
+        "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE"));
+    std::string password = scripted->password;
+    ASSERT_TRUE(Encryption(controller).VerifyPassword(Encryption::kCryptoOfficer, password));
+
+    EXPECT_EQ(RekeyAnswer(WriteSetEncryptionRekey().pFilterImpl()->Apply(array)), "available");
+    EXPECT_TRUE(array->PerformOperation(Core::DeviceOperationPtr(new WriteSetEncryptionRekey)).IsSuccess());
+    std::vector<std::string> sent;
+    for (const ScriptedEncryptionController::SetCommand& c : scripted->SentWith(16))
+        sent.push_back(std::to_string(*Structures::ReadField("ENCRYPTION_REKEY", "dwKeyType", c.data)) + "/" +
+                       std::to_string(*Structures::ReadField("ENCRYPTION_REKEY", "dwIndex", c.data)) + "/" +
+                       std::to_string(*Structures::ReadField("ENCRYPTION_REKEY", "dwDriveType", c.data)));
+    EXPECT_EQ(sent, (std::vector<std::string>{"2/0/0", "2/2/0"}));
+    Encryption::ResetSessionsForTests();
 }
 
 // --- On the simulated controller ----------------------------------------------
