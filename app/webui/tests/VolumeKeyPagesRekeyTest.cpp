@@ -2,7 +2,7 @@
 // the access token, on the rekey test machine: logged out it asks for a
 // password (and the role) and logs out again afterwards; logged in it asks
 // for nothing.
-#include "app/webui/tests/LoopbackPagesFixture.h"
+#include "app/webui/tests/KeptStatePagesFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,13 +16,42 @@ const std::string kRekeyPageMachine = "devicemodel/operations/tests/data/volume_
 constexpr const char* kRekeyPage = "OPERATION_WRITE_SET_ENCRYPTION_REKEY";
 constexpr const char* kRekeyPageOfficer = "Crypto-Officer1!";
 
-class RekeyPages : public WebUiTest::LoopbackPagesFixture {
+class RekeyPages : public WebUiTest::KeptStatePages {
 protected:
-    std::string MachineFile() const override { return kRekeyPageMachine; }
+    std::string MachineDescription() const override { return kRekeyPageMachine; }
+
+    // Every answer a test received, for the secrets check.
+    std::string Answer(const std::string& target)
+    {
+        const std::string body = Get(target);
+        answers_ += body;
+        return body;
+    }
 
     nlohmann::json Open(const std::string& page, const Core::DevicePtr& device)
     {
-        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device)))["RequestResult"];
+        return nlohmann::json::parse(Answer("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device)))["RequestResult"];
+    }
+
+    // Submits the pairs as confirmed by the user; the command log starts
+    // with the submission.
+    nlohmann::json ExecuteConfirmed(std::vector<std::pair<std::string, std::string>> pairs)
+    {
+        sim_->machine().Log().Clear();
+        pairs.emplace_back("Confirmed", "Yes");
+        std::string query;
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + pairs[i].first + "&PV" +
+                     std::to_string(i) + "=" + pairs[i].second;
+        return nlohmann::json::parse(Answer("/ExecuteOperation.json" + query))["RequestResult"];
+    }
+
+    Core::DevicePtr Controller(const std::string& slot)
+    {
+        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+            if (controller->GetValueFor("ATTR_NAME_SLOT") == slot)
+                return controller;
+        return Core::DevicePtr();
     }
 
     std::vector<std::uint32_t> EncryptionSets()
@@ -33,6 +62,8 @@ protected:
                 sent.push_back(record.target32);
         return sent;
     }
+
+    std::string answers_;
 };
 
 TEST_F(RekeyPages, LoggedOutTheArrayPageTakesAPasswordAndLogsOutAgain)

@@ -1,7 +1,7 @@
 #pragma once
-// The library started for "arvo" on a test machine whose state is kept in a
-// private folder, its server listening on loopback, and requests sent as the
-// browser sends them, with the access token.
+// The browser interface over loopback HTTP, with the access token, on a test
+// machine whose state is kept in a folder of its own: a new process (the
+// tree dump) sees what the pages changed.
 #include "app/client/ClientInterface.h"
 #include "app/client/DisplayStrings.h"
 #include "app/client/tests/ServerFixture.h"
@@ -9,20 +9,17 @@
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/tests/OPLFixture.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace WebUiTest {
 
-class LoopbackPagesFixture : public OPLFixture {
+class KeptStatePages : public OPLFixture {
 protected:
     // The machine description, relative to the source tree.
-    virtual std::string MachineFile() const = 0;
+    virtual std::string MachineDescription() const = 0;
 
     void SetUp() override
     {
@@ -30,13 +27,12 @@ protected:
         VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
         VWDOPL::InstallStartupHooks();
         folder_ = std::filesystem::temp_directory_path() /
-                  ("vw-pages-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) +
-                   "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("vw-pages-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "VWD1");
         std::filesystem::create_directories(folder_ / "state");
-        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(MachineFile())},
-                                                       StateFolder());
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(MachineDescription())},
+                                                       (folder_ / "state").string());
         ASSERT_TRUE(sim_->Opened());
         VWDCLIENT::Initialize("arvo", (folder_ / "VWD1").c_str(), "", false, "en", "", false);
         server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
@@ -58,50 +54,34 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    // The body of the answer; every whole answer is kept in `answers_`.
     std::string Get(const std::string& target)
     {
         testing_client::RawClient client(port_);
         client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
                     "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
         const std::string answer = client.ReadAnswer();
-        answers_ += answer;
         const std::size_t end = answer.find("\r\n\r\n");
         return end == std::string::npos ? std::string() : answer.substr(end + 4);
     }
 
-    // Submits the pairs confirmed, as the browser does once the user said
-    // yes; the command log starts with the submission. The answer's
-    // "RequestResult".
-    nlohmann::json ExecuteConfirmed(const std::vector<std::pair<std::string, std::string>>& pairs)
+    // The tree dump of a new process on the same machine and state.
+    std::string TreeDump()
     {
-        sim_->machine().Log().Clear();
-        std::string query;
-        std::size_t i = 0;
-        for (const auto& [name, value] : pairs) {
-            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + name + "&PV" +
-                     std::to_string(i) + "=" + value;
-            ++i;
+        const std::string command = "VW_MACHINE='" + SourcePath(MachineDescription()) + "' VW_STATE_DIR='" +
+                                    (folder_ / "state").string() + "' " VW_TREEDUMP " 2>/dev/null";
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;)
+                output.append(buffer, read);
+            ::pclose(pipe);
         }
-        query +=
-            (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=Confirmed&PV" + std::to_string(i) + "=Yes";
-        return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
+        return output;
     }
-
-    Core::DevicePtr Controller(const std::string& slot)
-    {
-        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            if (controller->GetValueFor("ATTR_NAME_SLOT") == slot)
-                return controller;
-        return Core::DevicePtr();
-    }
-
-    std::string StateFolder() const { return (folder_ / "state").string(); }
 
     std::filesystem::path folder_;
     std::unique_ptr<VWDCLIENT::Server> server_;
     std::string port_;
-    std::string answers_;
 };
 
 } // namespace WebUiTest
