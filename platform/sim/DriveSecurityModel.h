@@ -17,6 +17,7 @@ struct DriveSecurity {
     bool volatileKeys = false;
     bool volatileKeysBackup = false;
     std::uint8_t writeBufferModes = 0; // bits 2-5 of the misc flags
+    std::uint64_t rekeyStartedAt = 0;  // file time a rekey was accepted; 0 none
 };
 
 } // namespace Sim

@@ -62,6 +62,7 @@ struct VolumeDetail {
     std::optional<std::uint16_t> managerKey;
     // File time the volatile-key action of the additional flags began; 0 none.
     std::uint64_t volatileActionStartedAt = 0;
+    std::uint64_t rekeyStartedAt = 0;  // file time a rekey was accepted; 0 none
 };
 
 } // namespace Sim

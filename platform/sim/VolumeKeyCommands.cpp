@@ -8,6 +8,7 @@
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolatileKeys.h"
 #include "platform/sim/VolumeRebuild.h"
+#include "platform/sim/VolumeRekey.h"
 
 namespace Sim {
 
@@ -42,6 +43,9 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
         return EncodeVolume(c, e, b);
     case kEncodeDiscardingData:
         return EncodeDiscardingData(c, e, b);
+    case kRekeyControllerKind:
+    case kRekeyUnitKind:
+        return RekeyUnits(c, e, b);
     default:
         // Other kinds are taken as sent; their effects are not modelled.
         return ControllerReply::Done();
@@ -51,8 +55,9 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
 std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
 {
     // A finished restore gave a volatile volume its key back.
-    const std::uint8_t own =
+    const std::uint8_t restored =
         VolatileKeyRestored(d) ? static_cast<std::uint8_t>(d.encryptionFlags & ~kVolumeKeyWait) : d.encryptionFlags;
+    const auto own = static_cast<std::uint8_t>(restored | VolumeRekeyFlags(d));
     if (d.encodeStartedAt == 0)
         return own;
     const std::uint64_t now = Now();
@@ -77,7 +82,7 @@ std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, cons
         return kStatusWithoutKey;
     if ((e.status & kEnabledBit) == 0)
         return kStatusEncryptionOff;
-    return std::nullopt;
+    return VolumeRekeyStatus(d);
 }
 
 } // namespace Sim

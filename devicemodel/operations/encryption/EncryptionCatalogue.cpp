@@ -54,7 +54,7 @@ const OperationRow kWriteSetEncryptionRecoverPassword{"OPERATION_WRITE_SET_ENCRY
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionRecoverPasswordFilter"};
 const OperationRow kWriteSetEncryptionRecoveryParams{"OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionRecoveryParamsFilter"};
-const OperationRow kWriteSetEncryptionRekey{
+extern const OperationRow kWriteSetEncryptionRekey{
     "OPERATION_WRITE_SET_ENCRYPTION_REKEY", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionRekeyFilter"};
 const OperationRow kWriteSetEncryptionRemoveBootPassword{"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionEnableBootPasswordFilter"};

@@ -36,12 +36,4 @@ class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
                                  public StubOperation<kWriteSetEncryptionEncode>,
                                  public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionRekey;
-class WriteSetEncryptionRekey : public StubVisit<Schema::VisitorArrayController>,
-                                public StubVisit<Schema::VisitorLogicalDrive>,
-                                public StubVisit<Schema::VisitorArray>,
-                                public StubVisit<Schema::VisitorPhysicalDrive>,
-                                public StubOperation<kWriteSetEncryptionRekey>,
-                                public Core::CapabilityPublisher {};
-
 } // namespace Operations

@@ -9,6 +9,7 @@
 #include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionForeignLocalKeyImport.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionRescanKeys.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionRekey.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionUnlockVolumes.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionVolatileKey.h"

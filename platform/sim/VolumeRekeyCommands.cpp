@@ -1,0 +1,134 @@
+// Rekeying volumes and drives on the simulated encryption engine.
+#include "platform/sim/VolumeRekey.h"
+
+#include "common/Clock.h"
+#include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/EncryptionEngineParts.h"
+#include "platform/sim/MachineModel.h"
+#include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolatileKeys.h"
+
+namespace Sim {
+
+namespace {
+
+enum class RekeyPhase { None, Waiting, Running };
+
+constexpr std::uint8_t kRekeyWaitingFlag = 0x04;
+constexpr std::uint8_t kRekeyRunningFlag = 0x08;
+constexpr std::uint8_t kDriveKeySavePending = 0x10;
+constexpr std::uint8_t kStatusRekeying = 23;
+constexpr std::uint8_t kStatusRekeyRequested = 26;
+constexpr std::uint64_t kLogicalDriveUnit = 0;
+constexpr std::uint64_t kPhysicalDriveUnit = 1;
+
+RekeyPhase PhaseOf(std::uint64_t startedAt)
+{
+    if (startedAt == 0)
+        return RekeyPhase::None;
+    const std::uint64_t now = Now();
+    const std::uint64_t waited = startedAt + kRekeyWaitSeconds * Common::kFileTimePerSecond;
+    if (now < waited)
+        return RekeyPhase::Waiting;
+    if (now < waited + kRekeyRunSeconds * Common::kFileTimePerSecond)
+        return RekeyPhase::Running;
+    return RekeyPhase::None;
+}
+
+// Bits 2-4 of the additional flags: a volatile-key backup, restore or
+// removal under way.
+bool VolatileKeyActionBusy(const VolumeDetail& d)
+{
+    return (VolatileKeyFlags(d) & kVolatileActionMask) != 0;
+}
+
+bool VolumeTakesRekey(const LogicalDrive& ld)
+{
+    const VolumeDetail& d = ld.detail;
+    const std::uint8_t flags = VolumeEncryptionFlags(d);
+    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 && PhaseOf(d.rekeyStartedAt) == RekeyPhase::None &&
+           !VolatileKeyActionBusy(d);
+}
+
+ControllerReply RekeyController(ArrayController& c)
+{
+    // All or nothing: a controller rekey is refused while any volume could
+    // not take part.
+    bool any = false;
+    for (const LogicalDrive& ld : c.logicalDrives) {
+        if ((VolumeEncryptionFlags(ld.detail) & kVolumeEncrypted) == 0)
+            continue;
+        if (!VolumeTakesRekey(ld))
+            return Refused();
+        any = true;
+    }
+    if (!any)
+        return Refused();
+    const std::uint64_t now = Now();
+    for (LogicalDrive& ld : c.logicalDrives)
+        if ((VolumeEncryptionFlags(ld.detail) & kVolumeEncrypted) != 0)
+            ld.detail.rekeyStartedAt = now;
+    return ControllerReply::Done(true);
+}
+
+ControllerReply RekeyUnit(ArrayController& c, StructureBlock& b)
+{
+    const std::uint64_t unitType = b.Get("dwDriveType");
+    const auto index = static_cast<std::uint16_t>(b.Get("dwIndex"));
+    if (unitType == kLogicalDriveUnit) {
+        LogicalDrive* ld = c.FindLogicalDrive(index);
+        if (ld == nullptr || !VolumeTakesRekey(*ld))
+            return Refused();
+        ld->detail.rekeyStartedAt = Now();
+        return ControllerReply::Done(true);
+    }
+    if (unitType == kPhysicalDriveUnit) {
+        PhysicalDrive* drive = c.FindDrive(index);
+        if (drive == nullptr || !drive->details.security.encrypted ||
+            PhaseOf(drive->details.security.rekeyStartedAt) != RekeyPhase::None)
+            return Refused();
+        drive->details.security.rekeyStartedAt = Now();
+        return ControllerReply::Done(true);
+    }
+    return Refused();
+}
+
+} // namespace
+
+ControllerReply RekeyUnits(ArrayController& c, EncryptionState& e, StructureBlock& b)
+{
+    if ((e.status & kEnabledBit) == 0)
+        return Refused();
+    return b.Get("dwKeyType") == kRekeyControllerKind ? RekeyController(c) : RekeyUnit(c, b);
+}
+
+std::uint8_t VolumeRekeyFlags(const VolumeDetail& d)
+{
+    switch (PhaseOf(d.rekeyStartedAt)) {
+    case RekeyPhase::Waiting:
+        return kRekeyWaitingFlag;
+    case RekeyPhase::Running:
+        return kRekeyRunningFlag;
+    default:
+        return 0;
+    }
+}
+
+std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& d)
+{
+    switch (PhaseOf(d.rekeyStartedAt)) {
+    case RekeyPhase::Waiting:
+        return kStatusRekeyRequested;
+    case RekeyPhase::Running:
+        return kStatusRekeying;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::uint8_t DriveRekeyFlags(const DriveSecurity& s)
+{
+    return PhaseOf(s.rekeyStartedAt) == RekeyPhase::None ? 0 : kDriveKeySavePending;
+}
+
+} // namespace Sim
