@@ -1,6 +1,7 @@
 #include "platform/sim/DriveWearAnswers.h"
 
 #include "platform/sim/JsonFields.h"
+#include "platform/sim/UnitConversion.h"
 
 #include <cstdint>
 
@@ -35,10 +36,10 @@ void FillDriveWearAndSecurity(StructureBlock& status, const PhysicalDrive& drive
     status.Set("bDriveAuthentication", s.driveAuthentication);
     status.Set("bOrrinCarrierApplicationVersion", s.carrierApplicationVersion);
     status.Set("bOrrinCarrierBootloaderVersion", s.carrierBootloaderVersion);
-    status.Set("bEncryptionFlags", s.encryptionFlags);
+    status.Set("bEncryptionFlags", DriveEncryptionFlagsNow(s));
     status.SetText("sEncryptionKeyName", s.encryptionKeyName);
     std::uint64_t misc = status.Get("dwMiscDriveFlags") & ~(kEncryptedDrive | kWriteBufferModeMask);
-    misc |= (s.encrypted ? kEncryptedDrive : 0) | (s.writeBufferModes & kWriteBufferModeMask);
+    misc |= (DriveReadsEncrypted(s) ? kEncryptedDrive : 0) | (s.writeBufferModes & kWriteBufferModeMask);
     status.Set("dwMiscDriveFlags", misc);
     std::uint64_t keys = status.Get("wDriveEncryptionFlags") & ~std::uint64_t{0x18};
     keys |= (s.volatileKeys ? 0x08 : 0) | (s.volatileKeysBackup ? 0x10 : 0);
@@ -82,7 +83,7 @@ void ReadDriveSecurity(const nlohmann::json& d, const std::string& p, DriveSecur
     Json::ExpectObject(o, path,
                        {"carrierAuthentication", "driveAuthentication", "carrierApplicationVersion",
                         "carrierBootloaderVersion", "encrypted", "encryptionFlags", "encryptionKeyName", "volatileKeys",
-                        "volatileKeysBackup", "writeBufferModes"});
+                        "volatileKeysBackup", "writeBufferModes", "encodeStartedAt", "decodeStartedAt"});
     auto byte = [&](const char* key) { return static_cast<std::uint8_t>(Json::GetUInt(o, path, key, 0, 255, 0)); };
     s.carrierAuthentication = byte("carrierAuthentication");
     s.driveAuthentication = byte("driveAuthentication");
@@ -96,6 +97,8 @@ void ReadDriveSecurity(const nlohmann::json& d, const std::string& p, DriveSecur
     s.volatileKeys = Json::GetBool(o, path, "volatileKeys", false);
     s.volatileKeysBackup = Json::GetBool(o, path, "volatileKeysBackup", false);
     s.writeBufferModes = byte("writeBufferModes");
+    s.encodeStartedAt = Json::GetUInt(o, path, "encodeStartedAt", 0, UINT64_MAX, 0);
+    s.decodeStartedAt = Json::GetUInt(o, path, "decodeStartedAt", 0, UINT64_MAX, 0);
 }
 
 void WriteDriveSecurity(const DriveSecurity& s, nlohmann::json& drive)
@@ -119,6 +122,8 @@ void WriteDriveSecurity(const DriveSecurity& s, nlohmann::json& drive)
     if (s.volatileKeysBackup)
         o["volatileKeysBackup"] = true;
     put("writeBufferModes", s.writeBufferModes);
+    put("encodeStartedAt", s.encodeStartedAt);
+    put("decodeStartedAt", s.decodeStartedAt);
     if (!o.empty())
         drive["security"] = o;
 }

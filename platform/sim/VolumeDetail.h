@@ -54,6 +54,7 @@ struct VolumeDetail {
     // Drives the failure map still names although they work again; the
     // volume's configuration written back unchanged clears them.
     std::vector<std::uint16_t> staleFailedDrives;
+    std::uint64_t decodeStartedAt = 0;  // file time a return to plaintext was accepted; 0 none
 };
 
 } // namespace Sim

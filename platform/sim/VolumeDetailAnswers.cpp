@@ -2,6 +2,7 @@
 #include "platform/sim/VolumeDetailAnswers.h"
 
 #include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/UnitConversion.h"
 
 #include <algorithm>
 
@@ -79,7 +80,7 @@ void FillVolumeStatus(StructureBlock& b, const ArrayController& c, const Logical
     b.Set("bExpandFailure", d.expandFailure);
     b.Set("bUnitFlags", WithDetailBit(b.Get("bUnitFlags"), kDetailErasing, d.eraseFlag));
     b.Set("bEncryptionFlags", VolumeEncryptionFlags(d));
-    b.Set("bAdditionalEncryptionFlags", d.additionalEncryptionFlags);
+    b.Set("bAdditionalEncryptionFlags", VolumeAdditionalEncryptionFlags(d));
     b.Set("bRedundantCablingFlags", d.redundantCablingFlags);
 }
 

@@ -55,7 +55,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
                         "erasing", "encryptionFlags", "encodeStartedAt", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
-                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives"});
+                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives", "decodeStartedAt"});
     VolumeDetail& d = ld.detail;
     d.alignmentExponent = static_cast<std::uint8_t>(Json::GetUInt(v, p, "alignment", 0, 54, 0));
     d.otherSignature = static_cast<std::uint32_t>(Json::GetUInt(v, p, "mirrorPartnerSignature", 0, 0xFFFFFFFF, 0));
@@ -88,6 +88,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     d.encryptionFlags = DetailByte(v, p, "encryptionFlags");
     d.additionalEncryptionFlags = DetailByte(v, p, "additionalEncryptionFlags");
     d.encodeStartedAt = Json::GetUInt(v, p, "encodeStartedAt", 0, UINT64_MAX, 0);
+    d.decodeStartedAt = Json::GetUInt(v, p, "decodeStartedAt", 0, UINT64_MAX, 0);
     d.redundantCablingFlags = DetailByte(v, p, "redundantCablingFlags");
     d.cacheState = DetailByte(v, p, "cacheState", 1);
     d.dirtyLines = static_cast<std::uint32_t>(Json::GetUInt(v, p, "dirtyLines", 0, 0xFFFFFFFF, 0));
@@ -138,6 +139,7 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     put("encryptionFlags", d.encryptionFlags, plain.encryptionFlags);
     put("additionalEncryptionFlags", d.additionalEncryptionFlags, plain.additionalEncryptionFlags);
     put("encodeStartedAt", d.encodeStartedAt, plain.encodeStartedAt);
+    put("decodeStartedAt", d.decodeStartedAt, plain.decodeStartedAt);
     put("redundantCablingFlags", d.redundantCablingFlags, plain.redundantCablingFlags);
     put("cacheState", d.cacheState, plain.cacheState);
     put("dirtyLines", d.dirtyLines, plain.dirtyLines);

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/UnitConversion.h"
 #include "platform/sim/VolumeRebuild.h"
 
 namespace Sim {
@@ -36,10 +37,13 @@ void ReleaseKeyWait(LogicalDrive& volume)
 
 ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBlock& b)
 {
+    SettleUnitConversions(c);
     switch (b.Get("dwKeyType")) {
     case kEncodeKeepingData:
     case kEncodeDiscardingData:
-        return EncodeVolume(c, e, b);
+        return b.Get("dwDriveType") == 1 ? EncodeDrive(c, e, b) : EncodeVolume(c, e, b);
+    case kMakePlaintext:
+        return MakeUnitPlaintext(c, e, b);
     default:
         // Other kinds are taken as sent; their effects are not modelled.
         return ControllerReply::Done();
@@ -48,6 +52,8 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
 
 std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
 {
+    if (d.decodeStartedAt != 0)
+        return PlaintextConversionFlags(d);
     if (d.encodeStartedAt == 0)
         return d.encryptionFlags;
     const std::uint64_t now = Now();

@@ -27,26 +27,12 @@ class WriteSetEncryptionCryptoErase : public StubVisit<Schema::VisitorLogicalDri
                                       public StubOperation<kWriteSetEncryptionCryptoErase>,
                                       public Core::CapabilityPublisher {};
 
-extern const OperationRow kWriteSetEncryptionDisableOnUnit;
-class WriteSetEncryptionDisableOnUnit : public StubVisit<Schema::VisitorLogicalDrive>,
-                                        public StubVisit<Schema::VisitorArray>,
-                                        public StubVisit<Schema::VisitorPhysicalDrive>,
-                                        public StubOperation<kWriteSetEncryptionDisableOnUnit>,
-                                        public Core::CapabilityPublisher {};
-
 extern const OperationRow kWriteSetEncryptionDriveOptions;
 class WriteSetEncryptionDriveOptions : public StubVisit<Schema::VisitorLogicalDrive>,
                                        public StubVisit<Schema::VisitorArray>,
                                        public StubVisit<Schema::VisitorPhysicalDrive>,
                                        public StubOperation<kWriteSetEncryptionDriveOptions>,
                                        public Core::CapabilityPublisher {};
-
-extern const OperationRow kWriteSetEncryptionEncode;
-class WriteSetEncryptionEncode : public StubVisit<Schema::VisitorLogicalDrive>,
-                                 public StubVisit<Schema::VisitorArray>,
-                                 public StubVisit<Schema::VisitorPhysicalDrive>,
-                                 public StubOperation<kWriteSetEncryptionEncode>,
-                                 public Core::CapabilityPublisher {};
 
 extern const OperationRow kWriteSetEncryptionForeignLocalKeyImport;
 class WriteSetEncryptionForeignLocalKeyImport : public StubVisit<Schema::VisitorArrayController>,

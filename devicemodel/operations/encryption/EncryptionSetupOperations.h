@@ -3,6 +3,8 @@
 #include "devicemodel/operations/encryption/EncryptionModeSettings.h"
 #include "devicemodel/operations/encryption/EncryptionServerOperations.h"
 #include "devicemodel/operations/encryption/OneButtonSetup.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionDisableOnUnit.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionEncode.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionKEK.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
 #include "devicemodel/operations/encryption/WriteSetEncryptionReturnToFactory.h"
