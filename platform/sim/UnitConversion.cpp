@@ -45,13 +45,14 @@ ControllerReply MakeVolumePlaintext(ArrayController& c, EncryptionState& e, std:
     if (ld == nullptr || (e.status & kEnabledBit) == 0)
         return Refused();
     VolumeDetail& d = ld->detail;
-    const bool encrypted = (d.encryptionFlags & kVolumeEncrypted) != 0;
     // Without its key the data cannot be read back, and a volatile-key
     // action or another conversion holds the volume.
-    if (!encrypted || d.encodeStartedAt != 0 || d.decodeStartedAt != 0 || (d.encryptionFlags & kVolumeKeyWait) != 0 ||
+    if (d.encodeStartedAt != 0 || d.decodeStartedAt != 0 || (d.encryptionFlags & kVolumeKeyWait) != 0 ||
         (d.additionalEncryptionFlags & kVolatileActionMask) != 0)
         return Refused();
-    d.decodeStartedAt = Now();
+    // A plaintext volume (one just created, say) is marked to stay so.
+    if ((d.encryptionFlags & kVolumeEncrypted) != 0)
+        d.decodeStartedAt = Now();
     return ControllerReply::Done(true);
 }
 

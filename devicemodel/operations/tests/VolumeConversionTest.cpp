@@ -465,5 +465,20 @@ TEST_F(VolumeConversion, DrivesConvertBothWays)
               "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE");
 }
 
+TEST_F(VolumeConversion, AUnitTheControllerRefusesStopsTheArrayRun)
+{
+    ASSERT_TRUE(LogInAsOfficer());
+    ASSERT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(0), {{kKeepData, kKeepTrue}})), "ok");
+    // The tree still shows the first volume plaintext; the controller,
+    // already converting it, refuses, and the second is not sent.
+    sim_->machine().Log().Clear();
+    const Core::OperationReturn result = Run<WriteSetEncryptionEncode>(
+        ArrayOf(0), {{kKeepData, kKeepTrue}, {"ATTR_NAME_UNIQUE_ID", IdOf(0)}, {"ATTR_NAME_UNIQUE_ID", IdOf(1)}});
+    EXPECT_NE(ConversionOutcome(result), "ok");
+    EXPECT_EQ(UnitCommands(), 1u);
+    EXPECT_EQ(SimLogicalDrive(0, 1).detail.encodeStartedAt, 0u);
+    EXPECT_EQ(Reread()->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+}
+
 } // namespace
 } // namespace Operations::Test
