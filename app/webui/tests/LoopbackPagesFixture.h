@@ -10,8 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -73,11 +71,11 @@ protected:
 
     nlohmann::json Open(const std::string& page, const std::string& device)
     {
-        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + Encoded(device)))
+        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + device))
             ["RequestResult"];
     }
 
-    // The pairs percent-encoded, in order; confirmed when the page asks.
+    // The pairs in order; confirmed when the page asks.
     nlohmann::json SubmitConfirming(Pairs pairs)
     {
         nlohmann::json answer = Submit(pairs);
@@ -92,24 +90,9 @@ protected:
     {
         std::string query;
         for (std::size_t i = 0; i < pairs.size(); ++i)
-            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + Encoded(pairs[i].first) +
-                     "&PV" + std::to_string(i) + "=" + Encoded(pairs[i].second);
+            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + pairs[i].first +
+                     "&PV" + std::to_string(i) + "=" + pairs[i].second;
         return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
-    }
-
-    static std::string Encoded(const std::string& text)
-    {
-        std::string out;
-        for (const char c : text) {
-            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '~') {
-                out += c;
-            } else {
-                char escaped[4];
-                std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-                out += escaped;
-            }
-        }
-        return out;
     }
 
     std::filesystem::path folder_;

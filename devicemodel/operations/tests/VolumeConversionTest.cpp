@@ -26,16 +26,14 @@ constexpr const char* kEncryption = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
 constexpr const char* kOn = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON";
 constexpr const char* kOff = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF";
 
+// "ok", or the status with the first reason or argument it names.
 std::string ConversionOutcome(const Core::OperationReturn& result)
 {
-    if (result.IsSuccess())
-        return "ok";
+    const std::string status = result.IsSuccess() ? "ok" : result.GetValueFor("ATTR_NAME_STATUS");
     for (const char* name : {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
-        if (result.HasAttribute(name))
-            return result.GetValueFor("ATTR_NAME_STATUS") + " " + result.GetValueFor(name);
-    if (result.HasAttribute("ATTR_NAME_SCSI_SENSE_KEY"))
-        return "sense " + result.GetValueFor("ATTR_NAME_SCSI_SENSE_KEY");
-    return result.GetValueFor("ATTR_NAME_STATUS");
+        if (!result.IsSuccess() && result.HasAttribute(name))
+            return status + " " + result.GetValueFor(name);
+    return status;
 }
 
 // Reason | explanation | advice; "-" when available. An expectation of a
