@@ -478,5 +478,44 @@ TEST_F(VolumeConversion, AUnitTheControllerRefusesStopsTheArrayRun)
     EXPECT_EQ(Reread()->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
 }
 
+TEST_F(VolumeConversion, TheControllerRefusesConversionsItCannotDo)
+{
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        Sim::ArrayController& c = *machine.adapters.at(0).controller;
+        c.FindLogicalDrive(2)->detail.additionalEncryptionFlags = 0x04; // a volatile-key backup running
+        c.FindLogicalDrive(4)->detail.encryptionFlags |= 0x02;          // waiting for its key
+    });
+    ASSERT_TRUE(LogInAsOfficer());
+    Encryption encryption(Controller("1"));
+    const struct {
+        const char* name;
+        std::function<void(Core::OperationReturn&)> send;
+        bool accepted;
+    } cases[] = {
+        {"volatile action busy", [&](Core::OperationReturn& r) { encryption.DisableOnUnit(0, 2, r); }, false},
+        {"key waiting", [&](Core::OperationReturn& r) { encryption.DisableOnUnit(0, 4, r); }, false},
+        {"plaintext drive", [&](Core::OperationReturn& r) { encryption.DisableOnUnit(1, 5, r); }, false},
+        {"encrypted drive", [&](Core::OperationReturn& r) { encryption.EncodeUnit(1, 4, false, r); }, false},
+        {"no such drive", [&](Core::OperationReturn& r) { encryption.EncodeUnit(1, 40, false, r); }, false},
+        // A volume just created is marked to stay plaintext.
+        {"plaintext volume", [&](Core::OperationReturn& r) { encryption.DisableOnUnit(0, 3, r); }, true},
+    };
+    for (const auto& c : cases) {
+        Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+        c.send(result);
+        EXPECT_EQ(result.IsSuccess(), c.accepted) << c.name;
+    }
+    EXPECT_EQ(SimLogicalDrive(0, 3).detail.encryptionFlags, 0u);
+
+    // A role without the conversion capability is refused.
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        machine.adapters.at(0).controller->encryption->roleWords[0] &= ~0x40u;
+    });
+    Core::OperationReturn refused("ATTR_VALUE_STATUS_SUCCESS");
+    encryption.EncodeUnit(0, 0, true, refused);
+    EXPECT_FALSE(refused.IsSuccess());
+    EXPECT_EQ(SimLogicalDrive(0, 0).detail.encodeStartedAt, 0u);
+}
+
 } // namespace
 } // namespace Operations::Test
