@@ -12,12 +12,17 @@ namespace Sim {
 
 namespace {
 
-enum class Phase { None, Requested, Running, Done };
+enum class Phase {
+    None,
+    Requested,
+    Running,
+    Done
+};
 
 // A drive's key-state bit for a key made but not yet in use.
 constexpr std::uint8_t kDriveKeyPending = 0x10;
-constexpr std::uint8_t kVolumeConversionBits = 0x3C;  // rekey and encode, waiting and running
-constexpr std::uint8_t kVolatileActionMask = 0x1C;     // bits 2-4 of the additional flags
+constexpr std::uint8_t kVolumeConversionBits = 0x3C; // rekey and encode, waiting and running
+constexpr std::uint8_t kVolatileActionMask = 0x1C; // bits 2-4 of the additional flags
 
 Phase PhaseOf(std::uint64_t startedAt)
 {

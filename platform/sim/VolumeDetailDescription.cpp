@@ -55,7 +55,8 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "rebuildingDrive", "replacementDrives", "spareStatus", "mediaExchanged", "expandFailure",
                         "erasing", "encryptionFlags", "encodeStartedAt", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
-                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives", "decodeStartedAt"});
+                        "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives",
+                        "decodeStartedAt"});
     VolumeDetail& d = ld.detail;
     d.alignmentExponent = static_cast<std::uint8_t>(Json::GetUInt(v, p, "alignment", 0, 54, 0));
     d.otherSignature = static_cast<std::uint32_t>(Json::GetUInt(v, p, "mirrorPartnerSignature", 0, 0xFFFFFFFF, 0));

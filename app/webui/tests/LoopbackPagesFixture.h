@@ -34,7 +34,8 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "VWD1");
         std::filesystem::create_directories(StateFolder());
-        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(MachineFile())}, StateFolder());
+        sim_ =
+            std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(MachineFile())}, StateFolder());
         ASSERT_TRUE(sim_->Opened());
         VWDCLIENT::Initialize("arvo", (folder_ / "VWD1").c_str(), "", false, "en", "", false);
         server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
@@ -71,8 +72,7 @@ protected:
 
     nlohmann::json Open(const std::string& page, const std::string& device)
     {
-        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + device))
-            ["RequestResult"];
+        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + device))["RequestResult"];
     }
 
     // The pairs in order; confirmed when the page asks.
@@ -90,8 +90,8 @@ protected:
     {
         std::string query;
         for (std::size_t i = 0; i < pairs.size(); ++i)
-            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + pairs[i].first +
-                     "&PV" + std::to_string(i) + "=" + pairs[i].second;
+            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + pairs[i].first + "&PV" +
+                     std::to_string(i) + "=" + pairs[i].second;
         return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
     }
 

@@ -10,7 +10,10 @@ namespace {
 
 class VolumeConversionPages : public WebUiTest::LoopbackPages {
 protected:
-    std::string MachineFile() const override { return "devicemodel/operations/tests/data/volume_conversion_machine.json"; }
+    std::string MachineFile() const override
+    {
+        return "devicemodel/operations/tests/data/volume_conversion_machine.json";
+    }
 
     Core::DevicePtr VolumeNumbered(const std::string& number)
     {
@@ -43,10 +46,10 @@ TEST_F(VolumeConversionPages, EncodeTakesTheChosenVolumesOfTheArray)
     EXPECT_EQ(Offered(page, "ATTR_NAME_UNIQUE_ID"), IdOf(first) + "|" + IdOf(second)) << page.dump();
 
     sim_->machine().Log().Clear();
-    const nlohmann::json answer =
-        SubmitConfirming({{"ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE"},
-                          {"ATTR_NAME_ENCRYPTION_PASSWORD", "Crypto-Officer1!"},
-                          {"ATTR_NAME_UNIQUE_ID", IdOf(first) + "|" + IdOf(second)}});
+    const nlohmann::json answer = SubmitConfirming(
+        {{"ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE"},
+         {"ATTR_NAME_ENCRYPTION_PASSWORD", "Crypto-Officer1!"},
+         {"ATTR_NAME_UNIQUE_ID", IdOf(first) + "|" + IdOf(second)}});
     EXPECT_EQ(answer["Status"], "ExecutedWithMessage") << answer.dump();
     EXPECT_EQ(answer["Notes"].dump(), R"([{"NoteContent":["STR_EXECUTE_SUCCESS"],"NoteType":"NOTE"}])");
     std::vector<std::uint32_t> sent;
@@ -58,7 +61,8 @@ TEST_F(VolumeConversionPages, EncodeTakesTheChosenVolumesOfTheArray)
     sim_->clock().Advance(12 * 1000);
     Get("/SelectBaseDevice.json");
     Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-    EXPECT_EQ(VolumeNumbered("0")->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
+    EXPECT_EQ(VolumeNumbered("0")->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
     EXPECT_FALSE(VolumeNumbered("0")->GetParent()->GetParent()->HasAttribute("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"));
     EXPECT_EQ(LogText().find("Crypto-Officer1!"), std::string::npos);
 }

@@ -18,9 +18,9 @@ constexpr std::size_t kPasswordMinimum = 8;
 
 bool IsUnconvertibleArrayType(const Core::DevicePtr& array)
 {
-    for (const char* type : {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY",
-                             "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN",
-                             "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP", "ATTR_VALUE_ARRAY_TYPE_CACHE"})
+    for (const char* type :
+         {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN",
+          "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP", "ATTR_VALUE_ARRAY_TYPE_CACHE"})
         if (array->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", type))
             return true;
     return false;
@@ -76,7 +76,8 @@ Core::DeviceList FindConvertibleLogicalDrives(const Core::DevicePtr& array, cons
         if (!drive->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", encryption) ||
             !drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
             continue;
-        if (drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN") &&
+        if (drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION",
+                                         "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN") &&
             !FilterIsCacheVolumeStatusOK().Apply(drive).IsAvailable())
             continue;
         candidates.PushBack(drive);
@@ -89,7 +90,8 @@ void AddOneShotLoginParameters(Core::Capability& root, const Core::DevicePtr& co
     Encryption encryption(controller);
     if (encryption.HasSessionCredentials() && encryption.IsSessionActive())
         return;
-    if (AttributeIs(controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE") &&
+    if (AttributeIs(controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET",
+                    "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE") &&
         encryption.RoleHasPrivilege(Encryption::kRekeyPrivilege, Encryption::kUser)) {
         Common::shared_ptr<Core::Capability> role =
             EncryptionTextParameter("ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
@@ -97,7 +99,8 @@ void AddOneShotLoginParameters(Core::Capability& root, const Core::DevicePtr& co
         role->AddSubCapability(EncryptionValue("ATTR_VALUE_ENCRYPTION_MYROLE_USER", false, false));
         root.AddSubCapability(role);
     }
-    root.AddSubCapability(OpenTextParameter("ATTR_NAME_ENCRYPTION_PASSWORD", kPasswordMinimum, Encryption::kPasswordWidth));
+    root.AddSubCapability(
+        OpenTextParameter("ATTR_NAME_ENCRYPTION_PASSWORD", kPasswordMinimum, Encryption::kPasswordWidth));
 }
 
 Common::shared_ptr<Core::Capability> UnitChoiceParameter(const Core::DeviceList& candidates)

@@ -67,7 +67,8 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnitFilter::ApplyImpl(const Common
     if (answer.IsAvailable() &&
         !AttributeIs(controller, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
         MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED",
-                        "Encryption is not enabled on the controller", "Initialize/Enable encryption on the controller");
+                        "Encryption is not enabled on the controller",
+                        "Initialize/Enable encryption on the controller");
     if (!answer.IsAvailable())
         return answer;
     if (IsUnitType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
@@ -87,13 +88,14 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnitFilter::ApplyImpl(const Common
         if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
             MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
                             "The volume status is not OK - ATTR_NAME_STATUS != OK");
-        if (device->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
+        if (device->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION",
+                                          "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
             ReplaceWhileAvailable(answer, FilterIsCacheVolumeStatusOK(), device);
         const Core::DeviceList arrays = FindArraysAbove(device);
         if (arrays.Size() != 0)
             RefuseArrayWhileAvailable(answer, *arrays.Begin(), false);
-        if (answer.IsAvailable() &&
-            device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF"))
+        if (answer.IsAvailable() && device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
+                                                                  "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF"))
             MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "The volume is not encrypted");
     }
     ReplaceWhileAvailable(answer, FilterEncryptionCheckControllerLockout(), controller);

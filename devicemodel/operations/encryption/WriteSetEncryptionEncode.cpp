@@ -40,7 +40,8 @@ void RefuseWhenEncryptionDisabled(Core::FilterReturn& answer, const Core::Device
     if (answer.IsAvailable() &&
         !AttributeIs(controller, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
         MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED",
-                        "Encryption is not enabled on the controller", "Initialize/Enable encryption on the controller");
+                        "Encryption is not enabled on the controller",
+                        "Initialize/Enable encryption on the controller");
 }
 
 // Steps that replace the answer, each only while it is still available.
@@ -110,7 +111,8 @@ Core::FilterReturn WriteSetEncryptionEncodeFilter::ApplyImpl(const Common::share
         if (!device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
             MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
                             "The volume status is not OK - ATTR_NAME_STATUS != OK");
-        if (device->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
+        if (device->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION",
+                                          "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
             ApplyWhileAvailable(answer, FilterIsCacheVolumeStatusOK(), device);
         const Core::DeviceList arrays = FindArraysAbove(device);
         if (arrays.Size() != 0 && answer.IsAvailable()) {
@@ -118,9 +120,10 @@ Core::FilterReturn WriteSetEncryptionEncodeFilter::ApplyImpl(const Common::share
                 MarkUnavailable(answer, *refusal);
             ApplyWhileAvailable(answer, FilterArrayTransformationCapable(), *arrays.Begin());
         }
-        if (answer.IsAvailable() &&
-            device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
-            MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT", "The volume is already encrypted");
+        if (answer.IsAvailable() && device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
+                                                                  "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
+            MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT",
+                            "The volume is already encrypted");
     }
     ApplyWhileAvailable(answer, FilterEncryptionCheckControllerLockout(), controller);
     return answer;
@@ -162,7 +165,7 @@ void WriteSetEncryptionEncode::LoginForOperation(const Core::DeviceOperation& op
 }
 
 std::optional<Core::OperationReturn> RefusalOfOwnFilter(const Core::DeviceOperation& operation,
-                                                       const Core::DevicePtr& device)
+                                                        const Core::DevicePtr& device)
 {
     const Core::FilterReturn availability = operation.pFilterImpl()->Apply(device);
     if (availability.IsAvailable())
@@ -208,9 +211,8 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::Array& array)
     const bool keepData = GetArgument(kPreserveData) == kPreserveTrue;
     const Core::DeviceList candidates = FindEncodableLogicalDrives(self);
     return RunUnitConversion(*this, self, [&](Encryption& encryption, Core::OperationReturn& result) {
-        ConvertNamedCandidates(*this, candidates, result, [&](std::uint32_t number) {
-            encryption.EncodeUnit(0, number, keepData, result);
-        });
+        ConvertNamedCandidates(*this, candidates, result,
+                               [&](std::uint32_t number) { encryption.EncodeUnit(0, number, keepData, result); });
     });
 }
 
@@ -230,7 +232,8 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::PhysicalDrive& dri
 Common::shared_ptr<Core::Capability> WriteSetEncryptionEncode::GetCapability(Core::DevicePtr device)
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
-    Common::shared_ptr<Core::Capability> preserve = EncryptionTextParameter(kPreserveData, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
+    Common::shared_ptr<Core::Capability> preserve =
+        EncryptionTextParameter(kPreserveData, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
     preserve->AddSubCapability(EncryptionValue(kPreserveFalse, false, false));
     if (!IsType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
         preserve->AddSubCapability(EncryptionValue(kPreserveTrue, true, false));

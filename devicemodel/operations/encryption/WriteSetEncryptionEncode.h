@@ -55,7 +55,7 @@ Core::FilterReturn CheckEncodePhysicalDrive(const Core::DevicePtr& drive, const 
 // A visit asks its own filter first: callers that run an operation by name
 // skip the filter. The refusal as a failure result; none when available.
 std::optional<Core::OperationReturn> RefusalOfOwnFilter(const Core::DeviceOperation& operation,
-                                                       const Core::DevicePtr& device);
+                                                        const Core::DevicePtr& device);
 
 // The login of a unit conversion on `device`'s controller, then `send`
 // while the result is a success, and a one-shot login ended whatever

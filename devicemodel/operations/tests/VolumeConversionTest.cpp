@@ -30,7 +30,8 @@ constexpr const char* kOff = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF";
 std::string ConversionOutcome(const Core::OperationReturn& result)
 {
     const std::string status = result.IsSuccess() ? "ok" : result.GetValueFor("ATTR_NAME_STATUS");
-    for (const char* name : {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
+    for (const char* name :
+         {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
         if (!result.IsSuccess() && result.HasAttribute(name))
             return status + " " + result.GetValueFor(name);
     return status;
@@ -134,8 +135,9 @@ public:
     {
         // By its unique identifier, which a case that changes the type keeps.
         Core::DeviceFinder finder(Controller("1"));
-        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", Controller("1")->GetValueFor("ATTR_NAME_UNIQUE_ID") +
-                                                                            ",PD:" + std::to_string(number)));
+        finder.AddCriterion(
+            Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", Controller("1")->GetValueFor("ATTR_NAME_UNIQUE_ID") +
+                                                            ",PD:" + std::to_string(number)));
         return finder.FindFirst(Core::DeviceFinder::Subtree);
     }
     std::string IdOf(int volume) { return Volume(volume)->GetValueFor("ATTR_NAME_UNIQUE_ID"); }
@@ -149,13 +151,17 @@ public:
     // The unit commands (sub-function 16) the controller received.
     std::size_t UnitCommands() const
     {
-        return sim_->machine().Log().Find([](const Sim::CommandRecord& r) {
-            return r.opcode == 0x1E && r.write && r.target32 == 16;
-        }).size();
+        return sim_->machine()
+            .Log()
+            .Find([](const Sim::CommandRecord& r) { return r.opcode == 0x1E && r.write && r.target32 == 16; })
+            .size();
     }
     std::size_t EncryptionWrites() const
     {
-        return sim_->machine().Log().Find([](const Sim::CommandRecord& r) { return r.opcode == 0x1E && r.write; }).size();
+        return sim_->machine()
+            .Log()
+            .Find([](const Sim::CommandRecord& r) { return r.opcode == 0x1E && r.write; })
+            .size();
     }
 
     std::string DumpedEncryption(const std::string& dump, const std::string& uniqueId)
@@ -172,7 +178,6 @@ struct ConversionCase {
     std::function<Core::DevicePtr(VolumeConversion&)> target;
     const char* expected;
 };
-
 
 constexpr const char* kDisabled =
     "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED | Encryption is not enabled on the controller | "
@@ -221,17 +226,18 @@ TEST_F(VolumeConversion, EncodeReasons)
          "ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT | All volumes are already encrypted or not applicable | "},
         {"one-button set-up",
          [](VolumeConversion& t) {
-             SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
+             SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE",
+                   "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
          },
          array(0),
          "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE | The controller has been set up in One "
          "Button encryption mode | Disable One Button Encryption by performing a factory reset"},
         {"locked controller",
          [](VolumeConversion& t) {
-             SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE");
+             SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED",
+                   "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE");
          },
-         volume(0),
-         "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED"},
+         volume(0), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED"},
         {"plaintext drive", none, drive(5), "-"},
         {"encrypted drive", none, drive(4),
          "ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT | The physical drive is already encrypted | "},
@@ -243,7 +249,8 @@ TEST_F(VolumeConversion, EncodeReasons)
          drive(5),
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE | The physical drive status is not OK - ATTR_NAME_STATUS != OK "
          "| Initialize/Enable encryption on the controller"},
-        {"4K-native drive", [](VolumeConversion& t) { SetOn(t.Drive(5), "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"); },
+        {"4K-native drive",
+         [](VolumeConversion& t) { SetOn(t.Drive(5), "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"); },
          drive(5), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE |  | "},
         {"failed 4K-native drive",
          [](VolumeConversion& t) {
@@ -258,7 +265,8 @@ TEST_F(VolumeConversion, EncodeReasons)
         SCOPED_TRACE(c.name);
         Reread();
         c.change(*this);
-        EXPECT_EQ(ConversionAnswer(WriteSetEncryptionEncode().pFilterImpl()->Apply(c.target(*this)), c.expected), c.expected)
+        EXPECT_EQ(ConversionAnswer(WriteSetEncryptionEncode().pFilterImpl()->Apply(c.target(*this)), c.expected),
+                  c.expected)
             << c.name;
         UndoConversionChanges();
     }
@@ -272,7 +280,8 @@ TEST_F(VolumeConversion, DisableReasons)
     auto none = [](VolumeConversion&) {};
     const ConversionCase cases[] = {
         {"encrypted volume", none, volume(2), "-"},
-        {"plaintext volume", none, volume(0), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE | The volume is not encrypted | "},
+        {"plaintext volume", none, volume(0),
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE | The volume is not encrypted | "},
         {"encryption off",
          [](VolumeConversion& t) {
              SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE");
@@ -298,11 +307,13 @@ TEST_F(VolumeConversion, DisableReasons)
         {"encrypted drive", none, drive(4), "-"},
         {"plaintext drive", none, drive(5),
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE | The physical drive is not encrypted | "},
-        {"4K-native drive", [](VolumeConversion& t) { SetOn(t.Drive(4), "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"); },
+        {"4K-native drive",
+         [](VolumeConversion& t) { SetOn(t.Drive(4), "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"); },
          drive(4), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE |  | "},
         {"one-button set-up",
          [](VolumeConversion& t) {
-             SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
+             SetOn(t.Controller("1"), "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE",
+                   "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
          },
          volume(2),
          "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE | The controller has been set up in One "
@@ -312,7 +323,8 @@ TEST_F(VolumeConversion, DisableReasons)
         SCOPED_TRACE(c.name);
         Reread();
         c.change(*this);
-        EXPECT_EQ(ConversionAnswer(WriteSetEncryptionDisableOnUnit().pFilterImpl()->Apply(c.target(*this)), c.expected), c.expected)
+        EXPECT_EQ(ConversionAnswer(WriteSetEncryptionDisableOnUnit().pFilterImpl()->Apply(c.target(*this)), c.expected),
+                  c.expected)
             << c.name;
         UndoConversionChanges();
     }
@@ -322,12 +334,14 @@ TEST_F(VolumeConversion, ParametersOfferTheArraysOwnCandidatesAndALoginOnlyWitho
 {
     const std::string login = "ATTR_NAME_ENCRYPTION_MYROLE [ ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO* "
                               "ATTR_VALUE_ENCRYPTION_MYROLE_USER ] ATTR_NAME_ENCRYPTION_PASSWORD 8..16 [  ] ";
-    const std::string keep = "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA [ ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE "
-                             "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE* ] ";
+    const std::string keep =
+        "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA [ ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE "
+        "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE* ] ";
     EXPECT_EQ(ConversionTree(*WriteSetEncryptionEncode().GetCapability(ArrayOf(0))),
               keep + login + "ATTR_NAME_UNIQUE_ID 1..2 [ " + IdOf(0) + " " + IdOf(1) + " ] ");
     EXPECT_EQ(ConversionTree(*WriteSetEncryptionEncode().GetCapability(Drive(5))),
-              "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA [ ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE ] " + login);
+              "ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA [ ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE ] " +
+                  login);
     EXPECT_EQ(ConversionTree(*WriteSetEncryptionDisableOnUnit().GetCapability(ArrayOf(0))),
               login + "ATTR_NAME_UNIQUE_ID 1..1 [ " + IdOf(2) + " ] ");
 
@@ -337,7 +351,8 @@ TEST_F(VolumeConversion, ParametersOfferTheArraysOwnCandidatesAndALoginOnlyWitho
               "ATTR_NAME_UNIQUE_ID 1..1 [ " + IdOf(4) + " ] ");
     // An array with nothing left to encode offers no unit.
     SetOn(Volume(3), "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED");
-    EXPECT_EQ(ConversionTree(*WriteSetEncryptionEncode().GetCapability(ArrayOf(3))), keep + "ATTR_NAME_UNIQUE_ID 1..0 [ ] ");
+    EXPECT_EQ(ConversionTree(*WriteSetEncryptionEncode().GetCapability(ArrayOf(3))),
+              keep + "ATTR_NAME_UNIQUE_ID 1..0 [ ] ");
 }
 
 TEST_F(VolumeConversion, LoginStepsAndRefusalsSendNothingTheyShouldNot)
@@ -349,7 +364,8 @@ TEST_F(VolumeConversion, LoginStepsAndRefusalsSendNothingTheyShouldNot)
               "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA");
     EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(0), keep)),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN");
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(Volume(2), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
+    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(
+                  Volume(2), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
     // The filter answers a run that skipped it.
     const Core::OperationReturn refused = Run<WriteSetEncryptionEncode>(
@@ -361,12 +377,12 @@ TEST_F(VolumeConversion, LoginStepsAndRefusalsSendNothingTheyShouldNot)
     // Identifiers outside the array's candidates are passed over: an
     // encrypted volume of the array, a plaintext one of the other array.
     sim_->machine().Log().Clear();
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(
-                  ArrayOf(0), {{kKeepData, kKeepTrue},
-                               {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer},
-                               {"ATTR_NAME_UNIQUE_ID", IdOf(2)},
-                               {"ATTR_NAME_UNIQUE_ID", IdOf(3)},
-                               {"ATTR_NAME_UNIQUE_ID", "no such unit"}})),
+    EXPECT_EQ(ConversionOutcome(
+                  Run<WriteSetEncryptionEncode>(ArrayOf(0), {{kKeepData, kKeepTrue},
+                                                             {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer},
+                                                             {"ATTR_NAME_UNIQUE_ID", IdOf(2)},
+                                                             {"ATTR_NAME_UNIQUE_ID", IdOf(3)},
+                                                             {"ATTR_NAME_UNIQUE_ID", "no such unit"}})),
               "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID");
     EXPECT_EQ(UnitCommands(), 0u);
     EXPECT_EQ(EncryptionWrites(), 1u); // the login it made, and ended
@@ -375,13 +391,14 @@ TEST_F(VolumeConversion, LoginStepsAndRefusalsSendNothingTheyShouldNot)
     // A stored session wins over a password and stays; once it has timed
     // out the run fails even with a password.
     ASSERT_TRUE(LogInAsOfficer());
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(Volume(2), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
+    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(
+                  Volume(2), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
               "ok");
     EXPECT_EQ(Reread()->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
     sim_->clock().Advance(1201 * 1000);
     Reread();
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(3), {{kKeepData, kKeepTrue},
-                                                                           {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer}})),
+    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(
+                  Volume(3), {{kKeepData, kKeepTrue}, {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer}})),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
 }
 
@@ -430,7 +447,8 @@ TEST_F(VolumeConversion, EncodedVolumesBecomeEncryptedOnTheClockAndPlaintextAgai
     sim_->clock().Advance(10 * 1000);
     Reread();
     EXPECT_EQ(Volume(0)->GetValueFor(kEncryption), kOff);
-    EXPECT_EQ(Controller("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+    EXPECT_EQ(Controller("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
+              "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
     dump = TreeDumpOf(kConversionMachine, state_);
     EXPECT_EQ(DumpedEncryption(dump, first), kOff);
     EXPECT_EQ(DumpedEncryption(dump, second), kOn);
@@ -457,9 +475,11 @@ TEST_F(VolumeConversion, DrivesConvertBothWays)
     EXPECT_TRUE(Drive(5)->IsAttributeTrue("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"));
     EXPECT_FALSE(Drive(4)->IsAttributeTrue("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"));
     const std::string dump = TreeDumpOf(kConversionMachine, state_);
-    EXPECT_EQ(DumpedDeviceAttribute(dump, "<Attribute ATTR_NAME_UNIQUE_ID=\"" + plainId + "\"", "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"),
+    EXPECT_EQ(DumpedDeviceAttribute(dump, "<Attribute ATTR_NAME_UNIQUE_ID=\"" + plainId + "\"",
+                                    "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"),
               "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE");
-    EXPECT_EQ(DumpedDeviceAttribute(dump, "<Attribute ATTR_NAME_UNIQUE_ID=\"" + encryptedId + "\"", "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"),
+    EXPECT_EQ(DumpedDeviceAttribute(dump, "<Attribute ATTR_NAME_UNIQUE_ID=\"" + encryptedId + "\"",
+                                    "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"),
               "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE");
 }
 
@@ -483,7 +503,7 @@ TEST_F(VolumeConversion, TheControllerRefusesConversionsItCannotDo)
     sim_->machine().Change([](Sim::MachineDescription& machine) {
         Sim::ArrayController& c = *machine.adapters.at(0).controller;
         c.FindLogicalDrive(2)->detail.additionalEncryptionFlags = 0x04; // a volatile-key backup running
-        c.FindLogicalDrive(4)->detail.encryptionFlags |= 0x02;          // waiting for its key
+        c.FindLogicalDrive(4)->detail.encryptionFlags |= 0x02; // waiting for its key
     });
     ASSERT_TRUE(LogInAsOfficer());
     Encryption encryption(Controller("1"));
