@@ -8,7 +8,7 @@
 #include "app/client/tests/ServerFixture.h"
 #include "app/webui/OperationLayer.h"
 #include "app/webui/RpcMethodDispatcher.h"
-#include "app/webui/tests/LoopbackPagesFixture.h"
+#include "app/webui/tests/OPLFixture.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "platform/sim/tests/ChangedBytes.h"
 
@@ -27,18 +27,68 @@ using WebUiTest::SourcePath;
 
 const std::string kMachine = "devicemodel/operations/tests/data/port_mode_machine.json";
 
-class ControllerModePages : public WebUiTest::LoopbackPages {
+class ControllerModePages : public WebUiTest::OPLFixture {
 protected:
-    std::string MachineFile() const override { return kMachine; }
+    void SetUp() override
+    {
+        OPLFixture::SetUp();
+        VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
+        VWDOPL::InstallStartupHooks();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("vw-modes-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "VWD1");
+        std::filesystem::create_directories(folder_ / "state");
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(kMachine)},
+                                                       (folder_ / "state").string());
+        ASSERT_TRUE(sim_->Opened());
+        VWDCLIENT::Initialize("arvo", (folder_ / "VWD1").c_str(), "", false, "en", "", false);
+        server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
+        char address[64];
+        ASSERT_TRUE(server_->Listen(address, sizeof address));
+        port_ = std::string(address).substr(std::string(address).find(':') + 1);
+        // As the browser starts: the whole tree recorded, nothing selected.
+        Get("/SelectBaseDevice.json");
+        Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+        Get("/ClearDeviceSelection.json");
+    }
+    void TearDown() override
+    {
+        server_.reset();
+        VWDCLIENT_PRIVATE::ResetRpcDispatcherForTests();
+        VWDCLIENT_PRIVATE::ResetDisplayStringsForTests();
+        VWDCLIENT_PRIVATE::ResetSettingsForTests();
+        OPLFixture::TearDown();
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string Get(const std::string& target)
+    {
+        testing_client::RawClient client(port_);
+        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
+                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
+        const std::string answer = client.ReadAnswer();
+        const std::size_t end = answer.find("\r\n\r\n");
+        return end == std::string::npos ? std::string() : answer.substr(end + 4);
+    }
 
     // Opens the page on the device, then submits the pairs confirmed; the
     // command log starts with the submission.
-    nlohmann::json Submit(const std::string& page, const Core::DevicePtr& device, Pairs pairs)
+    nlohmann::json Submit(const std::string& page, const Core::DevicePtr& device,
+                          const std::vector<std::pair<std::string, std::string>>& pairs)
     {
-        Open(page, IdOf(device));
+        Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device));
         sim_->machine().Log().Clear();
-        pairs.emplace_back("Confirmed", "Yes");
-        return LoopbackPages::Submit(pairs);
+        std::string query;
+        std::size_t i = 0;
+        for (const auto& [name, value] : pairs) {
+            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + name + "&PV" +
+                     std::to_string(i) + "=" + value;
+            ++i;
+        }
+        query +=
+            (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=Confirmed&PV" + std::to_string(i) + "=Yes";
+        return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
     }
 
     Core::DevicePtr Controller(const std::string& slot)
@@ -85,7 +135,7 @@ protected:
     std::string TreeDump()
     {
         const std::string command = "VW_MACHINE='" + SourcePath(kMachine) + "' VW_STATE_DIR='" +
-                                    StateFolder() + "' " VW_TREEDUMP " 2>/dev/null";
+                                    (folder_ / "state").string() + "' " VW_TREEDUMP " 2>/dev/null";
         std::string output;
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char buffer[4096];
@@ -95,6 +145,10 @@ protected:
         }
         return output;
     }
+
+    std::filesystem::path folder_;
+    std::unique_ptr<VWDCLIENT::Server> server_;
+    std::string port_;
 };
 
 TEST_F(ControllerModePages, HbaSwitchSensesThenWritesOnlyTheModeFlag)

@@ -1,16 +1,20 @@
 // The encode page over HTTP on an array of the volume-conversion test
 // machine: the page offers the array's plaintext volumes, and the chosen
 // ones reach the controller under a one-shot login that the run ends.
-#include "app/webui/tests/LoopbackPagesFixture.h"
+#include "app/webui/tests/KeptStatePagesFixture.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/operations/tests/TreeDumpProcess.h"
+
+#include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-class VolumeConversionPages : public WebUiTest::LoopbackPages {
+class VolumeConversionPages : public WebUiTest::KeptStatePages {
 protected:
-    std::string MachineFile() const override
+    std::string MachineDescription() const override
     {
         return "devicemodel/operations/tests/data/volume_conversion_machine.json";
     }
@@ -22,6 +26,8 @@ protected:
                 return drive;
         return Core::DevicePtr();
     }
+
+    nlohmann::json Answer(const std::string& target) { return nlohmann::json::parse(Get(target))["RequestResult"]; }
 
     // The values a page offers for one parameter, "|"-joined.
     static std::string Offered(const nlohmann::json& page, const std::string& name)
@@ -40,16 +46,20 @@ TEST_F(VolumeConversionPages, EncodeTakesTheChosenVolumesOfTheArray)
     const Core::DevicePtr first = VolumeNumbered("0");
     const Core::DevicePtr second = VolumeNumbered("1");
     ASSERT_TRUE(first && second);
-    const std::string array = IdOf(first->GetParent());
-    const nlohmann::json page = Open("OPERATION_WRITE_SET_ENCRYPTION_ENCODE", array);
-    ASSERT_EQ(page["Name"], "OPERATION_WRITE_SET_ENCRYPTION_ENCODE") << page.dump();
-    EXPECT_EQ(Offered(page, "ATTR_NAME_UNIQUE_ID"), IdOf(first) + "|" + IdOf(second)) << page.dump();
+    const std::string page = "OPERATION_WRITE_SET_ENCRYPTION_ENCODE";
+    const nlohmann::json details = Answer("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(first->GetParent()));
+    ASSERT_EQ(details["Name"], page) << details.dump();
+    EXPECT_EQ(Offered(details, "ATTR_NAME_UNIQUE_ID"), IdOf(first) + "|" + IdOf(second)) << details.dump();
 
     sim_->machine().Log().Clear();
-    const nlohmann::json answer = SubmitConfirming(
-        {{"ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE"},
-         {"ATTR_NAME_ENCRYPTION_PASSWORD", "Crypto-Officer1!"},
-         {"ATTR_NAME_UNIQUE_ID", IdOf(first) + "|" + IdOf(second)}});
+    const std::string values = "?PN0=ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA"
+                               "&PV0=ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE"
+                               "&PN1=ATTR_NAME_ENCRYPTION_PASSWORD&PV1=Crypto-Officer1!"
+                               "&PN2=ATTR_NAME_UNIQUE_ID&PV2=" +
+                               IdOf(first) + "|" + IdOf(second);
+    nlohmann::json answer = Answer("/ExecuteOperation.json" + values);
+    if (answer["Status"] == "ConfirmNeeded")
+        answer = Answer("/ExecuteOperation.json" + values + "&PN3=Confirmed&PV3=Yes");
     EXPECT_EQ(answer["Status"], "ExecutedWithMessage") << answer.dump();
     EXPECT_EQ(answer["Notes"].dump(), R"([{"NoteContent":["STR_EXECUTE_SUCCESS"],"NoteType":"NOTE"}])");
     std::vector<std::uint32_t> sent;
@@ -58,13 +68,21 @@ TEST_F(VolumeConversionPages, EncodeTakesTheChosenVolumesOfTheArray)
             sent.push_back(record.target32);
     // The login, then one conversion per volume.
     EXPECT_EQ(sent, (std::vector<std::uint32_t>{20, 16, 16}));
+
     sim_->clock().Advance(12 * 1000);
     Get("/SelectBaseDevice.json");
     Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
     EXPECT_EQ(VolumeNumbered("0")->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
+    EXPECT_EQ(VolumeNumbered("2")->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
     EXPECT_FALSE(VolumeNumbered("0")->GetParent()->GetParent()->HasAttribute("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"));
     EXPECT_EQ(LogText().find("Crypto-Officer1!"), std::string::npos);
+    // A new process sees the volume encrypted.
+    EXPECT_EQ(Operations::Test::DumpedDeviceAttribute(TreeDump(),
+                                                      "<Attribute ATTR_NAME_UNIQUE_ID=\"" + IdOf(first) + "\"",
+                                                      "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
 }
 
 } // namespace

@@ -1,28 +1,25 @@
 #pragma once
-// The browser's pages over loopback HTTP on a test machine of one's own,
-// its state kept in a folder of the test: open a page, submit its values
-// as the browser sends them, and confirm when it asks.
+// The browser interface over loopback HTTP, with the access token, on a test
+// machine whose state is kept in a folder of its own: a new process (the
+// tree dump) sees what the pages changed.
 #include "app/client/ClientInterface.h"
 #include "app/client/DisplayStrings.h"
 #include "app/client/tests/ServerFixture.h"
+#include "app/webui/OperationLayer.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/tests/OPLFixture.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace WebUiTest {
 
-class LoopbackPages : public OPLFixture {
+class KeptStatePages : public OPLFixture {
 protected:
-    using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-    // The description, relative to the source tree.
-    virtual std::string MachineFile() const = 0;
+    // The machine description, relative to the source tree.
+    virtual std::string MachineDescription() const = 0;
 
     void SetUp() override
     {
@@ -33,9 +30,9 @@ protected:
                   ("vw-pages-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "VWD1");
-        std::filesystem::create_directories(StateFolder());
-        sim_ =
-            std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(MachineFile())}, StateFolder());
+        std::filesystem::create_directories(folder_ / "state");
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{SourcePath(MachineDescription())},
+                                                       (folder_ / "state").string());
         ASSERT_TRUE(sim_->Opened());
         VWDCLIENT::Initialize("arvo", (folder_ / "VWD1").c_str(), "", false, "en", "", false);
         server_ = std::make_unique<VWDCLIENT::Server>(0, "", "arvo");
@@ -57,9 +54,6 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    std::string StateFolder() const { return (folder_ / "state").string(); }
-
-    // The body of the answer to a GET with the session's token.
     std::string Get(const std::string& target)
     {
         testing_client::RawClient client(port_);
@@ -70,29 +64,19 @@ protected:
         return end == std::string::npos ? std::string() : answer.substr(end + 4);
     }
 
-    nlohmann::json Open(const std::string& page, const std::string& device)
+    // The tree dump of a new process on the same machine and state.
+    std::string TreeDump()
     {
-        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + device))["RequestResult"];
-    }
-
-    // The pairs in order; confirmed when the page asks.
-    nlohmann::json SubmitConfirming(Pairs pairs)
-    {
-        nlohmann::json answer = Submit(pairs);
-        if (answer["Status"] == "ConfirmNeeded") {
-            pairs.emplace_back("Confirmed", "Yes");
-            answer = Submit(pairs);
+        const std::string command = "VW_MACHINE='" + SourcePath(MachineDescription()) + "' VW_STATE_DIR='" +
+                                    (folder_ / "state").string() + "' " VW_TREEDUMP " 2>/dev/null";
+        std::string output;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[4096];
+            for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;)
+                output.append(buffer, read);
+            ::pclose(pipe);
         }
-        return answer;
-    }
-
-    nlohmann::json Submit(const Pairs& pairs)
-    {
-        std::string query;
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + pairs[i].first + "&PV" +
-                     std::to_string(i) + "=" + pairs[i].second;
-        return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
+        return output;
     }
 
     std::filesystem::path folder_;
