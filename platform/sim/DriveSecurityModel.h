@@ -18,6 +18,10 @@ struct DriveSecurity {
     bool volatileKeysBackup = false;
     std::uint8_t writeBufferModes = 0; // bits 2-5 of the misc flags
     std::uint64_t rekeyStartedAt = 0;  // file time a rekey was accepted; 0 none
+    // File times a conversion to encrypted or back to plaintext was
+    // accepted; 0 none (UnitConversion.h).
+    std::uint64_t encodeStartedAt = 0;
+    std::uint64_t decodeStartedAt = 0;
 };
 
 } // namespace Sim

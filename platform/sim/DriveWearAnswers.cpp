@@ -2,6 +2,7 @@
 
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/VolumeRekey.h"
+#include "platform/sim/UnitConversion.h"
 
 #include <cstdint>
 
@@ -36,10 +37,10 @@ void FillDriveWearAndSecurity(StructureBlock& status, const PhysicalDrive& drive
     status.Set("bDriveAuthentication", s.driveAuthentication);
     status.Set("bOrrinCarrierApplicationVersion", s.carrierApplicationVersion);
     status.Set("bOrrinCarrierBootloaderVersion", s.carrierBootloaderVersion);
-    status.Set("bEncryptionFlags", s.encryptionFlags | DriveRekeyFlags(s));
+    status.Set("bEncryptionFlags", DriveEncryptionFlagsNow(s) | DriveRekeyFlags(s));
     status.SetText("sEncryptionKeyName", s.encryptionKeyName);
     std::uint64_t misc = status.Get("dwMiscDriveFlags") & ~(kEncryptedDrive | kWriteBufferModeMask);
-    misc |= (s.encrypted ? kEncryptedDrive : 0) | (s.writeBufferModes & kWriteBufferModeMask);
+    misc |= (DriveReadsEncrypted(s) ? kEncryptedDrive : 0) | (s.writeBufferModes & kWriteBufferModeMask);
     status.Set("dwMiscDriveFlags", misc);
     std::uint64_t keys = status.Get("wDriveEncryptionFlags") & ~std::uint64_t{0x18};
     keys |= (s.volatileKeys ? 0x08 : 0) | (s.volatileKeysBackup ? 0x10 : 0);
@@ -83,7 +84,7 @@ void ReadDriveSecurity(const nlohmann::json& d, const std::string& p, DriveSecur
     Json::ExpectObject(o, path,
                        {"carrierAuthentication", "driveAuthentication", "carrierApplicationVersion",
                         "carrierBootloaderVersion", "encrypted", "encryptionFlags", "encryptionKeyName", "volatileKeys",
-                        "volatileKeysBackup", "writeBufferModes", "rekeyStartedAt"});
+                        "volatileKeysBackup", "writeBufferModes", "rekeyStartedAt", "encodeStartedAt", "decodeStartedAt"});
     auto byte = [&](const char* key) { return static_cast<std::uint8_t>(Json::GetUInt(o, path, key, 0, 255, 0)); };
     s.carrierAuthentication = byte("carrierAuthentication");
     s.driveAuthentication = byte("driveAuthentication");
@@ -98,6 +99,8 @@ void ReadDriveSecurity(const nlohmann::json& d, const std::string& p, DriveSecur
     s.volatileKeysBackup = Json::GetBool(o, path, "volatileKeysBackup", false);
     s.writeBufferModes = byte("writeBufferModes");
     s.rekeyStartedAt = Json::GetUInt(o, path, "rekeyStartedAt", 0, UINT64_MAX, 0);
+    s.encodeStartedAt = Json::GetUInt(o, path, "encodeStartedAt", 0, UINT64_MAX, 0);
+    s.decodeStartedAt = Json::GetUInt(o, path, "decodeStartedAt", 0, UINT64_MAX, 0);
 }
 
 void WriteDriveSecurity(const DriveSecurity& s, nlohmann::json& drive)
@@ -122,6 +125,8 @@ void WriteDriveSecurity(const DriveSecurity& s, nlohmann::json& drive)
         o["volatileKeysBackup"] = true;
     put("writeBufferModes", s.writeBufferModes);
     put("rekeyStartedAt", s.rekeyStartedAt);
+    put("encodeStartedAt", s.encodeStartedAt);
+    put("decodeStartedAt", s.decodeStartedAt);
     if (!o.empty())
         drive["security"] = o;
 }

@@ -55,6 +55,8 @@ inline constexpr std::uint8_t kStatusEncryptionOff = 24;
 // Encode kinds of sub-function 16 (keep the data, or start from zeros).
 inline constexpr std::uint64_t kEncodeKeepingData = 4;
 inline constexpr std::uint64_t kEncodeDiscardingData = 8;
+// Back to plaintext, for a volume or a physical drive.
+inline constexpr std::uint64_t kMakePlaintext = 16;
 
 // The machine's clock as a file time.
 std::uint64_t Now();

@@ -63,6 +63,7 @@ struct VolumeDetail {
     // File time the volatile-key action of the additional flags began; 0 none.
     std::uint64_t volatileActionStartedAt = 0;
     std::uint64_t rekeyStartedAt = 0;  // file time a rekey was accepted; 0 none
+    std::uint64_t decodeStartedAt = 0;  // file time a return to plaintext was accepted; 0 none
 };
 
 } // namespace Sim

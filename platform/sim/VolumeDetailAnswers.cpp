@@ -3,6 +3,7 @@
 
 #include "platform/sim/EncryptionEngine.h"
 #include "platform/sim/VolatileKeys.h"
+#include "platform/sim/UnitConversion.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ void FillVolumeStatus(StructureBlock& b, const ArrayController& c, const Logical
     b.Set("bExpandFailure", d.expandFailure);
     b.Set("bUnitFlags", WithDetailBit(b.Get("bUnitFlags"), kDetailErasing, d.eraseFlag));
     b.Set("bEncryptionFlags", VolumeEncryptionFlags(d));
-    b.Set("bAdditionalEncryptionFlags", VolatileKeyFlags(d));
+    b.Set("bAdditionalEncryptionFlags", VolumeAdditionalEncryptionFlags(d));
     b.Set("bRedundantCablingFlags", d.redundantCablingFlags);
 }
 

@@ -76,7 +76,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
                         "erasing", "encryptionFlags", "encodeStartedAt", "additionalEncryptionFlags", "redundantCablingFlags",
                         "cacheState", "dirtyLines", "startingDirtyLines", "writePolicyReason",
                         "requestedWritePolicy", "eraseWord", "cacheStatistics", "staleFailedDrives", "foreignKey",
-                        "foreignKeyDigest", "managerKey", "volatileActionStartedAt", "rekeyStartedAt"});
+                        "foreignKeyDigest", "managerKey", "volatileActionStartedAt", "rekeyStartedAt", "decodeStartedAt"});
     VolumeDetail& d = ld.detail;
     d.alignmentExponent = static_cast<std::uint8_t>(Json::GetUInt(v, p, "alignment", 0, 54, 0));
     d.otherSignature = static_cast<std::uint32_t>(Json::GetUInt(v, p, "mirrorPartnerSignature", 0, 0xFFFFFFFF, 0));
@@ -111,6 +111,7 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     d.encodeStartedAt = Json::GetUInt(v, p, "encodeStartedAt", 0, UINT64_MAX, 0);
     d.volatileActionStartedAt = Json::GetUInt(v, p, "volatileActionStartedAt", 0, UINT64_MAX, 0);
     d.rekeyStartedAt = Json::GetUInt(v, p, "rekeyStartedAt", 0, UINT64_MAX, 0);
+    d.decodeStartedAt = Json::GetUInt(v, p, "decodeStartedAt", 0, UINT64_MAX, 0);
     d.redundantCablingFlags = DetailByte(v, p, "redundantCablingFlags");
     d.cacheState = DetailByte(v, p, "cacheState", 1);
     d.dirtyLines = static_cast<std::uint32_t>(Json::GetUInt(v, p, "dirtyLines", 0, 0xFFFFFFFF, 0));
@@ -164,6 +165,7 @@ void WriteVolumeDetail(const LogicalDrive& ld, json& entry)
     put("encodeStartedAt", d.encodeStartedAt, plain.encodeStartedAt);
     put("volatileActionStartedAt", d.volatileActionStartedAt, plain.volatileActionStartedAt);
     put("rekeyStartedAt", d.rekeyStartedAt, plain.rekeyStartedAt);
+    put("decodeStartedAt", d.decodeStartedAt, plain.decodeStartedAt);
     put("redundantCablingFlags", d.redundantCablingFlags, plain.redundantCablingFlags);
     put("cacheState", d.cacheState, plain.cacheState);
     put("dirtyLines", d.dirtyLines, plain.dirtyLines);

@@ -7,6 +7,7 @@
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolatileKeys.h"
+#include "platform/sim/UnitConversion.h"
 #include "platform/sim/VolumeRebuild.h"
 #include "platform/sim/VolumeRekey.h"
 
@@ -38,14 +39,18 @@ void ReleaseKeyWait(LogicalDrive& volume)
 
 ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBlock& b)
 {
+    SettleUnitConversions(c);
     switch (b.Get("dwKeyType")) {
     case kEncodeKeepingData:
-        return EncodeVolume(c, e, b);
     case kEncodeDiscardingData:
-        return EncodeDiscardingData(c, e, b);
+        if (b.Get("dwDriveType") == 1)
+            return EncodeDrive(c, e, b);
+        return b.Get("dwKeyType") == kEncodeKeepingData ? EncodeVolume(c, e, b) : EncodeDiscardingData(c, e, b);
     case kRekeyControllerKind:
     case kRekeyUnitKind:
         return RekeyUnits(c, e, b);
+    case kMakePlaintext:
+        return MakeUnitPlaintext(c, e, b);
     default:
         // Other kinds are taken as sent; their effects are not modelled.
         return ControllerReply::Done();
@@ -54,6 +59,8 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
 
 std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
 {
+    if (d.decodeStartedAt != 0)
+        return PlaintextConversionFlags(d);
     // A finished restore gave a volatile volume its key back.
     const std::uint8_t restored =
         VolatileKeyRestored(d) ? static_cast<std::uint8_t>(d.encryptionFlags & ~kVolumeKeyWait) : d.encryptionFlags;

@@ -22,7 +22,7 @@ constexpr std::uint8_t kStatusRekeyRequested = 26;
 constexpr std::uint64_t kLogicalDriveUnit = 0;
 constexpr std::uint64_t kPhysicalDriveUnit = 1;
 
-RekeyPhase PhaseOf(std::uint64_t startedAt)
+RekeyPhase RekeyPhaseOf(std::uint64_t startedAt)
 {
     if (startedAt == 0)
         return RekeyPhase::None;
@@ -46,7 +46,7 @@ bool VolumeTakesRekey(const LogicalDrive& ld)
 {
     const VolumeDetail& d = ld.detail;
     const std::uint8_t flags = VolumeEncryptionFlags(d);
-    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 && PhaseOf(d.rekeyStartedAt) == RekeyPhase::None &&
+    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 && RekeyPhaseOf(d.rekeyStartedAt) == RekeyPhase::None &&
            !VolatileKeyActionBusy(d);
 }
 
@@ -85,7 +85,7 @@ ControllerReply RekeyUnit(ArrayController& c, StructureBlock& b)
     if (unitType == kPhysicalDriveUnit) {
         PhysicalDrive* drive = c.FindDrive(index);
         if (drive == nullptr || !drive->details.security.encrypted ||
-            PhaseOf(drive->details.security.rekeyStartedAt) != RekeyPhase::None)
+            RekeyPhaseOf(drive->details.security.rekeyStartedAt) != RekeyPhase::None)
             return Refused();
         drive->details.security.rekeyStartedAt = Now();
         return ControllerReply::Done(true);
@@ -104,7 +104,7 @@ ControllerReply RekeyUnits(ArrayController& c, EncryptionState& e, StructureBloc
 
 std::uint8_t VolumeRekeyFlags(const VolumeDetail& d)
 {
-    switch (PhaseOf(d.rekeyStartedAt)) {
+    switch (RekeyPhaseOf(d.rekeyStartedAt)) {
     case RekeyPhase::Waiting:
         return kRekeyWaitingFlag;
     case RekeyPhase::Running:
@@ -116,7 +116,7 @@ std::uint8_t VolumeRekeyFlags(const VolumeDetail& d)
 
 std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& d)
 {
-    switch (PhaseOf(d.rekeyStartedAt)) {
+    switch (RekeyPhaseOf(d.rekeyStartedAt)) {
     case RekeyPhase::Waiting:
         return kStatusRekeyRequested;
     case RekeyPhase::Running:
@@ -128,7 +128,7 @@ std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& d)
 
 std::uint8_t DriveRekeyFlags(const DriveSecurity& s)
 {
-    return PhaseOf(s.rekeyStartedAt) == RekeyPhase::None ? 0 : kDriveKeySavePending;
+    return RekeyPhaseOf(s.rekeyStartedAt) == RekeyPhase::None ? 0 : kDriveKeySavePending;
 }
 
 } // namespace Sim

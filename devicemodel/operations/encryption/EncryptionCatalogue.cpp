@@ -12,13 +12,13 @@ const OperationRow kWriteSetEncryptionControllerPasswordSkip{"OPERATION_WRITE_SE
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionControllerPasswordSkipFilter"};
 extern const OperationRow kWriteSetEncryptionCryptoErase{
     "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionCryptoEraseFilter"};
-const OperationRow kWriteSetEncryptionDisableOnUnit{"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT",
+extern const OperationRow kWriteSetEncryptionDisableOnUnit{"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionDisableOnUnitFilter"};
 extern const OperationRow kWriteSetEncryptionDriveOptions{"OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionDriveOptionsFilter"};
 const OperationRow kWriteSetEncryptionEnableBootPassword{"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionEnableBootPasswordFilter"};
-const OperationRow kWriteSetEncryptionEncode{
+extern const OperationRow kWriteSetEncryptionEncode{
     "OPERATION_WRITE_SET_ENCRYPTION_ENCODE", kKindWrite, kFlagsAutomatic, "WriteSetEncryptionEncodeFilter"};
 const OperationRow kWriteSetEncryptionFirmwareLock{"OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK",
     kKindWrite, kFlagsAutomatic, "WriteSetEncryptionFirmwareLockFilter"};

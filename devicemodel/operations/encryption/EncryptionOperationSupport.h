@@ -41,6 +41,11 @@ Core::FilterReturn ApplyLoggedInRoleSteps(const Common::shared_ptr<Core::Device>
 
 // The device's attribute holds exactly that text.
 bool AttributeIs(const Common::shared_ptr<Core::Device>& device, const char* name, const char* value);
+// Its ATTR_NAME_TYPE is `type`.
+inline bool IsType(const Common::shared_ptr<Core::Device>& device, const char* type)
+{
+    return AttributeIs(device, "ATTR_NAME_TYPE", type);
+}
 
 inline constexpr const char* kNewPassword = "ATTR_NAME_NEW_PASSWORD";
 inline constexpr const char* kRecoveryAnswer = "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER";

@@ -26,11 +26,6 @@ namespace {
 constexpr std::uint32_t kDriveFeaturesPrivilege = 0x800000;
 constexpr const char* kNotApplicable = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE";
 
-bool IsType(const Core::DevicePtr& device, const char* type)
-{
-    return AttributeIs(device, "ATTR_NAME_TYPE", type);
-}
-
 // The controller's own tests, each replacing the answer while available.
 Core::FilterReturn DriveOptionsControllerSteps(const Core::DevicePtr& controller)
 {
