@@ -404,8 +404,8 @@ ControllerReply Apply(EncryptionState& e, std::uint32_t subFunction, StructureBl
         e.roleWords = EncryptionState::kDefaultRoleWords;
         return ControllerReply::Done(true);
     default:
-        // Keys, rekeying and drive features are taken as sent; their
-        // effects are not modelled.
+        // The remaining set commands are taken as sent; their effects
+        // are not modelled.
         return ControllerReply::Done();
     }
 }
@@ -427,6 +427,17 @@ bool FactoryResetAllowed(const ArrayController& c, const EncryptionState& e, Str
 std::uint64_t Now()
 {
     return Common::GetClock().GetSystemTimeAsFileTime();
+}
+
+ClockPhase PhaseOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds, std::uint64_t runSeconds)
+{
+    if (startedAt == 0)
+        return ClockPhase::None;
+    const std::uint64_t waited = startedAt + waitSeconds * Common::kFileTimePerSecond;
+    const std::uint64_t now = Now();
+    if (now < waited)
+        return ClockPhase::Waiting;
+    return now < waited + runSeconds * Common::kFileTimePerSecond ? ClockPhase::Running : ClockPhase::Done;
 }
 
 std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* field)

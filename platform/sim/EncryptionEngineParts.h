@@ -60,6 +60,15 @@ inline constexpr std::uint64_t kMakePlaintext = 16;
 
 // The machine's clock as a file time.
 std::uint64_t Now();
+// Where work accepted at `startedAt` (a file time; 0 none) stands now: it
+// waits `waitSeconds`, then runs `runSeconds`, then is done.
+enum class ClockPhase { None, Waiting, Running, Done };
+ClockPhase PhaseOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds, std::uint64_t runSeconds);
+// The unit that dwDriveType names, and a physical drive's key-state bit
+// for a key made but not yet in use.
+inline constexpr std::uint64_t kLogicalDriveUnit = 0;
+inline constexpr std::uint64_t kPhysicalDriveUnit = 1;
+inline constexpr std::uint8_t kDriveKeyPending = 0x10;
 // A secret field's bytes up to the first zero.
 std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* field);
 // The answer to a command whose credentials or state do not allow it.

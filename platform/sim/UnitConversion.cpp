@@ -14,25 +14,11 @@ namespace Sim {
 
 namespace {
 
-enum class Phase {
-    None,
-    Requested,
-    Running,
-    Done
-};
-
-// A drive's key-state bit for a key made but not yet in use.
-constexpr std::uint8_t kDriveKeyPending = 0x10;
 constexpr std::uint8_t kVolumeConversionBits = 0x3C; // rekey and encode, waiting and running
 
-Phase PhaseOf(std::uint64_t startedAt)
+ClockPhase PhaseOf(std::uint64_t startedAt)
 {
-    if (startedAt == 0)
-        return Phase::None;
-    const std::uint64_t waited = startedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
-    const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
-    const std::uint64_t now = Now();
-    return now < waited ? Phase::Requested : now < done ? Phase::Running : Phase::Done;
+    return PhaseOnClock(startedAt, kEncodeWaitSeconds, kEncodeRunSeconds);
 }
 
 std::uint8_t PlaintextFlags(std::uint8_t flags)
@@ -104,11 +90,11 @@ void SettleUnitConversions(ArrayController& c)
 {
     for (LogicalDrive& ld : c.logicalDrives) {
         VolumeDetail& d = ld.detail;
-        if (PhaseOf(d.encodeStartedAt) == Phase::Done) {
+        if (PhaseOf(d.encodeStartedAt) == ClockPhase::Done) {
             d.encryptionFlags = static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
             d.encodeStartedAt = 0;
         }
-        if (PhaseOf(d.decodeStartedAt) == Phase::Done) {
+        if (PhaseOf(d.decodeStartedAt) == ClockPhase::Done) {
             d.encryptionFlags = PlaintextFlags(d.encryptionFlags);
             d.additionalEncryptionFlags = 0;
             d.decodeStartedAt = 0;
@@ -116,11 +102,11 @@ void SettleUnitConversions(ArrayController& c)
     }
     for (PhysicalDrive& drive : c.drives) {
         DriveSecurity& s = drive.details.security;
-        if (PhaseOf(s.encodeStartedAt) == Phase::Done) {
+        if (PhaseOf(s.encodeStartedAt) == ClockPhase::Done) {
             s.encrypted = true;
             s.encodeStartedAt = 0;
         }
-        if (PhaseOf(s.decodeStartedAt) == Phase::Done) {
+        if (PhaseOf(s.decodeStartedAt) == ClockPhase::Done) {
             s.encrypted = false;
             s.encryptionFlags = 0;
             s.encryptionKeyName.clear();
@@ -134,13 +120,13 @@ void SettleUnitConversions(ArrayController& c)
 std::uint8_t PlaintextConversionFlags(const VolumeDetail& d)
 {
     switch (PhaseOf(d.decodeStartedAt)) {
-    case Phase::Requested:
+    case ClockPhase::Waiting:
         return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeWaiting);
-    case Phase::Running:
+    case ClockPhase::Running:
         return static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncodeRunning);
-    case Phase::Done:
+    case ClockPhase::Done:
         return PlaintextFlags(d.encryptionFlags);
-    case Phase::None:
+    case ClockPhase::None:
         break;
     }
     return d.encryptionFlags;
@@ -149,26 +135,26 @@ std::uint8_t PlaintextConversionFlags(const VolumeDetail& d)
 std::uint8_t VolumeAdditionalEncryptionFlags(const VolumeDetail& d)
 {
     // A plaintext volume has no data keys left to be volatile.
-    return PhaseOf(d.decodeStartedAt) == Phase::Done ? 0 : d.additionalEncryptionFlags;
+    return PhaseOf(d.decodeStartedAt) == ClockPhase::Done ? 0 : d.additionalEncryptionFlags;
 }
 
 bool DriveReadsEncrypted(const DriveSecurity& s)
 {
-    if (PhaseOf(s.encodeStartedAt) == Phase::Done)
+    if (PhaseOf(s.encodeStartedAt) == ClockPhase::Done)
         return true;
-    if (PhaseOf(s.decodeStartedAt) == Phase::Done)
+    if (PhaseOf(s.decodeStartedAt) == ClockPhase::Done)
         return false;
     return s.encrypted;
 }
 
 std::uint8_t DriveEncryptionFlagsNow(const DriveSecurity& s)
 {
-    const Phase encode = PhaseOf(s.encodeStartedAt);
-    const Phase decode = PhaseOf(s.decodeStartedAt);
-    if (decode == Phase::Done)
+    const ClockPhase encode = PhaseOf(s.encodeStartedAt);
+    const ClockPhase decode = PhaseOf(s.decodeStartedAt);
+    if (decode == ClockPhase::Done)
         return 0;
-    if (encode == Phase::Requested || encode == Phase::Running || decode == Phase::Requested ||
-        decode == Phase::Running)
+    if (encode == ClockPhase::Waiting || encode == ClockPhase::Running || decode == ClockPhase::Waiting ||
+        decode == ClockPhase::Running)
         return static_cast<std::uint8_t>(s.encryptionFlags | kDriveKeyPending);
     return s.encryptionFlags;
 }

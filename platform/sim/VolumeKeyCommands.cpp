@@ -43,7 +43,7 @@ ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBl
     switch (b.Get("dwKeyType")) {
     case kEncodeKeepingData:
     case kEncodeDiscardingData:
-        if (b.Get("dwDriveType") == 1)
+        if (b.Get("dwDriveType") == kPhysicalDriveUnit)
             return EncodeDrive(c, e, b);
         return b.Get("dwKeyType") == kEncodeKeepingData ? EncodeVolume(c, e, b) : EncodeDiscardingData(c, e, b);
     case kRekeyControllerKind:
@@ -65,15 +65,16 @@ std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
     const std::uint8_t restored =
         VolatileKeyRestored(d) ? static_cast<std::uint8_t>(d.encryptionFlags & ~kVolumeKeyWait) : d.encryptionFlags;
     const auto own = static_cast<std::uint8_t>(restored | VolumeRekeyFlags(d));
-    if (d.encodeStartedAt == 0)
+    switch (PhaseOnClock(d.encodeStartedAt, kEncodeWaitSeconds, kEncodeRunSeconds)) {
+    case ClockPhase::None:
         return own;
-    const std::uint64_t now = Now();
-    const std::uint64_t waited = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond;
-    const std::uint64_t done = waited + kEncodeRunSeconds * Common::kFileTimePerSecond;
-    if (now < waited)
+    case ClockPhase::Waiting:
         return static_cast<std::uint8_t>(own | kVolumeEncodeWaiting);
-    if (now < done)
+    case ClockPhase::Running:
         return static_cast<std::uint8_t>(own | kVolumeEncodeRunning);
+    case ClockPhase::Done:
+        break;
+    }
     return static_cast<std::uint8_t>(own | kVolumeEncrypted);
 }
 

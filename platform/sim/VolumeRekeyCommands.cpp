@@ -12,27 +12,16 @@ namespace Sim {
 
 namespace {
 
-enum class RekeyPhase { None, Waiting, Running };
-
 constexpr std::uint8_t kRekeyWaitingFlag = 0x04;
 constexpr std::uint8_t kRekeyRunningFlag = 0x08;
-constexpr std::uint8_t kDriveKeySavePending = 0x10;
 constexpr std::uint8_t kStatusRekeying = 23;
 constexpr std::uint8_t kStatusRekeyRequested = 26;
-constexpr std::uint64_t kLogicalDriveUnit = 0;
-constexpr std::uint64_t kPhysicalDriveUnit = 1;
 
-RekeyPhase RekeyPhaseOf(std::uint64_t startedAt)
+// A finished rekey leaves nothing to show.
+ClockPhase RekeyPhaseOf(std::uint64_t startedAt)
 {
-    if (startedAt == 0)
-        return RekeyPhase::None;
-    const std::uint64_t now = Now();
-    const std::uint64_t waited = startedAt + kRekeyWaitSeconds * Common::kFileTimePerSecond;
-    if (now < waited)
-        return RekeyPhase::Waiting;
-    if (now < waited + kRekeyRunSeconds * Common::kFileTimePerSecond)
-        return RekeyPhase::Running;
-    return RekeyPhase::None;
+    const ClockPhase phase = PhaseOnClock(startedAt, kRekeyWaitSeconds, kRekeyRunSeconds);
+    return phase == ClockPhase::Done ? ClockPhase::None : phase;
 }
 
 // Bits 2-4 of the additional flags: a volatile-key backup, restore or
@@ -46,7 +35,7 @@ bool VolumeTakesRekey(const LogicalDrive& ld)
 {
     const VolumeDetail& d = ld.detail;
     const std::uint8_t flags = VolumeEncryptionFlags(d);
-    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 && RekeyPhaseOf(d.rekeyStartedAt) == RekeyPhase::None &&
+    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 && RekeyPhaseOf(d.rekeyStartedAt) == ClockPhase::None &&
            !VolatileKeyActionBusy(d);
 }
 
@@ -85,7 +74,7 @@ ControllerReply RekeyUnit(ArrayController& c, StructureBlock& b)
     if (unitType == kPhysicalDriveUnit) {
         PhysicalDrive* drive = c.FindDrive(index);
         if (drive == nullptr || !drive->details.security.encrypted ||
-            RekeyPhaseOf(drive->details.security.rekeyStartedAt) != RekeyPhase::None)
+            RekeyPhaseOf(drive->details.security.rekeyStartedAt) != ClockPhase::None)
             return Refused();
         drive->details.security.rekeyStartedAt = Now();
         return ControllerReply::Done(true);
@@ -105,9 +94,9 @@ ControllerReply RekeyUnits(ArrayController& c, EncryptionState& e, StructureBloc
 std::uint8_t VolumeRekeyFlags(const VolumeDetail& d)
 {
     switch (RekeyPhaseOf(d.rekeyStartedAt)) {
-    case RekeyPhase::Waiting:
+    case ClockPhase::Waiting:
         return kRekeyWaitingFlag;
-    case RekeyPhase::Running:
+    case ClockPhase::Running:
         return kRekeyRunningFlag;
     default:
         return 0;
@@ -117,9 +106,9 @@ std::uint8_t VolumeRekeyFlags(const VolumeDetail& d)
 std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& d)
 {
     switch (RekeyPhaseOf(d.rekeyStartedAt)) {
-    case RekeyPhase::Waiting:
+    case ClockPhase::Waiting:
         return kStatusRekeyRequested;
-    case RekeyPhase::Running:
+    case ClockPhase::Running:
         return kStatusRekeying;
     default:
         return std::nullopt;
@@ -128,7 +117,7 @@ std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& d)
 
 std::uint8_t DriveRekeyFlags(const DriveSecurity& s)
 {
-    return RekeyPhaseOf(s.rekeyStartedAt) == RekeyPhase::None ? 0 : kDriveKeySavePending;
+    return RekeyPhaseOf(s.rekeyStartedAt) == ClockPhase::None ? 0 : kDriveKeyPending;
 }
 
 } // namespace Sim
