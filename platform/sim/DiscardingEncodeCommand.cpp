@@ -12,8 +12,8 @@ namespace Sim {
 
 ControllerReply EncodeDiscardingData(ArrayController& c, EncryptionState& e, StructureBlock& b)
 {
-    LogicalDrive* ld = b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex")))
-                                                 : nullptr;
+    LogicalDrive* ld =
+        b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex"))) : nullptr;
     if (ld == nullptr || (e.status & kEnabledBit) == 0)
         return Refused();
     const std::uint8_t flags = VolumeEncryptionFlags(ld->detail);

@@ -16,7 +16,7 @@ struct EncryptionState;
 
 inline constexpr std::uint32_t kNoLoginRole = 0xFFFFFFFF;
 inline constexpr unsigned kNoLoginEntry = 2;
-inline constexpr std::uint8_t kRefusedCredentials = 0x26;  // invalid field in parameter list
+inline constexpr std::uint8_t kRefusedCredentials = 0x26; // invalid field in parameter list
 
 // Bits of the status word (dwEncryptionStatus).
 inline constexpr std::uint32_t kEnabledBit = 1u << 0;
@@ -30,10 +30,10 @@ inline constexpr std::uint32_t kMixedVolumesBit = 1u << 19;
 inline constexpr std::uint32_t kSkipPasswordEnabledBit = 1u << 28;
 inline constexpr std::uint32_t kLocalKekSetBit = 1u << 17;
 inline constexpr std::uint32_t kRemoteKekSetBit = 1u << 27;
-inline constexpr std::uint32_t kFactoryClearedBits = kEnabledBit | kStandaloneBit | kKeyCacheEnabledBit |
-                                              kCryptoPasswordSetBit | kUserPasswordSetBit | kRecoveryParamsSetBit |
-                                              kMixedVolumesBit | kSkipPasswordEnabledBit | kLocalKekSetBit |
-                                              kRemoteKekSetBit | kFirmwareLockedBit;
+inline constexpr std::uint32_t kFactoryClearedBits =
+    kEnabledBit | kStandaloneBit | kKeyCacheEnabledBit | kCryptoPasswordSetBit | kUserPasswordSetBit |
+    kRecoveryParamsSetBit | kMixedVolumesBit | kSkipPasswordEnabledBit | kLocalKekSetBit | kRemoteKekSetBit |
+    kFirmwareLockedBit;
 
 // Page 7 codes of a key fetch.
 inline constexpr std::uint8_t kFetchRunning = 2;
@@ -62,7 +62,12 @@ inline constexpr std::uint64_t kMakePlaintext = 16;
 std::uint64_t Now();
 // Where work accepted at `startedAt` (a file time; 0 none) stands now: it
 // waits `waitSeconds`, then runs `runSeconds`, then is done.
-enum class ClockPhase { None, Waiting, Running, Done };
+enum class ClockPhase {
+    None,
+    Waiting,
+    Running,
+    Done
+};
 ClockPhase PhaseOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds, std::uint64_t runSeconds);
 // The unit that dwDriveType names, and a physical drive's key-state bit
 // for a key made but not yet in use.

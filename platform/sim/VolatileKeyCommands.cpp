@@ -76,10 +76,10 @@ ControllerReply SwitchVolumeKeys(LogicalDrive& volume, std::uint64_t option)
     // A volume waiting for its key cannot give up keys it does not hold.
     if (option > 1 || (option == 0 && (VolumeEncryptionFlags(d) & kVolumeKeyWait) != 0))
         return Refused();
-    d.additionalEncryptionFlags = option == 1
-                                      ? static_cast<std::uint8_t>(d.additionalEncryptionFlags | kVolatileKeysOn)
-                                      : static_cast<std::uint8_t>(d.additionalEncryptionFlags &
-                                                                  ~(kVolatileKeysOn | kVolatileKeysBackedUp));
+    d.additionalEncryptionFlags =
+        option == 1
+            ? static_cast<std::uint8_t>(d.additionalEncryptionFlags | kVolatileKeysOn)
+            : static_cast<std::uint8_t>(d.additionalEncryptionFlags & ~(kVolatileKeysOn | kVolatileKeysBackedUp));
     return ControllerReply::Done(true);
 }
 
@@ -129,8 +129,8 @@ ControllerReply SetDriveFeatures(ArrayController& c, EncryptionState& e, Structu
         return Refused();
     if (type == 1)
         return feature == 0 ? SwitchDriveKeys(c, option, number) : Refused();
-    LogicalDrive* volume = type == 0 && number <= 0xFFFF ? c.FindLogicalDrive(static_cast<std::uint16_t>(number))
-                                                          : nullptr;
+    LogicalDrive* volume =
+        type == 0 && number <= 0xFFFF ? c.FindLogicalDrive(static_cast<std::uint16_t>(number)) : nullptr;
     if (volume == nullptr || (VolumeEncryptionFlags(volume->detail) & kVolumeEncrypted) == 0)
         return Refused();
     SettleAction(*volume);
@@ -171,7 +171,8 @@ void LoseVolatileKeysAtPowerOn(MachineDescription& machine)
             SettleAction(volume);
             VolumeDetail& d = volume.detail;
             if (d.volatileActionStartedAt != 0) {
-                d.additionalEncryptionFlags = static_cast<std::uint8_t>(d.additionalEncryptionFlags & ~kVolatileActionMask);
+                d.additionalEncryptionFlags =
+                    static_cast<std::uint8_t>(d.additionalEncryptionFlags & ~kVolatileActionMask);
                 d.volatileActionStartedAt = 0;
             }
             if ((d.additionalEncryptionFlags & kVolatileKeysOn) != 0 &&

@@ -6,8 +6,8 @@
 #include "common/Clock.h"
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/StructureBlock.h"
-#include "platform/sim/VolatileKeys.h"
 #include "platform/sim/UnitConversion.h"
+#include "platform/sim/VolatileKeys.h"
 #include "platform/sim/VolumeRebuild.h"
 #include "platform/sim/VolumeRekey.h"
 
@@ -19,8 +19,8 @@ namespace {
 // converts on the machine's clock.
 ControllerReply EncodeVolume(ArrayController& c, EncryptionState& e, StructureBlock& b)
 {
-    LogicalDrive* ld = b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex")))
-                                                 : nullptr;
+    LogicalDrive* ld =
+        b.Get("dwDriveType") == 0 ? c.FindLogicalDrive(static_cast<std::uint16_t>(b.Get("dwIndex"))) : nullptr;
     if (ld == nullptr || (e.status & kEnabledBit) == 0 || (ld->detail.encryptionFlags & kVolumeEncrypted) != 0 ||
         ld->detail.encodeStartedAt != 0)
         return Refused();

@@ -35,8 +35,8 @@ bool VolumeTakesRekey(const LogicalDrive& ld)
 {
     const VolumeDetail& d = ld.detail;
     const std::uint8_t flags = VolumeEncryptionFlags(d);
-    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 && RekeyPhaseOf(d.rekeyStartedAt) == ClockPhase::None &&
-           !VolatileKeyActionBusy(d);
+    return (flags & kVolumeEncrypted) != 0 && (flags & kVolumeKeyWait) == 0 &&
+           RekeyPhaseOf(d.rekeyStartedAt) == ClockPhase::None && !VolatileKeyActionBusy(d);
 }
 
 ControllerReply RekeyController(ArrayController& c)

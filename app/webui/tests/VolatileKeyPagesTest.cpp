@@ -98,7 +98,8 @@ TEST_F(VolatileKeyPages, VolumeKeysGoVolatileWithABackupThenTheBackupIsRemoved)
     ASSERT_EQ(action["Name"], "OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION") << action.dump();
     EXPECT_NE(action.dump().find("ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE"), std::string::npos) << action.dump();
     sim_->machine().Log().Clear();
-    const nlohmann::json removed = Execute({{"ATTR_NAME_VOLATILE_KEY_ACTION", "ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE"}});
+    const nlohmann::json removed =
+        Execute({{"ATTR_NAME_VOLATILE_KEY_ACTION", "ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE"}});
     EXPECT_TRUE(Succeeded(removed)) << removed.dump();
     EXPECT_EQ(FeatureCommands(), 1u);
     EXPECT_EQ(LogText().find("Crypto-Officer1!"), std::string::npos);

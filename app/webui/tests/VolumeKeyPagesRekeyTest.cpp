@@ -30,7 +30,8 @@ protected:
 
     nlohmann::json Open(const std::string& page, const Core::DevicePtr& device)
     {
-        return nlohmann::json::parse(Answer("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device)))["RequestResult"];
+        return nlohmann::json::parse(
+            Answer("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device)))["RequestResult"];
     }
 
     // Submits the pairs as confirmed by the user; the command log starts
@@ -90,7 +91,7 @@ TEST_F(RekeyPages, LoggedInTheVolumePageAsksForNothing)
     ASSERT_TRUE(Controller("1"));
     Open("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", Controller("1"));
     ASSERT_EQ(ExecuteConfirmed({{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
-                       {"ATTR_NAME_CURRENT_PASSWORD", kRekeyPageOfficer}})["Status"],
+                                {"ATTR_NAME_CURRENT_PASSWORD", kRekeyPageOfficer}})["Status"],
               "Executed");
     Core::DevicePtr volume;
     for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Controller("1")))
@@ -101,7 +102,8 @@ TEST_F(RekeyPages, LoggedInTheVolumePageAsksForNothing)
     EXPECT_EQ(page.find("ATTR_NAME_ENCRYPTION_PASSWORD"), std::string::npos) << page;
     EXPECT_EQ(ExecuteConfirmed({})["Notes"][0]["NoteContent"][0], "STR_EXECUTE_SUCCESS");
     EXPECT_EQ(EncryptionSets(), (std::vector<std::uint32_t>{16}));
-    EXPECT_EQ(Controller("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+    EXPECT_EQ(Controller("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
+              "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
 }
 
 } // namespace

@@ -145,7 +145,8 @@ Core::FilterReturn WriteSetEncryptionCryptoEraseFilter::ApplyImpl(const Common::
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING");
     if (!device->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
-    if (device->HasAttribute(kCryptoEraseVolatileStatus) && !device->HasAttributeWithValue(kCryptoEraseVolatileStatus, kCryptoEraseVolatileIdle)) {
+    if (device->HasAttribute(kCryptoEraseVolatileStatus) &&
+        !device->HasAttributeWithValue(kCryptoEraseVolatileStatus, kCryptoEraseVolatileIdle)) {
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING");
         answer.SetUnavailableComment("Volatile key operations are in progress");
     }
@@ -162,8 +163,8 @@ Core::FilterReturn WriteSetEncryptionCryptoEraseFilter::ApplyImpl(const Common::
     }
     if (answer.IsAvailable())
         answer = FilterEncryptionCheckPrivilege().ApplyForPrivilege(controller, Encryption::kRekeyPrivilege);
-    if (answer.IsAvailable() && !device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION",
-                                                               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
+    if (answer.IsAvailable() &&
+        !device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "Encryption is not enabled");
 
     if (device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",

@@ -78,13 +78,15 @@ void CheckVolatileKeyLogicalDrive(const Core::DevicePtr& drive, Core::FilterRetu
     if (!answer.IsAvailable())
         return;
     if (!AttributeIs(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"))
-        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES", "The logical drive is not encrypted");
+        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES",
+                                    "The logical drive is not encrypted");
     else if (AttributeIs(drive, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_FOR_ORRINCACHE",
                                     "Volatile Key not applicable to OrrinCache");
     else if (!AttributeIs(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
                           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP"))
-        answer = Core::FilterReturn(kNotApplicable, "One of the volatile key actions (backup/remove/restore) is in progress");
+        answer = Core::FilterReturn(kNotApplicable,
+                                    "One of the volatile key actions (backup/remove/restore) is in progress");
     else if (!AttributeIs(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") &&
              !AttributeIs(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK",
@@ -226,10 +228,11 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionDriveOptions::GetCapabili
         volatileNow = AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
                                   "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
     else if (IsType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
-        volatileNow =
-            AttributeIs(device, "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
+        volatileNow = AttributeIs(device, "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                  "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
 
-    Common::shared_ptr<Core::Capability> keys = EncryptionTextParameter(kVolatileKey, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
+    Common::shared_ptr<Core::Capability> keys =
+        EncryptionTextParameter(kVolatileKey, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
     keys->AddSubCapability(EncryptionValue(kVolatileKeyTrue, false, volatileNow));
     keys->AddSubCapability(EncryptionValue(kVolatileKeyFalse, true, logicalDrive && !volatileNow));
     root->AddSubCapability(keys);

@@ -31,8 +31,9 @@ Core::FilterReturn VolumesWaitingForKeys(const Common::shared_ptr<Core::Device>&
                                           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"))
             continue;
         waiting = true;
-        lasting = lasting || drive->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
-                                                          "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE");
+        lasting =
+            lasting || drive->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                                    "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE");
     }
     if (!waiting)
         return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_VOLUMES_REQUIRE_KEYS");
@@ -79,7 +80,8 @@ Core::FilterReturn WriteSetEncryptionForeignLocalKeyFilter::ApplyImpl(const Comm
     Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
     if (answer.IsAvailable())
         answer = FilterEncryptionStatus().Apply(device);
-    if (answer.IsAvailable() && !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
+    if (answer.IsAvailable() &&
+        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     if (answer.IsAvailable() && !AttributeIs(device, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
                                              "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"))

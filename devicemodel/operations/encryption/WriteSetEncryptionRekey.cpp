@@ -71,9 +71,9 @@ Core::FilterReturn CheckEncryptedDrivesBelow(const Core::DevicePtr& device, cons
 // skips).
 Core::FilterReturn CheckOwningArray(const Core::DevicePtr& array)
 {
-    for (const char* type : {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY",
-                             "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN",
-                             "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP", "ATTR_VALUE_ARRAY_TYPE_CACHE"})
+    for (const char* type :
+         {"ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN",
+          "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP", "ATTR_VALUE_ARRAY_TYPE_CACHE"})
         if (array->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", type))
             return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE",
                                       "The array type is not supported for this operation - ATTR_NAME_ARRAY_TYPE is "
@@ -116,8 +116,8 @@ Core::FilterReturn CheckRekeyLogicalDrive(const Core::DevicePtr& drive, const Co
     Core::FilterReturn answer = FilterControllerStatus().Apply(drive);
     if (answer.IsAvailable())
         answer = FilterCacheStatus().Apply(drive);
-    if (answer.IsAvailable() && drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION",
-                                                             "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
+    if (answer.IsAvailable() &&
+        drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
         answer = FilterIsCacheVolumeStatusOK().Apply(drive);
     if (answer.IsAvailable())
         answer = FilterIsNotBackupSet().Apply(drive);
@@ -191,7 +191,8 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionRekey::GetCapability(Core
     // Asking IsSessionActive also marks a timed-out session on the controller.
     if (encryption.HasSessionCredentials() && encryption.IsSessionActive())
         return root;
-    if (AttributeIs(controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE") &&
+    if (AttributeIs(controller, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET",
+                    "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE") &&
         encryption.RoleHasPrivilege(Encryption::kRekeyPrivilege, Encryption::kUser)) {
         Common::shared_ptr<Core::Capability> role =
             EncryptionTextParameter(kRekeyRole, "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
@@ -252,9 +253,8 @@ Core::OperationReturn WriteSetEncryptionRekey::RunVisit(Core::Device& target, Se
 
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::ArrayController& controller)
 {
-    return RunVisit(controller, [](Encryption& encryption, Core::OperationReturn& result) {
-        encryption.RekeyController(result);
-    });
+    return RunVisit(controller,
+                    [](Encryption& encryption, Core::OperationReturn& result) { encryption.RekeyController(result); });
 }
 
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::LogicalDrive& logicalDrive)

@@ -33,7 +33,8 @@ Core::FilterReturn WriteSetEncryptionRescanKeysFilter::ApplyImpl(const Common::s
     Core::FilterReturn answer = FilterEncryptionStatus().Apply(device);
     if (answer.IsAvailable())
         answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-    if (answer.IsAvailable() && !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
+    if (answer.IsAvailable() &&
+        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     if (answer.IsAvailable() && !AttributeIs(device, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
                                              "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"))

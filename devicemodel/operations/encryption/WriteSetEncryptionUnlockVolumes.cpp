@@ -50,7 +50,8 @@ Core::FilterReturn WriteSetEncryptionUnlockVolumeFilter::ApplyImpl(const Common:
     Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
     if (answer.IsAvailable())
         answer = FilterEncryptionStatus().Apply(device);
-    if (answer.IsAvailable() && !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
+    if (answer.IsAvailable() &&
+        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     // This operation exists for locked controllers: their lock-out is no reason.
     if (answer.IsAvailable())

@@ -137,7 +137,8 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionVolatileKey::GetCapabilit
     if (!BackedUp(device)) {
         action->AddSubCapability(EncryptionValue(kVolatileKeyBackup, true, false));
     } else {
-        if (AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"))
+        if (AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
+                        "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"))
             action->AddSubCapability(EncryptionValue(kVolatileKeyRestore, true, false));
         action->AddSubCapability(EncryptionValue(kVolatileKeyRemove, false, false));
     }

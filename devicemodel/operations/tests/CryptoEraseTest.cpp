@@ -47,8 +47,8 @@ protected:
 
     bool LogInAs(const char* role, const char* password)
     {
-        return Run<WriteSetEncryptionLogin>(Controller("1"), {{"ATTR_NAME_ENCRYPTION_MYROLE", role},
-                                                              {"ATTR_NAME_CURRENT_PASSWORD", password}})
+        return Run<WriteSetEncryptionLogin>(
+                   Controller("1"), {{"ATTR_NAME_ENCRYPTION_MYROLE", role}, {"ATTR_NAME_CURRENT_PASSWORD", password}})
             .IsSuccess();
     }
     bool LogInAsOfficer() { return LogInAs("ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO", kCryptoEraseOfficer); }
@@ -91,19 +91,24 @@ const std::vector<std::uint8_t> kCryptoErasedBlock(512, 0);
 TEST_F(CryptoEraseMachine, ReasonsFollowTheFirstFailingTestAndTheAlwaysRunTests)
 {
     ASSERT_TRUE(LogInAsOfficer());
-    enum class On { Nothing, Controller, Array, Volume };
+    enum class On {
+        Nothing,
+        Controller,
+        Array,
+        Volume
+    };
     const struct {
         const char* what;
         On on;
         const char* name;
-        const char* value;    // nullptr: the attribute removed
-        const char* reason;   // nullptr: available
-        const char* comment;  // nullptr: none expected
+        const char* value; // nullptr: the attribute removed
+        const char* reason; // nullptr: available
+        const char* comment; // nullptr: none expected
     } cases[] = {
         {"encrypted, logged in", On::Nothing, "", "", nullptr, nullptr},
         {"one-button set-up", On::Controller, "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE",
-         "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE", "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE",
-         nullptr},
+         "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE",
+         "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE", nullptr},
         {"encryption off", On::Controller, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE",
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", nullptr},
         {"split-mirror primary", On::Array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY",
@@ -298,7 +303,8 @@ TEST_F(CryptoEraseMachine, EncodingWithoutDataTakesEveryKeyStateAndStartsEmpty)
     // The other process runs on the real clock, long after the encoding.
     EXPECT_EQ(attribute(1, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
     EXPECT_EQ(attribute(2, "ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
-    EXPECT_NE(attribute(2, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT"), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE");
+    EXPECT_NE(attribute(2, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT"),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE");
     EXPECT_EQ(attribute(2, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
 }
 

@@ -22,14 +22,15 @@ namespace {
 using KeyArguments = std::vector<std::pair<std::string, std::string>>;
 
 constexpr std::uint32_t kKeyOfficerWord = 0x00FFFFFF;
-constexpr std::uint32_t kKeyUserWord = 0x00124400;  // no foreign key import
+constexpr std::uint32_t kKeyUserWord = 0x00124400; // no foreign key import
 constexpr std::uint32_t kKeyAnonymousWord = 0x00001408;
 
 std::string KeyOutcome(const Core::OperationReturn& result)
 {
     if (result.IsSuccess())
         return "ok";
-    for (const char* name : {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
+    for (const char* name :
+         {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
         if (result.HasAttribute(name))
             return result.GetValueFor("ATTR_NAME_STATUS") + " " + result.GetValueFor(name);
     return result.GetValueFor("ATTR_NAME_STATUS");
@@ -63,7 +64,8 @@ protected:
                  {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
                  {"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"},
                  {"ATTR_NAME_ENCRYPTION_SELFTEST_STATUS", "ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_PASSED"},
-                 {"ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE"},
+                 {"ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
+                  "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE"},
                  {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
                  {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
                  {"ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_FALSE"},
@@ -76,13 +78,13 @@ protected:
             Core::DevicePtr drive = SchemaTest::Make<Schema::LogicalDrive>(
                 number, SchemaTest::Address("disk" + std::to_string(number), std::to_string(number), ""));
             ++number;
-            drive->SetAttribute(Core::NamedAttribute(
-                "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
-                v.keyWait ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE" : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_FALSE"));
-            drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
-                                                     v.volatileKeys
-                                                         ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"
-                                                         : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE"));
+            drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
+                                                     v.keyWait ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"
+                                                               : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_FALSE"));
+            drive->SetAttribute(
+                Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                     v.volatileKeys ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"
+                                                    : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE"));
             device->AddChild(drive);
         }
     }
@@ -135,15 +137,24 @@ TEST_F(KeyRecoveryOperations, FiltersTakeTheirStepsInOrder)
         Make operation;
         std::vector<VolumeKeys> volumes;
         std::vector<std::pair<std::string, std::string>> attributes;
-        int role;  // Encryption::kNoRole: nobody logged in
+        int role; // Encryption::kNoRole: nobody logged in
         const char* reason;
     } rows[] = {
         {import, {{true, false}}, {}, Encryption::kCryptoOfficer, "-"},
-        {import, {{true, false}}, {{oneButton, "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}, {enabled, "-"}},
-         Encryption::kCryptoOfficer, "ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE"},
-        {import, {{true, false}}, {{"ATTR_NAME_ENCRYPTION_SUPPORTED", "-"}}, Encryption::kCryptoOfficer,
+        {import,
+         {{true, false}},
+         {{oneButton, "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}, {enabled, "-"}},
+         Encryption::kCryptoOfficer,
+         "ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE"},
+        {import,
+         {{true, false}},
+         {{"ATTR_NAME_ENCRYPTION_SUPPORTED", "-"}},
+         Encryption::kCryptoOfficer,
          "ENCRYPTION_NOT_SUPPORTED"},
-        {import, {{true, false}}, {{enabled, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}}, Encryption::kCryptoOfficer,
+        {import,
+         {{true, false}},
+         {{enabled, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}},
+         Encryption::kCryptoOfficer,
          "NOT_APPLICABLE"},
         {import, {{true, false}}, {{mode, remote}}, Encryption::kCryptoOfficer, "ENCRYPTION_MODE_IS_NOT_LOCAL"},
         {import, {}, {}, Encryption::kCryptoOfficer, "ENCRYPTION_NO_VOLUMES_REQUIRE_KEYS"},
@@ -159,13 +170,25 @@ TEST_F(KeyRecoveryOperations, FiltersTakeTheirStepsInOrder)
         {import, {}, {{locked, lockedTrue}}, Encryption::kCryptoOfficer, "ENCRYPTION_NO_VOLUMES_REQUIRE_KEYS"},
         {unlock, {}, {{locked, lockedTrue}}, Encryption::kNoRole, "-"},
         {unlock, {}, {}, Encryption::kNoRole, "ENCRYPTION_VOLUMES_NOT_LOCKED"},
-        {unlock, {}, {{locked, lockedTrue}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}, Encryption::kNoRole,
+        {unlock,
+         {},
+         {{locked, lockedTrue}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+         Encryption::kNoRole,
          "CONTROLLER_STATUS_NOT_OK"},
-        {unlock, {}, {{locked, lockedTrue}, {enabled, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}}, Encryption::kNoRole,
+        {unlock,
+         {},
+         {{locked, lockedTrue}, {enabled, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}},
+         Encryption::kNoRole,
          "NOT_APPLICABLE"},
-        {unlock, {}, {{locked, lockedTrue}, {oneButton, "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}},
-         Encryption::kNoRole, "ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE"},
-        {unlock, {}, {{locked, lockedTrue}, {attempts, "0"}}, Encryption::kNoRole,
+        {unlock,
+         {},
+         {{locked, lockedTrue}, {oneButton, "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}},
+         Encryption::kNoRole,
+         "ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE"},
+        {unlock,
+         {},
+         {{locked, lockedTrue}, {attempts, "0"}},
+         Encryption::kNoRole,
          "ENCRYPTION_VOLUME_UNLOCK_ATTEMPTS_EXCEEDED"},
         {unlock, {}, {{locked, lockedTrue}, {attempts, "1"}}, Encryption::kUser, "-"},
         {rescan, {}, {{mode, remote}}, Encryption::kNoRole, "-"},
@@ -173,11 +196,18 @@ TEST_F(KeyRecoveryOperations, FiltersTakeTheirStepsInOrder)
         {rescan, {}, {{mode, remote}, {locked, lockedTrue}}, Encryption::kUser, "-"},
         {rescan, {}, {}, Encryption::kNoRole, "NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE"},
         {rescan, {}, {{mode, "-"}}, Encryption::kNoRole, "NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE"},
-        {rescan, {}, {{mode, remote}, {enabled, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}}, Encryption::kNoRole,
+        {rescan,
+         {},
+         {{mode, remote}, {enabled, "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}},
+         Encryption::kNoRole,
          "NOT_APPLICABLE"},
-        {rescan, {}, {{mode, remote}, {"ATTR_NAME_ENCRYPTION_SELFTEST_STATUS", "ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_FAILED"},
-                      {oneButton, "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}},
-         Encryption::kNoRole, "ENCRYPTION_SELFTEST_FAILED"},
+        {rescan,
+         {},
+         {{mode, remote},
+          {"ATTR_NAME_ENCRYPTION_SELFTEST_STATUS", "ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_FAILED"},
+          {oneButton, "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}},
+         Encryption::kNoRole,
+         "ENCRYPTION_SELFTEST_FAILED"},
     };
     int index = 0;
     for (const auto& row : rows) {
@@ -219,8 +249,8 @@ TEST_F(KeyRecoveryOperations, SecretsAreBoundedNotCutAndNothingIsSentBeforeTheCh
     };
     Set("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
     for (const auto& r : refused) {
-        Set("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED",
-            r.unlock ? "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE" : "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
+        Set("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", r.unlock ? "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE"
+                                                               : "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
         const Core::OperationReturn result = r.unlock ? Run<WriteSetEncryptionUnlockVolumes>(r.arguments)
                                                       : Run<WriteSetEncryptionForeignLocalKeyImport>(r.arguments);
         EXPECT_EQ(KeyOutcome(result), r.outcome);
@@ -262,7 +292,8 @@ TEST_F(KeyRecoveryOperations, SecretsAreBoundedNotCutAndNothingIsSentBeforeTheCh
     const auto range = [](const Common::shared_ptr<Core::Capability>& root) {
         const auto parameter = *root->SubCapabilitiesBegin();
         return parameter->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") + " " +
-               parameter->GetValueFor("ATTR_NAME_MINIMUM_VALUE") + "-" + parameter->GetValueFor("ATTR_NAME_MAXIMUM_VALUE");
+               parameter->GetValueFor("ATTR_NAME_MINIMUM_VALUE") + "-" +
+               parameter->GetValueFor("ATTR_NAME_MAXIMUM_VALUE");
     };
     EXPECT_EQ(range(WriteSetEncryptionForeignLocalKeyImport().GetCapability(device)), "ATTR_NAME_KEK_NAME 8-32");
     EXPECT_EQ(range(WriteSetEncryptionUnlockVolumes().GetCapability(device)),
@@ -331,10 +362,11 @@ TEST_F(KeyRecoveryMachine, ForeignKeyImportOpensTheVolumeMovedIn)
     EXPECT_EQ(Filter<WriteSetEncryptionRescanKeys>("1"),
               "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE");
     // Nobody logged in: the no-login role may not import.
-    EXPECT_EQ(Filter<WriteSetEncryptionForeignLocalKeyImport>("1"), "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE");
-    ASSERT_EQ(KeyOutcome(Run<WriteSetEncryptionLogin>(Controller("1"),
-                                                      {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
-                                                       {"ATTR_NAME_CURRENT_PASSWORD", kKeyOfficer}})),
+    EXPECT_EQ(Filter<WriteSetEncryptionForeignLocalKeyImport>("1"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE");
+    ASSERT_EQ(KeyOutcome(Run<WriteSetEncryptionLogin>(
+                  Controller("1"), {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
+                                    {"ATTR_NAME_CURRENT_PASSWORD", kKeyOfficer}})),
               "ok");
     ASSERT_EQ(Filter<WriteSetEncryptionForeignLocalKeyImport>("1"), "-");
 
@@ -343,8 +375,10 @@ TEST_F(KeyRecoveryMachine, ForeignKeyImportOpensTheVolumeMovedIn)
     EXPECT_NE(KeyOutcome(Run<WriteSetEncryptionForeignLocalKeyImport>(Controller("1"),
                                                                       {{"ATTR_NAME_KEK_NAME", "Some-Other-Key"}})),
               "ok");
-    EXPECT_EQ(Reread("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
-    EXPECT_EQ(KeyOutcome(Run<WriteSetEncryptionForeignLocalKeyImport>(Controller("1"), {{"ATTR_NAME_KEK_NAME", kForeignKey}})),
+    EXPECT_EQ(Reread("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
+              "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+    EXPECT_EQ(KeyOutcome(
+                  Run<WriteSetEncryptionForeignLocalKeyImport>(Controller("1"), {{"ATTR_NAME_KEK_NAME", kForeignKey}})),
               "ok");
     EXPECT_EQ(SubFunctions("local"), (std::vector<std::uint32_t>{23, 23}));
 
@@ -389,7 +423,8 @@ TEST_F(KeyRecoveryMachine, RescanFetchesTheKeysTheManagerHolds)
     const std::string dump = TreeDumpOf(kKeyMachine, state_);
     EXPECT_TRUE(Shows(ControllerInDump(dump, "3"), "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
                       "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_FALSE"));
-    EXPECT_TRUE(Shows(ControllerInDump(dump, "4"), retrieval, "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NEEDED"));
+    EXPECT_TRUE(
+        Shows(ControllerInDump(dump, "4"), retrieval, "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NEEDED"));
 }
 
 TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
@@ -397,12 +432,14 @@ TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
     const char* locked = "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED";
     const char* attempts = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS";
     ASSERT_EQ(Controller("2")->GetValueFor(locked), "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE");
-    EXPECT_EQ(Filter<WriteSetEncryptionUnlockVolumes>("1"), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED");
+    EXPECT_EQ(Filter<WriteSetEncryptionUnlockVolumes>("1"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED");
     ASSERT_EQ(Filter<WriteSetEncryptionUnlockVolumes>("2"), "-");
     EXPECT_EQ(Controller("2")->GetValueFor(attempts), "3");
 
     const auto unlock = [this](const std::string& password) {
-        return Run<WriteSetEncryptionUnlockVolumes>(Controller("2"), {{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD", password}});
+        return Run<WriteSetEncryptionUnlockVolumes>(Controller("2"),
+                                                    {{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD", password}});
     };
     EXPECT_NE(KeyOutcome(unlock("Wrong-Boot-2025")), "ok");
     EXPECT_EQ(Reread("2")->GetValueFor(attempts), "2");
@@ -411,7 +448,8 @@ TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
     Reread("2");
     EXPECT_EQ(Controller("2")->GetValueFor(locked), "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
     EXPECT_EQ(Controller("2")->GetValueFor(attempts), "3");
-    EXPECT_EQ(Filter<WriteSetEncryptionUnlockVolumes>("2"), "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED");
+    EXPECT_EQ(Filter<WriteSetEncryptionUnlockVolumes>("2"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED");
     EXPECT_EQ(SubFunctions("bootlocked"), (std::vector<std::uint32_t>{26, 26}));
 
     // The controller asks at every start: a new process finds it locked.

@@ -35,9 +35,9 @@ protected:
 
 TEST_F(ReenableKeyWaitingVolume, ALiveLoginGivesTheVolumeANewKey)
 {
-    ASSERT_TRUE(Run<WriteSetEncryptionLogin>(Controller("4"), {{"ATTR_NAME_ENCRYPTION_MYROLE",
-                                                                "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
-                                                               {"ATTR_NAME_CURRENT_PASSWORD", "Crypto-Officer1!"}})
+    ASSERT_TRUE(Run<WriteSetEncryptionLogin>(Controller("4"),
+                                             {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
+                                              {"ATTR_NAME_CURRENT_PASSWORD", "Crypto-Officer1!"}})
                     .IsSuccess());
     root_ = BuildTree();
     const Core::DevicePtr volume = LogicalDrive("4", 0);

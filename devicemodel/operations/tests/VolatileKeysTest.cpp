@@ -71,7 +71,8 @@ protected:
     Core::DevicePtr Volume(int number) { return LogicalDrive("1", number); }
     Core::DevicePtr Drive(int index)
     {
-        return Find(Controller("1"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER", std::to_string(index));
+        return Find(Controller("1"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER",
+                    std::to_string(index));
     }
     Core::DevicePtr ArrayOfVolume(int number) { return Volume(number)->GetParent(); }
 
@@ -126,8 +127,8 @@ Core::DevicePtr PickVolatileDevice(const std::string& which, const Core::DeviceP
     const int number = std::stoi(which.substr(which.find_first_of("0123456789")));
     const bool physical = which.rfind("pd", 0) == 0;
     Core::DeviceFinder finder(controller);
-    finder.AddCriterion(
-        Core::NamedAttribute("ATTR_NAME_TYPE", physical ? "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" : "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", physical ? "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"
+                                                                        : "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
     finder.AddCriterion(
         Core::NamedAttribute(physical ? "ATTR_NAME_DEVICE_NUMBER" : "ATTR_NAME_DRIVE_NUMBER", std::to_string(number)));
     Core::DevicePtr device = finder.FindFirst(Core::DeviceFinder::Subtree);
@@ -138,8 +139,9 @@ constexpr const char* kVolatileTrue = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_
 constexpr const char* kVolatileName = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE";
 constexpr const char* kBackupName = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP";
 constexpr const char* kLocalMode = "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE";
-constexpr const char* kNoPrivilege = "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE / The logged in user does not "
-                                     "have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES";
+constexpr const char* kNoPrivilege =
+    "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE / The logged in user does not "
+    "have the ability to run the requested operation - ENCRYPTION_ROLE_ATTRIBUTES";
 constexpr const char* kBackupAction = "ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP";
 constexpr const char* kMissingKeyArray = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / Can't modify volatile keys "
                                          "when there is a volume in the array with a missing key";
@@ -148,26 +150,45 @@ TEST_F(VolatileKeys, DriveOptionsReasons)
 {
     const VolatileReasonCase cases[] = {
         {"encrypted volume offered", "ld3", {}, 0, "-"},
-        {"encryption off", "ld3", {{"ctl", "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}}, 0,
+        {"encryption off",
+         "ld3",
+         {{"ctl", "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED"},
         {"user lacks the capability", "ld3", {}, 1, kNoPrivilege},
-        {"split-mirror backup", "ld3",
-         {{"ld3", "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"}}, 0,
+        {"split-mirror backup",
+         "ld3",
+         {{"ld3", "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_BACKUP_SET / The ATTR_NAME_LOGICAL_DRIVE_TYPE value of this "
          "logical drive is ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"},
-        {"plaintext volume", "ld2", {}, 0,
+        {"plaintext volume",
+         "ld2",
+         {},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES / The logical drive is not encrypted"},
-        {"cache volume", "ld3", {{"ld3", "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}}, 0,
+        {"cache volume",
+         "ld3",
+         {{"ld3", "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_FOR_ORRINCACHE / Volatile Key not applicable to OrrinCache"},
-        {"key action under way", "ld3",
-         {{"ld3", kVolatileStatus, "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_RESTORE_IN_PROGRESS"}},
+        {"key action under way",
+         "ld3",
+         {{"ld3", kVolatileStatus,
+           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_RESTORE_IN_PROGRESS"}},
          0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / One of the volatile key actions (backup/remove/restore) is in "
          "progress"},
-        {"no key action status", "ld3", {{"ld3", kVolatileStatus, ""}}, 0,
+        {"no key action status",
+         "ld3",
+         {{"ld3", kVolatileStatus, ""}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / One of the volatile key actions (backup/remove/restore) is in "
          "progress"},
-        {"failed volume", "ld3", {{"ld3", "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}, 0,
+        {"failed volume",
+         "ld3",
+         {{"ld3", "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK / The logical drive status is not OK."},
         // Volume 1 lost its volatile key at power-on: it passes the volume
         // tests, but it, every volume of its array and the array are refused.
@@ -175,18 +196,31 @@ TEST_F(VolatileKeys, DriveOptionsReasons)
         {"its neighbour", "ld0", {}, 0, kMissingKeyArray},
         {"their array", "array0", {}, 0, kMissingKeyArray},
         {"array with a candidate", "array3", {}, 0, "-"},
-        {"array without candidates", "array3",
-         {{"ld3", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF"}}, 0,
+        {"array without candidates",
+         "array3",
+         {{"ld3", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / No logical drives are candidates for this command"},
         {"encrypted drive offered", "pd4", {}, 0, "-"},
-        {"plain drive", "pd5", {}, 0,
+        {"plain drive",
+         "pd5",
+         {},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / The physical drive is not encrypted"},
-        {"drive not OK", "pd4", {{"pd4", "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}, 0,
+        {"drive not OK",
+         "pd4",
+         {{"pd4", "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / The physical drive status is not OK - ATTR_NAME_STATUS != OK"},
-        {"drive already volatile", "pd4",
-         {{"pd4", "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"}}, 0,
+        {"drive already volatile",
+         "pd4",
+         {{"pd4", "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / The physical drive is volatile"},
-        {"drive in local mode", "pd4", {{"ctl", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", kLocalMode}}, 0,
+        {"drive in local mode",
+         "pd4",
+         {{"ctl", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", kLocalMode}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE"},
     };
     for (const VolatileReasonCase& c : cases) {
@@ -204,36 +238,60 @@ TEST_F(VolatileKeys, VolatileKeyReasons)
     const VolatileReasonCase cases[] = {
         // Volume 1: volatile, backed up, without its key since power-on.
         {"backed-up volume without key", "ld1", {}, 0, "-"},
-        {"not a drive", "array1", {}, 0, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / Not a logical or physical drive"},
+        {"not a drive",
+         "array1",
+         {},
+         0,
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / Not a logical or physical drive"},
         {"user lacks the capability", "ld1", {}, 1, kNoPrivilege},
         {"keys not volatile", "ld3", {}, 0, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / DEKs are not volatile"},
-        {"action under way", "ld1",
+        {"action under way",
+         "ld1",
          {{"ld1", kVolatileStatus, "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_BACKUP_IN_PROGRESS"}},
-         0, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / DEK backup is in progress"},
-        {"local mode", "ld1", {{"ctl", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", kLocalMode}}, 0,
+         0,
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / DEK backup is in progress"},
+        {"local mode",
+         "ld1",
+         {{"ctl", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", kLocalMode}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_IN_LOCAL_KEYMANAGER_MODE"},
         // A transformation leaves only the restore of a backed-up volume
         // without its key.
         {"transforming, restorable", "ld1", {{"array1", transforming, yes}}, 0, "-"},
-        {"transforming, volume with key", "ld3",
-         {{"array3", transforming, yes}, {"ld3", kVolatileName, kVolatileTrue}}, 0,
+        {"transforming, volume with key",
+         "ld3",
+         {{"array3", transforming, yes}, {"ld3", kVolatileName, kVolatileTrue}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING / The array is transforming - "
          "ATTR_NAME_IS_ARRAY_TRANSFORMING is TRUE"},
         // A neighbour of a volume without key: only restore is left.
-        {"neighbour not backed up", "ld0", {{"ld0", kVolatileName, kVolatileTrue}, {"ld0", kBackupName, notBackedUp}},
+        {"neighbour not backed up",
+         "ld0",
+         {{"ld0", kVolatileName, kVolatileTrue}, {"ld0", kBackupName, notBackedUp}},
          0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / When the array has one or more vols with missing keys, the "
          "only action available is restore, but this volume is not backed up on a key server"},
-        {"neighbour without backup attribute", "ld0", {{"ld0", kVolatileName, kVolatileTrue}, {"ld0", kBackupName, ""}},
+        {"neighbour without backup attribute",
+         "ld0",
+         {{"ld0", kVolatileName, kVolatileTrue}, {"ld0", kBackupName, ""}},
          0,
          "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / When the array has one or more vols with missing keys, the "
          "only action available is restore, but this volume is already backed up on a key server"},
-        {"failed volume", "ld1", {{"ld1", "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}, {"ld0", "ATTR_NAME_STATUS",
-          withoutKey}}, 0,
+        {"failed volume",
+         "ld1",
+         {{"ld1", "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}, {"ld0", "ATTR_NAME_STATUS", withoutKey}},
+         0,
          "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK / The logical drive status is not OK."},
-        {"plain drive", "pd4", {}, 0, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / The physical drive is not volatile"},
-        {"volatile drive", "pd4",
-         {{"pd4", "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"}}, 0, "-"},
+        {"plain drive",
+         "pd4",
+         {},
+         0,
+         "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / The physical drive is not volatile"},
+        {"volatile drive",
+         "pd4",
+         {{"pd4", "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"}},
+         0,
+         "-"},
     };
     for (const VolatileReasonCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,11 +305,12 @@ TEST_F(VolatileKeys, ChoicesFollowTheUnitAndTheKeyManagerMode)
     Reread();
     Core::DevicePtr controller = Controller("1");
     // A volume with volatile keys has TRUE current; one without, FALSE.
-    EXPECT_EQ(ChoiceMarks(WriteSetEncryptionDriveOptions().GetCapability(Volume(1)), "ATTR_NAME_VOLATILE_KEY"),
-              (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_TRUE current", "ATTR_VALUE_VOLATILE_KEY_FALSE default"}));
-    EXPECT_EQ(ChoiceMarks(WriteSetEncryptionDriveOptions().GetCapability(Volume(3)), "ATTR_NAME_VOLATILE_KEY"),
-              (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_TRUE",
-                                        "ATTR_VALUE_VOLATILE_KEY_FALSE default current"}));
+    EXPECT_EQ(
+        ChoiceMarks(WriteSetEncryptionDriveOptions().GetCapability(Volume(1)), "ATTR_NAME_VOLATILE_KEY"),
+        (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_TRUE current", "ATTR_VALUE_VOLATILE_KEY_FALSE default"}));
+    EXPECT_EQ(
+        ChoiceMarks(WriteSetEncryptionDriveOptions().GetCapability(Volume(3)), "ATTR_NAME_VOLATILE_KEY"),
+        (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_TRUE", "ATTR_VALUE_VOLATILE_KEY_FALSE default current"}));
     // A drive or an array never marks FALSE current.
     EXPECT_EQ(ChoiceMarks(WriteSetEncryptionDriveOptions().GetCapability(Drive(4)), "ATTR_NAME_VOLATILE_KEY"),
               (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_TRUE", "ATTR_VALUE_VOLATILE_KEY_FALSE default"}));
@@ -281,8 +340,8 @@ TEST_F(VolatileKeys, ChoicesFollowTheUnitAndTheKeyManagerMode)
     EXPECT_EQ(ChoiceMarks(WriteSetEncryptionVolatileKey().GetCapability(Volume(1)), "ATTR_NAME_VOLATILE_KEY_ACTION"),
               (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE default",
                                         "ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE"}));
-    Volume(1)->SetAttribute(
-        Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_FALSE"));
+    Volume(1)->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
+                                                 "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_FALSE"));
     EXPECT_EQ(ChoiceMarks(WriteSetEncryptionVolatileKey().GetCapability(Volume(1)), "ATTR_NAME_VOLATILE_KEY_ACTION"),
               (std::vector<std::string>{"ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE"}));
     EXPECT_EQ(ChoiceMarks(WriteSetEncryptionVolatileKey().GetCapability(Drive(4)), "ATTR_NAME_VOLATILE_KEY_ACTION"),
@@ -303,12 +362,16 @@ TEST_F(VolatileKeys, BadArgumentsAndRefusalsSendNothing)
         {"volume without the switch", [&] { return Run<WriteSetEncryptionDriveOptions>(Volume(3)); },
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_VOLATILE_KEY"},
         {"volume with a misspelt switch",
-         [&] { return Run<WriteSetEncryptionDriveOptions>(Volume(3), {{"ATTR_NAME_VOLATILE_KEY", "TRUE"}}); },
+         [&] {
+             return Run<WriteSetEncryptionDriveOptions>(Volume(3), {{"ATTR_NAME_VOLATILE_KEY", "TRUE"}});
+         },
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_VOLATILE_KEY"},
         {"drive without the switch", [&] { return Run<WriteSetEncryptionDriveOptions>(Drive(4)); },
          "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_VOLATILE_KEY"},
         {"drive with a misspelt switch",
-         [&] { return Run<WriteSetEncryptionDriveOptions>(Drive(4), {{"ATTR_NAME_VOLATILE_KEY", "yes"}}); },
+         [&] {
+             return Run<WriteSetEncryptionDriveOptions>(Drive(4), {{"ATTR_NAME_VOLATILE_KEY", "yes"}});
+         },
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_VOLATILE_KEY"},
         // Identifiers of another array, or of a volume that is no candidate,
         // count as unknown ones.
@@ -321,12 +384,18 @@ TEST_F(VolatileKeys, BadArgumentsAndRefusalsSendNothing)
          },
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
         {"unavailable volume",
-         [&] { return Run<WriteSetEncryptionDriveOptions>(Volume(2), {{"ATTR_NAME_VOLATILE_KEY", "ATTR_VALUE_VOLATILE_KEY_TRUE"}}); },
-         "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES The logical drive is not encrypted"},
+         [&] {
+             return Run<WriteSetEncryptionDriveOptions>(Volume(2),
+                                                        {{"ATTR_NAME_VOLATILE_KEY", "ATTR_VALUE_VOLATILE_KEY_TRUE"}});
+         },
+         "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES The logical drive is not "
+         "encrypted"},
         {"key action missing", [&] { return Run<WriteSetEncryptionVolatileKey>(Volume(1)); },
          "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_VOLATILE_KEY_ACTION"},
         {"key action misspelt",
-         [&] { return Run<WriteSetEncryptionVolatileKey>(Volume(1), {{"ATTR_NAME_VOLATILE_KEY_ACTION", "restore"}}); },
+         [&] {
+             return Run<WriteSetEncryptionVolatileKey>(Volume(1), {{"ATTR_NAME_VOLATILE_KEY_ACTION", "restore"}});
+         },
          "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_VOLATILE_KEY_ACTION"},
         {"key action on keys that are not volatile",
          [&] {
@@ -345,8 +414,8 @@ TEST_F(VolatileKeys, BadArgumentsAndRefusalsSendNothing)
     sim_->clock().Advance((Encryption::kSessionTimeoutSeconds + 1) * 1000);
     Reread();
     sim_->machine().Log().Clear();
-    const Core::OperationReturn late = Run<WriteSetEncryptionDriveOptions>(
-        Volume(3), {{"ATTR_NAME_VOLATILE_KEY", "ATTR_VALUE_VOLATILE_KEY_TRUE"}});
+    const Core::OperationReturn late =
+        Run<WriteSetEncryptionDriveOptions>(Volume(3), {{"ATTR_NAME_VOLATILE_KEY", "ATTR_VALUE_VOLATILE_KEY_TRUE"}});
     EXPECT_EQ(late.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
     EXPECT_EQ(FeatureCommands(), 0u);
 }
@@ -365,20 +434,25 @@ TEST_F(VolatileKeys, KeysSwitchedOnBackedUpRestoredAfterRestartAndRemoved)
     Reread();
     EXPECT_EQ(Volume(3)->GetValueFor(kVolatileStatus),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_BACKUP_AND_SET_IN_PROGRESS");
-    EXPECT_EQ(VolatileAnswer(WriteSetEncryptionDriveOptions().pFilterImpl()->Apply(Volume(3))),
-              "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / One of the volatile key actions (backup/remove/restore) is "
-              "in progress");
+    EXPECT_EQ(
+        VolatileAnswer(WriteSetEncryptionDriveOptions().pFilterImpl()->Apply(Volume(3))),
+        "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE / One of the volatile key actions (backup/remove/restore) is "
+        "in progress");
     sim_->clock().Advance(10 * 1000);
     Reread();
-    EXPECT_EQ(Volume(3)->GetValueFor(kVolatileStatus), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP");
+    EXPECT_EQ(Volume(3)->GetValueFor(kVolatileStatus),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP");
     EXPECT_EQ(Volume(3)->GetValueFor(kVolatileName), kVolatileTrue);
-    EXPECT_EQ(Volume(3)->GetValueFor(kBackupName), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE");
+    EXPECT_EQ(Volume(3)->GetValueFor(kBackupName),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE");
     EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
 
     // A new process is a power-on: the volume has lost its key.
     const std::string firstDump = Dump();
-    const std::string marker = "<Attribute ATTR_NAME_UNIQUE_ID=\"" + Volume(3)->GetValueFor("ATTR_NAME_UNIQUE_ID") + "\"";
-    EXPECT_EQ(DumpedDeviceAttribute(firstDump, marker, "ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
+    const std::string marker =
+        "<Attribute ATTR_NAME_UNIQUE_ID=\"" + Volume(3)->GetValueFor("ATTR_NAME_UNIQUE_ID") + "\"";
+    EXPECT_EQ(DumpedDeviceAttribute(firstDump, marker, "ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
     EXPECT_EQ(DumpedDeviceAttribute(firstDump, marker, kBackupName),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE");
 
@@ -387,9 +461,9 @@ TEST_F(VolatileKeys, KeysSwitchedOnBackedUpRestoredAfterRestartAndRemoved)
     EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
     EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT"),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE");
-    EXPECT_EQ(ChoiceMarks(WriteSetEncryptionVolatileKey().GetCapability(Volume(3)), "ATTR_NAME_VOLATILE_KEY_ACTION")
-                  .front(),
-              "ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE default");
+    EXPECT_EQ(
+        ChoiceMarks(WriteSetEncryptionVolatileKey().GetCapability(Volume(3)), "ATTR_NAME_VOLATILE_KEY_ACTION").front(),
+        "ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE default");
     EXPECT_EQ(VolatileOutcome(Run<WriteSetEncryptionVolatileKey>(
                   Volume(3), {{"ATTR_NAME_VOLATILE_KEY_ACTION", "ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE"}})),
               "ok");
@@ -414,7 +488,8 @@ TEST_F(VolatileKeys, KeysSwitchedOnBackedUpRestoredAfterRestartAndRemoved)
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_DELETE_IN_PROGRESS");
     sim_->clock().Advance(10 * 1000);
     Reread();
-    EXPECT_EQ(Volume(3)->GetValueFor(kBackupName), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE");
+    EXPECT_EQ(Volume(3)->GetValueFor(kBackupName),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE");
     const std::string secondDump = Dump();
     EXPECT_EQ(DumpedDeviceAttribute(secondDump, marker, kBackupName),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE");
@@ -437,8 +512,10 @@ TEST_F(VolatileKeys, ArrayVolumesAndADriveSwitchOnAndOff)
     EXPECT_EQ(Volume(3)->GetValueFor(kVolatileName), kVolatileTrue);
     EXPECT_EQ(Volume(0)->GetValueFor(kVolatileName), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE");
     // Without the backup the keys are only switched on: a backup follows.
-    EXPECT_EQ(Volume(3)->GetValueFor(kBackupName), "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE");
-    EXPECT_EQ(VolatileOutcome(Run<WriteSetEncryptionVolatileKey>(Volume(3), {{"ATTR_NAME_VOLATILE_KEY_ACTION", kBackupAction}})),
+    EXPECT_EQ(Volume(3)->GetValueFor(kBackupName),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_FALSE");
+    EXPECT_EQ(VolatileOutcome(
+                  Run<WriteSetEncryptionVolatileKey>(Volume(3), {{"ATTR_NAME_VOLATILE_KEY_ACTION", kBackupAction}})),
               "ok");
     Reread();
     EXPECT_EQ(Volume(3)->GetValueFor(kVolatileStatus),
@@ -457,7 +534,8 @@ TEST_F(VolatileKeys, ArrayVolumesAndADriveSwitchOnAndOff)
                   Drive(4), {{"ATTR_NAME_VOLATILE_KEY", "ATTR_VALUE_VOLATILE_KEY_TRUE"}})),
               "ok");
     Reread();
-    EXPECT_EQ(Drive(4)->GetValueFor("ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE"), "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
+    EXPECT_EQ(Drive(4)->GetValueFor("ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE"),
+              "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
     EXPECT_EQ(DumpedDeviceAttribute(Dump(), drive, "ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE"),
               "ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
     EXPECT_EQ(VolatileAnswer(WriteSetEncryptionDriveOptions().pFilterImpl()->Apply(Drive(4))),

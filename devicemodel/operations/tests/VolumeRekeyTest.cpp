@@ -73,7 +73,8 @@ struct RekeyTree {
                             {"ATTR_NAME_TRANSFORMATION_CACHE_SIZE", "8192"},
                             {"ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"},
                             {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}});
-        SetAll(array, {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_DATA"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
+        SetAll(array,
+               {{"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_DATA"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
         for (const Core::DevicePtr& volume : volumes)
             SetAll(volume, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"},
                             {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"}});
@@ -103,7 +104,13 @@ constexpr const char* kBackupType = "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_
 
 TEST(VolumeKeyFilters, CacheVolumeAndBackupSetCases)
 {
-    enum Target { Volume0, Volume1, Array, Controller, Drive };
+    enum Target {
+        Volume0,
+        Volume1,
+        Array,
+        Controller,
+        Drive
+    };
     const struct {
         const char* name;
         std::function<void(RekeyTree&)> change;
@@ -113,24 +120,37 @@ TEST(VolumeKeyFilters, CacheVolumeAndBackupSetCases)
     } cases[] = {
         {"plain volume", [](RekeyTree&) {}, Volume0, "available", "available"},
         // The cache volume is found by its number anywhere below the controller.
-        {"cache volume OK", [](RekeyTree& t) { SetAll(t.volumes[0], {{"ATTR_NAME_CACHE_LUN", "3"}}); }, Volume0,
-         "available", "available"},
+        {"cache volume OK",
+         [](RekeyTree& t) {
+             SetAll(t.volumes[0], {{"ATTR_NAME_CACHE_LUN", "3"}});
+         },
+         Volume0, "available", "available"},
         {"cache volume failed",
          [](RekeyTree& t) {
              SetAll(t.volumes[0], {{"ATTR_NAME_CACHE_LUN", "3"}});
              SetAll(t.volumes[3], {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}});
          },
          Volume0, kCacheVolumeNotOk, "available"},
-        {"cache LUN names no volume", [](RekeyTree& t) { SetAll(t.volumes[0], {{"ATTR_NAME_CACHE_LUN", "9"}}); },
+        {"cache LUN names no volume",
+         [](RekeyTree& t) {
+             SetAll(t.volumes[0], {{"ATTR_NAME_CACHE_LUN", "9"}});
+         },
          Volume0, "available", "available"},
-        {"backup volume", [](RekeyTree& t) { SetAll(t.volumes[1], {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", kBackupType}}); },
+        {"backup volume",
+         [](RekeyTree& t) {
+             SetAll(t.volumes[1], {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", kBackupType}});
+         },
          Volume1, "available", kBackupDrive},
         {"array with a backup volume",
-         [](RekeyTree& t) { SetAll(t.volumes[1], {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", kBackupType}}); }, Array,
-         "available", kBackupArray},
+         [](RekeyTree& t) {
+             SetAll(t.volumes[1], {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", kBackupType}});
+         },
+         Array, "available", kBackupArray},
         {"controller above a backup volume",
-         [](RekeyTree& t) { SetAll(t.volumes[1], {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", kBackupType}}); }, Controller,
-         "available", "available"},
+         [](RekeyTree& t) {
+             SetAll(t.volumes[1], {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", kBackupType}});
+         },
+         Controller, "available", "available"},
         {"physical drive", [](RekeyTree&) {}, Drive, "available", "available"},
     };
     for (const auto& c : cases) {
@@ -145,7 +165,15 @@ TEST(VolumeKeyFilters, CacheVolumeAndBackupSetCases)
 
 TEST(VolumeRekeyFilter, ReasonsPerTarget)
 {
-    enum Target { Volume0, Volume1, Volume3, Array, Controller, Drive, Drive4KN };
+    enum Target {
+        Volume0,
+        Volume1,
+        Volume3,
+        Array,
+        Controller,
+        Drive,
+        Drive4KN
+    };
     const auto set = [](auto pick, Attributes attributes) {
         return [pick, attributes](RekeyTree& t) { SetAll(pick(t), attributes); };
     };
@@ -156,10 +184,12 @@ TEST(VolumeRekeyFilter, ReasonsPerTarget)
         for (const Core::DevicePtr& v : t.volumes)
             SetAll(v, {{"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF"}});
     };
-    const Attributes oneButton = {{"ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}};
+    const Attributes oneButton = {
+        {"ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"}};
     const Attributes failed = {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}};
-    const char* failedReason = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK | The logical drive status is "
-                               "bad - ATTR_NAME_STATUS is FAILED | Replace the failed drives/Run Heal Array";
+    const char* failedReason =
+        "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK | The logical drive status is "
+        "bad - ATTR_NAME_STATUS is FAILED | Replace the failed drives/Run Heal Array";
     const char* notApplicable = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE | Rekeying a physical drive is offered "
                                 "once physical drives can be transformed";
     const struct {
@@ -195,10 +225,11 @@ TEST(VolumeRekeyFilter, ReasonsPerTarget)
          "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE | The array type is not supported for this "
          "operation - ATTR_NAME_ARRAY_TYPE is CACHE, SPLIT_MIRROR_SET_PRIMARY, SPLIT_MIRROR_SET_BACKUP or "
          "SPLIT_MIRROR_SET_BACKUP_ORPHAN"},
-        {"array initializing",
-         set(array, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"}}), Array,
+        {"array initializing", set(array, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"}}),
+         Array,
          "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE | A volume is initializing - "
-         "ATTR_NAME_STATUS = ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE | Wait for the initialization to complete"},
+         "ATTR_NAME_STATUS = ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE | Wait for the initialization to "
+         "complete"},
         {"array erasing", set(array, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_ERASING_DRIVE"}}), Volume0,
          "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE | The volume is erasing - ATTR_NAME_STATUS = "
          "ATTR_VALUE_STATUS_HAS_ERASING_DRIVE | Wait for the erase to complete or cancel it"},
@@ -288,11 +319,12 @@ TEST(VolumeRekeyVisit, ArraySendsOneUnitRekeyPerEncryptedVolume)
     Core::DevicePtr volume;
     for (std::uint16_t n = 0; n < 3; ++n) {
         volume = Core::DevicePtr(new Schema::LogicalDrive(n, "ld"));
-        SetAll(volume, {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}, {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", encryption[n]}});
+        SetAll(volume,
+               {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}, {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", encryption[n]}});
         array->AddChild(volume);
     }
-    volume->SetAttribute(Core::NamedAttribute(
-        "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE"));
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE"));
     std::string password = scripted->password;
     ASSERT_TRUE(Encryption(controller).VerifyPassword(Encryption::kCryptoOfficer, password));
 
@@ -374,9 +406,9 @@ protected:
     // real one, is `secondsAhead` seconds later than this process.
     void ClockBehindRealTime(std::uint64_t secondsAhead)
     {
-        const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+        const auto real =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         // File time counts 100 ns from 1601; Unix time from 1970.
         const std::uint64_t realFileMs = static_cast<std::uint64_t>(real) + 11644473600000ull;
         const std::uint64_t fakeMs = sim_->clock().GetSystemTimeAsFileTime() / 10000;
@@ -447,9 +479,7 @@ TEST_F(VolumeRekeyMachine, ArrayRekeyRunsInListOrderAndStopsAtTheFirstRefusal)
     const std::string dump = TreeDumpOf(std::filesystem::absolute(kRekeyMachine).string(), state_);
     ASSERT_FALSE(ControllerInDump(dump, "1").empty());
     for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(DumpedVolumeStatus(dump, n),
-                  kRekeying)
-            << n;
+        EXPECT_EQ(DumpedVolumeStatus(dump, n), kRekeying) << n;
     EXPECT_EQ(DumpedVolumeStatus(dump, 3), kOk);
 
     sim_->clock().Advance(60 * 1000);
@@ -463,12 +493,14 @@ TEST_F(VolumeRekeyMachine, SessionStepAndOneShotLogin)
     const Core::DevicePtr volume = LogicalDrive("1", 0);
     // Nobody logged in: the tree asks for a password, and for the role since
     // the user may rekey.
-    EXPECT_EQ(ChoiceMarks(WriteSetEncryptionRekey().GetCapability(volume), "ATTR_NAME_ENCRYPTION_MYROLE"),
-              (std::vector<std::string>{"ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO default", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}));
+    EXPECT_EQ(
+        ChoiceMarks(WriteSetEncryptionRekey().GetCapability(volume), "ATTR_NAME_ENCRYPTION_MYROLE"),
+        (std::vector<std::string>{"ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO default", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}));
     EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(volume)),
               "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN");
-    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(volume, {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
-              "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
+    EXPECT_EQ(
+        RekeyOutcome(Run<WriteSetEncryptionRekey>(volume, {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
+        "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
     EXPECT_EQ(Sets(), (std::vector<std::uint32_t>{20}));
 
     // A stored session serves; the tree is then empty. Twenty minutes on, it
@@ -478,7 +510,8 @@ TEST_F(VolumeRekeyMachine, SessionStepAndOneShotLogin)
     EXPECT_EQ(tree->SubCapabilitiesBegin(), tree->SubCapabilitiesEnd());
     sim_->clock().Advance(Encryption::kSessionTimeoutSeconds * 1000);
     sim_->machine().Log().Clear();
-    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(volume)), "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
+    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(volume)),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
     EXPECT_TRUE(Sets().empty());
     EXPECT_NE(ChoiceMarks(WriteSetEncryptionRekey().GetCapability(volume), "ATTR_NAME_ENCRYPTION_MYROLE").size(), 0u);
 
@@ -486,9 +519,9 @@ TEST_F(VolumeRekeyMachine, SessionStepAndOneShotLogin)
     // rekey and logs out again.
     ASSERT_TRUE(LogIn(Encryption::kCryptoOfficer, kRekeyOfficer));
     sim_->machine().Log().Clear();
-    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(volume, {{"ATTR_NAME_ENCRYPTION_PASSWORD", kRekeyUser},
-                                                                 {"ATTR_NAME_ENCRYPTION_MYROLE",
-                                                                  "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}})),
+    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(
+                  volume, {{"ATTR_NAME_ENCRYPTION_PASSWORD", kRekeyUser},
+                           {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}})),
               "ok");
     EXPECT_EQ(Sets(), (std::vector<std::uint32_t>{20, 16}));
     EXPECT_FALSE(Encryption(Controller("1")).HasSessionCredentials());
@@ -499,16 +532,16 @@ TEST_F(VolumeRekeyMachine, SessionStepAndOneShotLogin)
     sim_->clock().Advance(61 * 1000);
     Reread();
     for (int i = 0; i < 3; ++i)
-        Run<WriteSetEncryptionRekey>(LogicalDrive("1", 1), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"},
-                                                            {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}});
+        Run<WriteSetEncryptionRekey>(LogicalDrive("1", 1),
+                                     {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"},
+                                      {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}});
     Reread();
     sim_->machine().Log().Clear();
-    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(LogicalDrive("1", 1),
-                                                        {{"ATTR_NAME_ENCRYPTION_PASSWORD", kRekeyUser},
-                                                         {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}})),
+    EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(
+                  LogicalDrive("1", 1), {{"ATTR_NAME_ENCRYPTION_PASSWORD", kRekeyUser},
+                                         {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"}})),
               "ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED");
     EXPECT_TRUE(Sets().empty());
-
 }
 
 TEST_F(VolumeRekeyMachine, ControllerAndDriveRekeysReachTheEngine)
@@ -522,14 +555,16 @@ TEST_F(VolumeRekeyMachine, ControllerAndDriveRekeysReachTheEngine)
         EXPECT_EQ(VolumeStatus(n), kRequested) << n;
     EXPECT_EQ(VolumeStatus(4), kOk);
     // The filter never offers a physical drive, and its visit obeys it.
-    const Core::DevicePtr drive = Find(Controller("1"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE",
-                                       "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE");
+    const Core::DevicePtr drive =
+        Find(Controller("1"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE",
+             "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE");
     ASSERT_TRUE(drive);
     EXPECT_EQ(RekeyOutcome(Run<WriteSetEncryptionRekey>(drive)), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     EXPECT_EQ(Sets(), (std::vector<std::uint32_t>{16}));
     // Sent directly, the engine takes it: a new key waits to be saved.
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
-    Encryption(Controller("1")).RekeyPhysicalDrive(static_cast<Schema::PhysicalDrive&>(*drive).GetDriveNumber(), result);
+    Encryption(Controller("1"))
+        .RekeyPhysicalDrive(static_cast<Schema::PhysicalDrive&>(*drive).GetDriveNumber(), result);
     EXPECT_TRUE(result.IsSuccess());
     Reread();
     EXPECT_EQ(Find(Controller("1"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE",
@@ -540,9 +575,7 @@ TEST_F(VolumeRekeyMachine, ControllerAndDriveRekeysReachTheEngine)
     // Ten minutes later, as a new process sees it, the rekey is done.
     const std::string dump = TreeDumpOf(std::filesystem::absolute(kRekeyMachine).string(), state_);
     for (int n = 0; n < 3; ++n)
-        EXPECT_EQ(DumpedVolumeStatus(dump, n),
-                  kOk)
-            << n;
+        EXPECT_EQ(DumpedVolumeStatus(dump, n), kOk) << n;
 }
 
 TEST_F(VolumeRekeyMachine, EngineRefusesUnitsThatCannotTakeANewKey)
@@ -559,8 +592,8 @@ TEST_F(VolumeRekeyMachine, EngineRefusesUnitsThatCannotTakeANewKey)
         encryption.RekeyPhysicalDrive(number, result);
         return RekeyOutcome(result);
     };
-    EXPECT_EQ(logicalDrive(3), "refused");  // plaintext
-    EXPECT_EQ(logicalDrive(9), "refused");  // no such volume
+    EXPECT_EQ(logicalDrive(3), "refused"); // plaintext
+    EXPECT_EQ(logicalDrive(9), "refused"); // no such volume
     EXPECT_EQ(physicalDrive(0), "refused"); // plaintext drive
     EXPECT_EQ(physicalDrive(6), "ok");
     EXPECT_EQ(physicalDrive(6), "refused"); // already rekeying
