@@ -49,4 +49,12 @@ public:
     FilterReturn ApplyImpl(const Common::shared_ptr<Device>& device) override;
 };
 
+// A step of an availability test: while `answer` is still available, the
+// filter's whole answer for `device` replaces it.
+inline void ApplyWhileAvailable(FilterReturn& answer, Filter&& filter, const Common::shared_ptr<Device>& device)
+{
+    if (answer.IsAvailable())
+        answer = filter.Apply(device);
+}
+
 } // namespace Core

@@ -59,20 +59,27 @@ bool AttributeIs(const Common::shared_ptr<Core::Device>& device, const char* nam
     return device && device->HasAttributeWithValue(name, value);
 }
 
-Core::FilterReturn ApplyLoggedInRoleSteps(const Common::shared_ptr<Core::Device>& device, const char* notEnabledComment,
-                                          std::uint32_t mask)
+Core::FilterReturn ApplyEnabledEncryptionSteps(const Common::shared_ptr<Core::Device>& device,
+                                               const char* notEnabledComment)
 {
     Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
     if (answer.IsAvailable())
         answer = FilterEncryptionStatus().Apply(device);
-    if (!answer.IsAvailable())
-        return answer;
-    if (!AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE")) {
+    if (answer.IsAvailable() &&
+        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE")) {
         answer.SetUnavailable("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
         if (notEnabledComment != nullptr)
             answer.SetUnavailableComment(notEnabledComment);
-        return answer;
     }
+    return answer;
+}
+
+Core::FilterReturn ApplyLoggedInRoleSteps(const Common::shared_ptr<Core::Device>& device, const char* notEnabledComment,
+                                          std::uint32_t mask)
+{
+    Core::FilterReturn answer = ApplyEnabledEncryptionSteps(device, notEnabledComment);
+    if (!answer.IsAvailable())
+        return answer;
     if (!AttributeIs(device, "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
                      "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE") &&
         !AttributeIs(device, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE"))

@@ -31,11 +31,15 @@ bool AcceptableRecoveryText(const std::string& text, std::size_t minimum, std::s
 // and one empty value.
 Common::shared_ptr<Core::Capability> OpenTextParameter(const char* name, std::size_t minimum, std::size_t maximum);
 
+// The opening steps of a controller's encryption filters: no one-button
+// set-up, encryption supported and its self-test passed, and enabled (else
+// "not applicable" with `notEnabledComment`, when given).
+Core::FilterReturn ApplyEnabledEncryptionSteps(const Common::shared_ptr<Core::Device>& device,
+                                               const char* notEnabledComment = nullptr);
+
 // The steps of the settings that need encryption on, a password set and a
-// live login, then the role's capability `mask`: no one-button set-up,
-// encryption supported and its self-test passed, enabled (else "not
-// applicable" with `notEnabledComment`, when given), a password set, a
-// login, not timed out. The first step that fails answers.
+// live login, then the role's capability `mask`: the opening steps above, a
+// password set, a login, not timed out. The first step that fails answers.
 Core::FilterReturn ApplyLoggedInRoleSteps(const Common::shared_ptr<Core::Device>& device, const char* notEnabledComment,
                                           std::uint32_t mask);
 

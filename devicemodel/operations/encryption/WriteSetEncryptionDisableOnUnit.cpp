@@ -21,17 +21,6 @@ namespace Operations {
 
 namespace {
 
-bool IsUnitType(const Core::DevicePtr& device, const char* type)
-{
-    return AttributeIs(device, "ATTR_NAME_TYPE", type);
-}
-
-void ReplaceWhileAvailable(Core::FilterReturn& answer, Core::Filter&& filter, const Core::DevicePtr& device)
-{
-    if (answer.IsAvailable())
-        answer = filter.Apply(device);
-}
-
 void RefuseArrayWhileAvailable(Core::FilterReturn& answer, const Core::DevicePtr& array, bool ownArray)
 {
     if (!answer.IsAvailable())
@@ -45,14 +34,14 @@ void RefuseArrayWhileAvailable(Core::FilterReturn& answer, const Core::DevicePtr
 Core::FilterReturn CheckDisableOnUnitPhysicalDrive(const Core::DevicePtr& drive, const Core::DevicePtr& controller)
 {
     Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
-    ReplaceWhileAvailable(answer, FilterControllerStatus(), drive);
-    ReplaceWhileAvailable(answer, FilterEncryptionStatus(), controller);
+    ApplyWhileAvailable(answer, FilterControllerStatus(), drive);
+    ApplyWhileAvailable(answer, FilterEncryptionStatus(), controller);
     if (answer.IsAvailable() && !drive->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
         MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
                         "The physical drive status is not OK - ATTR_NAME_STATUS != OK");
     if (answer.IsAvailable() && !drive->IsAttributeTrue("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"))
         MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "The physical drive is not encrypted");
-    ReplaceWhileAvailable(answer, FilterEncryptionCheckControllerLockout(), controller);
+    ApplyWhileAvailable(answer, FilterEncryptionCheckControllerLockout(), controller);
     return answer;
 }
 
@@ -61,7 +50,7 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnitFilter::ApplyImpl(const Common
     const Core::DevicePtr controller = Core::FindOwningController(device);
     if (!device || !controller)
         return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
-    if (IsUnitType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"))
+    if (IsType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"))
         return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
     if (answer.IsAvailable() &&
@@ -71,16 +60,16 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnitFilter::ApplyImpl(const Common
                         "Initialize/Enable encryption on the controller");
     if (!answer.IsAvailable())
         return answer;
-    if (IsUnitType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+    if (IsType(device, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
         return CheckDisableOnUnitPhysicalDrive(device, controller);
 
-    ReplaceWhileAvailable(answer, FilterTransformationCapable(), device);
-    ReplaceWhileAvailable(answer, FilterControllerStatus(), device);
-    ReplaceWhileAvailable(answer, FilterCacheStatus(), device);
-    ReplaceWhileAvailable(answer, FilterEncryptionStatus(), controller);
-    ReplaceWhileAvailable(answer, FilterIsNotBackupSet(), device);
+    ApplyWhileAvailable(answer, FilterTransformationCapable(), device);
+    ApplyWhileAvailable(answer, FilterControllerStatus(), device);
+    ApplyWhileAvailable(answer, FilterCacheStatus(), device);
+    ApplyWhileAvailable(answer, FilterEncryptionStatus(), controller);
+    ApplyWhileAvailable(answer, FilterIsNotBackupSet(), device);
 
-    if (IsUnitType(device, "ATTR_VALUE_TYPE_ARRAY")) {
+    if (IsType(device, "ATTR_VALUE_TYPE_ARRAY")) {
         RefuseArrayWhileAvailable(answer, device, true);
         if (answer.IsAvailable() && FindEncryptedLogicalDrives(device).Size() == 0)
             MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "No volumes are encrypted");
@@ -90,7 +79,7 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnitFilter::ApplyImpl(const Common
                             "The volume status is not OK - ATTR_NAME_STATUS != OK");
         if (device->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION",
                                           "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN"))
-            ReplaceWhileAvailable(answer, FilterIsCacheVolumeStatusOK(), device);
+            ApplyWhileAvailable(answer, FilterIsCacheVolumeStatusOK(), device);
         const Core::DeviceList arrays = FindArraysAbove(device);
         if (arrays.Size() != 0)
             RefuseArrayWhileAvailable(answer, *arrays.Begin(), false);
@@ -98,7 +87,7 @@ Core::FilterReturn WriteSetEncryptionDisableOnUnitFilter::ApplyImpl(const Common
                                                                   "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF"))
             MarkUnavailable(answer, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE", "The volume is not encrypted");
     }
-    ReplaceWhileAvailable(answer, FilterEncryptionCheckControllerLockout(), controller);
+    ApplyWhileAvailable(answer, FilterEncryptionCheckControllerLockout(), controller);
     return answer;
 }
 
@@ -145,7 +134,7 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionDisableOnUnit::GetCapabil
 {
     Common::shared_ptr<Core::Capability> root(new Core::Capability);
     AddOneShotLoginParameters(*root, Core::FindOwningController(device));
-    if (IsUnitType(device, "ATTR_VALUE_TYPE_ARRAY"))
+    if (IsType(device, "ATTR_VALUE_TYPE_ARRAY"))
         root->AddSubCapability(UnitChoiceParameter(FindEncryptedLogicalDrives(device)));
     return root;
 }

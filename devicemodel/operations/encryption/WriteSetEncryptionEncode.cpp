@@ -39,13 +39,6 @@ void RefuseWhenEncryptionDisabled(Core::FilterReturn& answer, const Core::Device
                         "Initialize/Enable encryption on the controller");
 }
 
-// Steps that replace the answer, each only while it is still available.
-void ApplyWhileAvailable(Core::FilterReturn& answer, Core::Filter&& filter, const Core::DevicePtr& device)
-{
-    if (answer.IsAvailable())
-        answer = filter.Apply(device);
-}
-
 // Asked before any login, so a run without the choice opens no session.
 Core::OperationReturn PreserveDataMissing()
 {

@@ -77,12 +77,7 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionForeignLocalKeyImport::pFilte
 
 Core::FilterReturn WriteSetEncryptionForeignLocalKeyFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
 {
-    Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-    if (answer.IsAvailable())
-        answer = FilterEncryptionStatus().Apply(device);
-    if (answer.IsAvailable() &&
-        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
-        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    Core::FilterReturn answer = ApplyEnabledEncryptionSteps(device);
     if (answer.IsAvailable() && !AttributeIs(device, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
                                              "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"))
         answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_MODE_IS_NOT_LOCAL");

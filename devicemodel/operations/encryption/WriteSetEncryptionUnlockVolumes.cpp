@@ -47,12 +47,7 @@ Common::shared_ptr<Core::Filter> WriteSetEncryptionUnlockVolumes::pFilterImpl() 
 
 Core::FilterReturn WriteSetEncryptionUnlockVolumeFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)
 {
-    Core::FilterReturn answer = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
-    if (answer.IsAvailable())
-        answer = FilterEncryptionStatus().Apply(device);
-    if (answer.IsAvailable() &&
-        !AttributeIs(device, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
-        answer = Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+    Core::FilterReturn answer = ApplyEnabledEncryptionSteps(device);
     // This operation exists for locked controllers: their lock-out is no reason.
     if (answer.IsAvailable())
         answer = FilterControllerStatusNoEncryptionLockoutCheck().Apply(device);

@@ -35,12 +35,6 @@ Core::DevicePtr FindArrayOfVolume(const Core::DevicePtr& volume)
     return finder.FindFirst(Core::DeviceFinder::Upward);
 }
 
-void ApplyWhileAvailable(Core::FilterReturn& answer, Core::Filter&& filter, const Core::DevicePtr& device)
-{
-    if (answer.IsAvailable())
-        answer = filter.Apply(device);
-}
-
 Core::FilterReturn ApplyVolumeTransformOpening(const Core::DevicePtr& volume, Core::DevicePtr& array)
 {
     Core::FilterReturn answer = FilterIsDataLogicalDevice(false).Apply(volume);

@@ -13,9 +13,6 @@ namespace Operations {
 // array type; null when there is none.
 Core::DevicePtr FindArrayOfVolume(const Core::DevicePtr& volume);
 
-// Applies `filter` to `device` while `answer` is available.
-void ApplyWhileAvailable(Core::FilterReturn& answer, Core::Filter&& filter, const Core::DevicePtr& device);
-
 // A data volume of a controller without caching, in good standing, able to
 // transform, with a usable cache: the opening steps of extend and migrate.
 // `array` receives the volume's array; a volume without one is unavailable.

@@ -7,6 +7,7 @@
 #include "devicemodel/operations/encryption/EncryptionLoginOperations.h"
 #include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "devicemodel/operations/tests/OutcomeText.h"
 #include "devicemodel/operations/tests/ScriptedEncryptionController.h"
 
 #include <gtest/gtest.h>
@@ -24,17 +25,6 @@ using KeyArguments = std::vector<std::pair<std::string, std::string>>;
 constexpr std::uint32_t kKeyOfficerWord = 0x00FFFFFF;
 constexpr std::uint32_t kKeyUserWord = 0x00124400; // no foreign key import
 constexpr std::uint32_t kKeyAnonymousWord = 0x00001408;
-
-std::string KeyOutcome(const Core::OperationReturn& result)
-{
-    if (result.IsSuccess())
-        return "ok";
-    for (const char* name :
-         {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
-        if (result.HasAttribute(name))
-            return result.GetValueFor("ATTR_NAME_STATUS") + " " + result.GetValueFor(name);
-    return result.GetValueFor("ATTR_NAME_STATUS");
-}
 
 std::string KeyReason(const Core::FilterReturn& answer)
 {
@@ -253,14 +243,14 @@ TEST_F(KeyRecoveryOperations, SecretsAreBoundedNotCutAndNothingIsSentBeforeTheCh
                                                                : "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
         const Core::OperationReturn result = r.unlock ? Run<WriteSetEncryptionUnlockVolumes>(r.arguments)
                                                       : Run<WriteSetEncryptionForeignLocalKeyImport>(r.arguments);
-        EXPECT_EQ(KeyOutcome(result), r.outcome);
+        EXPECT_EQ(StatusAndFirstReason(result), r.outcome);
         EXPECT_TRUE(controller->sets.empty()) << r.outcome;
     }
 
     // 32 bytes go whole, with the session's credentials.
     Set("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
     const std::string name(32, 'n');
-    ASSERT_EQ(KeyOutcome(Run<WriteSetEncryptionForeignLocalKeyImport>({{kek, name}})), "ok");
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionForeignLocalKeyImport>({{kek, name}})), "ok");
     const auto sent = controller->SentWith(23);
     ASSERT_EQ(sent.size(), 1u);
     const auto field = Structures::FieldBytes("ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", "bKeyName",
@@ -273,7 +263,7 @@ TEST_F(KeyRecoveryOperations, SecretsAreBoundedNotCutAndNothingIsSentBeforeTheCh
     // A login that ran out: the time-out, nothing sent.
     controller->sets.clear();
     clock.Advance(Encryption::kSessionTimeoutSeconds * 1000);
-    EXPECT_EQ(KeyOutcome(Run<WriteSetEncryptionForeignLocalKeyImport>({{kek, name}})),
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionForeignLocalKeyImport>({{kek, name}})),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
     EXPECT_TRUE(controller->sets.empty());
 
@@ -364,7 +354,7 @@ TEST_F(KeyRecoveryMachine, ForeignKeyImportOpensTheVolumeMovedIn)
     // Nobody logged in: the no-login role may not import.
     EXPECT_EQ(Filter<WriteSetEncryptionForeignLocalKeyImport>("1"),
               "ATTR_VALUE_UNAVAILABLE_REASON_INSUFFICIENT_PRIVILEGE");
-    ASSERT_EQ(KeyOutcome(Run<WriteSetEncryptionLogin>(
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionLogin>(
                   Controller("1"), {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
                                     {"ATTR_NAME_CURRENT_PASSWORD", kKeyOfficer}})),
               "ok");
@@ -372,12 +362,12 @@ TEST_F(KeyRecoveryMachine, ForeignKeyImportOpensTheVolumeMovedIn)
 
     // A name no volume here was made under opens nothing.
     sim_->machine().Log().Clear();
-    EXPECT_NE(KeyOutcome(Run<WriteSetEncryptionForeignLocalKeyImport>(Controller("1"),
+    EXPECT_NE(StatusAndFirstReason(Run<WriteSetEncryptionForeignLocalKeyImport>(Controller("1"),
                                                                       {{"ATTR_NAME_KEK_NAME", "Some-Other-Key"}})),
               "ok");
     EXPECT_EQ(Reread("1")->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
               "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
-    EXPECT_EQ(KeyOutcome(
+    EXPECT_EQ(StatusAndFirstReason(
                   Run<WriteSetEncryptionForeignLocalKeyImport>(Controller("1"), {{"ATTR_NAME_KEK_NAME", kForeignKey}})),
               "ok");
     EXPECT_EQ(SubFunctions("local"), (std::vector<std::uint32_t>{23, 23}));
@@ -404,7 +394,7 @@ TEST_F(KeyRecoveryMachine, RescanFetchesTheKeysTheManagerHolds)
     EXPECT_EQ(Controller("3")->GetValueFor(connection),
               "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_REDUNDANT_OK");
     sim_->machine().Log().Clear();
-    EXPECT_EQ(KeyOutcome(Run<WriteSetEncryptionRescanKeys>(Controller("3"))), "ok");
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionRescanKeys>(Controller("3"))), "ok");
     EXPECT_EQ(SubFunctions("remote"), (std::vector<std::uint32_t>{24}));
     Reread("3");
     EXPECT_EQ(LogicalDrive("3", 0)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
@@ -441,10 +431,10 @@ TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
         return Run<WriteSetEncryptionUnlockVolumes>(Controller("2"),
                                                     {{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD", password}});
     };
-    EXPECT_NE(KeyOutcome(unlock("Wrong-Boot-2025")), "ok");
+    EXPECT_NE(StatusAndFirstReason(unlock("Wrong-Boot-2025")), "ok");
     EXPECT_EQ(Reread("2")->GetValueFor(attempts), "2");
     EXPECT_TRUE(Shows(Dumped("2"), attempts, "2"));
-    EXPECT_EQ(KeyOutcome(unlock(kBootSecret)), "ok");
+    EXPECT_EQ(StatusAndFirstReason(unlock(kBootSecret)), "ok");
     Reread("2");
     EXPECT_EQ(Controller("2")->GetValueFor(locked), "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
     EXPECT_EQ(Controller("2")->GetValueFor(attempts), "3");

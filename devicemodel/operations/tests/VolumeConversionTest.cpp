@@ -6,6 +6,7 @@
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
+#include "devicemodel/operations/tests/OutcomeText.h"
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,6 @@ constexpr const char* kKeepTrue = "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TR
 constexpr const char* kEncryption = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
 constexpr const char* kOn = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON";
 constexpr const char* kOff = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF";
-
-// "ok", or the status with the first reason or argument it names.
-std::string ConversionOutcome(const Core::OperationReturn& result)
-{
-    const std::string status = result.IsSuccess() ? "ok" : result.GetValueFor("ATTR_NAME_STATUS");
-    for (const char* name :
-         {"ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_NAME_UNAVAILABLE_REASON", "ATTR_NAME_ARGUMENT_NAME"})
-        if (!result.IsSuccess() && result.HasAttribute(name))
-            return status + " " + result.GetValueFor(name);
-    return status;
-}
 
 // Reason | explanation | advice; "-" when available. An expectation of a
 // reason alone (another filter's answer) is compared with the reason alone.
@@ -360,24 +350,24 @@ TEST_F(VolumeConversion, LoginStepsAndRefusalsSendNothingTheyShouldNot)
     sim_->machine().Log().Clear();
     const std::vector<std::pair<std::string, std::string>> keep = {{kKeepData, kKeepTrue}};
     // No choice of data: refused before any login.
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(0))),
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(Volume(0))),
               "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA");
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(0), keep)),
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(Volume(0), keep)),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN");
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionDisableOnUnit>(
                   Volume(2), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD");
     // The filter answers a run that skipped it.
     const Core::OperationReturn refused = Run<WriteSetEncryptionEncode>(
         Volume(2), {{kKeepData, kKeepTrue}, {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer}});
-    EXPECT_EQ(ConversionOutcome(refused), "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT");
+    EXPECT_EQ(StatusAndFirstReason(refused), "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_UNAVAILABLE_REASON_ALREADY_CIPHERTEXT");
     EXPECT_EQ(refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), "The volume is already encrypted");
     EXPECT_EQ(EncryptionWrites(), 1u); // the one refused password
 
     // Identifiers outside the array's candidates are passed over: an
     // encrypted volume of the array, a plaintext one of the other array.
     sim_->machine().Log().Clear();
-    EXPECT_EQ(ConversionOutcome(
+    EXPECT_EQ(StatusAndFirstReason(
                   Run<WriteSetEncryptionEncode>(ArrayOf(0), {{kKeepData, kKeepTrue},
                                                              {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer},
                                                              {"ATTR_NAME_UNIQUE_ID", IdOf(2)},
@@ -391,13 +381,13 @@ TEST_F(VolumeConversion, LoginStepsAndRefusalsSendNothingTheyShouldNot)
     // A stored session wins over a password and stays; once it has timed
     // out the run fails even with a password.
     ASSERT_TRUE(LogInAsOfficer());
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionDisableOnUnit>(
                   Volume(2), {{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong-Guess-11!"}})),
               "ok");
     EXPECT_EQ(Reread()->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
     sim_->clock().Advance(1201 * 1000);
     Reread();
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(
                   Volume(3), {{kKeepData, kKeepTrue}, {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionOfficer}})),
               "ATTR_VALUE_STATUS_FAILURE ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT");
 }
@@ -407,7 +397,7 @@ TEST_F(VolumeConversion, EncodedVolumesBecomeEncryptedOnTheClockAndPlaintextAgai
     const std::string first = IdOf(0), second = IdOf(1), other = IdOf(3), encrypted = IdOf(2);
     sim_->machine().Log().Clear();
     // A one-shot login as the user, who holds the conversion capability.
-    ASSERT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(
                   ArrayOf(0), {{kKeepData, kKeepTrue},
                                {"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"},
                                {"ATTR_NAME_ENCRYPTION_PASSWORD", kConversionUser},
@@ -435,7 +425,7 @@ TEST_F(VolumeConversion, EncodedVolumesBecomeEncryptedOnTheClockAndPlaintextAgai
 
     // Back to plaintext under a stored session, which stays.
     ASSERT_TRUE(LogInAsOfficer());
-    ASSERT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(Volume(0))), "ok");
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionDisableOnUnit>(Volume(0))), "ok");
     sim_->clock().Advance(2 * 1000);
     Reread();
     EXPECT_EQ(Volume(0)->GetValueFor(kEncryption), kOn);
@@ -443,7 +433,7 @@ TEST_F(VolumeConversion, EncodedVolumesBecomeEncryptedOnTheClockAndPlaintextAgai
     // A unit already converting is refused by the controller.
     Core::OperationReturn again("ATTR_VALUE_STATUS_SUCCESS");
     Encryption(Controller("1")).DisableOnUnit(0, 0, again);
-    EXPECT_NE(ConversionOutcome(again), "ok");
+    EXPECT_NE(StatusAndFirstReason(again), "ok");
     sim_->clock().Advance(10 * 1000);
     Reread();
     EXPECT_EQ(Volume(0)->GetValueFor(kEncryption), kOff);
@@ -453,7 +443,7 @@ TEST_F(VolumeConversion, EncodedVolumesBecomeEncryptedOnTheClockAndPlaintextAgai
     EXPECT_EQ(DumpedEncryption(dump, first), kOff);
     EXPECT_EQ(DumpedEncryption(dump, second), kOn);
     // And the plaintext volume can be encoded again.
-    EXPECT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(0), {{kKeepData, kKeepTrue}})), "ok");
+    EXPECT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(Volume(0), {{kKeepData, kKeepTrue}})), "ok");
 }
 
 TEST_F(VolumeConversion, DrivesConvertBothWays)
@@ -461,15 +451,15 @@ TEST_F(VolumeConversion, DrivesConvertBothWays)
     ASSERT_TRUE(LogInAsOfficer());
     const std::string plainId = Drive(5)->GetValueFor("ATTR_NAME_UNIQUE_ID");
     const std::string encryptedId = Drive(4)->GetValueFor("ATTR_NAME_UNIQUE_ID");
-    ASSERT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Drive(5))), "ok");
-    ASSERT_EQ(ConversionOutcome(Run<WriteSetEncryptionDisableOnUnit>(Drive(4))), "ok");
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(Drive(5))), "ok");
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionDisableOnUnit>(Drive(4))), "ok");
     Reread();
     EXPECT_FALSE(Drive(5)->IsAttributeTrue("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"));
     EXPECT_TRUE(Drive(4)->IsAttributeTrue("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"));
     // The controller refuses a drive that is already converting.
     Core::OperationReturn again("ATTR_VALUE_STATUS_SUCCESS");
     Encryption(Controller("1")).EncodeUnit(1, 5, false, again);
-    EXPECT_NE(ConversionOutcome(again), "ok");
+    EXPECT_NE(StatusAndFirstReason(again), "ok");
     sim_->clock().Advance(12 * 1000);
     Reread();
     EXPECT_TRUE(Drive(5)->IsAttributeTrue("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE"));
@@ -486,13 +476,13 @@ TEST_F(VolumeConversion, DrivesConvertBothWays)
 TEST_F(VolumeConversion, AUnitTheControllerRefusesStopsTheArrayRun)
 {
     ASSERT_TRUE(LogInAsOfficer());
-    ASSERT_EQ(ConversionOutcome(Run<WriteSetEncryptionEncode>(Volume(0), {{kKeepData, kKeepTrue}})), "ok");
+    ASSERT_EQ(StatusAndFirstReason(Run<WriteSetEncryptionEncode>(Volume(0), {{kKeepData, kKeepTrue}})), "ok");
     // The tree still shows the first volume plaintext; the controller,
     // already converting it, refuses, and the second is not sent.
     sim_->machine().Log().Clear();
     const Core::OperationReturn result = Run<WriteSetEncryptionEncode>(
         ArrayOf(0), {{kKeepData, kKeepTrue}, {"ATTR_NAME_UNIQUE_ID", IdOf(0)}, {"ATTR_NAME_UNIQUE_ID", IdOf(1)}});
-    EXPECT_NE(ConversionOutcome(result), "ok");
+    EXPECT_NE(StatusAndFirstReason(result), "ok");
     EXPECT_EQ(UnitCommands(), 1u);
     EXPECT_EQ(SimLogicalDrive(0, 1).detail.encodeStartedAt, 0u);
     EXPECT_EQ(Reread()->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"), "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
