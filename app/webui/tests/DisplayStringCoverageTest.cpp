@@ -97,23 +97,48 @@ std::string Source(const std::string& relative)
     return WebUiTest::SourcePath(relative);
 }
 
+// Short forms in key names and the words a text spelled out for them
+// without saying more ("CONFIG_MAX_PDRIVES" read as "configuration maximum
+// physical drives").
+const std::map<std::string, std::vector<std::string>> kShortForms = {
+    {"config", {"configuration"}},
+    {"max", {"maximum"}},
+    {"min", {"minimum"}},
+    {"info", {"information"}},
+    {"pdrive", {"physical", "drive"}},
+    {"pdrives", {"physical", "drives"}},
+    {"pd", {"physical", "drive"}},
+    {"ldrive", {"logical", "drive"}},
+    {"ldrives", {"logical", "drives"}},
+    {"ld", {"logical", "drive"}},
+    {"npg", {"parity", "groups"}},
+    {"vols", {"volumes"}},
+};
+
 // The lower-case words of a key or a text, split at anything that is not a
-// letter or a digit.
+// letter or a digit, short forms spelled out.
 std::vector<std::string> Words(const std::string& text)
 {
     std::vector<std::string> words;
+    auto add = [&words](const std::string& word) {
+        const auto spelled = kShortForms.find(word);
+        if (spelled == kShortForms.end())
+            words.push_back(word);
+        else
+            words.insert(words.end(), spelled->second.begin(), spelled->second.end());
+    };
     std::string word;
     for (const char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (std::isalnum(u)) {
             word += static_cast<char>(std::tolower(u));
         } else if (!word.empty()) {
-            words.push_back(word);
+            add(word);
             word.clear();
         }
     }
     if (!word.empty())
-        words.push_back(word);
+        add(word);
     return words;
 }
 
@@ -159,7 +184,8 @@ bool IsTestFolder(const fs::path& path)
     return false;
 }
 
-// Quoted literals of the key families in one file.
+// Quoted literals of the key families in one file, whole ("KEY") or as the
+// head of a text with arguments ("KEY|").
 void CollectKeys(const fs::path& file, std::map<std::string, std::string>& keys)
 {
     std::ifstream in(file, std::ios::binary);
@@ -171,7 +197,7 @@ void CollectKeys(const fs::path& file, std::map<std::string, std::string>& keys)
         while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
                                      std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
             ++end;
-        if (end >= text.size() || text[end] != '"' || end == quote + 1)
+        if (end >= text.size() || (text[end] != '"' && text[end] != '|') || end == quote + 1)
             continue;
         const std::string key = text.substr(quote + 1, end - quote - 1);
         if (!FamilyOf(key).empty())
@@ -233,6 +259,10 @@ TEST(DisplayStringCoverage, TheKeyWordCheckTellsAKeysNameFromAText)
         {"STR_CANCEL", "Cancel", false},
         {"ATTR_NAME_SERIAL_NUMBER", "Serial number", false},
         {"ATTR_NAME_SERIAL_NUMBER", "ATTR NAME SERIAL NUMBER", true},
+        {"STR_MSG_CONTROLLER_DISABLED_CONFIG_MAX_PDRIVES_REACHED",
+         "Controller disabled configuration maximum physical drives reached", true},
+        {"STR_MSG_CONTROLLER_DISABLED_CONFIG_MAX_PDRIVES_REACHED",
+         "%1 is disabled: its configuration has more physical drives than it supports.", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(OnlyTheKeysWords(c.key, c.text), c.onlyWords) << c.key << " = " << c.text;
