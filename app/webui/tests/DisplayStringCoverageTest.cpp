@@ -206,11 +206,10 @@ void CollectKeys(const fs::path& file, std::map<std::string, std::string>& keys)
     }
 }
 
-// The keys the program can show: the sources the browser's answers come
-// from, and the browser's own scripts. Structure names and the simulated
-// machine never reach a page. A literal that ends in "_" is the stem of keys
-// built at run time, beyond what a scan can see.
-std::map<std::string, std::string> EmittedKeys()
+// Every quoted key literal of the sources the browser's answers come from,
+// and of the browser's own scripts. Structure names and the simulated
+// machine never reach a page.
+std::map<std::string, std::string> KeyLiterals()
 {
     std::map<std::string, std::string> keys;
     for (const char* root : {"app", "devicemodel", "common"}) {
@@ -224,8 +223,22 @@ std::map<std::string, std::string> EmittedKeys()
             CollectKeys(path, keys);
         }
     }
+    return keys;
+}
+
+// A literal that ends in "_" is the stem of keys built at run time.
+bool IsStem(const std::string& key)
+{
+    return key.back() == '_';
+}
+
+// The keys the program can show, stems left out: what follows them is
+// beyond what a scan can see.
+std::map<std::string, std::string> EmittedKeys()
+{
+    std::map<std::string, std::string> keys = KeyLiterals();
     for (auto it = keys.begin(); it != keys.end();)
-        it = it->first.back() == '_' ? keys.erase(it) : std::next(it);
+        it = IsStem(it->first) ? keys.erase(it) : std::next(it);
     return keys;
 }
 
@@ -312,6 +325,20 @@ TEST(DisplayStringCoverage, KeptKeysAreStillShownAndStillTheirOwnWords)
             ASSERT_NE(entry, table.end()) << key;
             EXPECT_TRUE(OnlyTheKeysWords(key, entry->second)) << key << " = " << entry->second;
         }
+    }
+}
+
+TEST(DisplayStringCoverage, EveryStemOfKeysBuiltAtRunTimeHasTexts)
+{
+    // The agreement shown before encryption is set up is the maker's text,
+    // laid over the base table by the maker's own string file.
+    const std::set<std::string> makersTexts = {"STR_EULA_PART_"};
+    const std::map<std::string, std::string> table = BaseTable();
+    for (const auto& [key, file] : KeyLiterals()) {
+        if (!IsStem(key) || makersTexts.count(key) != 0)
+            continue;
+        const auto next = table.lower_bound(key);
+        EXPECT_TRUE(next != table.end() && next->first.rfind(key, 0) == 0) << key << " (" << file << ")";
     }
 }
 
