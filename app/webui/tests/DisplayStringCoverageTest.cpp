@@ -185,19 +185,22 @@ bool IsTestFolder(const fs::path& path)
 }
 
 // Quoted literals of the key families in one file, whole ("KEY") or as the
-// head of a text with arguments ("KEY|").
+// head of a text with arguments ("KEY|", `KEY|`).
 void CollectKeys(const fs::path& file, std::map<std::string, std::string>& keys)
 {
     std::ifstream in(file, std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
     const std::string text = buffer.str();
-    for (std::size_t quote = text.find('"'); quote != std::string::npos; quote = text.find('"', quote + 1)) {
+    // Scripts build texts with arguments in template literals (`KEY|${n}`).
+    const char* const quotes = "\"`";
+    for (std::size_t quote = text.find_first_of(quotes); quote != std::string::npos;
+         quote = text.find_first_of(quotes, quote + 1)) {
         std::size_t end = quote + 1;
         while (end < text.size() && (std::isupper(static_cast<unsigned char>(text[end])) ||
                                      std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '_'))
             ++end;
-        if (end >= text.size() || (text[end] != '"' && text[end] != '|') || end == quote + 1)
+        if (end >= text.size() || (text[end] != '"' && text[end] != '`' && text[end] != '|') || end == quote + 1)
             continue;
         const std::string key = text.substr(quote + 1, end - quote - 1);
         if (!FamilyOf(key).empty())
