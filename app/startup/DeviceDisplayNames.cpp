@@ -90,9 +90,10 @@ std::string MakeControllerName(Core::DevicePtr device)
         if (!device->HasAttribute(part))
             return name;
     }
+    // Every field keeps its place, an empty one included.
     std::string location;
     for (const char* part : bladeLocation)
-        location += (location.empty() ? "" : ",") + device->GetValueFor(part);
+        location += (part == bladeLocation[0] ? "" : ",") + device->GetValueFor(part);
     return name + " (" + location + ")";
 }
 

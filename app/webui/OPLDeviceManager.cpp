@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -345,12 +346,38 @@ void _OPLDeviceManager::ReenumerateTopLevel()
 void _OPLDeviceManager::ReenumerateSelectedRoot(const std::string& typeName)
 {
     const std::vector<std::string>& selection = Selection();
+    if (selection.empty()) {
+        ReenumerateControllersFor(typeName);
+        return;
+    }
     if (selection.size() != 1 || typeName == "TypeOrrinArrayController" || typeName == "TypeHostBusAdapter")
         return;
     auto entry = devices_.find(selection.front());
     if (entry == devices_.end() || !IsOfType(entry->second, "ATTR_VALUE_TYPE_MOD_ROOT"))
         return;
     ReenumerateFully(root_);
+}
+
+void _OPLDeviceManager::ReenumerateControllersFor(const std::string& typeName)
+{
+    // The lists that, with nothing selected, gather what lies below every
+    // array controller. Only the top level is discovered at start, so a
+    // controller nobody selected yet would list nothing.
+    static const char* const kBelowControllers[] = {"TypeLogicalArray", "TypeLogicalDrive", "TypeStorageEnclosure",
+                                                    "TypePort", "TypeTapeDrive"};
+    if (std::find(std::begin(kBelowControllers), std::end(kBelowControllers), typeName) ==
+        std::end(kBelowControllers))
+        return;
+    for (const Core::DevicePtr& controller : Search(root_, kControllerType)) {
+        const std::string key = UniqueIdOf(controller);
+        auto last = LastReenumeration().find(key);
+        if (last != LastReenumeration().end() && Now() - last->second < kMasterHoldOffSeconds)
+            continue;
+        LibLog("OPL: Reenumerate Device: %s", key.c_str());
+        VWDCOMMON::ClearReadCache(controller);
+        ReenumerateFully(controller);
+        LastReenumeration()[key] = Now();
+    }
 }
 
 namespace {

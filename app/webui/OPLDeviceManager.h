@@ -60,8 +60,9 @@ public:
     // are deleted first.
     void Reset();
     void ReenumerateTopLevel();
-    // With only the root selected, the whole tree before a type other than
-    // controllers and adapters is enumerated.
+    // With the root selected, the whole tree is enumerated before a type
+    // other than controllers and adapters; with nothing selected, each array
+    // controller (at most once per hold-off) before a type listed below them.
     void ReenumerateSelectedRoot(const std::string& typeName);
     void RefreshDevice(Core::DevicePtr device);
     void ReenumerateBeforeOperation(Core::DevicePtr device);
@@ -78,6 +79,7 @@ private:
     void ForgetDevicesExceptRoot();
     void DeleteChildlessArrays(const Core::DevicePtr& controller);
     void ReenumerateMasterAround(const char* format);
+    void ReenumerateControllersFor(const std::string& typeName);
 
     Core::DevicePtr root_;
     std::map<std::string, Core::DevicePtr> devices_;

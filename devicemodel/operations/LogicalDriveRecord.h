@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Operations {
 
@@ -24,6 +25,10 @@ struct LogicalDriveRecord {
     std::string sectors;
     std::string useableBlocks;
     std::string arrayAccelerator;
+    // "ATTR_NAME_UNIQUE_ID" of the array's data drives when the drive was
+    // the array's last: the controller forgets such an array with its last
+    // volume, and the re-creation builds it again on these drives.
+    std::vector<std::string> arrayDriveIds;
 };
 
 // A creation and a deletion undo each other, so both undo commands share the
@@ -50,9 +55,14 @@ protected:
     bool DeleteRecordedDrive();
     // "OPERATION_WRITE_CREATE_LOGICAL_DRIVE" with the recorded arguments and
     // those of AddCreationArguments on the array lookupIds[1] below the
-    // controller lookupIds[0]; `createdNumber` receives the result's
-    // "ATTR_NAME_DRIVE_NUMBER", `creation` the operation that ran.
+    // controller lookupIds[0], or, when that array is gone and the record
+    // holds its drives, on an array built again on them
+    // ("OPERATION_WRITE_CREATE_ARRAY"); `createdNumber` receives the
+    // result's "ATTR_NAME_DRIVE_NUMBER", `creation` the operation that ran.
     bool CreateRecordedDrive(std::string* createdNumber = nullptr, Core::DeviceOperationPtr* creation = nullptr);
+    // The array of arrayDriveIds built again below the controller; empty
+    // when the record holds no drives or the creation is refused.
+    Core::DevicePtr BuildRecordedArray(const Core::DevicePtr& controller) const;
     // Arguments a re-creation adds to the recorded ones; none by default.
     virtual void AddCreationArguments(Core::DeviceOperation&) const {}
     // The one device of the whole tree with that "ATTR_NAME_UNIQUE_ID";

@@ -5,6 +5,7 @@
 #include "devicemodel/schema/DeviceAddressFields.h"
 #include "devicemodel/schema/DeviceIdentity.h"
 #include "devicemodel/schema/Visitors.h"
+#include "devicemodel/structures/OwningController.h"
 
 #include <cstdlib>
 #include <span>
@@ -55,7 +56,16 @@ bool SEP::IsSameDevice(Core::DevicePtr other)
 
 std::string SEP::BuildUniqueId()
 {
-    return ControllerPrefixedId(*this, ",S:", Common::UInt16ToString(GetDeviceNumberFromAddress(GetScsiAddress())));
+    const std::string number = Common::UInt16ToString(GetDeviceNumberFromAddress(GetScsiAddress()));
+    // An array controller numbers its processors itself; behind a host bus
+    // adapter the number is not filled in, and only the enclosure that holds
+    // the processor tells it apart from the others.
+    if (HasParent()) {
+        Core::DevicePtr owner = GetOwningControllerOrHba(GetParent());
+        if (owner && !owner->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+            return ParentPrefixedId(*this, ",S:", number);
+    }
+    return ControllerPrefixedId(*this, ",S:", number);
 }
 
 Core::OperationReturn SEP::AcceptOperation(Core::VisitorDevice& operation)

@@ -174,6 +174,10 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     Requested r;
     if (ReadRequest(c, in, r) != nullptr || DriveProblem(c, *ld, r) != nullptr)
         return Refuse();
+    // A volume never shrinks in place: the host's blocks past the new end
+    // would be lost.
+    if (r.blocks < ld->blocks)
+        return Refuse();
     const auto n = static_cast<std::uint16_t>(r.drives.size());
     const std::string level = RaidLevelOnDrives(r.encoding.faultToleranceMode, r.encoding.distributionMode, n);
     if (!StripeChangeFits(c, *ld, level, n, r.parityGroups, r.stripBlocks))

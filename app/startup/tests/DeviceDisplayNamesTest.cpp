@@ -44,6 +44,8 @@ TEST(DeviceDisplayNames, Controllers)
                               {"ATTR_NAME_IO_BAY", "4"},  {"ATTR_NAME_IO_CHASSIS", "5"}, {"ATTR_NAME_SLOT", "0"}};
     Attributes fourOfFive = blade;
     fourOfFive.erase(fourOfFive.begin() + 4);
+    Attributes emptyCabinet = blade;
+    emptyCabinet.front().second = "";
     Attributes bladeWithoutSlot = blade;
     bladeWithoutSlot.pop_back();
     Check({
@@ -54,6 +56,7 @@ TEST(DeviceDisplayNames, Controllers)
           {"ATTR_NAME_SLOT", "3"}},
          "Orrin HBA Controller (RAID Mode) in slot 3"},
         {make, blade, "Orrin Array Controller in Embedded Slot (1,2,3,4,5)"},
+        {make, emptyCabinet, "Orrin Array Controller in Embedded Slot (,2,3,4,5)"},
         {make, fourOfFive, "Orrin Array Controller in Embedded Slot"},
         {make, bladeWithoutSlot, "Orrin Array Controller"},
         {make,

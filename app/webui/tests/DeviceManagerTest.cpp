@@ -120,6 +120,31 @@ TEST_F(DeviceManager, ArraysLeaveOutTheCachingArrayButRecordIt)
     EXPECT_TRUE(EnumerateDevices("TypeHostBusAdapter").empty());
 }
 
+TEST_F(DeviceManager, WithNothingSelectedEveryControllersArraysAndLogicalDrivesAreListed)
+{
+    // A fresh start: nothing selected, nothing below the controllers seen yet.
+    Start();
+    const Ids arrays = EnumerateDevices("TypeLogicalArray");
+    const Ids logicalDrives = EnumerateDevices("TypeLogicalDrive");
+
+    // What the whole tree holds, found without the enumerators.
+    RecordWholeTree();
+    Ids expectedArrays;
+    Ids expectedDrives;
+    for (const std::string& controller : EnumerateDevices("TypeOrrinArrayController")) {
+        for (const Core::DevicePtr& array : Find("ATTR_VALUE_TYPE_ARRAY", Manager().GetDevice(controller)))
+            if (!array->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"))
+                expectedArrays.push_back(IdOf(array));
+        for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", Manager().GetDevice(controller)))
+            if (!drive->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"))
+                expectedDrives.push_back(IdOf(drive));
+    }
+    ASSERT_GE(expectedArrays.size(), 2u);
+    ASSERT_GE(expectedDrives.size(), 4u);
+    EXPECT_EQ(arrays, expectedArrays);
+    EXPECT_EQ(logicalDrives, expectedDrives);
+}
+
 TEST_F(DeviceManager, SelectingUnderAnotherControllerMovesTheMasterDeviceAndItsLock)
 {
     StartDefault();

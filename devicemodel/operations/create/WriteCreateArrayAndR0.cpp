@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/create/ConfigurationFilters.h"
 #include "devicemodel/operations/create/ConfigurationSteps.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
@@ -57,6 +58,27 @@ std::uint64_t RoomForR0Volumes(const Core::DevicePtr& controller, const Core::De
     return existing < limit ? limit - existing : 0;
 }
 
+// Whether the id names a device of the tree that is not a physical drive
+// below the controller (the controller itself, another controller's drive).
+// An id that names nothing is passed over by the run.
+bool NamesAnotherDevice(const Core::DevicePtr& controller, const std::string& id)
+{
+    Core::DevicePtr top = controller;
+    while (top->HasParent() && top->GetParent())
+        top = top->GetParent();
+    Core::DeviceFinder anywhere(top);
+    anywhere.AddCriterion(Core::NamedAttribute(kR0DriveId, id));
+    const Core::DevicePtr device = anywhere.FindFirst(Core::DeviceFinder::Subtree);
+    if (!device)
+        return false;
+    if (!device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+        return true;
+    for (Core::DevicePtr up = device; up; up = up->HasParent() ? up->GetParent() : Core::DevicePtr())
+        if (up.get() == controller.get())
+            return false;
+    return true;
+}
+
 } // namespace
 
 Common::shared_ptr<Core::Capability> WriteCreateArrayAndR0::GetCapability(Common::shared_ptr<Core::Device> device)
@@ -95,6 +117,18 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& cont
         if (argument->first == ActionSet && argument->second.first == kR0DriveId)
             driveIds.push_back(argument->second.second.ToString());
     }
+    // A run that can make nothing, or that names a device which is not
+    // one of this controller's drives, is refused before anything is sent:
+    // success must not be read over arrays that were never made.
+    if (driveIds.empty()) {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kR0DriveId, result);
+        return result;
+    }
+    if (std::any_of(driveIds.begin(), driveIds.end(),
+                    [&](const std::string& id) { return NamesAnotherDevice(self, id); })) {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kR0DriveId, result);
+        return result;
+    }
     for (const std::string& id : driveIds) {
         if (!result.IsSuccess())
             break;
@@ -103,6 +137,8 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& cont
         if (Core::DevicePtr drive = finder.FindFirst(Core::DeviceFinder::Subtree))
             CreateArrayForDrive(self, drive->GetValueFor(kR0DriveId), result);
     }
+    if (result.IsSuccess() && createdArrayNumbers_.IsEmpty())
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kR0DriveId, result);
     if (result.IsSuccess())
         CreateVolumesOnNewArrays(self, result);
     result.SetAttribute(Core::NamedAttribute("ATTR_NAME_ARRAYS_CREATED_COUNT",

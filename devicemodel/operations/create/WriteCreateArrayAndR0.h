@@ -25,9 +25,11 @@ public:
     Common::shared_ptr<Core::Capability> GetCapability(Common::shared_ptr<Core::Device> device) override;
 
     // One array per "ATTR_NAME_UNIQUE_ID" argument, in order; an identifier
-    // naming no device is passed over. The first refused array or failed
-    // volume ends the run with its result, and "ATTR_NAME_ARRAYS_CREATED_COUNT"
-    // is added to every result.
+    // naming no device is passed over. No identifier at all, one naming a
+    // device that is not a drive of this controller, or a run that made no
+    // array is refused with the argument named. The first refused array or
+    // failed volume ends the run with its result, and
+    // "ATTR_NAME_ARRAYS_CREATED_COUNT" is added to every result.
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;

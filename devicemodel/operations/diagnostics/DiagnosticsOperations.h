@@ -6,7 +6,6 @@
 // header is then included here in place of the stub's two lines.
 
 #include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/diagnostics/ReadConfigurationData.h"
 #include "devicemodel/operations/diagnostics/ReadDeviceDiagnosticInfo.h"
 #include "devicemodel/schema/Visitors.h"

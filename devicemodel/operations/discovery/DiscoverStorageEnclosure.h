@@ -21,7 +21,7 @@ namespace Operations {
 extern const OperationRow kDiscoverStorageEnclosure;
 
 // On an array controller: while its status is OK. On a CSMI host bus
-// adapter: not built yet. Elsewhere not applicable.
+// adapter: always. Elsewhere not applicable.
 class DiscoverStorageEnclosureFilter : public Core::Filter {
 public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;

@@ -8,7 +8,6 @@
 
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/discovery/CatalogueAssociation.h"
 #include "devicemodel/operations/discovery/DiscoverArray.h"
 #include "devicemodel/operations/discovery/DiscoverArrayController.h"

@@ -20,6 +20,14 @@ bool FileReadError(int error, Core::OperationReturn& result)
     return false;
 }
 
+bool EmptyFile(Core::OperationReturn& result)
+{
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILURE"));
+    result.SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_EMPTY"));
+    return false;
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -42,8 +50,11 @@ bool ReadFirmwareImageFile(const std::string& path, std::size_t maxLength, std::
     if (std::fseek(file.get(), 0, SEEK_END) != 0)
         return FileReadError(errno, result);
     const long size = std::ftell(file.get());
-    if (size < 1)
+    if (size < 0)
         return FileReadError(errno, result);
+    // Nothing failed, so there is no error number to give: say what is wrong.
+    if (size == 0)
+        return EmptyFile(result);
     if (static_cast<unsigned long>(size) > maxLength)
         return FileReadError(EFBIG, result);
     if (std::fseek(file.get(), 0, SEEK_SET) != 0)

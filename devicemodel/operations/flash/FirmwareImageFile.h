@@ -14,10 +14,11 @@ class OperationReturn;
 namespace Operations {
 
 // On success `image` holds the whole file and the result is untouched. A file
-// that cannot be opened, is not a regular file, is empty, is larger than
-// `maxLength` or reads short makes the result "ATTR_VALUE_STATUS_FAILURE"
-// with the reason "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR" and
-// the errno value, and leaves `image` as it was.
+// that cannot be opened, is not a regular file, is larger than `maxLength` or
+// reads short makes the result "ATTR_VALUE_STATUS_FAILURE" with the reason
+// "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR" and the errno value;
+// an empty file gives the reason "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_EMPTY"
+// without errno. `image` is left as it was on failure.
 bool ReadFirmwareImageFile(const std::string& path, std::size_t maxLength, std::vector<std::uint8_t>& image,
                            Core::OperationReturn& result);
 

@@ -5,6 +5,8 @@
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/OperationReturn.h"
 
+#include <charconv>
+
 namespace Operations {
 
 namespace {
@@ -13,6 +15,20 @@ constexpr const char* kAddress = "ATTR_NAME_BUFFER_ADDRESS";
 constexpr const char* kSize = "ATTR_NAME_BUFFER_SIZE";
 constexpr const char* kMissing = "ATTR_VALUE_STATUS_ARGUMENT_MISSING";
 constexpr const char* kInvalid = "ATTR_VALUE_STATUS_ARGUMENT_INVALID";
+
+// Decimal digits only, within the size type: a sign, other characters or a
+// value that does not fit refuse the text rather than wrap it to a length
+// that happens to be valid.
+std::optional<std::size_t> ImageLength(const std::string& text)
+{
+    const std::string digits = Common::Trim(text);
+    std::size_t length = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, length);
+    if (digits.empty() || digits.front() == '-' || error != std::errc() || stop != end)
+        return std::nullopt;
+    return length;
+}
 
 } // namespace
 
@@ -30,14 +46,12 @@ std::optional<std::span<const std::uint8_t>> HeldImage(const Core::DeviceOperati
         Core::SetArgumentStatus(kInvalid, kAddress, result);
         return std::nullopt;
     }
-    // A negative text wraps to a huge length and is refused with the rest.
-    const auto length = static_cast<std::size_t>(static_cast<unsigned int>(
-        Common::DecimalTextToInt(operation.GetArgument(kSize))));
-    if (length == 0 || length > holder->length || length > maxLength) {
+    const std::optional<std::size_t> length = ImageLength(operation.GetArgument(kSize));
+    if (!length || *length == 0 || *length > holder->length || *length > maxLength) {
         Core::SetArgumentStatus(kInvalid, kSize, result);
         return std::nullopt;
     }
-    return std::span<const std::uint8_t>(holder->bytes, length);
+    return std::span<const std::uint8_t>(holder->bytes, *length);
 }
 
 } // namespace Operations

@@ -51,6 +51,31 @@ bool LogicalDriveUndoCommand::DeleteRecordedDrive()
     return true;
 }
 
+Core::DevicePtr LogicalDriveUndoCommand::BuildRecordedArray(const Core::DevicePtr& controller) const
+{
+    if (record_.arrayDriveIds.empty())
+        return Core::DevicePtr();
+    controller->RebuildOperationLists();
+    Core::DeviceOperationPtr operation = controller->GetOperation("OPERATION_WRITE_CREATE_ARRAY");
+    if (!operation)
+        return Core::DevicePtr();
+    for (const std::string& id : record_.arrayDriveIds)
+        operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id));
+    const Core::OperationReturn result = controller->PerformOperation(operation);
+    if (!result.IsSuccess())
+        return Core::DevicePtr();
+    const std::string number = result.GetValueFor("ATTR_NAME_ARRAY_NUMBER");
+    for (const Core::DevicePtr& array :
+         FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY")))
+        if (array->GetValueFor("ATTR_NAME_ARRAY_NUMBER") == number) {
+            // A new array has no figures yet (free blocks, block size): the
+            // volume's creation needs them.
+            array->Refresh();
+            return array;
+        }
+    return Core::DevicePtr();
+}
+
 bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber, Core::DeviceOperationPtr* creation)
 {
     const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
@@ -58,9 +83,9 @@ bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber, Co
         return false;
     Core::DeviceList arrays =
         FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]));
-    if (arrays.Size() == 0)
+    const Core::DevicePtr array = arrays.Size() != 0 ? *arrays.Begin() : BuildRecordedArray(controller);
+    if (!array)
         return false;
-    const Core::DevicePtr array = *arrays.Begin();
     array->RebuildOperationLists();
     Core::DeviceOperationPtr operation = array->GetOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
     // Performing skips the filter, so ask it here: the array may no longer

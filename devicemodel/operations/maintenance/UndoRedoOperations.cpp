@@ -16,8 +16,14 @@ std::string HistoryKey(const Core::Device& controller)
     return controller.GetValueFor("ATTR_NAME_UNIQUE_ID");
 }
 
-Core::OperationReturn Outcome(bool succeeded)
+// The step changed volumes, and with them arrays and the drives' roles,
+// behind the tree's back: the controller is read again whole (a pass over
+// the logical side alone would keep an array that left with its last
+// volume), so that the running program shows what a new process would.
+Core::OperationReturn Outcome(bool succeeded, Schema::ArrayController& controller)
 {
+    Core::Device::ReenumeratePredicate everything;
+    controller.GetSharedThis()->Reenumerate(everything);
     // The history's own word for a change that did not happen, not FAILURE.
     return Core::OperationReturn(succeeded ? "ATTR_VALUE_STATUS_SUCCESS" : "ATTR_VALUE_STATUS_FAILED");
 }
@@ -26,7 +32,7 @@ Core::OperationReturn Outcome(bool succeeded)
 
 Core::OperationReturn WriteUndo::visit(Schema::ArrayController& controller)
 {
-    return Outcome(UndoRedoHistory::Undo(HistoryKey(controller)));
+    return Outcome(UndoRedoHistory::Undo(HistoryKey(controller)), controller);
 }
 
 Common::shared_ptr<Core::Capability> WriteUndo::GetCapability(Core::DevicePtr device)
@@ -44,7 +50,7 @@ Common::shared_ptr<Core::Filter> WriteUndo::pFilterImpl() const
 
 Core::OperationReturn WriteRedo::visit(Schema::ArrayController& controller)
 {
-    return Outcome(UndoRedoHistory::Redo(HistoryKey(controller)));
+    return Outcome(UndoRedoHistory::Redo(HistoryKey(controller)), controller);
 }
 
 Common::shared_ptr<Core::Filter> WriteRedo::pFilterImpl() const

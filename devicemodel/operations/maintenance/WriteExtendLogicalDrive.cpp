@@ -44,6 +44,15 @@ Common::shared_ptr<Core::Capability> FindSizeParameter(const Common::shared_ptr<
     return finder.FindFirst();
 }
 
+// Whether the planned size of the volume is larger than its current one.
+bool GrowsInPlan(VirtualArray& model, std::uint16_t number)
+{
+    for (auto it = model.LogicalDrivesBegin(); it != model.LogicalDrivesEnd(); ++it)
+        if (it->driveNumber == number)
+            return it->usableBlocks > it->currentUsableBlocks;
+    return false;
+}
+
 class WriteExtendLogicalDriveFilter : public Core::Filter {
 public:
     explicit WriteExtendLogicalDriveFilter(const WriteExtendLogicalDrive* operation) : operation_(operation) {}
@@ -142,7 +151,15 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(Schema::LogicalDrive& logic
     }
     {
         ScopedVirtualArray model(array);
-        model->ExtendLogicalDrive(Schema::GetLogicalDriveNumber(logicalDrive), requested);
+        const std::uint16_t number = Schema::GetLogicalDriveNumber(logicalDrive);
+        model->ExtendLogicalDrive(number, requested);
+        // The planner rounds the size down to whole cylinders: a size just
+        // above today's can round below it, and a shrink would cut off the
+        // host's last blocks.
+        if (!GrowsInPlan(*model, number)) {
+            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kSize, result);
+            return result;
+        }
         result = model->Commit(false);
     }
     Schema::RescanControllerBus(controller);

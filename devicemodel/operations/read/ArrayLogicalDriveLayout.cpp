@@ -78,13 +78,16 @@ void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bo
     const std::uint64_t total = ArrayNumber(array, "ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE");
     const std::uint64_t reserved =
         static_cast<std::uint32_t>(ArrayNumber(array, "ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE"));
+    // Reserved blocks beyond the drive's size leave no room, rather than
+    // wrapping to a huge free count.
+    const std::uint64_t usable = total > reserved ? total - reserved : 0;
     const std::uint64_t dataDrives = array.GetDataDriveMap().CountDrives();
 
     auto& logicalDrives = array.GetLogicalDriveMap();
     if (logicalDrives.CountDrives() == 0) {
         if (array.HasAttribute("ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE")) {
             SetValue(array, "ATTR_NAME_NEXT_DATA_OFFSET", "0");
-            SetValue(array, "ATTR_NAME_FREE_BLOCKS", Common::UInt64ToString(dataDrives * (total - reserved)));
+            SetValue(array, "ATTR_NAME_FREE_BLOCKS", Common::UInt64ToString(dataDrives * usable));
         }
         return;
     }
@@ -193,7 +196,6 @@ void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bo
     SetValue(array, "ATTR_NAME_NEXT_DATA_OFFSET",
              Common::UInt64ToString(AlignUp(maxOffset + lastBlocks, alignmentBlocks)));
     SetValue(array, "ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE", Common::UInt64ToString(maxAligned));
-    const std::uint64_t usable = total - reserved;
     const std::uint64_t free = failed || end >= usable ? 0 : dataDrives * (usable - end);
     SetValue(array, "ATTR_NAME_FREE_BLOCKS", Common::UInt64ToString(free));
 }

@@ -4,7 +4,6 @@
 
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/maintenance/PassThroughOperations.h"
 #include "devicemodel/operations/maintenance/ReenumerationOperations.h"
 #include "devicemodel/operations/maintenance/UndoRedoOperations.h"

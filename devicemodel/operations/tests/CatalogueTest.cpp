@@ -2,7 +2,6 @@
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/ModRoot.h"
 #include "devicemodel/core/Publishers.h"
-#include "devicemodel/operations/OperationStub.h"
 #include "devicemodel/operations/create/CreateOperations.h"
 #include "devicemodel/operations/diagnostics/DiagnosticsOperations.h"
 #include "devicemodel/operations/discovery/DiscoveryOperations.h"
@@ -101,13 +100,10 @@ unsigned BasesOf(Core::DeviceOperation& operation)
 }
 
 // The class name of the operation's filter without its scope ("" for the
-// default filter). A stub's filter tells the name of the one it stands for;
-// a real filter is named by its type.
+// default filter), named by its type.
 std::string FilterClassOf(const Core::DeviceOperation& operation)
 {
     Common::shared_ptr<Core::Filter> filter = operation.pFilterImpl();
-    if (auto* stub = dynamic_cast<StubFilter*>(filter.get()))
-        return stub->GetFilterClass();
     Core::Filter& object = *filter;
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
@@ -117,18 +113,6 @@ std::string FilterClassOf(const Core::DeviceOperation& operation)
         return "";
     std::size_t scope = name.rfind("::");
     return scope == std::string::npos ? name : name.substr(scope + 2);
-}
-
-bool IsStub(const Core::DeviceOperation& operation)
-{
-    return dynamic_cast<StubFilter*>(operation.pFilterImpl().get()) != nullptr;
-}
-
-// Stubs derived from a built class: they run its visit already, while their
-// own filter and parameters wait to be built.
-bool SharesBuiltVisit(const std::string& className)
-{
-    return className == "WriteCreateCachingArray";
 }
 
 class CatalogueTest : public testing::TestWithParam<CatalogueCase> {};
@@ -144,37 +128,6 @@ TEST_P(CatalogueTest, ClassIsAsCatalogued)
     EXPECT_EQ(ServedClasses(*operation), SplitList(row.serves));
     EXPECT_EQ(BasesOf(*operation), row.bases);
     EXPECT_EQ(FilterClassOf(*operation), row.filter);
-}
-
-// Until its work is built, an operation reaches exactly the devices it serves
-// (any device, with a visit of its own), fails there as not implemented, and
-// is offered nowhere.
-TEST_P(CatalogueTest, StubReachesItsServedClassesOnly)
-{
-    const CatalogueCase& row = GetParam();
-    Common::shared_ptr<Core::DeviceOperation> operation = row.newCreator()->Create();
-    if (!IsStub(*operation))
-        GTEST_SKIP() << "built";
-
-    std::set<std::string> served = SplitList(row.serves);
-    Common::shared_ptr<Core::Filter> filter = operation->pFilterImpl();
-    for (const FixtureDevice& fixture : OneDeviceOfEveryClass()) {
-        SCOPED_TRACE(fixture.servedAs);
-        Core::OperationReturn result = operation->visit(*fixture.device);
-        if (SharesBuiltVisit(row.className) && served.count(fixture.servedAs) != 0) {
-            EXPECT_NE(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
-                      "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_IMPLEMENTED");
-        } else if (row.ownVisit || served.count(fixture.servedAs) != 0) {
-            EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
-            EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
-                      "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_IMPLEMENTED");
-        } else {
-            EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
-        }
-        Core::FilterReturn answer = filter->Apply(fixture.device);
-        EXPECT_FALSE(answer.IsAvailable());
-        EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_IMPLEMENTED");
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, CatalogueTest, testing::ValuesIn(CatalogueCases().begin(), CatalogueCases().end()),

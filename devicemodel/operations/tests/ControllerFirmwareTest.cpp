@@ -157,6 +157,10 @@ TEST_F(ControllerFirmware, HeldImagesAreCheckedBeforeAnythingIsSent)
         {Core::AttributeValue(&holder), "0", "ATTR_NAME_BUFFER_SIZE"},
         {Core::AttributeValue(&holder), "20001", "ATTR_NAME_BUFFER_SIZE"},
         {Core::AttributeValue(&holder), "-1", "ATTR_NAME_BUFFER_SIZE"},
+        // 2^32 + 20,000: must not wrap to a size that fits the image.
+        {Core::AttributeValue(&holder), "4294987296", "ATTR_NAME_BUFFER_SIZE"},
+        {Core::AttributeValue(&holder), "18446744073709571616", "ATTR_NAME_BUFFER_SIZE"},
+        {Core::AttributeValue(&holder), "20000 blocks", "ATTR_NAME_BUFFER_SIZE"},
     };
     for (const auto& c : cases) {
         const auto result = Run(Controller("1"), new WriteFlashArrayControllerFirmware,

@@ -189,9 +189,10 @@ TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAga
         std::size_t adapter;
         bool newArray;  // else array 0, with volumes 0 and 1 (and 3 elsewhere)
         std::vector<std::uint16_t> numbers;
+        const char* visibility;
     } cases[] = {
-        {"1", 0, true, {0, 1}},
-        {"2", 1, false, {2, 4}},
+        {"1", 0, true, {0, 1}, "ATTR_VALUE_VOLUME_VISIBLE_TRUE"},
+        {"2", 1, false, {2, 4}, "ATTR_VALUE_VOLUME_VISIBLE_FALSE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
@@ -206,10 +207,13 @@ TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAga
                                       {"ATTR_NAME_USEABLE_BLOCKS_MODIFIER",
                                        "ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME"},
                                       {"ATTR_NAME_VOLUMES_TO_CREATE", "2"},
+                                      {"ATTR_NAME_VOLUME_VISIBLE", c.visibility},
                                       {"ATTR_NAME_AUTO_REENUMERATE", "YES"}})),
                   "ok " + last);
+        const bool hidden = std::string(c.visibility) == "ATTR_VALUE_VOLUME_VISIBLE_FALSE";
         const std::uint64_t blocks = SimLogicalDrive(c.adapter, c.numbers.back()).blocks;
         ASSERT_NE(blocks, 0u);
+        ASSERT_EQ(SimLogicalDrive(c.adapter, c.numbers.back()).hidden, hidden);
         EXPECT_EQ(UndoRedoHistory::UndoDescription(id), "Create Logical Drive " + last);
 
         ASSERT_TRUE(UndoRedoHistory::Undo(id));
@@ -228,6 +232,7 @@ TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAga
         for (std::uint16_t number : c.numbers) {
             SCOPED_TRACE(number);
             EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, blocks);
+            EXPECT_EQ(SimLogicalDrive(c.adapter, number).hidden, hidden) << "made again as it was";
             EXPECT_TRUE(LogicalDrive(c.slot, number));
         }
         EXPECT_EQ(UndoRedoHistory::UndoCount(id), 1);

@@ -1,7 +1,9 @@
 // Taking back a controller's newest configuration change and applying it
 // again, with the history kept apart per controller.
 #include "devicemodel/core/UndoRedoHistory.h"
+#include "devicemodel/operations/create/WriteCreateArray.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
+#include "devicemodel/operations/maintenance/FindDevicesBelow.h"
 #include "devicemodel/operations/maintenance/UndoRedoOperations.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
 #include "devicemodel/operations/tests/MaintenanceMachine.h"
@@ -145,6 +147,8 @@ protected:
         // The history's command finds these two on the volume and its array.
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<WriteDeleteLogicalDrive>(), true);
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", NewCreator<WriteCreateLogicalDrive>(), true);
+        // An array that left with its last volume is built again first.
+        Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<WriteCreateArray>(), true);
         BuildTree();
     }
     void TearDown() override
@@ -153,15 +157,22 @@ protected:
         ConfigurationMachine::TearDown();
     }
 
-    // The logical drives of the first controller that another process sees.
-    std::size_t VolumesInNewProcess()
+    // The devices of a type below a controller that another process sees.
+    std::size_t InNewProcess(const char* type = "<ATTR_VALUE_TYPE_LOGICAL_DRIVE", const std::string& slot = "1")
     {
-        const std::string controller = ControllerInDump(TreeDumpOf(kMachine, state_), "1");
+        const std::string controller = ControllerInDump(TreeDumpOf(kMachine, state_), slot);
         std::size_t count = 0;
-        for (std::size_t at = controller.find("<ATTR_VALUE_TYPE_LOGICAL_DRIVE"); at != std::string::npos;
-             at = controller.find("<ATTR_VALUE_TYPE_LOGICAL_DRIVE", at + 1))
+        for (std::size_t at = controller.find(type); at != std::string::npos; at = controller.find(type, at + 1))
             ++count;
         return count;
+    }
+    std::size_t VolumesInNewProcess() { return InNewProcess(); }
+
+    // The arrays below the controller in this process's tree.
+    std::size_t ArraysInTree(const std::string& slot)
+    {
+        return FindDevicesBelow(Controller(slot), Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"))
+            .Size();
     }
 
     static constexpr const char* kMachine = "data/deletion_machine.json";
@@ -185,6 +196,30 @@ TEST_F(VolumeUndo, UndoBringsADeletedVolumeBackAndRedoDeletesItAgain)
     BuildTree();
     EXPECT_FALSE(LogicalDrive("1", 2));
     EXPECT_EQ(VolumesInNewProcess(), 2u);
+}
+
+// Deleting an array's only volume takes the array with it, on the
+// controller and in the running tree alike; undo builds the array again.
+TEST_F(VolumeUndo, AnArrayGoesWithItsLastVolumeAndComesBackWithItsUndo)
+{
+    const char* kArray = "<ATTR_VALUE_TYPE_ARRAY ";
+    ASSERT_EQ(ArraysInTree("3"), 1u);
+    ASSERT_TRUE(Run<WriteDeleteLogicalDrive>(LogicalDrive("3", 0)).IsSuccess());
+    BuildTree();
+    EXPECT_EQ(InNewProcess(kArray, "3"), 0u);
+    EXPECT_EQ(ArraysInTree("3"), 0u) << "the running tree still shows the empty array";
+
+    // Undo and redo leave the tree as a new process finds it, without the
+    // caller reading the controller again.
+    ASSERT_TRUE(Run<WriteUndo>(Controller("3")).IsSuccess());
+    EXPECT_TRUE(LogicalDrive("3", 0));
+    EXPECT_EQ(ArraysInTree("3"), 1u);
+    EXPECT_EQ(InNewProcess("<ATTR_VALUE_TYPE_LOGICAL_DRIVE", "3"), 1u);
+
+    ASSERT_TRUE(Run<WriteRedo>(Controller("3")).IsSuccess());
+    EXPECT_FALSE(LogicalDrive("3", 0));
+    EXPECT_EQ(ArraysInTree("3"), 0u);
+    EXPECT_EQ(InNewProcess(kArray, "3"), 0u);
 }
 
 } // namespace

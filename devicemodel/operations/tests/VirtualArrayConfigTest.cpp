@@ -100,10 +100,10 @@ TEST(VirtualArrayConfig, FieldsFromThePlannedValues)
           {"dwSpareAssignmentMap", 0},
           {"pbBigDriveAssignmentMap[0]", 0x07},
           {"dwDataOffset", 4096},
-          {"qwBigBlocksInLogicalDrive", 0},
-          {"logicalDriveParamTable.wMaxCylinders", 1000000 / (255 * 32)},
-          {"logicalDriveParamTable.bMaxHeads", 255},
-          {"logicalDriveParamTable.bSectorsPerTrack", 32},
+          // 1,000,000 blocks are no whole number of cylinders: the exact
+          // count, or the table would cut the volume down to 995,520.
+          {"qwBigBlocksInLogicalDrive", 1000000},
+          {"logicalDriveParamTable.wMaxCylinders", 0xFFFF},
           // Not changed by this plan: kept as the controller answered.
           {"bDriveTypeMixFlag", 1},
           {"bMoreUnitFlags", 0x01},
@@ -158,7 +158,14 @@ TEST(VirtualArrayConfig, FieldsFromThePlannedValues)
              b.volume.parityGroupCount = b.volume.currentParityGroupCount = 2;
          },
          {{"wOffsetToExtendedPhysicalDriveOrderList", 0}}},
-        // Geometry: 65,535 cylinders is the last size the table describes.
+        // Geometry: whole cylinders go to the table.
+        {"whole cylinders",
+         [](ConfigBuild& b) { b.volume.usableBlocks = 122 * 255 * 32; },
+         {{"qwBigBlocksInLogicalDrive", 0},
+          {"logicalDriveParamTable.wMaxCylinders", 122},
+          {"logicalDriveParamTable.bMaxHeads", 255},
+          {"logicalDriveParamTable.bSectorsPerTrack", 32}}},
+        // 65,535 cylinders is the last size the table describes.
         {"the last size of the table",
          [](ConfigBuild& b) {
              b.volume.sectorsPerTrack = 63;

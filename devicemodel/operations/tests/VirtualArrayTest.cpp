@@ -56,6 +56,9 @@ TEST(VirtualArrayCommitOrder, EachVolumeWaitsForItsNeighbours)
         {"move down", {{0, 100, 0, 50}, {100, 100, 50, 50}, {200, 100, 100, 50}}, "012"},
         // A volume that ends exactly where the next one starts fits.
         {"touching", {{0, 100, 0, 150}, {150, 100, 150, 100}}, "0"},
+        // Growing over the next volume's first block waits until it moved:
+        // sharing even one block would overwrite it.
+        {"one block over", {{0, 100, 0, 101}, {100, 100, 101, 100}}, "10"},
         // Each waits for the other's place: nothing can be sent.
         {"deadlock", {{0, 100, 100, 100}, {100, 100, 0, 100}}, "none"},
     };

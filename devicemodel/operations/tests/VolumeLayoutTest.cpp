@@ -140,9 +140,16 @@ TEST_F(VolumeLayout, ExtendGrowsToTheMaximumWhichTheHostSeesOnceTheDataHasMoved)
         EXPECT_EQ(Outcome(Perform(volume, Core::DeviceOperationPtr(operation))), r.outcome) << (r.size ? r.size : "");
         EXPECT_TRUE(ConfigurationCommands("wide").empty());
     }
-    EXPECT_EQ(Outcome(Perform(volume, WithArguments(new WriteExtendLogicalDrive,
-                                                    {{"ATTR_NAME_USEABLE_BLOCKS", std::to_string(max + 2048)}}))),
-              "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_USEABLE_BLOCKS");
+    // Today's size, and a size just above it that whole cylinders round
+    // below it: neither grows the volume.
+    const std::uint64_t now = std::stoull(current);
+    for (const std::uint64_t size : {max + 2048, now, now + 1000}) {
+        EXPECT_EQ(Outcome(Perform(volume, WithArguments(new WriteExtendLogicalDrive,
+                                                        {{"ATTR_NAME_USEABLE_BLOCKS", std::to_string(size)}}))),
+                  "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_USEABLE_BLOCKS")
+            << size;
+        EXPECT_TRUE(ConfigurationCommands("wide").empty()) << size;
+    }
 
     // Within the last 2,048 blocks below the maximum: the maximum.
     ASSERT_NE(max % 2048, 0u);

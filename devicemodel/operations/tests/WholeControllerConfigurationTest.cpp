@@ -294,6 +294,39 @@ TEST_F(WholeControllerConfiguration, EachDriveBecomesAnArrayWithOneRaid0Volume)
     }
 }
 
+TEST_F(WholeControllerConfiguration, EachDriveRunThatCanMakeNothingIsRefusedBeforeAnythingIsSent)
+{
+    Core::DevicePtr controller = Open("6");
+    ASSERT_TRUE(controller);
+    Core::DevicePtr other = Controller("1");
+    ASSERT_TRUE(other);
+    const std::string ownDrive = Id(Drive(controller, 2));
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> arguments;
+        const char* outcome;
+    } cases[] = {
+        {"no drive", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING ATTR_NAME_UNIQUE_ID"},
+        {"only unknown ids",
+         {{"ATTR_NAME_UNIQUE_ID", "no such drive"}},
+         "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
+        {"the controller itself",
+         {{"ATTR_NAME_UNIQUE_ID", Id(controller)}},
+         "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
+        // Refused, not dropped: the caller's own drive is not made alone.
+        {"another controller's drive",
+         {{"ATTR_NAME_UNIQUE_ID", ownDrive}, {"ATTR_NAME_UNIQUE_ID", Id(Drive(other, 0))}},
+         "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID"},
+    };
+    for (const auto& c : cases) {
+        sim_->machine().Log().Clear();
+        const Core::OperationReturn result = Run(controller, "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", c.arguments);
+        EXPECT_EQ(Outcome(result), c.outcome) << c.name;
+        EXPECT_TRUE(Commands("single").empty()) << c.name;
+        EXPECT_EQ(ArrayLayout(controller), (std::vector<std::string>{"0 1|"})) << c.name;
+    }
+}
+
 TEST_F(WholeControllerConfiguration, SingleDriveTreeOffersFailedDrivesUpToTheRoomForVolumes)
 {
     const struct {

@@ -554,7 +554,7 @@ bool VirtualArray::ChangedLogicalDrives(LogicalDriveList& ordered)
             pending.push_back(volume.driveNumber);
     while (!pending.empty()) {
         bool placed = false;
-        for (auto p = pending.begin(); p != pending.end() && !placed; ++p) {
+        for (auto p = pending.begin(); p != pending.end(); ++p) {
             auto v = logicalDrives.Begin();
             while (v != logicalDrives.End() && v->driveNumber != *p)
                 ++v;
@@ -576,8 +576,11 @@ bool VirtualArray::ChangedLogicalDrives(LogicalDriveList& ordered)
             v->currentDataOffset = v->dataOffset;
             v->currentBlocksPerDrive = v->blocksPerDrive;
             ordered.PushBack(*v);
+            // Erasing invalidates p: leave the scan at once and start it
+            // again from the first pending entry.
             pending.erase(p);
             placed = true;
+            break;
         }
         if (!placed) {
             Common::LogWithLevel(1, "Logical drives cannot be placed in any order\n");

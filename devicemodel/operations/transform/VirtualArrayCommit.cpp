@@ -162,7 +162,9 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& volume, Co
         return false;
     }
     const std::uint64_t cylinders = volume.usableBlocks / cylinderBlocks;
-    if (cylinders <= kMaxCylinders) {
+    // Whole cylinders only: a size between two would be cut down to the
+    // lower one, and the controller would drop the host's last blocks.
+    if (cylinders <= kMaxCylinders && cylinders * cylinderBlocks == volume.usableBlocks) {
         WriteConfigField(config, "qwBigBlocksInLogicalDrive", 0);
         if (auto table = Structures::FieldBytes(kCommitConfig, "logicalDriveParamTable", config.ByteSpan()))
             Schema::FillDriveParamTable(*table, volume.heads, volume.sectorsPerTrack,

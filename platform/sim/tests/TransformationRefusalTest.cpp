@@ -3,6 +3,8 @@
 // the volume's flags.
 #include "CissRequest.h"
 
+#include "devicemodel/structures/StructureFieldAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,6 +81,12 @@ TEST_F(TransformationRefusal, ImpossibleLayoutsChangeNothing)
         {"a drive smaller than the volume's part", WithDrive(7)},
         {"over the next volume",
          [&second](std::vector<std::uint8_t>& c) { PutLittle(c, kDataOffset, 4, Little(second, kDataOffset, 4)); }},
+        {"a smaller size",
+         [](std::vector<std::uint8_t>& c) {
+             const std::uint64_t cylinders =
+                 Structures::ReadField("LOGICAL_DRIVE_CONFIG", "logicalDriveParamTable.wMaxCylinders", c).value();
+             Structures::WriteField("LOGICAL_DRIVE_CONFIG", "logicalDriveParamTable.wMaxCylinders", c, cylinders - 1);
+         }},
         // 128-block strips over 2 data drives to 512: 1,024 blocks at once.
         {"a stripe beyond the transformation memory",
          [](std::vector<std::uint8_t>& c) { PutLittle(c, kStripe, 2, 512); }},

@@ -7,6 +7,9 @@
 #include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/LogicalDrive.h"
 #include "devicemodel/schema/PhysicalDrive.h"
+#include "devicemodel/sysmod/CommandCacheControl.h"
+
+#include "platform/sim/FaultInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,27 @@ TEST_F(ArrayRead, ArrayWithoutLogicalDrivesOffersAllItsSpace)
     EXPECT_EQ(device->GetValueFor("ATTR_NAME_FREE_BLOCKS"), "19800");
     EXPECT_FALSE(device->HasAttribute("ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE"));
     EXPECT_TRUE(Opcodes("arrays", {0x12, 0x50}).empty());
+}
+
+TEST_F(ArrayRead, ReservedBlocksBeyondTheDrivesLeaveNoFreeSpace)
+{
+    Open();
+    const Core::DevicePtr device = ArrayOf(0);
+    auto* array = dynamic_cast<Schema::Array*>(device.get());
+    ASSERT_NE(array, nullptr);
+    // Every drive claims more reserved blocks than it has (10,000).
+    sim_->machine().Faults().Arm(
+        Sim::FaultTarget::Bmic(0x15),
+        Sim::Fault::Rewrite(Sim::AnswerRewrite("PHYSICAL_DRIVE_STATUS").Field("dwReservedBlocks", 20000), -1));
+    Interface::SysMod::ResetCommandCacheForTests();
+    ASSERT_TRUE(ReadAlone(device).IsSuccess());
+    EXPECT_EQ(device->GetValueFor("ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE"), "20000");
+    EXPECT_EQ(device->GetValueFor("ATTR_NAME_FREE_BLOCKS"), "0");
+    // The same without logical drives.
+    array->RemoveLogicalDrive(0);
+    array->RemoveLogicalDrive(1);
+    ASSERT_TRUE(ReadAlone(device).IsSuccess());
+    EXPECT_EQ(device->GetValueFor("ATTR_NAME_FREE_BLOCKS"), "0");
 }
 
 TEST_F(ArrayRead, BottomUpTypesTheArrayAndChecksTheSplitMirrorPartner)

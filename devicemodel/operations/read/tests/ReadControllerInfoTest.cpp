@@ -1,4 +1,5 @@
 #include "devicemodel/core/Capability.h"
+#include "devicemodel/operations/read/ReadArrayInfo.h"
 #include "devicemodel/operations/read/tests/SimulatedReadFixture.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,17 @@ std::string AttributeLines(const Core::DevicePtr& controller)
 
 TEST_F(SimulatedRead, DefaultMachineControllersMatchTheGoldenDump)
 {
+    // The counts of arrays and logical drives come from the tree: discover
+    // what the controllers hold (the array read types the caching array),
+    // and read the controllers once more with it. The drive counts stay 0:
+    // a drive's role comes from the drive associations, not built here.
+    RegisterArraysAndLogicalDrives();
+    RegisterPhysicalDrives();
+    Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY", Operations::NewCreator<Operations::ReadArrayInfo>(), true);
     UseMachine(Sim::DefaultMachinePath());
     Core::DevicePtr root = BuildTree();
+    for (const char* slot : {"1", "2"})
+        ASSERT_TRUE(RunRead(ControllerInSlot(root, slot)).IsSuccess()) << slot;
     const std::string dump = AttributeLines(ControllerInSlot(root, "1")) + AttributeLines(ControllerInSlot(root, "2"));
     const std::string golden = SimTest::ReadFile("data/default_controllers.txt");
     EXPECT_EQ(dump, golden);
