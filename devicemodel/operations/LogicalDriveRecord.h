@@ -16,6 +16,10 @@ struct LogicalDriveRecord {
     std::string ownerId;
     // The drive's "ATTR_NAME_DRIVE_NUMBER".
     std::uint32_t driveNumber = 0;
+    // The signature the controller keeps for the drive (dwSignature): a
+    // number can pass to another volume by a renumbering, the signature
+    // stays with its volume. 0: not known, not checked.
+    std::uint32_t signature = 0;
     // "ATTR_NAME_UNIQUE_ID" of the two devices the re-creation looks up.
     std::string lookupIds[2];
     // Argument values of the re-creation.
@@ -29,6 +33,12 @@ struct LogicalDriveRecord {
     // the array's last: the controller forgets such an array with its last
     // volume, and the re-creation builds it again on these drives.
     std::vector<std::string> arrayDriveIds;
+    // A deleted volume comes back only where it was and as large as it was:
+    // its "ATTR_NAME_DATA_OFFSET", and whether the size is to be kept to the
+    // block instead of rounded to whole cylinders. Empty and false for a
+    // creation's record, whose redo asks for the size as first asked.
+    std::string dataOffset;
+    bool exactSize = false;
 };
 
 // A creation and a deletion undo each other, so both undo commands share the
@@ -38,6 +48,8 @@ class LogicalDriveUndoCommand : public ConfigMod::Command {
 public:
     LogicalDriveRecord& GetRecord() { return record_; }
     const LogicalDriveRecord& GetRecord() const { return record_; }
+    // The drive's "ATTR_NAME_SIGNATURE"; 0 without one.
+    static std::uint32_t SignatureOf(const Core::Device& drive);
 
 protected:
     // Both find their devices again by identity on every call (the record
@@ -50,8 +62,9 @@ protected:
     // or refused, or it fails.
 
     // "OPERATION_WRITE_DELETE_LOGICAL_DRIVE" on the drive numbered
-    // driveNumber below the controller ownerId; a deleted drive leaves the
-    // tree.
+    // driveNumber below the controller ownerId, unless the controller gives
+    // that number a signature other than the recorded one (then nothing is
+    // deleted); a deleted drive leaves the tree.
     bool DeleteRecordedDrive();
     // "OPERATION_WRITE_CREATE_LOGICAL_DRIVE" with the recorded arguments and
     // those of AddCreationArguments on the array lookupIds[1] below the
@@ -59,6 +72,8 @@ protected:
     // holds its drives, on an array built again on them
     // ("OPERATION_WRITE_CREATE_ARRAY"); `createdNumber` receives the
     // result's "ATTR_NAME_DRIVE_NUMBER", `creation` the operation that ran.
+    // With a recorded dataOffset nothing is sent unless the array's next
+    // volume starts there.
     bool CreateRecordedDrive(std::string* createdNumber = nullptr, Core::DeviceOperationPtr* creation = nullptr);
     // The array of arrayDriveIds built again below the controller; empty
     // when the record holds no drives or the creation is refused.

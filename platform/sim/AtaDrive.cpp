@@ -258,6 +258,20 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
         case 0xD1:
             out.data = SmartData(drive, true);
             return out;
+        case 0xD5: {
+            // SMART READ LOG: the directory and the logs it lists, from
+            // their first page; the same contents as READ LOG EXT.
+            const auto log = static_cast<std::uint8_t>(in.lba & 0xFF);
+            const std::uint16_t pages = (in.count & 0xFF) == 0 ? 1 : (in.count & 0xFF);
+            for (std::uint16_t page = 0; page < pages; ++page) {
+                const auto data = LogPage(drive, log, page);
+                if (!data) {
+                    return AtaAborted(in);
+                }
+                out.data.insert(out.data.end(), data->begin(), data->end());
+            }
+            return out;
+        }
         case 0xD8:
         case 0xD9:
             return out;

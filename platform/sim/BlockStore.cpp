@@ -53,6 +53,20 @@ void BlockStore::Read(const std::string& unit, std::uint64_t offset, std::span<s
     }
 }
 
+void BlockStore::Copy(const std::string& from, const std::string& to)
+{
+    if (from == to) {
+        return;
+    }
+    auto found = units_.find(from);
+    if (found == units_.end()) {
+        units_.erase(to);
+        return;
+    }
+    // Inserting `to` leaves `found` valid: map nodes do not move.
+    units_[to] = found->second;
+}
+
 void BlockStore::Write(const std::string& unit, std::uint64_t offset, std::span<const std::uint8_t> data)
 {
     auto& sectors = units_[unit];

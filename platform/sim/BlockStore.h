@@ -27,6 +27,9 @@ public:
     void Write(const std::string& unit, std::uint64_t offset, std::span<const std::uint8_t> data);
     // Forgets everything a unit holds (a sanitized or deleted disk).
     void Erase(const std::string& unit);
+    // Makes `to` hold what `from` holds, and nothing else (a mirror half
+    // split off keeps the data of the volume it came from).
+    void Copy(const std::string& from, const std::string& to);
 
     std::size_t SectorCount() const;
     const std::string& File() const { return file_; }

@@ -42,6 +42,10 @@ struct ControllerReply {
     std::vector<std::uint8_t> data;   // what a read returns (may exceed the room; it is cut)
     bool stateChanged = false;        // the controller's state must be saved
     bool blocksChanged = false;       // the block store must be saved
+    // (from, to) logical drive numbers: `to` is to hold what `from` holds
+    // once the handler's change is in place. The handlers do not reach the
+    // block store; the request that routed them does.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> volumeCopies;
 
     static ControllerReply Data(std::vector<std::uint8_t> bytes);
     static ControllerReply Done(bool changed = false);

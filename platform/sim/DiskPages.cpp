@@ -1,4 +1,4 @@
-// LOG SENSE and MODE SENSE(10) of a disk: the pages that the drive reads of
+// LOG SENSE and MODE SENSE (6 and 10) of a disk: the pages that the drive reads of
 // the system use (supported pages, temperature, informational exceptions,
 // the vendor wear log; caching, control and rigid disk geometry).
 #include "platform/sim/AtaDrive.h"
@@ -121,13 +121,16 @@ ControllerReply AnswerDiskLogSense(const DiskUnit& unit, std::span<const std::ui
 
 ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::uint8_t> cdb)
 {
-    if (cdb.size() < 10) {
+    // MODE SENSE(6) and (10) ask alike; they differ in the allocation length
+    // and in the header, whose lengths take one byte in the short form.
+    const bool six = !cdb.empty() && cdb[0] == 0x1A;
+    if (cdb.size() < (six ? 6u : 10u)) {
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
     const bool blockDescriptors = (cdb[1] & 0x08) == 0;
     const std::uint8_t pageControl = cdb[2] >> 6;
     const std::uint8_t pageCode = cdb[2] & 0x3F;
-    const std::size_t allocation = Bytes::GetBig(cdb, 7, 2);
+    const std::size_t allocation = six ? cdb[4] : Bytes::GetBig(cdb, 7, 2);
     const bool changeable = pageControl == 1;
     // Only subpage 0 exists; all pages may be asked with all their subpages.
     if (cdb[3] != 0 && !(pageCode == 0x3F && cdb[3] == 0xFF)) {
@@ -181,16 +184,25 @@ ControllerReply AnswerDiskModeSense(const DiskUnit& unit, std::span<const std::u
     default:
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     }
-    std::vector<std::uint8_t> data(8, 0);
+    const std::size_t header = six ? 4 : 8;
+    std::vector<std::uint8_t> data(header, 0);
     if (blockDescriptors) {
-        Bytes::PutBig(data, 6, 2, 8);
+        data[header - 1] = 8; // block descriptor length
         std::vector<std::uint8_t> descriptor(8, 0);
         Bytes::PutBig(descriptor, 0, 4, std::min<std::uint64_t>(unit.identity.blocks, 0xFFFFFFFF));
         Bytes::PutBig(descriptor, 5, 3, unit.identity.blockSize);
         data.insert(data.end(), descriptor.begin(), descriptor.end());
     }
     data.insert(data.end(), pages.begin(), pages.end());
-    Bytes::PutBig(data, 0, 2, data.size() - 2);
+    if (six) {
+        // All pages at once do not fit the short form's one-byte length.
+        if (data.size() - 1 > 0xFF) {
+            return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+        }
+        data[0] = static_cast<std::uint8_t>(data.size() - 1);
+    } else {
+        Bytes::PutBig(data, 0, 2, data.size() - 2);
+    }
     return DataCut(std::move(data), allocation);
 }
 

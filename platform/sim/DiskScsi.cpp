@@ -211,6 +211,7 @@ ControllerReply AnswerDiskScsi(DiskUnit& unit, const ScsiCdb& command)
         return cdb.size() >= 6 ? AnswerDiskInquiry(unit, cdb) : ControllerReply::CheckCondition(0x05, 0x24, 0x00);
     case 0x15:  // MODE SELECT(6): the settings are taken and forgotten
         return ControllerReply::Done();
+    case 0x1A:
     case 0x5A:
         return AnswerDiskModeSense(unit, cdb);
     case 0x4D:

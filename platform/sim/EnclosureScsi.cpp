@@ -324,7 +324,12 @@ ControllerReply AnswerTapeScsi(TapeDrive& tape, DownloadTable& downloads, const 
         return DataCut(FixedSense(0, 0, 0), cdb[4]);
     case 0x12:
         return DeviceInquiry(TapeInquiryData(tape), tape.cdromMode ? 0x05 : 0x01, tape.serialNumber, tape.sasAddress, cdb);
-    case 0x1A:  // MODE SENSE(6): header and one block descriptor
+    case 0x1A: // MODE SENSE(6): header and one block descriptor, no pages
+        // No page has subpages: one asked for is refused, not answered as
+        // if subpage 0 had been asked.
+        if (cdb[3] != 0 && !((cdb[2] & 0x3F) == 0x3F && cdb[3] == 0xFF)) {
+            return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
+        }
         return DataCut({11, 0x00, 0x10, 8, 0x5C, 0, 0, 0, 0, 0, 0, 0}, cdb[4]);
     case 0x3B:
         return cdb.size() >= 10 ? AnswerWriteBuffer(downloads, name, command, tape.firmware,

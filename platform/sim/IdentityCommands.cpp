@@ -112,7 +112,6 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     }
     b.Set("bMoreControllerFlags", moreFlags);
     auto features = b.Field("pbFeaturesSupported");
-    features[0] = 0x03;  // drive erase supported and enabled
     features[5] = 0x02;  // triple-mirror levels
     // Extended fields valid, expansion ability can be sensed, reorder supported.
     b.Set("dwYetMoreControllerFlags", (1u << 20) | (1u << 22) | (1u << 2));

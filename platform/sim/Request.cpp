@@ -308,6 +308,20 @@ DiskUnit Request::Unit(const ScsiTarget& target)
     return unit;
 }
 
+void Request::CopyVolumeContents(const Adapter& adapter, ControllerReply& reply)
+{
+    for (const auto& [from, to] : reply.volumeCopies) {
+        const LogicalDrive* source = adapter.controller->FindLogicalDrive(from);
+        const LogicalDrive* copy = adapter.controller->FindLogicalDrive(to);
+        if (source == nullptr || copy == nullptr) {
+            continue;
+        }
+        state_.blocks.Copy(IdentifyLogicalDrive(adapter, *source).storeUnit,
+                           IdentifyLogicalDrive(adapter, *copy).storeUnit);
+        reply.blocksChanged = true;
+    }
+}
+
 ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
 {
     const auto& cdb = command.cdb;
@@ -355,6 +369,7 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
                 return ControllerReply::Invalid(0x20);
             }
             ControllerReply reply = it->second(adapter, request);
+            CopyVolumeContents(adapter, reply);
             // Bytes 7 and 8 state the transfer; a data area beyond what they
             // can state gets only what they state, as the controller does.
             const std::size_t stated = Bytes::GetBig(cdb, 7, 2);

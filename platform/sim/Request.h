@@ -74,6 +74,8 @@ private:
     win::DWORD Dispatch(win::DWORD code, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
                         win::DWORD& bytesReturned);
     ControllerReply Route(const ScsiTarget& target, const ScsiCdb& command);
+    // Carries out the copies of the logical drives' contents a handler asked for.
+    void CopyVolumeContents(const Adapter& adapter, ControllerReply& reply);
     std::uint16_t FaultUnit() const;
 
     MachineState& state_;

@@ -85,9 +85,26 @@ std::vector<std::uint8_t> KeptConfiguration(std::span<const std::uint8_t> in, st
     return b.Bytes();
 }
 
+// A half that is missing a drive or still being rebuilt holds no complete
+// copy of the data: the controller does not split it.
+bool MirrorIsWhole(const ArrayController& c, const LogicalDrive& ld)
+{
+    constexpr std::uint8_t kInterimRecovery = 3;
+    constexpr std::uint8_t kReadyForRecovery = 4;
+    if (ld.unitStatus == kStatusFailed || ld.unitStatus == kInterimRecovery || ld.unitStatus == kReadyForRecovery ||
+        ld.unitStatus == kStatusRecovering)
+        return false;
+    return std::none_of(ld.dataDrives.begin(), ld.dataDrives.end(), [&](std::uint16_t index) {
+        const PhysicalDrive* drive = c.FindDrive(index);
+        return drive == nullptr || drive->failed;
+    });
+}
+
 ControllerReply Split(ArrayController& c, LogicalDrive& ld, std::span<const std::uint8_t> in)
 {
     auto read = [&](const char* field) { return Structures::ReadField(kJoinSplitConfig, field, in).value_or(0); };
+    if (!MirrorIsWhole(c, ld))
+        return ControllerReply::Invalid(0x2C); // command sequence error
     const std::vector<std::uint16_t> kept =
         ReadPhysicalMap(in, c, kJoinSplitConfig, "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap");
     const std::vector<std::vector<std::uint16_t>> sets = MirrorSets(ld);
@@ -140,10 +157,14 @@ ControllerReply Split(ArrayController& c, LogicalDrive& ld, std::span<const std:
     ld.storedConfig = KeptConfiguration(in, ld.signature, otherSignature);
     ld.detail.otherSignature = otherSignature;
 
+    const std::uint16_t source = ld.number;
     c.logicalDrives.push_back(std::move(split));
     std::sort(c.logicalDrives.begin(), c.logicalDrives.end(),
               [](const LogicalDrive& a, const LogicalDrive& b) { return a.number < b.number; });
-    return ControllerReply::Done(true);
+    // Both halves held the same blocks: the new volume starts with them.
+    ControllerReply reply = ControllerReply::Done(true);
+    reply.volumeCopies.emplace_back(source, number);
+    return reply;
 }
 
 ControllerReply Join(ArrayController& c, LogicalDrive& target, std::span<const std::uint8_t> in)

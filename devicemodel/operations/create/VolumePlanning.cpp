@@ -86,7 +86,7 @@ std::uint64_t ComputeMaxVolumeBlocks(Schema::Array& array, Core::Device& control
 
 bool PlanVolumeSizes(Schema::LogicalDriveConfigBuffer& buffer, Core::Device& controller,
                      const Core::DeviceOperation& operation, std::uint16_t& count, std::uint16_t existing,
-                     std::uint64_t maximumBlocks, Core::OperationReturn& result)
+                     std::uint64_t maximumBlocks, Core::OperationReturn& result, bool exactSize)
 {
     std::uint8_t sectors = 32;
     std::uint64_t minimum = kMinimumVolumeBlocks32;
@@ -129,7 +129,7 @@ bool PlanVolumeSizes(Schema::LogicalDriveConfigBuffer& buffer, Core::Device& con
 
     WriteConfig(buffer, "wOS", sectors == 32 ? 0xFD00 : 0xFE00);
     std::uint64_t cylinders = size / (kHeads * sectors);
-    if (cylinders > kMaxCylinders) {
+    if (cylinders > kMaxCylinders || (exactSize && size % (kHeads * sectors) != 0)) {
         const std::uint64_t property =
             Structures::ReadField(kPlannedStructure, "bLogicalDriveProperty", buffer.ByteSpan()).value_or(0);
         WriteConfig(buffer, "bLogicalDriveProperty", property | 0x01);

@@ -43,10 +43,12 @@ std::uint64_t ComputeMaxVolumeBlocks(Schema::Array& array, Core::Device& control
 // "ATTR_NAME_OPERATION_FAILURE_REASON" (count too small or too big, size too
 // big or too small), or "ATTR_VALUE_STATUS_ARGUMENT_INVALID" naming
 // "ATTR_NAME_SECTORS" when that is not 32 or 63; the buffer is then left as
-// it was.
+// it was. With `exactSize` a size that is no whole number of cylinders is
+// written as the 64-bit block count, as the controller reports such a
+// volume, instead of being rounded down.
 bool PlanVolumeSizes(Schema::LogicalDriveConfigBuffer& buffer, Core::Device& controller,
                      const Core::DeviceOperation& operation, std::uint16_t& count, std::uint16_t existing,
-                     std::uint64_t maximumBlocks, Core::OperationReturn& result);
+                     std::uint64_t maximumBlocks, Core::OperationReturn& result, bool exactSize = false);
 
 // Whether a further volume of `blocksPerDrive` fits on the array from
 // `dataOffset`, which is first rounded up in place to the alignment (counted

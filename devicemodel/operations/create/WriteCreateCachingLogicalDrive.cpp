@@ -120,7 +120,7 @@ bool WriteCreateCachingLogicalDrive::Redo()
                         Core::AttributeValue("ATTR_VALUE_SKIP_UNDO_TRUE"));
     if (!primary->PerformOperation(create).IsSuccess())
         return false;
-    AdoptCreatedVolumes(creation->GetCreatedVolumes());
+    AdoptCreatedVolumes(creation->GetCreatedVolumes(), creation->GetCreatedSignatures());
     return true;
 }
 

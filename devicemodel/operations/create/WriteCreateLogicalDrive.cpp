@@ -187,6 +187,7 @@ private:
 Core::OperationReturn LogicalDriveCreationRun::Run()
 {
     op_.createdVolumes_.clear();
+    op_.createdSignatures_.clear();
     if (!ResolveControllers()) {
         ReplaceWithFailure(result_);
         return result_;
@@ -323,7 +324,7 @@ bool LogicalDriveCreationRun::PlanVolumes()
     const std::uint64_t maximum =
         ComputeMaxVolumeBlocks(array_, *controller_, op_.GetArgument("ATTR_NAME_RAID"), op_, op_.caching_);
     count_ = 1;
-    if (!PlanVolumeSizes(buffer_, *controller_, op_, count_, existing_, maximum, result_))
+    if (!PlanVolumeSizes(buffer_, *controller_, op_, count_, existing_, maximum, result_, op_.exactSize_))
         return false;
     if (op_.caching_)
         SetConfigBits(buffer_, "bLogicalDriveProperty", 0x04);
@@ -370,6 +371,7 @@ bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
         return false;
     }
     op_.createdVolumes_.push_back(volume_);
+    op_.createdSignatures_.push_back(static_cast<std::uint32_t>(CreationConfigField(buffer_, "dwSignature")));
     if (result_.IsSuccess() && plaintext_)
         encryption_->DisableOnLogicalDrive(volume_, result_);
     if (cacheOperationsSupported_)
@@ -426,6 +428,7 @@ void LogicalDriveCreationRun::BindCacheVolume()
     if (withdrawal.IsSuccess()) {
         array_.RemoveLogicalDrive(volume_);
         op_.createdVolumes_.pop_back();
+        op_.createdSignatures_.pop_back();
     } else {
         // The volume stays on the controller: say which one.
         result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(volume_)));
@@ -450,6 +453,7 @@ void LogicalDriveCreationRun::FillUndoRecord()
                                   ? op_.GetArgument("ATTR_NAME_ARRAY_ACCELERATOR")
                                   : std::string("ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
     undo_->createdVolumes_ = op_.createdVolumes_;
+    undo_->createdSignatures_ = op_.createdSignatures_;
     undo_->redoVolumeCount_ = std::to_string(count_);
     undo_->redoSizeModifier_ = op_.GetArgument("ATTR_NAME_USEABLE_BLOCKS_MODIFIER");
     result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(volume_)));
@@ -527,9 +531,11 @@ std::unique_ptr<WriteCreateLogicalDrive> WriteCreateLogicalDrive::NewUndoRecord(
     return std::make_unique<WriteCreateLogicalDrive>();
 }
 
-void WriteCreateLogicalDrive::AdoptCreatedVolumes(const std::vector<std::uint16_t>& volumes)
+void WriteCreateLogicalDrive::AdoptCreatedVolumes(const std::vector<std::uint16_t>& volumes,
+                                                  const std::vector<std::uint32_t>& signatures)
 {
     createdVolumes_ = volumes;
+    createdSignatures_ = signatures;
     if (!createdVolumes_.empty())
         record_.driveNumber = createdVolumes_.back();
 }
@@ -537,8 +543,9 @@ void WriteCreateLogicalDrive::AdoptCreatedVolumes(const std::vector<std::uint16_
 bool WriteCreateLogicalDrive::Undo()
 {
     bool all = !createdVolumes_.empty();
-    for (auto it = createdVolumes_.rbegin(); it != createdVolumes_.rend(); ++it) {
-        record_.driveNumber = *it;
+    for (std::size_t i = createdVolumes_.size(); i-- > 0;) {
+        record_.driveNumber = createdVolumes_[i];
+        record_.signature = i < createdSignatures_.size() ? createdSignatures_[i] : 0;
         all = DeleteRecordedDrive() && all;
     }
     if (!createdVolumes_.empty())
@@ -551,8 +558,10 @@ bool WriteCreateLogicalDrive::Redo()
     Core::DeviceOperationPtr ran;
     if (!CreateRecordedDrive(nullptr, &ran))
         return false;
-    if (auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(ran.get()))
+    if (auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(ran.get())) {
         createdVolumes_ = creation->GetCreatedVolumes();
+        createdSignatures_ = creation->GetCreatedSignatures();
+    }
     if (!createdVolumes_.empty())
         record_.driveNumber = createdVolumes_.back();
     return true;

@@ -58,15 +58,21 @@ public:
     bool IsCachedDriveNamedByArgument() const { return cachedDriveNamedByArgument_; }
     std::uint16_t GetCachedDriveNumber() const { return cachedDriveNumber_; }
 
-    // The numbers of the volumes the last run of this object wrote, in order.
+    // The numbers of the volumes the last run of this object wrote, in order,
+    // and the signature each was given.
     const std::vector<std::uint16_t>& GetCreatedVolumes() const { return createdVolumes_; }
+    const std::vector<std::uint32_t>& GetCreatedSignatures() const { return createdSignatures_; }
+
+    // A volume brought back by an undo keeps its size to the block; an
+    // ordinary creation rounds it down to whole cylinders.
+    void KeepExactSize(bool exact) { exactSize_ = exact; }
 
 protected:
     // The undo record a run fills and pushes; a caching creation records
     // one of its own kind, whose redo caches the same volume again.
     virtual std::unique_ptr<WriteCreateLogicalDrive> NewUndoRecord() const;
     // The volumes a redo made become the record's.
-    void AdoptCreatedVolumes(const std::vector<std::uint16_t>& volumes);
+    void AdoptCreatedVolumes(const std::vector<std::uint16_t>& volumes, const std::vector<std::uint32_t>& signatures);
 
     bool caching_ = false;
     bool cachedDriveNamedByArgument_ = false;
@@ -76,6 +82,8 @@ private:
     friend class LogicalDriveCreationRun;
 
     std::vector<std::uint16_t> createdVolumes_;
+    std::vector<std::uint32_t> createdSignatures_; // beside createdVolumes_
+    bool exactSize_ = false;
     // Redo's arguments beyond the record's: the count and size mode.
     std::string redoVolumeCount_;
     std::string redoSizeModifier_;

@@ -2,11 +2,16 @@
 // drive and creating it again. They live beside the deletion, whose redo is
 // the first and whose undo the second; the creation uses them the other way
 // round.
+#include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFactory.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/operations/LogicalDriveRecord.h"
+#include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
+#include "devicemodel/structures/StructureFieldAccess.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
+#include "devicemodel/sysmod/LogicalDriveCommand.h"
 
 namespace Operations {
 
@@ -15,7 +20,27 @@ namespace {
 constexpr const char* kSkipUndo = "ATTR_NAME_SKIP_UNDO";
 constexpr const char* kSkipUndoTrue = "ATTR_VALUE_SKIP_UNDO_TRUE";
 
+// Whether the controller still gives the numbered drive that signature; the
+// tree may date from before a renumbering, the controller's answer does not.
+bool ControllerKeepsSignature(Core::Device& drive, std::uint16_t number, std::uint32_t signature)
+{
+    namespace SysMod = Interface::SysMod;
+    auto* transport = dynamic_cast<SysMod::BMICDevice*>(&drive);
+    if (transport == nullptr)
+        return false;
+    Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+    SysMod::SenseLogicalDriveCommand<SysMod::SenseLogicalDriveConfigurationTrait> sense(number);
+    if (!SysMod::ExecuteBmicAndReportFailure(sense, transport, result) || !result.IsSuccess())
+        return false;
+    return Structures::ReadField("LOGICAL_DRIVE_CONFIG", "dwSignature", sense.Data().ByteSpan()) == signature;
+}
+
 } // namespace
+
+std::uint32_t LogicalDriveUndoCommand::SignatureOf(const Core::Device& drive)
+{
+    return static_cast<std::uint32_t>(Common::StringToUInt64(drive.GetValueFor("ATTR_NAME_SIGNATURE")));
+}
 
 Core::DevicePtr LogicalDriveUndoCommand::FindUniqueDevice(const std::string& uniqueId)
 {
@@ -34,6 +59,9 @@ bool LogicalDriveUndoCommand::DeleteRecordedDrive()
     if (drives.Size() != 1)
         return false;
     const Core::DevicePtr drive = *drives.Begin();
+    if (record_.signature != 0 &&
+        !ControllerKeepsSignature(*drive, static_cast<std::uint16_t>(record_.driveNumber), record_.signature))
+        return false;
     // Which volume may go is read with its array.
     if (const Core::DevicePtr array = drive->GetParent())
         array->Refresh();
@@ -86,6 +114,12 @@ bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber, Co
     const Core::DevicePtr array = arrays.Size() != 0 ? *arrays.Begin() : BuildRecordedArray(controller);
     if (!array)
         return false;
+    if (!record_.dataOffset.empty()) {
+        // Only a volume laid where the old one was finds its blocks again.
+        array->Refresh();
+        if (array->GetValueFor("ATTR_NAME_NEXT_DATA_OFFSET") != record_.dataOffset)
+            return false;
+    }
     array->RebuildOperationLists();
     Core::DeviceOperationPtr operation = array->GetOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
     // Performing skips the filter, so ask it here: the array may no longer
@@ -103,6 +137,8 @@ bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber, Co
     for (const auto& [name, value] : arguments)
         operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(*value));
     AddCreationArguments(*operation);
+    if (auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(operation.get()))
+        creation->KeepExactSize(record_.exactSize);
     operation->AddArgument(Core::DeviceOperation::ActionSet, kSkipUndo, Core::AttributeValue(kSkipUndoTrue));
     const Core::OperationReturn result = array->PerformOperation(operation);
     if (!result.IsSuccess())

@@ -5,6 +5,7 @@
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/core/UndoRedoHistory.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/FilterDeleteableLogicalDrive.h"
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
 #include "devicemodel/operations/maintenance/ReapplyControllerSettings.h"
@@ -53,6 +54,7 @@ void FillRecord(LogicalDriveRecord& record, const Core::DevicePtr& controller, C
 {
     record.ownerId = controller ? controller->GetValueFor("ATTR_NAME_UNIQUE_ID") : std::string();
     record.driveNumber = Schema::GetLogicalDriveNumber(volume);
+    record.signature = LogicalDriveUndoCommand::SignatureOf(volume);
     record.lookupIds[0] = record.ownerId;
     record.lookupIds[1] = array.GetValueFor("ATTR_NAME_UNIQUE_ID");
     record.volumeVisible =
@@ -64,6 +66,8 @@ void FillRecord(LogicalDriveRecord& record, const Core::DevicePtr& controller, C
     record.sectors = volume.GetValueFor("ATTR_NAME_SECTORS");
     record.useableBlocks = volume.GetValueFor("ATTR_NAME_USEABLE_BLOCKS");
     record.arrayAccelerator = volume.GetValueFor("ATTR_NAME_ARRAY_ACCELERATOR");
+    record.dataOffset = volume.GetValueFor("ATTR_NAME_DATA_OFFSET");
+    record.exactSize = true;
 }
 
 // The unique ids of the array's data drives, in drive-number order.
@@ -180,8 +184,15 @@ Common::shared_ptr<Core::Filter> WriteDeleteLogicalDrive::pFilterImpl() const
 bool WriteDeleteLogicalDrive::Undo()
 {
     std::string createdNumber;
-    if (!CreateRecordedDrive(&createdNumber))
+    Core::DeviceOperationPtr ran;
+    if (!CreateRecordedDrive(&createdNumber, &ran))
         return false;
+    // A redo deletes the volume made now, by its number and signature.
+    if (auto* creation = dynamic_cast<WriteCreateLogicalDrive*>(ran.get());
+        creation != nullptr && creation->GetCreatedVolumes().size() == 1) {
+        record_.driveNumber = creation->GetCreatedVolumes().front();
+        record_.signature = creation->GetCreatedSignatures().front();
+    }
     if (!hadBootSignature_ && disabledGptHeaders_.empty())
         return true;
     const Core::DevicePtr controller = FindUniqueDevice(record_.ownerId);

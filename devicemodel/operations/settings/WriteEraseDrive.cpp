@@ -49,9 +49,9 @@ constexpr PatternWord kPatternWords[] = {
     {"ATTR_VALUE_ERASE_PATTERN_OVERWRITE", 0x0010, true},
 };
 
-// The request word of the arguments, without bit 0; an unknown pattern is
-// pattern 2, as it always was.
-std::uint16_t RequestWord(const Core::DeviceOperation& operation, bool& sanitize)
+// The request word of the arguments, without bit 0. False for a pattern
+// text that names none: a mistyped value must not start a destructive erase.
+bool RequestWord(const Core::DeviceOperation& operation, std::uint16_t& word, bool& sanitize)
 {
     const std::uint16_t sanitizeWord =
         operation.GetArgument(kCompletion) == kUnrestricted ? kSanitize | kUnrestrictedCompletion : kSanitize;
@@ -60,10 +60,10 @@ std::uint16_t RequestWord(const Core::DeviceOperation& operation, bool& sanitize
         if (pattern != row.pattern)
             continue;
         sanitize = row.sanitize;
-        return row.sanitize ? sanitizeWord | row.word : row.word;
+        word = row.sanitize ? sanitizeWord | row.word : row.word;
+        return true;
     }
-    sanitize = false;
-    return 0x0020;
+    return false;
 }
 
 void RescanBus(Core::Device& device)
@@ -141,7 +141,11 @@ Core::OperationReturn WriteEraseDrive::Erase(Core::Device& drive, SysMod::BMICDe
         return result;
     }
     bool sanitize = false;
-    const std::uint16_t word = RequestWord(*this, sanitize);
+    std::uint16_t word = 0;
+    if (!RequestWord(*this, word, sanitize)) {
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPattern, result);
+        return result;
+    }
     const Core::DevicePtr controller = Core::FindOwningController(drive.GetSharedThis());
     auto* physical = dynamic_cast<Schema::PhysicalDrive*>(&drive);
     if (sanitize && physical != nullptr &&

@@ -132,6 +132,14 @@ bool HasModeBytes(const Core::DevicePtr& port)
     return true;
 }
 
+Core::DevicePtr FindPort(const Core::DevicePtr& controller, std::uint8_t connection)
+{
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"));
+    finder.AddCriterion(Core::NamedAttribute(kConnection, Common::UInt8ToString(connection)));
+    return finder.FindFirst(Core::DeviceFinder::Subtree);
+}
+
 void SetConnectorMode(ControllerParameters& parameters, int connection, std::uint8_t modeByte)
 {
     SetParameterField(parameters.bytes, ("bConnectorMode[" + std::to_string(connection) + "]").c_str(), modeByte);
@@ -152,10 +160,7 @@ void ApplyModeToDualDomainPorts(const Core::DevicePtr& port, ControllerParameter
         return;
     }
     for (std::uint8_t partner : partners) {
-        Core::DeviceFinder finder(controller);
-        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"));
-        finder.AddCriterion(Core::NamedAttribute(kConnection, Common::UInt8ToString(partner)));
-        if (!finder.FindFirst(Core::DeviceFinder::Subtree)) {
+        if (!FindPort(controller, partner)) {
             result = Core::OperationReturn(kFailure);
             continue;
         }
@@ -174,6 +179,21 @@ void RefuseHbaForDrives(Core::OperationReturn& result)
 bool PortRefusesHba(const Core::DevicePtr& port)
 {
     return PortHasArrayDataDrive(port) || PortHasDataOrSpareDrive(port);
+}
+
+// The write of one port changes its dual-domain partners too, so each of
+// them must be free of configured drives as well: an array drive switched
+// with a partner would be lost at the next controller start.
+bool PortOrPartnerRefusesHba(const Core::DevicePtr& port, std::uint8_t own)
+{
+    if (PortRefusesHba(port))
+        return true;
+    const Core::DevicePtr controller = Core::FindOwningController(port);
+    for (std::uint8_t partner : PartnerConnections(port, own))
+        if (const Core::DevicePtr other = controller ? FindPort(controller, partner) : Core::DevicePtr())
+            if (PortRefusesHba(other))
+                return true;
+    return false;
 }
 
 Core::FilterReturn PortTest(const Core::DevicePtr& port)
@@ -348,13 +368,13 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port)
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
         return result;
     }
-    if (value == kHba && PortRefusesHba(self)) {
-        RefuseHbaForDrives(result);
-        return result;
-    }
     if (!HasModeBytes(self))
         return Core::OperationReturn(kFailure);
     const int own = Common::DecimalTextToInt(port.GetValueFor(kConnection));
+    if (value == kHba && PortOrPartnerRefusesHba(self, static_cast<std::uint8_t>(own))) {
+        RefuseHbaForDrives(result);
+        return result;
+    }
     SetConnectorMode(parameters, own, *modeByte);
     if (WriteControllerParameters(port, parameters, result))
         ApplyModeToDualDomainPorts(self, parameters, port, static_cast<std::uint8_t>(own), *modeByte, result);

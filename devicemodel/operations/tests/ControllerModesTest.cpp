@@ -283,6 +283,25 @@ TEST_F(ControllerModes, APortAndItsDualDomainPartnersTakeTheMode)
               "ATTR_VALUE_PENDING_PORT_MODE_HBA");
 }
 
+TEST_F(ControllerModes, HbaIsRefusedWhenAPartnerPortCarriesAnArray)
+{
+    const std::vector<std::uint8_t> before = StoredParameters(0);
+    // One of 3I's drives also reaches 1I, where the array's data drive is:
+    // writing 3I would switch 1I with it.
+    Find(Controller("1"), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DRIVE_CONNECTOR_PHY1", "4")
+        ->SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_CONNECTOR_PHY1", "0"));
+    sim_->machine().Log().Clear();
+    const Core::OperationReturn refused =
+        Run<WriteSetPortMode>(Port("3I"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
+              "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
+    EXPECT_EQ(Sent("mixed"), (Lines{"64"}));
+    EXPECT_EQ(StoredParameters(0), before);
+    // Another mode takes nothing from the array: it is written as before.
+    EXPECT_TRUE(Run<WriteSetPortMode>(Port("3I"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_MIXED"}}).IsSuccess());
+}
+
 TEST_F(ControllerModes, NothingIsWrittenOutsideTheSixteenModeBytes)
 {
     const std::vector<std::uint8_t> before = StoredParameters(0);

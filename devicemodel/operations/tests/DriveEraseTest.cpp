@@ -195,6 +195,13 @@ TEST_F(DriveErase, ArgumentsAndRefusalsSendNothing)
     const Core::OperationReturn missing = Run<WriteEraseDrive>(Drive("1", 5));
     EXPECT_EQ(missing.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_MISSING");
     EXPECT_EQ(missing.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), kPattern);
+    // A mistyped pattern names no erase: nothing starts.
+    for (const char* typo : {"ATTR_VALUE_ERASE_PATTERN_5", "", "ATTR_VALUE_ERASE_PATTERN_4 "}) {
+        const Core::OperationReturn unknown = Run<WriteEraseDrive>(Drive("1", 5), {{kPattern, typo}});
+        EXPECT_EQ(unknown.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << typo;
+        EXPECT_EQ(unknown.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), kPattern);
+    }
+    EXPECT_FALSE(SimDrive(0, 5).details.erase);
     // A data drive: the filter's answer, even when the caller skipped it.
     const Core::OperationReturn configured =
         Run<WriteEraseDrive>(Drive("1", 0), {{kPattern, "ATTR_VALUE_ERASE_PATTERN_4"}});

@@ -115,6 +115,45 @@ TEST_F(DriveMaintenance, AFailedDriveStaysFailed)
     EXPECT_FALSE(SimController(0).FindDrive(9)->failed);
 }
 
+// A failed member degrades its volumes at once; where the array has a spare
+// it takes the member's place and rebuilds at the controller's rate (100,000
+// blocks a second here); a volume that loses more than its level can bear
+// fails.
+TEST_F(DriveMaintenance, AFailedMemberDegradesItsVolumesAndTheSpareRebuildsOnTheClock)
+{
+    const auto status = [this](int number) {
+        const Core::DevicePtr volume = LogicalDrive("1", number);
+        return volume ? volume->GetValueFor("ATTR_NAME_STATUS") : "no logical drive " + std::to_string(number);
+    };
+    ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 0)).IsSuccess());
+    ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 2)).IsSuccess());
+    Reopen();
+    // Volume 0 (drives 0 and 1, spare 4): drive 4 stands in for drive 0.
+    EXPECT_EQ(status(0), "ATTR_VALUE_STATUS_RECOVERING");
+    const Sim::LogicalDrive rebuilding = *SimController(0).FindLogicalDrive(0);
+    EXPECT_EQ(rebuilding.activeSpares, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{4, 0}}));
+    // Volumes 1 and 2 (drives 2 and 3) have no spare: degraded, no rebuild.
+    EXPECT_EQ(status(1), "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+    EXPECT_EQ(status(2), "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+
+    // 256 MiB of each member at 100,000 blocks a second: not done in 2
+    // seconds, done in 6.
+    sim_->clock().Advance(2 * 1000);
+    BuildTree();
+    EXPECT_EQ(status(0), "ATTR_VALUE_STATUS_RECOVERING");
+    sim_->clock().Advance(4 * 1000);
+    BuildTree();
+    EXPECT_EQ(status(0), "ATTR_VALUE_STATUS_OK");
+    Reopen();
+    EXPECT_EQ(status(0), "ATTR_VALUE_STATUS_OK");
+
+    // The other half of the mirror goes too: volumes 1 and 2 are lost.
+    ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 3)).IsSuccess());
+    Reopen();
+    EXPECT_EQ(status(1), "ATTR_VALUE_STATUS_FAILED");
+    EXPECT_EQ(status(2), "ATTR_VALUE_STATUS_FAILED");
+}
+
 TEST_F(DriveMaintenance, ARescanAlwaysResumes)
 {
     ASSERT_FALSE(Drive("1", 14)) << "inserted, not found yet";

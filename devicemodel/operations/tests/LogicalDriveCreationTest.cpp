@@ -1,21 +1,23 @@
 // Logical-drive creation on simulated controllers: what each level sends and
 // what a restarted program finds, the numbers new volumes take, refusals that
 // reach no configuration write, and the volume's label and cache settings.
+#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/UndoRedoHistory.h"
 #include "devicemodel/operations/create/CreateOperations.h"
-#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 #include "devicemodel/operations/maintenance/MaintenanceOperations.h"
+#include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
+#include "devicemodel/operations/tests/HostData.h"
 #include "devicemodel/schema/Array.h"
+#include "devicemodel/sysmod/ControllerCommand.h"
+#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/StateStore.h"
 #include "platform/sim/StructureBlock.h"
-#include "devicemodel/sysmod/ControllerCommand.h"
-#include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,34 @@ TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAga
         for (std::uint16_t number : c.numbers)
             EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, 0u) << number;
     }
+}
+
+// Undo finds its volume by signature, not by the number it was given: a
+// renumbering in between hands that number to another volume, which must
+// not be deleted in its place.
+TEST_F(LogicalDriveCreation, UndoDeletesNoVolumeThatTookTheNumberOfTheCreatedOne)
+{
+    Core::DevicePtr controller = Open("1", true);
+    const std::string id = controller->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    const Arguments mirror = {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"},
+                              {"ATTR_NAME_USEABLE_BLOCKS", "2097152"},
+                              {"ATTR_NAME_AUTO_REENUMERATE", "YES"}};
+    const Core::DevicePtr first = NewArray(controller, {0, 1});
+    ASSERT_TRUE(first);
+    ASSERT_EQ(Dump(Create(first, mirror)), "ok 0");
+    const Core::DevicePtr second = NewArray(controller, {2, 3});
+    ASSERT_TRUE(second);
+    ASSERT_EQ(Dump(Create(second, mirror)), "ok 1");
+    ASSERT_TRUE(LogicalDrive("1", 1) && LogicalDrive("1", 0));
+    ASSERT_TRUE(Run<WriteRenumberLogicalDrive>(LogicalDrive("1", 1), {{"ATTR_NAME_DRIVE_NUMBER", "5"}}).IsSuccess());
+    ASSERT_TRUE(LogicalDrive("1", 0));
+    ASSERT_TRUE(Run<WriteRenumberLogicalDrive>(LogicalDrive("1", 0), {{"ATTR_NAME_DRIVE_NUMBER", "1"}}).IsSuccess());
+    // The first volume, now number 1, holds the host's data.
+    ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 1, 7, "first volume"));
+
+    EXPECT_FALSE(UndoRedoHistory::Undo(id));
+    EXPECT_EQ(HostMarkerInNewProcess(kMachine, state_, 0, 1, 7), "first volume");
+    EXPECT_NE(SimLogicalDrive(0, 5).blocks, 0u) << "the second volume, not found by the undo, stays too";
 }
 
 TEST_F(LogicalDriveCreation, RefusalsWriteNoConfiguration)

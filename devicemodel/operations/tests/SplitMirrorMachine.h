@@ -7,6 +7,8 @@
 #include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,6 +44,19 @@ protected:
         return volume ? volume->GetParent() : Core::DevicePtr();
     }
 
+    // A value of a logical drive or of the array that holds it; a missing
+    // device fails the test that asks instead of stopping the binary.
+    std::string VolumeValue(const std::string& slot, unsigned logicalDrive, const char* name)
+    {
+        const Core::DevicePtr volume = LogicalDrive(slot, static_cast<int>(logicalDrive));
+        return volume ? volume->GetValueFor(name) : "no logical drive " + std::to_string(logicalDrive);
+    }
+    std::string ArrayValue(const std::string& slot, unsigned logicalDrive, const char* name)
+    {
+        const Core::DevicePtr array = ArrayWith(slot, logicalDrive);
+        return array ? array->GetValueFor(name) : "no array of logical drive " + std::to_string(logicalDrive);
+    }
+
     std::size_t ArrayCount(const std::string& slot) { return FindArrays(Controller(slot)).Size(); }
 
     // The configuration commands of an adapter with the logical drive each
@@ -66,6 +81,10 @@ protected:
                               const std::vector<std::pair<const char*, std::string>>& choices = {})
     {
         Core::DeviceOperationPtr operation(raw);
+        if (!device) {
+            ADD_FAILURE() << "no device to run the operation on";
+            return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        }
         const Core::DevicePtr controller = Core::FindOwningController(device);
         for (unsigned number : drives) {
             Core::DevicePtr drive = Drive(controller, number);

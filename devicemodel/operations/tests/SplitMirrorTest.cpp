@@ -2,6 +2,7 @@
 // their fates, and mirroring RAID 0 arrays, on simulated controllers: what
 // is sent, what the controllers then report after a restart, and the
 // refusals that send nothing.
+#include "devicemodel/operations/tests/HostData.h"
 #include "devicemodel/operations/tests/SplitMirrorMachine.h"
 #include "devicemodel/operations/transform/SplitMirrorSupport.h"
 #include "devicemodel/operations/transform/VirtualArray.h"
@@ -16,6 +17,8 @@
 #include "platform/sim/VolumeRebuild.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace Operations::Test {
 namespace {
@@ -50,6 +53,7 @@ TEST_F(SplitMirror, SplitKeepsOneDriveOfEachPairAndJoinMergesTheHalvesAgain)
 {
     Schema::SetOfflineCapabilityMaskEnabled(true);
     Core::DevicePtr array = ArrayWith("1", 1);
+    ASSERT_TRUE(array);
     WriteSplitArray split;
     EXPECT_EQ(Reason(split.pFilterImpl()->Apply(array)), "-");
     // The controller mirrors the first half of the drives onto the second.
@@ -68,13 +72,14 @@ TEST_F(SplitMirror, SplitKeepsOneDriveOfEachPairAndJoinMergesTheHalvesAgain)
     Schema::SetOfflineCapabilityMaskEnabled(true);
     EXPECT_EQ(ArrayCount("1"), 3u);
     for (int number : {1, 2, 3, 4})
-        EXPECT_EQ(LogicalDrive("1", number)->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_0") << number;
+        EXPECT_EQ(VolumeValue("1", number, "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_0") << number;
     EXPECT_EQ(ArrayWith("1", 3).get(), ArrayWith("1", 4).get());
-    EXPECT_EQ(LogicalDrive("1", 3)->GetValueFor("ATTR_NAME_IS_VOLUME_HIDDEN"), "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
+    EXPECT_EQ(VolumeValue("1", 3, "ATTR_NAME_IS_VOLUME_HIDDEN"), "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
 
     // The halves pair with each other: joining offers the other half.
     array = ArrayWith("1", 1);
     const Core::DevicePtr partner = ArrayWith("1", 3);
+    ASSERT_TRUE(array && partner);
     WriteJoinArray join;
     EXPECT_EQ(Reason(join.pFilterImpl()->Apply(array)), "-");
     Core::DeviceOperationPtr operation(new WriteJoinArray);
@@ -92,9 +97,8 @@ TEST_F(SplitMirror, SplitKeepsOneDriveOfEachPairAndJoinMergesTheHalvesAgain)
     Restart();
     EXPECT_EQ(ArrayCount("1"), 2u);
     for (int number : {3, 4}) {
-        EXPECT_EQ(LogicalDrive("1", number)->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10") << number;
-        EXPECT_NE(LogicalDrive("1", number)->GetValueFor("ATTR_NAME_IS_VOLUME_HIDDEN"),
-                  "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
+        EXPECT_EQ(VolumeValue("1", number, "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10") << number;
+        EXPECT_NE(VolumeValue("1", number, "ATTR_NAME_IS_VOLUME_HIDDEN"), "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE");
         EXPECT_EQ(DriveCount(0, static_cast<std::uint16_t>(number)), 4u);
         // The joined half is copied onto in the background; this machine's
         // rate of 0 holds the copy where it starts.
@@ -103,6 +107,93 @@ TEST_F(SplitMirror, SplitKeepsOneDriveOfEachPairAndJoinMergesTheHalvesAgain)
         EXPECT_EQ(joinedVolume.detail.blocksLeft, joinedVolume.blocksPerDrive) << number;
     }
     EXPECT_FALSE(LogicalDrive("1", 1));
+}
+
+// The halves of a split mirror each hold the host's data as it was at the
+// split; which one a join keeps decides which data the host reads after it.
+TEST_F(SplitMirror, AJoinKeepsTheDataOfTheVolumeItIsToldToKeep)
+{
+    const struct {
+        const char* what;
+        bool keepLive;
+        std::uint16_t survivor;
+        const char* marker;
+    } cases[] = {
+        {"the live volume named", true, 1, "written after the split"},
+        {"only the partner named", false, 3, "written before the split"},
+    };
+    for (const auto& c : cases) {
+        state_ = SimTest::FreshStateDirectory();
+        Restart();
+        ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 1, 7, "written before the split")) << c.what;
+        ASSERT_EQ(Outcome(Run(ArrayWith("1", 1), new WriteSplitArray, {0, 1})), "ok") << c.what;
+        EXPECT_EQ(HostMarkerInNewProcess(MachinePath(), state_, 0, 3, 7), "written before the split") << c.what;
+        Restart();
+        ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 1, 7, "written after the split")) << c.what;
+
+        const Core::DevicePtr live = ArrayWith("1", 1);
+        const Core::DevicePtr partner = ArrayWith("1", 3);
+        ASSERT_TRUE(live && partner) << c.what;
+        Core::DeviceOperationPtr join(new WriteJoinArray);
+        join->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
+                          partner->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+        if (c.keepLive)
+            for (unsigned number : {1u, 2u})
+                join->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
+                                  VolumeValue("1", number, "ATTR_NAME_UNIQUE_ID"));
+        const Core::OperationReturn joined = live->PerformOperation(join);
+        ASSERT_TRUE(joined.IsSuccess()) << c.what << ": " << Outcome(joined);
+
+        EXPECT_EQ(HostMarkerInNewProcess(MachinePath(), state_, 0, c.survivor, 7), c.marker) << c.what;
+        EXPECT_EQ(HostMarkerInNewProcess(MachinePath(), state_, 0, c.survivor == 1 ? 3 : 1, 7), "no volume") << c.what;
+    }
+}
+
+TEST_F(SplitMirror, ABackupKeepsTheDataOfItsSplitForARollBack)
+{
+    const struct {
+        const char* action;
+        std::uint16_t survivor;
+        const char* marker;
+    } fates[] = {
+        {"ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR", 1, "written after the backup"},
+        {"ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK", 3, "written before the backup"},
+    };
+    for (const auto& fate : fates) {
+        state_ = SimTest::FreshStateDirectory();
+        Restart();
+        ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 1, 7, "written before the backup")) << fate.action;
+        ASSERT_EQ(Outcome(Run(ArrayWith("1", 1), new WriteCreateSplitMirrorBackup, {0, 1})), "ok") << fate.action;
+        Restart();
+        ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 1, 7, "written after the backup")) << fate.action;
+        ASSERT_EQ(Outcome(Run(ArrayWith("1", 1), new WriteManageSplitMirrorBackup, {},
+                              {{"ATTR_NAME_SPLIT_MIRROR_ACTION", fate.action}})),
+                  "ok")
+            << fate.action;
+        EXPECT_EQ(HostMarkerInNewProcess(MachinePath(), state_, 0, fate.survivor, 7), fate.marker) << fate.action;
+    }
+}
+
+// A volume missing a drive or still rebuilding has no complete second copy:
+// the controller refuses the split and the volume stays as it was.
+TEST_F(SplitMirror, TheControllerDoesNotSplitAVolumeWithoutAWholeMirror)
+{
+    const struct {
+        const char* what;
+        std::function<void(Sim::ArrayController&)> change;
+    } cases[] = {
+        {"a failed drive", [](Sim::ArrayController& c) { c.FindDrive(2)->failed = true; }},
+        {"a rebuild", [](Sim::ArrayController& c) { c.FindLogicalDrive(1)->unitStatus = Sim::kStatusRecovering; }},
+    };
+    for (const auto& c : cases) {
+        state_ = SimTest::FreshStateDirectory();
+        Restart();
+        // The tree still shows the volume healthy: only the controller knows.
+        sim_->machine().Change([&](Sim::MachineDescription& m) { c.change(*m.adapters.at(0).controller); });
+        EXPECT_NE(Outcome(Run(ArrayWith("1", 1), new WriteSplitArray, {0, 1})), "ok") << c.what;
+        EXPECT_EQ(DriveCount(0, 1), 4u) << c.what;
+        EXPECT_EQ(SimLogicalDrive(0, 3).dataDrives.size(), 0u) << c.what;
+    }
 }
 
 TEST_F(SplitMirror, SplitRefusesKeptDrivesThatDoNotTakeOneSideOfEachPair)
@@ -156,6 +247,7 @@ TEST_F(SplitMirror, TripleMirrorKeepsTwoDrivesOfEachGroupAsATwoWayMirror)
 {
     Schema::SetOfflineCapabilityMaskEnabled(true);
     const Core::DevicePtr array = ArrayWith("2", 0);
+    ASSERT_TRUE(array);
     EXPECT_EQ(Classes(WriteSplitArray().GetCapability(array), "2"),
               (Classes_{"ATTR_NAME_UNIQUE_ID: 0* 1* 2", "ATTR_NAME_UNIQUE_ID: 3* 4* 5",
                         "ATTR_NAME_HIDE_BACKUP_VOLUME: ATTR_VALUE_HIDE_BACKUP_VOLUME_FALSE* "
@@ -163,8 +255,8 @@ TEST_F(SplitMirror, TripleMirrorKeepsTwoDrivesOfEachGroupAsATwoWayMirror)
     EXPECT_EQ(Outcome(Run(array, new WriteSplitArray, {0, 1, 3, 4})), "ok");
     EXPECT_EQ(ConfigurationCommands("triple"), (Commands_{"50:0", "5e:0"}));
     Restart();
-    EXPECT_EQ(LogicalDrive("2", 0)->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10");
-    EXPECT_EQ(LogicalDrive("2", 1)->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_0");
+    EXPECT_EQ(VolumeValue("2", 0, "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10");
+    EXPECT_EQ(VolumeValue("2", 1, "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_0");
     EXPECT_EQ(DriveCount(1, 1), 2u);
 }
 
@@ -223,6 +315,7 @@ TEST_F(SplitMirror, BackupIsMarkedWithOneTimeAndEachFateIsKeptAfterARestart)
         sim_->clock().Advance(90 * 60 * 1000);
         WriteCreateSplitMirrorBackup backup;
         Core::DevicePtr primary = ArrayWith("1", 1);
+        ASSERT_TRUE(primary);
         ASSERT_EQ(Reason(backup.pFilterImpl()->Apply(primary)), "-");
         EXPECT_EQ(Classes(backup.GetCapability(primary), "1"),
                   (Classes_{"ATTR_NAME_UNIQUE_ID: 0* 2", "ATTR_NAME_UNIQUE_ID: 1* 3"}));
@@ -237,8 +330,9 @@ TEST_F(SplitMirror, BackupIsMarkedWithOneTimeAndEachFateIsKeptAfterARestart)
 
         Restart();
         primary = ArrayWith("1", 1);
+        ASSERT_TRUE(primary);
         EXPECT_EQ(primary->GetValueFor("ATTR_NAME_ARRAY_TYPE"), "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY");
-        EXPECT_EQ(ArrayWith("1", 3)->GetValueFor("ATTR_NAME_ARRAY_TYPE"), "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP");
+        EXPECT_EQ(ArrayValue("1", 3, "ATTR_NAME_ARRAY_TYPE"), "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP");
         WriteManageSplitMirrorBackup manage;
         EXPECT_EQ(Reason(manage.pFilterImpl()->Apply(primary)), "-");
         const Core::OperationReturn result =
@@ -321,6 +415,7 @@ TEST_F(SplitMirror, BackupFilterCommentsEachReason)
 TEST_F(SplitMirror, BackupManagementRefusesWhatTheArrayRoleDoesNotAllow)
 {
     const Core::DevicePtr array = ArrayWith("1", 0);
+    ASSERT_TRUE(array);
     // A plain array is neither a primary nor an orphan backup.
     const Core::FilterReturn answer = WriteManageSplitMirrorBackup().pFilterImpl()->Apply(array);
     EXPECT_EQ(Reason(answer), "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE");
@@ -341,9 +436,10 @@ TEST_F(SplitMirror, JoinRefusesAPartnerWithFewerVolumes)
     // The array of volume 0 has one volume, that of volumes 1 and 2 two.
     Core::DeviceOperationPtr operation(new WriteJoinArray);
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
-                           ArrayWith("1", 0)->GetValueFor("ATTR_NAME_UNIQUE_ID"));
-    EXPECT_EQ(Outcome(ArrayWith("1", 1)->PerformOperation(operation)),
-              "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID");
+                           ArrayValue("1", 0, "ATTR_NAME_UNIQUE_ID"));
+    const Core::DevicePtr array = ArrayWith("1", 1);
+    ASSERT_TRUE(array);
+    EXPECT_EQ(Outcome(array->PerformOperation(operation)), "ATTR_VALUE_STATUS_ARGUMENT_INVALID ATTR_NAME_UNIQUE_ID");
     EXPECT_EQ(Reason(WriteJoinArray().pFilterImpl()->Apply(ArrayWith("1", 1))),
               "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
     EXPECT_TRUE(ConfigurationCommands("split").empty());
@@ -352,6 +448,7 @@ TEST_F(SplitMirror, JoinRefusesAPartnerWithFewerVolumes)
 TEST_F(SplitMirror, MirrorTypesAndTheirDrives)
 {
     const Core::DevicePtr array = ArrayWith("3", 0);
+    ASSERT_TRUE(array);
     WriteMirrorArray mirror;
     EXPECT_EQ(Reason(mirror.pFilterImpl()->Apply(array)), "-");
     EXPECT_EQ(Classes(mirror.GetCapability(array), "3"),
@@ -385,7 +482,7 @@ TEST_F(SplitMirror, ExpandExistingMirrorsEachVolumeByATransformation)
         EXPECT_TRUE(command.starts_with("50:") || command.starts_with("54:")) << command;
     Restart();
     for (int number : {0, 1, 2})
-        EXPECT_EQ(LogicalDrive("3", number)->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10") << number;
+        EXPECT_EQ(VolumeValue("3", number, "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10") << number;
 }
 
 TEST_F(SplitMirror, TemporaryRemirrorJoinsAHiddenCopyPerVolume)
@@ -400,7 +497,7 @@ TEST_F(SplitMirror, TemporaryRemirrorJoinsAHiddenCopyPerVolume)
     EXPECT_EQ(ArrayCount("3"), 1u);
     EXPECT_FALSE(LogicalDrive("3", 3));
     for (int number : {0, 1, 2}) {
-        EXPECT_EQ(LogicalDrive("3", number)->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10") << number;
+        EXPECT_EQ(VolumeValue("3", number, "ATTR_NAME_RAID"), "ATTR_VALUE_RAID_10") << number;
         EXPECT_EQ(DriveCount(2, static_cast<std::uint16_t>(number)), 4u);
     }
 }

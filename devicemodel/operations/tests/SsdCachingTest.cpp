@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -346,12 +348,27 @@ TEST_F(SsdCaching, PolicyChangeTargetsTheCacheVolumeAndNamesThePrimary)
     }
     EXPECT_TRUE(CacheCommands("cached").empty());
 
+    // Each volume's policy as the controller keeps it.
+    auto policies = [this] {
+        std::map<std::uint16_t, int> kept;
+        const Sim::MachineDescription state = sim_->machine().Snapshot();
+        for (const Sim::LogicalDrive& ld : state.adapters.at(1).controller->logicalDrives)
+            kept[ld.number] = ld.cacheWritePolicy;
+        return kept;
+    };
+    std::map<std::uint16_t, int> expected = policies();
     const Core::OperationReturn changed =
         Run(cacheBack, new WriteManageSSDCaching,
             {{"ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"},
              {"ATTR_NAME_MAX_LU_READ_COMMANDS", "64"}});
     ASSERT_TRUE(changed.IsSuccess()) << Outcome(changed);
     EXPECT_EQ(CacheCommands("cached"), (std::vector<std::string>{"C0 5 4"}));
+    // Both ends of the pair, "Back" (1) and its cache volume, turn to
+    // write-through; the other pair keeps what it had.
+    ASSERT_NE(expected[1], 2);
+    ASSERT_NE(expected[4], 2);
+    expected[1] = expected[4] = 2;
+    EXPECT_EQ(policies(), expected);
 
     // The controller keeps it: both ends answer write-through after a restart.
     controller = Open("2", state);

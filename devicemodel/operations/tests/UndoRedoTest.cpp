@@ -6,6 +6,7 @@
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
 #include "devicemodel/operations/maintenance/UndoRedoOperations.h"
 #include "devicemodel/operations/maintenance/WriteDeleteLogicalDrive.h"
+#include "devicemodel/operations/tests/HostData.h"
 #include "devicemodel/operations/tests/MaintenanceMachine.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,12 @@ protected:
 TEST_F(VolumeUndo, UndoBringsADeletedVolumeBackAndRedoDeletesItAgain)
 {
     ASSERT_EQ(VolumesInNewProcess(), 3u);
+    // Not a whole number of cylinders: a rounded re-creation would be smaller
+    // and lose the volume's tail.
+    const std::uint64_t blocks = SimLogicalDrive(0, 2).blocks;
+    ASSERT_NE(blocks % (255 * 32), 0u);
+    ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 2, 0, "first block"));
+    ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 2, blocks - 1, "last block"));
     ASSERT_TRUE(Run<WriteDeleteLogicalDrive>(LogicalDrive("1", 2)).IsSuccess());
     BuildTree();
     ASSERT_FALSE(LogicalDrive("1", 2));
@@ -191,6 +198,9 @@ TEST_F(VolumeUndo, UndoBringsADeletedVolumeBackAndRedoDeletesItAgain)
     BuildTree();
     ASSERT_TRUE(LogicalDrive("1", 2));
     EXPECT_EQ(VolumesInNewProcess(), 3u);
+    EXPECT_EQ(SimLogicalDrive(0, 2).blocks, blocks);
+    EXPECT_EQ(HostMarkerInNewProcess(kMachine, state_, 0, 2, 0), "first block");
+    EXPECT_EQ(HostMarkerInNewProcess(kMachine, state_, 0, 2, blocks - 1), "last block");
 
     ASSERT_TRUE(Run<WriteRedo>(Controller("1")).IsSuccess());
     BuildTree();
@@ -220,6 +230,21 @@ TEST_F(VolumeUndo, AnArrayGoesWithItsLastVolumeAndComesBackWithItsUndo)
     EXPECT_FALSE(LogicalDrive("3", 0));
     EXPECT_EQ(ArraysInTree("3"), 0u);
     EXPECT_EQ(InNewProcess(kArray, "3"), 0u);
+}
+
+// A volume that was not the last of its array: the volumes behind moved into
+// its place, so it cannot come back where it was, and the undo says so
+// instead of making a new, empty volume at the end.
+TEST_F(VolumeUndo, ADeletedVolumeThatCannotReturnToItsPlaceIsNotMadeAgain)
+{
+    ASSERT_TRUE(Run<WriteDeleteLogicalDrive>(LogicalDrive("1", 1)).IsSuccess());
+    BuildTree();
+    ASSERT_EQ(VolumesInNewProcess(), 2u);
+    sim_->machine().Log().Clear();
+    EXPECT_FALSE(Run<WriteUndo>(Controller("1")).IsSuccess());
+    EXPECT_EQ(VolumesInNewProcess(), 2u);
+    for (const std::string& command : Commands("move"))
+        EXPECT_NE(command.substr(0, 2), "51") << "a configuration was written";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // commands of SATA drives inside ATA PASS-THROUGH(16) or directly.
 #include "DeviceRequests.h"
 
+#include "platform/sim/AtaDrive.h"
 #include "platform/sim/FirmwareImage.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,67 @@ TEST_F(DriveAnswersTest, CapacityAndModePages)
     }
     EXPECT_EQ(at, end);
     EXPECT_EQ(pages, (std::vector<int>{0x01, 0x04, 0x08, 0x0A}));
+}
+
+// The read-write error recovery page, asked of a drive and of a logical
+// drive's disk with MODE SENSE(6) and (10): the page follows the header and
+// the block descriptor, whose lengths each form states in its own width. A
+// subpage no page has is refused.
+TEST_F(DriveAnswersTest, ErrorRecoveryPageInBothModeSenseForms)
+{
+    std::string volume;
+    for (const auto& disk : scope.machine().Os().disks)
+        if (disk.source.kind == Sim::DiskSource::Kind::LogicalDrive && volume.empty())
+            volume = "\\\\.\\PhysicalDrive" + std::to_string(disk.number);
+    ASSERT_FALSE(volume.empty());
+    for (const std::string& path : {sasHdd, volume}) {
+        SCOPED_TRACE(path);
+        const ScsiAnswer six = SendScsi(path, {0x1A, 0x00, 0x01, 0x00, 0xFF, 0x00}, kIn, Zeros(255));
+        ASSERT_EQ(six.scsiStatus, 0);
+        EXPECT_EQ(six.data[0], 3u + 8u + 12u); // what follows the length byte
+        EXPECT_EQ(six.data[3], 8); // block descriptor length
+        EXPECT_EQ(six.data[12] & 0x3F, 0x01);
+        EXPECT_EQ(six.data[13], 0x0A);
+        const ScsiAnswer ten = SendScsi(path, {0x5A, 0x08, 0x01, 0x00, 0, 0, 0, 0x00, 0xFF, 0}, kIn, Zeros(255));
+        ASSERT_EQ(ten.scsiStatus, 0);
+        EXPECT_EQ(Big(ten.data, 0, 2), 6u + 12u);
+        EXPECT_EQ(ten.data[8] & 0x3F, 0x01);
+        EXPECT_EQ(ten.data[9], 0x0A);
+        EXPECT_EQ(SendScsi(path, {0x1A, 0x00, 0x01, 0x01, 0xFF, 0x00}, kIn, Zeros(255)).scsiStatus, 2);
+    }
+}
+
+// SMART READ LOG of a SATA drive that claims SMART: the log directory, whose
+// entries are the logs the drive then answers.
+TEST_F(DriveAnswersTest, SmartReadLogAnswersTheLogDirectory)
+{
+    const Sim::MachineDescription machine = scope.machine().Snapshot();
+    for (const auto& adapter : machine.adapters)
+        if (adapter.hba)
+            for (const auto& drive : adapter.hba->drives)
+                if (drive.sata) {
+                    Sim::DiskUnit unit;
+                    Sim::PhysicalDrive copy = drive;
+                    unit.drive = &copy;
+                    auto smartLog = [&](std::uint8_t log) {
+                        Sim::AtaRegisters in;
+                        in.command = 0xB0;
+                        in.features = 0xD5;
+                        in.count = 1;
+                        in.lba = 0xC24F00 | log;
+                        return Sim::AnswerAta(unit, in, {}, 512);
+                    };
+                    const Sim::AtaOutcome directory = smartLog(0x00);
+                    ASSERT_EQ(directory.data.size(), 512u) << drive.serialNumber;
+                    EXPECT_EQ(Little(directory.data, 0, 2), 1u); // version
+                    EXPECT_EQ(Little(directory.data, 2 * 0x04, 2), 8u); // device statistics
+                    EXPECT_EQ(Little(directory.data, 2 * 0x01, 2), 0u); // no error log claimed
+                    EXPECT_EQ(smartLog(0x04).data.size(), 512u);
+                    // A log the directory does not list is aborted.
+                    EXPECT_TRUE(smartLog(0x01).Failed());
+                    return;
+                }
+    FAIL() << "no SATA drive";
 }
 
 TEST_F(DriveAnswersTest, LogPagesCarryHealthAndWear)
@@ -344,6 +406,13 @@ TEST_F(DriveAnswersTest, TheTapeDriveBehindTheController)
     EXPECT_EQ(identify.data[114], 0xFF);  // in no box
     const std::uint8_t inquiry[6] = {0x12, 0, 0, 0, 96, 0};
     EXPECT_EQ(SendCiss(slot1, DriveLun(14).data(), inquiry, 6, kIn, Zeros(96)).data[0], 0x01);
+    // MODE SENSE(6): the header and block descriptor; no page has subpages.
+    const std::uint8_t modeSense[6] = {0x1A, 0, 0x00, 0, 12, 0};
+    const CissAnswer mode = SendCiss(slot1, DriveLun(14).data(), modeSense, 6, kIn, Zeros(12));
+    EXPECT_EQ(mode.scsiStatus, 0);
+    EXPECT_EQ(mode.data[3], 8);
+    const std::uint8_t subpage[6] = {0x1A, 0, 0x00, 0x01, 12, 0};
+    EXPECT_EQ(SendCiss(slot1, DriveLun(14).data(), subpage, 6, kIn, Zeros(12)).scsiStatus, 2);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/sim/tests/CissRequest.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
 
+#include "devicemodel/structures/StructureFieldAccess.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -69,6 +71,34 @@ TEST(DriveEraseCommands, RefusesWordsItCannotRun)
     EXPECT_EQ(sim.machine().Snapshot().adapters[0].controller->FindDrive(2)->details.erase->state, 1);
     // The word 2 ends it.
     EXPECT_EQ(SendBmic(path, kErase, kOut, 0, 0, Request(path, false, 2, 0x0002)).commandStatus, 0);
+    EXPECT_FALSE(sim.machine().Snapshot().adapters[0].controller->FindDrive(2)->details.erase);
+}
+
+// Identify claims drive erase only where 0xE4 is taken: on a controller
+// with the feature (both array controllers of the default machine), not on
+// one without it, which refuses the erase too.
+TEST(DriveEraseCommands, IdentifyClaimsEraseOnlyWhereTheControllerTakesIt)
+{
+    const auto claims = [](const std::string& path, const char* field, std::uint64_t bits) {
+        const CissAnswer identify = ReadBmic(path, 0x11, 512);
+        return (Structures::ReadField("IDENTIFY_CONTROLLER", field, identify.data).value_or(0) & bits) == bits;
+    };
+    {
+        MachineScope defaults(DefaultDescription(), "");
+        ASSERT_TRUE(defaults.Opened());
+        for (const char* slot : {"slot1", "slot2"}) {
+            EXPECT_TRUE(claims(defaults.Path(slot), "pbFeaturesSupported[0]", 0x03)) << slot;
+            // Their 2.4 and 4 TB drives need large-drive support.
+            EXPECT_TRUE(claims(defaults.Path(slot), "dwEvenMoreControllerFlags", 1u << 9)) << slot;
+        }
+    }
+    std::string without = kMachine;
+    without.replace(without.find(R"("features": ["driveErase"])"), 26, R"("features": [])");
+    MachineScope sim(without);
+    ASSERT_TRUE(sim.Opened());
+    const std::string path = sim.Path("large");
+    EXPECT_FALSE(claims(path, "pbFeaturesSupported[0]", 0x01));
+    EXPECT_NE(SendBmic(path, kErase, kOut, 0, 0, Request(path, false, 2, 0x0061)).commandStatus, 0);
     EXPECT_FALSE(sim.machine().Snapshot().adapters[0].controller->FindDrive(2)->details.erase);
 }
 
