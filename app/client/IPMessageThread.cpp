@@ -151,7 +151,7 @@ bool IPMessageThread::ServeRequest()
         request.method = RequestLineMethod(requestLine);
         request.target = RequestLinePath(requestLine);
         auto connection = request.headers.find("Connection");
-        keepAliveAsked = connection != request.headers.end() && Common::ToLower(connection->second) == "keep-alive";
+        keepAliveAsked = connection != request.headers.end() && connection->second == "keep-alive";
     }
     const double v = VersionNumber(version);
     sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
