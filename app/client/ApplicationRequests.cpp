@@ -12,8 +12,8 @@
 #include "common/TextConversion.h"
 
 #include <fstream>
-#include <string_view>
 #include <iterator>
+#include <string_view>
 
 namespace VWDCLIENT_PRIVATE {
 

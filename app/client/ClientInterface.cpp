@@ -36,6 +36,7 @@ bool IsWebApplication(const std::string& name)
 // A page being reloaded calls "ExitApplication" as it unloads and sends its
 // next request within this pause, which cancels the exit.
 constexpr std::uint32_t kExitGraceMilliseconds = 3000;
+constexpr std::uint32_t kExitGraceSliceMilliseconds = 100;
 // The idle check runs at least this often.
 constexpr std::int64_t kIdleCheckSeconds = 30;
 
@@ -218,6 +219,8 @@ void WaitForExitCommand(int idleMinutes)
     auto exitEvent = std::make_shared<VWDCOMMON::Event>();
     PublishExitEvent(exitEvent);
     for (;;) {
+        if (IsExitWaitEndedNow())
+            break;
         if (unlimited) {
             exitEvent->Wait();
         } else {
@@ -228,8 +231,12 @@ void WaitForExitCommand(int idleMinutes)
             if (!exitEvent->WaitFor(static_cast<std::uint64_t>(wait) * 1000))
                 continue;
         }
-        SleepMilliseconds(kExitGraceMilliseconds);
-        if (exitEvent->IsSet())
+        // The grace period lets a reloading page cancel the exit; an end
+        // ordered meanwhile does not wait for it.
+        for (std::uint32_t waited = 0; waited < kExitGraceMilliseconds && !IsExitWaitEndedNow();
+             waited += kExitGraceSliceMilliseconds)
+            SleepMilliseconds(kExitGraceSliceMilliseconds);
+        if (IsExitWaitEndedNow() || exitEvent->IsSet())
             break;
     }
     WithdrawExitEvent();

@@ -300,6 +300,8 @@ int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, c
     response.body.Reset();
     {
         Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(ApplicationMutex());
+        auto window = request.headers.find("X-VW-Window");
+        SetCallingWindow(window == request.headers.end() ? std::string() : window->second);
         if (applicationName_ == "ris")
             response.status = CallRestDispatcher(request, path, response.body);
         else

@@ -2,8 +2,8 @@
 #include "ServerFixture.h"
 
 #include "app/client/HttpDate.h"
-#include "app/client/MimeTypes.h"
 #include "app/client/HttpStatusTexts.h"
+#include "app/client/MimeTypes.h"
 #include "common/Time.h"
 
 namespace {
