@@ -36,7 +36,6 @@ bool IsWebApplication(const std::string& name)
 // A page being reloaded calls "ExitApplication" as it unloads and sends its
 // next request within this pause, which cancels the exit.
 constexpr std::uint32_t kExitGraceMilliseconds = 3000;
-constexpr std::uint32_t kExitGraceSliceMilliseconds = 100;
 // The idle check runs at least this often.
 constexpr std::int64_t kIdleCheckSeconds = 30;
 
@@ -232,10 +231,10 @@ void WaitForExitCommand(int idleMinutes)
                 continue;
         }
         // The grace period lets a reloading page cancel the exit; an end
-        // ordered meanwhile does not wait for it.
-        for (std::uint32_t waited = 0; waited < kExitGraceMilliseconds && !IsExitWaitEndedNow();
-             waited += kExitGraceSliceMilliseconds)
-            SleepMilliseconds(kExitGraceSliceMilliseconds);
+        // ordered by the process does not wait for it.
+        if (IsExitWaitEndedNow())
+            break;
+        SleepMilliseconds(kExitGraceMilliseconds);
         if (IsExitWaitEndedNow() || exitEvent->IsSet())
             break;
     }

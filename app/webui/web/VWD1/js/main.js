@@ -1,6 +1,6 @@
 // Start-up and the main view: session, texts, device tree, details pane and
 // operations, with controller activities polled so progress moves by itself.
-import {call, callRaw, callWhileLeaving, exclusive, windowName} from "./rpc.js";
+import {call, callRaw, callWhileLeaving, exclusive, takeTokenFromAddress, windowName} from "./rpc.js";
 import {loadStrings, text, format} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
@@ -118,6 +118,7 @@ async function pollActivities() {
 }
 
 async function start() {
+    takeTokenFromAddress();
     try {
         await loadStrings();
         translatePage();

@@ -6,7 +6,8 @@
 const kTokenKey = "vw-token";
 const kWindowPrefix = "vw-";
 
-function takeTokenFromAddress() {
+// Called first thing when the page starts.
+export function takeTokenFromAddress() {
     const query = new URLSearchParams(location.search);
     if (!query.has("token"))
         return;
@@ -15,7 +16,6 @@ function takeTokenFromAddress() {
     const rest = query.toString();
     history.replaceState(null, "", location.pathname + (rest ? "?" + rest : "") + location.hash);
 }
-takeTokenFromAddress();
 
 // The name of this window; one window owns the interface, and the name
 // survives reloads of this tab.
