@@ -15,6 +15,9 @@ constexpr std::int16_t kWinPollOut = win::POLLOUT;
 constexpr std::int16_t kWinPollErr = win::POLLERR;
 constexpr std::int16_t kWinPollHup = win::POLLHUP;
 constexpr std::int16_t kWinPollNval = win::POLLNVAL;
+constexpr int kWinSocketLevel = win::SOL_SOCKET;
+constexpr int kWinSendTimeout = win::SO_SNDTIMEO;
+constexpr int kWinReceiveTimeout = win::SO_RCVTIMEO;
 } // namespace
 
 #include <arpa/inet.h>
@@ -96,6 +99,13 @@ int Fail(int error)
 int FailFromErrno()
 {
     return Fail(ErrorFromErrno(errno));
+}
+
+// A blocking call whose time-out ran out reports EAGAIN; Winsock calls
+// that a time-out.
+int FailFromTimedErrno()
+{
+    return errno == EAGAIN || errno == EWOULDBLOCK ? Fail(WSAETIMEDOUT) : FailFromErrno();
 }
 
 std::shared_ptr<SocketEntry> Find(SOCKET s)
@@ -296,7 +306,7 @@ int recv(SOCKET s, char* buffer, int length, int flags)
         got = ::recv(entry->fd, buffer, static_cast<std::size_t>(length), flags);
     } while (got < 0 && errno == EINTR && !entry->closed);
     if (got < 0)
-        return entry->closed ? Fail(WSAENOTSOCK) : FailFromErrno();
+        return entry->closed ? Fail(WSAENOTSOCK) : FailFromTimedErrno();
     return static_cast<int>(got);
 }
 
@@ -312,8 +322,28 @@ int send(SOCKET s, const char* buffer, int length, int flags)
         sent = ::send(entry->fd, buffer, static_cast<std::size_t>(length), flags | MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR && !entry->closed);
     if (sent < 0)
-        return entry->closed ? Fail(WSAENOTSOCK) : FailFromErrno();
+        return entry->closed ? Fail(WSAENOTSOCK) : FailFromTimedErrno();
     return static_cast<int>(sent);
+}
+
+int setsockopt(SOCKET s, int level, int name, const char* value, int valueLength)
+{
+    auto entry = Find(s);
+    if (!entry)
+        return Fail(WSAENOTSOCK);
+    if (level != kWinSocketLevel || (name != kWinSendTimeout && name != kWinReceiveTimeout))
+        return Fail(WSAENOPROTOOPT);
+    if (value == nullptr || valueLength < static_cast<int>(sizeof(DWORD)))
+        return Fail(WSAEFAULT);
+    DWORD milliseconds;
+    std::memcpy(&milliseconds, value, sizeof milliseconds);
+    ::timeval time{};
+    time.tv_sec = static_cast<time_t>(milliseconds / 1000);
+    time.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
+    const int native = name == kWinSendTimeout ? SO_SNDTIMEO : SO_RCVTIMEO;
+    if (::setsockopt(entry->fd, SOL_SOCKET, native, &time, sizeof time) != 0)
+        return FailFromErrno();
+    return 0;
 }
 
 int shutdown(SOCKET s, int how)

@@ -21,6 +21,12 @@ inline constexpr int IPPROTO_TCP = 6;
 inline constexpr std::uint32_t INADDR_ANY = 0;
 inline constexpr std::uint32_t INADDR_LOOPBACK = 0x7F000001; // host order
 
+// setsockopt: the socket level and its send and receive time-outs, each a
+// DWORD of milliseconds (0 waits without limit).
+inline constexpr int SOL_SOCKET = 0xFFFF;
+inline constexpr int SO_SNDTIMEO = 0x1005;
+inline constexpr int SO_RCVTIMEO = 0x1006;
+
 inline constexpr int SD_RECEIVE = 0;
 inline constexpr int SD_SEND = 1;
 inline constexpr int SD_BOTH = 2;
@@ -43,6 +49,7 @@ inline constexpr int WSAEINVAL = 10022;
 inline constexpr int WSAEMFILE = 10024;
 inline constexpr int WSAEWOULDBLOCK = 10035;
 inline constexpr int WSAENOTSOCK = 10038;
+inline constexpr int WSAENOPROTOOPT = 10042;
 inline constexpr int WSAEAFNOSUPPORT = 10047;
 inline constexpr int WSAEADDRINUSE = 10048;
 inline constexpr int WSAEADDRNOTAVAIL = 10049;
@@ -104,6 +111,10 @@ int getpeername(SOCKET s, sockaddr* name, int* nameLength);
 int recv(SOCKET s, char* buffer, int length, int flags);
 int send(SOCKET s, const char* buffer, int length, int flags);
 int shutdown(SOCKET s, int how);
+// Only the time-outs above are known; any other option fails with
+// WSAENOPROTOOPT. A send or recv that runs out of time fails with
+// WSAETIMEDOUT.
+int setsockopt(SOCKET s, int level, int name, const char* value, int valueLength);
 int closesocket(SOCKET s);
 // Number of sockets with events, 0 on timeout (milliseconds, negative waits
 // without limit), SOCKET_ERROR when a socket is unknown or was closed while

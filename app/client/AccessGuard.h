@@ -2,9 +2,9 @@
 // Who may use a server. The server changes storage, so it answers only its
 // own loopback names (a page of another site that reaches it through a
 // name of its own, or from another origin, is refused) and runs application
-// requests only for a client that shows the per-run token: in the cookie
-// "VWToken_<port>" that the start URL's "token=" sets, or in the header
-// "X-VW-Token".
+// requests only for a client that shows the per-run token in the header
+// "X-VW-Token". Never in a cookie: browsers send cookies to every port of a
+// host, so any other local server the browser visits would receive it.
 #include "app/client/HttpMessages.h"
 
 #include <string>
@@ -23,15 +23,13 @@ public:
     // "http://" and an own host.
     bool IsOwnOrigin(const std::string& origin) const;
     // The request's "Host" (when it has one) and "Origin" (when it has one)
-    // are this server's own.
+    // are this server's own, and a browser's "Sec-Fetch-Site" (when it sends
+    // one) says "same-origin" or "none": a page on another port of this
+    // host is "same-site", and refused.
     bool IsOwnRequest(const HeaderMap& headers) const;
 
-    // The token in the cookie or the header.
+    // The token in the header "X-VW-Token".
     bool CarriesToken(const HeaderMap& headers) const;
-    // The token as the query's "token=" field.
-    bool QueryCarriesToken(const std::string& query) const;
-    // The cookie that lets the browser show the token from now on.
-    std::string TokenCookie() const;
 
 private:
     std::string address_;

@@ -21,6 +21,7 @@ struct Installed {
     RestDispatcher rest;
     RestBaseRecorder restBase;
     RpcMethodDispatcher rpcMethod;
+    std::string callingWindow;
 };
 Installed& Dispatchers()
 {
@@ -93,6 +94,18 @@ void RecordRestBase(const std::string& host)
         recorder(host);
     else
         ARVORIS::RecordRestBaseFromHost(host);
+}
+
+void SetCallingWindow(const std::string& window)
+{
+    std::lock_guard<std::mutex> lock(DispatchersMutex());
+    Dispatchers().callingWindow = window;
+}
+
+std::string CallingWindow()
+{
+    std::lock_guard<std::mutex> lock(DispatchersMutex());
+    return Dispatchers().callingWindow;
 }
 
 Common::Synchronization::ProcessMutex& ApplicationMutex()

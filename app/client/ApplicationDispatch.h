@@ -59,6 +59,12 @@ using RestBaseRecorder = std::function<void(const std::string& host)>;
 void SetRestBaseRecorder(RestBaseRecorder recorder);
 void RecordRestBase(const std::string& host);
 
+// The browser window that sent the application request being answered (its
+// "X-VW-Window" header); empty when it named none. Set and read under the
+// application lock.
+void SetCallingWindow(const std::string& window);
+std::string CallingWindow();
+
 // Serialises application calls across all servers of the process; taken
 // inside a server's lock, never the other way round.
 Common::Synchronization::ProcessMutex& ApplicationMutex();

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kAnswered = 200;
 constexpr int kNotFound = 401;
 constexpr int kUnreadableParameters = 402;
+constexpr int kBadGateway = 502;
 
 void WriteText(Common::OutputStream& output, const std::string& text)
 {
@@ -36,15 +38,34 @@ std::string TemplatePath(const std::string& filePath)
     return PathDirectory(filePath) + PathStem(filePath) + ".tag" + PathExtension(filePath);
 }
 
-int HexDigit(char c)
+// The codes a browser's form encoding produces for the printable
+// punctuation, in the order they are decoded. Nothing else is decoded: a
+// control character or a byte of another code stays as its code.
+struct DecodedCode {
+    const char* code;
+    char character;
+};
+constexpr DecodedCode kDecodedCodes[] = {
+    {"+", ' '},    {"%20", ' '},  {"%21", '!'}, {"%22", '"'}, {"%23", '#'}, {"%24", '$'}, {"%25", '%'},
+    {"%26", '&'},  {"%27", '\''}, {"%28", '('}, {"%29", ')'}, {"%2A", '*'}, {"%2B", '+'}, {"%2C", ','},
+    {"%2D", '-'},  {"%2E", '.'},  {"%2F", '/'}, {"%3A", ':'}, {"%3B", ';'}, {"%3C", '<'}, {"%3D", '='},
+    {"%3E", '>'},  {"%3F", '?'},  {"%40", '@'}, {"%5B", '['}, {"%5C", '\\'}, {"%5D", ']'}, {"%5E", '^'},
+    {"%5F", '_'},  {"%60", '`'},  {"%7B", '{'}, {"%7C", '|'}, {"%7D", '}'}, {"%7E", '~'},
+};
+
+bool HasControlByte(const std::string& text)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    return false;
+}
+
+// A password may hold any byte; every other parameter is refused with a
+// control character in it, which could end a line of a log or a command.
+bool IsPasswordName(const std::string& name)
+{
+    return Common::ToUpper(name).find("PASSWORD") != std::string::npos;
 }
 
 // "0" or a decimal without a leading zero that fits 32 bits.
@@ -64,15 +85,29 @@ bool ParseIndex(const std::string& text, unsigned& index)
     return true;
 }
 
+// "localhost" or a 127.x.x.x address.
+bool IsLoopbackHost(const std::string& host)
+{
+    if (host == "localhost")
+        return true;
+    win::in_addr address{};
+    return win::inet_pton(win::AF_INET, host.c_str(), &address) == 1 && (win::ntohl(address.s_addr) >> 24) == 127;
+}
+
 int Forward(HttpRequest& request, const std::string& path, const std::string& filePath, const std::string& extension,
             const std::string& parameters, HTTPOutputAcceptor& output)
 {
     const std::string& target = Settings().forwardTarget;
     const std::size_t colon = target.find(':');
-    HTTPClient client(target.substr(0, colon), Common::DecimalTextToInt(target.substr(colon + 1)));
+    const std::string host = target.substr(0, colon);
+    // The parameters, passwords included, travel in plain HTTP: only to a
+    // server on this machine.
+    if (!IsLoopbackHost(host))
+        return kBadGateway;
+    HTTPClient client(host, Common::DecimalTextToInt(target.substr(colon + 1)));
     client.Connect();
     if (!client.IsConnected())
-        return kAnswered;
+        return kBadGateway;
     HttpRequest forwarded;
     forwarded.method = request.method;
     forwarded.target = path;
@@ -90,11 +125,14 @@ int Forward(HttpRequest& request, const std::string& path, const std::string& fi
         forwarded.body.Flush();
     }
     HttpResponse response;
+    response.status = kBadGateway;
     client.SendRequest(forwarded, response);
     client.Close();
     WriteText(output.Stream(), response.body.Text());
     output.Flush();
-    return kAnswered;
+    // The other server's refusal reaches the browser as such, not as an
+    // empty success.
+    return response.status;
 }
 
 int CallRpc(const std::string& method, const std::string& parameters, HTTPOutputAcceptor& output, bool& exitFlag)
@@ -193,6 +231,11 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
             succeeded = false;
             break;
         }
+        if (HasControlByte(value) &&
+            (name != "PV" || !IsPasswordName(index == current ? pendingName.value_or("") : ""))) {
+            succeeded = false;
+            break;
+        }
         if (name == "PROP") {
             if (!answerKey.empty()) {
                 succeeded = false;
@@ -248,17 +291,24 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
 
 std::string UrlDecode(const std::string& text)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            result.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-            result.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
-            i += 2;
-        } else {
-            result.push_back(text[i]);
+    std::string result = text;
+    for (const DecodedCode& row : kDecodedCodes) {
+        const std::string_view code = row.code;
+        std::string decoded;
+        decoded.reserve(result.size());
+        for (std::size_t at = 0; at < result.size();) {
+            if (result.compare(at, code.size(), code) != 0) {
+                decoded.push_back(result[at++]);
+                continue;
+            }
+            decoded.push_back(row.character);
+            at += code.size();
+            // The search goes on from the character just produced, so
+            // "%2525" becomes "%25" and then "%".
+            while (row.character == code[0] && result.compare(at, code.size() - 1, code.substr(1)) == 0)
+                at += code.size() - 1;
         }
+        result.swap(decoded);
     }
     return result;
 }

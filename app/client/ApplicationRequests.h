@@ -26,8 +26,11 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
 // "PROP" (index 0), or "PN"/"PV" followed by an index written as its plain
 // decimal (no sign, no leading zero, at most 32 bits).
 bool ParsePropParameter(const std::string& field, std::string& name, std::string& value, unsigned& index);
-// One pass: "+" is a blank, every "%" and two hexadecimal digits (either
-// case) its byte; a "%" without two digits stays. Nothing is decoded twice.
+// "+" and the upper-case codes of the blank and the printable punctuation
+// become their characters, one code after the other in a fixed order; any
+// other "%" code (a control character, a letter, lower-case digits) stays
+// as it is. A PROP, PN or non-password PV value with a control character
+// makes ParseRequestParameters fail.
 std::string UrlDecode(const std::string& text);
 
 int ServeTaggedFile(const std::string& filePath, const std::string& parameters, HTTPOutputAcceptor& output);

@@ -218,6 +218,8 @@ void WaitForExitCommand(int idleMinutes)
     auto exitEvent = std::make_shared<VWDCOMMON::Event>();
     PublishExitEvent(exitEvent);
     for (;;) {
+        if (IsExitWaitEndedNow())
+            break;
         if (unlimited) {
             exitEvent->Wait();
         } else {
@@ -228,8 +230,12 @@ void WaitForExitCommand(int idleMinutes)
             if (!exitEvent->WaitFor(static_cast<std::uint64_t>(wait) * 1000))
                 continue;
         }
+        // The grace period lets a reloading page cancel the exit; an end
+        // ordered by the process does not wait for it.
+        if (IsExitWaitEndedNow())
+            break;
         SleepMilliseconds(kExitGraceMilliseconds);
-        if (exitEvent->IsSet())
+        if (IsExitWaitEndedNow() || exitEvent->IsSet())
             break;
     }
     WithdrawExitEvent();

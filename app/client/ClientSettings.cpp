@@ -10,6 +10,7 @@ namespace VWDCLIENT_PRIVATE {
 namespace {
 
 std::atomic<std::int64_t> lastRequestTime{0};
+std::atomic<bool> endExitWaitNow{false};
 
 // Guards the two event references; the events themselves are thread-safe.
 std::mutex& EventsMutex()
@@ -80,6 +81,17 @@ void SignalExitEvent()
         event->Set();
 }
 
+void EndExitWaitNow()
+{
+    endExitWaitNow = true;
+    SignalExitEvent();
+}
+
+bool IsExitWaitEndedNow()
+{
+    return endExitWaitNow;
+}
+
 void ResetExitEvent()
 {
     if (auto event = Current(exitEvent))
@@ -97,6 +109,7 @@ void ResetSettingsForTests()
     settings.ignoreSessionState = false;
     settings.reportLineWidth = 0;
     lastRequestTime = 0;
+    endExitWaitNow = false;
     std::lock_guard<std::mutex> lock(EventsMutex());
     startupBarrier.reset();
     exitEvent.reset();

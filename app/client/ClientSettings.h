@@ -45,6 +45,11 @@ void PublishExitEvent(const std::shared_ptr<VWDCOMMON::Event>& event);
 void WithdrawExitEvent();
 void SignalExitEvent();
 void ResetExitEvent();
+// Ends WaitForExitCommand at once, without the grace period in which a
+// request would cancel the exit (the process was told to end). Also when
+// called before the wait began.
+void EndExitWaitNow();
+bool IsExitWaitEndedNow();
 
 // Tests: the settings as the library is loaded.
 void ResetSettingsForTests();

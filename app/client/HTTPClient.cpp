@@ -92,7 +92,15 @@ bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)
     }
     std::string statusLine;
     std::string answer;
-    if (ReadResponse(socket_, statusLine, response, answer) && !answer.empty()) {
+    const bool read = ReadResponse(socket_, statusLine, response, answer);
+    // "HTTP/1.x NNN text": the code, when the line has one.
+    const std::size_t blank = statusLine.find(' ');
+    if (blank != std::string::npos && statusLine.size() >= blank + 4) {
+        const std::string code = statusLine.substr(blank + 1, 3);
+        if (code.find_first_not_of("0123456789") == std::string::npos)
+            response.status = Common::DecimalTextToInt(code);
+    }
+    if (read && !answer.empty()) {
         response.body.Stream().Write(answer.data(), answer.size());
         response.body.Flush();
     }

@@ -29,8 +29,9 @@ public:
     void Connect() override;
     void Close() override;
     bool IsConnected() override { return socket_ != win::INVALID_SOCKET; }
-    // Sends method, target and, for "POST", the body; the answer's body goes
-    // to the response's acceptor. True when the sends succeeded.
+    // Sends method, target and, for "POST", the body; the answer's status
+    // goes to the response's status (unchanged without a status line) and
+    // its body to the response's acceptor. True when the sends succeeded.
     bool SendRequest(HttpRequest& request, HttpResponse& response) override;
     // The answer: status line, headers into the response, and the body (by
     // its "Content-Length", else up to the close). False on a body that

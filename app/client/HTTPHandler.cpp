@@ -6,6 +6,7 @@
 #include "app/client/HttpText.h"
 #include "app/client/LibLog.h"
 #include "app/client/MimeTypes.h"
+#include "app/client/PathHelpers.h"
 #include "app/client/WebRoot.h"
 #include "common/TextConversion.h"
 #include "common/Time.h"
@@ -22,6 +23,7 @@ using ServerLock = Common::Synchronization::RecursiveProcessMutex;
 
 constexpr int kForbiddenPath = 402;
 constexpr int kNotAllowed = 403;
+constexpr int kMethodNotAllowed = 405;
 constexpr std::int64_t kImageLifetimeSeconds = 1209600; // 14 days
 const char kRefusedText[] = "Forbidden. Redirect to init page.";
 const char kRedacted[] = "****";
@@ -35,7 +37,7 @@ std::string WebRootFor(const std::string& applicationName)
 // Headers whose values are secrets.
 bool IsSecretHeader(const std::string& name)
 {
-    return name == "Cookie" || name == "Set-Cookie" || name == "X-VW-Token";
+    return HeaderNameIs(name, "Cookie") || HeaderNameIs(name, "Set-Cookie") || HeaderNameIs(name, "X-VW-Token");
 }
 
 void DumpHeaders(const char* begin, const HeaderMap& headers, const char* end)
@@ -44,6 +46,14 @@ void DumpHeaders(const char* begin, const HeaderMap& headers, const char* end)
     for (const auto& [name, value] : headers)
         LibLogAtLevel(3, "* %s : %s", name.c_str(), IsSecretHeader(name) ? kRedacted : value.c_str());
     LibLogAtLevel(3, "%s", end);
+}
+
+// No other site may frame the interface (a click on a hidden frame would
+// run an operation), and no browser may read an answer as another type.
+void AddProtectionHeaders(HeaderMap& headers)
+{
+    headers["Content-Security-Policy"] = "frame-ancestors 'none'";
+    headers["X-Content-Type-Options"] = "nosniff";
 }
 
 bool IsInsideRoot(const std::string& root, const std::string& path)
@@ -111,6 +121,14 @@ bool IsRefusedPath(const std::string& path, const std::string& translated, const
     return !IsInsideRoot(root, translated);
 }
 
+bool IsApplicationCallPath(const std::string& path)
+{
+    if (path.find("strings/") != std::string::npos)
+        return false;
+    const std::string extension = Common::ToLower(PathExtension(path));
+    return extension == ".json" || extension == ".zip";
+}
+
 std::string RedactParameters(const std::string& parameters)
 {
     std::string result;
@@ -134,60 +152,107 @@ HTTPHandler::HTTPHandler(const std::string& applicationName, std::shared_ptr<con
 {
 }
 
+HTTPHandler::Route HTTPHandler::RouteOf(const HttpRequest& request) const
+{
+    Route route;
+    const std::vector<std::string> fields = SplitString(request.target, "?");
+    route.path = fields[0];
+    route.query = fields.size() > 1 ? fields[1] : "";
+    route.translated = TranslatePath(applicationName_, route.path);
+    const std::string lower = Common::ToLower(route.path);
+    const bool applicationPage =
+        lower.find("index.htm") != std::string::npos || (applicationName_ == "arvo" && route.path == "/");
+    if (!applicationPage) {
+        std::string file = route.translated;
+        if (applicationName_ == "ris" && route.path == "/")
+            file += "index.htm";
+        if (FileExists(file))
+            route.file = file;
+    }
+    return route;
+}
+
+bool HTTPHandler::Admit(const HttpRequest& request, const Route& route, HttpResponse& response) const
+{
+    AddProtectionHeaders(response.headers);
+    const std::string& method = request.method;
+    if (method != "GET" && method != "HEAD" && method != "POST") {
+        response.status = kMethodNotAllowed;
+        response.headers["Allow"] = "GET, HEAD, POST";
+        return false;
+    }
+    if (!guard_->IsOwnRequest(request.headers)) {
+        response.status = kNotAllowed;
+        return false;
+    }
+    if (IsRefusedPath(route.path, route.translated, WebRootFor(applicationName_))) {
+        response.status = kForbiddenPath;
+        response.body.Stream() << kRefusedText;
+        response.body.Flush();
+        return false;
+    }
+    if (!route.file.empty())
+        return true;
+    if (!guard_->CarriesToken(request.headers)) {
+        response.status = kNotAllowed;
+        return false;
+    }
+    // A GET can be sent by any page (an image, a link); only a script of
+    // the server's own page can POST with the token.
+    if (applicationName_ != "ris" && IsApplicationCallPath(route.path) && method != "POST") {
+        response.status = kMethodNotAllowed;
+        response.headers["Allow"] = "POST";
+        return false;
+    }
+    return true;
+}
+
+bool HTTPHandler::AcceptHead(const HttpRequest& request, HttpResponse& response, ServerLock& serverLock)
+{
+    Common::Synchronization::ScopedMutexLock<ServerLock> lock(serverLock);
+    if (Admit(request, RouteOf(request), response))
+        return true;
+    LibLogAtLevel(1, "%s %d", SplitString(request.target, "?")[0].c_str(), response.status);
+    return false;
+}
+
 int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, ServerLock& serverLock)
 {
     response.status = 200;
     Common::Synchronization::ScopedMutexLock<ServerLock> lock(serverLock);
     SetLastRequestTime(Common::time::Now());
 
+    const Route route = RouteOf(request);
     std::string parameters = request.body.Text();
-    const std::vector<std::string> fields = SplitString(request.target, "?");
-    const std::string& path = fields[0];
-    const std::string query = fields.size() > 1 ? fields[1] : "";
     // Body and query are two field lists; joined, they stay apart.
-    if (!parameters.empty() && parameters.back() != '&' && !query.empty())
+    if (!parameters.empty() && parameters.back() != '&' && !route.query.empty())
         parameters += "&";
-    parameters += query;
+    parameters += route.query;
 
     DumpHeaders("Request Header Dump: Begin", request.headers, "Request Header Dump: End");
-    const std::string translated = TranslatePath(applicationName_, path);
-    const std::string contentType = MimeTypeForPath(translated);
-    LibLogAtLevel(2, "Requested Path : %s", path.c_str());
-    LibLogAtLevel(2, "Translated Path: %s", translated.c_str());
+    const std::string contentType = MimeTypeForPath(route.translated);
+    LibLogAtLevel(2, "Requested Path : %s", route.path.c_str());
+    LibLogAtLevel(2, "Translated Path: %s", route.translated.c_str());
     LibLogAtLevel(2, "Request        : %s", RedactParameters(parameters).c_str());
     LibLogAtLevel(2, "Content Type   : %s", contentType.c_str());
 
     int result = kAnswerIsBody;
     bool applicationAnswer = false;
-    const std::string lower = Common::ToLower(path);
-    const bool applicationPage =
-        lower.find("index.htm") != std::string::npos || (applicationName_ == "arvo" && path == "/");
-    if (!guard_->IsOwnRequest(request.headers)) {
-        response.status = kNotAllowed;
-    } else if (IsRefusedPath(path, translated, WebRootFor(applicationName_))) {
-        response.status = kForbiddenPath;
-        response.body.Stream() << kRefusedText;
-        response.body.Flush();
-    } else {
-        if (guard_->QueryCarriesToken(query))
-            response.headers["Set-Cookie"] = guard_->TokenCookie();
-        std::string file = translated;
-        if (!applicationPage && applicationName_ == "ris") {
-            if (path == "/")
-                file += "index.htm";
+    if (Admit(request, route, response)) {
+        if (applicationName_ == "ris") {
             auto host = request.headers.find("Host");
             if (host != request.headers.end())
                 RecordRestBase(host->second);
         }
-        if (!applicationPage && FileExists(file)) {
-            result = AnswerStaticFile(request, response, file, contentType);
+        if (!route.file.empty()) {
+            result = AnswerStaticFile(request, response, route.file, contentType);
         } else {
             applicationAnswer = true;
-            result = CallApplication(request, response, path, parameters, contentType);
+            result = CallApplication(request, response, route.path, parameters, contentType);
         }
     }
 
-    LibLogAtLevel(1, "%s %d", path.c_str(), response.status);
+    LibLogAtLevel(1, "%s %d", route.path.c_str(), response.status);
     LibLogAtLevel(2, "Return Code: %d", response.status);
     // Application answers may carry device secrets; they are not dumped.
     if (!applicationAnswer)
@@ -225,10 +290,6 @@ int HTTPHandler::AnswerStaticFile(HttpRequest& request, HttpResponse& response, 
 int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, const std::string& path,
                                  const std::string& parameters, const std::string& contentType)
 {
-    if (!guard_->CarriesToken(request.headers)) {
-        response.status = kNotAllowed;
-        return kAnswerIsBody;
-    }
     LibLogAtLevel(2, "Calling App    : %s", path.c_str());
     std::string headerParameters;
     for (const auto& [name, value] : request.headers) {
@@ -239,6 +300,8 @@ int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, c
     response.body.Reset();
     {
         Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(ApplicationMutex());
+        auto window = request.headers.find("X-VW-Window");
+        SetCallingWindow(window == request.headers.end() ? std::string() : window->second);
         if (applicationName_ == "ris")
             response.status = CallRestDispatcher(request, path, response.body);
         else

@@ -1,6 +1,35 @@
 #include "app/client/HttpMessages.h"
 
+#include <algorithm>
+
 namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+unsigned char LowerByte(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+}
+
+} // namespace
+
+bool HeaderNameLess::operator()(std::string_view left, std::string_view right) const
+{
+    const std::size_t common = std::min(left.size(), right.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char a = LowerByte(left[i]);
+        const unsigned char b = LowerByte(right[i]);
+        if (a != b)
+            return a < b;
+    }
+    return left.size() < right.size();
+}
+
+bool HeaderNameIs(std::string_view name, std::string_view expected)
+{
+    const HeaderNameLess less;
+    return !less(name, expected) && !less(expected, name);
+}
 
 void HTTPOutputAcceptor::Reset()
 {

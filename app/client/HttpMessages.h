@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace VWDCOMMON {
 
@@ -20,9 +21,16 @@ public:
 
 namespace VWDCLIENT_PRIVATE {
 
-// One value per name; names compare case-sensitively as bytes and iterate
-// in ascending byte order.
-using HeaderMap = std::map<std::string, std::string>;
+// Header names are case-insensitive: "host" finds "Host", so a client's
+// spelling cannot slip past a check.
+struct HeaderNameLess {
+    using is_transparent = void;
+    bool operator()(std::string_view left, std::string_view right) const;
+};
+bool HeaderNameIs(std::string_view name, std::string_view expected);
+// One value per name (the first spelling is kept); names iterate in
+// ascending order of their lower-case bytes.
+using HeaderMap = std::map<std::string, std::string, HeaderNameLess>;
 
 // The application writes into Stream(); Flush moves what was written since
 // the last flush to the end of Text().

@@ -9,9 +9,11 @@ const HttpStatusText kHttpStatusTexts[] = {
     {401, " Not Found"},
     {402, " Forbidden"},
     {403, " Forbidden"},
+    {405, " Method Not Allowed"},
     {413, " Payload Too Large"},
     {431, " Request Header Fields Too Large"},
     {501, " Not Implemented"},
+    {502, " Bad Gateway"},
 };
 const std::size_t kHttpStatusTextCount = sizeof kHttpStatusTexts / sizeof kHttpStatusTexts[0];
 

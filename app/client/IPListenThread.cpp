@@ -60,12 +60,22 @@ void IPListenThread::CloseAllConnections()
     }
 }
 
+void IPListenThread::CloseIdleConnections()
+{
+    for (Slot& slot : slots_) {
+        if (slot.thread && slot.connection->IsOpen() && slot.connection->IsIdle()) {
+            slot.connection->CloseSocket();
+        }
+    }
+}
+
 bool IPListenThread::WaitForFreeSlot()
 {
     for (;;) {
         ReapFinishedConnections();
         if (active_ < kCapacity)
             return true;
+        CloseIdleConnections();
         // A closed listening socket ends the wait as it ends the listener.
         win::WSAPOLLFD entry{listenSocket_, 0, 0};
         if (win::WSAPoll(&entry, 1, 0) == win::SOCKET_ERROR)

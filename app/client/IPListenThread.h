@@ -1,7 +1,9 @@
 #pragma once
-// The listener of one server: accepts connections into a table of eight
-// slots, one thread each, and reaps the finished ones. It ends when the
-// listening socket is closed, closing and joining every connection first.
+// The listener of one server: accepts connections into a table of slots,
+// one thread each, and reaps the finished ones. When every slot is taken,
+// connections that wait idle for a request are closed first. It ends when
+// the listening socket is closed, closing and joining every connection
+// first.
 #include "app/client/IPMessageThread.h"
 
 #include <array>
@@ -12,7 +14,8 @@ namespace VWDCLIENT_PRIVATE {
 class IPListenThread : public VWDCOMMON::Threadable {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
-    static constexpr int kCapacity = 8;
+    // Room for a browser's own connections next to many a stalled one.
+    static constexpr int kCapacity = 64;
 
     IPListenThread(std::shared_ptr<MethodHandler> handler, win::SOCKET listenSocket, ServerLock& serverLock);
     ~IPListenThread() override;
@@ -32,6 +35,8 @@ private:
     void ReapFinishedConnections();
     void CloseAllConnections();
     void FreeSlot(Slot& slot);
+    // Closes the connections waiting for a request to begin.
+    void CloseIdleConnections();
     // Waits for a free slot; false when the listening socket was closed
     // meanwhile.
     bool WaitForFreeSlot();

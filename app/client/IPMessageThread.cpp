@@ -17,6 +17,11 @@ namespace {
 using Lock = Common::Synchronization::ScopedMutexLock<Common::Synchronization::RecursiveProcessMutex>;
 
 constexpr std::size_t kSendPiece = 8192;
+// An answer must have left this long after its first byte was sent, and no
+// single send may wait longer than kSendTimeoutMilliseconds: a client that
+// stops reading cannot hold its slot.
+constexpr int kAnswerDeadlineMilliseconds = 30000;
+constexpr win::DWORD kSendTimeoutMilliseconds = 10000;
 // After refusing a request, unread bytes are drained for at most this long
 // (and this many), so the peer reads the answer before the close.
 constexpr int kDrainMilliseconds = 1000;
@@ -36,8 +41,11 @@ const char* ProtocolErrorLine(HeadResult result)
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket,
                                  ServerLock& serverLock)
-    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), reader_(socket, serverLock)
 {
+    const win::DWORD timeout = kSendTimeoutMilliseconds;
+    win::setsockopt(socket_, win::SOL_SOCKET, win::SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
+                    sizeof timeout);
 }
 
 IPMessageThread::~IPMessageThread()
@@ -57,8 +65,7 @@ void IPMessageThread::CloseSocket()
 
 void IPMessageThread::Run()
 {
-    RequestReader reader(socket_, serverLock_);
-    while (ServeRequest(reader)) {
+    while (ServeRequest()) {
     }
     CloseSocket();
     open_ = false;
@@ -68,6 +75,8 @@ bool IPMessageThread::SendAll(const std::string& bytes, const char* errorFormat)
 {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
+        if (std::chrono::steady_clock::now() >= sendDeadline_)
+            return false;
         const int piece = static_cast<int>(std::min(kSendPiece, bytes.size() - sent));
         int result = win::send(socket_, bytes.data() + sent, piece, 0);
         if (result <= 0) {
@@ -84,8 +93,29 @@ void IPMessageThread::RefuseAndClose(HeadResult result)
 {
     const std::string answer = std::string("HTTP/1.1 ") + ProtocolErrorLine(result) +
                                "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-    if (!SendAll(answer, nullptr))
-        return;
+    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
+    if (SendAll(answer, nullptr))
+        DrainBeforeClose();
+}
+
+void IPMessageThread::RefuseAndClose(const std::string& version, HttpResponse& response)
+{
+    std::string answer;
+    {
+        Lock lock(serverLock_);
+        answer = "HTTP/" + version + " " + Common::IntToString(response.status) + StatusText(response.status) + "\r\n";
+        response.headers["Content-Length"] = Common::UInt64ToString(response.body.Text().size());
+        for (const auto& [name, value] : response.headers)
+            answer += name + ": " + value + "\r\n";
+        answer += "Connection: close\r\n\r\n" + response.body.Text();
+    }
+    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
+    if (SendAll(answer, nullptr))
+        DrainBeforeClose();
+}
+
+void IPMessageThread::DrainBeforeClose()
+{
     win::shutdown(socket_, win::SD_SEND);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
     std::size_t drained = 0;
@@ -100,12 +130,12 @@ void IPMessageThread::RefuseAndClose(HeadResult result)
     }
 }
 
-bool IPMessageThread::ServeRequest(RequestReader& reader)
+bool IPMessageThread::ServeRequest()
 {
     HttpRequest request;
     std::string requestLine;
     std::size_t bodyLength = 0;
-    const HeadResult head = reader.ReadHead(requestLine, request.headers, bodyLength);
+    const HeadResult head = reader_.ReadHead(requestLine, request.headers, bodyLength);
     if (head == HeadResult::Closed)
         return false;
     if (head != HeadResult::Complete) {
@@ -124,9 +154,7 @@ bool IPMessageThread::ServeRequest(RequestReader& reader)
         keepAliveAsked = connection != request.headers.end() && connection->second == "keep-alive";
     }
     const double v = VersionNumber(version);
-    bool answer = true;
-    if (v > 1.0 && request.headers.count("Expect") != 0)
-        answer = SendAll("HTTP/" + version + " 100 Continue\r\n\r\n", nullptr);
+    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
     if (v < 1.0) {
         SendAll("HTTP/" + version + " 400 Not Supported\r\n\r\n", nullptr);
         return false;
@@ -136,8 +164,19 @@ bool IPMessageThread::ServeRequest(RequestReader& reader)
         SendAll("HTTP/" + version + " 400 Host: header missing\r\nConnection: close\r\n\r\n", nullptr);
         return false;
     }
+    {
+        HttpResponse refusal;
+        if (!handler_->AcceptHead(request, refusal, serverLock_)) {
+            RefuseAndClose(version, refusal);
+            return false;
+        }
+    }
+    // Only a request the head let through is invited to send its body.
+    bool answer = true;
+    if (v > 1.0 && request.headers.count("Expect") != 0)
+        answer = SendAll("HTTP/" + version + " 100 Continue\r\n\r\n", nullptr);
     std::string body;
-    if (!reader.ReadBody(bodyLength, body))
+    if (!reader_.ReadBody(bodyLength, body))
         return false;
     request.body.Stream().Write(body.data(), body.size());
     request.body.Flush();
@@ -179,9 +218,11 @@ bool IPMessageThread::ServeRequest(RequestReader& reader)
     }
     if (!answer)
         return keepOpen;
+    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
     if (!SendAll(headText, "Error Sending Response to Client. Code: %d"))
         return false;
-    if (result != kAnswerHeadOnly && !payload.empty() &&
+    // A HEAD request is answered with the head a GET would have.
+    if (result != kAnswerHeadOnly && request.method != "HEAD" && !payload.empty() &&
         !SendAll(payload, "Error Sending Payload to Client. Code: %d"))
         return false;
     return keepOpen;

@@ -8,6 +8,7 @@
 #include "platform/Sockets.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,18 +28,26 @@ public:
     // True from creation until the connection's socket is closed at the end
     // of Run.
     bool IsOpen() const { return open_; }
+    // True while the connection waits for a request to begin: closing it
+    // then loses nothing.
+    bool IsIdle() const { return reader_.IsIdle(); }
 
 private:
     // False when the connection must close after this request.
-    bool ServeRequest(RequestReader& reader);
+    bool ServeRequest();
+    // Sends by the answer's deadline.
     bool SendAll(const std::string& bytes, const char* errorFormat);
-    // Answers a request that cannot be read, then closes gracefully so that
-    // the answer is not lost to a reset.
+    // Answers a request that cannot be read, or is refused by its head,
+    // then closes gracefully so that the answer is not lost to a reset.
     void RefuseAndClose(HeadResult result);
+    void RefuseAndClose(const std::string& version, HttpResponse& response);
+    void DrainBeforeClose();
 
     std::shared_ptr<MethodHandler> handler_;
     win::SOCKET socket_;
     ServerLock& serverLock_;
+    RequestReader reader_;
+    std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};
     std::mutex closeMutex_;
     bool socketClosed_ = false;

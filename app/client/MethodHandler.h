@@ -15,6 +15,17 @@ public:
     virtual ~MethodHandler() = default;
     virtual int HandleRequest(HttpRequest& request, HttpResponse& response,
                               Common::Synchronization::RecursiveProcessMutex& serverLock) = 0;
+    // Judges a request by its head alone, before its body is read: false
+    // fills the response with the refusal, which is sent without reading
+    // the body. The default lets every request on.
+    virtual bool AcceptHead(const HttpRequest& request, HttpResponse& response,
+                            Common::Synchronization::RecursiveProcessMutex& serverLock)
+    {
+        (void)request;
+        (void)response;
+        (void)serverLock;
+        return true;
+    }
 };
 
 } // namespace VWDCLIENT_PRIVATE

@@ -86,15 +86,21 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
             pending_.erase(0, 2);
     };
     skipEmptyLines();
-    if (pending_.empty() && !ReceiveMore(kReceiveTimeoutMilliseconds))
-        return HeadResult::Closed;
+    if (pending_.empty()) {
+        idle_ = true;
+        const bool received = ReceiveMore(kIdleWaitMilliseconds);
+        idle_ = false;
+        if (!received)
+            return HeadResult::Closed;
+    }
     skipEmptyLines();
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kReceiveTimeoutMilliseconds);
+    deadline_ = SteadyClock::now() + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
     std::string::size_type end;
     while ((end = pending_.find("\r\n\r\n")) == std::string::npos) {
         if (pending_.size() >= kMaxRequestHeadBytes)
             return HeadResult::HeadTooLarge;
-        if (!ReceiveMore(MillisecondsUntil(deadline)))
+        const int left = MillisecondsUntil(deadline_);
+        if (left == 0 || !ReceiveMore(left))
             return HeadResult::Closed;
         skipEmptyLines();
     }
@@ -143,9 +149,9 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
             while (valueStart + 1 < line.size() && line[valueStart] == ' ')
                 ++valueStart;
             std::string value = line.substr(valueStart);
-            if (name == "Transfer-Encoding")
+            if (HeaderNameIs(name, "Transfer-Encoding"))
                 transferEncoding = true;
-            if (name == "Content-Length") {
+            if (HeaderNameIs(name, "Content-Length")) {
                 std::size_t thisLength = 0;
                 switch (ReadContentLength(value, thisLength)) {
                 case LengthText::Invalid: return HeadResult::BadRequest;
@@ -159,7 +165,7 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
                     break;
                 }
             }
-            headers[name] = value;
+            headers.insert_or_assign(std::move(name), value);
         }
     }
     if (transferEncoding)
@@ -173,9 +179,11 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
 bool RequestReader::ReadBody(std::size_t length, std::string& body)
 {
     body.clear();
-    while (pending_.size() < length)
-        if (!ReceiveMore(kReceiveTimeoutMilliseconds))
+    while (pending_.size() < length) {
+        const int left = MillisecondsUntil(deadline_);
+        if (left == 0 || !ReceiveMore(left))
             return false;
+    }
     body = pending_.substr(0, length);
     pending_.erase(0, length);
     return true;

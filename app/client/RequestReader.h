@@ -6,6 +6,8 @@
 #include "common/ProcessMutex.h"
 #include "platform/Sockets.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -15,10 +17,11 @@ namespace VWDCLIENT_PRIVATE {
 constexpr std::size_t kMaxRequestHeadBytes = 8192;
 // Longest request body accepted.
 constexpr std::size_t kMaxRequestBodyBytes = 8u << 20;
-// A connection waits this long for a request to begin, and a head must be
-// complete this long after its first byte; each piece of a body gets the
-// same time.
-constexpr int kReceiveTimeoutMilliseconds = 30000;
+// A kept-open connection waits this long for its next request to begin.
+constexpr int kIdleWaitMilliseconds = 30000;
+// A request, head and body together, must have arrived this long after its
+// first byte: a client that trickles bytes cannot hold a slot for longer.
+constexpr int kRequestDeadlineMilliseconds = 10000;
 
 enum class HeadResult {
     Complete,
@@ -38,11 +41,15 @@ public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
     RequestReader(win::SOCKET socket, ServerLock& serverLock) : socket_(socket), serverLock_(serverLock) {}
 
-    // Reads the head; the header map is filled under the server lock.
+    // Reads the head; the header map is filled under the server lock. The
+    // request's deadline starts with its first byte.
     HeadResult ReadHead(std::string& requestLine, HeaderMap& headers, std::size_t& bodyLength);
-    // Reads a body of that length; false when it cannot be had (the peer
-    // closed, an error or a timeout).
+    // Reads a body of that length by the request's deadline; false when it
+    // cannot be had (the peer closed, an error or the deadline).
     bool ReadBody(std::size_t length, std::string& body);
+    // True while waiting for the first byte of a request: a connection that
+    // may be closed without losing anything.
+    bool IsIdle() const { return idle_; }
 
 private:
     // Receives once, within the time, and appends to pending_.
@@ -53,6 +60,8 @@ private:
     win::SOCKET socket_;
     ServerLock& serverLock_;
     std::string pending_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::atomic<bool> idle_{false};
 };
 
 } // namespace VWDCLIENT_PRIVATE

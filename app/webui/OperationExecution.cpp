@@ -45,6 +45,52 @@ OperationPage DetailsOf(const std::string& id)
     return CreateOperationHandler(id)->GetDetails();
 }
 
+OperationPage RefusedSubmission(const std::string& name)
+{
+    return MakeOperationErrorPage(name, OperationMessage("ERROR", "STR_ERROR_INVALID_PARAMS"), "Refresh");
+}
+
+// A create-family page runs through "ConfirmExecute" only an operation that
+// one of its own buttons offers; any other id named by the client is
+// refused.
+bool OffersConfirmExecute(const OperationDetails& page, const std::string& operation)
+{
+    return std::any_of(page.Buttons.begin(), page.Buttons.end(), [&](const OperationButton& button) {
+        return button.Action == "ConfirmExecute" && button.Operation == operation;
+    });
+}
+
+// Whether the submission runs the page's own operation, rather than asking
+// for another page or running a button's operation.
+bool RunsOwnOperation(const std::string& name, const TextPairs& pairs)
+{
+    const std::string firstName = PairAt(pairs, 0).first;
+    if (IsOneOf(name, kCreateFamily) && firstName == "Button")
+        return false;
+    return !(name == kEraseDrives && firstName != "STR_SEL_ERASE_TYPE_GROUP0");
+}
+
+bool HasCriticalNote(const OperationDetails& page)
+{
+    return std::any_of(page.Notes.begin(), page.Notes.end(),
+                       [](const OperationMessage& note) { return note.NoteType == "CONFIRMCRITICAL"; });
+}
+
+// A page with a critical confirmation note runs only after its question was
+// answered: a bare submission gets the page back as that question, and the
+// browser submits again with ("Confirmed", "Yes").
+OperationPage CriticalQuestion(const OperationDetails& page)
+{
+    OperationPage question(new OperationDetails(page));
+    question->Status = "ConfirmNeeded";
+    question->ValidationNotes.clear();
+    for (const OperationMessage& note : page.Notes)
+        if (note.NoteType == "CONFIRMCRITICAL" || note.NoteType == "CONFIRMNOTE")
+            question->ValidationNotes.push_back(note);
+    question->GUIParams.clear();
+    return question;
+}
+
 } // namespace
 
 bool SelectOperation(const std::string& id)
@@ -77,11 +123,18 @@ OperationPage ExecuteOperation(TextPairs pairs)
     if (!submitted) {
         // No page is open (none yet, or it was cancelled): nothing may run,
         // and no page is opened either.
-        return MakeOperationErrorPage(state.currentOperationId, OperationMessage("ERROR", "STR_ERROR_INVALID_PARAMS"),
-                                      "Refresh");
+        return RefusedSubmission(state.currentOperationId);
     }
     const std::string name = submitted->Name;
     const std::string returnPage = submitted->PageName;
+    const auto [firstName, firstValue] = PairAt(pairs, 0);
+    if (IsOneOf(name, kCreateFamily) && firstName == "Button" && firstValue == "ConfirmExecute" &&
+        !OffersConfirmExecute(*submitted, PairAt(pairs, 1).second))
+        return RefusedSubmission(name);
+    const bool confirmed =
+        !pairs.empty() && pairs.back() == std::make_pair(std::string("Confirmed"), std::string("Yes"));
+    if (RunsOwnOperation(name, pairs) && HasCriticalNote(*submitted) && !confirmed)
+        return CriticalQuestion(*submitted);
     OperationPage result = ExecutePageOperation(name, pairs, returnPage);
     state.currentPage = result;
     state.currentOperationId = name;

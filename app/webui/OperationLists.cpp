@@ -245,9 +245,13 @@ Operations EnumerateDeviceOperations()
     const bool cacheArray = device->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE");
     const bool cacheVolume =
         device->HasAttributeWithValue("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE");
+    // The encryption manager is the controller under another id: what the
+    // controller's own list leaves out stays out here too.
+    const bool encryptionManager = typeName == "TypeEncryptionManager";
     WalkOfferedOperations(device, [&](const Core::DeviceOperationPtr& operation) {
         std::string name = operation->GetName();
-        if (VWDOPL_PRIVATE::IsExcludedFromDeviceList(name, typeName))
+        if (VWDOPL_PRIVATE::IsExcludedFromDeviceList(name, typeName) ||
+            (encryptionManager && VWDOPL_PRIVATE::IsExcludedFromControllerList(name)))
             return;
         // Caching devices are deleted through pages of their own.
         if (name == kDeleteArray && cacheArray)

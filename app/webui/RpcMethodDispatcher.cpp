@@ -1,5 +1,6 @@
 #include "app/webui/RpcMethodDispatcher.h"
 
+#include "app/client/ClientSettings.h"
 #include "app/client/LibLog.h"
 #include "app/webui/RpcMethods.h"
 
@@ -12,6 +13,24 @@ bool Matches(const RpcMethodRow& row, const std::string& method)
     if (row.prefix)
         return method.compare(0, std::string(row.name).size(), row.name) == 0;
     return method == row.name || (row.otherName != nullptr && method == row.otherName);
+}
+
+// What another window may still call while one window owns the interface:
+// the claim itself, and the texts it needs to say that the interface is
+// taken.
+bool IsOpenToEveryWindow(const std::string& method)
+{
+    return method == "StartApplication" || method == "GetStringMap";
+}
+
+// The interface has one window: once one has claimed it, another window
+// (or a caller naming none) changes nothing, neither the selection nor the
+// open operation page.
+bool IsOtherWindowsCall(const std::string& method)
+{
+    const RpcSession& session = Session();
+    return !session.open && !Settings().ignoreSessionState && CallingWindow() != session.owner &&
+           !IsOpenToEveryWindow(method);
 }
 
 } // namespace
@@ -53,6 +72,10 @@ bool DispatchRpcMethod(const std::string& method, const CommandParameters& param
     error.clear();
     exitFlag = false;
     LibLog("Client: %s", method.c_str());
+    if (IsOtherWindowsCall(method)) {
+        error = "STR_UI_SESSION_IN_USE";
+        return false;
+    }
     RpcCall call{method, parameters, answerKey, error, answer, raw, exitFlag};
     std::size_t count = 0;
     const RpcMethodRow* table = RpcMethodTable(count);
@@ -76,6 +99,7 @@ void InstallRpcMethodDispatcher()
 void ResetRpcDispatcherForTests()
 {
     Session() = RpcSession();
+    SetCallingWindow("");
     ReportBusy() = false;
     CliOutputBuffer().ClearChunks();
 }

@@ -2,16 +2,30 @@
 
 namespace Sim {
 
+void CommandLog::SetLimit(std::size_t limit)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    limit_ = limit == 0 ? 1 : limit;
+    Trim();
+}
+
+void CommandLog::Trim()
+{
+    while (entries_.size() > limit_)
+        entries_.pop_front();
+}
+
 void CommandLog::Add(CommandRecord record)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.push_back(std::move(record));
+    Trim();
 }
 
 std::vector<CommandRecord> CommandLog::Entries() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
+    return std::vector<CommandRecord>(entries_.begin(), entries_.end());
 }
 
 std::vector<CommandRecord> CommandLog::Find(const std::function<bool(const CommandRecord&)>& predicate) const

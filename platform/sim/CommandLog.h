@@ -3,6 +3,7 @@
 // it was answered. Tests read it back to check the bytes the system sent.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -65,8 +66,19 @@ struct CommandRecord {
     std::string error;                // a fault of the simulator itself
 };
 
+// How many of the latest requests a log keeps unless the description says
+// otherwise ("commandLogLimit"): enough for any test to read back what one
+// operation sent, and a bound for a run that rereads its controllers again
+// and again.
+inline constexpr std::size_t kDefaultCommandLogLimit = 20000;
+inline constexpr std::size_t kMaxCommandLogLimit = 10000000;
+
+// Keeps the latest `limit` requests: the oldest go first, so that a
+// process that runs for days does not grow with every request.
 class CommandLog {
 public:
+    explicit CommandLog(std::size_t limit = kDefaultCommandLogLimit) : limit_(limit == 0 ? 1 : limit) {}
+    void SetLimit(std::size_t limit);
     void Add(CommandRecord record);
     std::vector<CommandRecord> Entries() const;
     std::vector<CommandRecord> Find(const std::function<bool(const CommandRecord&)>& predicate) const;
@@ -76,8 +88,12 @@ public:
     void Clear();
 
 private:
+    // Drops the oldest entries down to the limit; called with the lock held.
+    void Trim();
+
     mutable std::mutex mutex_;
-    std::vector<CommandRecord> entries_;
+    std::size_t limit_;
+    std::deque<CommandRecord> entries_;
 };
 
 } // namespace Sim

@@ -221,7 +221,9 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     } catch (const json::parse_error& error) {
         throw DescriptionError(std::string("not a JSON document: ") + error.what());
     }
-    Json::ExpectObject(document, "", {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion", "removableDrives"});
+    Json::ExpectObject(document, "",
+                       {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion", "removableDrives",
+                        "commandLogLimit"});
     MachineDescription machine;
     if (!Json::Has(document, "name")) {
         Fail("name", "missing");
@@ -231,6 +233,8 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
         Fail("name", "a name without slashes is needed");
     }
     machine.cellBased = Json::GetBool(document, "", "cellBased", false);
+    machine.commandLogLimit = static_cast<std::size_t>(
+        Json::GetUInt(document, "", "commandLogLimit", 1, kMaxCommandLogLimit, kDefaultCommandLogLimit));
     ReadHostDescription(document, machine);
     const json& boot = Json::GetArray(document, "", "bootDevices");
     for (std::size_t i = 0; i < boot.size(); ++i) {

@@ -5,6 +5,7 @@
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
 #include "platform/RemovableDrive.h"
+#include "platform/sim/CommandLog.h"
 #include "platform/sim/ControllerFirmwareModel.h"
 #include "platform/sim/ControllerSasModel.h"
 #include "platform/sim/ControllerStripeLimits.h"
@@ -248,6 +249,8 @@ struct BootDevice {
 struct MachineDescription {
     std::string name;
     bool cellBased = false;
+    // "commandLogLimit" of the description.
+    std::size_t commandLogLimit = kDefaultCommandLogLimit;
     std::vector<BootDevice> bootDevices;
     std::vector<Adapter> adapters;
     std::vector<DiskDescription> disks;

@@ -31,6 +31,7 @@ SimulatedMachine::SimulatedMachine(MachineDescription description, std::string s
 {
     state_.machine = std::move(description);
     state_.blocks = std::move(blocks);
+    log_.SetLimit(state_.machine.commandLogLimit);
     Rebuild();
     // Disks never written yet carry the partition tables the description gives them.
     if (state_.blocks.File().empty() || !std::filesystem::exists(state_.blocks.File())) {
@@ -62,6 +63,8 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
     BlockStore blocks;
     if (!stateDirectory.empty()) {
         stateFile = StateFilePath(stateDirectory, description.name);
+        RemoveStaleTemporaries(stateFile);
+        RemoveStaleTemporaries(BlockStorePath(stateDirectory, description.name));
         if (LoadState(stateFile, description, error) == StateLoad::Failed) {
             return nullptr;
         }

@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace Sim {
 
@@ -239,6 +241,31 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         return false;
     }
     return WriteFileAtomically(path, text, error);
+}
+
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::filesystem::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp.";
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t writer = static_cast<pid_t>(std::stol(digits));
+        // A writer that still runs may be about to rename its file.
+        const bool gone = ::kill(writer, 0) != 0 && errno == ESRCH;
+        if (writer == ::getpid() || !gone)
+            continue;
+        stale.push_back(entry.path());
+    }
+    for (const auto& file : stale)
+        std::filesystem::remove(file, ec);
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)

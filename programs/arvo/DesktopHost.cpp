@@ -117,10 +117,10 @@ void WaitForEnd(const sigset_t& endSignals)
         if (::sigtimedwait(&endSignals, nullptr, &poll) > 0)
             break;
     }
-    // A signal: end the wait as the browser's exit command would. The wait
+    // A signal: end the wait at once, whatever clients still send. The wait
     // may not have published its event yet, so keep asking until it ends.
     while (!exitCommand) {
-        VWDCLIENT_PRIVATE::SignalExitEvent();
+        VWDCLIENT_PRIVATE::EndExitWaitNow();
         const timespec pause{0, 50 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
     }

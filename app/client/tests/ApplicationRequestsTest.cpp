@@ -9,13 +9,16 @@ namespace {
 
 using VWDCLIENT_PRIVATE::CommandParameters;
 
-TEST(UrlDecode, DecodesEachCodeOnce)
+TEST(UrlDecode, DecodesOnlyThePunctuationCodesInUpperCase)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a+b%20c", "a b c"},   {"%2525", "%25"}, // never decoded twice
-        {"%c3%A9", "\xC3\xA9"}, // either case; UTF-8 arrives whole
-        {"%zz%4", "%zz%4"}, // not a code: stays
-        {"%3D%26%2B", "=&+"},
+        {"a+b%20c", "a b c"},
+        {"%2525", "%"}, // a produced "%" completes a further code of its row
+        {"%3D%26%2B%7E%5C", "=&+~\\"},
+        {"%c3%A9", "%c3%A9"}, // neither lower case nor bytes outside the table
+        {"%0A%0d%00", "%0A%0d%00"}, // control characters stay codes
+        {"%2a%41", "%2a%41"},
+        {"%zz%4%", "%zz%4%"}, // not a code: stays
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(VWDCLIENT_PRIVATE::UrlDecode(text), expected) << text;
@@ -44,6 +47,12 @@ TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
         {"PN0=a&PN0=b", false, {}, ""},
         {"PN0=a&PN2=b", false, {}, ""},
         {"=x", false, {}, ""},
+        // A control character is refused except in a password's value.
+        {"PN0=a\nb", false, {}, ""},
+        {"PROP=k\r", false, {}, ""},
+        {"PN0=name&PV0=a\x01", false, {}, ""},
+        {"PN0=name&PV0=a\x7f", false, {}, ""},
+        {"PN0=ATTR_NAME_NEW_PASSWORD&PV0=a\tb", true, {{"ATTR_NAME_NEW_PASSWORD", "a\tb"}}, "RequestResult"},
     };
     for (const Case& c : cases) {
         CommandParameters parameters;
@@ -111,13 +120,11 @@ TEST_F(TaggedPages, TagsExpandAndALineWhoseTagFailsDisappears)
 
 TEST_F(TaggedPages, RpcCallsAnswerWithTheirStatusAndBadParametersGive402)
 {
-    EXPECT_EQ(Body(Exchange(Get("/Echo.json?PROP=k&PN0=n&PV0=a", TokenHeader()))),
-              "{\"k\" : \"a\",\"RequestStatus\" : 0}");
-    EXPECT_EQ(Body(Exchange(Get("/Nope.json", TokenHeader()))),
+    EXPECT_EQ(Body(Exchange(Post("/Echo.json?PROP=k&PN0=n&PV0=a"))), "{\"k\" : \"a\",\"RequestStatus\" : 0}");
+    EXPECT_EQ(Body(Exchange(Post("/Nope.json"))),
               "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
     for (const char* query : {"?_=1", "?PN01=a", "?PROP=a&PROP=b"})
-        EXPECT_NE(Exchange(Get(std::string("/Echo.json") + query, TokenHeader())).find(" 402 "), std::string::npos)
-            << query;
+        EXPECT_NE(Exchange(Post(std::string("/Echo.json") + query)).find(" 402 "), std::string::npos) << query;
 }
 
 TEST_F(TaggedPages, AnyStringMapPathAnswersTheLibraryLanguageTable)
@@ -153,16 +160,27 @@ TEST_F(TaggedPages, ForwardingPassesCallsOnAndPagesAsPostsOfTheirTemplate)
 
     VWDCLIENT_PRIVATE::HttpRequest get;
     get.method = "GET";
+    VWDCLIENT_PRIVATE::HttpRequest post;
+    post.method = "POST";
     VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
-    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/Call.json", "", "PROP=k&PN0=a", output), 200);
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(post, "/Call.json", "", "PROP=k&PN0=a", output), 200);
     EXPECT_EQ(output.Text(), "forwarded");
     VWDCLIENT_PRIVATE::HTTPOutputAcceptor page;
     EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/form.htm", "", "", page), 200);
     VWDCLIENT_PRIVATE::HTTPOutputAcceptor missing;
     EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/gone.htm", "", "", missing), 401);
+    // The other server's refusal reaches the caller as it is: a call by GET.
+    VWDCLIENT_PRIVATE::HTTPOutputAcceptor refused;
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(get, "/Call.json", "", "PN0=b", refused), 405);
+    // Parameters, passwords among them, never leave this machine.
+    for (const char* target : {"192.0.2.1:80", "example.test:80"}) {
+        VWDCLIENT_PRIVATE::Settings().forwardTarget = target;
+        VWDCLIENT_PRIVATE::HTTPOutputAcceptor away;
+        EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(post, "/Call.json", "", "PN0=c", away), 502) << target;
+    }
 
     std::lock_guard<std::mutex> lock(forwardedMutex_);
-    EXPECT_EQ(forwarded_, (std::vector<std::string>{"GET /Call.json PROP=k&PN0=a", "POST /form.htm <!.Echo>\n"}));
+    EXPECT_EQ(forwarded_, (std::vector<std::string>{"POST /Call.json PROP=k&PN0=a", "POST /form.htm <!.Echo>\n"}));
 }
 
 } // namespace

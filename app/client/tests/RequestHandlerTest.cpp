@@ -2,8 +2,8 @@
 #include "ServerFixture.h"
 
 #include "app/client/HttpDate.h"
-#include "app/client/MimeTypes.h"
 #include "app/client/HttpStatusTexts.h"
+#include "app/client/MimeTypes.h"
 #include "common/Time.h"
 
 namespace {
@@ -36,9 +36,10 @@ TEST(MimeTypes, TableAndLookup)
 
 TEST(HttpStatusTexts, TableAndFallback)
 {
-    EXPECT_EQ(kHttpStatusTextCount, 9u);
+    EXPECT_EQ(kHttpStatusTextCount, 11u);
     EXPECT_STREQ(StatusText(401), " Not Found");
     EXPECT_STREQ(StatusText(431), " Request Header Fields Too Large");
+    EXPECT_STREQ(StatusText(405), " Method Not Allowed");
     EXPECT_STREQ(StatusText(404), " Other");
 }
 

@@ -190,6 +190,12 @@ protected:
         return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + moreHeaders + "\r\n";
     }
     std::string TokenHeader() { return "X-VW-Token: " + token + "\r\n"; }
+    // An application call as the interface makes it: a POST with the token.
+    std::string Post(const std::string& target, const std::string& body = "", const std::string& moreHeaders = "")
+    {
+        return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n" + moreHeaders + "\r\n" + body;
+    }
     // One request on a new connection; the whole answer.
     std::string Exchange(const std::string& request)
     {

@@ -2,6 +2,7 @@
 // connection slots and shutdown.
 #include "ServerFixture.h"
 
+#include "app/client/IPListenThread.h"
 #include "app/client/IPServer.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(ServerProtocol, MalformedAndOversizedRequestsGetAnEmptyAnswerAndClose)
 
 TEST_F(ServerProtocol, HeaderValuesAndShortBodies)
 {
-    Exchange("GET /H.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
+    Exchange("POST /H.json HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() +
              "X-A:    b\r\nX-B:\r\nX-C:v w\r\nX-D:   \r\nno colon\r\n\r\n");
     EXPECT_EQ(LastHeaderParameters(),
               "HTTP_Host=" + host + "&HTTP_X-A=b&HTTP_X-C=v w&HTTP_X-D= &HTTP_X-VW-Token=" + token);
@@ -124,14 +125,14 @@ TEST_F(ServerProtocol, KeepAliveHoldsOnlyWithALength)
 {
     RawClient client(port);
     const std::string keepAlive = "Connection: keep-alive\r\n" + TokenHeader();
-    client.Send(Get("/A.json", keepAlive));
+    client.Send(Post("/A.json", "", "Connection: keep-alive\r\n"));
     std::string first = client.ReadAnswer();
     EXPECT_NE(first.find("Connection: keep-alive\r\n"), std::string::npos) << first;
     EXPECT_FALSE(client.ServerClosed(200));
 
     // An answer without a body has no length: the connection closes.
     answer.clear();
-    client.Send(Get("/B.json", keepAlive));
+    client.Send(Post("/B.json", "", "Connection: keep-alive\r\n"));
     std::string second = client.ReadAnswer();
     EXPECT_NE(second.find("Connection: close\r\n"), std::string::npos) << second;
     EXPECT_TRUE(client.ServerClosed());
@@ -139,7 +140,7 @@ TEST_F(ServerProtocol, KeepAliveHoldsOnlyWithALength)
     // Letter case counts.
     answer = "{}";
     RawClient other(port);
-    other.Send(Get("/C.json", "Connection: Keep-Alive\r\n" + TokenHeader()));
+    other.Send(Post("/C.json", "", "Connection: Keep-Alive\r\n"));
     EXPECT_NE(other.ReadAnswer().find("Connection: close\r\n"), std::string::npos);
     EXPECT_TRUE(other.ServerClosed());
 }
@@ -148,8 +149,9 @@ TEST_F(ServerProtocol, PipelinedRequestsAreBothAnswered)
 {
     RawClient client(port);
     const std::string keepAlive = "Connection: keep-alive\r\n" + TokenHeader();
-    client.Send("POST /One.json HTTP/1.1\r\nHost: " + host + "\r\n" + keepAlive + "Content-Length: 3\r\n\r\nPN0" +
-                Get("/Two.json", TokenHeader()));
+    // A length in lower case still ends the first body where it should.
+    client.Send("POST /One.json HTTP/1.1\r\nHost: " + host + "\r\n" + keepAlive + "content-length: 3\r\n\r\nPN0" +
+                Post("/Two.json"));
     EXPECT_TRUE(StartsWith(client.ReadAnswer(), "HTTP/1.1 200 OK"));
     EXPECT_TRUE(StartsWith(client.ReadAnswer(), "HTTP/1.1 200 OK"));
     EXPECT_EQ(dispatched, 2);
@@ -191,20 +193,47 @@ TEST(ServerFraming, AVanishedFileIsNotFoundWithoutABody)
     EXPECT_EQ(client.ReadUntilClosed(), "HTTP/1.0 401 Not Found\r\nConnection: close\r\n\r\n");
 }
 
-TEST_F(ServerProtocol, ANinthClientWaitsForASlot)
+// Clients that hold connections without finishing a request: kept open and
+// idle, trickling a head, and asking for answers they never read.
+TEST_F(ServerProtocol, StalledClientsDoNotDelayAnotherClient)
+{
+    std::string content(4u << 20, 'x');
+    WriteFile("big.js", content);
+    WriteFile("page.htm", "hello");
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < 16; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(stalled.back()->Connected());
+        if (i % 3 == 1)
+            stalled.back()->Send("GET /page.htm HTTP/1.1\r\nHo");
+        else if (i % 3 == 2)
+            stalled.back()->Send(Get("/big.js", "Connection: keep-alive\r\n") + Get("/big.js"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    RawClient client(port);
+    client.Send(Post("/Tree.json"));
+    EXPECT_TRUE(StartsWith(client.ReadAnswer(1000), "HTTP/1.1 200 OK"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(ServerProtocol, IdleConnectionsGiveWayWhenTheSlotsRunShort)
 {
     std::vector<std::unique_ptr<RawClient>> idle;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < VWDCLIENT_PRIVATE::IPListenThread::kCapacity; ++i) {
         idle.push_back(std::make_unique<RawClient>(port));
         ASSERT_TRUE(idle.back()->Connected());
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     WriteFile("page.htm", "hello");
-    RawClient ninth(port);
-    ninth.Send(Get("/page.htm"));
-    EXPECT_TRUE(ninth.Silent(500));
-    idle.front()->Close();
-    EXPECT_TRUE(ninth.ReadAnswer().ends_with("hello"));
+    RawClient late(port);
+    late.Send(Get("/page.htm"));
+    EXPECT_TRUE(late.ReadAnswer(2000).ends_with("hello"));
+    // The idle ones were closed to make room; nothing of theirs was lost.
+    int closed = 0;
+    for (auto& client : idle)
+        closed += client->ServerClosed(100) ? 1 : 0;
+    EXPECT_GT(closed, 0);
 }
 
 TEST_F(ServerProtocol, ShutdownEndsIdleConnectionsPromptly)

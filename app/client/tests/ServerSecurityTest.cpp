@@ -19,7 +19,7 @@ std::string StatusLine(const std::string& answer)
 TEST_F(ServerSecurity, OnlyItsOwnHostAndOriginAreServed)
 {
     WriteFile("page.htm", "hello");
-    const std::string request = "GET /Get.json HTTP/1.1\r\n" + TokenHeader();
+    const std::string request = "POST /Get.json HTTP/1.1\r\n" + TokenHeader() + "Content-Length: 0\r\n";
     struct Case {
         std::string headers;
         const char* status;
@@ -30,6 +30,14 @@ TEST_F(ServerSecurity, OnlyItsOwnHostAndOriginAreServed)
         {"Host: localhost:" + port + "\r\nOrigin: null\r\n", "HTTP/1.1 403 Forbidden"},
         {"Host: localhost:" + port + "\r\nOrigin: http://localhost:" + port + "\r\n", "HTTP/1.1 200 OK"},
         {"Host: [::1]:" + port + "\r\n", "HTTP/1.1 200 OK"},
+        // Names in any letter case are the same header.
+        {"host: evil.example:" + port + "\r\n", "HTTP/1.1 403 Forbidden"},
+        {"HOST: " + host + "\r\norigin: http://evil.example\r\n", "HTTP/1.1 403 Forbidden"},
+        // A page on another port of this host is "same-site", not ours.
+        {"Host: " + host + "\r\nSec-Fetch-Site: same-site\r\n", "HTTP/1.1 403 Forbidden"},
+        {"Host: " + host + "\r\nsec-fetch-site: cross-site\r\n", "HTTP/1.1 403 Forbidden"},
+        {"Host: " + host + "\r\nSec-Fetch-Site: same-origin\r\n", "HTTP/1.1 200 OK"},
+        {"Host: " + host + "\r\nSec-Fetch-Site: none\r\n", "HTTP/1.1 200 OK"},
     };
     int expectedCalls = 0;
     for (const Case& c : cases) {
@@ -44,30 +52,87 @@ TEST_F(ServerSecurity, OnlyItsOwnHostAndOriginAreServed)
               "HTTP/1.1 403 Forbidden");
 }
 
-TEST_F(ServerSecurity, ApplicationRequestsNeedTheToken)
+TEST_F(ServerSecurity, ApplicationRequestsNeedTheTokenInItsHeader)
 {
     WriteFile("arvo.htm", "start page");
-    EXPECT_EQ(StatusLine(Exchange(Get("/GetDevices.json"))), "HTTP/1.1 403 Forbidden");
-    EXPECT_EQ(StatusLine(Exchange(Get("/GetDevices.json", "X-VW-Token: " + std::string(64, '0') + "\r\n"))),
-              "HTTP/1.1 403 Forbidden");
-    EXPECT_EQ(StatusLine(Exchange(Get("/GetDevices.json", "Cookie: VWToken_1=" + token + "\r\n"))),
-              "HTTP/1.1 403 Forbidden");
+    auto call = [&](const std::string& target, const std::string& headers) {
+        return "POST " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + headers + "Content-Length: 0\r\n\r\n";
+    };
+    const std::string refused[] = {
+        call("/GetDevices.json", ""),
+        call("/GetDevices.json", "X-VW-Token: " + std::string(64, '0') + "\r\n"),
+        // Browsers send a cookie to every port of the host: it never counts.
+        call("/GetDevices.json", "Cookie: VWToken_" + port + "=" + token + "\r\n"),
+        call("/GetDevices.json?token=" + token, ""),
+    };
+    for (const std::string& request : refused)
+        EXPECT_EQ(StatusLine(Exchange(request)), "HTTP/1.1 403 Forbidden") << request;
     EXPECT_EQ(dispatched, 0);
     // Static files need no token.
     EXPECT_EQ(StatusLine(Exchange(Get("/arvo.htm"))), "HTTP/1.1 200 OK");
 
-    EXPECT_EQ(StatusLine(Exchange(Get("/GetDevices.json", TokenHeader()))), "HTTP/1.1 200 OK");
-    EXPECT_EQ(dispatched, 1);
-
-    // The start URL sets the cookie, which then lets requests through.
-    const std::string start = Exchange(Get("/arvo.htm?WLA=1&token=" + token));
-    const std::string cookie = "VWToken_" + port + "=" + token;
-    EXPECT_NE(start.find("Set-Cookie: " + cookie + "; Path=/; HttpOnly; SameSite=Strict\r\n"), std::string::npos)
-        << start;
-    EXPECT_EQ(StatusLine(Exchange(Get("/GetDevices.json", "Cookie: a=b; " + cookie + "\r\n"))),
-              "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusLine(Exchange(Post("/GetDevices.json"))), "HTTP/1.1 200 OK");
+    EXPECT_EQ(StatusLine(Exchange(call("/GetDevices.json", "x-vw-token: " + token + "\r\n"))), "HTTP/1.1 200 OK");
     EXPECT_EQ(dispatched, 2);
-    EXPECT_EQ(Exchange(Get("/arvo.htm?token=wrong")).find("Set-Cookie"), std::string::npos);
+
+    // The start address sets no cookie: the page keeps the token itself.
+    const std::string start = Exchange(Get("/arvo.htm?WLA=1&token=" + token));
+    EXPECT_EQ(StatusLine(start), "HTTP/1.1 200 OK");
+    EXPECT_EQ(start.find("Set-Cookie"), std::string::npos) << start;
+}
+
+TEST_F(ServerSecurity, CallsRunOnPostOnlyAndUnknownMethodsAreRefused)
+{
+    WriteFile("page.htm", "hello");
+    struct Case {
+        std::string method;
+        std::string target;
+        const char* status;
+        const char* allow;
+    } cases[] = {
+        // Any page can make a browser GET an address (an image, a link).
+        {"GET", "/DeleteDrive.json", "405 Method Not Allowed", "POST"},
+        {"HEAD", "/DeleteDrive.json", "405 Method Not Allowed", "POST"},
+        {"GET", "/KDXReport.zip", "405 Method Not Allowed", "POST"},
+        {"PUT", "/DeleteDrive.json", "405 Method Not Allowed", "GET, HEAD, POST"},
+        {"DELETE", "/page.htm", "405 Method Not Allowed", "GET, HEAD, POST"},
+        {"OPTIONS", "/page.htm", "405 Method Not Allowed", "GET, HEAD, POST"},
+        {"get", "/page.htm", "405 Method Not Allowed", "GET, HEAD, POST"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.target);
+        const std::string got = Exchange(c.method + " " + c.target + " HTTP/1.1\r\nHost: " + host + "\r\n" +
+                                         TokenHeader() + "\r\n");
+        EXPECT_EQ(StatusLine(got), std::string("HTTP/1.1 ") + c.status);
+        EXPECT_NE(got.find(std::string("\r\nAllow: ") + c.allow + "\r\n"), std::string::npos) << got;
+    }
+    EXPECT_EQ(dispatched, 0);
+
+    // HEAD has the head of GET and no body.
+    const std::string head = Exchange("HEAD /page.htm HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+    EXPECT_EQ(StatusLine(head), "HTTP/1.1 200 OK");
+    EXPECT_NE(head.find("Content-Length: 5\r\n"), std::string::npos) << head;
+    EXPECT_TRUE(head.ends_with("\r\n\r\n")) << head;
+}
+
+TEST_F(ServerSecurity, ARefusedCallIsAnsweredWithoutWaitingForItsBody)
+{
+    RawClient client(port);
+    client.Send("POST /Set.json HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 100000\r\n\r\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(client.ReadAnswer(3000).starts_with("HTTP/1.1 403 Forbidden\r\n"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(client.ServerClosed());
+}
+
+TEST_F(ServerSecurity, NoAnswerMayBeFramedOrSniffed)
+{
+    WriteFile("page.htm", "hello");
+    for (const std::string& request : {Get("/page.htm"), Post("/Call.json"), Get("/Call.json"), Get("/../x")}) {
+        const std::string got = Exchange(request);
+        EXPECT_NE(got.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << got;
+        EXPECT_NE(got.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << got;
+    }
 }
 
 TEST_F(ServerSecurity, PathsThatCouldLeaveTheRootAreRefused)
@@ -109,7 +174,8 @@ TEST_F(ServerSecurity, TheTokenIsRandomAndCanBeShared)
     EXPECT_FALSE(VWDCLIENT::SetAccessToken((std::string(40, 'k') + ";x").c_str()));
     EXPECT_FALSE(VWDCLIENT::SetAccessToken(nullptr));
     ASSERT_TRUE(VWDCLIENT::SetAccessToken(shared.c_str()));
-    EXPECT_EQ(StatusLine(Exchange(Get("/GetDevices.json", "X-VW-Token: " + shared + "\r\n"))), "HTTP/1.1 200 OK");
+    token = shared;
+    EXPECT_EQ(StatusLine(Exchange(Post("/GetDevices.json"))), "HTTP/1.1 200 OK");
     VWDCLIENT_PRIVATE::ResetAccessTokenForTests();
 }
 

@@ -36,7 +36,7 @@ protected:
     nlohmann::json Submit(const std::string& page, const Core::DevicePtr& device,
                           const std::vector<std::pair<std::string, std::string>>& pairs)
     {
-        Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device));
+        Call("/GetOperationDetails.json?PV0=" + page + "&PV1=" + IdOf(device));
         sim_->machine().Log().Clear();
         std::string query;
         std::size_t i = 0;
@@ -47,7 +47,7 @@ protected:
         }
         query +=
             (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=Confirmed&PV" + std::to_string(i) + "=Yes";
-        return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
+        return nlohmann::json::parse(Call("/ExecuteOperation.json" + query))["RequestResult"];
     }
 
     Core::DevicePtr Controller(const std::string& slot)

@@ -40,9 +40,9 @@ protected:
         ASSERT_TRUE(server_->Listen(address, sizeof address));
         port_ = std::string(address).substr(std::string(address).find(':') + 1);
         // As the browser starts: the whole tree recorded, nothing selected.
-        Get("/SelectBaseDevice.json");
-        Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-        Get("/ClearDeviceSelection.json");
+        Call("/SelectBaseDevice.json");
+        Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+        Call("/ClearDeviceSelection.json");
     }
     void TearDown() override
     {
@@ -54,11 +54,11 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    std::string Get(const std::string& target)
+    std::string Call(const std::string& target)
     {
         testing_client::RawClient client(port_);
-        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
-                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
+        client.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
+                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\nContent-Length: 0\r\n\r\n");
         const std::string answer = client.ReadAnswer();
         const std::size_t end = answer.find("\r\n\r\n");
         return end == std::string::npos ? std::string() : answer.substr(end + 4);

@@ -69,6 +69,8 @@ TEST_F(OperationExecution, SubmittedPagesAreRouted)
     for (const Case& c : cases) {
         handlers_.calls.clear();
         OpenPage(c.page, "back");
+        GetOPLState().currentPage->Buttons = {
+            VWDOPL::OperationButton("STR_CANCEL", 0, "ConfirmExecute", "OPERATION_WRITE_CREATE_ARRAY")};
         const VWDOPL::OperationPage answer = VWDOPL::ExecuteOperation(c.pairs);
         ASSERT_EQ(handlers_.calls.size(), 1u) << c.page;
         EXPECT_EQ(handlers_.calls[0], c.call) << c.page;
@@ -77,6 +79,53 @@ TEST_F(OperationExecution, SubmittedPagesAreRouted)
         EXPECT_EQ(GetOPLState().currentPage.get(), answer.get());
         EXPECT_EQ(GetOPLState().currentOperationId, c.page);
     }
+}
+
+// A client names the operation of a confirmation itself: only one that a
+// button of the open page offers may run.
+TEST_F(OperationExecution, AConfirmationRunsOnlyTheOperationItsPageOffered)
+{
+    constexpr const char* kCreateLd = "OPERATION_WRITE_CREATE_LOGICAL_DRIVE";
+    for (const char* named :
+         {"OPERATION_WRITE_CLEAR_CONFIGURATION", "OPERATION_WRITE_DELETE_ARRAY", "OPERATION_WRITE_CREATE_ARRAY"}) {
+        SCOPED_TRACE(named);
+        handlers_.calls.clear();
+        OpenPage(kCreateLd, "back");
+        const VWDOPL::OperationPage open = GetOPLState().currentPage;
+        // The page offers a different one, and not as a confirmation.
+        open->Buttons = {VWDOPL::OperationButton("STR_CANCEL", 0, "ConfirmExecute", "OPERATION_WRITE_DELETE_SPARE"),
+                         VWDOPL::OperationButton(kCreateLd, 1, "Execute", "OPERATION_WRITE_CREATE_ARRAY")};
+        const VWDOPL::OperationPage answer =
+            VWDOPL::ExecuteOperation({{"Button", "ConfirmExecute"}, {"Operation", named}});
+        EXPECT_TRUE(handlers_.calls.empty());
+        EXPECT_EQ(answer->Status, "ExecutedWithError");
+        EXPECT_EQ(GetOPLState().currentPage.get(), open.get());
+    }
+}
+
+// A page with a critical confirmation note runs only once the question it
+// brings back was answered yes.
+TEST_F(OperationExecution, ACriticalPageRunsOnlyAfterItsQuestion)
+{
+    constexpr const char* kClear = "OPERATION_WRITE_CLEAR_CONFIGURATION";
+    OpenPage(kClear, "back");
+    const VWDOPL::OperationPage open = GetOPLState().currentPage;
+    open->Notes = {VWDOPL::OperationMessage("NOTE", "STR_A"),
+                   VWDOPL::OperationMessage("CONFIRMCRITICAL", "STR_WARNING_CLEAR_CONFIG_1"),
+                   VWDOPL::OperationMessage("CONFIRMNOTE", "STR_WARNING_CLEAR_CONFIG_QUESTION")};
+    for (const TextPairs& bare : {TextPairs{}, TextPairs{{"Button", "Execute"}}, TextPairs{{"Confirmed", "No"}}}) {
+        const VWDOPL::OperationPage question = VWDOPL::ExecuteOperation(bare);
+        EXPECT_TRUE(handlers_.calls.empty());
+        EXPECT_EQ(question->Status, "ConfirmNeeded");
+        ASSERT_EQ(question->ValidationNotes.size(), 2u);
+        EXPECT_EQ(question->ValidationNotes[0].NoteType, "CONFIRMCRITICAL");
+        EXPECT_EQ(question->ValidationNotes[1].NoteType, "CONFIRMNOTE");
+        EXPECT_EQ(GetOPLState().currentPage.get(), open.get());
+    }
+    VWDOPL::ExecuteOperation({{"Button", "Execute"}, {"Confirmed", "Yes"}});
+    ASSERT_EQ(handlers_.calls.size(), 1u);
+    EXPECT_EQ(handlers_.calls[0],
+              (HandlerCall{"execute", kClear, {{"Button", "Execute"}, {"Confirmed", "Yes"}}, "back"}));
 }
 
 TEST_F(OperationExecution, NothingRunsWithoutAnOpenPage)

@@ -3,6 +3,7 @@
 // combined pages of several devices, and the summary of several drives.
 #include "app/webui/OperationLists.h"
 #include "app/webui/DriveSelectionOperations.h"
+#include "app/webui/OperationExclusionSets.h"
 #include "app/webui/OperationExecution.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/tests/RecordingHandler.h"
@@ -188,6 +189,27 @@ TEST_F(OperationLists, ListsPerDeviceKind)
     ASSERT_FALSE(enclosures.empty());
     ASSERT_TRUE(Manager().GetDevice(enclosures[0])->HasOperation("OPERATION_WRITE_DEVICE_BLINK"));
     EXPECT_FALSE(Lists(ListFor({enclosures[0]}), "OPERATION_WRITE_DEVICE_BLINK"));
+}
+
+// The encryption manager is its controller under another id: it offers
+// nothing that the controller's own list leaves out (raw commands, fault
+// injection, cache settings, creating a caching array).
+TEST_F(OperationLists, TheEncryptionManagerKeepsTheControllersExclusions)
+{
+    StartDefault();
+    bool found = false;
+    for (const std::string& controller : controllers_) {
+        ASSERT_TRUE(VWDOPL::SelectDevice(controller));
+        for (const std::string& manager : VWDOPL::EnumerateDevices("TypeEncryptionManager")) {
+            found = true;
+            SCOPED_TRACE(manager);
+            const Ids offered = ListFor({manager});
+            for (const std::string& name : offered)
+                EXPECT_FALSE(VWDOPL_PRIVATE::IsExcludedFromControllerList(name)) << name;
+            EXPECT_FALSE(Lists(offered, "OPERATION_WRITE_CREATE_CACHING_ARRAY"));
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(OperationLists, SeveralArraysAreDeletedTogether)

@@ -11,6 +11,7 @@
 #include "app/reports/tests/XmlDocument.h"
 #include "app/reports/tests/ZipMembers.h"
 #include "app/webui/HandlerPredicates.h"
+#include "app/webui/OPLState.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/RpcMethods.h"
 #include "app/webui/tests/FilterText.h"
@@ -29,8 +30,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <future>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -72,13 +73,15 @@ protected:
     virtual std::string MachinePath() const { return SourcePath("platform/sim/machines/default.json"); }
     virtual std::string StateDirectory() const { return ""; }
 
-    // The body of the answer to a GET of the path; the status line in
-    // `status` when asked for.
-    std::string Get(const std::string& target, std::string* status = nullptr)
+    // The body of the answer to a call of the path (a POST with the token,
+    // from the window `window_`); the status line in `status` when asked
+    // for.
+    std::string Call(const std::string& target, std::string* status = nullptr)
     {
         testing_client::RawClient client(port_);
-        client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
-                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\n\r\n");
+        client.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
+                    "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\nX-VW-Window: " + window_ +
+                    "\r\nContent-Length: 0\r\n\r\n");
         const std::string answer = client.ReadAnswer();
         if (status != nullptr)
             *status = answer.substr(0, answer.find("\r\n"));
@@ -91,7 +94,7 @@ protected:
         nlohmann::json status;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         do {
-            status = nlohmann::json::parse(Get("/GetReportGenerationStatus.json"));
+            status = nlohmann::json::parse(Call("/GetReportGenerationStatus.json"));
             if (status["isKDXReportDone"] == true && !VWDRPL_PRIVATE::ReportJobBusy())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -115,21 +118,22 @@ protected:
     // recorded, nothing selected): the first controller's id.
     std::string FirstController()
     {
-        Get("/SelectBaseDevice.json");
-        Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-        Get("/ClearDeviceSelection.json");
-        return Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
+        Call("/SelectBaseDevice.json");
+        Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+        Call("/ClearDeviceSelection.json");
+        return Ids(Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)).front();
     }
 
     std::filesystem::path folder_;
     std::filesystem::path root_;
     std::unique_ptr<VWDCLIENT::Server> server_;
     std::string port_;
+    std::string window_;
 };
 
 TEST_F(RpcDispatcher, VariablesAndTheSessionOfOneWindow)
 {
-    const std::string variables = Get("/GetVariables.json?PROP=Vars");
+    const std::string variables = Call("/GetVariables.json?PROP=Vars");
     EXPECT_NE(variables.find("{\"BuildType\" : \"Release\","), std::string::npos) << variables;
     EXPECT_TRUE(variables.ends_with("\"ServerOSFamily\" : \"WINDOWS\",\"AltExitPrompt\" : false,"
                                     "\"RedirectFileName\" : \"arvoinit.htm\",\"RequestStatus\" : 0}"))
@@ -137,53 +141,96 @@ TEST_F(RpcDispatcher, VariablesAndTheSessionOfOneWindow)
 
     const std::string yes = "{\"ValidSession\" : true,\"RequestStatus\" : 0}";
     const std::string no = "{\"ValidSession\" : false,\"RequestStatus\" : 0}";
-    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=A"), yes);
+    const std::string inUse = "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_UI_SESSION_IN_USE\"}";
+    // Each window calls under its own name, as the interface does.
+    auto from = [this](const std::string& window, const std::string& target) {
+        window_ = window;
+        return Call(target);
+    };
+    EXPECT_EQ(from("A", "/StartApplication.json?PN0=WN&PV0=A"), yes);
     // While a claim is unconsumed any name is answered true.
-    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=B"), yes);
-    EXPECT_EQ(Get("/ValidateSession.json"), yes);
-    EXPECT_EQ(Get("/ValidateSession.json"), no);
-    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=B"), no);
-    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=A"), yes);
-    EXPECT_EQ(Get("/ValidateSession.json"), yes);
+    EXPECT_EQ(from("B", "/StartApplication.json?PN0=WN&PV0=B"), yes);
+    // But only the owner gets further.
+    EXPECT_EQ(from("B", "/ValidateSession.json"), inUse);
+    EXPECT_EQ(from("A", "/ValidateSession.json"), yes);
+    EXPECT_EQ(from("A", "/ValidateSession.json"), no);
+    EXPECT_EQ(from("B", "/StartApplication.json?PN0=WN&PV0=B"), no);
+    // The owner's tab keeps its claim across a reload.
+    EXPECT_EQ(from("A", "/StartApplication.json?PN0=WN&PV0=A"), yes);
+    EXPECT_EQ(from("A", "/ValidateSession.json"), yes);
+    // Another window cannot end the owner's session either.
+    EXPECT_EQ(from("B", "/ExitApplication.json"), inUse);
     // After the exit any name claims the session and becomes its owner.
-    EXPECT_EQ(Get("/ExitApplication.json"), "{\"RequestStatus\" : 0}");
-    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=C"), yes);
-    EXPECT_EQ(Get("/ValidateSession.json"), yes);
-    EXPECT_EQ(Get("/StartApplication.json?PN0=WN&PV0=A"), no);
+    EXPECT_EQ(from("A", "/ExitApplication.json"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(from("C", "/StartApplication.json?PN0=WN&PV0=C"), yes);
+    EXPECT_EQ(from("C", "/ValidateSession.json"), yes);
+    EXPECT_EQ(from("A", "/StartApplication.json?PN0=WN&PV0=A"), no);
+}
+
+// One window owns the interface: another one (or a caller naming none)
+// gets the refusal for every call but the claim and the texts, and changes
+// neither the selection nor the open operation page.
+TEST_F(RpcDispatcher, AnotherWindowChangesNothing)
+{
+    window_ = "owner";
+    const std::string controller = FirstController();
+    ASSERT_EQ(Call("/StartApplication.json?PN0=WN&PV0=owner"), "{\"ValidSession\" : true,\"RequestStatus\" : 0}");
+    const std::string page =
+        Call("/GetOperationDetails.json?PV0=OPERATION_WRITE_CLEAR_CONFIGURATION&PV1=" + controller);
+    ASSERT_NE(page.find("OPERATION_WRITE_CLEAR_CONFIGURATION"), std::string::npos) << page;
+    const std::string selected = Call("/GetDeviceDetails.json?PV0=" + controller);
+
+    const std::string inUse = "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_UI_SESSION_IN_USE\"}";
+    for (const char* window : {"other", ""}) {
+        window_ = window;
+        SCOPED_TRACE(window);
+        for (const std::string& target : std::vector<std::string>{
+                 "/SelectBaseDevice.json", "/ClearDeviceSelection.json", "/GetDeviceDetails.json?PV0=MR:0",
+                 "/GetOperationDetails.json?PV0=OPERATION_WRITE_DEVICE_BLINK&PV1=" + controller,
+                 "/ExecuteOperation.json?PN0=Button&PV0=x", "/CancelOperation.json", "/ValidateSession.json",
+                 "/GetVariables.json"})
+            EXPECT_EQ(Call(target), inUse) << target;
+        EXPECT_TRUE(Call("/GetStringMap.json").ends_with("\"RequestStatus\" : 0}"));
+        EXPECT_EQ(Call("/StartApplication.json?PN0=WN&PV0=other"), "{\"ValidSession\" : true,\"RequestStatus\" : 0}");
+    }
+    // The owner's page and selection are as it left them.
+    window_ = "owner";
+    EXPECT_EQ(Call("/GetDeviceDetails.json?PV0=" + controller), selected);
+    EXPECT_EQ(VWDOPL_PRIVATE::GetOPLState().currentPage->Name, "OPERATION_WRITE_CLEAR_CONFIGURATION");
 }
 
 TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
 {
     // As the browser starts: the base device selected and the whole tree
     // recorded through a list below the controllers.
-    EXPECT_EQ(Get("/SelectBaseDevice.json"), "{\"RequestStatus\" : 0}");
-    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
-    Get("/ClearDeviceSelection.json");
-    const std::string controllers = Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController");
+    EXPECT_EQ(Call("/SelectBaseDevice.json"), "{\"RequestStatus\" : 0}");
+    Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+    Call("/ClearDeviceSelection.json");
+    const std::string controllers = Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController");
     ASSERT_TRUE(controllers.starts_with("{\"RequestResult\" : [\"")) << controllers;
     const std::vector<std::string> ids = Ids(controllers.substr(18, controllers.find(']') - 18));
     ASSERT_GE(ids.size(), 2u) << controllers;
 
-    const std::string sortLists = Get("/GetDeviceSortLists.json?PROP=Lists&PV0=TypeUnassignedDrive&PV1=" + ids[1]);
+    const std::string sortLists = Call("/GetDeviceSortLists.json?PROP=Lists&PV0=TypeUnassignedDrive&PV1=" + ids[1]);
     std::ifstream golden(SourcePath("app/webui/tests/data/unassigned_drive_sort_lists.json"));
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(sortLists + "\n", expected.str());
 
-    const std::string operations = Get("/EnumerateOperations.json?PV0=TypeOrrinArrayController&PV1=" + ids[0]);
+    const std::string operations = Call("/EnumerateOperations.json?PV0=TypeOrrinArrayController&PV1=" + ids[0]);
     EXPECT_TRUE(operations.starts_with("{\"RequestResult\" : [{\"GroupName\" : ")) << operations;
 
-    EXPECT_EQ(Get("/GetDeviceDetails.json?PV0=" + ids[0]),
+    EXPECT_EQ(Call("/GetDeviceDetails.json?PV0=" + ids[0]),
               "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
-    EXPECT_EQ(Get("/SelectDevice.json"),
+    EXPECT_EQ(Call("/SelectDevice.json"),
               "{\"SelectStatus\" : \"False\",\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
-    EXPECT_EQ(Get("/SelectDevice.json?PV0=" + ids[0]), "{\"SelectStatus\" : \"True\",\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/SelectDevice.json?PV0=" + ids[0]), "{\"SelectStatus\" : \"True\",\"RequestStatus\" : 0}");
     for (const char* unknown : {"/NoSuchMethod.json", "/beginkdxreport.json"})
-        EXPECT_EQ(Get(unknown), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
+        EXPECT_EQ(Call(unknown), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_COMMAND_NOT_FOUND\"}");
     for (const char* refused :
          {"/GetVariables.json?_=17", "/GetVariables.json?PN01=a", "/GetVariables.json?PROP=a&PROP=b"}) {
         std::string status;
-        Get(refused, &status);
+        Call(refused, &status);
         EXPECT_EQ(status, "HTTP/1.1 402 Forbidden") << refused;
     }
 }
@@ -191,35 +238,35 @@ TEST_F(RpcDispatcher, DevicesOperationsAndSortListsOfTheMachine)
 TEST_F(RpcDispatcher, DeviceDetailsOverHttp)
 {
     const std::string controller = FirstController();
-    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
-                                  .front();
+    const std::string array =
+        Ids(Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
     std::string text;
     for (const std::string& id : {controller, controller + ":CC", array}) {
         for (const char* level : {"0", "1", "2", "10", "11", "12"})
-            text += id + " " + level + "\n" + Get("/GetDeviceDetails.json?PV0=" + id + "&PV1=" + level) + "\n";
+            text += id + " " + level + "\n" + Call("/GetDeviceDetails.json?PV0=" + id + "&PV1=" + level) + "\n";
     }
-    text += Get("/RefreshDeviceDetails.json?PV0=" + array + "&PV1=1") + "\n";
+    text += Call("/RefreshDeviceDetails.json?PV0=" + array + "&PV1=1") + "\n";
     WebUiTest::ExpectGolden(text, "data/device_details_http.txt");
 
     // The allowed tasks carry the name of the device's pane.
-    const std::string tasks = Get("/EnumerateAllowedDeviceTasks.json?PV0=" + controller);
+    const std::string tasks = Call("/EnumerateAllowedDeviceTasks.json?PV0=" + controller);
     EXPECT_NE(tasks.find("\"NAME\" : \""), std::string::npos) << tasks;
 }
 
 TEST_F(RpcDispatcher, AReportRunsToItsEndAndTheConsoleAnswersAtOnce)
 {
-    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassHasConsole"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/BeginKDXReport.json?PV0=RPLClassHasConsole"), "{\"RequestStatus\" : 0}");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Get("/BeginCLICommand.json?PV0=show"), "{\"RequestStatus\" : 1,\"RequestError\" : \"\"}");
+    EXPECT_EQ(Call("/BeginCLICommand.json?PV0=show"), "{\"RequestStatus\" : 1,\"RequestError\" : \"\"}");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
     const nlohmann::json status = AwaitReportEnd();
     EXPECT_EQ(status["isKDXReportCancelled"], false);
-    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
     // A start waits for a running report, so this one comes after the end.
-    EXPECT_EQ(Get("/BeginKDXReportNow.json"),
+    EXPECT_EQ(Call("/BeginKDXReportNow.json"),
               "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
-    EXPECT_NE(Get("/GetReportContentForDisplay.json?PV0=KDX").find("<table id=\"AC:1129520553\""), std::string::npos);
+    EXPECT_NE(Call("/GetReportContentForDisplay.json?PV0=KDX").find("<table id=\"AC:1129520553\""), std::string::npos);
 }
 
 TEST_F(RpcDispatcher, AReportHeldAtADriveIsWatchedAndCancelled)
@@ -227,22 +274,22 @@ TEST_F(RpcDispatcher, AReportHeldAtADriveIsWatchedAndCancelled)
     using namespace std::chrono_literals;
     auto hold = std::make_shared<Sim::CommandHold>();
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xA6, "slot1"), Sim::Fault::Hold(hold));
-    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
     ASSERT_TRUE(hold->WaitUntilReached(60s));
 
-    const nlohmann::json status = nlohmann::json::parse(Get("/GetReportGenerationStatus.json"));
+    const nlohmann::json status = nlohmann::json::parse(Call("/GetReportGenerationStatus.json"));
     EXPECT_EQ(status["isKDXReportDone"], false);
     EXPECT_EQ(status["isKDXReportCancelled"], false);
     EXPECT_EQ(status["currentDevice"], "Physical Drive (1.2 TB SAS HDD) 1I:1:1");
     EXPECT_EQ(status["currentTopLevelDevice"], "Orrin Array C110-8i in slot 1");
     EXPECT_LT(status["numDevicesProcessed"].get<int>(), status["numDevicesTotal"].get<int>());
-    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : true,\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : true,\"RequestStatus\" : 0}");
 
-    EXPECT_EQ(Get("/CancelReportGeneration.json"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/CancelReportGeneration.json"), "{\"RequestStatus\" : 0}");
     // The cancelled job still holds the generator: another start is refused
     // and leaves the dispatcher idle.
-    EXPECT_EQ(Get("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
-    EXPECT_EQ(Get("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/CheckDiagReportGeneratorBusy.json"), "{\"isGeneratorBusy\" : false,\"RequestStatus\" : 0}");
     hold->Release();
     EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], true);
     // The refused start ran nothing: the tree is the cancelled diagnostic one.
@@ -272,10 +319,10 @@ TEST_F(RpcDispatcher, ZippedReportsOverHttp)
     ::setenv("ProgramFiles", (folder_ / "ProgramFiles").c_str(), 1);
 
     // Before any run there is no archive to fetch.
-    EXPECT_FALSE(Get("/KDXReport.zip").starts_with("PK"));
-    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_FALSE(Call("/KDXReport.zip").starts_with("PK"));
+    EXPECT_EQ(Call("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
     EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], false);
-    const std::string archive = Get("/KDXReport.zip");
+    const std::string archive = Call("/KDXReport.zip");
     ::unsetenv("ProgramFiles");
     const ZipTest::Members members = ZipTest::ReadMembers(archive);
     ASSERT_EQ(ZipTest::Names(members),
@@ -294,7 +341,7 @@ TEST_F(RpcDispatcher, ZippedReportsOverHttp)
             EXPECT_EQ(members[i].second.find(leftover), std::string::npos) << members[i].first << " holds " << leftover;
 
     // The event logs of that run's text: slot 1's ring of five.
-    const nlohmann::json risData = nlohmann::json::parse(Get("/GetRISEventLogs.json"));
+    const nlohmann::json risData = nlohmann::json::parse(Call("/GetRISEventLogs.json"));
     std::size_t fiveEventAreas = 0;
     for (const nlohmann::json& controller : risData["RISData"]["ControllerList"])
         if (controller["Name"].get<std::string>().ends_with("in slot 1") && controller.contains("EventLogs"))
@@ -302,9 +349,9 @@ TEST_F(RpcDispatcher, ZippedReportsOverHttp)
                 fiveEventAreas += area["NumEvents"] == "5" && area["Events"].size() == 5u ? 1 : 0;
     EXPECT_GE(fiveEventAreas, 1u);
 
-    EXPECT_EQ(Get("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
     AwaitReportEnd();
-    const ZipTest::Members ssd = ZipTest::ReadMembers(Get("/KDXSSDReport.zip"));
+    const ZipTest::Members ssd = ZipTest::ReadMembers(Call("/KDXSSDReport.zip"));
     ASSERT_EQ(ZipTest::Names(ssd),
               (std::vector<std::string>{"OrrinSSDWearGaugeReport.txt", "OrrinSSDWearGaugeReport.htm",
                                         "OrrinSSDWearGaugeReport.js", "report.checksum"}));
@@ -315,13 +362,13 @@ TEST_F(RpcDispatcher, ZippedReportsOverHttp)
 TEST_F(RpcDispatcher, ACancelledRunLeavesNoArchive)
 {
     using namespace std::chrono_literals;
-    EXPECT_EQ(Get("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/BeginSSDReport.json?PV0=RPLClassSSDReport"), "{\"RequestStatus\" : 0}");
     AwaitReportEnd();
-    ASSERT_FALSE(Get("/KDXSSDReport.zip").empty());
+    ASSERT_FALSE(Call("/KDXSSDReport.zip").empty());
 
     auto hold = std::make_shared<Sim::CommandHold>();
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0xA6, "slot1"), Sim::Fault::Hold(hold));
-    EXPECT_EQ(Get("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/BeginKDXReport.json?PV0=RPLClassKDXReport"), "{\"RequestStatus\" : 0}");
     ASSERT_TRUE(hold->WaitUntilReached(60s));
     // While the job runs the Write functions refuse.
     Common::OutputStreamToBuffer logs;
@@ -333,12 +380,12 @@ TEST_F(RpcDispatcher, ACancelledRunLeavesNoArchive)
     VWDRPL::WriteReportZip(zip);
     EXPECT_EQ(zip.GetLength(), 0u);
 
-    EXPECT_EQ(Get("/CancelReportGeneration.json"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/CancelReportGeneration.json"), "{\"RequestStatus\" : 0}");
     hold->Release();
     EXPECT_EQ(AwaitReportEnd()["isKDXReportCancelled"], true);
     // Neither the cancelled run's nor the earlier run's archive is offered.
-    EXPECT_FALSE(Get("/KDXReport.zip").starts_with("PK"));
-    const std::string saved = Get("/WriteReportToRemovableDevice.json?PV0=U");
+    EXPECT_FALSE(Call("/KDXReport.zip").starts_with("PK"));
+    const std::string saved = Call("/WriteReportToRemovableDevice.json?PV0=U");
     EXPECT_NE(saved.find("\"SaveSucceeded\" : false"), std::string::npos) << saved;
 }
 
@@ -379,11 +426,11 @@ TEST_F(RpcDispatcher, TheCommandLineReportReplacesItsFileOnlyWhenComplete)
 
 TEST_F(RpcDispatcher, GetErrorReportSelectsItsOneParameter)
 {
-    EXPECT_EQ(Get("/GetErrorReport.json?PV0=AC:1129520553"), "{\"RequestStatus\" : 0}");
+    EXPECT_EQ(Call("/GetErrorReport.json?PV0=AC:1129520553"), "{\"RequestStatus\" : 0}");
     const auto& selection = VWDRPL_PRIVATE::ReportGlobals().selection;
     ASSERT_EQ(selection.Size(), 1u);
     EXPECT_EQ(selection.Begin()->second, "AC:1129520553");
-    EXPECT_EQ(Get("/GetErrorReport.json"), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
+    EXPECT_EQ(Call("/GetErrorReport.json"), "{\"RequestStatus\" : 1,\"RequestError\" : \"STR_ERROR_INVALID_PARAMS\"}");
 }
 
 TEST_F(RpcDispatcher, ExitApplicationEndsTheWaitUnlessARequestFollowsWithinThreeSeconds)
@@ -394,10 +441,10 @@ TEST_F(RpcDispatcher, ExitApplicationEndsTheWaitUnlessARequestFollowsWithinThree
     Common::ScopedClock clock(realTime);
     auto waiting = std::async(std::launch::async, [] { VWDCLIENT::WaitForExitCommand(0); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Get("/ExitApplication.json");
-    Get("/GetVariables.json");
+    Call("/ExitApplication.json");
+    Call("/GetVariables.json");
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(4000)), std::future_status::timeout);
-    Get("/ExitApplication.json");
+    Call("/ExitApplication.json");
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(6000)), std::future_status::ready);
 }
 
@@ -407,9 +454,9 @@ TEST_F(RpcDispatcher, GetStringMapAnswersTheSameTwice)
     std::filesystem::create_directories(strings / "base");
     std::ofstream(strings / "base" / "StringMap_en.json") << "{\n\"STR_A\":\"a\"\n}\n";
     VWDCLIENT_PRIVATE::EmptyBaseStringTable();
-    const std::string first = Get("/GetStringMap.json");
+    const std::string first = Call("/GetStringMap.json");
     EXPECT_EQ(first, "{\"STR_A\" : \"a\",\"RequestStatus\" : 0}");
-    EXPECT_EQ(Get("/GetStringMap.json"), first);
+    EXPECT_EQ(Call("/GetStringMap.json"), first);
 }
 
 // Each row once: its answer members and its result.
@@ -469,6 +516,8 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
         {"EnumerateAllowedDeviceTasks", {{"", id}, {"", id}}, true, "{\"K\" : []}"},
         {"GetEncryptionDashboard", {}, true, "{\"K\" : {\"Sections\" : []}}"},
     };
+    // Every call comes from the window that claims the session first.
+    VWDCLIENT_PRIVATE::SetCallingWindow("A");
     std::set<std::string> called;
     for (const Case& c : cases) {
         std::string error;
@@ -546,7 +595,7 @@ TEST_F(RpcDispatcher, OperationPagesOverHttp)
     for (const char* id : {"OPERATION_WRITE_SCRIPTED_PAGE", "OPERATION_WRITE_SCRIPTED_BUSY",
                            "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",
                            "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
-        const std::string page = Get("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + controller);
+        const std::string page = Call("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + controller);
         EXPECT_EQ(page.find("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED"), std::string::npos) << id;
         text += std::string(id) + "\n" + page + "\n";
     }
@@ -562,11 +611,11 @@ TEST_F(RpcDispatcher, ArrayPagesCarryTheirNotesOverHttp)
     ScopedOperation<Schema::Array> remove("OPERATION_WRITE_DELETE_ARRAY", "");
     ScopedOperation<Schema::Array> spare("OPERATION_WRITE_MANAGE_SPARE_DRIVE", "");
     const std::string controller = FirstController();
-    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18))
-                                  .front();
+    const std::string array =
+        Ids(Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
     auto notes = [&](const char* id) {
         const nlohmann::json page =
-            nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + array));
+            nlohmann::json::parse(Call("/GetOperationDetails.json?PV0=" + std::string(id) + "&PV1=" + array));
         std::vector<std::string> lines;
         for (const auto& note : page["RequestResult"]["Notes"])
             lines.push_back(note["NoteType"].get<std::string>() + " " + note["NoteContent"][0].get<std::string>());
@@ -620,7 +669,7 @@ protected:
 
     nlohmann::json Open(const std::string& id, const std::string& device)
     {
-        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + id + "&PV1=" + device))["RequestResult"];
+        return nlohmann::json::parse(Call("/GetOperationDetails.json?PV0=" + id + "&PV1=" + device))["RequestResult"];
     }
 
     nlohmann::json Submit(const Pairs& pairs)
@@ -629,7 +678,7 @@ protected:
         for (std::size_t i = 0; i < pairs.size(); ++i)
             query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + Encoded(pairs[i].first) +
                      "&PV" + std::to_string(i) + "=" + Encoded(pairs[i].second);
-        return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
+        return nlohmann::json::parse(Call("/ExecuteOperation.json" + query))["RequestResult"];
     }
 
     static Pairs Confirmed(Pairs pairs)
@@ -674,7 +723,7 @@ protected:
     std::string ControllerInSlot(const std::string& slot)
     {
         FirstController();
-        for (const std::string& id : Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)))
+        for (const std::string& id : Ids(Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18)))
             if (Device(id) && Device(id)->GetValueFor("ATTR_NAME_SLOT") == slot)
                 return id;
         return std::string();
@@ -921,9 +970,9 @@ TEST_F(OperationSubmission, CreateArrayConfirmsThenRunsAndAMoveWithoutChangeIsRe
     ScopedOperation<Schema::Array> move("OPERATION_WRITE_MOVE_ARRAY", "");
     const std::string controller = FirstController();
     // The second controller has unassigned drives only.
-    const std::string spare = Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
+    const std::string spare = Ids(Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
     const std::vector<std::string> unassigned =
-        Ids(Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + spare).substr(18));
+        Ids(Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + spare).substr(18));
     Open("OPERATION_WRITE_CREATE_ARRAY", spare);
     ASSERT_GE(unassigned.size(), 2u);
     ASSERT_TRUE(Device(unassigned[0]) && Device(unassigned[1])) << ::testing::PrintToString(unassigned);
@@ -957,7 +1006,8 @@ TEST_F(OperationSubmission, CreateArrayConfirmsThenRunsAndAMoveWithoutChangeIsRe
 
     // The array's own drives in another order change nothing, confirmed or
     // not.
-    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
+    const std::string array =
+        Ids(Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
     Open("OPERATION_WRITE_MOVE_ARRAY", array);
     std::vector<std::string> data = VWDOPL::GetDataDriveIds(Device(array));
     ASSERT_GE(data.size(), 2u);
@@ -984,7 +1034,8 @@ TEST_F(OperationSubmission, PagesRewriteWhatTheyOfferAndTheSubmissionsUndoIt)
                                            "      ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH");
     ScopedOperation<Schema::ArrayController> advanced("OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", "");
     const std::string controller = FirstController();
-    const std::string array = Ids(Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
+    const std::string array =
+        Ids(Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller).substr(18)).front();
 
     // The page offers the strip in KiB; the operation takes blocks.
     Open("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", array);
@@ -1048,9 +1099,9 @@ TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
 {
     FirstController();
     // The second controller has unassigned drives only, of two interfaces.
-    const std::string controller = Ids(Get("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
-    const nlohmann::json unassigned =
-        nlohmann::json::parse(Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller))["RequestResult"];
+    const std::string controller = Ids(Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
+    const nlohmann::json unassigned = nlohmann::json::parse(
+        Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller))["RequestResult"];
     std::map<std::string, std::vector<std::string>> byInterface;
     for (const std::string id : unassigned) {
         ASSERT_TRUE(Device(id)) << id;
@@ -1108,8 +1159,8 @@ TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
     const nlohmann::json logical = Submit(Confirmed({{"STR_MSG_SEL_PDRIVES_FOR_ARRAY", drives}}));
     ASSERT_EQ(createArray->runs.size(), 1u);
     EXPECT_EQ(logical["Name"], "OPERATION_WRITE_CREATE_LOGICAL_DRIVE") << logical.dump();
-    const std::vector<std::string> arrays = nlohmann::json::parse(
-        Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller))["RequestResult"];
+    const std::vector<std::string> arrays =
+        nlohmann::json::parse(Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller))["RequestResult"];
     ASSERT_EQ(arrays.size(), 1u);
     EXPECT_EQ(VWDOPL_PRIVATE::GetOPLState().operationDevices, std::vector<std::string>{arrays[0]});
     ASSERT_EQ(logical["Controls"].size(), 1u);
@@ -1147,7 +1198,8 @@ TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
     ASSERT_FALSE(followUps.empty());
     EXPECT_EQ(followUps.front(), "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
     EXPECT_EQ(
-        nlohmann::json::parse(Get("/EnumerateDevices.json?PV0=TypeLogicalDrive&PV1=" + arrays[0]))["RequestResult"].size(),
+        nlohmann::json::parse(Call("/EnumerateDevices.json?PV0=TypeLogicalDrive&PV1=" + arrays[0]))["RequestResult"]
+            .size(),
         1u);
 
     // A follow-up answers its page; the array has a logical drive now, so
@@ -1175,7 +1227,7 @@ TEST_F(StopEraseSubmission, TheStopIsAskedThenSentAndTheDriveStaysInUse)
 {
     const std::string controller = FirstController();
     std::string erasing;
-    const std::string drives = Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller);
+    const std::string drives = Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller);
     for (const std::string& id : Ids(drives.substr(std::min<std::size_t>(18, drives.size()))))
         if (Device(id) && Device(id)->GetValueFor("ATTR_NAME_DEVICE_NUMBER") == "5")
             erasing = id;
@@ -1213,9 +1265,9 @@ protected:
     // The browser's id of a logical drive of the controller.
     std::string VolumeOf(const std::string& controller, const std::string& number)
     {
-        const std::string arrays = Get("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller);
+        const std::string arrays = Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller);
         for (const std::string& array : Ids(arrays.substr(std::min<std::size_t>(18, arrays.size())))) {
-            const std::string volumes = Get("/EnumerateDevices.json?PV0=TypeLogicalDrive&PV1=" + array);
+            const std::string volumes = Call("/EnumerateDevices.json?PV0=TypeLogicalDrive&PV1=" + array);
             for (const std::string& id : Ids(volumes.substr(std::min<std::size_t>(18, volumes.size()))))
                 if (Device(id) && Device(id)->GetValueFor("ATTR_NAME_DRIVE_NUMBER") == number)
                     return id;
@@ -1238,7 +1290,12 @@ TEST_F(CryptoErasePages, ThePopUpWarnsOfTheLossThenChangesTheKey)
     EXPECT_EQ(Notes(page, "Notes"), (std::vector<std::string>{"CONFIRMCRITICAL STR_WARNING_ENCRYPTION_CRYPTO_ERASE",
                                                               "CONFIRMNOTE STR_WARNING_ENCRYPTION_CRYPTO_ERASE_QUESTION"}));
     sim_->machine().Log().Clear();
-    const std::string status = Submit({})["Status"];
+    // A bare submission only brings the question back; nothing is sent.
+    const nlohmann::json question = Submit({});
+    EXPECT_EQ(question["Status"], "ConfirmNeeded");
+    EXPECT_EQ(Notes(question, "ValidationNotes"), Notes(page, "Notes"));
+    EXPECT_TRUE(EncryptionSubFunctions().empty());
+    const std::string status = Submit(Confirmed({}))["Status"];
     EXPECT_EQ(status.rfind("Executed", 0), 0u) << status;
     EXPECT_EQ(EncryptionSubFunctions(), (std::vector<std::uint32_t>{16}));
     EXPECT_EQ(sim_->machine().Log().Bmic(0x51).size(), 2u) << "hidden, then shown again";

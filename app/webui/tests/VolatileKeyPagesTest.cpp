@@ -21,7 +21,7 @@ protected:
 
     nlohmann::json Open(const std::string& page, const std::string& device)
     {
-        return nlohmann::json::parse(Get("/GetOperationDetails.json?PV0=" + page + "&PV1=" + device))["RequestResult"];
+        return nlohmann::json::parse(Call("/GetOperationDetails.json?PV0=" + page + "&PV1=" + device))["RequestResult"];
     }
 
     // Submits the open page's values, confirming when the page asks.
@@ -32,7 +32,7 @@ protected:
             for (std::size_t i = 0; i < values.size(); ++i)
                 query += (i == 0 ? "?" : "&") + std::string("PN") + std::to_string(i) + "=" + values[i].first + "&PV" +
                          std::to_string(i) + "=" + values[i].second;
-            return nlohmann::json::parse(Get("/ExecuteOperation.json" + query))["RequestResult"];
+            return nlohmann::json::parse(Call("/ExecuteOperation.json" + query))["RequestResult"];
         };
         nlohmann::json answer = submit(pairs);
         if (answer["Status"] == "ConfirmNeeded") {
@@ -93,7 +93,7 @@ TEST_F(VolatileKeyPages, VolumeKeysGoVolatileWithABackupThenTheBackupIsRemoved)
     // Once the backup has run, the key page offers its removal.
     // The browser refreshes the volume's details.
     sim_->clock().Advance(10 * 1000);
-    Get("/RefreshDeviceDetails.json?PV0=" + volume + "&PV1=1");
+    Call("/RefreshDeviceDetails.json?PV0=" + volume + "&PV1=1");
     const nlohmann::json action = Open("OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION", volume);
     ASSERT_EQ(action["Name"], "OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION") << action.dump();
     EXPECT_NE(action.dump().find("ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE"), std::string::npos) << action.dump();

@@ -27,7 +27,7 @@ protected:
         return Core::DevicePtr();
     }
 
-    nlohmann::json Answer(const std::string& target) { return nlohmann::json::parse(Get(target))["RequestResult"]; }
+    nlohmann::json Answer(const std::string& target) { return nlohmann::json::parse(Call(target))["RequestResult"]; }
 
     // The values a page offers for one parameter, "|"-joined.
     static std::string Offered(const nlohmann::json& page, const std::string& name)
@@ -70,8 +70,8 @@ TEST_F(VolumeConversionPages, EncodeTakesTheChosenVolumesOfTheArray)
     EXPECT_EQ(sent, (std::vector<std::uint32_t>{20, 16, 16}));
 
     sim_->clock().Advance(12 * 1000);
-    Get("/SelectBaseDevice.json");
-    Get("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
+    Call("/SelectBaseDevice.json");
+    Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive");
     EXPECT_EQ(VolumeNumbered("0")->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON");
     EXPECT_EQ(VolumeNumbered("2")->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),

@@ -23,7 +23,7 @@ protected:
     // Every answer a test received, for the secrets check.
     std::string Answer(const std::string& target)
     {
-        const std::string body = Get(target);
+        const std::string body = Call(target);
         answers_ += body;
         return body;
     }

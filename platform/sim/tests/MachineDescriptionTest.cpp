@@ -2,8 +2,11 @@
 // descriptions refused with the field named.
 #include "CissRequest.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <set>
 
@@ -262,6 +265,48 @@ TEST(MachineDescriptionTest, MoreDrivesBehindOneAdapterThanTheSystemCanNumberAre
     std::string error;
     EXPECT_FALSE(Sim::LoadMachineDescription(text, machine, error));
     EXPECT_NE(error.find("adapters[0].hba: at most 256 drives behind one adapter"), std::string::npos) << error;
+}
+
+} // namespace
+
+namespace {
+
+Sim::CommandRecord ControllerCommand(std::uint8_t opcode)
+{
+    Sim::CommandRecord record;
+    record.kind = Sim::RequestKind::Bmic;
+    record.opcode = opcode;
+    return record;
+}
+
+// A long run rereads its controllers again and again: the log keeps only
+// the latest requests, as many as the description says.
+TEST(CommandLogTest, KeepsTheLatestRequestsUpToItsLimit)
+{
+    Sim::CommandLog log(3);
+    for (std::uint8_t opcode = 1; opcode <= 5; ++opcode)
+        log.Add(ControllerCommand(opcode));
+    std::vector<std::uint8_t> kept;
+    for (const Sim::CommandRecord& record : log.Entries())
+        kept.push_back(record.opcode);
+    EXPECT_EQ(kept, (std::vector<std::uint8_t>{3, 4, 5}));
+    EXPECT_TRUE(log.Bmic(1).empty());
+    log.SetLimit(1);
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_EQ(log.Entries().front().opcode, 5);
+
+    nlohmann::json description = nlohmann::json::parse(SimTest::DefaultDescription());
+    EXPECT_EQ(Sim::ParseMachineDescription(description.dump()).commandLogLimit, Sim::kDefaultCommandLogLimit);
+    description["commandLogLimit"] = 2;
+    std::string error;
+    auto machine = Sim::SimulatedMachine::Open(description.dump(), "", error);
+    ASSERT_NE(machine, nullptr) << error;
+    for (std::uint8_t opcode = 1; opcode <= 3; ++opcode)
+        machine->Log().Add(ControllerCommand(opcode));
+    EXPECT_EQ(machine->Log().Size(), 2u);
+    description["commandLogLimit"] = 0;
+    EXPECT_EQ(Sim::SimulatedMachine::Open(description.dump(), "", error), nullptr);
+    EXPECT_NE(error.find("commandLogLimit"), std::string::npos) << error;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +129,30 @@ TEST(StatePersistenceTest, UnusableStateIsReportedAndLeftAlone)
     std::filesystem::remove(path);
     std::string error;
     EXPECT_NE(Sim::SimulatedMachine::Open(description, dir, error), nullptr) << error;
+}
+
+// A process killed between writing its temporary and the rename leaves the
+// temporary behind; the next start removes it, but not one of a writer that
+// still runs.
+TEST(StatePersistenceTest, TemporariesOfEndedWritersAreRemovedAtStart)
+{
+    const std::string dir = FreshStateDirectory();
+    const std::string path = Sim::StateFilePath(dir, "default");
+    pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = path + ".tmp." + std::to_string(ended);
+    const std::string running = path + ".tmp." + std::to_string(::getppid());
+    const std::string other = path + ".tmp.x1";
+    for (const std::string& file : {stale, running, other})
+        WriteFile(file, "{");
+    std::string error;
+    EXPECT_NE(Sim::SimulatedMachine::Open(DefaultDescription(), dir, error), nullptr) << error;
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 TEST(StatePersistenceTest, WhatTheHostWritesIsSavedSoThatTheMachineStartsAgain)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -132,6 +133,14 @@ protected:
         client.Send("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n" + headers + "\r\n");
         return client.ReadAnswer();
     }
+    // An application call as the interface makes it: a POST with the token.
+    static std::string Call(const std::string& port, const std::string& target, const std::string& token)
+    {
+        testing_client::RawClient client(port);
+        client.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port + "\r\n" +
+                    (token.empty() ? std::string() : "X-VW-Token: " + token + "\r\n") + "Content-Length: 0\r\n\r\n");
+        return client.ReadAnswer();
+    }
 
     // The port and token of a printed start URL.
     static bool ParseStartUrl(const std::string& url, std::string& port, std::string& token)
@@ -161,15 +170,28 @@ TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
     const std::string start = Request(port, "/arvo.htm?WLA=1&token=" + token, "");
     EXPECT_TRUE(start.starts_with("HTTP/1.1 200 OK")) << start;
     EXPECT_TRUE(start.ends_with("start page"));
-    const std::size_t cookie = start.find("Set-Cookie: VWToken_" + port + "=" + token + ";");
-    ASSERT_NE(cookie, std::string::npos);
-    const std::string variables =
-        Request(port, "/GetVariables.json?PROP=Vars", "Cookie: VWToken_" + port + "=" + token + "\r\n");
+    // No cookie: the page keeps the token and sends it in a header.
+    EXPECT_EQ(start.find("Set-Cookie"), std::string::npos) << start;
+    const std::string variables = Call(port, "/GetVariables.json?PROP=Vars", token);
     EXPECT_NE(variables.find("\"ApplicationTitle\" : \"QSN Volume Warden\""), std::string::npos) << variables;
-    EXPECT_TRUE(Request(port, "/GetVariables.json", "").starts_with("HTTP/1.1 403"));
+    EXPECT_TRUE(Call(port, "/GetVariables.json", "").starts_with("HTTP/1.1 403"));
+    EXPECT_TRUE(Request(port, "/ExitApplication.json", "X-VW-Token: " + token + "\r\n").starts_with("HTTP/1.1 405"));
 
+    // A client that keeps calling does not hold the end back.
+    std::atomic<bool> polling{true};
+    std::thread poller([&] {
+        while (polling) {
+            Call(port, "/GetVariables.json", token);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto signalled = std::chrono::steady_clock::now();
     ::kill(pid_, SIGTERM);
     EXPECT_EQ(Exit(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    polling = false;
+    poller.join();
     EXPECT_EQ(ReadFile(folder_ / "stderr.txt").find(token), std::string::npos);
 }
 
@@ -180,7 +202,7 @@ TEST_F(ArvoRun, EndsWhenTheBrowserAsksForTheExit)
     ASSERT_TRUE(url.ends_with("/arvo.htm?WLA=1&lang=ja&token=" + url.substr(url.rfind('=') + 1))) << url;
     const std::string port = url.substr(17, url.find('/', 7) - 17);
     const std::string token = url.substr(url.rfind('=') + 1);
-    EXPECT_TRUE(Request(port, "/ExitApplication.json", "X-VW-Token: " + token + "\r\n").starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(Call(port, "/ExitApplication.json", token).starts_with("HTTP/1.1 200"));
     EXPECT_EQ(Exit(), 0);
 }
 

@@ -111,7 +111,8 @@ test("device texts stay text in the report view and the wear report", {timeout: 
         // gives the texts back exactly.
         const answer = await page.evaluate(async () => {
             const post = (method, body) => fetch(`/${method}.json`, {method: "POST", body,
-                headers: {"Content-Type": "application/x-www-form-urlencoded"}}).then(r => r.text());
+                headers: {"Content-Type": "application/x-www-form-urlencoded",
+                          "X-VW-Token": sessionStorage.getItem("vw-token"), "X-VW-Window": window.name}}).then(r => r.text());
             await post("BeginSSDReport", "PN0=&PV0=RPLClassSSDReport");
             for (;;) {
                 const status = JSON.parse(await post("GetReportGenerationStatus", ""));

@@ -161,11 +161,14 @@ function unzipInto(bytes, target) {
 // and returns the archive's bytes.
 async function archiveOf(page, begin, className, download) {
     const base64 = await page.evaluate(async ([begin, className, download]) => {
+        // As the interface calls: a POST with the token it keeps and the
+        // name of the window that owns the interface.
+        const headers = {"Content-Type": "application/x-www-form-urlencoded",
+                         "X-VW-Token": sessionStorage.getItem("vw-token"), "X-VW-Window": window.name};
         const call = (method, parameters = []) => fetch(method + ".json", {
             method: "POST",
-            headers: {"Content-Type": "application/x-www-form-urlencoded"},
+            headers,
             body: parameters.map((value, i) => `PN${i}=&PV${i}=${encodeURIComponent(value)}`).join("&"),
-            credentials: "same-origin",
         }).then(answer => answer.text());
         await call(begin, [className]);
         for (;;) {
@@ -174,7 +177,7 @@ async function archiveOf(page, begin, className, download) {
                 break;
             await new Promise(resolve => setTimeout(resolve, 200));
         }
-        const bytes = new Uint8Array(await (await fetch(download, {credentials: "same-origin"})).arrayBuffer());
+        const bytes = new Uint8Array(await (await fetch(download, {method: "POST", headers, body: ""})).arrayBuffer());
         let text = "";
         for (const byte of bytes)
             text += String.fromCharCode(byte);

@@ -16,6 +16,6 @@ if (missing.length > 0) {
     console.log(`Browser tests not run: missing ${missing.join(", ")}; scripts/install-browser-test-deps.sh installs them.`);
     process.exit(process.env.CI === "true" ? 1 : 77);
 }
-const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", join(here, "strings.test.mjs"), join(here, "pairs.test.mjs"), join(here, "arvo.test.mjs"), join(here, "reportpages.test.mjs"), join(here, "report.test.mjs")],
+const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", join(here, "strings.test.mjs"), join(here, "pairs.test.mjs"), join(here, "arvo.test.mjs"), join(here, "reportpages.test.mjs"), join(here, "report.test.mjs"), join(here, "neighbour.test.mjs")],
                          {stdio: "inherit"});
 process.exit(result.status ?? 1);

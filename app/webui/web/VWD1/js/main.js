@@ -1,6 +1,6 @@
 // Start-up and the main view: session, texts, device tree, details pane and
 // operations, with controller activities polled so progress moves by itself.
-import {call, callRaw, exclusive} from "./rpc.js";
+import {call, callRaw, callWhileLeaving, exclusive, takeTokenFromAddress, windowName} from "./rpc.js";
 import {loadStrings, text, format} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
@@ -23,13 +23,12 @@ function banner(key) {
 }
 
 // One window owns the interface; the name survives reloads of this tab.
+// Another window is refused every call but the claim and the texts.
 async function claimSession() {
-    if (!window.name.startsWith("vw-"))
-        window.name = `vw-${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
-    const started = await callRaw("StartApplication", [["WN", window.name]]);
+    const started = await callRaw("StartApplication", [["WN", windowName()]]);
     if (started.ValidSession !== true)
         return false;
-    const validated = await callRaw("ValidateSession");
+    const validated = await callRaw("ValidateSession", [], {allowFailure: true});
     return validated.ValidSession === true;
 }
 
@@ -119,9 +118,7 @@ async function pollActivities() {
 }
 
 async function start() {
-    // Keep the run's token out of the address bar and history; the cookie
-    // holds it from here on.
-    history.replaceState(null, "", location.pathname);
+    takeTokenFromAddress();
     try {
         await loadStrings();
         translatePage();
@@ -155,7 +152,7 @@ async function start() {
         // program's grace period.
         window.addEventListener("pagehide", () => {
             if (!ending)
-                navigator.sendBeacon("ExitApplication.json", "");
+                callWhileLeaving("ExitApplication");
             ending = true;
         });
         await reloadTree();

@@ -1,5 +1,37 @@
-// Calls of the library's methods. The per-run token travels in the cookie
-// that the start address set, so nothing here reads or keeps it.
+// Calls of the library's methods. Each carries the run's token and the name
+// of this window in headers. The token comes with the start address; it is
+// kept in this tab's session storage (a reload finds it, no other site or
+// tab sees it) and taken out of the address bar and history at once. It
+// never rides in a cookie: browsers send cookies to every port of a host.
+const kTokenKey = "vw-token";
+const kWindowPrefix = "vw-";
+
+// Called first thing when the page starts.
+export function takeTokenFromAddress() {
+    const query = new URLSearchParams(location.search);
+    if (!query.has("token"))
+        return;
+    sessionStorage.setItem(kTokenKey, query.get("token"));
+    query.delete("token");
+    const rest = query.toString();
+    history.replaceState(null, "", location.pathname + (rest ? "?" + rest : "") + location.hash);
+}
+
+// The name of this window; one window owns the interface, and the name
+// survives reloads of this tab.
+export function windowName() {
+    if (!window.name.startsWith(kWindowPrefix))
+        window.name = `${kWindowPrefix}${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+    return window.name;
+}
+
+function callHeaders() {
+    return {
+        "Content-Type": "application/x-www-form-urlencoded",
+        "X-VW-Token": sessionStorage.getItem(kTokenKey) || "",
+        "X-VW-Window": windowName(),
+    };
+}
 
 // Every call is a POST of "PROP" and numbered "PN"/"PV" fields; the answer
 // carries "RequestStatus" (0 for success) and, on failure, "RequestError".
@@ -33,9 +65,9 @@ export class RpcError extends Error {
 async function post(path, body) {
     const response = await fetch(path, {
         method: "POST",
-        headers: {"Content-Type": "application/x-www-form-urlencoded"},
+        headers: callHeaders(),
         body,
-        credentials: "same-origin",
+        credentials: "omit",
         cache: "no-store",
     });
     if (!response.ok)
@@ -60,6 +92,12 @@ export async function callRaw(method, parameters = [], {answerKey, allowFailure 
     if (withText)
         Object.defineProperty(answer, "text", {value: text});
     return answer;
+}
+
+// A call that must leave even as the page goes away; its answer is not read.
+export function callWhileLeaving(method) {
+    fetch(`${method}.json`, {method: "POST", headers: callHeaders(), body: "", credentials: "omit", keepalive: true})
+        .catch(() => {});
 }
 
 // The member under the answer key.
