@@ -11,7 +11,7 @@ void CommandLog::Add(CommandRecord record)
 std::vector<CommandRecord> CommandLog::Entries() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
+    return std::vector<CommandRecord>(entries_.begin(), entries_.end());
 }
 
 std::vector<CommandRecord> CommandLog::Find(const std::function<bool(const CommandRecord&)>& predicate) const

@@ -3,6 +3,7 @@
 // it was answered. Tests read it back to check the bytes the system sent.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -77,7 +78,9 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<CommandRecord> entries_;
+    // A long discovery logs tens of thousands of records: a deque grows
+    // without moving (and twice holding) the ones already there.
+    std::deque<CommandRecord> entries_;
 };
 
 } // namespace Sim
