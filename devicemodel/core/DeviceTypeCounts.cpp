@@ -39,16 +39,6 @@ DeviceTypeKey InternDeviceType(std::string_view type)
     return key;
 }
 
-DeviceTypeKey FindDeviceType(std::string_view type)
-{
-    if (type.empty())
-        return nullptr;
-    TypeTable& table = Types();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.byText.find(type);
-    return found != table.byText.end() ? found->second : nullptr;
-}
-
 std::uint32_t DeviceTypeCounts::Count(DeviceTypeKey type) const
 {
     for (const auto& [key, count] : counts_) {

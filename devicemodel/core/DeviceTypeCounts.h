@@ -18,8 +18,6 @@ using DeviceTypeKey = const std::string_view*;
 
 // The key of the text, made on first use.
 DeviceTypeKey InternDeviceType(std::string_view type);
-// The key of the text when a device ever had that type, else null.
-DeviceTypeKey FindDeviceType(std::string_view type);
 
 class DeviceTypeCounts {
 public:
