@@ -57,6 +57,14 @@ const std::string& OutputStreamToBuffer::GetText()
     return text_;
 }
 
+std::string OutputStreamToBuffer::TakeText()
+{
+    Collect();
+    std::string text;
+    text.swap(text_);
+    return text;
+}
+
 const char* OutputStreamToBuffer::GetData()
 {
     Collect();

@@ -26,6 +26,8 @@ public:
 
     // Everything written so far.
     const std::string& GetText();
+    // The same, moved out: the buffer is left empty.
+    std::string TakeText();
     // The same bytes; valid until ClearChunks or the next write.
     const char* GetData();
     // Bytes written so far, without collecting.

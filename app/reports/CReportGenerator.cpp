@@ -128,17 +128,22 @@ bool IdListHas(const std::string& ids, const std::string& id)
 }
 
 CReportGenerator::CReportGenerator()
+    : arrayControllerKey_(Core::InternDeviceType(kArrayControllerType)),
+      failedControllerKey_(Core::InternDeviceType(kFailedControllerType))
 {
     for (const char* type : {kArrayControllerType, kFailedControllerType, kHbaType, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
                              "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", kHbaDriveType}) {
         reportTypes_.Insert(type);
+        reportTypeKeys_.push_back(Core::InternDeviceType(type));
         ssdReportTypes_.Insert(type);
         ssdContainerTypes_.Insert(type);
     }
     ssdContainerTypes_.Insert("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE");
     for (const char* type : {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", kArrayType, "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
-                             "ATTR_VALUE_TYPE_TAPE_DRIVE", "ATTR_VALUE_TYPE_SEP", "ATTR_VALUE_TYPE_EXPANDER"})
+                             "ATTR_VALUE_TYPE_TAPE_DRIVE", "ATTR_VALUE_TYPE_SEP", "ATTR_VALUE_TYPE_EXPANDER"}) {
         reportTypes_.Insert(type);
+        reportTypeKeys_.push_back(Core::InternDeviceType(type));
+    }
 }
 
 bool CReportGenerator::Report()
@@ -226,14 +231,17 @@ std::string CReportGenerator::Render(int format)
 {
     if (static_cast<unsigned>(format) > 3)
         return std::string();
+    // The page can run to tens of megabytes: it is written once, after its
+    // header, and handed over without further copies.
     Common::OutputStreamToBuffer buffer;
+    if (format == kFormatXml)
+        buffer << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    const std::size_t headerLength = buffer.GetLength();
     GetReportRoot("")->Write(buffer, format, ssdReport_, 0);
-    std::string text = buffer.GetText();
-    const std::size_t zero = text.find('\0');
+    std::string text = buffer.TakeText();
+    const std::size_t zero = text.find('\0', headerLength);
     if (zero != std::string::npos)
         text.resize(zero);
-    if (format == kFormatXml)
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text;
     return text;
 }
 
@@ -248,10 +256,28 @@ bool CReportGenerator::IsTopLevelController(const Core::DevicePtr& device) const
     return parent && TypeOf(parent) == kModelRootType;
 }
 
+int CReportGenerator::ReportDevicesIn(const Core::DevicePtr& device) const
+{
+    int count = 0;
+    for (Core::DeviceTypeKey type : reportTypeKeys_)
+        count += static_cast<int>(device->CountInSubtree(type));
+    return count;
+}
+
+bool CReportGenerator::HoldsControllers(const Core::DevicePtr& device) const
+{
+    return device->CountInSubtree(arrayControllerKey_) != 0 || device->CountInSubtree(failedControllerKey_) != 0;
+}
+
+// Called for every device the refresh enters, so it must not walk the tree:
+// only the paths down to controllers are followed, and only when some are
+// left out.
 int CReportGenerator::CountReportDevices(const Core::DevicePtr& device, const std::string& ids)
 {
+    if (ids.empty() || !HoldsControllers(device))
+        return ReportDevicesIn(device);
     const bool counting = reportTypes_.Contains(TypeOf(device));
-    if (counting && !ids.empty() && IsTopLevelController(device) && !IdListHas(ids, IdOf(device)))
+    if (counting && IsTopLevelController(device) && !IdListHas(ids, IdOf(device)))
         return 0;
     int count = counting ? 1 : 0;
     for (const Core::DevicePtr& child : device->ChildrenSnapshot())

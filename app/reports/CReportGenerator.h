@@ -9,6 +9,7 @@
 #include "devicemodel/core/Device.h"
 
 #include <string>
+#include <vector>
 
 namespace VWDRPL_PRIVATE {
 
@@ -65,6 +66,9 @@ private:
     bool Report(int firstValue, int fifthValue);
 
     bool IsTopLevelController(const Core::DevicePtr& device) const;
+    // From the tree's type counts, without a walk.
+    int ReportDevicesIn(const Core::DevicePtr& device) const;
+    bool HoldsControllers(const Core::DevicePtr& device) const;
     SectionKind DecideSection(const Core::DevicePtr& device, bool ssdReport) const;
     void AddDeviceReportSection(const Core::DevicePtr& device, const PropertyPtr& parent, bool singleDevice, bool ssdReport);
     bool AddDiagnosticSection(const Core::DevicePtr& device, const SectionKind& kind, bool& answer,
@@ -84,6 +88,9 @@ private:
     std::string currentDeviceName_;
     bool ssdReport_ = false;
     Common::set<std::string> reportTypes_;
+    std::vector<Core::DeviceTypeKey> reportTypeKeys_;
+    Core::DeviceTypeKey arrayControllerKey_ = nullptr;
+    Core::DeviceTypeKey failedControllerKey_ = nullptr;
     Common::set<std::string> ssdReportTypes_;
     Common::set<std::string> ssdContainerTypes_;
     Core::DevicePtr rootDevice_;

@@ -47,7 +47,7 @@ bool AttributeSource::HasAttribute(const std::string& name) const
 bool AttributeSource::HasAttributeWithValue(const std::string& name, const std::string& text) const
 {
     auto found = attributes_.FindConst(name);
-    return found != attributes_.End() && found->second.ToString() == text;
+    return found != attributes_.End() && found->second.HasText(text);
 }
 
 // The value is the name with ATTR_VALUE_ for ATTR_NAME_ (one character

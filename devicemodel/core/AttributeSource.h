@@ -53,7 +53,7 @@ public:
 
     // Merges: the other's names take its values, names only here stay.
     void CopyAttributesFrom(const AttributeSource& other);
-    void ClearAttributes();
+    virtual void ClearAttributes();
 
 private:
     bool HasStateSuffix(const std::string& name, const char* suffix) const;

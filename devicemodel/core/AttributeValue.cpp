@@ -88,6 +88,18 @@ std::string AttributeValue::ToString() const
     return value_.ToString();
 }
 
+bool AttributeValue::HasText(std::string_view text) const
+{
+    const std::type_info& type = value_.Type();
+    if (type == typeid(std::string))
+        return *value_.Cast<std::string>() == text;
+    if (type == typeid(const char*) || type == typeid(char*)) {
+        const char* held = type == typeid(const char*) ? *value_.Cast<const char*>() : *value_.Cast<char*>();
+        return held != nullptr ? text == held : text.empty();
+    }
+    return ToString() == text;
+}
+
 AttributeValueList AttributeValue::ToList() const
 {
     const AttributeValueList* held = value_.Cast<AttributeValueList>();

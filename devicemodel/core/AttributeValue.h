@@ -10,6 +10,7 @@
 #include "common/SharedPtr.h"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -79,6 +80,8 @@ public:
 
     // The held value's text; empty when nothing is held.
     std::string ToString() const override;
+    // Whether ToString() would equal `text`; held texts are compared in place.
+    bool HasText(std::string_view text) const;
 
     // A copy of the held list or map; empty when another type is held.
     AttributeValueList ToList() const;

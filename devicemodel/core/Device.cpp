@@ -16,6 +16,8 @@ namespace Core {
 
 namespace {
 
+const std::string kTypeAttributeName = "ATTR_NAME_TYPE";
+
 // What a device without children iterates over.
 DeviceList& NoChildren()
 {
@@ -40,8 +42,10 @@ Device::Device(const Device& other)
       adoptParentLock_(other.adoptParentLock_),
       parent_(nullptr),
       writeRegistrationPending_(false),
-      stale_(false)
+      stale_(false),
+      type_(other.type_)
 {
+    subtreeTypes_.Add(type_, 1);
 }
 
 Device::~Device()
@@ -243,6 +247,45 @@ bool Device::CanMarkStale()
     return true;
 }
 
+bool Device::SetAttribute(const NamedAttribute& attribute)
+{
+    AttributeSource::SetAttribute(attribute);
+    if (attribute.first == kTypeAttributeName)
+        ChangeOwnType(InternDeviceType(attribute.second.ToString()));
+    return true;
+}
+
+bool Device::RemoveAttribute(const std::string& name)
+{
+    const bool removed = AttributeSource::RemoveAttribute(name);
+    if (removed && name == kTypeAttributeName)
+        ChangeOwnType(nullptr);
+    return removed;
+}
+
+void Device::ClearAttributes()
+{
+    AttributeSource::ClearAttributes();
+    ChangeOwnType(nullptr);
+}
+
+void Device::ChangeOwnType(DeviceTypeKey type)
+{
+    if (type == type_)
+        return;
+    for (Device* device = this; device != nullptr; device = device->parent_) {
+        device->subtreeTypes_.Add(type_, -1);
+        device->subtreeTypes_.Add(type, 1);
+    }
+    type_ = type;
+}
+
+void Device::AddToSubtreeCounts(const DeviceTypeCounts& counts, int sign)
+{
+    for (Device* device = this; device != nullptr; device = device->parent_)
+        device->subtreeTypes_.AddAll(counts, sign);
+}
+
 bool Device::AddChildEntry(DevicePtr)
 {
     return false;
@@ -405,12 +448,17 @@ DeviceComposite::~DeviceComposite()
 bool DeviceComposite::AddChildEntry(DevicePtr child)
 {
     children_.PushBack(child);
+    AddToSubtreeCounts(child->subtreeTypes_, 1);
     return true;
 }
 
 DeviceIterator DeviceComposite::RemoveChildEntry(DevicePtr child)
 {
-    return EraseFirstSameObject(children_, child);
+    const std::size_t before = children_.Size();
+    DeviceIterator next = EraseFirstSameObject(children_, child);
+    if (children_.Size() != before)
+        AddToSubtreeCounts(child->subtreeTypes_, -1);
+    return next;
 }
 
 DeviceIterator FindSameDevice(DeviceIterator begin, DeviceIterator end, DevicePtr device)

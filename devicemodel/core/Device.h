@@ -10,6 +10,7 @@
 #include "common/ProcessMutex.h"
 #include "common/SharedPtr.h"
 #include "devicemodel/core/AttributeSource.h"
+#include "devicemodel/core/DeviceTypeCounts.h"
 #include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/core/Publishers.h"
 
@@ -161,6 +162,17 @@ public:
     // A copy of the child list, for walks that may add or remove children.
     DeviceList ChildrenSnapshot();
 
+    // Devices of the type in this subtree, this device included, whether
+    // present or not; kept up to date as children and types change.
+    std::uint32_t CountInSubtree(DeviceTypeKey type) const { return subtreeTypes_.Count(type); }
+    // The interned text of the type attribute; null when absent or empty.
+    DeviceTypeKey GetTypeKey() const { return type_; }
+
+    // The type attribute also moves the device in its ancestors' counts.
+    bool SetAttribute(const NamedAttribute& attribute) override;
+    bool RemoveAttribute(const std::string& name) override;
+    void ClearAttributes() override;
+
 protected:
     // The operation list of the device's class; null for a class without one.
     OperationRegistry* GetClassOperations();
@@ -184,6 +196,10 @@ private:
     void FinishReenumeration(ReenumerateResults& results, std::uint32_t startTick);
     void LogResult(DeviceOperation& operation, const OperationReturn& result,
                    const Common::list<std::string>& argumentNames);
+    void ChangeOwnType(DeviceTypeKey type);
+    // Adds a subtree's counts to this device and its ancestors (sign 1), or
+    // takes them away (sign -1).
+    void AddToSubtreeCounts(const DeviceTypeCounts& counts, int sign);
 
     Common::shared_ptr<TreeMutex> lock_;
     bool adoptParentLock_;
@@ -193,6 +209,8 @@ private:
     AssociationList associations_;
     OperationStatusList statusEntries_;
     bool stale_;
+    DeviceTypeKey type_ = nullptr;
+    DeviceTypeCounts subtreeTypes_;
 };
 
 // The children of a device live here; every device class derives from it.

@@ -2,9 +2,27 @@
 
 namespace Core {
 
+namespace {
+
+constexpr std::string_view kTypeCriterionName = "ATTR_NAME_TYPE";
+
+} // namespace
+
 void DeviceFinder::AddCriterion(const NamedAttribute& criterion)
 {
     criteria_.Insert(criterion);
+    criterionTexts_.clear();
+    typeWanted_ = false;
+    for (const NamedAttribute& each : criteria_) {
+        CriterionText& added = criterionTexts_.emplace_back(CriterionText{each.first, each.second.ToString()});
+        if (each.first == kTypeCriterionName) {
+            typeWanted_ = true;
+            // Interned now, so that devices given the type later are counted
+            // under the same key. The empty text has no key.
+            wantedType_ = InternDeviceType(added.text);
+            added.byTypeKey = wantedType_ != nullptr;
+        }
+    }
 }
 
 void DeviceFinder::AddOperationCriterion(const std::string& operationName)
@@ -27,8 +45,9 @@ void DeviceFinder::Find(DeviceList& found, int direction)
 // fails.
 bool DeviceFinder::Matches(const DevicePtr& device)
 {
-    for (const NamedAttribute& criterion : criteria_) {
-        if (!device->HasAttributeWithValue(criterion.first, criterion.second.ToString()))
+    for (const CriterionText& criterion : criterionTexts_) {
+        if (criterion.byTypeKey ? device->GetTypeKey() != wantedType_
+                                : !device->HasAttributeWithValue(criterion.name, criterion.text))
             return false;
     }
     for (const std::string& name : operations_) {
@@ -42,9 +61,17 @@ bool DeviceFinder::Matches(const DevicePtr& device)
     return true;
 }
 
+bool DeviceFinder::SubtreeMayMatch(const DevicePtr& device, int direction) const
+{
+    // An empty type text has no key, and no count to go by.
+    if (!typeWanted_ || direction != Subtree || wantedType_ == nullptr)
+        return true;
+    return device->CountInSubtree(wantedType_) != 0;
+}
+
 void DeviceFinder::Search(const DevicePtr& device, DeviceList& found, int direction)
 {
-    if (!device->IsPresent())
+    if (!device->IsPresent() || !SubtreeMayMatch(device, direction))
         return;
     if (Matches(device))
         found.PushBack(device);
@@ -71,7 +98,7 @@ DevicePtr DeviceFinder::FindFirst(int direction)
 
 DevicePtr DeviceFinder::FindFirstFrom(const DevicePtr& device, int direction)
 {
-    if (!device->IsPresent())
+    if (!device->IsPresent() || !SubtreeMayMatch(device, direction))
         return DevicePtr();
     if (Matches(device))
         return device;
@@ -91,6 +118,8 @@ DevicePtr DeviceFinder::FindFirstFrom(const DevicePtr& device, int direction)
 
 void DeletedDeviceFinder::Search(const DevicePtr& device, DeviceList& found, int direction)
 {
+    if (!SubtreeMayMatch(device, direction))
+        return;
     if (Matches(device))
         found.PushBack(device);
     Continue(device, found, direction);

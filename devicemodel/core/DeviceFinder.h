@@ -9,12 +9,17 @@
 #include "devicemodel/core/Device.h"
 
 #include <string>
+#include <vector>
 
 namespace Core {
 
 class DeviceFinder {
 public:
-    enum Direction { Self = 0, Upward = 1, Subtree = 2 };
+    enum Direction {
+        Self = 0,
+        Upward = 1,
+        Subtree = 2
+    };
 
     explicit DeviceFinder(const DevicePtr& start) : start_(start) {}
     virtual ~DeviceFinder() = default;
@@ -39,12 +44,25 @@ public:
 
 protected:
     void Continue(const DevicePtr& device, DeviceList& found, int direction);
+    // False when a walk down from the device cannot meet the type criterion:
+    // the subtree holds no device of that type.
+    bool SubtreeMayMatch(const DevicePtr& device, int direction) const;
 
 private:
     DevicePtr FindFirstFrom(const DevicePtr& device, int direction);
 
     DevicePtr start_;
     AttributeMap criteria_;
+    // The criteria's texts, made once rather than on every device; the type
+    // is compared by its interned key.
+    struct CriterionText {
+        std::string name;
+        std::string text;
+        bool byTypeKey = false;
+    };
+    std::vector<CriterionText> criterionTexts_;
+    DeviceTypeKey wantedType_ = nullptr;
+    bool typeWanted_ = false;
     Common::list<std::string> operations_;
     Common::list<std::string> associations_;
 };

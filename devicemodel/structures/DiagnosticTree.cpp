@@ -26,13 +26,10 @@ bool IsReservedType(std::string_view type)
 // no proxies are registered.
 const char* StoredType(std::uint64_t structureIndex, const char* member)
 {
-    const std::uint64_t count = StructureDictionary::FieldCount();
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const StructureDictionary::FieldRow& row = StructureDictionary::GetFieldRow(i);
-        if (row.structureIndex == structureIndex && std::string_view(row.name) == member)
-            return row.typeName;
-    }
-    return "";
+    std::uint64_t row = 0;
+    if (!StructureDictionary::FindFieldIndex(structureIndex, member, row))
+        return "";
+    return StructureDictionary::GetFieldRow(row).typeName;
 }
 
 void DumpNested(Core::DeviceOperation& operation, const char* member, const std::string& type, std::uint64_t memberSize,

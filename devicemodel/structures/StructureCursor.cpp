@@ -55,26 +55,18 @@ std::uint64_t StructureCursor::GetSize() const
 
 const StructureDictionary::FieldRow* StructureCursor::FindField(const char* fieldName) const
 {
-    const std::uint64_t count = StructureDictionary::FieldCount();
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const StructureDictionary::FieldRow& row = StructureDictionary::GetFieldRow(i);
-        if (row.structureIndex == index_ &&
-            std::strncmp(row.name, fieldName, StructureDictionary::kNameCapacity) == 0) {
-            return &row;
-        }
+    std::uint64_t row = 0;
+    if (!StructureDictionary::FindFieldIndex(index_, fieldName, row)) {
+        return nullptr;
     }
-    return nullptr;
+    return &StructureDictionary::GetFieldRow(row);
 }
 
 Common::list<const char*> StructureCursor::ListFields() const
 {
     Common::list<const char*> names;
-    const std::uint64_t count = StructureDictionary::FieldCount();
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const StructureDictionary::FieldRow& row = StructureDictionary::GetFieldRow(i);
-        if (row.structureIndex == index_) {
-            names.PushBack(row.name);
-        }
+    for (std::uint64_t row : StructureDictionary::FieldRowsOf(index_)) {
+        names.PushBack(StructureDictionary::GetFieldRow(row).name);
     }
     return names;
 }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,11 @@ struct DictionaryTables {
     bool built = false;
     bool commandTimingLog = false;
     std::mutex buildMutex;
+    // Look-ups by name over the rows above, kept as rows are added: dumps
+    // look up every field of every structure they walk.
+    std::unordered_map<std::string_view, std::uint64_t> structureByName;
+    std::vector<std::uint64_t> fieldRowsOf[StructureDictionary::kMaxStructures];
+    std::unordered_map<std::string_view, std::uint64_t> fieldByName[StructureDictionary::kMaxStructures];
 };
 
 DictionaryTables& Tables()
@@ -29,11 +36,6 @@ void CopyName(char (&target)[StructureDictionary::kNameCapacity], const char* so
 {
     std::memset(target, 0, sizeof target);
     std::strncpy(target, source, sizeof target - 1);
-}
-
-bool SameName(const char* a, const char* b)
-{
-    return std::strncmp(a, b, StructureDictionary::kNameCapacity) == 0;
 }
 
 // The integer and reserved types are handed over with the "OA_" prefix, which
@@ -82,6 +84,7 @@ void StructureDictionary::AddStructure(const char* name)
     StructureRow& row = tables.structures[tables.structureCount];
     CopyName(row.name, name);
     row.size = 0;
+    tables.structureByName.emplace(row.name, tables.structureCount);  // the first of a name wins
     ++tables.structureCount;
 }
 
@@ -99,6 +102,8 @@ void StructureDictionary::AddField(const char* structureName, const char* fieldN
     row.offset = offset;
     row.size = size;
     CopyName(row.typeName, std::strncmp(typeName, "OA_", 3) == 0 ? typeName + 3 : typeName);
+    tables.fieldRowsOf[index].push_back(tables.fieldCount);
+    tables.fieldByName[index].emplace(row.name, tables.fieldCount);
     ++tables.fieldCount;
 }
 
@@ -133,13 +138,30 @@ const StructureDictionary::FieldRow& StructureDictionary::GetFieldRow(std::uint6
 bool StructureDictionary::FindStructureIndex(const char* name, std::uint64_t& index)
 {
     const DictionaryTables& tables = Tables();
-    for (std::uint64_t i = 0; i < tables.structureCount; ++i) {
-        if (SameName(tables.structures[i].name, name)) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
+    const auto found = tables.structureByName.find(name);
+    if (found == tables.structureByName.end())
+        return false;
+    index = found->second;
+    return true;
+}
+
+bool StructureDictionary::FindFieldIndex(std::uint64_t structureIndex, const char* name, std::uint64_t& index)
+{
+    if (structureIndex >= kMaxStructures)
+        return false;
+    const auto& fields = Tables().fieldByName[structureIndex];
+    const auto found = fields.find(name);
+    if (found == fields.end())
+        return false;
+    index = found->second;
+    return true;
+}
+
+std::span<const std::uint64_t> StructureDictionary::FieldRowsOf(std::uint64_t structureIndex)
+{
+    if (structureIndex >= kMaxStructures)
+        return {};
+    return Tables().fieldRowsOf[structureIndex];
 }
 
 void StructureDictionary::ResetForTests()
@@ -152,6 +174,11 @@ void StructureDictionary::ResetForTests()
     tables.commandTimingLog = false;
     std::memset(tables.structures, 0, sizeof tables.structures);
     std::memset(tables.fields, 0, sizeof tables.fields);
+    tables.structureByName.clear();
+    for (std::uint64_t i = 0; i < kMaxStructures; ++i) {
+        tables.fieldRowsOf[i].clear();
+        tables.fieldByName[i].clear();
+    }
 }
 
 bool IsCommandTimingLogEnabled()

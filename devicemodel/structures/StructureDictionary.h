@@ -3,6 +3,7 @@
 // field, in fixed tables filled once at start-up. Read through StructureCursor.
 
 #include <cstdint>
+#include <span>
 
 class StructureDictionary {
 public:
@@ -39,6 +40,11 @@ public:
     static const FieldRow& GetFieldRow(std::uint64_t index);
     // Index of the first structure row of that name; false when there is none.
     static bool FindStructureIndex(const char* name, std::uint64_t& index);
+    // Index of the structure's first field row of that name; false when
+    // there is none.
+    static bool FindFieldIndex(std::uint64_t structureIndex, const char* name, std::uint64_t& index);
+    // The structure's field rows, in the order they were added.
+    static std::span<const std::uint64_t> FieldRowsOf(std::uint64_t structureIndex);
 
     // Empties the tables, clears the switch and re-arms Build.
     static void ResetForTests();

@@ -7,13 +7,8 @@ namespace Structures {
 
 namespace {
 
-std::optional<FieldLocation> LocateInBuffer(std::string_view structure, std::string_view path,
-                                            std::size_t bufferSize) {
-    auto location = LocateField(structure, path);
-    if (!location || location->offset > bufferSize || location->size > bufferSize - location->offset) {
-        return std::nullopt;
-    }
-    return location;
+bool FitsBuffer(const FieldLocation& field, std::size_t bufferSize) {
+    return field.offset <= bufferSize && field.size <= bufferSize - field.offset;
 }
 
 bool IsInteger(const FieldLocation& location) {
@@ -51,61 +46,95 @@ void ClearSecretsAt(const StructureLayout& layout, std::uint8_t* base, std::uint
 
 }  // namespace
 
-std::optional<std::uint64_t> ReadField(std::string_view structure, std::string_view path,
-                                       std::span<const std::uint8_t> buffer) {
-    const auto location = LocateInBuffer(structure, path, buffer.size());
-    if (!location || !IsInteger(*location)) {
+std::optional<std::uint64_t> ReadField(const FieldLocation& field, std::span<const std::uint8_t> buffer) {
+    if (!FitsBuffer(field, buffer.size()) || !IsInteger(field)) {
         return std::nullopt;
     }
     std::uint64_t value = 0;
-    for (std::uint64_t i = location->size; i-- > 0;) {
-        value = (value << 8) | buffer[location->offset + i];
+    for (std::uint64_t i = field.size; i-- > 0;) {
+        value = (value << 8) | buffer[field.offset + i];
     }
     return value;
 }
 
-bool WriteField(std::string_view structure, std::string_view path, std::span<std::uint8_t> buffer,
-                std::uint64_t value) {
-    const auto location = LocateInBuffer(structure, path, buffer.size());
-    if (!location || !IsInteger(*location)) {
+bool WriteField(const FieldLocation& field, std::span<std::uint8_t> buffer, std::uint64_t value) {
+    if (!FitsBuffer(field, buffer.size()) || !IsInteger(field)) {
         return false;
     }
-    if (location->size < 8 && (value >> (8 * location->size)) != 0) {
+    if (field.size < 8 && (value >> (8 * field.size)) != 0) {
         return false;
     }
-    for (std::uint64_t i = 0; i < location->size; ++i) {
-        buffer[location->offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::uint64_t i = 0; i < field.size; ++i) {
+        buffer[field.offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
     return true;
+}
+
+std::optional<std::string> ReadFieldText(const FieldLocation& field, std::span<const std::uint8_t> buffer) {
+    if (!FitsBuffer(field, buffer.size()) || field.type.kind != ElementKind::Char) {
+        return std::nullopt;
+    }
+    const char* begin = reinterpret_cast<const char*>(buffer.data() + field.offset);
+    const char* end = std::find(begin, begin + field.size, '\0');
+    return std::string(begin, end);
+}
+
+bool WriteFieldText(const FieldLocation& field, std::span<std::uint8_t> buffer, std::string_view text) {
+    if (!FitsBuffer(field, buffer.size()) || !IsText(field) || text.size() > field.size) {
+        return false;
+    }
+    std::uint8_t* bytes = buffer.data() + field.offset;
+    std::memcpy(bytes, text.data(), text.size());
+    std::memset(bytes + text.size(), 0, field.size - text.size());
+    return true;
+}
+
+std::optional<std::span<std::uint8_t>> FieldBytes(const FieldLocation& field, std::span<std::uint8_t> buffer) {
+    if (!FitsBuffer(field, buffer.size())) {
+        return std::nullopt;
+    }
+    return buffer.subspan(field.offset, field.size);
+}
+
+bool WriteFieldBytes(const FieldLocation& field, std::span<std::uint8_t> buffer,
+                     std::span<const std::uint8_t> bytes) {
+    const auto area = FieldBytes(field, buffer);
+    if (!area || bytes.size() > area->size()) {
+        return false;
+    }
+    std::copy(bytes.begin(), bytes.end(), area->begin());
+    std::fill(area->begin() + static_cast<std::ptrdiff_t>(bytes.size()), area->end(), 0);
+    return true;
+}
+
+std::optional<std::uint64_t> ReadField(std::string_view structure, std::string_view path,
+                                       std::span<const std::uint8_t> buffer) {
+    const auto location = LocateField(structure, path);
+    return location ? ReadField(*location, buffer) : std::nullopt;
+}
+
+bool WriteField(std::string_view structure, std::string_view path, std::span<std::uint8_t> buffer,
+                std::uint64_t value) {
+    const auto location = LocateField(structure, path);
+    return location && WriteField(*location, buffer, value);
 }
 
 std::optional<std::string> ReadFieldText(std::string_view structure, std::string_view path,
                                          std::span<const std::uint8_t> buffer) {
-    const auto location = LocateInBuffer(structure, path, buffer.size());
-    if (!location || location->type.kind != ElementKind::Char) {
-        return std::nullopt;
-    }
-    const char* begin = reinterpret_cast<const char*>(buffer.data() + location->offset);
-    const char* end = std::find(begin, begin + location->size, '\0');
-    return std::string(begin, end);
+    const auto location = LocateField(structure, path);
+    return location ? ReadFieldText(*location, buffer) : std::nullopt;
 }
 
 bool WriteFieldText(std::string_view structure, std::string_view path, std::span<std::uint8_t> buffer,
                     std::string_view text) {
-    const auto location = LocateInBuffer(structure, path, buffer.size());
-    if (!location || !IsText(*location) || text.size() > location->size) {
-        return false;
-    }
-    std::uint8_t* field = buffer.data() + location->offset;
-    std::memcpy(field, text.data(), text.size());
-    std::memset(field + text.size(), 0, location->size - text.size());
-    return true;
+    const auto location = LocateField(structure, path);
+    return location && WriteFieldText(*location, buffer, text);
 }
 
 std::optional<std::span<const std::uint8_t>> FieldBytes(std::string_view structure, std::string_view path,
                                                         std::span<const std::uint8_t> buffer) {
-    const auto location = LocateInBuffer(structure, path, buffer.size());
-    if (!location) {
+    const auto location = LocateField(structure, path);
+    if (!location || !FitsBuffer(*location, buffer.size())) {
         return std::nullopt;
     }
     return buffer.subspan(location->offset, location->size);
@@ -113,22 +142,14 @@ std::optional<std::span<const std::uint8_t>> FieldBytes(std::string_view structu
 
 std::optional<std::span<std::uint8_t>> FieldBytes(std::string_view structure, std::string_view path,
                                                   std::span<std::uint8_t> buffer) {
-    const auto location = LocateInBuffer(structure, path, buffer.size());
-    if (!location) {
-        return std::nullopt;
-    }
-    return buffer.subspan(location->offset, location->size);
+    const auto location = LocateField(structure, path);
+    return location ? FieldBytes(*location, buffer) : std::nullopt;
 }
 
 bool WriteFieldBytes(std::string_view structure, std::string_view path, std::span<std::uint8_t> buffer,
                      std::span<const std::uint8_t> bytes) {
-    const auto field = FieldBytes(structure, path, buffer);
-    if (!field || bytes.size() > field->size()) {
-        return false;
-    }
-    std::copy(bytes.begin(), bytes.end(), field->begin());
-    std::fill(field->begin() + static_cast<std::ptrdiff_t>(bytes.size()), field->end(), 0);
-    return true;
+    const auto location = LocateField(structure, path);
+    return location && WriteFieldBytes(*location, buffer, bytes);
 }
 
 void ClearSecretFields(std::string_view structure, std::span<std::uint8_t> buffer) {

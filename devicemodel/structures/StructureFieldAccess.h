@@ -49,6 +49,16 @@ std::optional<std::span<std::uint8_t>> FieldBytes(std::string_view structure, st
 bool WriteFieldBytes(std::string_view structure, std::string_view path, std::span<std::uint8_t> buffer,
                      std::span<const std::uint8_t> bytes);
 
+// The same accesses through a field located once with LocateField, for
+// callers that touch the same field again and again: no name is looked up.
+// The bounds and type checks are those of the accesses by name.
+std::optional<std::uint64_t> ReadField(const FieldLocation& field, std::span<const std::uint8_t> buffer);
+bool WriteField(const FieldLocation& field, std::span<std::uint8_t> buffer, std::uint64_t value);
+std::optional<std::string> ReadFieldText(const FieldLocation& field, std::span<const std::uint8_t> buffer);
+bool WriteFieldText(const FieldLocation& field, std::span<std::uint8_t> buffer, std::string_view text);
+std::optional<std::span<std::uint8_t>> FieldBytes(const FieldLocation& field, std::span<std::uint8_t> buffer);
+bool WriteFieldBytes(const FieldLocation& field, std::span<std::uint8_t> buffer, std::span<const std::uint8_t> bytes);
+
 // Overwrites every secret field of the structure (nested ones included) that
 // the buffer holds with zeros, in a way the compiler does not drop. Called on a
 // data block once a command that carried passwords or keys has been sent.

@@ -3,6 +3,7 @@
 #include "devicemodel/structures/StructureTables.h"
 
 #include <charconv>
+#include <unordered_map>
 #include <vector>
 
 namespace Structures {
@@ -52,9 +53,129 @@ bool SplitIndex(std::string_view segment, std::string_view& name, std::optional<
     return true;
 }
 
-}  // namespace
+// The built-in element types; Unknown for any other name.
+FieldType DescribeScalar(std::string_view storedType) {
+    FieldType type;
+    type.isArray = storedType.ends_with(kArraySuffix);
+    type.elementType = type.isArray ? storedType.substr(0, storedType.size() - kArraySuffix.size()) : storedType;
+    struct Scalar {
+        std::string_view name;
+        ElementKind kind;
+        std::uint64_t size;
+    };
+    static constexpr Scalar kScalars[] = {
+        {"BYTE", ElementKind::Byte, 1},        {"WORD", ElementKind::Word, 2}, {"DWORD", ElementKind::DWord, 4},
+        {"QWORD", ElementKind::QWord, 8},      {"char", ElementKind::Char, 1}, {"RESERVED", ElementKind::Reserved, 1},
+        {kSecretType, ElementKind::Secret, 1},
+    };
+    for (const Scalar& scalar : kScalars) {
+        if (type.elementType == scalar.name) {
+            type.kind = scalar.kind;
+            type.elementSize = scalar.size;
+            return type;
+        }
+    }
+    return type;
+}
+
+// A field found by name, with its stored type already read.
+struct IndexedField {
+    const FieldLayout* layout;
+    FieldType type;
+};
+
+// Every structure and field by name, built once: discovery and the simulated
+// controllers look names up for every field they touch.
+class NameIndex {
+public:
+    NameIndex() {
+        for (const StructureLayout* layout : AllStructures()) {
+            structures_.emplace(layout->name, layout); // the first of a name wins
+        }
+        for (const StructureLayout* layout : AllStructures()) {
+            auto& fields = fields_[layout];
+            for (const FieldLayout& field : layout->fields) {
+                fields.emplace(field.name, IndexedField{&field, DescribeTypeOnce(field.type)});
+            }
+        }
+    }
+
+    const StructureLayout* Structure(std::string_view name) const {
+        const auto found = structures_.find(name);
+        return found != structures_.end() ? found->second : nullptr;
+    }
+
+    // Null for a layout that is not one of AllStructures (a test's own) and
+    // for an unknown field; `known` tells the two apart.
+    const IndexedField* Field(const StructureLayout& layout, std::string_view name, bool& known) const {
+        const auto fields = fields_.find(&layout);
+        known = fields != fields_.end();
+        if (!known) {
+            return nullptr;
+        }
+        const auto found = fields->second.find(name);
+        return found != fields->second.end() ? &found->second : nullptr;
+    }
+
+    const FieldType* StructureType(std::string_view name) const {
+        const auto found = structureTypes_.find(name);
+        return found != structureTypes_.end() ? &found->second : nullptr;
+    }
+
+private:
+    // Nested structures are described while the index is built: by then
+    // every structure is in structures_.
+    FieldType DescribeTypeOnce(std::string_view storedType) {
+        FieldType type = DescribeScalar(storedType);
+        if (type.kind == ElementKind::Unknown) {
+            if (const StructureLayout* nested = Structure(type.elementType)) {
+                type.kind = ElementKind::Structure;
+                type.elementSize = nested->size;
+                type.structure = nested;
+            }
+        }
+        if (type.kind == ElementKind::Structure) {
+            FieldType plain = type;
+            plain.isArray = false;
+            structureTypes_.emplace(type.elementType, plain);
+        }
+        return type;
+    }
+
+    std::unordered_map<std::string_view, const StructureLayout*> structures_;
+    std::unordered_map<const StructureLayout*, std::unordered_map<std::string_view, IndexedField>> fields_;
+    std::unordered_map<std::string_view, FieldType> structureTypes_;
+};
+
+const NameIndex& Names() {
+    static const NameIndex index;
+    return index;
+}
+
+// The field and its type; the index's copy for the tables' structures.
+const FieldLayout* FindFieldAndType(const StructureLayout& layout, std::string_view name, FieldType& type) {
+    bool known = false;
+    if (const IndexedField* field = Names().Field(layout, name, known)) {
+        type = field->type;
+        return field->layout;
+    }
+    const FieldLayout* field = known ? nullptr : layout.FindField(name);
+    if (field != nullptr) {
+        type = DescribeType(field->type);
+    }
+    return field;
+}
+
+} // namespace
 
 const FieldLayout* StructureLayout::FindField(std::string_view fieldName) const {
+    bool known = false;
+    if (const IndexedField* field = Names().Field(*this, fieldName, known)) {
+        return field->layout;
+    }
+    if (known) {
+        return nullptr;
+    }
     for (const FieldLayout& field : fields) {
         if (fieldName == field.name) {
             return &field;
@@ -69,35 +190,19 @@ std::span<const StructureLayout* const> AllStructures() {
 }
 
 const StructureLayout* FindStructure(std::string_view name) {
-    for (const StructureLayout* layout : AllStructures()) {
-        if (name == layout->name) {
-            return layout;
-        }
-    }
-    return nullptr;
+    return Names().Structure(name);
 }
 
 FieldType DescribeType(std::string_view storedType) {
-    FieldType type;
-    type.isArray = storedType.ends_with(kArraySuffix);
-    type.elementType = type.isArray ? storedType.substr(0, storedType.size() - kArraySuffix.size()) : storedType;
-    struct Scalar {
-        std::string_view name;
-        ElementKind kind;
-        std::uint64_t size;
-    };
-    static constexpr Scalar kScalars[] = {
-        {"BYTE", ElementKind::Byte, 1},         {"WORD", ElementKind::Word, 2},
-        {"DWORD", ElementKind::DWord, 4},       {"QWORD", ElementKind::QWord, 8},
-        {"char", ElementKind::Char, 1},         {"RESERVED", ElementKind::Reserved, 1},
-        {kSecretType, ElementKind::Secret, 1},
-    };
-    for (const Scalar& scalar : kScalars) {
-        if (type.elementType == scalar.name) {
-            type.kind = scalar.kind;
-            type.elementSize = scalar.size;
-            return type;
-        }
+    FieldType type = DescribeScalar(storedType);
+    if (type.kind != ElementKind::Unknown) {
+        return type;
+    }
+    if (const FieldType* nested = Names().StructureType(type.elementType)) {
+        const bool isArray = type.isArray;
+        type = *nested;
+        type.isArray = isArray;
+        return type;
     }
     if (const StructureLayout* nested = FindStructure(type.elementType)) {
         type.kind = ElementKind::Structure;
@@ -117,7 +222,7 @@ std::optional<FieldLocation> LocateField(const StructureLayout& structure, std::
     std::uint64_t base = 0;
     while (true) {
         if (current == nullptr) {
-            return std::nullopt;  // a path that goes on below a field that is no structure
+            return std::nullopt; // a path that goes on below a field that is no structure
         }
         const auto dot = path.find('.');
         const std::string_view segment = path.substr(0, dot);
@@ -126,11 +231,10 @@ std::optional<FieldLocation> LocateField(const StructureLayout& structure, std::
         if (!SplitIndex(segment, name, index)) {
             return std::nullopt;
         }
-        const FieldLayout* field = current->FindField(name);
+        const FieldLayout* field = FindFieldAndType(*current, name, location.type);
         if (field == nullptr) {
             return std::nullopt;
         }
-        location.type = DescribeType(field->type);
         location.offset = base + field->offset;
         location.size = field->size;
         if (index) {
@@ -163,4 +267,4 @@ std::optional<FieldLocation> LocateField(std::string_view structureName, std::st
     return LocateField(*structure, path);
 }
 
-}  // namespace Structures
+} // namespace Structures

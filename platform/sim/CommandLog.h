@@ -93,6 +93,8 @@ private:
 
     mutable std::mutex mutex_;
     std::size_t limit_;
+    // A long discovery logs tens of thousands of records: a deque grows
+    // without moving (and twice holding) the ones already there.
     std::deque<CommandRecord> entries_;
 };
 

@@ -35,52 +35,58 @@ void PlaceExtendedMap(StructureBlock& block, const char* offsetField, std::size_
 
 } // namespace
 
-StructureBlock::StructureBlock(std::string structure) : name_(std::move(structure))
+StructureBlock::StructureBlock(std::string structure) : name_(std::move(structure)), layout_(&Layout(name_))
 {
-    fixed_ = Layout(name_).size;
+    fixed_ = layout_->size;
     bytes_.assign(fixed_, 0);
 }
 
 StructureBlock::StructureBlock(std::string structure, std::vector<std::uint8_t> initial)
-    : name_(std::move(structure)), bytes_(std::move(initial))
+    : name_(std::move(structure)), layout_(&Layout(name_)), bytes_(std::move(initial))
 {
-    fixed_ = Layout(name_).size;
+    fixed_ = layout_->size;
     if (bytes_.size() < fixed_) {
         bytes_.resize(fixed_, 0);
     }
 }
 
+Structures::FieldLocation StructureBlock::Locate(std::string_view path) const
+{
+    const auto location = Structures::LocateField(*layout_, path);
+    if (!location) {
+        FieldFault(name_, path);
+    }
+    return *location;
+}
+
 void StructureBlock::Set(std::string_view path, std::uint64_t value)
 {
-    if (!Structures::WriteField(name_, path, bytes_, value)) {
+    if (!Structures::WriteField(Locate(path), bytes_, value)) {
         FieldFault(name_, path);
     }
 }
 
 void StructureBlock::SetText(std::string_view path, std::string_view text)
 {
-    const auto location = Structures::LocateField(name_, path);
-    if (!location) {
-        FieldFault(name_, path);
+    const Structures::FieldLocation location = Locate(path);
+    if (text.size() > location.size) {
+        text = text.substr(0, location.size);
     }
-    if (text.size() > location->size) {
-        text = text.substr(0, location->size);
-    }
-    if (!Structures::WriteFieldText(name_, path, bytes_, text)) {
+    if (!Structures::WriteFieldText(location, bytes_, text)) {
         FieldFault(name_, path);
     }
 }
 
 void StructureBlock::SetBytes(std::string_view path, std::span<const std::uint8_t> bytes)
 {
-    if (!Structures::WriteFieldBytes(name_, path, bytes_, bytes)) {
+    if (!Structures::WriteFieldBytes(Locate(path), bytes_, bytes)) {
         FieldFault(name_, path);
     }
 }
 
 std::uint64_t StructureBlock::Get(std::string_view path) const
 {
-    const auto value = Structures::ReadField(name_, path, bytes_);
+    const auto value = Structures::ReadField(Locate(path), bytes_);
     if (!value) {
         FieldFault(name_, path);
     }
@@ -89,7 +95,7 @@ std::uint64_t StructureBlock::Get(std::string_view path) const
 
 std::span<std::uint8_t> StructureBlock::Field(std::string_view path)
 {
-    const auto bytes = Structures::FieldBytes(name_, path, std::span<std::uint8_t>(bytes_));
+    const auto bytes = Structures::FieldBytes(Locate(path), std::span<std::uint8_t>(bytes_));
     if (!bytes) {
         FieldFault(name_, path);
     }
@@ -98,7 +104,7 @@ std::span<std::uint8_t> StructureBlock::Field(std::string_view path)
 
 bool StructureBlock::HasField(std::string_view path) const
 {
-    return Structures::LocateField(name_, path).has_value();
+    return Structures::LocateField(*layout_, path).has_value();
 }
 
 std::size_t StructureBlock::PlaceExtended(std::string_view offsetField, std::size_t size)

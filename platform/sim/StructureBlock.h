@@ -2,6 +2,7 @@
 // A controller data block being filled by name: the fixed structure from the
 // structure layouts, plus the extended areas that larger controllers append
 // behind it (located through the structure's offset fields).
+#include "devicemodel/structures/StructureLayout.h"
 #include "platform/sim/MachineModel.h"
 
 #include <cstdint>
@@ -43,7 +44,12 @@ public:
     std::vector<std::uint8_t>& Bytes() { return bytes_; }
 
 private:
+    // The field, located in the structure resolved once by the constructor;
+    // an unknown one is a fault of the simulator.
+    Structures::FieldLocation Locate(std::string_view path) const;
+
     std::string name_;
+    const Structures::StructureLayout* layout_ = nullptr;
     std::size_t fixed_ = 0;
     std::vector<std::uint8_t> bytes_;
 };

@@ -47,6 +47,59 @@ std::string AdapterDescription(int adapter)
     return text + "]}}";
 }
 
+constexpr int kLowerExpanders = 4;
+constexpr int kDrivesPerLowerExpander = 24;
+// Drives behind the host bus adapter: four lower expanders full of drives and
+// three drives on the upper one; the NVMe drive makes the hundred.
+constexpr int kDirectExpanderDrives = kDrivesPerAdapter - 1 - kLowerExpanders * kDrivesPerLowerExpander;
+
+std::string DriveLink(int phy, const std::string& id)
+{
+    return "{\"phy\": " + std::to_string(phy) + ", \"drive\": {\"id\": \"" + id + "\", \"sizeGiB\": 1800}}";
+}
+
+std::string EnclosureLink(int phy, const std::string& id, int bays)
+{
+    return "{\"phy\": " + std::to_string(phy) + ", \"virtual\": true, \"enclosure\": {\"id\": \"" + id +
+           "\", \"productId\": \"SXB24 ENCL G2\", \"bays\": " + std::to_string(bays) + "}}";
+}
+
+// A host bus adapter whose drives sit behind two levels of expanders, each
+// expander with its enclosure processor.
+std::string HostBusAdapterDescription(int slot)
+{
+    std::string lower;
+    for (int expander = 0; expander < kLowerExpanders; ++expander) {
+        const std::string name = "lower" + std::to_string(expander);
+        std::string links;
+        for (int drive = 0; drive < kDrivesPerLowerExpander; ++drive)
+            links += DriveLink(drive, name + "-hdd" + std::to_string(drive)) + ", ";
+        links += EnclosureLink(kDrivesPerLowerExpander, name + "-sep", kDrivesPerLowerExpander);
+        lower += "{\"phys\": [" + std::to_string(2 * expander) + ", " + std::to_string(2 * expander + 1) +
+                 "], \"expander\": {\"id\": \"" + name +
+                 "\", \"phyCount\": " + std::to_string(kDrivesPerLowerExpander + 1) + ", \"links\": [" + links +
+                 "]}}, ";
+    }
+    for (int drive = 0; drive < kDirectExpanderDrives; ++drive)
+        lower += DriveLink(2 * kLowerExpanders + drive, "upper-hdd" + std::to_string(drive)) + ", ";
+    lower += EnclosureLink(23, "upper-sep", kDirectExpanderDrives);
+    return "{\"id\": \"hba\", \"kind\": \"csmiHba\", \"slot\": " + std::to_string(slot) +
+           ", \"pci\": {\"bus\": " + std::to_string(slot + 1) +
+           ", \"vendorId\": \"1F3B\", \"deviceId\": \"0097\", \"subsystemVendorId\": \"1F3A\", \"subsystemId\": "
+           "\"3090\"}, \"driver\": {\"service\": \"LSI_SAS2\", \"version\": \"2.51.26.0\"}, \"hba\": {\"phyCount\": 8, "
+           "\"links\": [{\"phys\": [0, 1, 2, 3], \"expander\": {\"id\": \"upper\", \"phyCount\": 24, \"links\": [" +
+           lower + "]}}]}}";
+}
+
+std::string NvmeDescription(int slot)
+{
+    return "{\"id\": \"nvme\", \"kind\": \"nvme\", \"slot\": " + std::to_string(slot) +
+           ", \"pci\": {\"bus\": " + std::to_string(slot + 1) +
+           ", \"vendorId\": \"1F3C\", \"deviceId\": \"0A54\", \"subsystemVendorId\": \"1F3A\", \"subsystemId\": "
+           "\"0101\"}, \"driver\": {\"service\": \"STORNVME\", \"version\": \"10.0.17763.1\"}, "
+           "\"nvme\": {\"sizeGiB\": 1600}}";
+}
+
 } // namespace
 
 std::string MachineDescription(int drives)
@@ -54,6 +107,16 @@ std::string MachineDescription(int drives)
     std::string text = "{\"name\": \"bench" + std::to_string(drives) + "\", \"adapters\": [";
     for (int adapter = 0; adapter < drives / kDrivesPerAdapter; ++adapter)
         text += std::string(adapter > 0 ? ", " : "") + AdapterDescription(adapter);
+    return text + "]}";
+}
+
+std::string MixedMachineDescription(int drives)
+{
+    const int controllers = drives / kDrivesPerAdapter - 1;
+    std::string text = "{\"name\": \"mixed" + std::to_string(drives) + "\", \"adapters\": [";
+    for (int adapter = 0; adapter < controllers; ++adapter)
+        text += AdapterDescription(adapter) + ", ";
+    text += HostBusAdapterDescription(controllers) + ", " + NvmeDescription(controllers + 1);
     return text + "]}";
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Generated simulated machines for the benchmark programs: array
-// controllers with 100 drives each in four boxes, ten arrays of ten drives
-// and one RAID 5 logical drive per array.
+// Generated simulated machines for the benchmark programs. The array shape:
+// array controllers with 100 drives each in four boxes, ten arrays of ten
+// drives and one RAID 5 logical drive per array. The mixed shape: the same
+// controllers, less one, then a host bus adapter with 99 drives behind two
+// levels of expanders and an NVMe drive.
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ inline constexpr int kDrivesPerArray = 10;
 
 // The description of a machine of `drives` drives (a multiple of 100).
 std::string MachineDescription(int drives);
+std::string MixedMachineDescription(int drives);
 
 // Peak resident memory of this process so far.
 long PeakKilobytes();

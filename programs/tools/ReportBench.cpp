@@ -3,8 +3,10 @@
 // child process of its own so that the peak memory is its own, it times the
 // start-up (discovery and the report library's copy of the tree), the
 // report run until its texts are being rendered, the rendering and packing,
-// and the writing of the archive, then prints the peak memory and the
-// archive's size.
+// and the writing of the archive (wall and CPU time of each), then prints the
+// peak memory and the archive's size. The commands' pauses (the one before
+// each SMP DISCOVER among them) pass on a fake clock: the figures are the
+// library's own work, not the devices' time.
 #include "app/reports/ReportGenerator.h"
 #include "app/startup/LibraryStartup.h"
 #include "common/Clock.h"
@@ -13,6 +15,8 @@
 #include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
 #include "programs/tools/BenchMachines.h"
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -29,6 +33,16 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// User and system time of every thread of the process so far: the report
+// runs on a thread of its own.
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // One machine, in this process; 0 drives stands for the default machine.
@@ -50,30 +64,38 @@ int MeasureOne(int drives)
     VWDCOMMON::EnableDiscoveryOperations();
 
     const Clock::time_point start = Clock::now();
+    const double cpuStart = CpuSeconds();
     Core::DevicePtr root = Core::DeviceFactory().GetRootDevice();
     Core::Device::ReenumeratePredicate everything;
     root->Reenumerate(everything);
     VWDRPL::Initialize(true, nullptr);
     VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport);
     const Clock::time_point started = Clock::now();
+    const double cpuStarted = CpuSeconds();
 
     if (!VWDRPL::BeginKDXReport(true, [] {})) {
         std::fprintf(stderr, "%s: the report run was refused\n", name.c_str());
         return 1;
     }
     Clock::time_point formatting = Clock::time_point();
+    double cpuFormatting = 0;
     VWDRPL::ReportStatus status;
     for (;;) {
         status = VWDRPL::GetReportStatus();
-        if (status.state == VWDRPL::kReportFormatting && formatting == Clock::time_point())
+        if (status.state == VWDRPL::kReportFormatting && formatting == Clock::time_point()) {
             formatting = Clock::now();
+            cpuFormatting = CpuSeconds();
+        }
         if (status.state == VWDRPL::kReportDone || status.state == VWDRPL::kReportCancelled)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const Clock::time_point done = Clock::now();
-    if (formatting == Clock::time_point())
+    const double cpuDone = CpuSeconds();
+    if (formatting == Clock::time_point()) {
         formatting = done;
+        cpuFormatting = cpuDone;
+    }
     if (status.state != VWDRPL::kReportDone) {
         std::fprintf(stderr, "%s: the report run did not complete\n", name.c_str());
         return 1;
@@ -81,12 +103,15 @@ int MeasureOne(int drives)
     Common::OutputStreamToBuffer archive;
     VWDRPL::WriteReportZip(archive);
     const Clock::time_point written = Clock::now();
+    const double cpuWritten = CpuSeconds();
 
-    std::printf("%-16s start-up %7.2f s  report %7.2f s  render and pack %7.2f s  write %6.3f s  total %7.2f s  "
-                "peak %7.1f MiB  archive %9zu bytes\n",
+    std::printf("%-16s wall: start-up %6.2f s  report %6.2f s  render and pack %6.2f s  write %6.3f s  total %6.2f s\n"
+                "%-16s cpu:  start-up %6.2f s  report %6.2f s  render and pack %6.2f s  write %6.3f s  total %6.2f s"
+                "  peak %6.1f MiB  archive %9zu bytes\n",
                 name.c_str(), Seconds(start, started), Seconds(started, formatting), Seconds(formatting, done),
-                Seconds(done, written), Seconds(start, written), static_cast<double>(Bench::PeakKilobytes()) / 1024.0,
-                archive.GetLength());
+                Seconds(done, written), Seconds(start, written), "", cpuStarted - cpuStart, cpuFormatting - cpuStarted,
+                cpuDone - cpuFormatting, cpuWritten - cpuDone, cpuWritten - cpuStart,
+                static_cast<double>(Bench::PeakKilobytes()) / 1024.0, archive.GetLength());
     std::fflush(stdout);
     return 0;
 }
@@ -106,5 +131,7 @@ int main(int argc, char** argv)
     }
     if (sizes.size() == 1)
         sizes.push_back(1000);
+    std::printf("Device command pauses, the 50 ms before each SMP DISCOVER among them, pass on a fake clock: on the "
+                "real clock they add their own wall time.\n");
     return Bench::MeasureEachInAChild(sizes, MeasureOne);
 }

@@ -112,6 +112,73 @@ TEST(DeviceFinderTest, StaleDevicesAreOnlyFoundByTheDeletedDeviceFinder)
     EXPECT_FALSE(Core::DeletedDeviceFinder(tree.drive5).FindFirst(DeviceFinder::Self));
 }
 
+std::uint32_t Drives(const DevicePtr& device)
+{
+    return device->CountInSubtree(Core::InternDeviceType("ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+}
+
+TEST(DeviceTypeCountsTest, FollowChildrenTypesAndRediscoveredTwins)
+{
+    FinderTree tree;
+    EXPECT_EQ(Drives(tree.root), 2u);
+    EXPECT_EQ(Drives(tree.controller1), 2u);
+    EXPECT_EQ(Drives(tree.array), 1u);
+    EXPECT_EQ(Drives(tree.controller3), 0u);
+
+    // A type that changes moves the device in every ancestor's counts.
+    Set(*tree.drive5, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN");
+    EXPECT_EQ(Drives(tree.root), 1u);
+    EXPECT_EQ(tree.root->CountInSubtree(Core::InternDeviceType("ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN")), 1u);
+    tree.drive5->RemoveAttribute("ATTR_NAME_TYPE");
+    EXPECT_EQ(tree.root->CountInSubtree(Core::InternDeviceType("ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN")), 0u);
+    Set(*tree.drive5, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+
+    // A rediscovered twin clears the kept device's attributes, then copies
+    // its own: the kept device is counted once.
+    tree.controller1->AddChild(Make<FakeDrive>(6));
+    EXPECT_EQ(Drives(tree.root), 2u);
+    tree.drive6->ClearAttributes();
+    EXPECT_EQ(Drives(tree.root), 1u);
+
+    // Removing a subtree takes away all it held; a copy of the tree counts the same.
+    tree.controller1->AddChild(Make<FakeDrive>(7));
+    tree.controller1->RemoveChild(tree.array);
+    EXPECT_EQ(Drives(tree.root), 1u);
+    EXPECT_EQ(Drives(tree.array), 0u);  // its drive was detached from it too
+    EXPECT_EQ(Drives(tree.root->CloneTree()), 1u);
+}
+
+TEST(DeviceFinderTest, TypeSearchesSkipOnlySubtreesWithoutTheType)
+{
+    FinderTree tree;
+    // A finder made before any device has its type still finds devices given it later.
+    DeviceFinder enclosures(tree.root);
+    enclosures.AddCriterion(NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TEST_ENCLOSURE"));
+    Core::DeviceList found;
+    enclosures.Find(found, DeviceFinder::Subtree);
+    EXPECT_TRUE(found.IsEmpty());
+    Set(*tree.drive5, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TEST_ENCLOSURE");
+    Set(*tree.controller3, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_TEST_ENCLOSURE");
+    enclosures.Find(found, DeviceFinder::Subtree);
+    EXPECT_EQ(Ids(found), (std::vector<std::string>{"AC:1,A:2,PD:5", "AC:3"}));
+    EXPECT_EQ(enclosures.FindFirst(DeviceFinder::Subtree).get(), tree.drive5.get());
+
+    // Subtree order across branches, with an added device deep down.
+    DevicePtr drive8 = Make<FakeDrive>(8);
+    tree.array->AddChild(drive8);
+    DeviceFinder drives(tree.root);
+    drives.AddCriterion(NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    Core::DeviceList all;
+    drives.Find(all, DeviceFinder::Subtree);
+    EXPECT_EQ(Ids(all), (std::vector<std::string>{"AC:1,A:2,PD:8", "AC:1,PD:6"}));
+
+    // An empty type text is an ordinary criterion: only a device with an empty type matches.
+    Set(*tree.drive6, "ATTR_NAME_TYPE", "");
+    DeviceFinder untyped(tree.root);
+    untyped.AddCriterion(NamedAttribute("ATTR_NAME_TYPE", ""));
+    EXPECT_EQ(untyped.FindFirst(DeviceFinder::Subtree).get(), tree.drive6.get());
+}
+
 TEST(OperationHelpersTest, FindOwningControllerPrefersArrayControllers)
 {
     FinderTree tree;

@@ -93,6 +93,42 @@ TEST_F(StructureDictionaryTest, RowOperationsCutLongNamesAndIgnoreUnknownStructu
     EXPECT_EQ(StructureDictionary::FieldCount(), StructureDictionary::kMaxFields);
 }
 
+TEST_F(StructureDictionaryTest, FieldsAreLookedUpInTheirOwnStructureFirstRowFirst)
+{
+    StructureDictionary::ResetForTests();
+    StructureDictionary::AddStructure("A");
+    StructureDictionary::AddStructure("B");
+    StructureDictionary::AddField("A", "wValue", 0, 2, "OA_WORD");
+    StructureDictionary::AddField("B", "wValue", 4, 2, "OA_WORD");
+    StructureDictionary::AddField("A", "bOther", 2, 1, "OA_BYTE");
+    StructureDictionary::AddField("A", "wValue", 6, 2, "OA_WORD");  // a second row of the name
+    StructureDictionary::AddStructure("A");                          // a second structure of the name
+
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    ASSERT_TRUE(StructureDictionary::FindStructureIndex("A", a));
+    ASSERT_TRUE(StructureDictionary::FindStructureIndex("B", b));
+    EXPECT_EQ(a, 0u);
+    std::uint64_t row = 0;
+    ASSERT_TRUE(StructureDictionary::FindFieldIndex(a, "wValue", row));
+    EXPECT_EQ(row, 0u);
+    ASSERT_TRUE(StructureDictionary::FindFieldIndex(b, "wValue", row));
+    EXPECT_EQ(row, 1u);
+    EXPECT_FALSE(StructureDictionary::FindFieldIndex(b, "bOther", row));
+    EXPECT_FALSE(StructureDictionary::FindFieldIndex(StructureDictionary::kMaxStructures, "wValue", row));
+    const auto rowsOfA = StructureDictionary::FieldRowsOf(a);
+    EXPECT_EQ(std::vector<std::uint64_t>(rowsOfA.begin(), rowsOfA.end()), (std::vector<std::uint64_t>{0, 2, 3}));
+
+    EXPECT_EQ(InfoOf(StructureCursor("B", nullptr), "wValue").offset, 4u);
+    EXPECT_EQ(InfoOf(StructureCursor("A", nullptr), "wValue").offset, 0u);
+
+    // A reset forgets the names with the rows.
+    StructureDictionary::ResetForTests();
+    EXPECT_FALSE(StructureDictionary::FindStructureIndex("A", a));
+    EXPECT_FALSE(StructureDictionary::FindFieldIndex(0, "wValue", row));
+    EXPECT_TRUE(StructureDictionary::FieldRowsOf(0).empty());
+}
+
 TEST_F(StructureDictionaryTest, ListsFieldsInOffsetOrder)
 {
     const Common::list<const char*> payload = StructureCursor("NO_PAYLOAD", nullptr).ListFields();

@@ -226,6 +226,35 @@ TEST(StructureFieldAccess, ReadsAndWritesIntegersTextsAndBytesWithinTheBuffer) {
     EXPECT_EQ(ReadField("SENSE_BUS_PARAMETERS", "pbExpanderErrorInfo[15]", bus), ~0ull);
 }
 
+TEST(StructureFieldAccess, AFieldLocatedOnceIsAccessedWithTheSameChecks) {
+    const auto board = LocateField("IDENTIFY_CONTROLLER", "dwBoardID");
+    const auto revision = LocateField("IDENTIFY_CONTROLLER", "sRAMFirmwareRev");
+    const auto password = LocateField("ENCRYPTION_VERIFY_PASSWORD", "bPassword");
+    ASSERT_TRUE(board && revision && password);
+
+    std::vector<std::uint8_t> block(512, 0);
+    EXPECT_TRUE(WriteField(*board, block, 0x12345678));
+    EXPECT_EQ(ReadField("IDENTIFY_CONTROLLER", "dwBoardID", block), 0x12345678u);
+    EXPECT_FALSE(WriteField(*board, block, 0x100000000ull));  // does not fit
+    EXPECT_FALSE(WriteField(*revision, block, 1));            // no integer
+    EXPECT_TRUE(WriteFieldText(*revision, block, "1.98"));
+    EXPECT_EQ(ReadFieldText(*revision, block), "1.98");
+    EXPECT_FALSE(WriteFieldText(*revision, block, "1.980"));
+
+    std::vector<std::uint8_t> secret(512, 0);
+    EXPECT_TRUE(WriteFieldText(*password, secret, "secret"));
+    EXPECT_FALSE(ReadFieldText(*password, secret));
+
+    // A short answer: the field past its end is neither read nor written.
+    std::vector<std::uint8_t> shortBlock(28, 0xEE);
+    EXPECT_FALSE(ReadField(*board, shortBlock));
+    EXPECT_FALSE(WriteField(*board, shortBlock, 1));
+    EXPECT_FALSE(FieldBytes(*board, shortBlock));
+    const std::uint8_t bytes[] = {1, 2};
+    EXPECT_FALSE(WriteFieldBytes(*board, shortBlock, bytes));
+    EXPECT_EQ(shortBlock[26], 0xEE);
+}
+
 TEST(StructureFieldAccess, ClearSecretFieldsZeroesOnlySecrets) {
     std::vector<std::uint8_t> block(512, 0xAA);
     ClearSecretFields("ENCRYPTION_PASSWORD", block);
