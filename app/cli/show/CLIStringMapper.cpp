@@ -125,11 +125,6 @@ CLIStringMapper::const_iterator CLIStringMapper::end() const
     return static_cast<const Entries&>(Table()).End();
 }
 
-std::size_t CLIStringMapper::Size() const
-{
-    return Table().Size();
-}
-
 Common::shared_ptr<CLIStringMapper> GlobalCLIStringMapper()
 {
     static const Common::shared_ptr<CLIStringMapper> mapper(new CLIStringMapper);

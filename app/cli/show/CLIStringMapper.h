@@ -6,7 +6,6 @@
 #include "app/client/StringMapper.h"
 #include "common/SharedPtr.h"
 
-#include <cstddef>
 #include <string>
 
 namespace VWDCML_PRIVATE {
@@ -27,8 +26,6 @@ public:
                              const std::string& a8 = {}, const std::string& a9 = {}) const override;
     const_iterator begin() const override;
     const_iterator end() const override;
-
-    std::size_t Size() const;
 };
 
 // The mapper the command line's lookups use. Made on first use: a static

@@ -75,7 +75,7 @@ TEST(CLIStringTable, ASecondMapperChangesNothing)
     }
     CLIStringMapper again;
     EXPECT_EQ(Snapshot(again), before);
-    EXPECT_EQ(again.Size(), 1981u);
+    EXPECT_EQ(Snapshot(again).size(), 1981u);
 }
 
 TEST(CLIStringTable, SpotRows)
@@ -176,7 +176,7 @@ TEST(CLIStringTable, UnknownIdentifiersComeBackUnchanged)
     for (const char* identifier : {"ATTR_NAME_NO_SUCH_ROW", "ATTR_VALUE_CONTROLLER_NAME_NOT_ENTERED", "STR_", "",
                                    "serial 5001438", "Continue (y/n)?"})
         EXPECT_EQ(mapper.GetString(identifier), identifier);
-    EXPECT_EQ(mapper.Size(), 1981u) << "a lookup never inserts";
+    EXPECT_EQ(Snapshot(mapper).size(), 1981u) << "a lookup never inserts";
 }
 
 TEST(CLIStringMapperFormat, FillsPlaceholdersInOnePass)
