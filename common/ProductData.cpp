@@ -292,6 +292,30 @@ constexpr ControllerMarketingName kMarketingNames[] = {
     {NAME(GENERIC), "Orrin Array Controller"},
 };
 
+constexpr ControllerMarketingName kAdditionalMarketingNames[] = {
+    {NAME(ASHFELL), "Orrin Array V900-8i"},
+    {NAME(MORHAVEN), "Orrin Array V910-16i"},
+    {NAME(TARNDALE), "Orrin Array V920-8e"},
+    {NAME(WESKIRK), "Orrin Array V930-24i"},
+    {NAME(ELDRIFT), "Orrin Array V940-4i"},
+};
+
+#define STORAGE_SYSTEM(x) "ATTR_VALUE_STORAGE_SYSTEM_NAME_" #x
+
+constexpr StorageSystemMarketingName kStorageSystemNames[] = {
+    {STORAGE_SYSTEM(BRACKMOOR), "Orrin Storage System 1000"},
+    {STORAGE_SYSTEM(CALDRIFT), "Orrin Storage System 1040"},
+    {STORAGE_SYSTEM(DUNHOLM), "Orrin Storage System 2000"},
+    {STORAGE_SYSTEM(FENWICK), "Orrin Storage System 2040"},
+    {STORAGE_SYSTEM(GARSTEAD), "Orrin Storage System 2060"},
+    {STORAGE_SYSTEM(HOLMFIRTH), "Orrin Storage System 3000"},
+    {STORAGE_SYSTEM(KESTREL), "Orrin Storage System 3040"},
+    {STORAGE_SYSTEM(LANMOOR), "Orrin Storage System 4000"},
+    {STORAGE_SYSTEM(MERROW), "Orrin Storage System 4040"},
+};
+
+#undef STORAGE_SYSTEM
+
 constexpr const char* kSupported[] = {
     NAME(MARROK),
     NAME(MALSHAW),
@@ -525,6 +549,16 @@ std::string FindControllerName(std::uint16_t subsystemVendorId, std::uint16_t su
 std::span<const ControllerMarketingName> ControllerMarketingNames()
 {
     return kMarketingNames;
+}
+
+std::span<const ControllerMarketingName> AdditionalControllerMarketingNames()
+{
+    return kAdditionalMarketingNames;
+}
+
+std::span<const StorageSystemMarketingName> StorageSystemMarketingNames()
+{
+    return kStorageSystemNames;
 }
 
 std::span<const char* const> SupportedControllerNames()

@@ -57,6 +57,19 @@ struct ControllerMarketingName {
 // the generic name included).
 std::span<const ControllerMarketingName> ControllerMarketingNames();
 
+// Code names that no identity table gives (five rows): boards a controller
+// read may still name, shown by the command line like the others. Kept apart
+// so that the marketing table keeps its count.
+std::span<const ControllerMarketingName> AdditionalControllerMarketingNames();
+
+struct StorageSystemMarketingName {
+    const char* storageSystemName; // "ATTR_VALUE_STORAGE_SYSTEM_NAME_..."
+    const char* marketingName;
+};
+
+// The storage-system models (nine rows) and their marketing names.
+std::span<const StorageSystemMarketingName> StorageSystemMarketingNames();
+
 // The 54 controller names the product supports.
 std::span<const char* const> SupportedControllerNames();
 

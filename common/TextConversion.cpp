@@ -160,6 +160,22 @@ std::string UInt8ToString(unsigned char value)
     return text;
 }
 
+std::string ToOneBasedText(const std::string& text)
+{
+    const std::uint32_t shown = static_cast<std::uint32_t>(DecimalTextToInt(text)) + 1u;
+    return UIntToString(&shown);
+}
+
+std::string FormatPercentText(const std::string& text, int decimals)
+{
+    double number = 0;
+    StringToDouble(text, number);
+    const float narrowed = static_cast<float>(number);
+    char formatted[32];
+    std::snprintf(formatted, sizeof formatted, "%.*f", decimals, static_cast<double>(narrowed));
+    return std::string(formatted) + "%";
+}
+
 std::string DoubleToString(double value)
 {
     // Large enough for any double in fixed notation.

@@ -33,6 +33,13 @@ std::string UInt16ToString(unsigned short value);
 std::string UInt8ToString(unsigned char value);
 std::string DoubleToString(double value); // fixed, six decimals: 3.5 gives 3.500000
 std::string FloatToString(float value);   // the same for a float
+// A zero-based number text shown one-based: read as a signed 32-bit decimal
+// (no digits: 0), plus one, printed unsigned ("0" gives "1", "-1" gives "0",
+// "-2" gives "4294967295").
+std::string ToOneBasedText(const std::string& text);
+// The number (atof, C locale), narrowed to single precision, with `decimals`
+// decimals (rounded by the C library) and "%": "45.6" with 0 gives "46%".
+std::string FormatPercentText(const std::string& text, int decimals);
 // atof read in the "C" locale, whatever locale the process runs in: leading
 // white space, then the longest number ("37.5%" gives 37.5); 0.0 without
 // one. Stores the value in `value` and also returns it.

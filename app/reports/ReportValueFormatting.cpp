@@ -171,29 +171,12 @@ std::string FormatByteSize(long long bytes, bool alwaysDecimal, bool decimalUnit
     return text;
 }
 
-std::string FormatOneBasedNumber(const std::string& text)
-{
-    const unsigned number = static_cast<unsigned>(Common::DecimalTextToInt(text)) + 1u;
-    const std::uint32_t shown = number;
-    return Common::UIntToString(&shown);
-}
-
-std::string FormatPercentText(const std::string& text, int decimals)
-{
-    double number = 0;
-    Common::StringToDouble(text, number);
-    const float narrowed = static_cast<float>(number);
-    char formatted[32];
-    std::snprintf(formatted, sizeof formatted, "%.*f", decimals, static_cast<double>(narrowed));
-    return std::string(formatted) + "%";
-}
-
 std::string FormatReportAttributeValue(const std::string& name, const std::string& value, const std::string& deviceType)
 {
     if (name == "ATTR_NAME_SECTORS")
         return value;
     if (IsOneOf(name, {"ATTR_NAME_DRIVE_NUMBER", "ATTR_NAME_BUS", "ATTR_NAME_HBA_PORT"}))
-        return FormatOneBasedNumber(value);
+        return Common::ToOneBasedText(value);
     if (IsOneOf(name, {"ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_DISK_EXTENT_SIZE"}))
         return FormatByteSize(BlocksAsBytes(value), false, false);
     if (name == "ATTR_NAME_FREE_BLOCKS")
@@ -211,9 +194,9 @@ std::string FormatReportAttributeValue(const std::string& name, const std::strin
         return FormatByteSize(BlocksAsBytes(value), false, false);
     if (IsOneOf(name, {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
                        "ATTR_NAME_REBUILD_PERCENT_COMPLETE", "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE"}))
-        return FormatPercentText(value, 0);
+        return Common::FormatPercentText(value, 0);
     if (name == "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED")
-        return FormatPercentText(value, 2);
+        return Common::FormatPercentText(value, 2);
     return value;
 }
 

@@ -34,11 +34,6 @@ std::string ScaleByteCount(long long bytes, int& step, bool alwaysDecimal, bool 
 // `decimalUnits` (still powers of 1024); bytes below 1024 have no unit.
 std::string FormatByteSize(long long bytes, bool alwaysDecimal, bool decimalUnits);
 
-// A zero-based number text shown one-based ("0" gives "1", "-1" gives "0").
-std::string FormatOneBasedNumber(const std::string& text);
-// The number, narrowed to single precision, with `decimals` decimals
-// (rounded by the C library) and "%".
-std::string FormatPercentText(const std::string& text, int decimals);
 
 // The value rendered by its attribute name: sizes from block counts, one-
 // based numbers, percentages, the monitoring delay; `deviceType` is the

@@ -1,5 +1,5 @@
 // The methods of the report generator and of the command line.
-#include "app/cli/CliTurns.h"
+#include "app/cli/engine/CliTurns.h"
 #include "app/client/ThreadHelpers.h"
 #include "app/reports/ReportGenerator.h"
 #include "app/webui/PresentationServices.h"

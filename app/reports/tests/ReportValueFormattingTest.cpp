@@ -1,6 +1,7 @@
 #include "app/reports/ReportValueFormatting.h"
 
 #include "common/Clock.h"
+#include "common/TextConversion.h"
 #include "devicemodel/core/AttributeValue.h"
 
 #include <gtest/gtest.h>
@@ -95,17 +96,21 @@ TEST(ReportValueFormatting, ScaleByteCountForcesOrRejectsAStep)
 
 TEST(ReportValueFormatting, OneBasedNumbersAndPercentages)
 {
-    EXPECT_EQ(FormatOneBasedNumber("0"), "1");
-    EXPECT_EQ(FormatOneBasedNumber("7"), "8");
-    EXPECT_EQ(FormatOneBasedNumber(""), "1");
-    EXPECT_EQ(FormatOneBasedNumber(" 12abc"), "13");
-    EXPECT_EQ(FormatOneBasedNumber("-1"), "0");
+    EXPECT_EQ(Common::ToOneBasedText("0"), "1");
+    EXPECT_EQ(Common::ToOneBasedText("7"), "8");
+    EXPECT_EQ(Common::ToOneBasedText(""), "1");
+    EXPECT_EQ(Common::ToOneBasedText(" 12abc"), "13");
+    EXPECT_EQ(Common::ToOneBasedText("-1"), "0");
+    EXPECT_EQ(Common::ToOneBasedText("-2"), "4294967295");
 
-    EXPECT_EQ(FormatPercentText("45", 0), "45%");
+    EXPECT_EQ(Common::FormatPercentText("45", 0), "45%");
+    EXPECT_EQ(Common::FormatPercentText("45.6", 0), "46%");
+    EXPECT_EQ(Common::FormatPercentText("12.345", 2), "12.35%");
+    EXPECT_EQ(Common::FormatPercentText("", 0), "0%");
     // Narrowed to single precision first: 0.045f lies above 0.045.
-    EXPECT_EQ(FormatPercentText("0.045", 2), "0.05%");
-    EXPECT_EQ(FormatPercentText("99.5", 0), "100%");
-    EXPECT_EQ(FormatPercentText("none", 0), "0%");
+    EXPECT_EQ(Common::FormatPercentText("0.045", 2), "0.05%");
+    EXPECT_EQ(Common::FormatPercentText("99.5", 0), "100%");
+    EXPECT_EQ(Common::FormatPercentText("none", 0), "0%");
 }
 
 TEST(ReportValueFormatting, AttributeValuesByName)

@@ -1,6 +1,6 @@
 // Stand-in until the command-line core is built: the executor executes no
 // commands, so no turn can be handed out.
-#include "app/cli/CliTurns.h"
+#include "app/cli/engine/CliTurns.h"
 
 namespace VWDCML_PRIVATE {
 

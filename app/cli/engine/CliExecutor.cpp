@@ -1,11 +1,15 @@
 // Stand-in until the command-line core is built: the executor takes turns
 // and runs nothing in them.
-#include "app/cli/CliExecutor.h"
+#include "app/cli/engine/CliExecutor.h"
+
+#include "app/cli/show/CLIStringMapper.h"
 
 namespace VWDCML_PRIVATE {
 
 void CMLCommandExecutor::Run()
 {
+    // The display-string table is filled before the first command reads it.
+    GlobalCLIStringMapper();
     running_ = true;
     while (WaitForNextJob()) {
     }

@@ -1,0 +1,39 @@
+#pragma once
+// The lexical layer of the command line: cutting texts into words, the
+// membership tests of the three vocabularies, the wildcard test on target
+// words and the shorthand expansion every line passes through. Comparisons
+// are exact and case-sensitive; the expansion makes letter case uniform once.
+#include <string>
+#include <vector>
+
+namespace VWDCML_PRIVATE {
+
+// Cuts at `separator` outside double quotes (the quotes go into the word only
+// with `keepQuotes`; an unclosed quote runs to the end). Of a run of
+// separators only the last ends a word, so a text that begins with the
+// separator gives an empty first word and no other empty word is made; a
+// trailing separator gives no empty last word.
+std::vector<std::string> SplitCommandLine(const std::string& text, bool keepQuotes, char separator);
+// Cut at runs of blanks, carriage returns and line feeds; each word trimmed.
+std::vector<std::string> SplitWords(const std::string& text);
+// The words with `separator` between them; empty for no words.
+std::string JoinWords(const std::vector<std::string>& words, const std::string& separator);
+
+bool IsCommandWord(const std::string& word);
+bool IsFlagOption(const std::string& word);
+bool IsParameterName(const std::string& word);
+
+// Whether a target word before the first command word selects more than one
+// device: a bare word that holds "all", or a key=value word whose key is
+// "port" or "status". A value is never looked at (serialnumber=tall1 names
+// one drive).
+bool TargetHasWildcard(const std::string& line);
+
+// The normalised line: tabs as blanks, words lower-cased (a case-kept
+// parameter keeps the case of its value, the word after "array" is
+// upper-cased), short forms expanded, single blanks between words, quoted
+// sections kept whole. A case-kept parameter's value is never rewritten
+// ("password=x" keeps its "x").
+std::string ExpandShorthand(const std::string& line);
+
+} // namespace VWDCML_PRIVATE

@@ -1,0 +1,134 @@
+#include "app/cli/show/CLIStringMapper.h"
+
+#include "app/cli/show/CLIStringRows.h"
+#include "common/ProductData.h"
+
+#include <array>
+#include <mutex>
+
+namespace VWDCML_PRIVATE {
+
+namespace {
+
+constexpr const char* kFirmware204StateIdentifier = "ATTR_VALUE_CONTROLLER_STATE_OSTRAND_204_FIRMWARE_NEEDS_UPGRADE";
+
+VWDCOMMON::StringMapper::Entries& Table()
+{
+    static VWDCOMMON::StringMapper::Entries table;
+    return table;
+}
+
+void AddRow(const std::string& identifier, const std::string& text)
+{
+    Table()[identifier] = text;
+}
+
+std::string MarketingNameOf(const char* controllerName)
+{
+    for (const auto& row : Common::ProductData::ControllerMarketingNames()) {
+        if (std::string(row.controllerName) == controllerName)
+            return row.marketingName;
+    }
+    return controllerName;
+}
+
+void AddModelRows()
+{
+    for (const auto& row : Common::ProductData::ControllerMarketingNames())
+        AddRow(row.controllerName, row.marketingName);
+    for (const auto& row : Common::ProductData::AdditionalControllerMarketingNames())
+        AddRow(row.controllerName, row.marketingName);
+    for (const auto& row : Common::ProductData::StorageSystemMarketingNames())
+        AddRow(row.storageSystemName, row.marketingName);
+}
+
+void FillTable()
+{
+    for (const auto& row : MessageAndLabelRows())
+        AddRow(row.identifier, row.text);
+    for (const auto& row : ValueTextRows())
+        AddRow(row.identifier, row.text);
+    AddModelRows();
+    Table()[kFirmware204StateIdentifier] += Firmware204UpgradeModelsSentence();
+}
+
+std::once_flag& FillOnce()
+{
+    static std::once_flag once;
+    return once;
+}
+
+} // namespace
+
+std::string Firmware204UpgradeModelsSentence()
+{
+    const auto names = Common::ProductData::Firmware204UpgradeControllerNames();
+    std::string models;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            models += i + 1 == names.size() ? " and " : ", ";
+        models += MarketingNameOf(names[i]);
+    }
+    return " The models concerned, all running firmware version 2.04, are: " + models + ".";
+}
+
+CLIStringMapper::CLIStringMapper()
+{
+    std::call_once(FillOnce(), FillTable);
+}
+
+std::string CLIStringMapper::GetString(const std::string& identifier) const
+{
+    const Entries& table = Table();
+    auto found = table.FindConst(identifier);
+    return found != table.End() ? found->second : identifier;
+}
+
+std::string CLIStringMapper::FormatString(const std::string& identifier, const std::string& a0, const std::string& a1,
+                                          const std::string& a2, const std::string& a3, const std::string& a4,
+                                          const std::string& a5, const std::string& a6, const std::string& a7,
+                                          const std::string& a8, const std::string& a9) const
+{
+    const std::array<const std::string*, 10> arguments = {&a0, &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9};
+    const std::string text = GetString(identifier);
+    std::string result;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t open = text.find('<', position);
+        if (open == std::string::npos)
+            break;
+        result.append(text, position, open - position);
+        const char next = open + 1 < text.size() ? text[open + 1] : '\0';
+        if (next >= '0' && next <= '9') {
+            std::size_t close = text.find('>', open + 2);
+            if (close != std::string::npos) {
+                result += *arguments[next - '0'];
+                position = close + 1;
+                continue;
+            }
+        }
+        result += '<';
+        position = open + 1;
+    }
+    if (position < text.size())
+        result.append(text, position, std::string::npos);
+    return result;
+}
+
+CLIStringMapper::const_iterator CLIStringMapper::begin() const
+{
+    return static_cast<const Entries&>(Table()).Begin();
+}
+
+CLIStringMapper::const_iterator CLIStringMapper::end() const
+{
+    return static_cast<const Entries&>(Table()).End();
+}
+
+Common::shared_ptr<CLIStringMapper> GlobalCLIStringMapper()
+{
+    static const Common::shared_ptr<CLIStringMapper> mapper(new CLIStringMapper);
+    return mapper;
+}
+
+} // namespace VWDCML_PRIVATE
