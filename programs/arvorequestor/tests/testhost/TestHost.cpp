@@ -13,6 +13,7 @@
 // working folder.
 #include "app/client/ClientInterface.h"
 #include "app/client/HTTPClient.h"
+#include "app/client/RestResources.h"
 #include "app/client/Server.h"
 #include "app/webui/OperationLayer.h"
 #include "platform/Random.h"
@@ -37,12 +38,13 @@ namespace {
 
 // The host's slot: its in-use byte is cleared on every way out, signals
 // included (a lock-free atomic store).
-ArvoBridge::ServerSlot* g_slot = nullptr;
+std::atomic<ArvoBridge::ServerSlot*> g_slot{nullptr};
 
 void ClearInUse()
 {
-    if (g_slot != nullptr)
-        g_slot->SetInUse(false);
+    // Taken, so that a signal during the normal way out finds nothing left.
+    if (ArvoBridge::ServerSlot* slot = g_slot.exchange(nullptr))
+        slot->SetInUse(false);
 }
 
 extern "C" void OnEndSignal(int)
@@ -244,6 +246,10 @@ int Run(const std::vector<std::string>& arguments)
         VWDCLIENT::Server server(0, "", mode.c_str());
         std::array<char, 64> address{};
         if (server.Listen(address.data(), address.size())) {
+            // Relayed requests carry no Host: the REST base is the one a
+            // browser's first request would have set.
+            if (mode == "ris")
+                ARVORIS::RecordRestBaseFromHost(address.data());
             slot.Publish(port, RandomKey());
             Serve(listener, mode, arguments, address.data());
             result = 0;
