@@ -72,9 +72,21 @@ bool TrustedObject(int fd)
     return ::fstat(fd, &info) == 0 && Platform::OwnedByUserOrRoot(fd) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-DWORD ErrorOfOpen(int error)
+// An existing object that is ours or root's and writable by nobody else;
+// -1 with the last error set otherwise.
+int OpenTrustedObject(const std::string& object, bool writable)
 {
-    return error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    const int fd = ::shm_open(object.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW, 0);
+    if (fd < 0) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    if (!TrustedObject(fd)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    return fd;
 }
 
 HANDLE AddMapping(int fd, const std::string& objectName, bool writable, DWORD lastError)
@@ -143,16 +155,9 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    fd = ::shm_open(object.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0) {
-        SetLastError(ErrorOfOpen(errno));
+    fd = OpenTrustedObject(object, true);
+    if (fd < 0)
         return nullptr;
-    }
-    if (!TrustedObject(fd)) {
-        ::close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Nobody holds it: a leftover of a process that died. Ours now.
         if (!ResetAndShare(fd, size)) {
@@ -178,16 +183,9 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name)
         return nullptr;
     }
     const bool writable = (desiredAccess & FILE_MAP_WRITE) != 0;
-    const int fd = ::shm_open(object.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW, 0);
-    if (fd < 0) {
-        SetLastError(ErrorOfOpen(errno));
+    const int fd = OpenTrustedObject(object, writable);
+    if (fd < 0)
         return nullptr;
-    }
-    if (!TrustedObject(fd)) {
-        ::close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
     // Granted: nobody holds it, so there is no such mapping.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         ::close(fd);

@@ -99,6 +99,27 @@ std::shared_ptr<Pipe> FindPipe(HANDLE handle)
     return pipe;
 }
 
+// The pipe of a read or write, with its count cleared; null, with the last
+// error set, for an unknown handle, overlapped I/O, a missing buffer or a
+// server end without a client.
+std::shared_ptr<Pipe> ConnectedPipe(HANDLE handle, LPCVOID buffer, DWORD bytes, LPDWORD count, OVERLAPPED* overlapped)
+{
+    if (count != nullptr)
+        *count = 0;
+    std::shared_ptr<Pipe> pipe = FindPipe(handle);
+    if (!pipe)
+        return nullptr;
+    if (overlapped != nullptr || (buffer == nullptr && bytes != 0)) {
+        SetLastError(overlapped != nullptr ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (pipe->connectionFd < 0) {
+        SetLastError(ERROR_PIPE_LISTENING);
+        return nullptr;
+    }
+    return pipe;
+}
+
 // Accepts waiting clients until one is trusted; a stranger is closed
 // unread. 1 connected, 0 time-out, -1 error.
 int AcceptTrustedClient(Pipe& pipe, int milliseconds)
@@ -294,19 +315,9 @@ HANDLE OpenNamedPipeClient(LPCSTR name)
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, OVERLAPPED* overlapped)
 {
-    if (bytesRead != nullptr)
-        *bytesRead = 0;
-    std::shared_ptr<Pipe> pipe = FindPipe(handle);
+    std::shared_ptr<Pipe> pipe = ConnectedPipe(handle, buffer, bytesToRead, bytesRead, overlapped);
     if (!pipe)
         return FALSE;
-    if (overlapped != nullptr || (buffer == nullptr && bytesToRead != 0)) {
-        SetLastError(overlapped != nullptr ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (pipe->connectionFd < 0) {
-        SetLastError(ERROR_PIPE_LISTENING);
-        return FALSE;
-    }
     const int timeout = pipe->readTimeout == 0 ? -1 : static_cast<int>(pipe->readTimeout);
     const int ready = WaitReadable(pipe->connectionFd, timeout);
     if (ready <= 0) {
@@ -331,19 +342,9 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten, OVERLAPPED* overlapped)
 {
-    if (bytesWritten != nullptr)
-        *bytesWritten = 0;
-    std::shared_ptr<Pipe> pipe = FindPipe(handle);
+    std::shared_ptr<Pipe> pipe = ConnectedPipe(handle, buffer, bytesToWrite, bytesWritten, overlapped);
     if (!pipe)
         return FALSE;
-    if (overlapped != nullptr || (buffer == nullptr && bytesToWrite != 0)) {
-        SetLastError(overlapped != nullptr ? ERROR_NOT_SUPPORTED : ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (pipe->connectionFd < 0) {
-        SetLastError(ERROR_PIPE_LISTENING);
-        return FALSE;
-    }
     // An empty message would read as the end of the connection.
     if (bytesToWrite == 0)
         return TRUE;

@@ -1,9 +1,9 @@
 #include "programs/arvorequestor/ClientSocket.h"
 
+#include "app/client/ClientConnection.h"
 #include "app/client/LibLog.h"
 #include "common/OutputStream.h"
 #include "common/TextConversion.h"
-#include "platform/SocketsLookup.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,18 +14,6 @@ namespace VWDCOMMON {
 namespace {
 
 constexpr const char* kHeadEnd = "\r\n\r\n";
-
-bool SendAll(win::SOCKET socket, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        const int sent = win::send(socket, data, static_cast<int>(length), 0);
-        if (sent <= 0)
-            return false;
-        data += sent;
-        length -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
 
 // Receives more bytes after a wait; false on silence, close or error.
 bool ReceiveMore(win::SOCKET socket, unsigned waitSeconds, std::string& pending, std::size_t most)
@@ -141,27 +129,7 @@ bool ReceiveHttpResponse(win::SOCKET socket, unsigned waitSeconds, std::string& 
 void IPClientSocket::Connect()
 {
     Close();
-    win::WSADATA data;
-    if (win::WSAStartup(0x0202, &data) != 0)
-        return;
-    win::in_addr address{};
-    if (!host_.empty() && std::isalpha(static_cast<unsigned char>(host_[0]))) {
-        const win::hostent* entry = win::gethostbyname(host_.c_str());
-        if (entry == nullptr || entry->h_addr_list[0] == nullptr)
-            return;
-        std::memcpy(&address, entry->h_addr_list[0], sizeof address);
-    } else if (win::inet_pton(win::AF_INET, host_.c_str(), &address) != 1) {
-        return;
-    }
-    socket_ = win::socket(win::AF_INET, win::SOCK_STREAM, win::IPPROTO_TCP);
-    if (socket_ == win::INVALID_SOCKET)
-        return;
-    win::sockaddr_in target{};
-    target.sin_family = win::AF_INET;
-    target.sin_port = win::htons(port_);
-    target.sin_addr = address;
-    if (win::connect(socket_, reinterpret_cast<win::sockaddr*>(&target), sizeof target) != 0)
-        Close();
+    socket_ = ConnectToHost(host_, port_);
 }
 
 bool ClientSocket::SendHttpRequest(const std::string& method, const std::string& path, const std::string& requestBody,

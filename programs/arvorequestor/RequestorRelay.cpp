@@ -1,6 +1,7 @@
 #include "programs/arvorequestor/RequestorRelay.h"
 
 #include "common/OutputStreamToBuffer.h"
+#include "common/TextConversion.h"
 #include "platform/DeviceIo.h"
 #include "platform/NamedPipe.h"
 #include "platform/StorageIoctl.h"
@@ -22,22 +23,6 @@ constexpr std::size_t kLeastArguments = 10;
 constexpr std::size_t kArgumentsWithQuery = 11;
 constexpr const char* kTimeoutMarker = "&PN1=STO&PV1=";
 constexpr const char* kExitRequestName = "ExitApplication.json";
-
-// Leading blanks, an optional sign, decimal digits to the first non-digit;
-// wraps like the C readers it stands for.
-std::int64_t ReadDecimal(const std::string& text)
-{
-    std::size_t at = 0;
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    std::uint64_t value = 0;
-    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at)
-        value = value * 10 + static_cast<unsigned>(text[at] - '0');
-    return static_cast<std::int64_t>(negative ? 0 - value : value);
-}
 
 bool IsMethod(const std::string& method)
 {
@@ -154,8 +139,9 @@ bool ParseSessionToken(const std::string& text, SessionToken& token)
     const std::size_t second = rest.find(':');
     if (second == std::string::npos)
         return false;
-    token.index = ReadDecimal(text.substr(0, first));
-    token.port = static_cast<std::uint16_t>(ReadDecimal(rest.substr(0, second)));
+    long long index = 0;
+    token.index = Common::ParseInt64(text.substr(0, first), index);
+    token.port = Common::StringToUInt16(rest.substr(0, second));
     token.endpoint = rest;
     return true;
 }

@@ -7,6 +7,7 @@
 #include "programs/arvoresponder/ServerLauncher.h"
 #include "programs/arvoresponder/SharedSlots.h"
 #include "programs/arvoresponder/StopEvent.h"
+#include "programs/arvoresponder/WebAppDeployment.h"
 
 #include <chrono>
 #include <cstring>
@@ -116,9 +117,10 @@ void PQDResponderMonitor::Run()
     ArvoBridge::SharedSlotMapping mapping = CreateSharedSlots();
     LibLog("PQD Responder Monitor Started");
     ArvoBridge::SharedSlotTable* table = mapping.Table();
-    if (table == nullptr) {
+    if (table == nullptr)
         LibLog("PQD Responder Monitor could not allocate global shared memory.");
-    } else {
+    DeployWebApp();
+    if (table != nullptr) {
         // Owner-only, as the table: the requestor runs as the responder's user.
         win::HANDLE pipe = win::CreateNamedPipeA(ArvoBridge::kBrokerPipeName, win::PIPE_ACCESS_DUPLEX,
                                                  win::PIPE_TYPE_MESSAGE | win::PIPE_READMODE_MESSAGE | win::PIPE_WAIT,
