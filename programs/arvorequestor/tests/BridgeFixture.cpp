@@ -145,7 +145,7 @@ std::vector<std::string> Bridge::RequestArguments(const std::string& token, cons
 
 ProcessResult Bridge::RunRequestor(std::vector<std::string> arguments, bool asNobody)
 {
-    arguments[0] = VW_REQUESTOR;
+    arguments[0] = requestorPath_;
     const fs::path output = folder_ / "stdout.bin";
     const fs::path errors = folder_ / "stderr.txt";
     const pid_t pid = ::fork();

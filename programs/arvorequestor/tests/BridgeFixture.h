@@ -63,6 +63,7 @@ protected:
 
     std::filesystem::path folder_;
     std::filesystem::path programFolder_;
+    std::string requestorPath_ = VW_REQUESTOR;
 
 private:
     std::thread broker_;

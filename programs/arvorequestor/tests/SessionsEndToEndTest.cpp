@@ -83,13 +83,19 @@ TEST_F(Sessions, AnotherUserGetsNeitherTableNorSlot)
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run a process as another user";
     StartBroker();
+    // The other user runs a copy from the test's own folder: the build's
+    // folder need not be open to it.
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(programFolder_.c_str(), 0755), 0);
+    std::filesystem::copy_file(requestorPath_, programFolder_ / "arvorequestor");
+    requestorPath_ = (programFolder_ / "arvorequestor").string();
     const ProcessResult outsider = RunRequestor(RequestArguments("", "/a", "en", "GET"), true);
+    ASSERT_EQ(outsider.exitCode, 0) << outsider.errors;
     EXPECT_EQ(outsider.output, std::string("\x09text/html\x00\x07\x00\x00\x00", 15) + "Error:1");
 
     // Even with the folder and the socket opened up, the broker drops such a
     // client unread.
     const std::string locks = (folder_ / "locks").string();
-    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(locks.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(win::NamedPipeSocketPath(ArvoBridge::kBrokerPipeName).c_str(), 0777), 0);
     const pid_t child = ::fork();
