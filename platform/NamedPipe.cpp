@@ -67,6 +67,24 @@ bool FillAddress(const std::string& path, sockaddr_un& address)
     return true;
 }
 
+// The socket path and address of a pipe name (its lock file's path must fit
+// too); false, with the last error set, for a name that is not allowed or a
+// lock directory that someone else could change, which is not trusted to
+// hold the server's socket.
+bool UsablePipePath(LPCSTR name, std::string& path, sockaddr_un& address)
+{
+    path = name == nullptr ? std::string() : NamedPipeSocketPath(name);
+    if (path.empty() || !FillAddress(LockPathOf(path), address) || !FillAddress(path, address)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    return true;
+}
+
 // Whether the peer of a connected socket runs as this user or as root.
 bool TrustedPeer(int fd)
 {
@@ -166,16 +184,10 @@ HANDLE CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD maxIn
         SetLastError(ERROR_NOT_SUPPORTED);
         return INVALID_HANDLE_VALUE;
     }
-    const std::string path = name == nullptr ? std::string() : NamedPipeSocketPath(name);
+    std::string path;
     sockaddr_un address{};
-    if (path.empty() || !FillAddress(path, address) || !FillAddress(LockPathOf(path), address)) {
-        SetLastError(ERROR_INVALID_NAME);
+    if (!UsablePipePath(name, path, address))
         return INVALID_HANDLE_VALUE;
-    }
-    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory())) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
     auto pipe = std::make_shared<Pipe>();
     pipe->lockFd = ::open(LockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (pipe->lockFd < 0 || !Platform::OwnedByUserOrRoot(pipe->lockFd)) {
@@ -191,7 +203,6 @@ HANDLE CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD maxIn
     pipe->socketPath = path;
     // A socket file left by a server that died.
     ::unlink(path.c_str());
-    FillAddress(path, address);
     pipe->listenFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (pipe->listenFd < 0 || ::bind(pipe->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(path.c_str(), 0600) != 0 || ::listen(pipe->listenFd, kListenQueue) != 0) {
@@ -277,18 +288,10 @@ BOOL SetPipeReadTimeout(HANDLE handle, DWORD milliseconds)
 
 HANDLE OpenNamedPipeClient(LPCSTR name)
 {
-    const std::string path = name == nullptr ? std::string() : NamedPipeSocketPath(name);
+    std::string path;
     sockaddr_un address{};
-    if (path.empty() || !FillAddress(path, address)) {
-        SetLastError(ERROR_INVALID_NAME);
+    if (!UsablePipePath(name, path, address))
         return INVALID_HANDLE_VALUE;
-    }
-    // Only a directory that nobody else can change is trusted to hold the
-    // server's socket.
-    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory())) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
     auto pipe = std::make_shared<Pipe>();
     pipe->connectionFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (pipe->connectionFd < 0) {

@@ -1,6 +1,7 @@
 #include "programs/arvorequestor/tests/BridgeFixture.h"
 
 #include "app/client/LibLog.h"
+#include "app/client/tests/ServerFixture.h"
 #include "common/OutputStream.h"
 #include "programs/arvoresponder/ModulePath.h"
 #include "programs/arvoresponder/PQDResponderMonitor.h"
@@ -22,20 +23,7 @@ namespace BridgeTesting {
 namespace fs = std::filesystem;
 
 // The broker writes from its thread while the test reads.
-struct LogCapture : Common::OutputStream {
-    void Write(const void* data, std::size_t length) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        text.append(static_cast<const char*>(data), length);
-    }
-    std::string Text()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return text;
-    }
-    std::mutex mutex;
-    std::string text;
-};
+struct LogCapture : testing_client::LogCapture {};
 
 namespace {
 
