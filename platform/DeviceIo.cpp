@@ -2,7 +2,9 @@
 
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
+#include "platform/FileMapping.h"
 #include "platform/NamedMutex.h"
+#include "platform/NamedPipe.h"
 #include "platform/OpenHandles.h"
 #include "platform/Security.h"
 #include "platform/StorageIoctl.h"
@@ -47,6 +49,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBU
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    if (IsNamedPipePath(fileName) && templateFile == nullptr && creationDisposition == OPEN_EXISTING)
+        return OpenNamedPipeClient(fileName);
     if (templateFile != nullptr || creationDisposition != OPEN_EXISTING) {
         // Only existing devices are opened on this platform.
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -68,7 +72,8 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBU
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (!DeviceHandles().Remove(handle) && !CloseMutexHandle(handle) && !CloseTokenHandle(handle)) {
+    if (!DeviceHandles().Remove(handle) && !CloseMutexHandle(handle) && !CloseTokenHandle(handle) &&
+        !ClosePipeHandle(handle) && !CloseFileMappingHandle(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Directories.h"
 #include "platform/HandleTable.h"
+#include "platform/LockDirectory.h"
 #include "platform/WinErrors.h"
 
 #include <cerrno>
@@ -60,23 +61,10 @@ std::string FileNameOf(const std::string& name)
     return file.size() <= kMaxFileName ? file : std::string();
 }
 
-// The lock directory, made when missing; false when it is not one that only
-// this user (or root) can change.
-bool TrustedDirectory(const std::string& directory)
-{
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (::lstat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return false;
-    const bool ownOrRoot = info.st_uid == ::geteuid() || info.st_uid == 0;
-    return ownOrRoot && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 bool TrustedFile(int fd)
 {
     struct stat info {};
-    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_uid == ::geteuid() || info.st_uid == 0);
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && Platform::OwnedByUserOrRoot(fd);
 }
 
 // Opens the lock file of a name; -1 with the last error set.
@@ -91,7 +79,7 @@ int OpenLockFile(LPCSTR name, bool create)
         SetLastError(ERROR_INVALID_NAME);
         return -1;
     }
-    if (!TrustedDirectory(Platform::GetLockDirectory())) {
+    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory())) {
         SetLastError(ERROR_ACCESS_DENIED);
         return -1;
     }

@@ -9,6 +9,7 @@
 // of this user (or root) with no write access for others, and a lock file that
 // is no regular file of this user (or root). Another user's file is never
 // taken for another instance's lock.
+#include "platform/WinErrors.h"
 #include "platform/WinTypes.h"
 
 #include <string>
@@ -17,7 +18,6 @@ namespace win {
 
 inline constexpr DWORD SYNCHRONIZE = 0x00100000;
 inline constexpr DWORD MUTEX_ALL_ACCESS = 0x001F0001;
-inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 inline constexpr DWORD ERROR_NOT_OWNER = 288;
 
 // Creates the mutex (owned when asked) with last error 0, or, when a mutex of

@@ -100,12 +100,6 @@ void WriteReportFile(const std::string& path, bool textOnly, bool showProgress, 
 
 } // namespace
 
-void AttachConsoleStdio()
-{
-    std::ios::sync_with_stdio(true);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-}
-
 void PadReportLine(const std::string& text)
 {
     if (text.empty())

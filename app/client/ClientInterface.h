@@ -3,6 +3,7 @@
 // application, sets up logging, waits for the browser to ask for the end,
 // produces reports on the console and shuts the library down. The server
 // itself is VWDCLIENT::Server.
+#include "app/client/ConsoleStdio.h"
 #include "app/startup/LibraryVersionText.h"
 
 #include <cstddef>
@@ -46,7 +47,5 @@ bool SetAccessToken(const char* token);
 
 } // namespace VWDCLIENT
 
-// Binds the library's standard streams to the process's (output unbuffered).
-void AttachConsoleStdio();
 // Prints a console progress line over the previous one.
 void PadReportLine(const std::string& text);

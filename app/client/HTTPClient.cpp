@@ -1,11 +1,11 @@
 #include "app/client/HTTPClient.h"
 
 #include "app/client/AccessToken.h"
+#include "app/client/ClientConnection.h"
 #include "app/client/HttpText.h"
 #include "app/client/LibLog.h"
 #include "app/client/RequestReader.h"
 #include "common/TextConversion.h"
-#include "platform/SocketsLookup.h"
 
 #include <cctype>
 #include <cstring>
@@ -16,46 +16,12 @@ namespace {
 
 constexpr std::size_t kBodyPieceBytes = 8192;
 
-bool SendAll(win::SOCKET socket, const char* data, std::size_t length)
-{
-    while (length > 0) {
-        const int sent = win::send(socket, data, static_cast<int>(length), 0);
-        if (sent <= 0)
-            return false;
-        data += sent;
-        length -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
-
 } // namespace
 
 void HTTPClient::Connect()
 {
     Close();
-    win::WSADATA data;
-    if (win::WSAStartup(0x0202, &data) != 0)
-        return;
-    win::in_addr address{};
-    if (!host_.empty() && std::isalpha(static_cast<unsigned char>(host_[0]))) {
-        const win::hostent* entry = win::gethostbyname(host_.c_str());
-        if (entry == nullptr || entry->h_addr_list[0] == nullptr) {
-            Close();
-            return;
-        }
-        std::memcpy(&address, entry->h_addr_list[0], sizeof address);
-    } else if (win::inet_pton(win::AF_INET, host_.c_str(), &address) != 1) {
-        return;
-    }
-    socket_ = win::socket(win::AF_INET, win::SOCK_STREAM, win::IPPROTO_TCP);
-    if (socket_ == win::INVALID_SOCKET)
-        return;
-    win::sockaddr_in target{};
-    target.sin_family = win::AF_INET;
-    target.sin_port = win::htons(static_cast<std::uint16_t>(port_));
-    target.sin_addr = address;
-    if (win::connect(socket_, reinterpret_cast<win::sockaddr*>(&target), sizeof target) != 0)
-        Close();
+    socket_ = VWDCOMMON::ConnectToHost(host_, static_cast<std::uint16_t>(port_));
 }
 
 void HTTPClient::Close()
@@ -76,14 +42,14 @@ bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)
         head += "Content-Length: " + Common::UInt64ToString(body.size()) + "\r\n";
     // The other server runs application requests only for the same token.
     head += "X-VW-Token: " + GetAccessTokenText() + "\r\n\r\n";
-    if (!SendAll(socket_, head.data(), head.size())) {
+    if (!VWDCOMMON::SendAll(socket_, head.data(), head.size())) {
         Close();
         return false;
     }
     if (post) {
         for (std::size_t at = 0; at < body.size(); at += kBodyPieceBytes) {
             const std::size_t piece = std::min(kBodyPieceBytes, body.size() - at);
-            if (!SendAll(socket_, body.data() + at, piece)) {
+            if (!VWDCOMMON::SendAll(socket_, body.data() + at, piece)) {
                 LibLogAtLevel(0, "Error Sending to Server. Code: %d", win::WSAGetLastError());
                 Close();
                 return false;

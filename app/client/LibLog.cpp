@@ -108,6 +108,12 @@ void AddLibLogSink(const Common::shared_ptr<Common::OutputStream>& sink)
     Sinks().push_back(sink);
 }
 
+void ClearLibLogSinks()
+{
+    Lock lock(LibraryLogMutex());
+    Sinks().clear();
+}
+
 void ResetLibLogForTests()
 {
     Lock lock(LibraryLogMutex());

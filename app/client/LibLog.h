@@ -31,6 +31,8 @@ void LibLogV(int level, const char* format, va_list arguments) __attribute__((fo
 void HexDumpLog(const void* data, std::size_t length);
 
 void AddLibLogSink(const Common::shared_ptr<Common::OutputStream>& sink);
+// Drops every sink; the level stays.
+void ClearLibLogSinks();
 // Tests: no sinks, level 0.
 void ResetLibLogForTests();
 

@@ -1,0 +1,95 @@
+// The application's files put into the web server's tree.
+#include "programs/arvorequestor/tests/BridgeFixture.h"
+
+#include "programs/arvoresponder/WebAppDeployment.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace BridgeTesting;
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+class Deployment : public Bridge {
+protected:
+    void SetUp() override
+    {
+        Bridge::SetUp();
+        drive_ = folder_ / "drive";
+        fs::create_directories(drive_ / "qs/qspqd/webapp");
+        fs::create_directories(drive_ / "qs/qspqd/data/htdocs");
+        ::setenv("SystemDrive", (drive_.string() + "/").c_str(), 1);
+        ::unsetenv("ARVO_HTML_PATH");
+        fs::create_directories(folder_ / "PQD");
+        std::ofstream(folder_ / "PQD/arvo.xml") << "registration";
+        std::ofstream(folder_ / "PQD/cqs.htm") << "start page";
+        std::ofstream(folder_ / "PQD/ipcelmclient.php")
+            << "bin=%ARVO_BIN_PATH% html=%ARVO_HTML_PATH% again=%ARVO_BIN_PATH%";
+        std::ofstream(programFolder_ / "arvorequestor") << "requestor";
+    }
+    void TearDown() override
+    {
+        ::unsetenv("SystemDrive");
+        ::unsetenv("ARVO_HTML_PATH");
+        Bridge::TearDown();
+    }
+    fs::path drive_;
+};
+
+TEST_F(Deployment, FilesLandInTheWebServersTree)
+{
+    ::setenv("ARVO_HTML_PATH", "/web/", 1);
+    // An older copy is replaced.
+    fs::create_directories(drive_ / "qs/qspqd/data/htdocs/ARVO");
+    std::ofstream(drive_ / "qs/qspqd/data/htdocs/ARVO/cqs.htm") << "old";
+    EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
+    const fs::path application = drive_ / "qs/qspqd/data/htdocs/ARVO";
+    EXPECT_EQ(ReadText(drive_ / "qs/qspqd/webapp/arvo.xml"), "registration");
+    EXPECT_EQ(ReadText(application / "cqs.htm"), "start page");
+    EXPECT_EQ(ReadText(application / "bin/arvorequestor"), "requestor");
+    // Each placeholder is replaced once; the web root loses its trailing "/".
+    EXPECT_EQ(ReadText(application / "ipcelmclient.php"),
+              "bin=" + programFolder_.string() + " html=/web again=%ARVO_BIN_PATH%");
+}
+
+TEST_F(Deployment, NothingWithoutTheWebServersFolders)
+{
+    for (const char* missing : {"qs/qspqd/data/htdocs", "qs/qspqd/webapp"}) {
+        SCOPED_TRACE(missing);
+        fs::remove_all(drive_ / missing);
+        EXPECT_FALSE(ARVORESPONDER::DeployWebApp());
+        EXPECT_FALSE(fs::exists(drive_ / "qs/qspqd/webapp/arvo.xml"));
+    }
+    ::unsetenv("SystemDrive");
+    EXPECT_FALSE(ARVORESPONDER::DeployWebApp());
+}
+
+TEST_F(Deployment, AReplacementThatWouldChangeTheScriptIsNotWritten)
+{
+    for (const char* web : {"/web\"; system(\"x", "/web$x", "/web\n"}) {
+        SCOPED_TRACE(web);
+        ::setenv("ARVO_HTML_PATH", web, 1);
+        ARVORESPONDER::ExpandTemplate((folder_ / "PQD/ipcelmclient.php").string(), (folder_ / "out.php").string());
+        EXPECT_FALSE(fs::exists(folder_ / "out.php"));
+    }
+    EXPECT_NE(Log().find("not written"), std::string::npos);
+    EXPECT_EQ(ARVORESPONDER::EscapeBackslashes("C:\\A\\B\\bin"), "C:\\\\A\\\\B\\\\bin");
+    EXPECT_EQ(ARVORESPONDER::ReplaceFirst("a-b-b", "b", "c"), "a-c-b");
+    EXPECT_EQ(ARVORESPONDER::ReplaceFirst("a", "", "c"), "a");
+}
+
+TEST_F(Deployment, TheBrokerDeploysWhenItStarts)
+{
+    StartBroker();
+    EXPECT_TRUE(fs::exists(drive_ / "qs/qspqd/data/htdocs/ARVO/bin/arvorequestor"));
+}
+
+} // namespace
