@@ -97,7 +97,8 @@ endfunction()
 # settings, lock and temporary folder, so no two entries share a file; tests
 # inside one entry still run one after another in one process. SHARDS comes
 # from the binary's measured CPU time: an entry should stay well under a
-# minute on a loaded two-core machine. TIMEOUT (default 300 s) is per entry.
+# minute on a two-core machine. TIMEOUT (default 600 s, ten times the CPU
+# time of the largest entry on a machine loaded three times over) is per entry.
 function(vw_test name)
   if(NOT VW_TESTS)
     return()
@@ -110,7 +111,7 @@ function(vw_test name)
     set(ARG_SHARDS 1)
   endif()
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 600)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
