@@ -1,13 +1,28 @@
 #!/bin/sh
 # Installs what is missing, builds everything with the sanitizers and runs
-# every test.
+# every test; ends with the ten slowest test entries and the times taken.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-browser-test-deps.sh"
 dir="$root/build-test"
+started=$(date +%s)
 "$root/scripts/build.sh" "$dir" -DVW_SANITIZE=ON -DVW_TESTS=ON
+built=$(date +%s)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"
-ctest --output-on-failure -j"$(nproc)"
+log="$dir/ctest-output.log"
+{
+  status=0
+  ctest --output-on-failure -j"$(nproc)" || status=$?
+  echo "$status" >"$log.status"
+} 2>&1 | tee "$log"
+status=$(cat "$log.status")
+finished=$(date +%s)
+echo
+echo "Ten slowest test entries:"
+sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$log" |
+  sort -rn | head -10 | awk '{printf "  %8.1f s  %s\n", $1, $2}'
+echo "Build: $((built - started)) s, tests: $((finished - built)) s, total: $((finished - started)) s"
+exit $status

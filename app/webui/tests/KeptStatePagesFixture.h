@@ -8,8 +8,8 @@
 #include "app/webui/OperationLayer.h"
 #include "app/webui/RpcMethodDispatcher.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "devicemodel/operations/tests/TreeDumpProcess.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,16 +67,7 @@ protected:
     // The tree dump of a new process on the same machine and state.
     std::string TreeDump()
     {
-        const std::string command = "VW_MACHINE='" + SourcePath(MachineDescription()) + "' VW_STATE_DIR='" +
-                                    (folder_ / "state").string() + "' " VW_TREEDUMP " 2>/dev/null";
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) != 0;)
-                output.append(buffer, read);
-            ::pclose(pipe);
-        }
-        return output;
+        return Operations::Test::TreeDumpOf(SourcePath(MachineDescription()), (folder_ / "state").string());
     }
 
     std::filesystem::path folder_;

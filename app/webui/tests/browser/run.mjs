@@ -1,7 +1,7 @@
 // Runs the browser tests with node's test runner. Without Chromium or the
 // pinned playwright-core (scripts/install-browser-test-deps.sh installs
 // both) the tests are reported skipped, except on CI, where that fails.
-import {existsSync} from "node:fs";
+import {existsSync, readdirSync} from "node:fs";
 import {spawnSync} from "node:child_process";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
@@ -16,6 +16,10 @@ if (missing.length > 0) {
     console.log(`Browser tests not run: missing ${missing.join(", ")}; scripts/install-browser-test-deps.sh installs them.`);
     process.exit(process.env.CI === "true" ? 1 : 77);
 }
-const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", join(here, "strings.test.mjs"), join(here, "pairs.test.mjs"), join(here, "arvo.test.mjs"), join(here, "reportpages.test.mjs"), join(here, "report.test.mjs"), join(here, "neighbour.test.mjs")],
+// The test files named on the command line (ctest runs each file as an entry
+// of its own), else every one of this folder.
+const files = process.argv.length > 2 ? process.argv.slice(2)
+                                      : readdirSync(here).filter(name => name.endsWith(".test.mjs")).sort();
+const result = spawnSync(process.execPath, ["--test", "--test-concurrency=1", ...files.map(name => join(here, name))],
                          {stdio: "inherit"});
 process.exit(result.status ?? 1);
