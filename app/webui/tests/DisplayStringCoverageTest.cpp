@@ -211,7 +211,8 @@ void CollectKeys(const fs::path& file, std::map<std::string, std::string>& keys)
 
 // Every quoted key literal of the sources the browser's answers come from,
 // and of the browser's own scripts. Structure names and the simulated
-// machine never reach a page.
+// machine never reach a page, and the command line prints from a table of
+// its own.
 std::map<std::string, std::string> KeyLiterals()
 {
     std::map<std::string, std::string> keys;
@@ -221,7 +222,8 @@ std::map<std::string, std::string> KeyLiterals()
             const std::string extension = path.extension().string();
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h" && extension != ".js"))
                 continue;
-            if (IsTestFolder(path) || path.string().find("devicemodel/structures") != std::string::npos)
+            if (IsTestFolder(path) || path.string().find("devicemodel/structures") != std::string::npos ||
+                path.string().find("app/cli") != std::string::npos)
                 continue;
             CollectKeys(path, keys);
         }
@@ -335,10 +337,11 @@ TEST(DisplayStringCoverage, EveryStemOfKeysBuiltAtRunTimeHasTexts)
 {
     // The agreement shown before encryption is set up is the maker's text,
     // laid over the base table by the maker's own string file.
-    const std::set<std::string> makersTexts = {"STR_EULA_PART_"};
+    // Storage-system names are printed by the command line alone.
+    const std::set<std::string> withoutPageTexts = {"STR_EULA_PART_", "ATTR_VALUE_STORAGE_SYSTEM_NAME_"};
     const std::map<std::string, std::string> table = BaseTable();
     for (const auto& [key, file] : KeyLiterals()) {
-        if (!IsStem(key) || makersTexts.count(key) != 0)
+        if (!IsStem(key) || withoutPageTexts.count(key) != 0)
             continue;
         const auto next = table.lower_bound(key);
         EXPECT_TRUE(next != table.end() && next->first.rfind(key, 0) == 0) << key << " (" << file << ")";
