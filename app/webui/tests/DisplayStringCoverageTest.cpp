@@ -223,7 +223,7 @@ std::map<std::string, std::string> KeyLiterals()
             if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h" && extension != ".js"))
                 continue;
             if (IsTestFolder(path) || path.string().find("devicemodel/structures") != std::string::npos ||
-                path.string().find("app/cli") != std::string::npos)
+                path.string().find("app/cli/") != std::string::npos)
                 continue;
             CollectKeys(path, keys);
         }

@@ -59,12 +59,22 @@ export function startArvo(folders) {
 }
 
 export async function launchBrowser() {
-    return chromium.launch({
+    // Chromium puts its singleton socket below TMPDIR, and a socket path may
+    // not exceed 107 bytes: the test entry's own temporary folder sits deep
+    // in the build folder, so the browser gets a short one of its own.
+    const temporary = mkdtempSync("/tmp/vw-chromium-");
+    const browser = await chromium.launch({
         executablePath: "/usr/bin/chromium",
         headless: true,
+        env: {...process.env, TMPDIR: temporary},
         args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync"],
+    }).catch(error => {
+        rmSync(temporary, {recursive: true, force: true});
+        throw error;
     });
+    browser.on("disconnected", () => rmSync(temporary, {recursive: true, force: true}));
+    return browser;
 }
 
 // A page at 1280x800 that has loaded the interface and its device tree.
