@@ -1,15 +1,17 @@
 // The one-time start-up and the operation sets of each front end.
-#include "app/startup/EnablingTables.h"
 #include "app/startup/LibraryStartup.h"
+#include "app/startup/EnablingTables.h"
 #include "app/startup/tests/StartupReset.h"
 #include "devicemodel/operations/DeviceTypeRegistries.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +61,31 @@ std::set<Pair> PairsOf(std::initializer_list<std::span<const Operations::Registr
     return pairs;
 }
 
+// The pairs of data/enabling_tables.txt, by enabling set, in their order.
+std::map<std::string, std::vector<Pair>> WrittenEnablingPairs()
+{
+    std::map<std::string, std::vector<Pair>> sets;
+    std::ifstream in("data/enabling_tables.txt");
+    EXPECT_TRUE(in.is_open()) << "data/enabling_tables.txt";
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string set, type, operation;
+        fields >> set >> type >> operation;
+        sets[set].emplace_back(type, operation);
+    }
+    return sets;
+}
+
+std::map<std::string, std::span<const EnablingPair>> EnablingTablesBySet()
+{
+    return {{"discovery", VWDCOMMON::DiscoveryEnablingTable()},
+            {"diagnostic", VWDCOMMON::DiagnosticEnablingTable()},
+            {"offline", VWDCOMMON::OfflineEnablingTable()},
+            {"configuration", VWDCOMMON::ConfigurationEnablingTable()}};
+}
+
 class LibraryStartup : public testing::Test {
 protected:
     void SetUp() override { ResetStartup(); }
@@ -77,18 +104,20 @@ TEST(EnablingTables, HoldTheirPairsInOrder)
     EXPECT_EQ(ConfigurationEnablingTable().size(), 81u);
 
     auto text = [](const EnablingPair& pair) { return std::string(pair.deviceType) + " " + pair.operationName; };
-    EXPECT_EQ(text(DiscoveryEnablingTable()[2]), "ATTR_VALUE_TYPE_MOD_ROOT OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY");
+    EXPECT_EQ(text(DiscoveryEnablingTable()[2]),
+              "ATTR_VALUE_TYPE_MOD_ROOT OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY");
     EXPECT_EQ(text(DiscoveryEnablingTable()[5]), "ATTR_VALUE_TYPE_MOD_ROOT OPERATION_WRITE_CACHE_SETTINGS");
     EXPECT_EQ(text(DiscoveryEnablingTable().back()), "ATTR_VALUE_TYPE_STORAGE_VOLUME OPERATION_DISCOVER_DISK_EXTENTS");
-    EXPECT_EQ(text(DiagnosticEnablingTable()[6]), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER OPERATION_WRITE_RECOVER_CACHE_MODULE");
+    EXPECT_EQ(text(DiagnosticEnablingTable()[6]),
+              "ATTR_VALUE_TYPE_ARRAY_CONTROLLER OPERATION_WRITE_RECOVER_CACHE_MODULE");
     EXPECT_EQ(text(OfflineEnablingTable()[1]),
               "ATTR_VALUE_TYPE_ARRAY_CONTROLLER OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS");
     EXPECT_EQ(text(ConfigurationEnablingTable()[38]), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER OPERATION_WRITE_SET_PORT_MODE");
     EXPECT_EQ(text(ConfigurationEnablingTable().back()), "ATTR_VALUE_TYPE_PORT OPERATION_WRITE_SET_PORT_MODE");
 
     // No pair twice, and each type's pairs stand together.
-    for (auto table : {DiscoveryEnablingTable(), DiagnosticEnablingTable(), OfflineEnablingTable(),
-                       ConfigurationEnablingTable()}) {
+    for (auto table :
+         {DiscoveryEnablingTable(), DiagnosticEnablingTable(), OfflineEnablingTable(), ConfigurationEnablingTable()}) {
         std::set<std::string> pairs, closedTypes;
         for (std::size_t i = 0; i < table.size(); ++i) {
             EXPECT_TRUE(pairs.insert(text(table[i])).second) << text(table[i]);
@@ -96,6 +125,36 @@ TEST(EnablingTables, HoldTheirPairsInOrder)
                 closedTypes.insert(table[i - 1].deviceType);
                 EXPECT_EQ(closedTypes.count(table[i].deviceType), 0u) << text(table[i]);
             }
+        }
+    }
+}
+
+// Each table holds the pairs written down for its set, no more, in the same
+// order.
+TEST(EnablingTables, AreTheWrittenPairs)
+{
+    std::map<std::string, std::vector<Pair>> written = WrittenEnablingPairs();
+    EXPECT_EQ(written.size(), 4u);
+    for (const auto& [set, table] : EnablingTablesBySet()) {
+        const std::vector<Pair>& pairs = written[set];
+        EXPECT_EQ(table.size(), pairs.size()) << set;
+        for (std::size_t i = 0; i < std::min(table.size(), pairs.size()); ++i)
+            EXPECT_EQ(Pair(table[i].deviceType, table[i].operationName), pairs[i]) << set << " pair " << i + 1;
+    }
+}
+
+// Start-up passes over a pair that no registration offers without a word,
+// so such a pair in a table is an operation silently missing from a device.
+TEST(EnablingTables, EveryPairIsOfferedByARegistration)
+{
+    const std::set<Pair> offered =
+        PairsOf({Operations::DeviceOperationRows(), Operations::DiagnosticOperationRows(),
+                 Operations::FirmwareOperationRows(), Operations::ConfigurationOperationRows()},
+                false);
+    for (const auto& [set, table] : EnablingTablesBySet()) {
+        for (const EnablingPair& pair : table) {
+            EXPECT_EQ(offered.count({pair.deviceType, pair.operationName}), 1u)
+                << set << ": " << pair.deviceType << " " << pair.operationName;
         }
     }
 }
@@ -115,11 +174,14 @@ TEST_F(LibraryStartup, EachFrontEndsSequenceLeavesItsSetsInTheLists)
     };
     const std::vector<Sequence> sequences = {
         {"arvo",
-         {EnableConfigurationOperations, EnableDiscoveryOperations, EnableOfflineOperations, EnableDiagnosticOperations},
+         {EnableConfigurationOperations, EnableDiscoveryOperations, EnableOfflineOperations,
+          EnableDiagnosticOperations},
          {ConfigurationEnablingTable(), DiscoveryEnablingTable(), OfflineEnablingTable(), DiagnosticEnablingTable()},
          {Operations::ConfigurationOperationRows(), Operations::DeviceOperationRows(),
           Operations::DiagnosticOperationRows(), Operations::FirmwareOperationRows()}},
-        {"ris", {EnableDiscoveryOperations}, {DiscoveryEnablingTable()},
+        {"ris",
+         {EnableDiscoveryOperations},
+         {DiscoveryEnablingTable()},
          {Operations::DeviceOperationRows(), Operations::FirmwareOperationRows()}},
         {"any other name",
          {EnableDiscoveryOperations, EnableDiagnosticOperations},
@@ -157,8 +219,8 @@ TEST_F(LibraryStartup, EachFrontEndsSequenceLeavesItsSetsInTheLists)
                 enabled.insert({pair.deviceType, pair.operationName});
                 if (autoRun.count({pair.deviceType, pair.operationName}) != 0)
                     continue;
-                const auto at = static_cast<std::size_t>(
-                    std::find(list.begin(), list.end(), pair.operationName) - list.begin());
+                const auto at =
+                    static_cast<std::size_t>(std::find(list.begin(), list.end(), pair.operationName) - list.begin());
                 EXPECT_GT(at + 1, lastPosition[pair.deviceType]) << pair.operationName << " out of order";
                 lastPosition[pair.deviceType] = at + 1;
             }

@@ -1,12 +1,19 @@
-// Every row of every status rule table fires on its own condition and not on
-// another value; the tables keep their sizes.
+// Every row of every status rule table is the one written down in
+// data/status_rules.txt (key, level, id and the attributes it tests), in its
+// place, and fires on the tests written there and not on another value; the
+// tables keep their sizes.
 #include "app/startup/DeviceHealth.h"
 #include "app/startup/StatusRule.h"
 #include "app/startup/tests/StatusTestDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace StartupTest {
@@ -46,62 +53,107 @@ bool IsInclude(const StatusRule& rule)
            rule.guard == RuleGuard::DisabledConfigTable;
 }
 
-// Whether a message with the row's key, level and id was raised.
-bool Raised(const VWDCOMMON::StatusMessageSet& set, const StatusRule& rule, int level)
+// The sub-table a row stands for, or "" for a row of its own.
+std::string IncludedTable(const StatusRule& rule)
+{
+    switch (rule.guard) {
+    case RuleGuard::CacheStateTable:
+        return "C-S";
+    case RuleGuard::RedundancyTable:
+        return "C-R";
+    case RuleGuard::DisabledConfigTable:
+        return "C-D";
+    default:
+        return "";
+    }
+}
+
+// One line of data/status_rules.txt.
+struct WrittenRow {
+    std::string table;
+    std::string included; // the sub-table whose rows stand here, else ""
+    std::string key; // as raised
+    std::string level; // a number, or "E" for the erase level
+    int id = 0;
+    std::vector<std::pair<std::string, std::string>> tests; // NAME=VALUE, with their prefixes
+    int line = 0;
+
+    std::string RowKey() const { return key.substr(0, key.find('|')); }
+    // The level raised on a device without a drive type: the erase level is 1 there.
+    int RaisedLevel() const { return level == "E" ? 1 : std::stoi(level); }
+};
+
+std::vector<WrittenRow> ReadWrittenRows()
+{
+    std::vector<WrittenRow> rows;
+    std::ifstream in("data/status_rules.txt");
+    EXPECT_TRUE(in.is_open()) << "data/status_rules.txt";
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        if (text.empty() || text[0] == '#')
+            continue;
+        std::istringstream fields(text);
+        WrittenRow row;
+        row.line = line;
+        std::string second;
+        fields >> row.table >> second;
+        if (second == "include") {
+            fields >> row.included;
+        } else {
+            row.key = second;
+            fields >> row.level >> row.id;
+            for (std::string test; fields >> test;) {
+                const std::size_t equals = test.find('=');
+                EXPECT_NE(equals, std::string::npos) << "line " << line << ": " << test;
+                row.tests.emplace_back(test.substr(0, equals), test.substr(equals + 1));
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<WrittenRow> RowsOf(const std::vector<WrittenRow>& rows, const std::string& table)
+{
+    std::vector<WrittenRow> own;
+    for (const WrittenRow& row : rows)
+        if (row.table == table)
+            own.push_back(row);
+    return own;
+}
+
+// Whether a message with that key, level and id was raised.
+bool Raised(const VWDCOMMON::StatusMessageSet& set, const std::string& key, int level, int id)
 {
     for (const auto& entry : set.messages) {
-        if (entry.second.key == rule.key && entry.second.level == level && entry.second.messageId == rule.id)
+        if (entry.second.key == key && entry.second.level == level && entry.second.messageId == id)
             return true;
     }
     return false;
 }
 
-// What the guard needs beyond the row's own attributes, on the firing side.
-void SatisfyGuard(StatusTestDevice& device, const StatusRule& rule)
+// The messages of a device of the table's type that passes the row's tests;
+// or, with `firing` false, the same device with another value in the row's
+// own (first) test.
+VWDCOMMON::StatusMessageSet Evaluate(const Table& table, const WrittenRow& row, bool firing)
 {
-    switch (rule.guard) {
-    case RuleGuard::AfterCacheProblem:
-        device.Set("ATTR_NAME_CONTROLLER_STATE", "ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM");
-        break;
-    case RuleGuard::AdapterIsHba:
-        device.Set("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA");
-        break;
-    case RuleGuard::CacheDeleteWriteback:
-        device.WithholdOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
-                                 "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK");
-        break;
-    case RuleGuard::CacheDeleteUnsupportedSsdCaching:
-        device.WithholdOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
-                                 "ATTR_VALUE_UNAVAILABLE_REASON_HAS_UNSUPPORTED_SSD_CACHING");
-        break;
-    case RuleGuard::NotCacheCachedLunNotLast:
-        device.WithholdOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
-                                 "ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_CACHE_LOGICAL_DRIVE_IN_CACHE_ARRAY");
-        break;
-    default:
-        break;
-    }
-}
-
-VWDCOMMON::StatusMessageSet Evaluate(const Table& table, const StatusRule& rule, bool firing)
-{
+    static const std::string parentPrefix = "parent:";
+    static const std::string withheldPrefix = "withheld:";
     Common::shared_ptr<StatusTestDevice> device = MakeDevice(table.type);
-    const bool numberRow = rule.guard == RuleGuard::NonZero16 || rule.guard == RuleGuard::NonZeroInt;
-    if (rule.attribute != nullptr && rule.value != nullptr)
-        device->Set(rule.attribute, firing ? rule.value : "ATTR_VALUE_SOMETHING_ELSE");
-    else if (numberRow)
-        device->Set(rule.attribute, firing ? "1" : "0");
-    if (rule.attribute2 != nullptr)
-        device->Set(rule.attribute2, rule.value2);
-    if (firing)
-        SatisfyGuard(*device, rule);
-    // The alignment row reads the parent array's alignment: 512 blocks.
-    Common::shared_ptr<StatusTestDevice> array = MakeDevice("ATTR_VALUE_TYPE_ARRAY");
+    Common::shared_ptr<StatusTestDevice> parent = MakeDevice("ATTR_VALUE_TYPE_ARRAY");
     Core::DevicePtr holder;
-    if (rule.guard == RuleGuard::NotCacheUnaligned) {
-        array->Set("ATTR_NAME_ALIGNMENT_SIZE", "262144");
-        holder = AttachInTree(array, device);
-        device->Set(rule.attribute, firing ? "1000" : "1024");
+    for (std::size_t i = 0; i < row.tests.size(); ++i) {
+        const auto& [name, written] = row.tests[i];
+        const std::string value = (i == 0 && !firing) ? "ATTR_VALUE_SOMETHING_ELSE" : written;
+        if (name.starts_with(parentPrefix)) {
+            parent->Set(name.substr(parentPrefix.size()).c_str(), value);
+            if (!holder)
+                holder = AttachInTree(parent, device);
+        } else if (name.starts_with(withheldPrefix)) {
+            device->WithholdOperation(name.substr(withheldPrefix.size()), written.c_str());
+        } else {
+            device->Set(name.c_str(), value);
+        }
     }
     VWDCOMMON::StatusMessageSet set;
     VWDCOMMON::BuildDeviceStatusMessages(table.identifier, device, set);
@@ -141,17 +193,60 @@ TEST(StatusRuleTables, SomeRowsAsWritten)
     EXPECT_EQ(lastEncryption.id, 925);
 }
 
-TEST(StatusRuleTables, EveryRowFiresOnItsConditionOnly)
+// Each row of the code, in order, against the written one: the same key,
+// level and id, and the attributes it tests are among the written tests,
+// its own first.
+TEST(StatusRuleTables, EveryRowIsTheWrittenOne)
 {
+    const std::vector<WrittenRow> written = ReadWrittenRows();
     for (const Table& table : Tables()) {
-        for (std::size_t row = 0; row < table.rules.size(); ++row) {
-            const StatusRule& rule = table.rules[row];
-            if (IsInclude(rule) || rule.keyForm != VWDCOMMON::KeyForm::AsGiven)
+        const std::vector<WrittenRow> rows = RowsOf(written, table.name);
+        EXPECT_EQ(rows.size(), table.rules.size()) << table.name;
+        for (std::size_t i = 0; i < std::min(rows.size(), table.rules.size()); ++i) {
+            const StatusRule& rule = table.rules[i];
+            const WrittenRow& row = rows[i];
+            SCOPED_TRACE(std::string(table.name) + " row " + std::to_string(i + 1) + ", line " +
+                         std::to_string(row.line));
+            EXPECT_EQ(IncludedTable(rule), row.included);
+            if (!row.included.empty())
                 continue;
-            SCOPED_TRACE(std::string(table.name) + " row " + std::to_string(row + 1) + " " + rule.key);
-            const int level = rule.level == VWDCOMMON::EraseLevel ? 1 : rule.level;
-            EXPECT_TRUE(Raised(Evaluate(table, rule, true), rule, level));
-            EXPECT_FALSE(Raised(Evaluate(table, rule, false), rule, level));
+            EXPECT_EQ(rule.key, row.RowKey());
+            EXPECT_EQ(rule.level, row.level == "E" ? VWDCOMMON::EraseLevel : std::stoi(row.level));
+            EXPECT_EQ(rule.id, row.id);
+            if (rule.attribute == nullptr) {
+                EXPECT_TRUE(row.tests.empty());
+                continue;
+            }
+            ASSERT_FALSE(row.tests.empty());
+            EXPECT_EQ(rule.attribute, row.tests[0].first);
+            if (rule.value != nullptr) {
+                EXPECT_EQ(rule.value, row.tests[0].second);
+            }
+            if (rule.attribute2 != nullptr) {
+                const std::pair<std::string, std::string> second(rule.attribute2, rule.value2);
+                EXPECT_NE(std::find(row.tests.begin(), row.tests.end(), second), row.tests.end())
+                    << rule.attribute2 << "=" << rule.value2;
+            }
+        }
+    }
+}
+
+TEST(StatusRuleTables, EveryWrittenRowFiresOnItsTestsOnly)
+{
+    std::map<std::string, Table> tables;
+    for (const Table& table : Tables())
+        tables.emplace(table.name, table);
+    const std::vector<WrittenRow> written = ReadWrittenRows();
+    ASSERT_FALSE(written.empty());
+    for (const WrittenRow& row : written) {
+        if (!row.included.empty())
+            continue;
+        SCOPED_TRACE("line " + std::to_string(row.line) + " " + row.key);
+        ASSERT_EQ(tables.count(row.table), 1u) << row.table;
+        const Table& table = tables.at(row.table);
+        EXPECT_TRUE(Raised(Evaluate(table, row, true), row.key, row.RaisedLevel(), row.id));
+        if (!row.tests.empty()) {
+            EXPECT_FALSE(Raised(Evaluate(table, row, false), row.key, row.RaisedLevel(), row.id));
         }
     }
 }
