@@ -125,15 +125,24 @@ TEST_F(DriveMaintenance, AFailedMemberDegradesItsVolumesAndTheSpareRebuildsOnThe
         const Core::DevicePtr volume = LogicalDrive("1", number);
         return volume ? volume->GetValueFor("ATTR_NAME_STATUS") : "no logical drive " + std::to_string(number);
     };
+    // Volume 1 is described failed; the others start healthy.
+    EXPECT_EQ(status(1), "ATTR_VALUE_STATUS_FAILED");
+    EXPECT_EQ(status(4), "ATTR_VALUE_STATUS_OK");
     ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 0)).IsSuccess());
     ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 2)).IsSuccess());
+    ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 12)).IsSuccess());
     Reopen();
     // Volume 0 (drives 0 and 1, spare 4): drive 4 stands in for drive 0.
     EXPECT_EQ(status(0), "ATTR_VALUE_STATUS_RECOVERING");
     const Sim::LogicalDrive rebuilding = *SimController(0).FindLogicalDrive(0);
     EXPECT_EQ(rebuilding.activeSpares, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{4, 0}}));
-    // Volumes 1 and 2 (drives 2 and 3) have no spare: no rebuild starts.
-    EXPECT_TRUE(SimController(0).FindLogicalDrive(1)->activeSpares.empty());
+    // Volumes 2 (drives 2 and 3) and 4 (drives 12 and 13) have no spare: a
+    // mirror that lost one half runs on the other, and no rebuild starts.
+    EXPECT_EQ(status(2), "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+    EXPECT_EQ(status(4), "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+    EXPECT_TRUE(SimController(0).FindLogicalDrive(2)->activeSpares.empty());
+    EXPECT_TRUE(SimController(0).FindLogicalDrive(4)->activeSpares.empty());
+    EXPECT_EQ(status(1), "ATTR_VALUE_STATUS_FAILED");
 
     // 256 MiB of each member at 100,000 blocks a second: not done in 2
     // seconds, done in 6.
@@ -146,11 +155,13 @@ TEST_F(DriveMaintenance, AFailedMemberDegradesItsVolumesAndTheSpareRebuildsOnThe
     Reopen();
     EXPECT_EQ(status(0), "ATTR_VALUE_STATUS_OK");
 
-    // The other half of the mirror goes too: volumes 1 and 2 are lost.
+    // The other half of a mirror goes too: its volumes are lost.
     ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 3)).IsSuccess());
+    ASSERT_TRUE(Run<WriteFailPhysicalDrive>(Drive("1", 13)).IsSuccess());
     Reopen();
     EXPECT_EQ(status(1), "ATTR_VALUE_STATUS_FAILED");
     EXPECT_EQ(status(2), "ATTR_VALUE_STATUS_FAILED");
+    EXPECT_EQ(status(4), "ATTR_VALUE_STATUS_FAILED");
 }
 
 TEST_F(DriveMaintenance, ARescanAlwaysResumes)
@@ -261,8 +272,8 @@ TEST_F(DriveMaintenance, ReenablingNeedsAUsableArray)
     const Core::DevicePtr volume = LogicalDrive("1", 4);
     const Core::DevicePtr array = volume->GetParent();
     const struct {
-        const char* status;  // nullptr: no status at all
-        const char* reason;  // nullptr: available
+        const char* status; // nullptr: no status at all
+        const char* reason; // nullptr: available
     } cases[] = {
         {"ATTR_VALUE_STATUS_OK", nullptr},
         {"ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL", nullptr},
@@ -288,12 +299,15 @@ TEST_F(DriveMaintenance, ReenablingNeedsAUsableArray)
 TEST_F(DriveMaintenance, AKeyWaitingVolumeNeedsALiveEncryptionLogin)
 {
     const Core::DevicePtr volume = LogicalDrive("1", 4);
-    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"));
     volume->SetAttribute(
-        Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"));
+        Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"));
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT",
+                                              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE"));
     volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"));
-    Controller("1")->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"));
-    Controller("1")->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"));
+    Controller("1")->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"));
+    Controller("1")->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE"));
     EXPECT_EQ(WriteReenableLogicalDriveFilter().Apply(volume).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
               "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET");
     Controller("1")->SetAttribute(
