@@ -3,6 +3,7 @@
 // checks of the other tests: what a widely used tool makes of an answer is
 // what real software will.
 #include "DeviceRequests.h"
+#include "SataDriveUnit.h"
 
 #include "platform/sim/AtaDrive.h"
 
@@ -138,15 +139,9 @@ TEST_F(DecodedAnswersTest, TheControllerItselfTakesRequestSense)
 
 TEST_F(DecodedAnswersTest, AtaIdentifyClaimsOnlyWhatTheDriveDoes)
 {
-    const Sim::MachineDescription machine = scope.machine().Snapshot();
-    const Sim::PhysicalDrive* sata = nullptr;
-    for (const auto& adapter : machine.adapters)
-        if (adapter.hba)
-            for (const auto& drive : adapter.hba->drives)
-                if (drive.sata && sata == nullptr)
-                    sata = &drive;
-    ASSERT_NE(sata, nullptr);
-    const std::string decoded = DecodeIdentify(Sim::AtaIdentifyData(*sata));
+    const SataDriveUnit sata(scope.machine().Snapshot());
+    ASSERT_TRUE(sata.Found());
+    const std::string decoded = DecodeIdentify(Sim::AtaIdentifyData(sata.Drive()));
     // The transfer modes words 49 and 53 announce are listed.
     EXPECT_NE(decoded.find("*udma6"), std::string::npos) << decoded;
     EXPECT_NE(decoded.find("mdma0 mdma1 mdma2"), std::string::npos) << decoded;
@@ -162,28 +157,19 @@ TEST_F(DecodedAnswersTest, AtaIdentifyClaimsOnlyWhatTheDriveDoes)
 
 TEST_F(DecodedAnswersTest, DeviceStatisticsPagesCarryTheirNumberInByteTwo)
 {
-    const Sim::MachineDescription machine = scope.machine().Snapshot();
-    for (const auto& adapter : machine.adapters)
-        if (adapter.hba)
-            for (const auto& drive : adapter.hba->drives)
-                if (drive.sata) {
-                    Sim::DiskUnit unit;
-                    Sim::PhysicalDrive copy = drive;
-                    unit.drive = &copy;
-                    for (std::uint16_t page : {1, 7}) {
-                        Sim::AtaRegisters in;
-                        in.command = 0x2F;
-                        in.count = 1;
-                        in.lba = 0x04 | (std::uint64_t(page) << 8);
-                        const Sim::AtaOutcome out = Sim::AnswerAta(unit, in, {}, 512);
-                        ASSERT_EQ(out.data.size(), 512u) << page;
-                        EXPECT_EQ(out.data[0], 1) << page;     // revision
-                        EXPECT_EQ(out.data[2], page) << page;  // page number
-                        EXPECT_EQ(out.data[6], 0) << page;
-                    }
-                    return;
-                }
-    FAIL() << "no SATA drive";
+    SataDriveUnit sata(scope.machine().Snapshot());
+    ASSERT_TRUE(sata.Found());
+    for (std::uint16_t page : {1, 7}) {
+        Sim::AtaRegisters in;
+        in.command = 0x2F;
+        in.count = 1;
+        in.lba = 0x04 | (std::uint64_t(page) << 8);
+        const Sim::AtaOutcome out = sata.Answer(in);
+        ASSERT_EQ(out.data.size(), 512u) << page;
+        EXPECT_EQ(out.data[0], 1) << page; // revision
+        EXPECT_EQ(out.data[2], page) << page; // page number
+        EXPECT_EQ(out.data[6], 0) << page;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // log pages, reads and writes, sanitize, firmware downloads, and the ATA
 // commands of SATA drives inside ATA PASS-THROUGH(16) or directly.
 #include "DeviceRequests.h"
+#include "SataDriveUnit.h"
 
 #include "platform/sim/AtaDrive.h"
 #include "platform/sim/FirmwareImage.h"
@@ -171,33 +172,24 @@ TEST_F(DriveAnswersTest, ErrorRecoveryPageInBothModeSenseForms)
 // entries are the logs the drive then answers.
 TEST_F(DriveAnswersTest, SmartReadLogAnswersTheLogDirectory)
 {
-    const Sim::MachineDescription machine = scope.machine().Snapshot();
-    for (const auto& adapter : machine.adapters)
-        if (adapter.hba)
-            for (const auto& drive : adapter.hba->drives)
-                if (drive.sata) {
-                    Sim::DiskUnit unit;
-                    Sim::PhysicalDrive copy = drive;
-                    unit.drive = &copy;
-                    auto smartLog = [&](std::uint8_t log) {
-                        Sim::AtaRegisters in;
-                        in.command = 0xB0;
-                        in.features = 0xD5;
-                        in.count = 1;
-                        in.lba = 0xC24F00 | log;
-                        return Sim::AnswerAta(unit, in, {}, 512);
-                    };
-                    const Sim::AtaOutcome directory = smartLog(0x00);
-                    ASSERT_EQ(directory.data.size(), 512u) << drive.serialNumber;
-                    EXPECT_EQ(Little(directory.data, 0, 2), 1u); // version
-                    EXPECT_EQ(Little(directory.data, 2 * 0x04, 2), 8u); // device statistics
-                    EXPECT_EQ(Little(directory.data, 2 * 0x01, 2), 0u); // no error log claimed
-                    EXPECT_EQ(smartLog(0x04).data.size(), 512u);
-                    // A log the directory does not list is aborted.
-                    EXPECT_TRUE(smartLog(0x01).Failed());
-                    return;
-                }
-    FAIL() << "no SATA drive";
+    SataDriveUnit sata(scope.machine().Snapshot());
+    ASSERT_TRUE(sata.Found());
+    auto smartLog = [&](std::uint8_t log) {
+        Sim::AtaRegisters in;
+        in.command = 0xB0;
+        in.features = 0xD5;
+        in.count = 1;
+        in.lba = 0xC24F00 | log;
+        return sata.Answer(in);
+    };
+    const Sim::AtaOutcome directory = smartLog(0x00);
+    ASSERT_EQ(directory.data.size(), 512u) << sata.Drive().serialNumber;
+    EXPECT_EQ(Little(directory.data, 0, 2), 1u); // version
+    EXPECT_EQ(Little(directory.data, 2 * 0x04, 2), 8u); // device statistics
+    EXPECT_EQ(Little(directory.data, 2 * 0x01, 2), 0u); // no error log claimed
+    EXPECT_EQ(smartLog(0x04).data.size(), 512u);
+    // A log the directory does not list is aborted.
+    EXPECT_TRUE(smartLog(0x01).Failed());
 }
 
 TEST_F(DriveAnswersTest, LogPagesCarryHealthAndWear)
