@@ -6,12 +6,20 @@
 #include "app/reports/tests/ReportRunFixture.h"
 #include "app/reports/tests/ZipMembers.h"
 #include "common/OutputStreamToBuffer.h"
+#include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/operations/encryption/Encryption.h"
+#include "devicemodel/operations/encryption/EncryptionOperations.h"
+#include "devicemodel/operations/encryption/WriteSetEncryptionMode.h"
+#include "devicemodel/sysmod/tests/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ReportRunTest {
 namespace {
@@ -147,9 +155,65 @@ TEST_F(ReportJob, ShutdownCancelsAndWaitsForTheRunningJob)
     released.get();
 }
 
+// Runs an encryption operation with its arguments on a device.
+template <class Operation>
+bool RunOperation(const Core::DevicePtr& device, const std::vector<std::pair<std::string, std::string>>& arguments)
+{
+    Core::DeviceOperationPtr operation(new Operation);
+    for (const auto& [name, value] : arguments)
+        operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(value));
+    return device->PerformOperation(operation).IsSuccess();
+}
+
+// The encryption secrets of a controller set up through the operations, so
+// that the library has held every one of them (the crypto officer is logged
+// in while the report runs), then every output of the report library and
+// the library's log.
 TEST_F(ReportJob, SecretsReachNoRenderingArchiveOrLog)
 {
+    constexpr const char* kOfficer = "Crypto-Officer1!";
+    constexpr const char* kUser = "Plain-User-77!";
+    constexpr const char* kBoot = "Boot-Secret-2024";
+    constexpr const char* kAnswer = "Recovery-Answer-9";
+    constexpr const char* kMasterKey = "Master-Key-Local-42";
+    struct Sessions {
+        Sessions() { Operations::Encryption::ResetSessionsForTests(); }
+        ~Sessions() { Operations::Encryption::ResetSessionsForTests(); }
+    } sessions;
+    const SysModTest::LogCapture log(Common::LogLevel::VerboseFileMask);
     StartReportLibrary(SimTest::DescriptionFile{"data/secrets_machine.json"});
+    Core::DeviceFinder finder(root_);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    const Core::DevicePtr controller = finder.FindFirst(Core::DeviceFinder::Subtree);
+    ASSERT_TRUE(controller);
+    // The crypto officer's password, encryption on and the master key kept
+    // by the controller, in one set-up; then the user's password, the boot
+    // password and the recovery answer; then a new login.
+    ASSERT_TRUE(RunOperation<Operations::WriteSetEncryptionMode>(
+        controller,
+        {{"ATTR_NAME_NEW_PASSWORD", kOfficer},
+         {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
+         {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+         {"ATTR_NAME_KEK_NAME", kMasterKey}}));
+    Reenumerate();
+    ASSERT_TRUE(RunOperation<Operations::WriteSetEncryptionPasswords>(
+        controller, {{"ATTR_NAME_ENCRYPTION_ROLE_TO_CHANGE", "ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_USER"},
+                     {"ATTR_NAME_NEW_PASSWORD", kUser}}));
+    ASSERT_TRUE(
+        RunOperation<Operations::WriteSetEncryptionBootPassword>(controller, {{"ATTR_NAME_NEW_PASSWORD", kBoot}}));
+    ASSERT_TRUE(RunOperation<Operations::WriteSetEncryptionRecoveryParams>(
+        controller, {{"ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "Which city was the first data centre in?"},
+                     {"ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER", kAnswer}}));
+    ASSERT_TRUE(RunOperation<Operations::WriteSetEncryptionLogout>(controller, {}));
+    ASSERT_TRUE(RunOperation<Operations::WriteSetEncryptionLogin>(
+        controller, {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"},
+                     {"ATTR_NAME_CURRENT_PASSWORD", kOfficer}}));
+    Reenumerate();
+    ASSERT_EQ(controller->GetValueFor("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"),
+              "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+    ASSERT_EQ(controller->GetValueFor("ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET"),
+              "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE");
+
     ASSERT_TRUE(VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport));
     ASSERT_TRUE(VWDRPL::BeginKDXReport(true, nullptr));
     std::vector<std::pair<std::string, std::string>> outputs;
@@ -178,13 +242,14 @@ TEST_F(ReportJob, SecretsReachNoRenderingArchiveOrLog)
     const ZipTest::Members ssdMembers = ZipTest::ReadMembers(ssd.GetText());
     outputs.insert(outputs.end(), ssdMembers.begin(), ssdMembers.end());
 
+    outputs.emplace_back("library log", log.Text());
+
     for (const auto& [name, text] : outputs) {
         // This machine's controller keeps no console or base-code lines.
         if (!name.ends_with("_slot_1.txt") && !name.ends_with("_slot_1.bin")) {
             EXPECT_FALSE(text.empty()) << name;
         }
-        for (const char* secret : {"Crypto-Officer1!", "Plain-User-77!", "Boot-Secret-2024", "Recovery-Answer-9",
-                                   "Master-Key-Local-42"})
+        for (const char* secret : {kOfficer, kUser, kBoot, kAnswer, kMasterKey})
             EXPECT_EQ(text.find(secret), std::string::npos) << name << " holds " << secret;
     }
 }
