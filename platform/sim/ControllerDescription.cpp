@@ -19,6 +19,7 @@
 #include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/VolumeDetailAnswers.h"
+#include "platform/sim/VolumeRedundancy.h"
 #include "platform/sim/WaitingDrives.h"
 
 #include <algorithm>
@@ -363,12 +364,14 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
         ld.unitStatus = static_cast<std::uint8_t>(Json::GetUInt(d, p, "status", 0, 255, 0));
     } else {
         // Failed member drives decide the status unless it is given.
-        std::size_t failed = 0;
+        std::vector<std::uint16_t> failed;
         for (auto index : ld.dataDrives) {
-            failed += controller.FindDrive(index)->failed ? 1 : 0;
+            if (controller.FindDrive(index)->failed) {
+                failed.push_back(index);
+            }
         }
-        if (failed > 0) {
-            ld.unitStatus = (failed > static_cast<std::size_t>(n - dataDrives)) ? 1 : 3;
+        if (!failed.empty()) {
+            ld.unitStatus = LosesData(ld, failed) ? 1 : 3;
         }
     }
     ld.accelerated = Json::GetBool(d, p, "accelerated", false);

@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeRebuild.h"
+#include "platform/sim/VolumeRedundancy.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -45,20 +46,21 @@ const PhysicalDrive* FreeSpare(const ArrayController& c, const LogicalDrive& ld)
     return nullptr;
 }
 
-std::size_t FailedMembers(const ArrayController& c, const LogicalDrive& ld)
+std::vector<std::uint16_t> FailedMembers(const ArrayController& c, const LogicalDrive& ld)
 {
-    return static_cast<std::size_t>(std::count_if(ld.dataDrives.begin(), ld.dataDrives.end(), [&](std::uint16_t index) {
+    std::vector<std::uint16_t> failed;
+    for (std::uint16_t index : ld.dataDrives) {
         const PhysicalDrive* drive = c.FindDrive(index);
-        return drive == nullptr || drive->failed;
-    }));
+        if (drive == nullptr || drive->failed)
+            failed.push_back(index);
+    }
+    return failed;
 }
 
 // The volume's answer to losing `failed`, a member of its.
 void LoseMember(ArrayController& c, LogicalDrive& ld, const PhysicalDrive& failed, std::optional<std::uint16_t>& spare)
 {
-    const auto members = static_cast<std::uint16_t>(ld.dataDrives.size());
-    const std::size_t tolerated = members - DataDriveCount(DecodeRaidLevel(ld), members, ld.parityGroups);
-    if (FailedMembers(c, ld) > tolerated) {
+    if (LosesData(ld, FailedMembers(c, ld))) {
         ld.unitStatus = kStatusFailed;
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeRebuild.h"
+#include "platform/sim/VolumeRedundancy.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
@@ -26,25 +27,6 @@ ControllerReply RefuseJoinSplit()
 bool HoldsDrive(const std::vector<std::uint16_t>& drives, std::uint16_t drive)
 {
     return std::find(drives.begin(), drives.end(), drive) != drives.end();
-}
-
-// The sets of drives that mirror each other, as the mirror pair answer
-// (0x5D) gives them: two-way, the first half of the drives mirrors the
-// second; triple, every three drives in a row.
-std::vector<std::vector<std::uint16_t>> MirrorSets(const LogicalDrive& ld)
-{
-    std::vector<std::vector<std::uint16_t>> sets;
-    const std::string level = DecodeRaidLevel(ld);
-    const std::vector<std::uint16_t>& d = ld.dataDrives;
-    if (level == "1" || level == "10") {
-        const std::size_t half = d.size() / 2;
-        for (std::size_t i = 0; i < half; ++i)
-            sets.push_back({d[i], d[i + half]});
-    } else if (level == "1KTW" || level == "10KTW") {
-        for (std::size_t i = 0; i + 3 <= d.size(); i += 3)
-            sets.push_back({d[i], d[i + 1], d[i + 2]});
-    }
-    return sets;
 }
 
 // The layout a request's fault tolerance mode gives on `drives`; false
