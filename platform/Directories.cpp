@@ -1,6 +1,8 @@
 #include "platform/Directories.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -67,6 +69,17 @@ std::string GetStateDirectory()
 {
     const std::string dir = Environment("VW_STATE_DIR");
     return dir.empty() ? GetConfigDirectory() : dir;
+}
+
+bool CreateDirectoryTree(const std::string& path, unsigned mode)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
 }
 
 } // namespace Platform

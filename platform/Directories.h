@@ -22,4 +22,8 @@ std::string GetLockDirectory();
 // (~/.config/systemd/user without it).
 std::string GetUnitDirectory();
 
+// Makes the folder and its missing parents with that mode; false, with
+// errno, when one cannot be made.
+bool CreateDirectoryTree(const std::string& path, unsigned mode);
+
 } // namespace Platform

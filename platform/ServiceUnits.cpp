@@ -122,17 +122,6 @@ bool StartsAutomatically(win::DWORD startType)
            startType == win::SERVICE_AUTO_START;
 }
 
-bool MakeDirectories(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return true;
-    }
-}
-
 } // namespace
 
 std::string EscapeUnitName(const std::string& name)
@@ -303,7 +292,7 @@ std::optional<ServiceUnit> ReadServiceUnit(const std::string& name)
 bool WriteServiceUnit(const ServiceUnit& unit, bool replace)
 {
     const std::string directory = GetUnitDirectory();
-    if (!MakeDirectories(directory))
+    if (!Platform::CreateDirectoryTree(directory, 0755))
         return false;
     const std::string path = ServiceUnitPath(unit.name);
     std::string temporary = path + ".XXXXXX";
