@@ -25,6 +25,7 @@ namespace {
 constexpr int kFallbackCheckMilliseconds = 1000;
 
 struct Watch {
+    std::uint64_t id;
     HKEY owner;
     HKEY root;
     std::string path;
@@ -78,6 +79,9 @@ public:
     void Add(Watch watch)
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // A renewed request of the same key and event is another watch: an
+        // answer to the old one must not end it.
+        watch.id = ++lastId_;
         watches_.push_back(std::move(watch));
         if (!running_) {
             running_ = true;
@@ -162,7 +166,7 @@ private:
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 for (auto it = watches_.begin(); it != watches_.end(); ++it) {
-                    if (it->event == watch.event && it->owner == watch.owner) {
+                    if (it->id == watch.id) {
                         watches_.erase(it);
                         stillWatched = true;
                         break;
@@ -177,6 +181,7 @@ private:
     std::mutex mutex_;
     std::vector<Watch> watches_;
     bool running_ = false;
+    std::uint64_t lastId_ = 0;
 };
 
 StoreWatcher& Watcher()
@@ -190,7 +195,7 @@ StoreWatcher& Watcher()
 void WatchRegistryKey(HKEY owner, HKEY root, const std::string& path, bool subtree, DWORD filter,
                       std::shared_ptr<EventObject> event)
 {
-    Watch watch{owner, root, path, subtree, filter, RegistryStorePath(), std::string(), std::move(event)};
+    Watch watch{0, owner, root, path, subtree, filter, RegistryStorePath(), std::string(), std::move(event)};
     // The folder must exist for inotify to follow it.
     Platform::CreateDirectoryTree(watch.storePath.substr(0, watch.storePath.rfind('/')), 0700);
     watch.signature = SignatureOf(watch);

@@ -185,6 +185,22 @@ bool SendControl(pid_t processId, DWORD control)
     return ::sigqueue(processId, Platform::ServiceControlSignal(), value) == 0;
 }
 
+// A service that has reported itself stopped may still be on its way out,
+// holding its status file; a new process could not take it before it ends.
+// False when the service runs.
+bool WaitUntilProcessGone(const std::string& name)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kServiceAnswerTime;
+    for (;;) {
+        const std::optional<Platform::ServiceStatusRecord> record = Platform::ReadServiceStatus(name);
+        if (!record)
+            return true;
+        if (record->status.dwCurrentState != SERVICE_STOPPED || std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
 } // namespace
 
 SC_HANDLE OpenSCManagerA(LPCSTR machineName, LPCSTR, DWORD)
@@ -405,7 +421,7 @@ BOOL StartServiceA(SC_HANDLE service, DWORD, LPCSTR*)
         return Fail(ERROR_SERVICE_DOES_NOT_EXIST);
     if (unit->startType == SERVICE_DISABLED)
         return Fail(ERROR_SERVICE_DISABLED);
-    if (Platform::ReadServiceStatus(unit->name))
+    if (!WaitUntilProcessGone(unit->name))
         return Fail(ERROR_SERVICE_ALREADY_RUNNING);
     pid_t processId = 0;
     const int error = Platform::LaunchServiceProcess(unit->command, processId);
