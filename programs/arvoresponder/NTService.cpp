@@ -27,9 +27,17 @@ constexpr std::size_t kDebugLineBytes = 1024;
 
 using ChangeServiceConfig2Function = BOOL (*)(SC_HANDLE, DWORD, LPVOID);
 
-// Closes the service manager's handles of one operation.
+// The service manager's handles of one operation, closed at its end.
 class ServiceHandles {
 public:
+    // Opens the manager, then the service; false when either fails.
+    bool Open(const std::string& serviceName, DWORD access)
+    {
+        manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+        if (manager != nullptr)
+            service = OpenServiceA(manager, serviceName.c_str(), access);
+        return service != nullptr;
+    }
     ~ServiceHandles()
     {
         if (service != nullptr)
@@ -76,6 +84,17 @@ void SetServiceDescription(SC_HANDLE service, const std::string& description)
         return;
     SERVICE_DESCRIPTIONA text{const_cast<char*>(description.c_str())};
     change(service, SERVICE_CONFIG_DESCRIPTION, &text);
+}
+
+// The service's current state; false when it cannot be opened or queried.
+bool QueryState(const std::string& serviceName, DWORD& state)
+{
+    ServiceHandles handles;
+    SERVICE_STATUS status{};
+    if (!handles.Open(serviceName, SERVICE_QUERY_STATUS) || !QueryServiceStatus(handles.service, &status))
+        return false;
+    state = status.dwCurrentState;
+    return true;
 }
 
 unsigned long ThreadNumber()
@@ -159,11 +178,7 @@ void NTService::RecordError()
 bool NTService::IsInstalled()
 {
     ServiceHandles handles;
-    handles.manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (handles.manager == nullptr)
-        return false;
-    handles.service = OpenServiceA(handles.manager, serviceName_.c_str(), SERVICE_QUERY_CONFIG);
-    return handles.service != nullptr;
+    return handles.Open(serviceName_, SERVICE_QUERY_CONFIG);
 }
 
 bool NTService::Install()
@@ -200,15 +215,10 @@ bool NTService::Uninstall()
 {
     lastError_ = 0;
     ServiceHandles handles;
-    handles.manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (handles.manager == nullptr) {
+    if (!handles.Open(serviceName_, SERVICE_DELETE_ACCESS)) {
         RecordError();
-        return false;
-    }
-    handles.service = OpenServiceA(handles.manager, serviceName_.c_str(), SERVICE_DELETE_ACCESS);
-    if (handles.service == nullptr) {
-        RecordError();
-        LogEvent(EVENTLOG_ERROR_TYPE, kServiceNotRemovedEvent, serviceName_.c_str());
+        if (handles.manager != nullptr)
+            LogEvent(EVENTLOG_ERROR_TYPE, kServiceNotRemovedEvent, serviceName_.c_str());
         return false;
     }
     if (!DeleteService(handles.service)) {
@@ -223,10 +233,7 @@ bool NTService::Start()
 {
     lastError_ = 0;
     ServiceHandles handles;
-    handles.manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (handles.manager != nullptr)
-        handles.service = OpenServiceA(handles.manager, serviceName_.c_str(), SERVICE_ALL_ACCESS);
-    if (handles.service == nullptr || !StartServiceA(handles.service, 0, nullptr)) {
+    if (!handles.Open(serviceName_, SERVICE_ALL_ACCESS) || !StartServiceA(handles.service, 0, nullptr)) {
         RecordError();
         return false;
     }
@@ -235,34 +242,21 @@ bool NTService::Start()
 
 bool NTService::IsRunning()
 {
-    ServiceHandles handles;
-    handles.manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (handles.manager != nullptr)
-        handles.service = OpenServiceA(handles.manager, serviceName_.c_str(), SERVICE_QUERY_STATUS);
-    SERVICE_STATUS status{};
-    return handles.service != nullptr && QueryServiceStatus(handles.service, &status) &&
-           status.dwCurrentState == SERVICE_RUNNING;
+    DWORD state = 0;
+    return QueryState(serviceName_, state) && state == SERVICE_RUNNING;
 }
 
 bool NTService::IsStopped()
 {
-    ServiceHandles handles;
-    handles.manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (handles.manager != nullptr)
-        handles.service = OpenServiceA(handles.manager, serviceName_.c_str(), SERVICE_QUERY_STATUS);
-    SERVICE_STATUS status{};
-    return handles.service != nullptr && QueryServiceStatus(handles.service, &status) &&
-           status.dwCurrentState == SERVICE_STOPPED;
+    DWORD state = 0;
+    return QueryState(serviceName_, state) && state == SERVICE_STOPPED;
 }
 
 bool NTService::Stop()
 {
     lastError_ = 0;
     ServiceHandles handles;
-    handles.manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    if (handles.manager != nullptr)
-        handles.service = OpenServiceA(handles.manager, serviceName_.c_str(), SERVICE_ALL_ACCESS);
-    if (handles.service == nullptr) {
+    if (!handles.Open(serviceName_, SERVICE_ALL_ACCESS)) {
         RecordError();
         return false;
     }

@@ -147,6 +147,19 @@ TEST_F(Responder, InstallsRunsServesStopsAndRemovesItself)
     ASSERT_TRUE(host.is_object() && host.contains("pid"));
     const pid_t hostProcess = host["pid"].get<pid_t>();
 
+    // Other controls arrive as a signal carrying their code; this one is
+    // not supported, and the service runs on.
+    win::SC_HANDLE manager = win::OpenSCManagerA(nullptr, nullptr, win::SC_MANAGER_ALL_ACCESS);
+    win::SC_HANDLE service = win::OpenServiceA(manager, "QSN Volume Warden", win::SERVICE_ALL_ACCESS);
+    ASSERT_NE(service, nullptr);
+    win::SERVICE_STATUS status{};
+    EXPECT_EQ(win::ControlService(service, 200, &status), win::TRUE);
+    EXPECT_EQ(status.dwCurrentState, win::SERVICE_RUNNING);
+    EXPECT_NE(Events().find(EventLine("error", 106, "The service received an unsupported request.")),
+              std::string::npos);
+    win::CloseServiceHandle(service);
+    win::CloseServiceHandle(manager);
+
     result = RunResponder({"-uninstall"});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.errors.find("QSN Volume Warden: The service is still running. Please stop it before attempting "
