@@ -1,5 +1,6 @@
 #include "platform/DeviceIo.h"
 
+#include "platform/Events.h"
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
 #include "platform/FileMapping.h"
@@ -73,7 +74,7 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, SECURITY_ATTRIBU
 BOOL CloseHandle(HANDLE handle)
 {
     if (!DeviceHandles().Remove(handle) && !CloseMutexHandle(handle) && !CloseTokenHandle(handle) &&
-        !ClosePipeHandle(handle) && !CloseFileMappingHandle(handle)) {
+        !ClosePipeHandle(handle) && !CloseFileMappingHandle(handle) && !CloseEventHandle(handle)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

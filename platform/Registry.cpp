@@ -1,15 +1,18 @@
 #include "platform/Registry.h"
 
+#include "platform/Events.h"
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
 #include "platform/OpenHandles.h"
+#include "platform/RegistryNotification.h"
+#include "platform/RegistryStore.h"
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
 
-#include <cstdint>
-#include <optional>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -159,7 +162,86 @@ LSTATUS RegCloseKey(HKEY key)
     if (IsPredefinedRoot(key)) {
         return static_cast<LSTATUS>(ERROR_SUCCESS);
     }
-    return static_cast<LSTATUS>(Keys().Remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+    if (!Keys().Remove(key)) {
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    }
+    CancelRegistryWatches(key);
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
+}
+
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, SECURITY_ATTRIBUTES*, HKEY* result,
+                        LPDWORD disposition)
+{
+    if (result == nullptr) {
+        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    }
+    OpenKey target{};
+    if (!Resolve(key, subKey, target)) {
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    }
+    bool created = false;
+    if (!GetMachine().GetRegistryKey(target.root, target.path)) {
+        const DWORD status = CreateRegistryStoreKey(target.root, target.path, created);
+        if (status != ERROR_SUCCESS) {
+            return static_cast<LSTATUS>(status);
+        }
+    }
+    if (disposition != nullptr) {
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    }
+    *result = static_cast<HKEY>(Keys().Add(std::make_shared<OpenKey>(target)));
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
+}
+
+LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataLength)
+{
+    OpenKey target{};
+    if (!Resolve(key, nullptr, target)) {
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    }
+    if (data == nullptr && dataLength != 0) {
+        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    }
+    RegistryValue value;
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ: {
+        const char* text = reinterpret_cast<const char*>(data);
+        value = RegistryValue::Text(data == nullptr ? std::string() : std::string(text, strnlen(text, dataLength)));
+        value.type = type;
+        break;
+    }
+    case REG_DWORD:
+        if (dataLength != 4) {
+            return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+        }
+        value = RegistryValue::Dword(static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+                                     (static_cast<std::uint32_t>(data[2]) << 16) |
+                                     (static_cast<std::uint32_t>(data[3]) << 24));
+        break;
+    default:
+        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    }
+    return static_cast<LSTATUS>(
+        SetRegistryStoreValue(target.root, target.path, valueName == nullptr ? std::string() : valueName, value));
+}
+
+LSTATUS RegNotifyChangeKeyValue(HKEY key, BOOL watchSubtree, DWORD notifyFilter, HANDLE event, BOOL asynchronous)
+{
+    if (!asynchronous) {
+        return static_cast<LSTATUS>(ERROR_NOT_SUPPORTED);
+    }
+    std::shared_ptr<EventObject> signalled = FindEventObject(event);
+    if (!signalled) {
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    }
+    // Only opened keys: a root has no handle whose closing ends the watch.
+    auto open = Keys().Find(key);
+    if (!open) {
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    }
+    WatchRegistryKey(key, open->root, open->path, watchSubtree != FALSE, notifyFilter, std::move(signalled));
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
 }
 
 } // namespace win

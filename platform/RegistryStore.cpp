@@ -2,17 +2,27 @@
 
 #include "platform/Directories.h"
 #include "platform/Registry.h"
+#include "platform/TextCompare.h"
+#include "platform/WinErrors.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
 namespace {
 
 using nlohmann::json;
+
+constexpr const char* kExpandableMember = "expand";
 
 // The root handle and the rest of "ROOT\path"; false for an unknown root.
 bool SplitRoot(const std::string& name, HKEY& root, std::string& path)
@@ -44,6 +54,12 @@ bool ToRegistryValue(const json& value, RegistryValue& out)
         out = RegistryValue::Text(value.get<std::string>());
         return true;
     }
+    if (value.is_object() && value.size() == 1 && value.contains(kExpandableMember) &&
+        value[kExpandableMember].is_string()) {
+        out = RegistryValue::Text(value[kExpandableMember].get<std::string>());
+        out.type = REG_EXPAND_SZ;
+        return true;
+    }
     if (value.is_array()) {
         std::vector<std::string> texts;
         for (const json& item : value) {
@@ -55,6 +71,104 @@ bool ToRegistryValue(const json& value, RegistryValue& out)
         return true;
     }
     return false;
+}
+
+// The store's member of a key: the one that names it in any case, else a
+// new name; empty for a root the store does not hold.
+std::string MemberOf(const json& document, HKEY root, const std::string& path)
+{
+    std::string rootName;
+    if (root == HKEY_LOCAL_MACHINE)
+        rootName = "HKEY_LOCAL_MACHINE";
+    else if (root == HKEY_CURRENT_USER)
+        rootName = "HKEY_CURRENT_USER";
+    else
+        return std::string();
+    std::string trimmed = path;
+    while (!trimmed.empty() && trimmed.back() == '\\')
+        trimmed.pop_back();
+    const std::string wanted = trimmed.empty() ? rootName : rootName + "\\" + trimmed;
+    for (const auto& [name, values] : document.items()) {
+        if (EqualsIgnoreCase(name, wanted))
+            return name;
+    }
+    return wanted;
+}
+
+bool ToJson(const RegistryValue& value, json& out)
+{
+    switch (value.type) {
+    case REG_SZ:
+        out = value.strings.empty() ? std::string() : value.strings.front();
+        return true;
+    case REG_EXPAND_SZ:
+        out = json::object({{kExpandableMember, value.strings.empty() ? std::string() : value.strings.front()}});
+        return true;
+    case REG_DWORD:
+        out = static_cast<std::uint32_t>(value.number);
+        return true;
+    case REG_QWORD:
+        out = value.number;
+        return true;
+    case REG_MULTI_SZ:
+        out = value.strings;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WriteWhole(int fd, const std::string& text)
+{
+    for (std::size_t done = 0; done < text.size();) {
+        const ssize_t got = ::write(fd, text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Reads the store under its lock, lets the change edit it, and replaces the
+// store with the result when the change asks for it.
+DWORD UpdateStore(const std::function<bool(json&)>& change)
+{
+    const std::string path = RegistryStorePath();
+    const std::string directory = path.substr(0, path.rfind('/'));
+    if (!Platform::CreateDirectoryTree(directory, 0700))
+        return ERROR_ACCESS_DENIED;
+    const int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0)
+        return ERROR_ACCESS_DENIED;
+    while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    DWORD result = ERROR_SUCCESS;
+    json document = json::object();
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (file) {
+            document = json::parse(file, nullptr, false);
+            if (!document.is_object())
+                result = ERROR_BADDB;
+        }
+    }
+    if (result == ERROR_SUCCESS && change(document)) {
+        std::string temporary = path + ".XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd < 0) {
+            result = ERROR_ACCESS_DENIED;
+        } else {
+            const bool written = WriteWhole(fd, document.dump(2) + "\n");
+            if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+                ::unlink(temporary.c_str());
+                result = ERROR_ACCESS_DENIED;
+            }
+        }
+    }
+    ::close(lockFd);
+    return result;
 }
 
 } // namespace
@@ -86,6 +200,44 @@ RegistryTree ReadRegistryStore(const std::string& path)
         }
     }
     return tree;
+}
+
+DWORD CreateRegistryStoreKey(HKEY root, const std::string& path, bool& created)
+{
+    created = false;
+    if (root != HKEY_LOCAL_MACHINE && root != HKEY_CURRENT_USER)
+        return ERROR_INVALID_PARAMETER;
+    if (ReadRegistryStore(RegistryStorePath()).Find(root, path))
+        return ERROR_SUCCESS;
+    return UpdateStore([&](json& document) {
+        // Another process may have made it since.
+        const std::string member = MemberOf(document, root, path);
+        if (document.contains(member))
+            return false;
+        document[member] = json::object();
+        created = true;
+        return true;
+    });
+}
+
+DWORD SetRegistryStoreValue(HKEY root, const std::string& path, const std::string& name, const RegistryValue& value)
+{
+    json converted;
+    if ((root != HKEY_LOCAL_MACHINE && root != HKEY_CURRENT_USER) || !ToJson(value, converted))
+        return ERROR_INVALID_PARAMETER;
+    return UpdateStore([&](json& document) {
+        json& values = document[MemberOf(document, root, path)];
+        if (!values.is_object())
+            values = json::object();
+        // Value names keep the case they were first given.
+        std::string stored = name;
+        for (const auto& [existing, ignored] : values.items()) {
+            if (EqualsIgnoreCase(existing, name))
+                stored = existing;
+        }
+        values[stored] = converted;
+        return true;
+    });
 }
 
 } // namespace win

@@ -2,10 +2,14 @@
 // The machine's own registry settings, kept in a file: "registry.json" in
 // the configuration directory. Each member names a key by its root and path
 // ("HKEY_LOCAL_MACHINE\\Software\\...") and holds its values: a number is a
-// REG_DWORD (a REG_QWORD above 32 bits), a text a REG_SZ, an array of texts
-// a REG_MULTI_SZ. Roots other than HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER,
-// and values of other kinds, are left out. A file that is missing or not
-// readable holds no key.
+// REG_DWORD (a REG_QWORD above 32 bits), a text a REG_SZ, an object
+// {"expand": text} a REG_EXPAND_SZ, an array of texts a REG_MULTI_SZ. Roots
+// other than HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, and values of other
+// kinds, are left out. A file that is missing or not readable holds no key.
+//
+// Changes are made under a lock file beside the store and written to a
+// temporary file that then replaces the store, so that readers in other
+// processes see the old or the new store, never a part of one.
 #include "platform/RegistryTree.h"
 
 #include <string>
@@ -14,5 +18,14 @@ namespace win {
 
 std::string RegistryStorePath();
 RegistryTree ReadRegistryStore(const std::string& path);
+
+// Create the key with its parents (`created` tells whether it was new), and
+// set one value of a key, creating the key. They return ERROR_SUCCESS or a
+// Windows error: ERROR_BADDB when the store is there but is no store (it is
+// left as it is), ERROR_INVALID_PARAMETER for another root or a kind of
+// value the store does not hold, ERROR_ACCESS_DENIED when it cannot be
+// written.
+DWORD CreateRegistryStoreKey(HKEY root, const std::string& path, bool& created);
+DWORD SetRegistryStoreValue(HKEY root, const std::string& path, const std::string& name, const RegistryValue& value);
 
 } // namespace win

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "platform/Machine.h"
+#include "platform/Services.h"
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
 
@@ -14,6 +15,12 @@ namespace {
 
 // Non-null value that stands for the one module the system looks up.
 HMODULE Kernel32Module()
+{
+    static int marker = 0;
+    return &marker;
+}
+
+HMODULE Advapi32Module()
 {
     static int marker = 0;
     return &marker;
@@ -103,6 +110,9 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
     if (moduleName != nullptr && EqualsIgnoreCase(moduleName, "kernel32.dll")) {
         return Kernel32Module();
     }
+    if (moduleName != nullptr && EqualsIgnoreCase(moduleName, "advapi32.dll")) {
+        return Advapi32Module();
+    }
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
@@ -111,6 +121,9 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
     if (module == Kernel32Module() && procName != nullptr && std::strcmp(procName, "GetSystemFirmwareTable") == 0) {
         return reinterpret_cast<FARPROC>(&GetSystemFirmwareTable);
+    }
+    if (module == Advapi32Module() && procName != nullptr && std::strcmp(procName, "ChangeServiceConfig2A") == 0) {
+        return reinterpret_cast<FARPROC>(&ChangeServiceConfig2A);
     }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

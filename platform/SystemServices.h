@@ -16,7 +16,8 @@ void GetLocalTime(SYSTEMTIME* localTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 
 // Only the modules and procedures that the system looks up at run time are
-// known: "kernel32.dll" and its "GetSystemFirmwareTable".
+// known: "kernel32.dll" and its "GetSystemFirmwareTable", "advapi32.dll" and
+// its "ChangeServiceConfig2A".
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 

@@ -1,0 +1,14 @@
+#pragma once
+// The command interpreter, as far as the system uses it: the command lines
+// that stop and start a service, "net stop "<name>" /Y" and
+// "net start "<name>" /Y", which wait until the service has stopped or
+// runs. Nothing else is run.
+#include <string>
+
+namespace win {
+
+// 0 when the service was stopped or started, 2 when that failed (as the net
+// command answers), -1 for a command line that is not one of the two.
+int RunCommandInterpreter(const std::string& commandLine);
+
+} // namespace win

@@ -1,0 +1,177 @@
+// Registry writes into the store and change notifications of its keys.
+#include "platform/DeviceIo.h"
+#include "platform/Events.h"
+#include "platform/Registry.h"
+#include "platform/RegistryStore.h"
+#include "platform/WinErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace win;
+
+constexpr const char* kProductKey = "Software\\Quorvane-Stellan\\QSN Volume Warden";
+
+class RegistryWrites : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") + "/vw-registry-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        ::setenv("VW_CONFIG_DIR", (directory_ + "/config").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("VW_CONFIG_DIR");
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::string StoreText()
+    {
+        std::ifstream file(RegistryStorePath());
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // Runs the change in another process, as another program would.
+    static void InOtherProcess(const std::function<void()>& change)
+    {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            change();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+    }
+
+    static void SetDword(const char* path, const char* name, DWORD number)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), 0);
+        const BYTE bytes[4] = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
+                               static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
+        ASSERT_EQ(RegSetValueExA(key, name, 0, REG_DWORD, bytes, sizeof bytes), 0);
+        RegCloseKey(key);
+    }
+
+    std::string directory_;
+};
+
+TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
+{
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &key, &disposition),
+              0);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    const char text[] = "/opt/vw/arvoresponder";
+    EXPECT_EQ(
+        RegSetValueExA(key, "EventMessageFile", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), 0);
+    EXPECT_EQ(RegSetValueExA(key, "Label", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3), 0);
+    const BYTE seven[4] = {7, 0, 0, 0};
+    EXPECT_EQ(RegSetValueExA(key, "TypesSupported", 0, REG_DWORD, seven, 4), 0);
+    // A number of the wrong size and kinds the store does not take change nothing.
+    EXPECT_EQ(RegSetValueExA(key, "Short", 0, REG_DWORD, seven, 2), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(RegSetValueExA(key, "Blob", 0, REG_BINARY, seven, 4), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(RegCloseKey(key), 0);
+
+    // Opened again in another case, the key exists and keeps its values.
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\quorvane-stellan\\QSN Volume Warden", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, &disposition),
+              0);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    const BYTE nine[4] = {9, 0, 0, 0};
+    EXPECT_EQ(RegSetValueExA(key, "typessupported", 0, REG_DWORD, nine, 4), 0);
+
+    DWORD type = 0;
+    char buffer[64] = {};
+    DWORD length = sizeof buffer;
+    ASSERT_EQ(RegQueryValueExA(key, "EventMessageFile", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &length), 0);
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    EXPECT_STREQ(buffer, text);
+    DWORD number = 0;
+    length = sizeof number;
+    ASSERT_EQ(RegQueryValueExA(key, "TypesSupported", nullptr, &type, reinterpret_cast<BYTE*>(&number), &length), 0);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(number, 9u);
+    EXPECT_EQ(RegCloseKey(key), 0);
+
+    // One key, the value names as first given, the expandable text in a form of its own.
+    const std::string store = StoreText();
+    EXPECT_NE(store.find("\"HKEY_LOCAL_MACHINE\\\\Software\\\\Quorvane-Stellan\\\\QSN Volume Warden\""),
+              std::string::npos)
+        << store;
+    EXPECT_EQ(store.find("SOFTWARE"), std::string::npos) << store;
+    EXPECT_NE(store.find("\"TypesSupported\": 9"), std::string::npos) << store;
+    EXPECT_NE(store.find("\"EventMessageFile\": {\n      \"expand\": \"/opt/vw/arvoresponder\""), std::string::npos)
+        << store;
+}
+
+TEST_F(RegistryWrites, AStoreThatIsNoStoreIsLeftAsItIs)
+{
+    std::filesystem::create_directories(directory_ + "/config");
+    std::ofstream(RegistryStorePath()) << "not a store";
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              static_cast<LSTATUS>(ERROR_BADDB));
+    EXPECT_EQ(StoreText(), "not a store");
+}
+
+TEST_F(RegistryWrites, ANotificationSignalsOnceForAChangeUnderTheKeyByAnyProcess)
+{
+    SetDword(kProductKey, "CurrentMode", 0);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_NOTIFY, &key), 0);
+    HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    const DWORD filter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
+
+    // A value set elsewhere in the store is no change of this key.
+    ASSERT_EQ(RegNotifyChangeKeyValue(key, TRUE, filter, event, TRUE), 0);
+    InOtherProcess([] { SetDword("Software\\Elsewhere", "Other", 1); });
+    EXPECT_EQ(WaitForSingleObject(event, 1500), WAIT_TIMEOUT);
+
+    // A value set under the key by another process.
+    InOtherProcess([] { SetDword(kProductKey, "CurrentMode", 1); });
+    EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(ResetEvent(event), TRUE);
+    // The notification was used up: a further change needs a new request.
+    InOtherProcess([] { SetDword(kProductKey, "CurrentMode", 2); });
+    EXPECT_EQ(WaitForSingleObject(event, 1500), WAIT_TIMEOUT);
+
+    // A subkey created below it, by another process.
+    ASSERT_EQ(RegNotifyChangeKeyValue(key, TRUE, filter, event, TRUE), 0);
+    InOtherProcess([] {
+        HKEY created = nullptr;
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quorvane-Stellan\\QSN Volume Warden\\Sub", 0, nullptr, 0,
+                        KEY_WRITE, nullptr, &created, nullptr);
+        RegCloseKey(created);
+    });
+    EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(ResetEvent(event), TRUE);
+
+    // Closing the key ends a pending request by signalling it.
+    ASSERT_EQ(RegNotifyChangeKeyValue(key, TRUE, filter, event, TRUE), 0);
+    EXPECT_EQ(RegCloseKey(key), 0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(CloseHandle(event), TRUE);
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The responder as a service: it runs the configuration monitor and the
+// pipe broker until the stop event is set.
+#include "programs/arvoresponder/NTService.h"
+
+namespace ARVORESPONDER {
+
+inline constexpr const char* kResponderServiceName = "QSN Volume Warden";
+inline constexpr const char* kResponderServiceDescription = "Admnister Server Storage";
+
+class ResponderService : public NTService {
+public:
+    ResponderService();
+    // Starts both threads, waits for the stop event, then for both threads,
+    // reporting the stop's progress meanwhile.
+    void Run() override;
+    // Sets the stop event.
+    void OnStop() override;
+};
+
+ResponderService& GetResponderService();
+
+} // namespace ARVORESPONDER
