@@ -131,6 +131,28 @@ protected:
     std::string window_;
 };
 
+TEST_F(RpcDispatcher, APseudoDeviceIdIsNeverListedAsAControllerAndOutlivesAnExit)
+{
+    auto result = [this](const std::string& target) { return nlohmann::json::parse(Call(target)); };
+    const std::string controller = FirstController();
+    const nlohmann::json managers = result("/EnumerateDevices.json?PV0=TypeCacheManager&PV1=" + controller);
+    ASSERT_EQ(managers["RequestResult"].size(), 1u);
+    const std::string manager = managers["RequestResult"][0];
+    EXPECT_EQ(result("/GetDeviceDetails.json?PV0=" + manager + "&PV1=0")["RequestStatus"], 0);
+    // The controllers listed while the manager is selected: its controller,
+    // by the controller's own id.
+    EXPECT_EQ(result("/EnumerateDevices.json?PV0=TypeOrrinArrayController")["RequestResult"],
+              nlohmann::json::array({controller}));
+    // An exit resets the device manager; the page that comes back lists the
+    // controllers again and then finds the manager as before.
+    Call("/ExitApplication.json");
+    Call("/ClearDeviceSelection.json");
+    Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController");
+    EXPECT_EQ(result("/GetDeviceDetails.json?PV0=" + manager + "&PV1=0")["RequestStatus"], 0);
+    EXPECT_EQ(result("/EnumerateDevices.json?PV0=TypeCacheManager&PV1=" + controller)["RequestResult"],
+              nlohmann::json::array({manager}));
+}
+
 TEST_F(RpcDispatcher, VariablesAndTheSessionOfOneWindow)
 {
     const std::string variables = Call("/GetVariables.json?PROP=Vars");
