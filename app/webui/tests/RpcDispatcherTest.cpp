@@ -82,7 +82,9 @@ protected:
         client.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
                     "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\nX-VW-Window: " + window_ +
                     "\r\nContent-Length: 0\r\n\r\n");
-        const std::string answer = client.ReadAnswer();
+        // A call that discovers a controller again can take seconds on a
+        // busy machine under the sanitizers; the wait ends with the answer.
+        const std::string answer = client.ReadAnswer(60000);
         if (status != nullptr)
             *status = answer.substr(0, answer.find("\r\n"));
         const std::size_t end = answer.find("\r\n\r\n");

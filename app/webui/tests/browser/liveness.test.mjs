@@ -1,6 +1,7 @@
 // What the page does while it is left alone, and how it ends: the polled
-// activities of one controller leave the rest of the tree as it is, and
-// after Exit the program ends even when the page is reloaded at once.
+// activities of one controller leave the rest of the tree as it is, the
+// report's progress says what the library is doing, and after Exit the
+// program ends even when the page is reloaded at once.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
@@ -49,6 +50,45 @@ describe("the default machine left alone, then ended", () => {
         assert.deepEqual(calls.filter(path => path === "/EnumerateDevices.json"), [], "the tree was loaded again");
         assert.equal(await page.locator("#tree [role=treeitem]:not([data-old])").count(), 0);
         assert.equal(await rebuilding.count(), 1, "the other controller's rebuild lost its mark");
+    });
+
+    test("the report's bar shows devices being found, then moves as they are examined", async () => {
+        // The report's statuses, each answered once the page has shown the
+        // one before.
+        const statuses = [[0, 0], [0, 38], [11, 55], [40, 55]];
+        const gates = statuses.map(() => {
+            let open;
+            const opened = new Promise(resolve => { open = resolve; });
+            return {open, opened};
+        });
+        let asked = 0;
+        await page.route("**/BeginKDXReport.json", route => route.fulfill({contentType: "application/json", body: '{"RequestStatus" : 0}'}));
+        await page.route("**/GetReportGenerationStatus.json", async route => {
+            const k = asked++;
+            const status = k < statuses.length
+                ? {isKDXReportDone: false, numDevicesProcessed: statuses[k][0], numDevicesTotal: statuses[k][1]}
+                : {isKDXReportDone: true, isKDXReportCancelled: true};
+            if (k < statuses.length)
+                await gates[k].opened;
+            await route.fulfill({contentType: "application/json", body: JSON.stringify({...status, RequestStatus: 0})});
+        });
+        await page.click("#report-button");
+        const shown = [];
+        for (const gate of gates) {
+            const before = await page.locator("#report-status").textContent();
+            gate.open();
+            await page.waitForFunction(text => document.getElementById("report-status").textContent !== text, before, {timeout: kLongWait});
+            shown.push(await page.evaluate(() => {
+                const bar = document.getElementById("report-progress");
+                return [document.getElementById("report-status").textContent, bar.hasAttribute("value") ? bar.value : null];
+            }));
+        }
+        assert.deepEqual(shown, [["Finding the devices to examine: 0 so far", null],
+                                 ["Finding the devices to examine: 38 so far", null],
+                                 ["Examined 11 of 55 devices", 20],
+                                 ["Examined 40 of 55 devices", 73]]);
+        await page.locator("#report-close").click({timeout: kLongWait});
+        await page.unrouteAll();
     });
 
     test("Exit ends the program, also when the page is reloaded at once", async () => {

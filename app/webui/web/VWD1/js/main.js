@@ -108,7 +108,7 @@ async function pollActivities() {
             // The answer covers the controller of the selection only; the
             // selection is made again so that it is this page's.
             const activities = await exclusive(async () => {
-                await call("SelectDevice", selectedIds.length > 0 ? selectedIds : [id]);
+                await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
                 return call("GetControllerActivities");
             });
             const changed = applyActivities(activities || [], id);

@@ -77,15 +77,17 @@ async function loadTreeNow() {
         roots.push(deviceNode(controller, await controllerChildren(controller)));
     for (const adapter of adapters)
         roots.push(deviceNode(adapter, (await ids("TypeSolidStateDevice", adapter)).map(id => deviceNode(id))));
-    const visit = async nodes => {
-        for (const node of nodes) {
-            if (!node.group)
-                await loadSummary(node.id);
-            await visit(node.children);
-        }
-    };
-    await visit(roots);
+    // Each summary call selects its device and answers for it alone, so
+    // the summaries of one controller's devices are asked for together.
+    // Controllers go one after another: the library's selection then moves
+    // to each controller once, not back and forth.
+    for (const root of roots)
+        await Promise.all(deviceIdsOf([root]).map(id => loadSummary(id)));
     return roots;
+}
+
+function deviceIdsOf(nodes) {
+    return nodes.flatMap(node => [...(node.group ? [] : [node.id]), ...deviceIdsOf(node.children)]);
 }
 
 function activityText(summary) {
