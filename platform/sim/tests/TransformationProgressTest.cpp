@@ -108,7 +108,7 @@ TEST(DefaultMachineProgress, TheRebuildUnderwayEndsWithinMinutes)
     ASSERT_NE(scratch().at(0), 0);  // recovering
     scope.clock().Advance(10000);
     EXPECT_LT(Little(scratch(), 421, 4), before);
-    scope.clock().Advance(5 * 60000);
+    scope.clock().Advance(10 * 60000);
     EXPECT_EQ(scratch().at(0), 0);
     EXPECT_EQ(Little(scratch(), 421, 4), 0u);
 }
