@@ -18,6 +18,7 @@ constexpr std::int16_t kWinPollNval = win::POLLNVAL;
 constexpr int kWinSocketLevel = win::SOL_SOCKET;
 constexpr int kWinSendTimeout = win::SO_SNDTIMEO;
 constexpr int kWinReceiveTimeout = win::SO_RCVTIMEO;
+constexpr int kWinTcpNoDelay = win::TCP_NODELAY;
 } // namespace
 
 #include <arpa/inet.h>
@@ -27,6 +28,7 @@ constexpr int kWinReceiveTimeout = win::SO_RCVTIMEO;
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -331,6 +333,16 @@ int setsockopt(SOCKET s, int level, int name, const char* value, int valueLength
     auto entry = Find(s);
     if (!entry)
         return Fail(WSAENOTSOCK);
+    if (level == kWinTcp && name == kWinTcpNoDelay) {
+        if (value == nullptr || valueLength < static_cast<int>(sizeof(BOOL)))
+            return Fail(WSAEFAULT);
+        BOOL flag;
+        std::memcpy(&flag, value, sizeof flag);
+        const int on = flag != 0;
+        if (::setsockopt(entry->fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0)
+            return FailFromErrno();
+        return 0;
+    }
     if (level != kWinSocketLevel || (name != kWinSendTimeout && name != kWinReceiveTimeout))
         return Fail(WSAENOPROTOOPT);
     if (value == nullptr || valueLength < static_cast<int>(sizeof(DWORD)))

@@ -26,6 +26,9 @@ inline constexpr std::uint32_t INADDR_LOOPBACK = 0x7F000001; // host order
 inline constexpr int SOL_SOCKET = 0xFFFF;
 inline constexpr int SO_SNDTIMEO = 0x1005;
 inline constexpr int SO_RCVTIMEO = 0x1006;
+// setsockopt at IPPROTO_TCP: a BOOL that sends small writes at once rather
+// than holding them until the peer acknowledges what is in flight.
+inline constexpr int TCP_NODELAY = 0x0001;
 
 inline constexpr int SD_RECEIVE = 0;
 inline constexpr int SD_SEND = 1;
@@ -111,8 +114,8 @@ int getpeername(SOCKET s, sockaddr* name, int* nameLength);
 int recv(SOCKET s, char* buffer, int length, int flags);
 int send(SOCKET s, const char* buffer, int length, int flags);
 int shutdown(SOCKET s, int how);
-// Only the time-outs above are known; any other option fails with
-// WSAENOPROTOOPT. A send or recv that runs out of time fails with
+// Only the time-outs and TCP_NODELAY above are known; any other option fails
+// with WSAENOPROTOOPT. A send or recv that runs out of time fails with
 // WSAETIMEDOUT.
 int setsockopt(SOCKET s, int level, int name, const char* value, int valueLength);
 int closesocket(SOCKET s);

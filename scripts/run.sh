@@ -9,5 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # program's output alone can be redirected to a file.
 "$root/scripts/install-deps.sh" >&2
 dir="$root/build"
-"$root/scripts/build.sh" "$dir" -DVW_TESTS=OFF >&2
+# An optimised build: this is the program as it is used, and it reports
+# itself as a release build.
+"$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Release -DVW_TESTS=OFF >&2
 exec "$dir/bin/arvo" -nobrowser "$@"

@@ -16,7 +16,10 @@ namespace {
 
 using Lock = Common::Synchronization::ScopedMutexLock<Common::Synchronization::RecursiveProcessMutex>;
 
-constexpr std::size_t kSendPiece = 8192;
+// Large enough that a usual answer leaves in one send: a kept-open
+// connection would otherwise wait on the peer's delayed acknowledgement
+// between the pieces.
+constexpr std::size_t kSendPiece = 65536;
 // An answer must have left this long after its first byte was sent, and no
 // single send may wait longer than kSendTimeoutMilliseconds: a client that
 // stops reading cannot hold its slot.
@@ -46,6 +49,11 @@ IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SO
     const win::DWORD timeout = kSendTimeoutMilliseconds;
     win::setsockopt(socket_, win::SOL_SOCKET, win::SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
                     sizeof timeout);
+    // Every answer is whole when it is sent; holding its last piece for an
+    // acknowledgement only delays the next request of a kept-open client.
+    const win::BOOL noDelay = 1;
+    win::setsockopt(socket_, win::IPPROTO_TCP, win::TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                    sizeof noDelay);
 }
 
 IPMessageThread::~IPMessageThread()
@@ -219,11 +227,11 @@ bool IPMessageThread::ServeRequest()
     if (!answer)
         return keepOpen;
     sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
+    // Head and body leave together, in one write where they fit. A HEAD
+    // request is answered with the head a GET would have.
+    if (result != kAnswerHeadOnly && request.method != "HEAD")
+        headText += payload;
     if (!SendAll(headText, "Error Sending Response to Client. Code: %d"))
-        return false;
-    // A HEAD request is answered with the head a GET would have.
-    if (result != kAnswerHeadOnly && request.method != "HEAD" && !payload.empty() &&
-        !SendAll(payload, "Error Sending Payload to Client. Code: %d"))
         return false;
     return keepOpen;
 }

@@ -547,8 +547,12 @@ void EnumerateControllers(std::vector<std::string>& ids)
     const std::string id = selection.front();
     const Core::DevicePtr device = manager.GetDevice(id);
     if (IsOfType(device, kControllerType)) {
-        ids.push_back(id);
-        manager.AddDevice(id, device);
+        // A pseudo-device id (a cache or encryption manager) resolves to its
+        // controller through its alias; listed or recorded as the controller
+        // it would stand for it, and once emptied by a reset it would never
+        // resolve again. The controller goes under its own id.
+        ids.push_back(UniqueIdOf(device));
+        manager.AddDevice(ids.back(), device);
     } else if (IsOfType(device, "ATTR_VALUE_TYPE_ARRAY") || IsOfType(device, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE")) {
         if (const Core::DevicePtr parent = device->GetParent()) {
             ids.push_back(UniqueIdOf(parent));

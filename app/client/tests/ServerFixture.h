@@ -77,6 +77,15 @@ public:
                 return TakeAll();
         }
     }
+    // What one read returns once bytes arrive (empty after the time).
+    std::string ReadOnce(int milliseconds = 5000)
+    {
+        if (!VWDCLIENT_PRIVATE::WaitReadable(socket_, milliseconds))
+            return {};
+        char chunk[65536];
+        int n = win::recv(socket_, chunk, sizeof chunk, 0);
+        return n > 0 ? std::string(chunk, static_cast<std::size_t>(n)) : std::string();
+    }
     // True when the server has closed the connection (a read gives 0).
     bool ServerClosed(int milliseconds = 3000)
     {

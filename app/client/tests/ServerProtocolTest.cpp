@@ -145,6 +145,20 @@ TEST_F(ServerProtocol, KeepAliveHoldsOnlyWithALength)
     EXPECT_TRUE(other.ServerClosed());
 }
 
+TEST_F(ServerProtocol, AKeptOpenAnswerArrivesInOnePiece)
+{
+    // Head and body sent apart leave the body waiting for the client's
+    // delayed acknowledgement of the head, once the connection is past its
+    // first exchanges: every answer of a long series must come whole.
+    answer = "{\"RequestStatus\" : 0, \"RequestResult\" : [\"AC:1\", \"AC:2\"]}";
+    RawClient client(port);
+    for (int i = 0; i < 24; ++i) {
+        client.Send(Post("/EnumerateDevices.json", "PN0=&PV0=TypeOrrinArrayController", "Connection: keep-alive\r\n"));
+        const std::string got = client.ReadOnce();
+        ASSERT_TRUE(got.ends_with("\r\n\r\n" + answer)) << "request " << i << ": " << got;
+    }
+}
+
 TEST_F(ServerProtocol, PipelinedRequestsAreBothAnswered)
 {
     RawClient client(port);

@@ -82,7 +82,9 @@ protected:
         client.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
                     "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\nX-VW-Window: " + window_ +
                     "\r\nContent-Length: 0\r\n\r\n");
-        const std::string answer = client.ReadAnswer();
+        // A call that discovers a controller again can take seconds on a
+        // busy machine under the sanitizers; the wait ends with the answer.
+        const std::string answer = client.ReadAnswer(60000);
         if (status != nullptr)
             *status = answer.substr(0, answer.find("\r\n"));
         const std::size_t end = answer.find("\r\n\r\n");
@@ -130,6 +132,28 @@ protected:
     std::string port_;
     std::string window_;
 };
+
+TEST_F(RpcDispatcher, APseudoDeviceIdIsNeverListedAsAControllerAndOutlivesAnExit)
+{
+    auto result = [this](const std::string& target) { return nlohmann::json::parse(Call(target)); };
+    const std::string controller = FirstController();
+    const nlohmann::json managers = result("/EnumerateDevices.json?PV0=TypeCacheManager&PV1=" + controller);
+    ASSERT_EQ(managers["RequestResult"].size(), 1u);
+    const std::string manager = managers["RequestResult"][0];
+    EXPECT_EQ(result("/GetDeviceDetails.json?PV0=" + manager + "&PV1=0")["RequestStatus"], 0);
+    // The controllers listed while the manager is selected: its controller,
+    // by the controller's own id.
+    EXPECT_EQ(result("/EnumerateDevices.json?PV0=TypeOrrinArrayController")["RequestResult"],
+              nlohmann::json::array({controller}));
+    // An exit resets the device manager; the page that comes back lists the
+    // controllers again and then finds the manager as before.
+    Call("/ExitApplication.json");
+    Call("/ClearDeviceSelection.json");
+    Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController");
+    EXPECT_EQ(result("/GetDeviceDetails.json?PV0=" + manager + "&PV1=0")["RequestStatus"], 0);
+    EXPECT_EQ(result("/EnumerateDevices.json?PV0=TypeCacheManager&PV1=" + controller)["RequestResult"],
+              nlohmann::json::array({manager}));
+}
 
 TEST_F(RpcDispatcher, VariablesAndTheSessionOfOneWindow)
 {

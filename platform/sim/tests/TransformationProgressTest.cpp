@@ -96,4 +96,21 @@ TEST_F(TransformationProgressTest, RateZeroHolds)
     EXPECT_EQ(BlocksLeft(), 2 * kBlocksPerGiB);
 }
 
+// The shipped machine is for trying things out: the rebuild it starts with
+// moves and ends while someone watches.
+TEST(DefaultMachineProgress, TheRebuildUnderwayEndsWithinMinutes)
+{
+    MachineScope scope(DefaultDescription());
+    ASSERT_TRUE(scope.Opened());
+    const std::string slot1 = scope.Path("slot1");
+    auto scratch = [&] { return ReadBmic(slot1, 0x12, 1536, 0, 2).data; };
+    const std::uint64_t before = Little(scratch(), 421, 4);
+    ASSERT_NE(scratch().at(0), 0);  // recovering
+    scope.clock().Advance(10000);
+    EXPECT_LT(Little(scratch(), 421, 4), before);
+    scope.clock().Advance(10 * 60000);
+    EXPECT_EQ(scratch().at(0), 0);
+    EXPECT_EQ(Little(scratch(), 421, 4), 0u);
+}
+
 } // namespace

@@ -74,7 +74,8 @@ describe("one program and its neighbours", () => {
     after(async () => {
         assert.deepEqual(problems, []);
         await page.context().close();
-        // Ended as a service manager would; it ends at once and cleanly.
+        // Ended by the last test's Exit, else as a service manager would:
+        // at once and cleanly.
         assert.deepEqual(await arvo.stop(), {code: 0, signal: null});
         folders.remove();
     });
@@ -139,6 +140,23 @@ describe("one program and its neighbours", () => {
             assert.ok(await page.locator("#tree > [role=treeitem]").count() > 0);
         } finally {
             release();
+        }
+    });
+
+    test("after a hostile page's refused requests, Exit still ends the program", async () => {
+        // The hostile page stays open, and is loaded again, while the
+        // program ends.
+        const other = await neighbour(new URL(url).origin);
+        const visitor = await page.context().newPage();
+        try {
+            await visitor.goto(other.url);
+            await page.click("#exit-button");
+            await visitor.reload();
+            const result = await Promise.race([arvo.exited, new Promise(resolve => setTimeout(() => resolve(null), 30_000))]);
+            assert.deepEqual(result, {code: 0, signal: null});
+        } finally {
+            await visitor.close();
+            await other.close();
         }
     });
 });

@@ -1,6 +1,6 @@
 // Start-up and the main view: session, texts, device tree, details pane and
 // operations, with controller activities polled so progress moves by itself.
-import {call, callRaw, callWhileLeaving, exclusive, takeTokenFromAddress, windowName} from "./rpc.js";
+import {call, callRaw, callWhileLeaving, exclusive, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {loadStrings, text, format} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
@@ -12,6 +12,7 @@ import {knownDevice} from "./devices.js";
 const $ = id => document.getElementById(id);
 const kActivityPollMilliseconds = 3000;
 let selectedType = "";
+let selectedIds = [];
 // Set once the program is asked to end: any later request would cancel that.
 let ending = false;
 let showing = 0;
@@ -73,6 +74,7 @@ async function showSelection(ids, type) {
 
 async function onSelect(ids, type) {
     selectedType = type;
+    selectedIds = ids;
     try {
         if (ids.length === 1)
             await showDevice(ids[0], type);
@@ -101,10 +103,15 @@ async function pollActivities() {
     if (ending)
         return;
     try {
-        if (!operationOpen()) {
-            const activities = await exclusive(() => call("GetControllerActivities"));
-            const changed = applyActivities(activities || []);
-            const id = selectedDevice();
+        const id = selectedDevice();
+        if (!operationOpen() && id) {
+            // The answer covers the controller of the selection only; the
+            // selection is made again so that it is this page's.
+            const activities = await exclusive(async () => {
+                await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
+                return call("GetControllerActivities");
+            });
+            const changed = applyActivities(activities || [], id);
             const running = (activities || []).some(a => a.DEVICE_ID === id);
             if (changed)
                 await reloadTree();
@@ -143,8 +150,17 @@ async function start() {
         $("refresh-button").addEventListener("click", () =>
             exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(error => banner(error.key)));
         $("exit-button").addEventListener("click", async () => {
+            if (ending)
+                return;
             ending = true;
-            await callRaw("ExitApplication").catch(() => {});
+            // The exit is the page's last call: it waits for the calls under
+            // way, and nothing is sent after it, not even by a task that
+            // was waiting for its turn.
+            await exclusive(async () => {
+                const exit = callRaw("ExitApplication");
+                stopCalls();
+                await exit;
+            }).catch(() => {});
             clear(document.body).append(el("p", {class: "banner", text: text("STR_UI_APPLICATION_ENDED")}));
         });
         // Leaving the page ends the program and frees the session; a reload

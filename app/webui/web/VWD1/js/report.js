@@ -6,7 +6,9 @@ import {reportPage} from "./reportview.js";
 import {format} from "./strings.js";
 
 const $ = id => document.getElementById(id);
-const kPollMilliseconds = 1000;
+// Often enough that the bar moves while a small machine's devices are
+// examined, which takes a second or two.
+const kPollMilliseconds = 400;
 let polling = null;
 
 function setStatus(key) {
@@ -29,8 +31,16 @@ async function poll() {
         }
         return;
     }
-    $("report-progress").value = total > 0 ? Math.round(done * 100 / total) : 0;
-    setStatus(`STR_UI_REPORT_PROGRESS|${done}|${total}`);
+    const bar = $("report-progress");
+    if (done === 0) {
+        // Until the first device is examined the library is still finding
+        // them, and the total grows: a bar at 0 would look stuck.
+        bar.removeAttribute("value");
+        setStatus(`STR_UI_REPORT_FINDING|${total}`);
+    } else {
+        bar.value = total > 0 ? Math.round(done * 100 / total) : 0;
+        setStatus(`STR_UI_REPORT_PROGRESS|${done}|${total}`);
+    }
     polling = setTimeout(() => poll().catch(failed), kPollMilliseconds);
 }
 

@@ -62,7 +62,18 @@ export class RpcError extends Error {
     }
 }
 
+// Set once the program is told to end: a further call would reach it
+// within its grace period and cancel the end. The token goes too, so that a
+// reload of the ended page cannot call either.
+let stopped = false;
+export function stopCalls() {
+    stopped = true;
+    sessionStorage.removeItem(kTokenKey);
+}
+
 async function post(path, body) {
+    if (stopped)
+        throw new RpcError(path, "STR_UI_APPLICATION_ENDED");
     const response = await fetch(path, {
         method: "POST",
         headers: callHeaders(),
@@ -96,6 +107,8 @@ export async function callRaw(method, parameters = [], {answerKey, allowFailure 
 
 // A call that must leave even as the page goes away; its answer is not read.
 export function callWhileLeaving(method) {
+    if (stopped)
+        return;
     fetch(`${method}.json`, {method: "POST", headers: callHeaders(), body: "", credentials: "omit", keepalive: true})
         .catch(() => {});
 }

@@ -77,15 +77,17 @@ async function loadTreeNow() {
         roots.push(deviceNode(controller, await controllerChildren(controller)));
     for (const adapter of adapters)
         roots.push(deviceNode(adapter, (await ids("TypeSolidStateDevice", adapter)).map(id => deviceNode(id))));
-    const visit = async nodes => {
-        for (const node of nodes) {
-            if (!node.group)
-                await loadSummary(node.id);
-            await visit(node.children);
-        }
-    };
-    await visit(roots);
+    // Each summary call selects its device and answers for it alone, so
+    // the summaries of one controller's devices are asked for together.
+    // Controllers go one after another: the library's selection then moves
+    // to each controller once, not back and forth.
+    for (const root of roots)
+        await Promise.all(deviceIdsOf([root]).map(id => loadSummary(id)));
     return roots;
+}
+
+function deviceIdsOf(nodes) {
+    return nodes.flatMap(node => [...(node.group ? [] : [node.id]), ...deviceIdsOf(node.children)]);
 }
 
 function activityText(summary) {
@@ -256,12 +258,25 @@ export function selectInTree(id, {focus = true} = {}) {
     return true;
 }
 
-// Activity marks from the polled controller activities; answers whether a
-// device's activity began or ended, which calls for a fresh tree.
-export function applyActivities(activities) {
+// The top-level item (controller or adapter) that holds the device.
+function topLevelItemOf(id) {
+    let item = treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`);
+    while (item?.parentElement?.closest("[role=treeitem]"))
+        item = item.parentElement.closest("[role=treeitem]");
+    return item || null;
+}
+
+// Activity marks from the polled controller activities, which are those of
+// one controller: the one that holds `scopeId`. Answers whether a device's
+// activity there began or ended, which calls for a fresh tree; the other
+// controllers' marks stay as the last tree load found them.
+export function applyActivities(activities, scopeId) {
     let changed = false;
     const active = new Map(activities.map(a => [a.DEVICE_ID, a]));
-    for (const item of treeElement?.querySelectorAll("[role=treeitem][data-type]") || []) {
+    const scope = scopeId && topLevelItemOf(scopeId);
+    if (!scope)
+        return false;
+    for (const item of [scope, ...scope.querySelectorAll("[role=treeitem][data-type]")]) {
         const entry = device(item.dataset.id);
         if (!entry)
             continue;

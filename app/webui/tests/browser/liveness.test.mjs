@@ -1,0 +1,106 @@
+// What the page does while it is left alone, and how it ends: the polled
+// activities of one controller leave the rest of the tree as it is, the
+// report's progress says what the library is doing, and after Exit the
+// program ends even when the page is reloaded at once.
+import {after, before, describe, test} from "node:test";
+import assert from "node:assert/strict";
+import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+describe("the default machine left alone, then ended", () => {
+    let arvo, folders, page, problems;
+    before(async () => {
+        folders = freshFolders();
+        arvo = startArvo(folders);
+        ({page, problems} = await openInterface(browser, await arvo.url));
+    });
+    after(async () => {
+        assert.deepEqual(problems, []);
+        await page.context().close();
+        // Stops it only when the exit test did not end it.
+        await arvo.stop();
+        folders.remove();
+    });
+
+    test("a rebuild on one controller reloads nothing while the other is selected", async () => {
+        const [first, second] = await page.locator('#tree > [role=treeitem][data-type="TypeOrrinArrayController"]')
+            .evaluateAll(nodes => nodes.map(n => n.dataset.id));
+        const rebuilding = page.locator(`[data-id="${first}"] [role=treeitem][data-type=TypeLogicalDrive]`,
+                                        {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})});
+        assert.equal(await rebuilding.count(), 1);
+        await page.locator(`[role=treeitem][data-id="${second}"] > .row`).click();
+        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, second, {timeout: kLongWait});
+
+        // Several polls of the activities pass.
+        const calls = [];
+        const note = request => calls.push(new URL(request.url()).pathname);
+        page.on("request", note);
+        await page.locator("#tree [role=treeitem]").evaluateAll(nodes => nodes.forEach(n => n.setAttribute("data-old", "")));
+        await page.waitForTimeout(10_000);
+        page.off("request", note);
+
+        assert.ok(calls.filter(path => path === "/GetControllerActivities.json").length >= 2, calls.join(" "));
+        assert.deepEqual(calls.filter(path => path === "/EnumerateDevices.json"), [], "the tree was loaded again");
+        assert.equal(await page.locator("#tree [role=treeitem]:not([data-old])").count(), 0);
+        assert.equal(await rebuilding.count(), 1, "the other controller's rebuild lost its mark");
+    });
+
+    test("the report's bar shows devices being found, then moves as they are examined", async () => {
+        // The report's statuses, each answered once the page has shown the
+        // one before.
+        const statuses = [[0, 0], [0, 38], [11, 55], [40, 55]];
+        const gates = statuses.map(() => {
+            let open;
+            const opened = new Promise(resolve => { open = resolve; });
+            return {open, opened};
+        });
+        let asked = 0;
+        await page.route("**/BeginKDXReport.json", route => route.fulfill({contentType: "application/json", body: '{"RequestStatus" : 0}'}));
+        await page.route("**/GetReportGenerationStatus.json", async route => {
+            const k = asked++;
+            const status = k < statuses.length
+                ? {isKDXReportDone: false, numDevicesProcessed: statuses[k][0], numDevicesTotal: statuses[k][1]}
+                : {isKDXReportDone: true, isKDXReportCancelled: true};
+            if (k < statuses.length)
+                await gates[k].opened;
+            await route.fulfill({contentType: "application/json", body: JSON.stringify({...status, RequestStatus: 0})});
+        });
+        await page.click("#report-button");
+        const shown = [];
+        for (const gate of gates) {
+            const before = await page.locator("#report-status").textContent();
+            gate.open();
+            await page.waitForFunction(text => document.getElementById("report-status").textContent !== text, before, {timeout: kLongWait});
+            shown.push(await page.evaluate(() => {
+                const bar = document.getElementById("report-progress");
+                return [document.getElementById("report-status").textContent, bar.hasAttribute("value") ? bar.value : null];
+            }));
+        }
+        assert.deepEqual(shown, [["Finding the devices to examine: 0 so far", null],
+                                 ["Finding the devices to examine: 38 so far", null],
+                                 ["Examined 11 of 55 devices", 20],
+                                 ["Examined 40 of 55 devices", 73]]);
+        await page.locator("#report-close").click({timeout: kLongWait});
+        await page.unrouteAll();
+    });
+
+    test("Exit ends the program, also when the page is reloaded at once", async () => {
+        await page.click("#exit-button");
+        await page.waitForSelector("text=Volume Warden has ended", {timeout: kLongWait});
+        const sent = [];
+        page.on("request", request => sent.push(new URL(request.url()).pathname));
+        // Within the program's grace period, which a reload of a running
+        // page uses to cancel the end.
+        await page.reload();
+        const ended = await Promise.race([arvo.exited, new Promise(resolve => setTimeout(() => resolve(null), 30_000))]);
+        assert.deepEqual(ended, {code: 0, signal: null}, `still running; the page sent ${sent.join(" ")}`);
+        assert.equal(await page.locator("#tree [role=treeitem]").count(), 0);
+    });
+});
