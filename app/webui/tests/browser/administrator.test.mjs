@@ -50,6 +50,10 @@ describe("one program on the default machine", () => {
     });
     after(async () => {
         assert.deepEqual(problems, []);
+        // Exit from a quiet page: the tree of the first controller, whose
+        // rebuild the polled activities follow without reading the tree again.
+        await visit(page, firstController);
+        await page.waitForSelector("#tree[aria-busy=false]", {timeout: kLongWait});
         assert.deepEqual(await arvo.stop(page), {code: 0, signal: null});
         await page.context().close();
         folders.remove();
@@ -89,7 +93,11 @@ describe("one program on the default machine", () => {
     });
 
     test("a rebuilding drive's status row shows its percentage once", async () => {
+        // The rebuild runs on the first controller, whose activities the tree
+        // shows while one of its devices is selected.
+        await visit(page, firstController);
         const rebuilding = page.locator("[role=treeitem][data-type=TypeLogicalDrive]", {has: page.locator(":scope > .row > .activity", {hasText: /\d%/})});
+        await rebuilding.first().waitFor({timeout: kLongWait});
         await visit(page, await rebuilding.first().getAttribute("data-id"));
         const details = await page.locator("#details").innerText();
         assert.doesNotMatch(details, /%%/);
@@ -158,16 +166,18 @@ describe("one program on the default machine", () => {
         const name = await treeName(page, logicalDrive);
         await visit(page, logicalDrive);
         await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"]').click();
-        const yes = page.locator("[data-action=confirm-yes]");
-        await yes.waitFor({timeout: kLongWait});
-        const question = await page.locator("#operation-notes .question").innerText();
-        assert.ok(question.includes(`Delete ${name} (`), question);
+        await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"] #operation-notes .note', {timeout: kLongWait});
+        const question = await page.locator("#operation-notes").innerText();
+        assert.ok(question.includes(`Delete ${name}, `), question);
         assert.match(question, /\d+(\.\d+)? [GT]iB/);
         assert.match(question, /data on it will be lost/);
         assert.match(question, /array is deleted too/);
         assert.deepEqual(await rawKeys(page), []);
         await page.screenshot({path: join(kBuildFolder, "browser-delete-question.png")});
-        await yes.click();
+        await page.locator('#operation-buttons button[data-action="Execute"]').click();
+        await page.waitForSelector('[data-action=confirm-yes], #operation-form[data-status^="Executed"]', {timeout: kLongWait});
+        if (await page.locator("[data-action=confirm-yes]").count() > 0)
+            await page.locator("[data-action=confirm-yes]").click();
         await page.waitForSelector('#operation-form[data-status^="Executed"]', {timeout: kLongWait});
         await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
         await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});

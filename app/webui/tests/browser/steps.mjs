@@ -12,10 +12,21 @@ export function item(page, id) {
     return page.locator(`[role=treeitem][data-id="${id}"]`);
 }
 
-// Selects a device in the tree and waits for its pane and actions.
+// Selects a device in the tree and waits for its pane and actions. A tree
+// read again meanwhile replaces the item clicked, so a click that went
+// nowhere is repeated.
 export async function visit(page, id) {
-    await item(page, id).locator(":scope > .row").click();
-    await page.waitForFunction(device => document.getElementById("details").dataset.device === device, id, {timeout: kLongWait});
+    const deadline = Date.now() + kLongWait;
+    for (;;) {
+        await item(page, id).locator(":scope > .row").click({timeout: kLongWait});
+        try {
+            await page.waitForFunction(device => document.getElementById("details").dataset.device === device, id, {timeout: 20_000});
+            return;
+        } catch (error) {
+            if (Date.now() > deadline)
+                throw error;
+        }
+    }
 }
 
 export async function childIds(page, id, type) {

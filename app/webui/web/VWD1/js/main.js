@@ -112,8 +112,9 @@ function selectionPath() {
 // leaves the selection on the nearest device that held it.
 async function reloadTree(preferred) {
     $("tree").setAttribute("aria-busy", "true");
-    const path = selectionPath();
     const roots = await loadTree();
+    // Read once the tree is loaded: a device chosen meanwhile counts.
+    const path = selectionPath();
     const focus = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
     const target = [preferred, ...path].find(id => id && knownDevice(id));
