@@ -1,5 +1,6 @@
 // Notes of the pages that create arrays, logical drives, spares and caches.
 #include "app/webui/HandlerPredicates.h"
+#include "app/webui/OPLDeviceManager.h"
 #include "app/webui/OperationNotes.h"
 #include "common/TextConversion.h"
 
@@ -37,12 +38,17 @@ void CreateLogicalDrive(NoteContext& context)
         context.Add("NOTE", "STR_NOTE_ABOVE_2TB");
     if (AnyDriveExposedToOS(SelectedIds()))
         context.Add("WARNING", "STR_NOTE_DRIVE_EXPOSED_TO_OS");
+    // Otherwise the size offered looks arbitrarily small.
+    if (AnyDriveCapacityCutAt2TiB(SelectedIds()) ||
+        AnyDriveCapacityCutAt2TiB({VWDOPL_PRIVATE::UniqueIdOf(context.device)}))
+        context.Add("WARNING", "STR_UI_NOTE_CAPACITY_CUT_AT_2TIB");
 }
 
 void ManageSpareDrive(NoteContext& context)
 {
     const Core::DevicePtr& controller = context.parent;
-    if (AttributeOf(controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD") == "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED") {
+    if (AttributeOf(controller, "ATTR_NAME_PREDICTIVE_SPARE_REBUILD") ==
+        "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED") {
         context.Add("WARNING", "STR_WARNING_ENABLE_PSA_MODE");
         context.Add("NOTE", "STR_NOTE_ENABLE_PSA_MODE");
         if (!HasLogicalDriveBelow(controller))

@@ -1,5 +1,7 @@
 // Notes of destructive pages (the confirmation text, then its question) and
 // of controller and device settings.
+#include "app/startup/PropertyRows.h"
+#include "app/webui/DisplayTexts.h"
 #include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationNotes.h"
@@ -45,15 +47,26 @@ void DeleteLogicalDrive(NoteContext& context)
     std::vector<std::string> lines = {"STR_WARNING_DELETE_LOGICAL_DRIVE"};
     const Core::DevicePtr& array = context.parent;
     if (array) {
-        if (DecimalAttribute(context.device, "ATTR_NAME_DRIVE_NUMBER") != DecimalAttribute(array, "ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE"))
+        if (DecimalAttribute(context.device, "ATTR_NAME_DRIVE_NUMBER") !=
+            DecimalAttribute(array, "ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE"))
             lines.push_back("STR_WARNING_DELETE_LOGICAL_DRIVE_NOT_LAST");
         // The only redundant drive of an array that also holds RAID 0 ones.
         if (AttributeOf(context.device, "ATTR_NAME_RAID") != "ATTR_VALUE_RAID_0" &&
             CountNonRaid0LogicalDrives(array) == 1 && CountLogicalDrivesWithRaid(array, "ATTR_VALUE_RAID_0") > 0)
             lines.push_back("STR_WARNING_DELETE_LD_SPARE");
+        // The controller keeps no array without a logical drive: the last
+        // one takes its array, and the array's spares, along.
+        if (CountLogicalDrives(array) == 1)
+            lines.push_back(VWDCOMMON::AssociatedDevices(array, "ASSOCIATION_SPARE_DRIVE").IsEmpty()
+                                ? "STR_UI_DELETE_LAST_LOGICAL_DRIVE_OF_ARRAY"
+                                : "STR_UI_DELETE_LAST_LOGICAL_DRIVE_OF_ARRAY_WITH_SPARES");
     }
     context.Add("CONFIRMCRITICAL", lines);
-    context.Add("CONFIRMNOTE", "STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+    // The question names the drive and its size: the decision is about
+    // that drive's data.
+    context.Add("CONFIRMNOTE", "STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION|LABEL|" +
+                                   VWDOPL_PRIVATE::UniqueIdOf(context.device) + "|" +
+                                   VWDOPL_PRIVATE::BlocksToCapacityText(context.device));
 }
 
 // Deleting the last caching logical drive of a caching array names it.
@@ -61,8 +74,8 @@ void DeleteCachingLogicalDrive(NoteContext& context)
 {
     context.Add("CONFIRMCRITICAL", "STR_WARNING_DISABLE_ORRIN_CACHE");
     if (context.parent && CountLogicalDrives(context.parent) == 1)
-        context.Add("CONFIRMCRITICAL", "STR_WARNING_DELETE_LAST_CACHE_LUN|" +
-                                           AttributeOf(context.parent, "ATTR_NAME_ARRAY_LABEL"));
+        context.Add("CONFIRMCRITICAL",
+                    "STR_WARNING_DELETE_LAST_CACHE_LUN|" + AttributeOf(context.parent, "ATTR_NAME_ARRAY_LABEL"));
     context.Add("CONFIRMNOTE", "STR_WARNING_DISABLE_ORRIN_CACHE_QUESTION");
 }
 
@@ -107,8 +120,8 @@ void ModifySsdCachingParameters(NoteContext& context)
         return;
     Core::DeviceFinder finder(master);
     finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-    finder.AddCriterion(
-        Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(DecimalAttribute(context.device, "ATTR_NAME_CACHE_LUN"))));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER",
+                                             std::to_string(DecimalAttribute(context.device, "ATTR_NAME_CACHE_LUN"))));
     const Core::DevicePtr cached = finder.FindFirst(Core::DeviceFinder::Subtree);
     if (cached && cached->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
         context.Add("NOTE", "STR_NOTE_MODIFY_SSD_CACHING_WRITEBACK_RAID_0");
@@ -192,7 +205,8 @@ constexpr NoteRow kDeletionAndSettingsNoteRows[] = {
          c.Add("NOTE", "STR_NOTE_SPLITCACHE_READ_LINUX");
      }},
     {"OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS", ModifySsdCachingParameters},
-    {"OPERATION_WRITE_SET_BOOT_CONTROLLER", [](NoteContext& c) { c.Add("WARNING", "STR_WARNING_SET_BOOT_CONTROLLER"); }},
+    {"OPERATION_WRITE_SET_BOOT_CONTROLLER",
+     [](NoteContext& c) { c.Add("WARNING", "STR_WARNING_SET_BOOT_CONTROLLER"); }},
     {"OPERATION_WRITE_SET_BOOT_VOLUME", [](NoteContext& c) { c.Add("NOTE", "HELP_NOTE_OPERATION_LEGACY_BIOS_ONLY"); }},
     {"OPERATION_WRITE_SET_POWER_MODE",
      [](NoteContext& c) {

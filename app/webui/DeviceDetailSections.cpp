@@ -439,6 +439,10 @@ DetailSections BuildLogicalDriveDetails(Core::DevicePtr drive, int level)
     const std::string size = BlocksToCapacityText(drive);
 
     DetailSection summary{"L0", {{"LABEL", LogicalDriveLabel(drive)}}};
+    // The name the administrator gave it, so that a list of drives says
+    // which holds what.
+    if (!drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME").empty())
+        summary.rows.emplace_back("LOGICAL_DRIVE_NAME", drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"));
     if (!cache)
         summary.rows.emplace_back("RAID_LEVEL", raid);
     summary.rows.emplace_back("SIZE", size);

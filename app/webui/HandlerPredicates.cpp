@@ -75,11 +75,9 @@ struct StripeRule {
 
 // Compared in order, exactly.
 constexpr StripeRule kStripeRules[] = {
-    {"ATTR_VALUE_RAID_1", 2, 0, false},     {"ATTR_VALUE_RAID_10", 2, 0, false},
-    {"ATTR_VALUE_RAID_5", 1, 1, false},     {"ATTR_VALUE_RAID_6", 1, 2, false},
-    {"ATTR_VALUE_RAID_50", 1, 1, true},     {"ATTR_VALUE_RAID_60", 1, 2, true},
-    {"ATTR_VALUE_RAID_0", 1, 0, false},     {"ATTR_VALUE_RAID_1KTW", 3, 0, false},
-    {"ATTR_VALUE_RAID_10KTW", 3, 0, false},
+    {"ATTR_VALUE_RAID_1", 2, 0, false}, {"ATTR_VALUE_RAID_10", 2, 0, false},   {"ATTR_VALUE_RAID_5", 1, 1, false},
+    {"ATTR_VALUE_RAID_6", 1, 2, false}, {"ATTR_VALUE_RAID_50", 1, 1, true},    {"ATTR_VALUE_RAID_60", 1, 2, true},
+    {"ATTR_VALUE_RAID_0", 1, 0, false}, {"ATTR_VALUE_RAID_1KTW", 3, 0, false}, {"ATTR_VALUE_RAID_10KTW", 3, 0, false},
 };
 
 } // namespace
@@ -111,7 +109,33 @@ bool AnyDriveMaskedFromHbaHasRis(const IdList& ids)
 
 bool AnyDriveSanitizeCapable(const IdList& ids)
 {
-    return AnyDevice(ids, [](Core::Device& device) { return device.IsAttributeTrue("ATTR_NAME_SANITIZE_ERASE_SUPPORTED"); });
+    return AnyDevice(ids,
+                     [](Core::Device& device) { return device.IsAttributeTrue("ATTR_NAME_SANITIZE_ERASE_SUPPORTED"); });
+}
+
+bool DriveCapacityCutAt2TiB(const Core::DevicePtr& drive)
+{
+    if (!drive || drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS") != "4294967295")
+        return false;
+    const Core::DevicePtr controller = VWDOPL_PRIVATE::MasterDeviceOf(drive);
+    return controller && controller != drive &&
+           controller->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") &&
+           !controller->IsAttributeTrue("ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED");
+}
+
+bool AnyDriveCapacityCutAt2TiB(const IdList& ids)
+{
+    for (const std::string& id : ids) {
+        const Core::DevicePtr device = ManagedDevice(id);
+        if (!device)
+            continue;
+        if (DriveCapacityCutAt2TiB(device))
+            return true;
+        for (const std::string& driveId : GetDataDriveIds(device))
+            if (DriveCapacityCutAt2TiB(ManagedDevice(driveId)))
+                return true;
+    }
+    return false;
 }
 
 bool DrivesDifferInSize(const IdList& ids)
@@ -142,8 +166,7 @@ bool DrivesDifferFromArraySize(const IdList& ids, Core::DevicePtr array)
     }
     if (smallest == 0)
         return DrivesDifferInSize(ids);
-    return std::any_of(ids.begin(), ids.end(),
-                       [&](const std::string& id) { return MarketingBlocks(id) != smallest; });
+    return std::any_of(ids.begin(), ids.end(), [&](const std::string& id) { return MarketingBlocks(id) != smallest; });
 }
 
 bool HasLogicalDriveBelow(const Core::DevicePtr& device)

@@ -24,6 +24,12 @@ bool AnyDriveExposedToOS(const IdList& ids);
 bool AnyDriveMaskedFromHbaHasRis(const IdList& ids);
 bool AnyDriveSanitizeCapable(const IdList& ids);
 
+// A drive over 2 TiB behind an array controller that cannot address it:
+// the controller reports all-ones blocks and uses only the first 2 TiB.
+bool DriveCapacityCutAt2TiB(const Core::DevicePtr& drive);
+// The listed drives, and the data drives of listed arrays.
+bool AnyDriveCapacityCutAt2TiB(const IdList& ids);
+
 // The first non-zero marketing-block count is the reference; any later
 // count, zero included, that differs from it answers true.
 bool DrivesDifferInSize(const IdList& ids);

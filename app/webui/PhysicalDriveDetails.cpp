@@ -6,6 +6,7 @@
 #include "app/webui/DeviceDetailSections.h"
 #include "app/webui/DriveNames.h"
 #include "app/webui/EnclosureTapePartitionDetails.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
 #include "common/AttributeDisplayText.h"
 #include "common/TextConversion.h"
@@ -216,7 +217,11 @@ DetailSection DetailsSection(const DriveReader& d, const std::string& role, cons
     AddRoleRows(d, role, section);
     if (const Core::DevicePtr array = VWDCOMMON::FirstAssociatedDevice(d.drive_, "ASSOCIATION_SPARE_DRIVE"))
         AddAttributeRow("ATTR_NAME_SPARE_REBUILD_MODE", array, section);
-    section.rows.emplace_back("ATTR_NAME_USEABLE_BLOCKS", PhysicalDriveCapacityText(d.drive_));
+    if (VWDOPL::DriveCapacityCutAt2TiB(d.drive_))
+        section.rows.emplace_back("ATTR_NAME_USEABLE_BLOCKS",
+                                  "STR_UI_CAPACITY_CUT_AT_2TIB|" + PhysicalDriveCapacityText(d.drive_));
+    else
+        section.rows.emplace_back("ATTR_NAME_USEABLE_BLOCKS", PhysicalDriveCapacityText(d.drive_));
     const std::string blockSize = d.v("ATTR_NAME_NATIVE_BLOCK_SIZE");
     if (d.Has("ATTR_NAME_NATIVE_BLOCK_SIZE") && blockSize != "0" && blockSize != "512")
         section.rows.emplace_back("ATTR_NAME_NATIVE_BLOCK_SIZE", blockSize);

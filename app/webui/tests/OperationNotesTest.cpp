@@ -13,6 +13,26 @@ namespace {
 
 using VWDOPL_PRIVATE::GetOPLState;
 
+// The notes of the id's page on the device, "TYPE line" joined by ", ".
+// The page starts with a stale note, which must never survive.
+// `capability` is a text as ScriptedOperation reads it.
+std::string PageNotes(const std::string& id, const Core::DevicePtr& device, const std::string& capability = {},
+                      VWDOPL::OperationControls controls = {})
+{
+    GetOPLState().operationDevices = {device->GetValueFor("ATTR_NAME_UNIQUE_ID")};
+    VWDOPL::OperationPage page = VWDOPL::MakeOperationPage(id);
+    page->Notes = {VWDOPL::OperationMessage("NOTE", "STALE")};
+    page->Controls = std::move(controls);
+    VWDOPL::CreateOperationHandler(id)->FillDetails(page, ParseCapability(capability));
+    std::string text;
+    for (const VWDOPL::OperationMessage& note : page->Notes) {
+        text += (text.empty() ? "" : ", ") + note.NoteType;
+        for (const std::string& line : note.NoteContent)
+            text += " " + line;
+    }
+    return text;
+}
+
 class OperationNotes : public DefaultMachineFixture {
 protected:
     void SetUp() override
@@ -22,24 +42,10 @@ protected:
         drive_ = Manager().GetDevice(drives_.front());
     }
 
-    // The notes of the id's page on the device, "TYPE line" joined by ", ".
-    // The page starts with a stale note, which must never survive.
-    // `capability` is a text as ScriptedOperation reads it.
     std::string Notes(const std::string& id, const Core::DevicePtr& device, const std::string& capability = {},
                       VWDOPL::OperationControls controls = {})
     {
-        GetOPLState().operationDevices = {IdOf(device)};
-        VWDOPL::OperationPage page = VWDOPL::MakeOperationPage(id);
-        page->Notes = {VWDOPL::OperationMessage("NOTE", "STALE")};
-        page->Controls = std::move(controls);
-        VWDOPL::CreateOperationHandler(id)->FillDetails(page, ParseCapability(capability));
-        std::string text;
-        for (const VWDOPL::OperationMessage& note : page->Notes) {
-            text += (text.empty() ? "" : ", ") + note.NoteType;
-            for (const std::string& line : note.NoteContent)
-                text += " " + line;
-        }
-        return text;
+        return PageNotes(id, device, capability, std::move(controls));
     }
 
     static void Set(const Core::DevicePtr& device, const char* name, const char* value)
@@ -137,6 +143,26 @@ TEST_F(OperationNotes, AnExposedDriveIsWarnedAboutLast)
               "WARNING STR_NOTE_DRIVE_EXPOSED_TO_OS");
 }
 
+TEST_F(OperationNotes, DrivesCutAt2TiBAreWarnedAboutOnTheSizePage)
+{
+    const char* kLarge = "ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED";
+    const std::string plain = "NOTE STR_NOTE_LD_ALIGNMENT, NOTE STR_NOTE_ABOVE_502GB";
+    const std::string warned = plain + ", WARNING STR_UI_NOTE_CAPACITY_CUT_AT_2TIB";
+    // Selected drives (a new array), then the drives of a selected array.
+    for (const std::string& selection : {drives_.front(), IdOf(array_)}) {
+        ASSERT_TRUE(VWDOPL::SelectDevice(selection));
+        const Core::DevicePtr array = Manager().GetDevice(IdOf(array_));
+        const Core::DevicePtr controller = Manager().GetDevice(IdOf(controller_));
+        const Core::DevicePtr drive = Manager().GetDevice(drives_.front());
+        Set(array, "ATTR_NAME_FREE_BLOCKS", "2000000000");
+        Set(drive, "ATTR_NAME_TOTAL_BLOCKS", "4294967295");
+        Set(controller, kLarge, "ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_FALSE");
+        EXPECT_EQ(Notes("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", array), warned) << selection;
+        Set(controller, kLarge, "ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE");
+        EXPECT_EQ(Notes("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", array), plain) << selection;
+    }
+}
+
 TEST_F(OperationNotes, SparePagesReadTheArraysController)
 {
     const char* kPsr = "ATTR_NAME_PREDICTIVE_SPARE_REBUILD";
@@ -184,17 +210,21 @@ TEST_F(OperationNotes, DestructivePagesConfirmWithTheirQuestion)
 
     // The array's only redundant drive beside a RAID 0 one.
     Set(mixed, "ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE", number.c_str());
+    const std::string raid10Question =
+        "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION|LABEL|" + IdOf(raid10) + "|1.46 TiB (1.61 TB)";
     EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", raid10),
-              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LD_SPARE, "
-              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LD_SPARE, " + raid10Question);
     Set(mixed, "ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE", "99");
     EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", raid10),
               "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LOGICAL_DRIVE_NOT_LAST "
-              "STR_WARNING_DELETE_LD_SPARE, CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+              "STR_WARNING_DELETE_LD_SPARE, " +
+                  raid10Question);
     // The RAID 0 drive itself gets no spare line.
-    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", *std::next(volumes.Begin())),
+    const Core::DevicePtr raid0 = *std::next(volumes.Begin());
+    EXPECT_EQ(Notes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", raid0),
               "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_WARNING_DELETE_LOGICAL_DRIVE_NOT_LAST, "
-              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION");
+              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION|LABEL|" +
+                  IdOf(raid0) + "|6.45 TiB (7.09 TB)");
 
     // The last caching logical drive names its array, as it is labelled.
     Core::DevicePtr cacheArray;
@@ -657,6 +687,36 @@ TEST_F(OperationNotes, ShrinksTellHowManyDrivesAreLeft)
     Set(volume, "ATTR_NAME_RAID", volumeRaid.c_str());
     EXPECT_EQ(Notes("OPERATION_WRITE_SHRINK_ARRAY", array_),
               "NOTE STR_NOTE_SHRINK_ARRAY, NOTE STR_NOTE_SHRINK_MINIMUM_DRIVES|0 STR_NOTE_SHRINK_ARRAY_NOT_NESTED|0");
+}
+
+// Deleting an array's only logical drive takes the array and frees its
+// spares; the question names the drive and its size.
+class LastLogicalDriveNotes : public OPLFixture {
+protected:
+    void SetUp() override
+    {
+        OPLFixture::SetUp();
+        Start(SourcePath("app/webui/tests/data/two_controllers.json"));
+        RecordWholeTree();
+    }
+};
+
+TEST_F(LastLogicalDriveNotes, TheQuestionSaysWhatGoesWithTheDrive)
+{
+    const Core::DeviceList drives = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ASSERT_EQ(drives.Size(), 2u);
+    // The mirror's array has a spare; the stripe's has none.
+    const Core::DevicePtr mirror = *drives.Begin();
+    const Core::DevicePtr stripe = *std::next(drives.Begin());
+    ASSERT_EQ(mirror->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_1");
+    EXPECT_EQ(PageNotes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", mirror),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_UI_DELETE_LAST_LOGICAL_DRIVE_OF_ARRAY_WITH_SPARES, "
+              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION|LABEL|" +
+                  IdOf(mirror) + "|100.00 GiB (107.37 GB)");
+    EXPECT_EQ(PageNotes("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", stripe),
+              "CONFIRMCRITICAL STR_WARNING_DELETE_LOGICAL_DRIVE STR_UI_DELETE_LAST_LOGICAL_DRIVE_OF_ARRAY, "
+              "CONFIRMNOTE STR_WARNING_DELETE_LOGICAL_DRIVE_QUESTION|LABEL|" +
+                  IdOf(stripe) + "|100.00 GiB (107.37 GB)");
 }
 
 } // namespace

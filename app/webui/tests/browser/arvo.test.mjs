@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {tmpdir} from "node:os";
 import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {childIds, controllers, item, submitPage, summaryRow, visit} from "./steps.mjs";
 
 const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
 
@@ -30,31 +31,6 @@ async function session(folders = freshFolders()) {
             return ended;
         },
     };
-}
-
-// The default machine's two array controllers, in tree order: the first
-// with arrays, the second with unassigned drives only.
-async function controllers(page) {
-    return page.locator('#tree > [role=treeitem][data-type="TypeOrrinArrayController"]').evaluateAll(nodes => nodes.map(n => n.dataset.id));
-}
-
-function item(page, id) {
-    return page.locator(`[role=treeitem][data-id="${id}"]`);
-}
-
-// Selects a device in the tree and waits for its pane and actions.
-async function visit(page, id) {
-    await item(page, id).locator(":scope > .row").click();
-    await page.waitForFunction(device => document.getElementById("details").dataset.device === device, id, {timeout: kLongWait});
-}
-
-async function childIds(page, id, type) {
-    return item(page, id).locator(`[role=treeitem][data-type="${type}"]`).evaluateAll(nodes => nodes.map(n => n.dataset.id));
-}
-
-async function summaryRow(page, label) {
-    const row = page.locator("#details .summary tr", {has: page.locator("th", {hasText: label})});
-    return (await row.locator("td").textContent()).trim();
 }
 
 describe("one program on the default machine", () => {
@@ -165,28 +141,6 @@ describe("one program on the default machine", () => {
         assert.equal(await item(page, focused).isVisible(), false);
     });
 });
-
-// Waits for the operation page to change and answers a confirmation on the
-// way; gives the page's name and status.
-async function nextPage(page, before) {
-    await page.waitForFunction(({name, status}) => {
-        const form = document.getElementById("operation-form");
-        return document.querySelector("[data-action=confirm-yes]") !== null ||
-               form.dataset.page !== name || form.dataset.status !== status;
-    }, before, {timeout: kLongWait});
-    const yes = page.locator("[data-action=confirm-yes]");
-    if (await yes.count() > 0) {
-        await yes.click();
-        return nextPage(page, before);
-    }
-    return page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
-}
-
-async function submitPage(page) {
-    const before = await page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
-    await page.locator("#operation-buttons button.default").click();
-    return nextPage(page, before);
-}
 
 test("creating an array and a logical drive, kept across a restart", async () => {
     const folders = freshFolders();

@@ -11,7 +11,7 @@ import {renderDashboard} from "./dashboard.js";
 export const kDetailLevel = "3";
 
 // Summary rows that the heading and the tree already show.
-const kHiddenSummaryRows = /^(ICON|DEVICE_|IS_|LABEL$|MARKETING_LABEL$|NAME$|SectionName$|COMPLETION_PERCENTAGE$)/;
+const kHiddenSummaryRows = /^(ICON|DEVICE_|IS_|LABEL$|LOGICAL_DRIVE_NAME$|MARKETING_LABEL$|NAME$|SectionName$|COMPLETION_PERCENTAGE$)/;
 
 const kMessageLevels = [
     ["FATAL", "fatal"],

@@ -1,7 +1,7 @@
 // What the page knows of each device: its id, type and summary row ("L0"),
 // gathered while the tree is built and kept for labels elsewhere.
 import {call} from "./rpc.js";
-import {format} from "./strings.js";
+import {fill, format, text} from "./strings.js";
 
 const devices = new Map();
 
@@ -31,7 +31,15 @@ export function labelOf(id) {
     if (!entry)
         return id;
     const summary = entry.summary;
-    return format(summary.MARKETING_LABEL || summary.LABEL || summary.NAME || id, {resolveLabel: labelOf});
+    const label = format(summary.MARKETING_LABEL || summary.LABEL || summary.NAME || id, {resolveLabel: labelOf});
+    // The number alone does not say which logical drive holds what, nor
+    // the model alone which of two alike enclosures is meant.
+    let detail = "";
+    if (entry.type === "TypeLogicalDrive")
+        detail = summary.LOGICAL_DRIVE_NAME || "";
+    else if (entry.type === "TypeStorageEnclosure" && summary.LOCATION)
+        detail = format(summary.LOCATION);
+    return detail ? fill(text("STR_UI_LABEL_WITH_DETAIL"), [label, detail]) : label;
 }
 
 // Status of the icon's corner mark, from "ICON_OVERLAY_STATUS_<LEVEL>".

@@ -1,7 +1,7 @@
 // Start-up and the main view: session, texts, device tree, details pane and
 // operations, with controller activities polled so progress moves by itself.
-import {call, callRaw, callWhileLeaving, exclusive, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
-import {loadStrings, text, format} from "./strings.js";
+import {call, callRaw, callWhileLeaving, exclusive, hasToken, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
+import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
@@ -17,10 +17,24 @@ let selectedIds = [];
 let ending = false;
 let showing = 0;
 
+// Until the texts are loaded only the page's own words can be shown.
+function bannerText(key) {
+    if (hasText(key))
+        return format(key);
+    const own = $("own-texts").content.querySelector(`[data-text="${CSS.escape(key)}"]`);
+    return own ? own.textContent : format(key);
+}
+
 function banner(key) {
     const node = $("banner");
-    node.textContent = key ? format(key) : "";
+    node.textContent = key ? bannerText(key) : "";
     node.hidden = !key;
+}
+
+// The bar's buttons act on the session: they wait until there is one.
+function enableActions() {
+    for (const button of document.querySelectorAll(".bar-actions button"))
+        button.disabled = false;
 }
 
 // One window owns the interface; the name survives reloads of this tab.
@@ -86,12 +100,26 @@ async function onSelect(ids, type) {
     }
 }
 
+// The selected device and those above it, nearest first.
+function selectionPath() {
+    const path = [];
+    const id = selectedDevice();
+    for (let item = id && $("tree").querySelector(`[data-id="${CSS.escape(id)}"]`); item;
+         item = item.parentElement.closest("[role=treeitem]"))
+        path.push(item.dataset.id);
+    return path;
+}
+
+// A device that is gone (a deleted logical drive, and its array with it)
+// leaves the selection on the nearest device that held it.
 async function reloadTree(preferred) {
     $("tree").setAttribute("aria-busy", "true");
     const roots = await loadTree();
+    // Read once the tree is loaded: a device chosen meanwhile counts.
+    const path = selectionPath();
     const focus = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
-    const target = [preferred, selectedDevice()].find(id => id && knownDevice(id));
+    const target = [preferred, ...path].find(id => id && knownDevice(id));
     if (!(target && selectInTree(target, {focus}))) {
         const first = $("tree").querySelector("[role=treeitem][data-type]");
         if (first)
@@ -126,6 +154,10 @@ async function pollActivities() {
 
 async function start() {
     takeTokenFromAddress();
+    if (!hasToken()) {
+        banner("STR_UI_NO_ACCESS_KEY");
+        return;
+    }
     try {
         await loadStrings();
         translatePage();
@@ -133,6 +165,7 @@ async function start() {
             banner("STR_UI_SESSION_IN_USE");
             return;
         }
+        enableActions();
         const variables = await callRaw("GetVariables");
         if (variables.ApplicationTitle) {
             $("title").textContent = variables.ApplicationTitle;

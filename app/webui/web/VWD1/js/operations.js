@@ -68,14 +68,23 @@ function setBusy(busy) {
     form().setAttribute("aria-busy", busy ? "true" : "false");
     for (const button of form().querySelectorAll("button"))
         button.disabled = busy;
+    // Disabling took the focus away; it returns to the page, where Escape
+    // and Enter act on it.
+    if (!busy && !form().contains(document.activeElement))
+        form().querySelector("#operation-buttons button.default")?.focus();
 }
 
-async function runPage(method, parameters) {
+// With `keepPage` a refused request leaves the page as the user filled it
+// and shows why beside it.
+async function runPage(method, parameters, {keepPage = false} = {}) {
     setBusy(true);
     try {
         const answer = await exclusive(() => callRaw(method, parameters, {withText: true}));
         if (String(answer.RequestStatus) !== "0") {
-            showFailure(answer.RequestError);
+            if (keepPage && current?.controls.length > 0)
+                showValidation([{NoteType: "ERROR", NoteContent: [answer.RequestError || "STR_ERROR_COMMAND_FAILED"]}]);
+            else
+                showFailure(answer.RequestError);
             return null;
         }
         const page = answer.RequestResult;
@@ -168,7 +177,7 @@ async function submit(button) {
 
 async function execute(pairs) {
     const typedSecrets = current.controls.flatMap(c => c.secretPairs());
-    const answer = await runPage("ExecuteOperation", pairs.map(([n, v]) => [n, v]));
+    const answer = await runPage("ExecuteOperation", pairs.map(([n, v]) => [n, v]), {keepPage: true});
     if (!answer)
         return;
     if (answer.ReturnDevice)
@@ -188,6 +197,12 @@ async function execute(pairs) {
     }
     if (answer.Status === "ResubmitNeeded") {
         showValidation(answer.ValidationNotes);
+        return;
+    }
+    // A refused submission leaves the page as the user filled it, with the
+    // reason beside it.
+    if (answer.Status === "ExecutedWithError" && (answer.Controls || []).length === 0 && current.controls.length > 0) {
+        showValidation([...(answer.Notes || []), ...(answer.ValidationNotes || [])]);
         return;
     }
     showPage(answer);
@@ -257,6 +272,11 @@ async function close() {
     }
     layer().hidden = true;
     current = null;
+    // The next operation must not show this page's remains while it loads.
+    for (const part of ["operation-title", "operation-notes", "operation-controls", "operation-buttons"])
+        clear(document.getElementById(part));
+    form().dataset.page = "";
+    form().dataset.status = "";
     const changed = flowChanged;
     flowChanged = false;
     returnFocus?.focus?.();

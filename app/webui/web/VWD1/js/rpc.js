@@ -17,6 +17,10 @@ export function takeTokenFromAddress() {
     history.replaceState(null, "", location.pathname + (rest ? "?" + rest : "") + location.hash);
 }
 
+export function hasToken() {
+    return Boolean(sessionStorage.getItem(kTokenKey));
+}
+
 // The name of this window; one window owns the interface, and the name
 // survives reloads of this tab.
 export function windowName() {

@@ -26,8 +26,9 @@ function groupNode(key, parent, children) {
 }
 
 // Drive positions per array, from the assigned-drive sort lists' grouping
-// by array.
-async function drivesPerArray(controller, assigned) {
+// by array. A controller whose assigned drives all belong to one array gets
+// no such grouping: its drives are then those of `onlyArray`.
+async function drivesPerArray(controller, assigned, onlyArray) {
     const byArray = new Map();
     const lists = await call("GetDeviceSortLists", ["TypeAssignedDrive", controller]);
     for (const filterValue of lists?.FILTER_VALUES || [])
@@ -39,18 +40,23 @@ async function drivesPerArray(controller, assigned) {
                 byArray.set(value.NAME, positions.map(p => assigned[p]).filter(Boolean));
             }
         }
+    if (byArray.size === 0 && onlyArray)
+        byArray.set(onlyArray, assigned);
     return byArray;
 }
 
 async function controllerChildren(controller) {
     const children = [];
     const assigned = await ids("TypeAssignedDrive", controller);
-    const drives = await drivesPerArray(controller, assigned);
-    for (const array of await ids("TypeLogicalArray", controller)) {
+    const arrays = await ids("TypeLogicalArray", controller);
+    const cacheArrays = await ids("TypeOrrinCacheArray", controller);
+    const allArrays = [...new Set([...arrays, ...cacheArrays])];
+    const drives = await drivesPerArray(controller, assigned, allArrays.length === 1 ? allArrays[0] : null);
+    for (const array of arrays) {
         const logicalDrives = await ids("TypeLogicalDrive", array);
         children.push(deviceNode(array, [...logicalDrives, ...(drives.get(array) || [])].map(id => deviceNode(id))));
     }
-    for (const array of await ids("TypeOrrinCacheArray", controller))
+    for (const array of cacheArrays)
         children.push(deviceNode(array, (drives.get(array) || []).map(id => deviceNode(id))));
     const unassigned = await ids("TypeUnassignedDrive", controller);
     if (unassigned.length > 0)
