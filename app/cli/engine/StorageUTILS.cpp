@@ -1,5 +1,7 @@
 #include "app/cli/engine/StorageUTILS.h"
 
+#include "app/cli/grammar/CommandGrammar.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -18,23 +20,15 @@ bool IsSecretParameter(const std::string& name)
 
 std::string MaskSecretValues(const std::string& commandLine)
 {
-    std::string masked;
-    std::size_t start = 0;
-    while (start <= commandLine.size()) {
-        std::size_t end = commandLine.find(' ', start);
-        if (end == std::string::npos)
-            end = commandLine.size();
-        const std::string word = commandLine.substr(start, end - start);
+    // Words are cut outside quotes, so a quoted secret with blanks is masked
+    // whole.
+    std::vector<std::string> words = SplitCommandLine(commandLine, true, ' ');
+    for (std::string& word : words) {
         const std::size_t equals = word.find('=');
-        if (start > 0)
-            masked += ' ';
         if (equals != std::string::npos && IsSecretParameter(word.substr(0, equals)))
-            masked += word.substr(0, equals + 1) + "****";
-        else
-            masked += word;
-        start = end + 1;
+            word = word.substr(0, equals + 1) + "****";
     }
-    return masked;
+    return JoinWords(words, " ");
 }
 
 bool StorageUTILS::RejectUnusedParameters()

@@ -513,6 +513,7 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
         {"BeginCLICommand", {{"", "show"}}, false, "{}"},
         {"ContinueCLICommand", {{"", "y"}}, false, "{}"},
         {"AbortCLICommand", {{"", "ARUserDeclined"}}, false, "{}"},
+        {"CLIFile", {}, true, "{}"},
         {"EnumerateAllowedDeviceTasks", {{"", id}, {"", id}}, true, "{\"K\" : []}"},
         {"GetEncryptionDashboard", {}, true, "{\"K\" : {\"Sections\" : []}}"},
     };
