@@ -1,4 +1,5 @@
 #include "app/cli/facade/DeviceNaming.h"
+#include "app/cli/facade/DeviceQueries.h"
 
 #include "app/cli/show/DisplayTexts.h"
 #include "common/TextConversion.h"
@@ -63,8 +64,12 @@ std::string GetPhysicalDriveName(Core::DevicePtr device, unsigned width, bool wi
 std::string GetArrayName(Core::DevicePtr device, unsigned width)
 {
     Core::DevicePtr current = device;
-    while (current->HasParent() && !current->HasAttribute("ATTR_NAME_ARRAY_LABEL"))
-        current = current->GetParent();
+    while (!current->HasAttribute("ATTR_NAME_ARRAY_LABEL")) {
+        const Core::DevicePtr parent = ParentOf(current);
+        if (!parent)
+            break;
+        current = parent;
+    }
     if (!current->HasAttribute("ATTR_NAME_ARRAY_LABEL"))
         return std::string();
     return "array " + ZeroPadText(current->GetValueFor("ATTR_NAME_ARRAY_LABEL"), width);
@@ -73,9 +78,13 @@ std::string GetArrayName(Core::DevicePtr device, unsigned width)
 Core::DevicePtr FindEnclosureAncestor(Core::DevicePtr device)
 {
     Core::DevicePtr current = device;
-    while (current->HasParent() && current->HasAttribute("ATTR_NAME_TYPE") &&
-           !current->HasAttributeWithValue("ATTR_NAME_TYPE", kEnclosureType))
-        current = current->GetParent();
+    while (current->HasAttribute("ATTR_NAME_TYPE") &&
+           !current->HasAttributeWithValue("ATTR_NAME_TYPE", kEnclosureType)) {
+        const Core::DevicePtr parent = ParentOf(current);
+        if (!parent)
+            break;
+        current = parent;
+    }
     if (current->HasAttribute("ATTR_NAME_TYPE") && !current->HasAttributeWithValue("ATTR_NAME_TYPE", kEnclosureType))
         return device;
     return current;
@@ -138,8 +147,8 @@ std::string GetSepOrExpanderName(Core::DevicePtr device)
     if (name != "SEP")
         return name;
 
-    const bool inEnclosure =
-        device->HasParent() && device->GetParent()->HasAttributeWithValue("ATTR_NAME_TYPE", kEnclosureType);
+    const Core::DevicePtr parent = ParentOf(device);
+    const bool inEnclosure = parent && parent->HasAttributeWithValue("ATTR_NAME_TYPE", kEnclosureType);
     const std::string base = inEnclosure ? "Enclosure SEP" : "SEP";
     std::string model;
     if (device->HasAttribute("ATTR_NAME_PRODUCT_ID"))

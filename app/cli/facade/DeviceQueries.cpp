@@ -25,6 +25,11 @@ Core::DevicePtr FirstAssociated(const Core::DevicePtr& device, const char* assoc
 
 } // namespace
 
+Core::DevicePtr ParentOf(const Core::DevicePtr& device)
+{
+    return device->HasParent() ? device->GetParent() : Core::DevicePtr();
+}
+
 std::string GetAttributeDisplayText(Core::DevicePtr device, const std::string& name)
 {
     if (!device->HasAttribute(name))
@@ -61,8 +66,10 @@ Core::DevicePtr GetOwningArray(Core::DevicePtr device)
     }
     if (!owner)
         owner = device;
-    if (owner->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
-        return device->HasParent() ? device->GetParent() : device;
+    if (owner->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        const Core::DevicePtr parent = ParentOf(device);
+        return parent ? parent : device;
+    }
     if (owner->HasAttribute("ATTR_NAME_TYPE") &&
         !owner->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"))
         return device;

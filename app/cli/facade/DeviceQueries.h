@@ -10,6 +10,10 @@
 
 namespace VWDCML_PRIVATE {
 
+// The parent, or empty at the top of the tree (also for a parent that can
+// no longer hand itself out).
+Core::DevicePtr ParentOf(const Core::DevicePtr& device);
+
 // The attribute's command-line text, trimmed at both ends; empty when absent.
 std::string GetAttributeDisplayText(Core::DevicePtr device, const std::string& name);
 

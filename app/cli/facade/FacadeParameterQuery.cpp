@@ -216,7 +216,8 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
             if (!address.empty())
                 message = "Invalid drive(s) specified: " + address;
             message += "\nAvailable options are:";
-            const Core::DevicePtr below = device->HasParent() ? device->GetParent() : device;
+            const Core::DevicePtr parent = ParentOf(device);
+            const Core::DevicePtr below = parent ? parent : device;
             // The option text lists the offered drives by their (lower-cased)
             // identifiers; the user is shown their names.
             for (const std::string& word : VWDCLIENT_PRIVATE::SplitString(options, " ")) {
