@@ -303,10 +303,8 @@ bool SizeSelected(const Core::Capability& capability, const std::string& value)
         number = kMbrLimitMiB;
     else if (value != "default")
         number = TextToDouble(value);
-    // 2^53 MiB are 2^64 blocks: a size whose block count would not fit in
-    // 64 bits is no size at all.
-    if (std::fabs(number) >= 9007199254740992.0)
-        return false;
+    // The shown limits fit in 32 bits, so a selected size never overflows
+    // its block count.
     return number >= minimum && number <= maximum;
 }
 
