@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace VWDCML_PRIVATE {
 namespace {
@@ -139,6 +140,15 @@ TEST_F(FacadeHelpers, ArrayCountsAndSpace)
     // No data-drive association: no drives, no used space.
     const Node bare = Add(controller_, "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_NEXT_DATA_OFFSET", "100"}});
     EXPECT_EQ(CMFacade::GetArrayUsedSpacePercent(bare), "0.0");
+}
+
+TEST_F(FacadeHelpers, DeletingAnArrayRunsItsOperationWhenOffered)
+{
+    CMFacade::RunDeleteArray(array_);
+    EXPECT_TRUE(array_->performed.empty());
+    array_->Offer("OPERATION_WRITE_DELETE_ARRAY", "");
+    CMFacade::RunDeleteArray(array_);
+    EXPECT_EQ(array_->performed, (std::vector<std::string>{"OPERATION_WRITE_DELETE_ARRAY"}));
 }
 
 TEST_F(FacadeHelpers, HbaModeByControllerAndPorts)

@@ -133,6 +133,20 @@ TEST_F(FacadeQueries, OperationsOfferValuesByName)
                                                "ATTR_VALUE_VOLATILE_KEY_TRUE"));
     EXPECT_FALSE(CMFacade::OperationAllowsValue(controller_, operation, "ATTR_NAME_VOLATILE_KEY", "on"));
     EXPECT_FALSE(CMFacade::OperationAllowsValue(controller_, operation, "ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"));
+
+    controller_->Offer("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", "ATTR_NAME_ELEVATOR_SORT\n"
+                                                                       "  ATTR_VALUE_ELEVATOR_SORT_ENABLED current\n"
+                                                                       "  ATTR_VALUE_ELEVATOR_SORT_DISABLED\n");
+    const Core::DeviceOperationPtr settings = controller_->GetOperation("OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
+    EXPECT_EQ(CMFacade::GetAvailableOptionsText(controller_, settings, "ATTR_NAME_ELEVATOR_SORT"),
+              "\nAvailable options are:\n   enable (current value)\n   disable\n");
+    EXPECT_EQ(CMFacade::GetAvailableOptionsText(controller_, settings, "ATTR_NAME_RAID"),
+              "\n   There are no options currently available.\n");
+    const Common::shared_ptr<Core::Capability> parameter =
+        Core::CapabilityFinder(operation->GetCapability(controller_)).FindFirst();
+    EXPECT_TRUE(
+        CMFacade::CapabilityHasInstanceWith(parameter, "ATTR_NAME_VOLATILE_KEY", "ATTR_VALUE_VOLATILE_KEY_FALSE"));
+    EXPECT_FALSE(CMFacade::CapabilityHasInstanceWith(parameter, "ATTR_NAME_VOLATILE_KEY", "off"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace FacadeTest {
 
@@ -76,10 +77,15 @@ public:
         return "DEVICE" + std::to_string(++made);
     }
     Core::DevicePtr Clone() const override { return Core::DevicePtr(new TreeDevice(*this)); }
-    Core::OperationReturn AcceptOperation(Core::VisitorDevice&) override
+    // Records the run; the operations here only describe themselves.
+    Core::OperationReturn AcceptOperation(Core::VisitorDevice& visitor) override
     {
+        if (auto* operation = dynamic_cast<Core::DeviceOperation*>(&visitor))
+            performed.push_back(operation->GetOperationName());
         return Core::OperationReturn("ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE");
     }
+
+    std::vector<std::string> performed;
 
 private:
     std::map<std::string, Core::DeviceOperationPtr> operations_;
