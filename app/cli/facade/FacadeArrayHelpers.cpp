@@ -3,6 +3,7 @@
 #include "app/cli/facade/CMFacade.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
+#include "app/cli/facade/FacadeNumbers.h"
 
 #include "app/cli/show/SizeFormatting.h"
 #include "common/TextConversion.h"
@@ -36,19 +37,6 @@ Core::DeviceAssociationPtr DataDrives(const Core::DevicePtr& device)
     return device->GetAssociation("ASSOCIATION_DATA_DRIVE");
 }
 
-// Truncates toward zero into 32 bits; out-of-range values stop at the
-// bounds instead of being undefined.
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-
 // Blocks used on the data drives, and free blocks, of an array. An array
 // without a data-drive association counts no drives.
 void ArraySpace(const Core::DevicePtr& array, double& used, double& free)
@@ -70,6 +58,17 @@ std::string PercentText(double part, double whole)
 }
 
 } // namespace
+
+int TruncateToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 long long CMFacade::CountArrayDataDrives(Core::DevicePtr device)
 {
@@ -125,7 +124,7 @@ std::string CMFacade::ComputeFullStripeSize(const std::string& raidLevel, unsign
     else if (raidLevel == "ATTR_VALUE_RAID_1KTW" || raidLevel == "ATTR_VALUE_RAID_10KTW")
         fullStripe = n / 3 * strip;
     int unit = kUnitKB;
-    return Common::IntToString(TruncateToInt(ConvertBlocksToUnit(fullStripe, unit)));
+    return Common::IntToString(TruncateToInt32(ConvertBlocksToUnit(fullStripe, unit)));
 }
 
 std::string CMFacade::GetArrayUnusedSpacePercent(Core::DevicePtr array)
@@ -209,12 +208,12 @@ bool CMFacade::HasNonAsciiCharacter(const std::string& text)
 
 std::string CMFacade::OneBasedNumberText(const std::string& text)
 {
-    return Common::IntToString(TruncateToInt(TextToDouble(text) + 1));
+    return Common::IntToString(TruncateToInt32(TextToDouble(text) + 1));
 }
 
 std::string CMFacade::OneLessNumberText(const std::string& text)
 {
-    return Common::IntToString(TruncateToInt(TextToDouble(text) - 1));
+    return Common::IntToString(TruncateToInt32(TextToDouble(text) - 1));
 }
 
 std::string GetLogicalDriveDisplayNumber(Core::DevicePtr device, const std::string& uniqueId)

@@ -4,7 +4,7 @@
 #include "app/cli/facade/CMFacade.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
-#include "app/cli/facade/SizeLimits.h"
+#include "app/cli/facade/FacadeNumbers.h"
 
 #include "app/cli/show/SizeFormatting.h"
 #include "common/TextConversion.h"
@@ -14,7 +14,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace VWDCML_PRIVATE {
 
@@ -50,18 +49,6 @@ bool IsCurrent(const Core::Capability& instance)
 CapabilityPtr FirstInstance(const CapabilityPtr& capability)
 {
     return Core::CapabilityFinder(capability).FindFirst();
-}
-
-// Truncates toward zero into 32 bits, stopping at the bounds.
-int ToInt32(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
 }
 
 double BlockTextToMiB(const std::string& text)
@@ -317,18 +304,18 @@ bool CacheRatioSelected(const Core::Capability& capability, const std::string& v
     const double write = slash == std::string::npos ? read : TextToDouble(value.substr(slash + 1));
     // An increment below one percent would divide by zero: every whole
     // percentage counts.
-    int increment = ToInt32(TextToDouble(capability.GetValueFor("ATTR_NAME_CACHE_RATIO_INCREMENT")));
+    int increment = TruncateToInt32(TextToDouble(capability.GetValueFor("ATTR_NAME_CACHE_RATIO_INCREMENT")));
     if (increment < 1)
         increment = 1;
     return read + write == 100 && read >= 0 && read <= 100 && write >= 0 && write <= 100 &&
-           ToInt32(read) % increment == 0;
+           TruncateToInt32(read) % increment == 0;
 }
 
 } // namespace
 
 int SizeLimitMiB(const std::string& blocks, bool rounded)
 {
-    return ToInt32(BlockTextToMiB(blocks) + (rounded ? 0.5 : 0.0));
+    return TruncateToInt32(BlockTextToMiB(blocks) + (rounded ? 0.5 : 0.0));
 }
 
 std::string CMFacade::FormatParameterOption(CapabilityPtr capability, const std::string& attributeName,

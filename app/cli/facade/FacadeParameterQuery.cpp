@@ -4,7 +4,7 @@
 #include "app/cli/facade/CMFacade.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
-#include "app/cli/facade/SizeLimits.h"
+#include "app/cli/facade/FacadeNumbers.h"
 
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/SizeFormatting.h"

@@ -72,28 +72,16 @@ TEST(FacadeArithmetic, NumbersAndBytes)
     EXPECT_TRUE(CMFacade::RapidParityInitAllowed("ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAP", ParameterList()));
 }
 
-class FacadeHelpers : public testing::Test {
+class FacadeHelpers : public FacadeTest::TreeTest {
 protected:
     void SetUp() override
     {
-        ResetCommandFlags();
-        holder_ = Make(nullptr);
-        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
-        holder_->AddChild(top_);
-        controller_ = Add(top_, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                          {{"ATTR_NAME_UNIQUE_ID", "CTRL"}, {"ATTR_NAME_CONTROLLER_NAME", "C"}});
+        TreeTest::SetUp();
+        controller_ = AddController("CTRL");
         array_ = Add(controller_, "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_UNIQUE_ID", "ARR"}});
     }
-    void TearDown() override { ResetCommandFlags(); }
 
-    Node Add(const Node& parent, const char* type, FacadeTest::Attributes attributes)
-    {
-        Node device = Make(type, attributes);
-        parent->AddChild(device);
-        return device;
-    }
-
-    Node holder_, top_, controller_, array_;
+    Node controller_, array_;
 };
 
 TEST_F(FacadeHelpers, ArrayCountsAndSpace)

@@ -19,25 +19,8 @@ using FacadeTest::Make;
 using FacadeTest::Node;
 using Parts = std::vector<std::string>;
 
-class FacadeDriveAddresses : public testing::Test {
+class FacadeDriveAddresses : public FacadeTest::TreeTest {
 protected:
-    void SetUp() override
-    {
-        ResetCommandFlags();
-        holder_ = Make(nullptr);
-        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
-        holder_->AddChild(top_);
-    }
-    void TearDown() override { ResetCommandFlags(); }
-
-    Node Controller(const char* id)
-    {
-        Node controller =
-            Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{"ATTR_NAME_UNIQUE_ID", id}, {"ATTR_NAME_CONTROLLER_NAME", id}});
-        top_->AddChild(controller);
-        return controller;
-    }
-
     static Node Drive(const Node& controller, const char* type, const char* id, FacadeTest::Attributes attributes)
     {
         Node drive = Make(type, attributes);
@@ -52,15 +35,13 @@ protected:
         const Core::DevicePtr drive = CMFacade::FindPhysicalDriveById(root, parts, unassignedOnly);
         return drive ? drive->GetValueFor("ATTR_NAME_UNIQUE_ID") : "-";
     }
-
-    Node holder_, top_;
 };
 
 TEST_F(FacadeDriveAddresses, AddressFormFollowsTheDrives)
 {
     // Drives behind ports, a 4K drive sharing an address with a regular one,
     // and a 4K drive of its own.
-    const Node ported = Controller("P");
+    const Node ported = AddController("P");
     Drive(ported, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "R3",
           {{"ATTR_NAME_PORT", "1I"},
            {"ATTR_NAME_BOX", "1"},
@@ -71,14 +52,14 @@ TEST_F(FacadeDriveAddresses, AddressFormFollowsTheDrives)
     Drive(ported, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "K4",
           {{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "4"}});
     // Box and bay only.
-    const Node portless = Controller("B");
+    const Node portless = AddController("B");
     Drive(portless, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "B3", {{"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "3"}});
     // 4K drives alone, with ports.
-    const Node only4k = Controller("K");
+    const Node only4k = AddController("K");
     Drive(only4k, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "KK2",
           {{"ATTR_NAME_PORT", "2I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "2"}});
     // The first drive has no bay; the others must still be found by address.
-    const Node partial = Controller("X");
+    const Node partial = AddController("X");
     Drive(partial, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "X0", {{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}});
     Drive(partial, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "X5",
           {{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "5"}});
@@ -119,7 +100,7 @@ TEST_F(FacadeDriveAddresses, AddressFormFollowsTheDrives)
 
 TEST_F(FacadeDriveAddresses, ThroughAnArrayOnlyItsDataDrives)
 {
-    const Node controller = Controller("C");
+    const Node controller = AddController("C");
     const Node member = Drive(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "M",
                               {{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"}});
     Drive(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "O",
@@ -134,7 +115,7 @@ TEST_F(FacadeDriveAddresses, ThroughAnArrayOnlyItsDataDrives)
 
 TEST_F(FacadeDriveAddresses, PredictiveFailureAndInterfaceFilters)
 {
-    const Node controller = Controller("C");
+    const Node controller = AddController("C");
     controller->Set("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED",
                     "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE");
     controller->Set("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
@@ -184,7 +165,7 @@ TEST_F(FacadeDriveAddresses, PredictiveFailureAndInterfaceFilters)
 TEST_F(FacadeDriveAddresses, ArraysUnderPendingHbaModeAreRefusedWithTheHbaError)
 {
     // A mixed-mode controller whose port waits to become an HBA port.
-    const Node controller = Controller("C");
+    const Node controller = AddController("C");
     controller->Set("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE");
     const Node port =
         Make("ATTR_VALUE_TYPE_PORT", {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_ORRINARRAY"},

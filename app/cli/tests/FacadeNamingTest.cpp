@@ -23,28 +23,16 @@ TEST(FacadeNaming, ZeroPadKeepsItsLengths)
         EXPECT_EQ(ZeroPadText(c.text, c.width), c.padded) << c.text << " at " << c.width;
 }
 
-class FacadeNames : public testing::Test {
+class FacadeNames : public FacadeTest::TreeTest {
 protected:
     // top -> controller -> array A -> logical drive; controller -> drives,
     // an enclosure with a SEP, an expander.
     void SetUp() override
     {
-        holder_ = Make(nullptr);
-        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
-        holder_->AddChild(top_);
-        controller_ = Make("ATTR_VALUE_TYPE_HBA", {{"ATTR_NAME_UNIQUE_ID", "HBA1"}});
-        top_->AddChild(controller_);
+        TreeTest::SetUp();
+        controller_ = Add(top_, "ATTR_VALUE_TYPE_HBA", {{"ATTR_NAME_UNIQUE_ID", "HBA1"}});
     }
 
-    Node Add(const Node& parent, const char* type, FacadeTest::Attributes attributes)
-    {
-        Node device = Make(type, attributes);
-        parent->AddChild(device);
-        return device;
-    }
-
-    Node holder_;
-    Node top_;
     Node controller_;
 };
 

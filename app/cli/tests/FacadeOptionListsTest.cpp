@@ -26,19 +26,15 @@ std::string Options(const std::string& text, const std::string& attribute, Core:
     return CMFacade::FormatParameterOption(Parameter(text), attribute, device, raid, groups, false);
 }
 
-class FacadeOptionLists : public testing::Test {
+class FacadeOptionLists : public FacadeTest::TreeTest {
 protected:
     void SetUp() override
     {
-        holder_ = Make(nullptr);
-        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
-        holder_->AddChild(top_);
-        controller_ = Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                           {{"ATTR_NAME_UNIQUE_ID", "CTRL"}, {"ATTR_NAME_CONTROLLER_NAME", "C"}});
-        top_->AddChild(controller_);
+        TreeTest::SetUp();
+        controller_ = AddController("CTRL");
     }
 
-    Node holder_, top_, controller_;
+    Node controller_;
 };
 
 TEST_F(FacadeOptionLists, RangesAndFixedLayouts)

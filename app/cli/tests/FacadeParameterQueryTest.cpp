@@ -57,16 +57,12 @@ const char kStripOptions[] = "\nAvailable options are:\n   16 kb / Full Stripe S
                              "   128 kb / 384 kb (default value)\n   3 kb / 10 kb\n";
 const char kSizeOptions[] = "\nAvailable options are:\n   Max: 4096 (Units in MB)\n   Min: 2 (Units in MB)\n";
 
-class FacadeParameterQuery : public testing::Test {
+class FacadeParameterQuery : public FacadeTest::TreeTest {
 protected:
     void SetUp() override
     {
-        ResetCommandFlags();
-        holder_ = Make(nullptr);
-        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
-        holder_->AddChild(top_);
-        controller_ = Add(top_, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                          {{"ATTR_NAME_UNIQUE_ID", "CTRL"}, {"ATTR_NAME_CONTROLLER_NAME", "C"}});
+        TreeTest::SetUp();
+        controller_ = AddController("CTRL");
         array_ =
             Add(controller_, "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_UNIQUE_ID", "ARR"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
         for (const char* bay : {"1", "2", "3", "4", "5", "6", "7"})
@@ -77,14 +73,6 @@ protected:
                                    {"ATTR_NAME_BAY", bay}}));
         FacadeTest::Associate(array_, "ASSOCIATION_DATA_DRIVE", {drives_[0], drives_[1], drives_[2], drives_[3]});
         array_->Offer(kCreate, kCreateCapability);
-    }
-    void TearDown() override { ResetCommandFlags(); }
-
-    Node Add(const Node& parent, const char* type, FacadeTest::Attributes attributes)
-    {
-        Node device = Make(type, attributes);
-        parent->AddChild(device);
-        return device;
     }
 
     // Runs the resolution; answers its result, the list after it and the
@@ -99,7 +87,7 @@ protected:
         return result;
     }
 
-    Node holder_, top_, controller_, array_;
+    Node controller_, array_;
     std::vector<Node> drives_;
 };
 

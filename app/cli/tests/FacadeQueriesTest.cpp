@@ -25,15 +25,12 @@ std::vector<std::string> Ids(const Core::DeviceList& devices)
     return ids;
 }
 
-class FacadeQueries : public testing::Test {
+class FacadeQueries : public FacadeTest::TreeTest {
 protected:
     void SetUp() override
     {
-        holder_ = Make(nullptr);
-        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
-        holder_->AddChild(top_);
-        controller_ = Add(top_, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                          {{"ATTR_NAME_UNIQUE_ID", "C"}, {"ATTR_NAME_CONTROLLER_NAME", "C"}});
+        TreeTest::SetUp();
+        controller_ = AddController("C");
         array_ = Add(controller_, "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_UNIQUE_ID", "A"}});
         logical_ = Add(array_, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_UNIQUE_ID", "LD1"}});
         data1_ = Drive("D1", "2I", "1", "1", "ATTR_VALUE_INTERFACE_SAS");
@@ -51,13 +48,6 @@ protected:
         Associate(controller_, "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE", {unassigned_});
     }
 
-    Node Add(const Node& parent, const char* type, FacadeTest::Attributes attributes)
-    {
-        Node device = Make(type, attributes);
-        parent->AddChild(device);
-        return device;
-    }
-
     Node Drive(const char* id, const char* port, const char* box, const char* bay, const char* interfaceValue)
     {
         Node drive = Add(
@@ -68,7 +58,7 @@ protected:
         return drive;
     }
 
-    Node holder_, top_, controller_, array_, logical_, data1_, data2_, spare_, unassigned_, tape_, port_;
+    Node controller_, array_, logical_, data1_, data2_, spare_, unassigned_, tape_, port_;
 };
 
 TEST_F(FacadeQueries, TypesOwnersAndPorts)

@@ -3,9 +3,13 @@
 // attributes, children, named associations, and operations whose parameter
 // descriptions are written as indented text (see ParseCapability).
 #include "app/cli/show/CLIPrinter.h"
+#include "app/cli/show/CommandFlags.h"
 #include "app/webui/tests/ScriptedOperation.h"
+#include "app/webui/tests/TestDevices.h"
 #include "common/OutputStreamToBuffer.h"
 #include "devicemodel/core/DeviceAssociation.h"
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <map>
@@ -105,13 +109,7 @@ inline Node Make(const char* type, Attributes attributes = {})
     return device;
 }
 
-inline void Associate(const Core::DevicePtr& device, const char* name, std::initializer_list<Core::DevicePtr> members)
-{
-    Core::DeviceAssociationPtr association(new Core::DeviceAssociation(name));
-    for (const Core::DevicePtr& member : members)
-        association->AddDevice(member);
-    device->AddAssociation(association);
-}
+using WebUiTest::Associate;
 
 // A printer that writes into a buffer the test reads back.
 struct CapturedPrinter {
@@ -123,6 +121,37 @@ struct CapturedPrinter {
         sink->Collect();
         return sink->GetText();
     }
+};
+
+// A tree whose devices find their parents up to `top_` (the top itself
+// stands below a holder, as a tree's root does); command flags are clean
+// around each test.
+class TreeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        VWDCML_PRIVATE::ResetCommandFlags();
+        holder_ = Make(nullptr);
+        top_ = Make("ATTR_VALUE_TYPE_MOD_ROOT", {{"ATTR_NAME_UNIQUE_ID", "TOP"}});
+        holder_->AddChild(top_);
+    }
+    void TearDown() override { VWDCML_PRIVATE::ResetCommandFlags(); }
+
+    static Node Add(const Node& parent, const char* type, Attributes attributes = {})
+    {
+        Node device = Make(type, attributes);
+        parent->AddChild(device);
+        return device;
+    }
+    // An array controller named by `id`.
+    Node AddController(const char* id)
+    {
+        return Add(top_, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                   {{"ATTR_NAME_UNIQUE_ID", id}, {"ATTR_NAME_CONTROLLER_NAME", id}});
+    }
+
+    Node holder_;
+    Node top_;
 };
 
 } // namespace FacadeTest
