@@ -12,7 +12,6 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 
-#include <cmath>
 #include <cstdint>
 
 namespace VWDCML_PRIVATE {

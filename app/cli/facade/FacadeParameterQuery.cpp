@@ -245,7 +245,7 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
             continue;
 
         const std::string message = GetInvalidOptionText(device, name, typed);
-        if (name == "ATTR_NAME_CACHE_RATIO_READ_PERCENT")
+        if (name == "ATTR_NAME_CACHE_RATIO_READ_PERCENT" && options.find(kNoOptionsText) == std::string::npos)
             MarkCurrentCacheRatio(options, device);
         result = false;
         if (operationName == kEraseOperation) {
