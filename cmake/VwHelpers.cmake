@@ -117,9 +117,15 @@ function(vw_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
   if(VW_SANITIZE)
-    # At -O1 with the sanitizers GCC misreads libstdc++'s regex automaton,
-    # inlined into the tests, as uninitialised.
+    # Optimised with the sanitizers, GCC misreads libstdc++'s regex
+    # automaton, inlined into the tests, as uninitialised.
     target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+  if(VW_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # Test code runs once per test, the library's code many times: the tests
+    # compile unoptimised (half the compile time of -O1 under the sanitizers)
+    # while libarvo keeps -O1. A later -O wins over the folder's -O1.
+    target_compile_options(${name} PRIVATE -O0)
   endif()
   vw_link_libarvo(${name} PRIVATE ${ARG_DEPS})
   math(EXPR last "${ARG_SHARDS} - 1")
