@@ -49,6 +49,10 @@ public:
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
     // The description's version; the user and host name are the process's.
     win::OsVersion GetOsVersion() override;
+    std::optional<std::uint64_t> GetDriveFreeBytes(const std::string& root) override;
+    bool QueryWmi(const std::string& wmiNamespace, const std::string& className,
+                  std::vector<win::WmiObject>& objects) override;
+    std::vector<win::KernelService> GetKernelServices() override;
 
     CommandLog& Log() { return log_; }
     FaultInjector& Faults() { return faults_; }
