@@ -4,15 +4,6 @@
 
 #include <cstring>
 
-namespace {
-
-bool IsWhiteSpace(win::WCHAR c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
-}
-
-} // namespace
-
 CStr::CStr(const win::WCHAR* text) : text_(text == nullptr ? CompInst::WideString() : CompInst::WideString(text)) {}
 
 CStr::CStr(CompInst::WideView text) : text_(text) {}
@@ -104,7 +95,7 @@ CStr CStr::Mid(std::size_t start, std::size_t count) const
 void CStr::TrimLeft()
 {
     std::size_t first = 0;
-    while (first < text_.size() && IsWhiteSpace(text_[first])) {
+    while (first < text_.size() && CompInst::IsWhiteSpace(text_[first])) {
         ++first;
     }
     text_.erase(0, first);
@@ -112,7 +103,7 @@ void CStr::TrimLeft()
 
 void CStr::TrimRight()
 {
-    while (!text_.empty() && IsWhiteSpace(text_.back())) {
+    while (!text_.empty() && CompInst::IsWhiteSpace(text_.back())) {
         text_.pop_back();
     }
 }

@@ -191,6 +191,11 @@ WideString FormatWide(const win::WCHAR* format, ...)
     return out;
 }
 
+bool IsWhiteSpace(win::WCHAR c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
 win::WCHAR FoldCase(win::WCHAR c)
 {
     return c >= u'A' && c <= u'Z' ? static_cast<win::WCHAR>(c - u'A' + u'a') : c;

@@ -21,6 +21,10 @@ using WideView = std::u16string_view;
 WideString FormatWide(const win::WCHAR* format, ...);
 WideString FormatWideV(const win::WCHAR* format, va_list arguments);
 
+// The C runtime's wide white-space class: blank, tab, line feed, vertical
+// tab, form feed, carriage return.
+bool IsWhiteSpace(win::WCHAR c);
+
 // ASCII letters ignoring case.
 win::WCHAR FoldCase(win::WCHAR c);
 int CompareNoCase(WideView a, WideView b);

@@ -5,8 +5,8 @@
 #include "plugins/compinst/Source/TextUtilities.h"
 #include "plugins/compinst/Source/WmiQuery.h"
 
-#include "platform/Utf16.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
+#include "plugins/compinst/Source/tests/WideTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,10 @@
 #include <fstream>
 #include <string>
 
+using CompInstTest::Narrow;
+using CompInstTest::Wide;
+
 namespace {
-
-std::string Narrow(const win::WCHAR* text)
-{
-    return win::Utf16ToUtf8(text == nullptr ? u"" : text);
-}
-
-std::u16string Wide(const std::string& text)
-{
-    return win::Utf8ToUtf16(text);
-}
 
 std::string ModuleDirectory()
 {
