@@ -11,6 +11,16 @@ std::string Environment(const char* name)
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
 }
+
+std::string UserConfigHome()
+{
+    std::string dir = Environment("XDG_CONFIG_HOME");
+    if (dir.empty()) {
+        const std::string home = Environment("HOME");
+        dir = (home.empty() ? std::string(".") : home) + "/.config";
+    }
+    return dir;
+}
 } // namespace
 
 std::string GetConfigDirectory()
@@ -22,12 +32,19 @@ std::string GetConfigDirectory()
     if (geteuid() == 0) {
         return "/var/lib/volumewarden";
     }
-    dir = Environment("XDG_CONFIG_HOME");
-    if (dir.empty()) {
-        const std::string home = Environment("HOME");
-        dir = (home.empty() ? std::string(".") : home) + "/.config";
+    return UserConfigHome() + "/volumewarden";
+}
+
+std::string GetUnitDirectory()
+{
+    const std::string dir = Environment("VW_UNIT_DIR");
+    if (!dir.empty()) {
+        return dir;
     }
-    return dir + "/volumewarden";
+    if (geteuid() == 0) {
+        return "/etc/systemd/system";
+    }
+    return UserConfigHome() + "/systemd/user";
 }
 
 std::string GetLockDirectory()

@@ -17,4 +17,9 @@ std::string GetStateDirectory();
 // (/tmp/volumewarden-<uid> without it).
 std::string GetLockDirectory();
 
+// Where the service manager's unit files live: $VW_UNIT_DIR; else
+// /etc/systemd/system for root; else $XDG_CONFIG_HOME/systemd/user
+// (~/.config/systemd/user without it).
+std::string GetUnitDirectory();
+
 } // namespace Platform
