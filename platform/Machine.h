@@ -99,6 +99,9 @@ enum class AdministratorsGroup {
 };
 
 struct OsVersion {
+    OsVersion() = default;
+    OsVersion(DWORD majorVersion, DWORD minorVersion) : major(majorVersion), minor(minorVersion) {}
+
     DWORD major = 10;
     DWORD minor = 0;
     DWORD build = 17763;

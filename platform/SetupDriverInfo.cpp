@@ -52,6 +52,19 @@ const InstalledDriver* ListedDriver(DeviceInfoSet& set, std::size_t member)
     return &*node.driver;
 }
 
+// The set and member of a call on a device's install parameters; null
+// (last error set) for a bad set, device or record.
+std::shared_ptr<DeviceInfoSet> ResolveParams(HDEVINFO handle, const SP_DEVINFO_DATA* device,
+                                             const SP_DEVINSTALL_PARAMS_W* params, std::size_t& member)
+{
+    auto set = Resolve(handle, device, member);
+    if (set && (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W))) {
+        SetLastError(ERROR_INVALID_USER_BUFFER);
+        return nullptr;
+    }
+    return set;
+}
+
 // The driver record a caller passes back must be one this list gave out.
 bool IsListedRecord(const SP_DRVINFO_DATA_V2_W* driver)
 {
@@ -63,12 +76,8 @@ bool IsListedRecord(const SP_DRVINFO_DATA_V2_W* driver)
 BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveParams(handle, device, params, member);
     if (!set) {
-        return FALSE;
-    }
-    if (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) {
-        SetLastError(ERROR_INVALID_USER_BUFFER);
         return FALSE;
     }
     *params = SP_DEVINSTALL_PARAMS_W{};
@@ -83,12 +92,8 @@ BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
 BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveParams(handle, device, params, member);
     if (!set) {
-        return FALSE;
-    }
-    if (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W)) {
-        SetLastError(ERROR_INVALID_USER_BUFFER);
         return FALSE;
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);

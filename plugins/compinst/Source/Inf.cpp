@@ -125,14 +125,19 @@ void CInf::CollectSoftwareSettingsSections(const std::vector<CStr>& sections)
     }
 }
 
+const win::WCHAR* CInf::ServiceSection(const win::WCHAR* section) const
+{
+    if (section != nullptr) {
+        return section;
+    }
+    return addServiceSections_.empty() ? nullptr : addServiceSections_.front().c_str();
+}
+
 bool CInf::GetServiceName(const win::WCHAR* section, win::WCHAR* buffer, std::size_t size) const
 {
-    const win::WCHAR* name = section;
+    const win::WCHAR* name = ServiceSection(section);
     if (name == nullptr) {
-        if (addServiceSections_.empty()) {
-            return false;
-        }
-        name = addServiceSections_.front().c_str();
+        return false;
     }
     win::INFCONTEXT context{};
     return IsOpen() && buffer != nullptr && win::SetupFindFirstLineW(inf_, name, u"AddService", &context) &&
@@ -141,12 +146,9 @@ bool CInf::GetServiceName(const win::WCHAR* section, win::WCHAR* buffer, std::si
 
 bool CInf::GetServiceStartType(const win::WCHAR* section, int& startType) const
 {
-    const win::WCHAR* name = section;
+    const win::WCHAR* name = ServiceSection(section);
     if (name == nullptr) {
-        if (addServiceSections_.empty()) {
-            return false;
-        }
-        name = addServiceSections_.front().c_str();
+        return false;
     }
     win::INFCONTEXT context{};
     win::WCHAR installSection[CompInst::kMaxPath] = {};

@@ -54,6 +54,8 @@ protected:
 
 private:
     std::vector<CStr> SectionNames() const;
+    // The section given, else the first that adds a service; null if none.
+    const win::WCHAR* ServiceSection(const win::WCHAR* section) const;
     bool HasLine(const CStr& section, const win::WCHAR* key) const;
     bool ReadVersionEntry(const win::WCHAR* key, CStr& value) const;
 

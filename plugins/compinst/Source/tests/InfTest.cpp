@@ -94,7 +94,8 @@ TEST_F(InfTest, ReadsVersionSectionsAndTheServiceItAdds)
 
 TEST_F(InfTest, DestinationFoldersByDirectoryId)
 {
-    ::setenv("SystemRoot", "/win", 1);
+    CompInstTest::ScopedVariable systemRoot("SystemRoot");
+    systemRoot.Set("/win");
     CInf inf(Write("destinations.inf", kDriverInf).c_str());
     CStr folder;
     ASSERT_TRUE(inf.GetTargetDirectory(u"qs_files", folder));
@@ -103,7 +104,6 @@ TEST_F(InfTest, DestinationFoldersByDirectoryId)
     EXPECT_EQ(Narrow(folder), "/win/system32/drivers");
     EXPECT_EQ(Narrow(CInf::GetDirIdPath(17)), "/win/inf");
     EXPECT_TRUE(CInf::GetDirIdPath(13).IsEmpty());
-    ::unsetenv("SystemRoot");
 }
 
 TEST_F(InfTest, SignatureWithoutClassLeavesClassAndGuidEmpty)

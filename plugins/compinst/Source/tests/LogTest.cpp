@@ -50,22 +50,15 @@ protected:
         drive_ = std::filesystem::temp_directory_path() / ("drive-" + std::string(info->name()));
         std::filesystem::remove_all(drive_);
         std::filesystem::create_directories(drive_);
-        ::setenv("SystemDrive", drive_.c_str(), 1);
-        const char* tz = std::getenv("TZ");
-        savedTz_ = tz == nullptr ? "" : tz;
-        hadTz_ = tz != nullptr;
-        ::setenv("TZ", "UTC", 1);
+        systemDrive_.Set(drive_.string());
+        timeZone_.Set("UTC");
         ::tzset();
     }
 
     void TearDown() override
     {
-        ::unsetenv("SystemDrive");
-        if (hadTz_) {
-            ::setenv("TZ", savedTz_.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
+        systemDrive_.Restore();
+        timeZone_.Restore();
         ::tzset();
         std::filesystem::remove_all(drive_);
     }
@@ -90,8 +83,8 @@ protected:
     Common::ScopedClock clockScope_{clock_};
     win::EmptyMachine machine_;
     win::ScopedMachine machineScope_{machine_};
-    std::string savedTz_;
-    bool hadTz_ = false;
+    CompInstTest::ScopedVariable systemDrive_{"SystemDrive"};
+    CompInstTest::ScopedVariable timeZone_{"TZ"};
 };
 
 TEST_F(LogTest, KindsLandInTheirFiles)
@@ -188,7 +181,7 @@ TEST_F(LogTest, FreshVerboseLogGetsATemporaryName)
 
 TEST_F(LogTest, FolderTooLongLeavesALogThatOpensNothing)
 {
-    ::setenv("SystemDrive", std::string(300, 'd').c_str(), 1);
+    systemDrive_.Set(std::string(300, 'd'));
     CCmpLog log(u"verbose.log", nullptr);
     EXPECT_EQ(log.status, CCmpLog::kFolderTooLong);
     EXPECT_EQ(log.Open(), CCmpLog::kOpenFailed);

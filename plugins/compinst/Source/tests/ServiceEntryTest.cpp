@@ -51,14 +51,14 @@ protected:
         folder_ = std::filesystem::temp_directory_path() / ("services-" + std::string(info->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "config");
-        ::setenv("VW_UNIT_DIR", (folder_ / "units").c_str(), 1);
-        ::setenv("VW_CONFIG_DIR", (folder_ / "config").c_str(), 1);
+        units_.Set((folder_ / "units").string());
+        config_.Set((folder_ / "config").string());
     }
 
     void TearDown() override
     {
-        ::unsetenv("VW_UNIT_DIR");
-        ::unsetenv("VW_CONFIG_DIR");
+        units_.Restore();
+        config_.Restore();
         std::filesystem::remove_all(folder_);
     }
 
@@ -78,6 +78,8 @@ protected:
     }
 
     std::filesystem::path folder_;
+    CompInstTest::ScopedVariable units_{"VW_UNIT_DIR"};
+    CompInstTest::ScopedVariable config_{"VW_CONFIG_DIR"};
 };
 
 TEST_F(ServiceEntryTest, KernelServicesOfTheMachine)

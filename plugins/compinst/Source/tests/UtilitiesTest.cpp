@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 using CompInstTest::Narrow;
 using CompInstTest::Wide;
@@ -175,4 +176,35 @@ TEST(ComputerModelTest, FailedQueryGivesErrorEleven)
     EXPECT_EQ(query.ExecQuery(u"Win32_ComputerSystem"), 0);
     EXPECT_EQ(query.GetError(), 11);
     EXPECT_EQ(Narrow(query.GetErrorText()), "An error occurred initializing the COM environment.");
+}
+
+TEST(SystemQueriesTest, FreeSpaceLanguageAndProductSuite)
+{
+    SimTest::MachineScope sim(R"({"name": "m", "freeBytes": {"c:": 123456789}})");
+    // Without a folder, the root of the system directory's drive.
+    EXPECT_EQ(FreeSystemDiskSpace(nullptr), 123456789u);
+    EXPECT_GT(FreeSystemDiskSpace(Wide(std::filesystem::temp_directory_path().string()).c_str()), 0u);
+    EXPECT_EQ(FreeSystemDiskSpace(u"D:/"), 0u);
+
+    CompInstTest::ScopedVariable language("LC_ALL");
+    win::WCHAR code[8] = {};
+    for (const auto& [locale, expected] : {std::pair<const char*, const char*>{"de_DE.UTF-8", "de"},
+                                           {"ja_JP.UTF-8", "ja"},
+                                           {"pt_BR.UTF-8", "en"},
+                                           {"C", "en"}}) {
+        language.Set(locale);
+        GetSystemLanguage(code, 8);
+        EXPECT_EQ(Narrow(code), expected) << locale;
+    }
+
+    const std::filesystem::path config = std::filesystem::temp_directory_path() / "suite-config";
+    std::filesystem::create_directories(config);
+    CompInstTest::ScopedVariable configDir("VW_CONFIG_DIR");
+    configDir.Set(config.string());
+    std::ofstream(config / "registry.json")
+        << R"({"HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ProductOptions": {"ProductSuite": ["Enterprise", "Terminal Server"]}})";
+    EXPECT_EQ(HasProductSuite("Terminal Server"), 1);
+    EXPECT_EQ(HasProductSuite("terminal server"), 0); // entries compare exactly
+    EXPECT_EQ(HasProductSuite("Blade"), 0);
+    std::filesystem::remove_all(config);
 }
