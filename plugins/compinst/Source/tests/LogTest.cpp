@@ -35,9 +35,11 @@ std::string ReadWhole(const std::filesystem::path& path)
 
 std::string Golden(const std::string& name)
 {
+    // Beside this file, also when the binary runs outside ctest.
     const char* source = std::getenv("VW_SOURCE_DIR");
-    const std::filesystem::path folder =
-        source != nullptr ? std::filesystem::path(source) / "plugins/compinst/Source/tests/data" : "data";
+    const std::filesystem::path folder = source != nullptr
+                                             ? std::filesystem::path(source) / "plugins/compinst/Source/tests/data"
+                                             : std::filesystem::path(__FILE__).parent_path() / "data";
     return ReadWhole(folder / name);
 }
 
