@@ -71,6 +71,27 @@ bool IsListedRecord(const SP_DRVINFO_DATA_V2_W* driver)
     return driver != nullptr && driver->cbSize == sizeof(SP_DRVINFO_DATA_V2_W) && driver->Reserved == 1;
 }
 
+// The installed driver a call on a listed driver record names, with its set
+// and member; null (last error set) for a bad set, device or record, or a
+// device whose list holds no driver.
+const InstalledDriver* ResolveListed(HDEVINFO handle, const SP_DEVINFO_DATA* device, const SP_DRVINFO_DATA_V2_W* driver,
+                                     std::shared_ptr<DeviceInfoSet>& set, std::size_t& member)
+{
+    set = Resolve(handle, device, member);
+    if (!set) {
+        return nullptr;
+    }
+    if (!IsListedRecord(driver)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const InstalledDriver* installed = ListedDriver(*set, member);
+    if (installed == nullptr) {
+        SetLastError(ERROR_NO_DRIVER_SELECTED);
+    }
+    return installed;
+}
+
 } // namespace
 
 BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params)
@@ -152,17 +173,13 @@ BOOL SetupDiGetDriverInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
                                     SP_DRVINSTALL_PARAMS* params)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
-    if (!set) {
-        return FALSE;
-    }
-    if (!IsListedRecord(driver) || params == nullptr || params->cbSize != sizeof(SP_DRVINSTALL_PARAMS)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const InstalledDriver* installed = ListedDriver(*set, member);
+    std::shared_ptr<DeviceInfoSet> set;
+    const InstalledDriver* installed = ResolveListed(handle, device, driver, set, member);
     if (installed == nullptr) {
-        SetLastError(ERROR_NO_DRIVER_SELECTED);
+        return FALSE;
+    }
+    if (params == nullptr || params->cbSize != sizeof(SP_DRVINSTALL_PARAMS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     *params = SP_DRVINSTALL_PARAMS{};
@@ -177,17 +194,9 @@ BOOL SetupDiGetDriverInfoDetailW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DR
                                  SP_DRVINFO_DETAIL_DATA_W* detail, DWORD detailSize, PDWORD requiredSize)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
-    if (!set) {
-        return FALSE;
-    }
-    if (!IsListedRecord(driver)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const InstalledDriver* installed = ListedDriver(*set, member);
+    std::shared_ptr<DeviceInfoSet> set;
+    const InstalledDriver* installed = ResolveListed(handle, device, driver, set, member);
     if (installed == nullptr) {
-        SetLastError(ERROR_NO_DRIVER_SELECTED);
         return FALSE;
     }
     // The hardware identifiers the driver matches: the device's own.
