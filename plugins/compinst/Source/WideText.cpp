@@ -18,45 +18,45 @@ enum class Size {
     SizeT
 };
 
-struct Spec {
+struct Directive {
     std::string flags;
     int width = -1;
     int precision = -1;
     Size size = Size::Default;
 };
 
-WideString Pad(WideString text, const Spec& spec)
+WideString Pad(WideString text, const Directive& directive)
 {
-    if (spec.width > 0 && text.size() < static_cast<std::size_t>(spec.width)) {
-        const WideString padding(static_cast<std::size_t>(spec.width) - text.size(), u' ');
-        text = spec.flags.find('-') != std::string::npos ? text + padding : padding + text;
+    if (directive.width > 0 && text.size() < static_cast<std::size_t>(directive.width)) {
+        const WideString padding(static_cast<std::size_t>(directive.width) - text.size(), u' ');
+        text = directive.flags.find('-') != std::string::npos ? text + padding : padding + text;
     }
     return text;
 }
 
-WideString FormatNumber(char conversion, const Spec& spec, va_list& arguments)
+WideString FormatNumber(char conversion, const Directive& directive, va_list& arguments)
 {
-    std::string format = "%" + spec.flags;
-    if (spec.width >= 0) {
-        format += std::to_string(spec.width);
+    std::string format = "%" + directive.flags;
+    if (directive.width >= 0) {
+        format += std::to_string(directive.width);
     }
-    if (spec.precision >= 0) {
-        format += "." + std::to_string(spec.precision);
+    if (directive.precision >= 0) {
+        format += "." + std::to_string(directive.precision);
     }
     const bool isSigned = conversion == 'd' || conversion == 'i';
     char text[96];
-    if (spec.size == Size::LongLong || spec.size == Size::SizeT || spec.size == Size::Long) {
+    if (directive.size == Size::LongLong || directive.size == Size::SizeT || directive.size == Size::Long) {
         // long is 32 bits on the plug-in's home system; here it is the 64-bit form.
         format += "ll";
         format.push_back(conversion);
-        if (spec.size == Size::Long) {
+        if (directive.size == Size::Long) {
             if (isSigned) {
                 std::snprintf(text, sizeof text, format.c_str(), static_cast<long long>(va_arg(arguments, long)));
             } else {
                 std::snprintf(text, sizeof text, format.c_str(),
                               static_cast<unsigned long long>(va_arg(arguments, unsigned long)));
             }
-        } else if (spec.size == Size::SizeT) {
+        } else if (directive.size == Size::SizeT) {
             std::snprintf(text, sizeof text, format.c_str(),
                           static_cast<unsigned long long>(va_arg(arguments, std::size_t)));
         } else if (isSigned) {
@@ -65,7 +65,7 @@ WideString FormatNumber(char conversion, const Spec& spec, va_list& arguments)
             std::snprintf(text, sizeof text, format.c_str(), va_arg(arguments, unsigned long long));
         }
     } else {
-        if (spec.size == Size::Short) {
+        if (directive.size == Size::Short) {
             format += "h";
         }
         format.push_back(conversion);
@@ -95,47 +95,47 @@ WideString FormatWideV(const win::WCHAR* format, va_list arguments)
         }
         const win::WCHAR* start = p;
         ++p;
-        Spec spec;
+        Directive directive;
         while (*p == u'-' || *p == u'+' || *p == u' ' || *p == u'0' || *p == u'#') {
-            spec.flags.push_back(static_cast<char>(*p++));
+            directive.flags.push_back(static_cast<char>(*p++));
         }
         if (*p == u'*') {
-            spec.width = va_arg(args, int);
+            directive.width = va_arg(args, int);
             ++p;
         } else {
             for (; *p >= u'0' && *p <= u'9'; ++p) {
-                spec.width = (spec.width < 0 ? 0 : spec.width * 10) + (*p - u'0');
+                directive.width = (directive.width < 0 ? 0 : directive.width * 10) + (*p - u'0');
             }
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            directive.precision = 0;
             if (*p == u'*') {
-                spec.precision = va_arg(args, int);
+                directive.precision = va_arg(args, int);
                 ++p;
             } else {
                 for (; *p >= u'0' && *p <= u'9'; ++p) {
-                    spec.precision = spec.precision * 10 + (*p - u'0');
+                    directive.precision = directive.precision * 10 + (*p - u'0');
                 }
             }
         }
         bool narrow = false;
         if (*p == u'h') {
-            spec.size = Size::Short;
+            directive.size = Size::Short;
             narrow = true;
             ++p;
         } else if (*p == u'l') {
-            spec.size = Size::Long;
+            directive.size = Size::Long;
             ++p;
             if (*p == u'l') {
-                spec.size = Size::LongLong;
+                directive.size = Size::LongLong;
                 ++p;
             }
         } else if (*p == u'z') {
-            spec.size = Size::SizeT;
+            directive.size = Size::SizeT;
             ++p;
         } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-            spec.size = Size::LongLong;
+            directive.size = Size::LongLong;
             p += 3;
         }
         switch (*p) {
@@ -148,10 +148,10 @@ WideString FormatWideV(const win::WCHAR* format, va_list arguments)
         case u'x':
         case u'X':
         case u'o':
-            out += FormatNumber(static_cast<char>(*p), spec, args);
+            out += FormatNumber(static_cast<char>(*p), directive, args);
             break;
         case u'c':
-            out += Pad(WideString(1, static_cast<win::WCHAR>(va_arg(args, int))), spec);
+            out += Pad(WideString(1, static_cast<win::WCHAR>(va_arg(args, int))), directive);
             break;
         case u's':
         case u'S': {
@@ -163,10 +163,10 @@ WideString FormatWideV(const win::WCHAR* format, va_list arguments)
                 const win::WCHAR* value = va_arg(args, const win::WCHAR*);
                 text = value == nullptr ? u"(null)" : WideString(value);
             }
-            if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-                text.resize(static_cast<std::size_t>(spec.precision));
+            if (directive.precision >= 0 && text.size() > static_cast<std::size_t>(directive.precision)) {
+                text.resize(static_cast<std::size_t>(directive.precision));
             }
-            out += Pad(std::move(text), spec);
+            out += Pad(std::move(text), directive);
             break;
         }
         default:
