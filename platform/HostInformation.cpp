@@ -27,6 +27,11 @@ OsVersion Machine::GetOsVersion()
     return {};
 }
 
+std::vector<KernelService> Machine::GetKernelServices()
+{
+    return {};
+}
+
 BOOL GetComputerNameExA(COMPUTER_NAME_FORMAT format, LPSTR buffer, LPDWORD size)
 {
     if (size == nullptr || (format != ComputerNameDnsHostname && format != ComputerNameDnsFullyQualified)) {

@@ -33,16 +33,37 @@ std::string LanguageOf(const std::string& locale)
     return language;
 }
 
+struct LanguageName {
+    const char* code;
+    const char* englishName;
+};
+
+constexpr LanguageName kLanguageNames[] = {
+    {"en", "English"}, {"de", "German"},   {"es", "Spanish"}, {"fr", "French"},  {"it", "Italian"},
+    {"ja", "Japanese"}, {"zh", "Chinese"}, {"ko", "Korean"},  {"pt", "Portuguese"}, {"nl", "Dutch"},
+};
+
+std::string EnglishNameOf(const std::string& language)
+{
+    for (const auto& row : kLanguageNames) {
+        if (language == row.code)
+            return row.englishName;
+    }
+    return language;
+}
+
 } // namespace
 
 int GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR data, int size)
 {
-    if (locale != LOCALE_USER_DEFAULT || type != LOCALE_SISO639LANGNAME || size < 0 ||
+    if ((locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) ||
+        (type != LOCALE_SISO639LANGNAME && type != LOCALE_SENGLANGUAGE) || size < 0 ||
         (size > 0 && data == nullptr)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    const std::string language = LanguageOf(UserLocaleName());
+    const std::string code = LanguageOf(UserLocaleName());
+    const std::string language = type == LOCALE_SENGLANGUAGE ? EnglishNameOf(code) : code;
     const int needed = static_cast<int>(language.size()) + 1;
     if (size == 0)
         return needed;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,19 @@ struct RegistryValue {
     std::vector<std::uint8_t> Encode(bool wide) const;
 };
 
+// The driver installed on a device node, as the driver-information calls
+// report it.
+struct InstalledDriver {
+    std::string description;
+    std::string manufacturer;
+    std::string provider;
+    std::string infName;
+    std::uint64_t date = 0;     // a file time
+    std::uint64_t version = 0;  // four 16-bit numbers, most significant first
+    DWORD flags = 0;            // the driver's install flags (DNF_...)
+    DWORD rank = 0;
+};
+
 struct DeviceInterface {
     GUID interfaceClass{};
     std::string path;  // the device path that CreateFileA opens
@@ -52,6 +66,7 @@ struct DeviceNode {
     bool present = true;
     std::map<DWORD, RegistryValue> properties;  // SPDRP_... -> value
     std::vector<DeviceInterface> interfaces;
+    std::optional<InstalledDriver> driver;  // none: no driver installed
 };
 
 // A registry key: its subkey names and its values (names as stored).
@@ -84,8 +99,44 @@ enum class AdministratorsGroup {
 };
 
 struct OsVersion {
+    OsVersion() = default;
+    OsVersion(DWORD majorVersion, DWORD minorVersion) : major(majorVersion), minor(minorVersion) {}
+
     DWORD major = 10;
     DWORD minor = 0;
+    DWORD build = 17763;
+    std::string servicePack;  // "Service Pack 1"; empty for none
+    WORD servicePackMajor = 0;
+    WORD servicePackMinor = 0;
+    BYTE productType = 3;      // VER_NT_WORKSTATION 1, DOMAIN_CONTROLLER 2, SERVER 3
+    WORD architecture = 9;     // PROCESSOR_ARCHITECTURE_...
+    DWORD productInfo = 7;     // GetProductInfo's product type
+    bool serverR2 = false;     // GetSystemMetrics(SM_SERVERR2)
+    std::string currentVersion = "6.3";  // the registry's "CurrentVersion" text
+    std::string systemDirectory = "C:/Windows/system32";
+};
+
+// A file's version resource: version words and two of its texts.
+struct VersionResource {
+    DWORD fileVersionMS = 0;
+    DWORD fileVersionLS = 0;
+    DWORD productVersionMS = 0;
+    DWORD productVersionLS = 0;
+    std::string companyName;
+    std::string internalName;
+};
+
+// A kernel driver service registered with the service manager.
+struct KernelService {
+    std::string name;
+    std::string displayName;
+    std::string imagePath;  // "System32/drivers/x.sys"
+    DWORD start = 0;        // SERVICE_BOOT_START 0 ... SERVICE_DISABLED 4
+};
+
+// One object of a WMI query with its text properties.
+struct WmiObject {
+    std::map<std::string, std::string> properties;
 };
 
 class Machine {
@@ -114,9 +165,28 @@ public:
     virtual std::string GetComputerDnsName();
     virtual OsVersion GetOsVersion();
 
+    // Version resources of files, by path (compared ignoring case, "\\" as
+    // "/"): the table every machine keeps, filled by its description and by
+    // installations. Nothing for a file without one.
+    virtual std::optional<VersionResource> GetVersionResource(const std::string& path);
+    virtual void SetVersionResource(const std::string& path, VersionResource resource);
+    // The bytes free on a drive root ("C:/"); nothing when the machine has
+    // no such drive (the caller then asks the host's file system).
+    virtual std::optional<std::uint64_t> GetDriveFreeBytes(const std::string& root);
+    // The objects of "SELECT * FROM className" in a namespace; false when
+    // the query fails (none by default).
+    virtual bool QueryWmi(const std::string& wmiNamespace, const std::string& className,
+                          std::vector<WmiObject>& objects);
+    // The kernel driver services the machine registers (none by default).
+    virtual std::vector<KernelService> GetKernelServices();
+
     // Pauses and the clock; by default the process's one clock.
     virtual void Sleep(DWORD milliseconds);
     virtual std::uint64_t GetSystemTimeAsFileTime();
+
+private:
+    std::mutex versionMutex_;
+    std::map<std::string, VersionResource> versionResources_;  // by normalised path
 };
 
 // A machine with nothing in it: every path is unknown.

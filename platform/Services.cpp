@@ -1,11 +1,13 @@
 #include "platform/Services.h"
 
 #include "platform/HandleTable.h"
+#include "platform/KernelServices.h"
 #include "platform/ServiceProcess.h"
 #include "platform/ServiceStatusFile.h"
 #include "platform/ServiceUnits.h"
 #include "platform/WinErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -108,6 +110,26 @@ SERVICE_STATUS StatusOf(const std::string& name, DWORD serviceType)
     stopped.dwServiceType = serviceType;
     stopped.dwCurrentState = SERVICE_STOPPED;
     return stopped;
+}
+
+// A unit of ours, else one of the machine's kernel driver services.
+std::optional<ServiceUnit> FindServiceUnit(const std::string& name)
+{
+    if (std::optional<ServiceUnit> unit = Platform::ReadServiceUnit(name))
+        return unit;
+    return Platform::FindKernelServiceUnit(name);
+}
+
+// A kernel driver runs while the machine has it.
+SERVICE_STATUS StatusOfUnit(const ServiceUnit& unit)
+{
+    if (unit.serviceType != SERVICE_KERNEL_DRIVER || Platform::ReadServiceUnit(unit.name))
+        return StatusOf(unit.name, unit.serviceType);
+    SERVICE_STATUS running{};
+    running.dwServiceType = SERVICE_KERNEL_DRIVER;
+    running.dwCurrentState = SERVICE_RUNNING;
+    running.dwControlsAccepted = SERVICE_ACCEPT_STOP;
+    return running;
 }
 
 // Lays out texts after a fixed part of a caller's buffer.
@@ -224,12 +246,13 @@ SC_HANDLE OpenServiceA(SC_HANDLE manager, LPCSTR serviceName, DWORD)
         SetLastError(ERROR_INVALID_NAME);
         return nullptr;
     }
-    if (!Platform::ReadServiceUnit(name)) {
+    const std::optional<ServiceUnit> unit = FindServiceUnit(name);
+    if (!unit) {
         SetLastError(ERROR_SERVICE_DOES_NOT_EXIST);
         return nullptr;
     }
     auto handle = std::make_shared<ServiceManagerHandle>();
-    handle->serviceName = name;
+    handle->serviceName = unit->name;
     SetLastError(ERROR_SUCCESS);
     return ServiceHandles().Add(std::move(handle));
 }
@@ -318,7 +341,7 @@ BOOL QueryServiceConfigA(SC_HANDLE service, QUERY_SERVICE_CONFIGA* config, DWORD
         return FALSE;
     if (bytesNeeded == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);
-    const std::optional<ServiceUnit> unit = Platform::ReadServiceUnit(handle->serviceName);
+    const std::optional<ServiceUnit> unit = FindServiceUnit(handle->serviceName);
     if (!unit)
         return Fail(ERROR_SERVICE_DOES_NOT_EXIST);
     const std::string binaryPath = Platform::JoinServiceCommandLine(unit->command);
@@ -349,8 +372,8 @@ BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status)
         return FALSE;
     if (status == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);
-    const std::optional<ServiceUnit> unit = Platform::ReadServiceUnit(handle->serviceName);
-    *status = StatusOf(handle->serviceName, unit ? unit->serviceType : SERVICE_WIN32_OWN_PROCESS);
+    const std::optional<ServiceUnit> unit = FindServiceUnit(handle->serviceName);
+    *status = unit ? StatusOfUnit(*unit) : StatusOf(handle->serviceName, SERVICE_WIN32_OWN_PROCESS);
     return TRUE;
 }
 
@@ -374,6 +397,14 @@ BOOL EnumServicesStatusA(SC_HANDLE manager, DWORD serviceType, DWORD serviceStat
         if (MatchesState(status, serviceState))
             entries.push_back(Entry{std::move(*unit), status});
     }
+    for (ServiceUnit& unit : Platform::KernelServiceUnits()) {
+        const SERVICE_STATUS status = StatusOfUnit(unit);
+        if (MatchesServiceType(unit, serviceType) && MatchesState(status, serviceState) &&
+            !Platform::ReadServiceUnit(unit.name))
+            entries.push_back(Entry{std::move(unit), status});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.unit.name < b.unit.name; });
     const std::size_t first = resumeHandle == nullptr ? 0 : *resumeHandle;
     // As many entries as fit, their texts packed from the end of the buffer.
     std::size_t fitting = 0;

@@ -1,5 +1,6 @@
 #include "platform/SetupApi.h"
 
+#include "platform/DeviceInfoSet.h"
 #include "platform/DeviceNodeSnapshot.h"
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
@@ -19,48 +20,12 @@
 
 namespace win {
 
-namespace {
-
-// The interfaces of one class, in member order; Reserved of the interface
-// data records (member index, interface index) to find the path again.
-struct InterfaceRef {
-    std::size_t member;
-    std::size_t entry;
-};
-
-// The device nodes one SetupDiGetClassDevsA call selected: positions in the
-// machine's snapshot, which the set keeps alive, so that no call of the set
-// copies or walks the machine's nodes again.
-struct DeviceInfoSet {
-    std::shared_ptr<const DeviceNodeSnapshot> snapshot;
-    std::vector<std::size_t> members;                    // snapshot positions, in order
-    std::unordered_map<DEVINST, std::size_t> memberOf;   // node -> its first member index
-    bool interfaceSet = false;
-
-    const DeviceNode& Member(std::size_t index) const { return snapshot->Nodes()[members[index]]; }
-
-    // The interfaces of one class over all members, made on first use.
-    std::mutex interfacesMutex;
-    std::map<std::string, std::shared_ptr<const std::vector<InterfaceRef>>> interfacesByClass;
-};
-
-HandleTable<DeviceInfoSet>& Sets()
+HandleTable<DeviceInfoSet>& DeviceInfoSets()
 {
     static HandleTable<DeviceInfoSet> table(0x10000000);
     return table;
 }
 
-bool HasInterface(const DeviceNode& node, const GUID& interfaceClass)
-{
-    for (const auto& entry : node.interfaces) {
-        if (entry.interfaceClass == interfaceClass) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The member index of the node the data names; false when it is not a member.
 bool FindMemberIndex(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data, std::size_t& index)
 {
     if (data == nullptr || data->cbSize != sizeof(SP_DEVINFO_DATA)) {
@@ -72,6 +37,18 @@ bool FindMemberIndex(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data, std:
     }
     index = found->second;
     return true;
+}
+
+namespace {
+
+bool HasInterface(const DeviceNode& node, const GUID& interfaceClass)
+{
+    for (const auto& entry : node.interfaces) {
+        if (entry.interfaceClass == interfaceClass) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const DeviceNode* FindMember(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data)
@@ -117,7 +94,7 @@ std::shared_ptr<const std::vector<InterfaceRef>> ListInterfaces(DeviceInfoSet& s
 BOOL GetProperty(HDEVINFO handle, SP_DEVINFO_DATA* data, DWORD property, PDWORD regType, PBYTE buffer,
                  DWORD bufferSize, PDWORD requiredSize, bool wide)
 {
-    auto set = Sets().Find(handle);
+    auto set = DeviceInfoSets().Find(handle);
     if (!set) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -174,7 +151,7 @@ const std::vector<std::size_t>* Candidates(const DeviceNodeSnapshot& snapshot, c
 
 std::size_t OpenDeviceInfoSetCount()
 {
-    return Sets().Count();
+    return DeviceInfoSets().Count();
 }
 
 HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, PCSTR enumerator, HWND, DWORD flags)
@@ -220,12 +197,12 @@ HDEVINFO SetupDiGetClassDevsA(const GUID* classGuid, PCSTR enumerator, HWND, DWO
         set->members.push_back(position);
     }
     SetLastError(ERROR_SUCCESS);
-    return Sets().Add(std::move(set));
+    return DeviceInfoSets().Add(std::move(set));
 }
 
 BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD memberIndex, SP_DEVINFO_DATA* data)
 {
-    auto set = Sets().Find(handle);
+    auto set = DeviceInfoSets().Find(handle);
     if (!set) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -249,7 +226,7 @@ BOOL SetupDiEnumDeviceInfo(HDEVINFO handle, DWORD memberIndex, SP_DEVINFO_DATA* 
 BOOL SetupDiEnumDeviceInterfaces(HDEVINFO handle, SP_DEVINFO_DATA* data, const GUID* interfaceClass,
                                  DWORD memberIndex, SP_DEVICE_INTERFACE_DATA* interfaceData)
 {
-    auto set = Sets().Find(handle);
+    auto set = DeviceInfoSets().Find(handle);
     if (!set) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -277,7 +254,7 @@ BOOL SetupDiGetDeviceInterfaceDetailA(HDEVINFO handle, SP_DEVICE_INTERFACE_DATA*
                                       SP_DEVICE_INTERFACE_DETAIL_DATA_A* detail, DWORD detailSize,
                                       PDWORD requiredSize, SP_DEVINFO_DATA* data)
 {
-    auto set = Sets().Find(handle);
+    auto set = DeviceInfoSets().Find(handle);
     if (!set) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -330,7 +307,7 @@ BOOL SetupDiGetDeviceRegistryPropertyW(HDEVINFO set, SP_DEVINFO_DATA* data, DWOR
 
 BOOL SetupDiDestroyDeviceInfoList(HDEVINFO set)
 {
-    if (!Sets().Remove(set)) {
+    if (!DeviceInfoSets().Remove(set)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

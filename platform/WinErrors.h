@@ -44,6 +44,16 @@ inline constexpr DWORD ERROR_NOT_FOUND = 1168;
 inline constexpr DWORD ERROR_TIMEOUT = 1460;
 inline constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
 
+// Version resources, remote registries and INF files.
+inline constexpr DWORD ERROR_BAD_NETPATH = 53;
+inline constexpr DWORD ERROR_FILE_EXISTS = 80;
+inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
+inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
+inline constexpr DWORD ERROR_WRONG_INF_STYLE = 0xE0000100;
+inline constexpr DWORD ERROR_SECTION_NOT_FOUND = 0xE0000101;
+inline constexpr DWORD ERROR_LINE_NOT_FOUND = 0xE0000102;
+inline constexpr DWORD ERROR_NO_DRIVER_SELECTED = 0xE0000203;
+
 // Configuration-manager results.
 inline constexpr CONFIGRET CR_SUCCESS = 0x00;
 inline constexpr CONFIGRET CR_INVALID_POINTER = 0x03;

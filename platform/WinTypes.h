@@ -22,6 +22,7 @@ using BOOL = int;
 using LONGLONG = std::int64_t;
 using ULONGLONG = std::uint64_t;
 using DWORD64 = std::uint64_t;
+using DWORDLONG = std::uint64_t;
 using ULONG_PTR = std::uintptr_t;
 using SIZE_T = std::size_t;
 

@@ -4,6 +4,7 @@
 #include "platform/sim/BoardCatalogue.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/ControllerFirmware.h"
+#include "platform/sim/DriverDescription.h"
 #include "platform/sim/HostDescription.h"
 #include "platform/sim/HostAdapterDescription.h"
 #include "platform/sim/OsDiskDescription.h"
@@ -11,6 +12,8 @@
 #include "platform/sim/JsonFields.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace Sim {
 
@@ -169,7 +172,10 @@ Adapter ReadAdapter(const json& a, const std::string& p, std::size_t index)
 
     const json& driver = a.contains("driver") ? a.at("driver") : emptyObject;
     const std::string dp = Join(p, "driver");
-    Json::ExpectObject(driver, dp, {"service", "name", "version"});
+    std::vector<const char*> driverKeys = {"service", "name", "version"};
+    driverKeys.insert(driverKeys.end(), std::begin(kDriverInstallationKeys), std::end(kDriverInstallationKeys));
+    Json::ExpectObject(driver, dp, driverKeys);
+    adapter.installation = ReadDriverInstallation(driver, dp);
     adapter.service = Json::GetString(driver, dp, "service", defaults->service);
     if (adapter.service.empty()) {
         Fail(Join(dp, "service"), "must not be empty");
@@ -223,7 +229,9 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     }
     Json::ExpectObject(document, "",
                        {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion", "removableDrives",
-                        "commandLogLimit", "administrator"});
+                        "commandLogLimit", "administrator",
+                        // the host's identity, drives and WMI
+                        "os", "freeBytes", "computerModel", "wmi"});
     MachineDescription machine;
     if (!Json::Has(document, "name")) {
         Fail("name", "missing");

@@ -1,15 +1,19 @@
 #pragma once
-// What a machine description says of the host itself: the operating system's
-// version ("osVersion": "major.minor", default "10.0") and whether the user
-// is an administrator ("administrator": true or false; absent, whether the
-// process runs as root).
+// What a machine description says of the host itself: the operating
+// system's identity ("osVersion": "major.minor", default "10.0", and the
+// "os" object: "build", "servicePack", "architecture", "productType",
+// "productInfo", "serverR2", "currentVersion", "systemDirectory"), the free
+// bytes of its drive roots ("freeBytes": {"C:": n}) and what WMI answers
+// ("computerModel"; "wmi": false makes every query fail), and whether
+// the user is an administrator ("administrator": true or false; absent,
+// whether the process runs as root).
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/MachineModel.h"
 
 namespace Sim {
 
 // Throws DescriptionError for a version that is not two decimal numbers
-// joined by a dot.
+// joined by a dot, and for an identity field out of its range.
 void ReadHostDescription(const nlohmann::json& document, MachineDescription& machine);
 
 } // namespace Sim

@@ -4,6 +4,7 @@
 // them, for NVMe adapters their drive; and the partition tables of the
 // operating system's disks. A machine description (JSON) is read into these
 // records; the devices answer their commands from them and change them.
+#include "platform/Machine.h"
 #include "platform/RemovableDrive.h"
 #include "platform/sim/CommandLog.h"
 #include "platform/sim/ControllerFirmwareModel.h"
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -223,6 +225,20 @@ struct ArrayController {
     const LogicalDrive* FindLogicalDrive(std::uint16_t number) const;
 };
 
+// What the operating system keeps of an adapter's installed driver and its
+// kernel service, beyond the service, file and version.
+struct DriverInstallation {
+    bool installed = true;  // false: the node has no driver
+    std::string manufacturer = "QSN";
+    std::string provider = "QSN";
+    std::uint64_t date = 0;  // a file time; 0 takes the default date
+    std::uint32_t rank = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t start = 0;  // the service's "Start"
+    std::optional<std::uint32_t> deleteFlag;   // the service's "DeleteFlag"
+    std::optional<std::uint32_t> statusFlags;  // its legacy device's "StatusFlags"
+};
+
 struct Adapter {
     std::string id;  // the description's name for it
     AdapterKind kind = AdapterKind::ArrayController;
@@ -231,6 +247,7 @@ struct Adapter {
     std::string service;
     std::string driverName;
     std::string driverVersion;
+    DriverInstallation installation;
     std::string description;
     AdapterStatus status = AdapterStatus::Ok;
     std::uint16_t failureCode = 0;
@@ -255,9 +272,14 @@ struct MachineDescription {
     std::vector<Adapter> adapters;
     std::vector<DiskDescription> disks;
     std::vector<win::RemovableDrive> removableDrives;
-    // The operating system's version (GetVersionExA).
-    std::uint32_t osMajorVersion = 10;
-    std::uint32_t osMinorVersion = 0;
+    // The operating system's identity (GetVersionExA and its kin).
+    win::OsVersion os;
+    // The free bytes of drive roots, by upper-case root ("C:/").
+    std::map<std::string, std::uint64_t> driveFreeBytes;
+    // What WMI answers for Win32_ComputerSystem; a machine without WMI
+    // fails every query.
+    std::string computerModel;
+    bool wmiAvailable = true;
     // "administrator": whether the calling user is one; absent, whether the
     // process runs as root.
     std::optional<bool> administrator;

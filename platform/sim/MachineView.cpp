@@ -5,7 +5,9 @@
 #include "platform/SetupApi.h"
 #include "platform/sim/ByteFields.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace Sim {
 
@@ -41,12 +43,110 @@ std::string InstanceSuffix(const Adapter& adapter, std::size_t index)
                   adapter.pci.function, 0, 0);
 }
 
+// Four 16-bit numbers of a dotted version text, most significant first;
+// missing parts count as 0.
+std::uint64_t VersionNumber(const std::string& text)
+{
+    std::uint64_t value = 0;
+    std::size_t position = 0;
+    for (int part = 0; part < 4; ++part) {
+        std::uint64_t number = 0;
+        while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
+            number = std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(text[position] - '0'), 0xFFFF);
+            ++position;
+        }
+        value = (value << 16) | number;
+        if (position < text.size() && text[position] == '.') {
+            ++position;
+        }
+    }
+    return value;
+}
+
 std::string DriverKey(std::size_t index)
 {
     return std::string(kStorageClassKey) + Format("\\%04u", static_cast<unsigned>(index), 0, 0, 0, 0);
 }
 
+win::InstalledDriver AdapterDriver(const Adapter& adapter)
+{
+    win::InstalledDriver driver;
+    driver.description = adapter.description;
+    driver.manufacturer = adapter.installation.manufacturer;
+    driver.provider = adapter.installation.provider;
+    driver.infName = "oem" + Common::ToLower(adapter.service) + ".inf";
+    driver.date = adapter.installation.date;
+    driver.version = VersionNumber(adapter.driverVersion);
+    driver.flags = adapter.installation.flags;
+    driver.rank = adapter.installation.rank;
+    return driver;
+}
+
+// The service of each driver, once, with its "Enum" list of the devices it
+// drives and its legacy device key; test machines set "Start", "DeleteFlag"
+// and the legacy device's "StatusFlags".
+void AddDriverServices(const MachineDescription& machine, win::RegistryTree& registry)
+{
+    const win::HKEY hklm = win::HKEY_LOCAL_MACHINE;
+    std::map<std::string, unsigned> devices;  // upper-case service -> devices listed
+    for (std::size_t i = 0; i < machine.adapters.size(); ++i) {
+        const Adapter& adapter = machine.adapters[i];
+        const std::string key = "SYSTEM\\CurrentControlSet\\Services\\" + adapter.service;
+        unsigned& count = devices[Common::ToUpper(adapter.service)];
+        if (count == 0) {
+            const DriverInstallation& installed = adapter.installation;
+            registry.SetValue(hklm, key, "Type", win::RegistryValue::Dword(1));  // kernel driver
+            registry.SetValue(hklm, key, "Start", win::RegistryValue::Dword(installed.start));
+            registry.SetValue(hklm, key, "ErrorControl", win::RegistryValue::Dword(1));
+            registry.SetValue(hklm, key, "ImagePath", win::RegistryValue::Text("System32\\drivers\\" + adapter.driverName));
+            if (installed.deleteFlag) {
+                registry.SetValue(hklm, key, "DeleteFlag", win::RegistryValue::Dword(*installed.deleteFlag));
+            }
+            const std::string legacy =
+                "SYSTEM\\CurrentControlSet\\Enum\\Root\\LEGACY_" + Common::ToUpper(adapter.service) + "\\0000";
+            registry.SetValue(hklm, legacy, "Service", win::RegistryValue::Text(adapter.service));
+            if (installed.statusFlags) {
+                registry.SetValue(hklm, legacy, "StatusFlags", win::RegistryValue::Dword(*installed.statusFlags));
+            }
+        }
+        registry.SetValue(hklm, key + "\\Enum", std::to_string(count),
+                          win::RegistryValue::Text(AdapterInstanceId(adapter, i)));
+        ++count;
+        registry.SetValue(hklm, key + "\\Enum", "Count", win::RegistryValue::Dword(count));
+    }
+}
+
 } // namespace
+
+std::vector<win::KernelService> KernelServices(const MachineDescription& machine)
+{
+    std::vector<win::KernelService> services;
+    for (const Adapter& adapter : machine.adapters) {
+        const bool listed = std::any_of(services.begin(), services.end(), [&](const win::KernelService& s) {
+            return Common::ToUpper(s.name) == Common::ToUpper(adapter.service);
+        });
+        if (!listed) {
+            services.push_back({adapter.service, adapter.service, "System32/drivers/" + adapter.driverName,
+                                adapter.installation.start});
+        }
+    }
+    return services;
+}
+
+std::vector<std::pair<std::string, win::VersionResource>> DriverFileVersions(const MachineDescription& machine)
+{
+    std::vector<std::pair<std::string, win::VersionResource>> files;
+    for (const Adapter& adapter : machine.adapters) {
+        const std::uint64_t version = VersionNumber(adapter.driverVersion);
+        win::VersionResource resource;
+        resource.fileVersionMS = resource.productVersionMS = static_cast<win::DWORD>(version >> 32);
+        resource.fileVersionLS = resource.productVersionLS = static_cast<win::DWORD>(version);
+        resource.companyName = adapter.installation.provider;
+        resource.internalName = adapter.driverName;
+        files.emplace_back(machine.os.systemDirectory + "/drivers/" + adapter.driverName, std::move(resource));
+    }
+    return files;
+}
 
 std::string AdapterInstanceId(const Adapter& adapter, std::size_t index)
 {
@@ -92,6 +192,9 @@ std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine,
             node.properties[win::SPDRP_UI_NUMBER] = win::RegistryValue::Dword(*adapter.slot);
         }
         node.interfaces.push_back({win::GUID_DEVINTERFACE_STORAGEPORT, AdapterInterfacePath(adapter, i)});
+        if (adapter.installation.installed) {
+            node.driver = AdapterDriver(adapter);
+        }
         nodes.push_back(std::move(node));
     }
     for (const auto& disk : os.disks) {
@@ -128,6 +231,11 @@ win::RegistryTree BuildRegistry(const MachineDescription& machine)
                           win::RegistryValue::Text(machine.adapters[i].driverVersion));
         registry.SetValue(win::HKEY_LOCAL_MACHINE, key, "DriverDesc",
                           win::RegistryValue::Text(machine.adapters[i].description));
+    }
+    AddDriverServices(machine, registry);
+    if (!machine.os.currentVersion.empty()) {
+        registry.SetValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentVersion",
+                          win::RegistryValue::Text(machine.os.currentVersion));
     }
     return registry;
 }

@@ -8,6 +8,7 @@
 #include "platform/sim/OsView.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Sim {
@@ -20,6 +21,11 @@ std::string AdapterInterfacePath(const Adapter& adapter, std::size_t index);
 // The adapters' nodes and, as their children, the nodes of their disks.
 std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine, const OsView& os);
 win::RegistryTree BuildRegistry(const MachineDescription& machine);
+
+// The kernel services of the adapters' drivers, once each, in adapter order;
+// and the version resources of their files in the system directory.
+std::vector<win::KernelService> KernelServices(const MachineDescription& machine);
+std::vector<std::pair<std::string, win::VersionResource>> DriverFileVersions(const MachineDescription& machine);
 
 // The 128 KiB from 0xE0000, with the boot-device table ("$IPL") in the
 // upper 64 KiB.

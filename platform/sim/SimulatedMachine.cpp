@@ -38,6 +38,9 @@ SimulatedMachine::SimulatedMachine(MachineDescription description, std::string s
         WritePartitionTables(state_.os, state_.blocks);
     }
     firmware_ = BuildLegacyFirmwareRegion(state_.machine);
+    for (auto& [path, resource] : DriverFileVersions(state_.machine)) {
+        SetVersionResource(path, std::move(resource));
+    }
 }
 
 void SimulatedMachine::Rebuild()
@@ -207,7 +210,40 @@ std::vector<std::uint8_t> SimulatedMachine::GetFirmwareTable(win::DWORD provider
 win::OsVersion SimulatedMachine::GetOsVersion()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return {state_.machine.osMajorVersion, state_.machine.osMinorVersion};
+    return state_.machine.os;
+}
+
+std::optional<std::uint64_t> SimulatedMachine::GetDriveFreeBytes(const std::string& root)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = state_.machine.driveFreeBytes.find(Common::ToUpper(root));
+    if (found == state_.machine.driveFreeBytes.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+bool SimulatedMachine::QueryWmi(const std::string& wmiNamespace, const std::string& className,
+                                std::vector<win::WmiObject>& objects)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    objects.clear();
+    if (!state_.machine.wmiAvailable || Common::ToUpper(wmiNamespace) != "ROOT\\CIMV2") {
+        return false;
+    }
+    if (Common::ToUpper(className) == "WIN32_COMPUTERSYSTEM") {
+        win::WmiObject system;
+        system.properties["Model"] = state_.machine.computerModel;
+        system.properties["Name"] = state_.machine.name;
+        objects.push_back(std::move(system));
+    }
+    return true;
+}
+
+std::vector<win::KernelService> SimulatedMachine::GetKernelServices()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return KernelServices(state_.machine);
 }
 
 win::AdministratorsGroup SimulatedMachine::GetAdministratorsGroup()

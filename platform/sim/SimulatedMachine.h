@@ -51,6 +51,10 @@ public:
     win::OsVersion GetOsVersion() override;
     // The description's "administrator", else the process's own standing.
     win::AdministratorsGroup GetAdministratorsGroup() override;
+    std::optional<std::uint64_t> GetDriveFreeBytes(const std::string& root) override;
+    bool QueryWmi(const std::string& wmiNamespace, const std::string& className,
+                  std::vector<win::WmiObject>& objects) override;
+    std::vector<win::KernelService> GetKernelServices() override;
 
     CommandLog& Log() { return log_; }
     FaultInjector& Faults() { return faults_; }

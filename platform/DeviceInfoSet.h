@@ -1,0 +1,53 @@
+#pragma once
+// The device-information sets behind the SetupDi... handles, shared by the
+// files that answer calls on them (enumeration, driver information).
+#include "platform/DeviceNodeSnapshot.h"
+#include "platform/HandleTable.h"
+#include "platform/SetupApi.h"
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace win {
+
+// The interfaces of one class, in member order; Reserved of the interface
+// data records (member index, interface index) to find the path again.
+struct InterfaceRef {
+    std::size_t member;
+    std::size_t entry;
+};
+
+// The device nodes one SetupDiGetClassDevsA call selected: positions in the
+// machine's snapshot, which the set keeps alive, so that no call of the set
+// copies or walks the machine's nodes again.
+struct DeviceInfoSet {
+    std::shared_ptr<const DeviceNodeSnapshot> snapshot;
+    std::vector<std::size_t> members; // snapshot positions, in order
+    std::unordered_map<DEVINST, std::size_t> memberOf; // node -> its first member index
+    bool interfaceSet = false;
+
+    const DeviceNode& Member(std::size_t index) const { return snapshot->Nodes()[members[index]]; }
+
+    // The interfaces of one class over all members, made on first use.
+    std::mutex interfacesMutex;
+    std::map<std::string, std::shared_ptr<const std::vector<InterfaceRef>>> interfacesByClass;
+
+    // Per member: the extended install flags set on it, and whether its
+    // driver list has been built.
+    std::mutex driverMutex;
+    std::map<std::size_t, DWORD> installFlagsEx;
+    std::set<std::size_t> driverLists;
+};
+
+HandleTable<DeviceInfoSet>& DeviceInfoSets();
+
+// The member index of the node the data names; false when it is not a member.
+bool FindMemberIndex(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data, std::size_t& index);
+
+} // namespace win

@@ -1,0 +1,253 @@
+#include "platform/SetupDriverInfo.h"
+
+#include "platform/DeviceInfoSet.h"
+#include "platform/Utf16.h"
+#include "platform/WinErrors.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace win {
+
+namespace {
+
+// The set and the member a call names; null (last error set) otherwise.
+std::shared_ptr<DeviceInfoSet> Resolve(HDEVINFO handle, const SP_DEVINFO_DATA* device, std::size_t& member)
+{
+    auto set = DeviceInfoSets().Find(handle);
+    if (!set) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!FindMemberIndex(*set, device, member)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return set;
+}
+
+// Copies UTF-8 text into a fixed wide field, cut to fit, always terminated.
+template <std::size_t N>
+void CopyText(WCHAR (&field)[N], const std::string& text)
+{
+    const std::u16string wide = Utf8ToUtf16(text);
+    const std::size_t count = std::min(wide.size(), N - 1);
+    std::memcpy(field, wide.data(), count * sizeof(WCHAR));
+    field[count] = u'\0';
+}
+
+// The installed driver of a member whose list is built; null (last error
+// ERROR_NO_MORE_ITEMS) when there is none.
+const InstalledDriver* ListedDriver(DeviceInfoSet& set, std::size_t member)
+{
+    std::lock_guard<std::mutex> lock(set.driverMutex);
+    const DeviceNode& node = set.Member(member);
+    if (set.driverLists.count(member) == 0 || !node.driver) {
+        SetLastError(ERROR_NO_MORE_ITEMS);
+        return nullptr;
+    }
+    return &*node.driver;
+}
+
+// The set and member of a call on a device's install parameters; null
+// (last error set) for a bad set, device or record.
+std::shared_ptr<DeviceInfoSet> ResolveParams(HDEVINFO handle, const SP_DEVINFO_DATA* device,
+                                             const SP_DEVINSTALL_PARAMS_W* params, std::size_t& member)
+{
+    auto set = Resolve(handle, device, member);
+    if (set && (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W))) {
+        SetLastError(ERROR_INVALID_USER_BUFFER);
+        return nullptr;
+    }
+    return set;
+}
+
+// The driver record a caller passes back must be one this list gave out.
+bool IsListedRecord(const SP_DRVINFO_DATA_V2_W* driver)
+{
+    return driver != nullptr && driver->cbSize == sizeof(SP_DRVINFO_DATA_V2_W) && driver->Reserved == 1;
+}
+
+// The installed driver a call on a listed driver record names, with its set
+// and member; null (last error set) for a bad set, device or record, or a
+// device whose list holds no driver.
+const InstalledDriver* ResolveListed(HDEVINFO handle, const SP_DEVINFO_DATA* device, const SP_DRVINFO_DATA_V2_W* driver,
+                                     std::shared_ptr<DeviceInfoSet>& set, std::size_t& member)
+{
+    set = Resolve(handle, device, member);
+    if (!set) {
+        return nullptr;
+    }
+    if (!IsListedRecord(driver)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const InstalledDriver* installed = ListedDriver(*set, member);
+    if (installed == nullptr) {
+        SetLastError(ERROR_NO_DRIVER_SELECTED);
+    }
+    return installed;
+}
+
+} // namespace
+
+BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params)
+{
+    std::size_t member = 0;
+    auto set = ResolveParams(handle, device, params, member);
+    if (!set) {
+        return FALSE;
+    }
+    *params = SP_DEVINSTALL_PARAMS_W{};
+    params->cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
+    std::lock_guard<std::mutex> lock(set->driverMutex);
+    const auto flags = set->installFlagsEx.find(member);
+    params->FlagsEx = flags == set->installFlagsEx.end() ? 0 : flags->second;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params)
+{
+    std::size_t member = 0;
+    auto set = ResolveParams(handle, device, params, member);
+    if (!set) {
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(set->driverMutex);
+    set->installFlagsEx[member] = params->FlagsEx;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetupDiBuildDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driverType)
+{
+    std::size_t member = 0;
+    auto set = Resolve(handle, device, member);
+    if (!set) {
+        return FALSE;
+    }
+    if (driverType != SPDIT_CLASSDRIVER && driverType != SPDIT_COMPATDRIVER) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(set->driverMutex);
+    set->driverLists.insert(member);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetupDiEnumDriverInfoW(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driverType, DWORD index,
+                            SP_DRVINFO_DATA_V2_W* driver)
+{
+    std::size_t member = 0;
+    auto set = Resolve(handle, device, member);
+    if (!set) {
+        return FALSE;
+    }
+    if (driver == nullptr || driver->cbSize != sizeof(SP_DRVINFO_DATA_V2_W)) {
+        SetLastError(ERROR_INVALID_USER_BUFFER);
+        return FALSE;
+    }
+    const InstalledDriver* installed = ListedDriver(*set, member);
+    if (installed == nullptr || index != 0) {
+        SetLastError(ERROR_NO_MORE_ITEMS);
+        return FALSE;
+    }
+    driver->DriverType = driverType;
+    driver->Reserved = 1; // the list's one entry
+    CopyText(driver->Description, installed->description);
+    CopyText(driver->MfgName, installed->manufacturer);
+    CopyText(driver->ProviderName, installed->provider);
+    driver->DriverDate.dwLowDateTime = static_cast<DWORD>(installed->date);
+    driver->DriverDate.dwHighDateTime = static_cast<DWORD>(installed->date >> 32);
+    driver->DriverVersion = installed->version;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetupDiGetDriverInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DRVINFO_DATA_V2_W* driver,
+                                    SP_DRVINSTALL_PARAMS* params)
+{
+    std::size_t member = 0;
+    std::shared_ptr<DeviceInfoSet> set;
+    const InstalledDriver* installed = ResolveListed(handle, device, driver, set, member);
+    if (installed == nullptr) {
+        return FALSE;
+    }
+    if (params == nullptr || params->cbSize != sizeof(SP_DRVINSTALL_PARAMS)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *params = SP_DRVINSTALL_PARAMS{};
+    params->cbSize = sizeof(SP_DRVINSTALL_PARAMS);
+    params->Rank = installed->rank;
+    params->Flags = installed->flags;
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetupDiGetDriverInfoDetailW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DRVINFO_DATA_V2_W* driver,
+                                 SP_DRVINFO_DETAIL_DATA_W* detail, DWORD detailSize, PDWORD requiredSize)
+{
+    std::size_t member = 0;
+    std::shared_ptr<DeviceInfoSet> set;
+    const InstalledDriver* installed = ResolveListed(handle, device, driver, set, member);
+    if (installed == nullptr) {
+        return FALSE;
+    }
+    // The hardware identifiers the driver matches: the device's own.
+    std::u16string ids;
+    const DeviceNode& node = set->Member(member);
+    if (const auto found = node.properties.find(SPDRP_HARDWAREID); found != node.properties.end()) {
+        for (const std::string& id : found->second.strings) {
+            ids += Utf8ToUtf16(id);
+            ids.push_back(u'\0');
+        }
+    }
+    ids.push_back(u'\0');
+    const DWORD fixed = offsetof(SP_DRVINFO_DETAIL_DATA_W, HardwareID);
+    const DWORD needed = static_cast<DWORD>(fixed + ids.size() * sizeof(WCHAR));
+    if (requiredSize != nullptr) {
+        *requiredSize = needed;
+    }
+    if (detail == nullptr || detailSize < sizeof(SP_DRVINFO_DETAIL_DATA_W) ||
+        detail->cbSize != sizeof(SP_DRVINFO_DETAIL_DATA_W)) {
+        SetLastError(detail == nullptr ? ERROR_INSUFFICIENT_BUFFER : ERROR_INVALID_USER_BUFFER);
+        return FALSE;
+    }
+    detail->InfDate.dwLowDateTime = static_cast<DWORD>(installed->date);
+    detail->InfDate.dwHighDateTime = static_cast<DWORD>(installed->date >> 32);
+    detail->CompatIDsOffset = 0;
+    detail->CompatIDsLength = 0;
+    CopyText(detail->SectionName, "Install");
+    CopyText(detail->InfFileName, installed->infName);
+    CopyText(detail->DrvDescription, installed->description);
+    // The fixed part always holds the first character of the list.
+    detail->HardwareID[0] = ids[0];
+    if (detailSize < needed) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(detail->HardwareID, ids.data(), ids.size() * sizeof(WCHAR));
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL SetupDiDestroyDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD)
+{
+    std::size_t member = 0;
+    auto set = Resolve(handle, device, member);
+    if (!set) {
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(set->driverMutex);
+    set->driverLists.erase(member);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+} // namespace win

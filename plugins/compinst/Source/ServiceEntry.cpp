@@ -1,0 +1,143 @@
+#include "plugins/compinst/Source/ServiceEntry.h"
+
+#include "plugins/compinst/Source/RegistryKey.h"
+
+#include "platform/Utf16.h"
+
+namespace {
+
+constexpr win::DWORD kDisabledStart = 4;
+constexpr win::DWORD kMarkedForDeletion = 1;
+// A legacy device whose removal waits for the next restart.
+constexpr win::DWORD kLegacyDeviceRemovalPending = 0x40008;
+constexpr const char16_t* kServicesKey = u"System\\CurrentControlSet\\Services\\";
+constexpr const char16_t* kRootEnumKey = u"System\\CurrentControlSet\\Enum\\Root\\";
+
+CompInst::WideString Joined(const char16_t* head, const CStr& name, const char16_t* tail = u"")
+{
+    return CompInst::WideString(head) + name.Text() + tail;
+}
+
+bool LocalKeyExists(const CompInst::WideString& path)
+{
+    CRegistryKey key(path.c_str());
+    key.SetAccessMask(win::KEY_READ);
+    return key.Exists();
+}
+
+} // namespace
+
+CServiceEntry::CServiceEntry() : CServiceEntry(nullptr, nullptr) {}
+
+CServiceEntry::CServiceEntry(const win::WCHAR* serviceName) : CServiceEntry(nullptr, serviceName) {}
+
+CServiceEntry::CServiceEntry(const win::WCHAR* machine, const win::WCHAR* serviceName)
+    : name_(serviceName), machine_(machine), connection_(machine)
+{
+    connection_.Open();
+}
+
+CServiceEntry::~CServiceEntry()
+{
+    Close();
+}
+
+bool CServiceEntry::Open()
+{
+    if (name_.IsEmpty() || !connection_.Open()) {
+        return false;
+    }
+    if (service_ == nullptr) {
+        service_ =
+            win::OpenServiceA(connection_.GetHandle(), win::Utf16ToUtf8(name_.Text()).c_str(), win::SERVICE_ALL_ACCESS);
+    }
+    return service_ != nullptr;
+}
+
+void CServiceEntry::Close()
+{
+    if (service_ != nullptr && win::CloseServiceHandle(service_)) {
+        service_ = nullptr;
+    }
+    connection_.Close();
+}
+
+CStr CServiceEntry::UpperName() const
+{
+    CStr upper(name_);
+    upper.MakeUpper();
+    return upper;
+}
+
+bool CServiceEntry::IsRegistered()
+{
+    const bool opens = Open();
+    if (service_ != nullptr && win::CloseServiceHandle(service_)) {
+        service_ = nullptr;
+    }
+    if (!opens) {
+        return false;
+    }
+    CRegistryKey key(machine_.c_str(), Joined(kServicesKey, name_).c_str());
+    return key.Exists();
+}
+
+bool CServiceEntry::IsDisabled()
+{
+    if (!IsRegistered()) {
+        return false;
+    }
+    CRegistryKey key(machine_.c_str(), Joined(kServicesKey, name_).c_str());
+    win::DWORD start = 0;
+    return key.ReadDword(u"Start", start) && start == kDisabledStart;
+}
+
+bool CServiceEntry::IsMarkedForDeletion()
+{
+    if (IsRegistered()) {
+        CRegistryKey key(machine_.c_str(), Joined(kServicesKey, name_).c_str());
+        win::DWORD flag = 0;
+        if (key.ReadDword(u"DeleteFlag", flag) && flag == kMarkedForDeletion) {
+            return true;
+        }
+    }
+    CRegistryKey legacy(Joined(kRootEnumKey, CStr(CompInst::WideString(u"LEGACY_") + name_.Text()), u"\\0000").c_str());
+    legacy.SetAccessMask(win::KEY_READ);
+    win::DWORD flags = 0;
+    return legacy.ReadDword(u"StatusFlags", flags) && flags == kLegacyDeviceRemovalPending;
+}
+
+bool CServiceEntry::IsRunning()
+{
+    if (!Open()) {
+        return false;
+    }
+    win::SERVICE_STATUS status{};
+    return win::QueryServiceStatus(service_, &status) && status.dwCurrentState != win::SERVICE_STOPPED;
+}
+
+bool CServiceEntry::HasLegacyDevice()
+{
+    return LocalKeyExists(Joined(kRootEnumKey, CStr(CompInst::WideString(u"LEGACY_") + UpperName().Text()), u"\\0000"));
+}
+
+bool CServiceEntry::HasRootDevice()
+{
+    return LocalKeyExists(Joined(kRootEnumKey, UpperName(), u"\\0000"));
+}
+
+bool CServiceEntry::HasRemoteLegacyDeviceKey()
+{
+    CRegistryKey key(machine_.c_str(),
+                     Joined(kRootEnumKey, CStr(CompInst::WideString(u"LEGACY_") + UpperName().Text())).c_str());
+    key.SetAccessMask(win::KEY_READ);
+    return key.Exists();
+}
+
+bool CServiceEntry::HasEnumeratedDevices()
+{
+    CRegistryKey key(Joined(kServicesKey, UpperName(), u"\\Enum").c_str());
+    key.SetAccessMask(win::KEY_READ);
+    win::DWORD count = 0;
+    return key.ReadDword(u"Count", count) && count != 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A service of a machine as the installer judges it: whether it is
+// registered, disabled or marked for deletion, running, and whether its
+// legacy or root-enumerated device exists. The service's registry keys are
+// read under "System/CurrentControlSet" of the machine's local-machine root.
+#include "plugins/compinst/Source/ScmConnection.h"
+
+class CServiceEntry {
+public:
+    // The local machine's service manager is opened when possible.
+    CServiceEntry();
+    explicit CServiceEntry(const win::WCHAR* serviceName);
+    CServiceEntry(const win::WCHAR* machine, const win::WCHAR* serviceName);
+    virtual ~CServiceEntry();
+    CServiceEntry(const CServiceEntry&) = delete;
+    CServiceEntry& operator=(const CServiceEntry&) = delete;
+
+    // Opens the service with all access; false without a manager or a name.
+    bool Open();
+    // Closes the service and the connection.
+    void Close();
+
+    // The service opens and its "Services" key exists.
+    bool IsRegistered();
+    // Registered, and "Start" is the number 4.
+    bool IsDisabled();
+    // Registered with "DeleteFlag" 1, or else its legacy device's
+    // "StatusFlags" is exactly 0x40008.
+    bool IsMarkedForDeletion();
+    // Its state is anything but stopped.
+    bool IsRunning();
+    // "Enum/Root/LEGACY_<NAME>/0000" and "Enum/Root/<NAME>/0000" of the
+    // local machine; "Enum/Root/LEGACY_<NAME>" of the service's machine.
+    bool HasLegacyDevice();
+    bool HasRootDevice();
+    bool HasRemoteLegacyDeviceKey();
+    // The 32-bit "Count" of "Services/<NAME>/Enum" is there and not 0.
+    bool HasEnumeratedDevices();
+
+    const CStr& GetName() const { return name_; }
+
+private:
+    CStr UpperName() const;
+
+    CStr name_;
+    CStr machine_;
+    win::SC_HANDLE service_ = nullptr;
+    CScmConnection connection_;
+};
