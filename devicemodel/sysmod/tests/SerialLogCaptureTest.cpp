@@ -130,13 +130,13 @@ private:
     std::shared_ptr<State> state_;
 };
 
-struct Lines {
+struct CapturedLines {
     std::mutex mutex;
     std::vector<std::string> lines;
 
     static void Add(void* context, const char* text, std::size_t length)
     {
-        auto* self = static_cast<Lines*>(context);
+        auto* self = static_cast<CapturedLines*>(context);
         std::lock_guard<std::mutex> lock(self->mutex);
         self->lines.emplace_back(text, length);
     }
@@ -161,7 +161,7 @@ class SerialLogCaptureTest : public ::testing::Test {
 protected:
     Common::FakeClock clock;
     Common::ScopedClock scopedClock{clock};
-    Lines lines;
+    CapturedLines lines;
 };
 
 TEST_F(SerialLogCaptureTest, DeliversSerialLinesAndEndsOnAnEmptyQueue)
@@ -175,7 +175,7 @@ TEST_F(SerialLogCaptureTest, DeliversSerialLinesAndEndsOnAnEmptyQueue)
     controller->Push({11, 0, 0, full});
     controller->Push({11, 0, 0, ""});
 
-    SerialLogCapture capture(device, &Lines::Add, &lines);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     Common::Synchronization::JoinThread(capture.thread); // ends by itself
     EXPECT_FALSE(capture.running);
@@ -194,7 +194,7 @@ TEST_F(SerialLogCaptureTest, PollsAnEmptyQueueUntilStopped)
     // Queued first: with the fake clock the polls run through their time
     // limit within moments.
     controller->Push({11, 0, 0, "queued line"});
-    SerialLogCapture capture(device, &Lines::Add, &lines, false);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines, false);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     ASSERT_TRUE(lines.WaitFor(1));
     EXPECT_TRUE(Interface::SysMod::StopSerialLogCapture(capture));
@@ -211,7 +211,7 @@ TEST_F(SerialLogCaptureTest, AnUndrainedCaptureEndsAtItsTimeLimit)
 {
     auto* controller = new EventController();
     Core::DevicePtr device(controller);
-    SerialLogCapture capture(device, &Lines::Add, &lines, false);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines, false);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     Common::Synchronization::JoinThread(capture.thread);
     EXPECT_FALSE(capture.running);
@@ -224,7 +224,7 @@ TEST_F(SerialLogCaptureTest, StopCancelsAnEventCommandTheControllerHolds)
 {
     auto* controller = new EventController(true);
     Core::DevicePtr device(controller);
-    SerialLogCapture capture(device, &Lines::Add, &lines, false);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines, false);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     controller->Push({11, 0, 0, "one"});
     ASSERT_TRUE(lines.WaitFor(1));
@@ -239,7 +239,7 @@ TEST_F(SerialLogCaptureTest, FailedEventCommandsAreRetriedAfterAPause)
     Core::DevicePtr device(controller);
     controller->FailNextEventCommands(2);
     controller->Push({11, 0, 0, "after the failures"});
-    SerialLogCapture capture(device, &Lines::Add, &lines);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     Common::Synchronization::JoinThread(capture.thread);
     EXPECT_EQ(lines.Get(), std::vector<std::string>{"after the failures"});
@@ -255,7 +255,7 @@ TEST_F(SerialLogCaptureTest, ThreeFailuresInARowEndTheCapture)
     Core::DevicePtr device(controller);
     controller->FailNextEventCommands(1000);
     controller->Push({11, 0, 0, "never read"});
-    SerialLogCapture capture(device, &Lines::Add, &lines);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines);
     ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
     Common::Synchronization::JoinThread(capture.thread);
     EXPECT_EQ(controller->EventCommands(), 3);
@@ -269,7 +269,7 @@ TEST_F(SerialLogCaptureTest, AStopBeforeTheBodyRunsIsNotLost)
 {
     auto* controller = new EventController(true);
     Core::DevicePtr device(controller);
-    SerialLogCapture capture(device, &Lines::Add, &lines, false);
+    SerialLogCapture capture(device, &CapturedLines::Add, &lines, false);
     capture.running = true; // what StartSerialLogCapture sets before the thread exists
     capture.keepGoing = true;
     std::thread stopper([&capture] { Interface::SysMod::StopSerialLogCapture(capture); });
@@ -286,7 +286,7 @@ TEST_F(SerialLogCaptureTest, StartAndStopRightAfterOneAnotherAlwaysEnd)
     auto* controller = new EventController(true);
     Core::DevicePtr device(controller);
     for (int i = 0; i < 20; ++i) {
-        SerialLogCapture capture(device, &Lines::Add, &lines, false);
+        SerialLogCapture capture(device, &CapturedLines::Add, &lines, false);
         ASSERT_TRUE(Interface::SysMod::StartSerialLogCapture(capture));
         EXPECT_TRUE(capture.running);
         EXPECT_FALSE(Interface::SysMod::StartSerialLogCapture(capture)); // one thread per capture
