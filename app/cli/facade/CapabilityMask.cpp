@@ -22,6 +22,9 @@ void SetCapabilityMask(const std::string& attributeName, const std::string& cliV
     const Core::DeviceOperationPtr operation = root->GetOperation(kSetCapabilityMask);
     if (!operation)
         return;
+    // The offered operation keeps its arguments between calls: only this
+    // switch's new value may go along.
+    operation->ClearArguments();
     operation->AddArgument(Core::DeviceOperation::ActionSet, attributeName,
                            Core::AttributeValue(CMFacade::CLIValueToAttributeValue(attributeName, cliValue)));
     root->PerformOperation(operation);
