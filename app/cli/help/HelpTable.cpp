@@ -65,13 +65,16 @@ const std::array<HelpRowText, 106> kRows = {{
      "controller slot=5 create type=arrayr0 drives=1I:1:5\n"
      "controller slot=5 create type=ldcache drives=1I:1:7 datald=1 writepolicy=writethrough",
      "can be any valid controller, or an array when the new logical drive uses the array's free space.", "create",
-     "type=ld|ldcache|arrayr0 [drives=[#:]#:#,[#:]#:#-[#:]#:#,...|allunassigned] [raid=0|1|1adm|10|10adm|5|50|6|60|?]\n"
-     "[size=#|min|max|maxmbr|?] [stripsize=#|default|?] [sectors=32|63|default|?]\n"
-     "[arrayaccelerator=enable|disable|?] [caching=enable|disable|?] [drivetype=sas|satalogical|sata|saslogical|"
-     "parallelscsi|ssdsas|ssdsata|?]\n"
-     "[parityinitializationmethod=default|rapid|?] [paritygroups=#|?] [ssdorrinpath=enable|disable|?]\n"
-     "[ssdoverprovisioningoptimization=on|off|?] [plaintext=yes|no] [datald=#] [writepolicy=writethrough|"
-     "writeback] [forced]",
+     "type=ld|ldcache|arrayr0\n"
+     "[drives=[#:]#:#,[#:]#:#-[#:]#:#,...|allunassigned]\n"
+     "[raid=0|1|1adm|10|10adm|5|50|6|60|?] [size=#|min|max|maxmbr|?]\n"
+     "[stripsize=#|default|?] [sectors=32|63|default|?]\n"
+     "[arrayaccelerator=enable|disable|?] [caching=enable|disable|?]\n"
+     "[drivetype=sas|saslogical|sata|satalogical|ssdsas|ssdsata|?]\n"
+     "[parityinitializationmethod=default|rapid|?] [paritygroups=#|?]\n"
+     "[ssdorrinpath=enable|disable|?] [plaintext=yes|no]\n"
+     "[ssdoverprovisioningoptimization=on|off|?] [datald=#]\n"
+     "[writepolicy=writethrough|writeback] [forced]",
      ""},
     // 5
     {CTRL_WORDS " " LD_WORDS " kill delete remove array take off disconnect clear configuration ",
@@ -203,7 +206,7 @@ const std::array<HelpRowText, 106> kRows = {{
      "controller slot=3 physicaldrive allunassigned show erasepattern=?\n"
      "controller slot=3 physicaldrive 1I:1:5 show erasepattern=zero",
      "can be any valid physical drive.", "show",
-     "erasepattern=?|zero|random_zero|random_random_zero|crypto|block|overwrite", ""},
+     "erasepattern=?|zero|random_zero|random_random_zero|\ncrypto|block|overwrite", ""},
     // 25
     {"shorthand short hand abbreviations shortcut abbreviation ",
      "Shorthand symbols can be used wherever regular target and command keywords are used in order to save "
@@ -376,7 +379,9 @@ const std::array<HelpRowText, 106> kRows = {{
      "controller slot=3 physicaldrive 1I:1:5 modify erase erasepattern=zero\n"
      "controller slot=3 physicaldrive 1I:1:5,1I:1:6 modify erase erasepattern=crypto unrestricted=yes",
      "can be any valid physical drive.", "modify",
-     "erase [erasepattern=zero|random_zero|random_random_zero|crypto|block|overwrite|?] [unrestricted=yes|no]", ""},
+     "erase [erasepattern=?|zero|random_zero|random_random_zero|\n"
+     "crypto|block|overwrite] [unrestricted=yes|no]",
+     ""},
     // 50
     {"stoperase erase stop abort cancel physical ", "Stops an erase that is running on the targeted drives.",
      "controller slot=3 physicaldrive 1I:1:5 modify stoperase", "can be any valid physical drive.", "modify",
@@ -501,7 +506,8 @@ const std::array<HelpRowText, 106> kRows = {{
      "controller slot=3 enableencryption encryption=on eula=yes masterkey=examplekey01 localkeymanagermode=on "
      "mixedvolumes=on password=Made-Up-1",
      "can be any valid controller.", "target",
-     "<target> enableencryption encryption=on|off eula=yes masterkey=<name> localkeymanagermode=on|off "
+     "<target> enableencryption encryption=on|off eula=yes masterkey=<name>\n"
+     "         localkeymanagermode=on|off "
      "mixedvolumes=on|off password=<password>",
      ""},
     // 73
@@ -601,10 +607,10 @@ const std::array<HelpRowText, 106> kRows = {{
      "controller slot=3 modify keymanagerauthentication=on", "can be any valid controller.", "modify",
      "[keymanagerauthentication=on|off]", ""},
     // 94
-    {"volatileencryptionkeyaction volatile keys action keep discard ",
-     "Sets what becomes of volatile keys when the controller loses power.",
-     "controller slot=3 modify volatileencryptionkeyaction=keep", "can be any valid controller.", "modify",
-     "[volatileencryptionkeyaction=keep|discard]", ""},
+    {"volatileencryptionkeyaction volatile keys action backup restore ",
+     "Backs up the controller's volatile keys, restores them from the backup, or removes the backup.",
+     "controller slot=3 modify volatileencryptionkeyaction=backup", "can be any valid controller.", "modify",
+     "[volatileencryptionkeyaction=backup|restore|remove]", ""},
     // 95
     {"volatileencryptionkeys volatile keys volume memory ",
      "Keeps a logical drive's key in the controller's memory only, so that it is lost when power fails.",
@@ -616,7 +622,7 @@ const std::array<HelpRowText, 106> kRows = {{
      "Splits a mirrored array into two arrays, rejoins them, or rolls the array back to its split copy.",
      "controller slot=3 array A splitmirror action=splitwithbackup\n"
      "controller slot=3 array A splitmirror action=remirror",
-     "can be any valid array.", "splitmirror", "action=splitwithbackup|remirror|rollbackmirror|activatebackup", ""},
+     "can be any valid array.", "splitmirror", "action=splitwithbackup|remirror|rollback|activatebackup", ""},
     // 97
     {"rightphys right physical drives match ",
      "Restores the physical drive order of an array after its drives were moved between bays.",
@@ -645,8 +651,10 @@ const std::array<HelpRowText, 106> kRows = {{
      "clearconfigdata", ""},
     // 102
     {"latency lat scheduling low ",
-     "The latency setting tunes the controller's scheduling for low latency or for throughput.",
-     "controller slot=3 modify latency=low", "can be any valid controller.", "modify", "[latency=default|low|?]", ""},
+     "The latency setting tunes how long the controller lets a request wait behind others before it serves it "
+     "first.",
+     "controller slot=3 modify latency=low", "can be any valid controller.", "modify",
+     "[latency=disable|low|high|10|30|100|?]", ""},
     // 103
     {LD_WORDS " writepolicy write policy orrincache writethrough writeback ",
      "The writepolicy setting of an OrrinCache logical drive decides whether writes wait for the data drives.",
