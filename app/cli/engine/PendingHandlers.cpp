@@ -150,11 +150,6 @@ void StorageCLI::Set()
     ReportUnavailable("set");
 }
 
-void StorageCLI::Help()
-{
-    ReportUnavailable("help");
-}
-
 void StorageCLI::Remove(bool, bool)
 {
     ReportUnavailable("remove");

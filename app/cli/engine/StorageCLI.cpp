@@ -101,7 +101,7 @@ void StorageCLI::ProcessCommandLine(const std::string& line, bool* reportWritten
     commandWords_.clear();
     utilities_->parameters.Clear();
     utilities_->syntaxError = false;
-    if (line.rfind("help", 0) == 0 || line.rfind("zaruroror", 0) == 0)
+    if (line.rfind("help", 0) == 0 || line.rfind("zaruroror", 0) == 0 || line.rfind("orrinhelp", 0) == 0)
         Help();
     else if (Common::Trim(line) == "autoconfig")
         AutoConfig();

@@ -134,9 +134,9 @@ TEST_F(Executor, RescanRediscoversEverythingAndAValueWithoutEqualsRunsNothing)
 
 TEST_F(Executor, CommandsWithoutTheirHandlersYetSayWhichOne)
 {
-    const Turn help = Begin("help modify");
-    EXPECT_EQ(help.output, "\nError: The command \"help\" is not available in this command line.\n\n");
-    EXPECT_EQ(help.result, 3);
+    const Turn autoconfig = Begin("autoconfig");
+    EXPECT_EQ(autoconfig.output, "\nError: The command \"autoconfig\" is not available in this command line.\n\n");
+    EXPECT_EQ(autoconfig.result, 3);
     // A target is needed before any other handler; targets resolve nothing
     // yet.
     const Turn modify = Begin("ctrl slot=1 modify forced");
