@@ -162,10 +162,11 @@ void Uninitialize()
     if (!IsWebApplication(Settings().applicationName))
         return;
     StartupHooks& hooks = GetStartupHooks();
-    if (hooks.shutdownOPL)
-        hooks.shutdownOPL();
+    // A command may still run on the executor, on the operation layer.
     if (hooks.stopCliExecutor)
         hooks.stopCliExecutor();
+    if (hooks.shutdownOPL)
+        hooks.shutdownOPL();
 }
 
 int GetLibLogLevel()

@@ -43,6 +43,7 @@ constexpr RpcMethodRow kRpcMethods[] = {
     {"BeginCLICommand", nullptr, false, BeginCLICommand},
     {"ContinueCLICommand", nullptr, false, ContinueCLICommand},
     {"AbortCLICommand", nullptr, false, AbortCLICommand},
+    {"CLIFile", nullptr, false, WriteCliFileRaw},
     {"EnumerateAllowedDeviceTasks", nullptr, false, EnumerateAllowedDeviceTasks},
     {"GetEncryptionDashboard", nullptr, false, GetEncryptionDashboard},
 };

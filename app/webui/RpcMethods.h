@@ -76,6 +76,8 @@ bool GetErrorReport(RpcCall& call);
 bool BeginCLICommand(RpcCall& call);
 bool ContinueCLICommand(RpcCall& call);
 bool AbortCLICommand(RpcCall& call);
+// The file the console's last file turn kept, raw; nothing when none.
+bool WriteCliFileRaw(RpcCall& call);
 bool EnumerateAllowedDeviceTasks(RpcCall& call);
 bool GetEncryptionDashboard(RpcCall& call);
 

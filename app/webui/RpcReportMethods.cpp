@@ -1,7 +1,7 @@
 // The methods of the report generator and of the command line.
-#include "app/cli/engine/CliTurns.h"
 #include "app/client/ThreadHelpers.h"
 #include "app/reports/ReportGenerator.h"
+#include "app/webui/CliConsoleHooks.h"
 #include "app/webui/PresentationServices.h"
 #include "app/webui/RpcMethods.h"
 #include "common/OutputStreamToBuffer.h"
@@ -69,16 +69,24 @@ void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string&
     CliOutputBuffer().ClearChunks();
 }
 
+using CliTurn = std::function<int(const std::string&, Common::OutputStream*, int*, std::string*)>;
+
+bool CanRunCliTurns()
+{
+    const CliConsoleHooks& hooks = GetCliConsoleHooks();
+    return hooks.canRunTurns && hooks.canRunTurns();
+}
+
 // A command line or the answer to a prompt, handed to the executor.
-bool RunCliTurn(RpcCall& call, int (*turn)(const std::string&, Common::OutputStream&, int&, std::string&))
+bool RunCliTurn(RpcCall& call, const CliTurn& turn)
 {
     // Without an executor the turn would wait for ever under the
     // application lock.
-    if (!VWDCML_PRIVATE::CanRunCommandTurns())
+    if (!CanRunCliTurns() || !turn)
         return false;
     int result = 0;
     std::string prompt;
-    const int code = turn(call.Parameter(1), CliOutputBuffer(), result, prompt);
+    const int code = turn(call.Parameter(1), &CliOutputBuffer(), &result, &prompt);
     AnswerCliTurn(call, code, result, prompt);
     return true;
 }
@@ -171,10 +179,10 @@ bool WriteReportToRemovableDevice(RpcCall& call)
     VWDRPL::WriteReportZip(archive);
     const std::string& bytes = archive.GetText();
     // Without an archive there is nothing to save: no file is made.
-    const int written = bytes.empty() ? -1
-                                      : VWDOPL::WriteReportToRemovableDevice(call.Parameter(1),
-                                                                            RemovableReportFileName(call),
-                                                                            bytes.data(), bytes.size());
+    const int written = bytes.empty()
+                            ? -1
+                            : VWDOPL::WriteReportToRemovableDevice(call.Parameter(1), RemovableReportFileName(call),
+                                                                   bytes.data(), bytes.size());
     VWDCOMMON::JSONObject result;
     result.Add(VWDCOMMON::JSONMember("SaveSucceeded", Bare(written == 0)));
     if (written == 0) {
@@ -201,35 +209,33 @@ bool GetErrorReport(RpcCall& call)
 
 bool BeginCLICommand(RpcCall& call)
 {
-    return RunCliTurn(call, VWDCML_PRIVATE::BeginCliCommand);
+    return RunCliTurn(call, GetCliConsoleHooks().beginCommand);
 }
 
 bool ContinueCLICommand(RpcCall& call)
 {
-    return RunCliTurn(call, VWDCML_PRIVATE::ContinueCliCommand);
+    return RunCliTurn(call, GetCliConsoleHooks().continueCommand);
 }
 
 bool AbortCLICommand(RpcCall& call)
 {
-    if (!VWDCML_PRIVATE::CanRunCommandTurns())
+    const CliConsoleHooks& hooks = GetCliConsoleHooks();
+    if (!CanRunCliTurns() || !hooks.abortCommand || !hooks.abortReason)
         return false;
-    static const std::pair<const char*, int> kReasons[] = {
-        {"ARUserDeclined", VWDCML_PRIVATE::kUserDeclined},
-        {"ARUserPromptingNotAllowed", VWDCML_PRIVATE::kUserPromptingNotAllowed},
-        {"ARFileOpenFailed", VWDCML_PRIVATE::kFileOpenFailed},
-        {"ARFileNameNeeded", VWDCML_PRIVATE::kFileNameNeeded},
-        {"AROperationNotAllowed", VWDCML_PRIVATE::kOperationNotAllowed},
-    };
-    int reason = VWDCML_PRIVATE::kOtherReason;
-    for (const auto& [name, code] : kReasons)
-        if (call.Parameter(1) == name)
-            reason = code;
-    int result = 0;
-    std::string prompt;
-    const int code = VWDCML_PRIVATE::AbortCliCommand(reason, CliOutputBuffer(), result, prompt);
+    const int code = hooks.abortCommand(hooks.abortReason(call.Parameter(1)), &CliOutputBuffer());
     call.Member("OutputBuffer", ByteEscaped(CliOutputBuffer().GetText()));
     call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(code)));
     CliOutputBuffer().ClearChunks();
+    return true;
+}
+
+bool WriteCliFileRaw(RpcCall& call)
+{
+    const CliConsoleHooks& hooks = GetCliConsoleHooks();
+    std::string name;
+    std::string bytes;
+    if (hooks.keptFile && hooks.keptFile(&name, &bytes))
+        call.raw.Write(bytes.data(), bytes.size());
     return true;
 }
 

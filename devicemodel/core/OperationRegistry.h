@@ -9,6 +9,9 @@ namespace Core {
 
 using OperationRegistryList = Common::list<Common::shared_ptr<DeviceOperation>>;
 
+// Appends under the registration tables' lock (RegistrationTables.h).
+void AppendToOperationList(OperationRegistryList& list, Common::shared_ptr<DeviceOperation> operation);
+
 class OperationRegistry {
 public:
     virtual OperationRegistryList::iterator OperationsBegin() = 0;
@@ -24,7 +27,10 @@ class DeviceOperationRegistry : public OperationRegistry {
 public:
     OperationRegistryList::iterator OperationsBegin() override { return List().Begin(); }
     OperationRegistryList::iterator OperationsEnd() override { return List().End(); }
-    void AddOperation(Common::shared_ptr<DeviceOperation> operation) override { List().PushBack(operation); }
+    void AddOperation(Common::shared_ptr<DeviceOperation> operation) override
+    {
+        AppendToOperationList(List(), operation);
+    }
 
     // The class's list; the same address for the life of the process.
     static OperationRegistryList* GetOperationList() { return &List(); }

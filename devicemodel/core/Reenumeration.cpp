@@ -15,6 +15,7 @@
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationRegistry.h"
 #include "devicemodel/core/ReenumerateContext.h"
+#include "devicemodel/core/RegistrationTables.h"
 #include "devicemodel/core/VisitorDebugXML.h"
 
 namespace Core {
@@ -47,6 +48,7 @@ OperationList ClassOperations(OperationRegistry* registry)
 {
     OperationList operations;
     if (registry != nullptr) {
+        std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
         for (auto it = registry->OperationsBegin(); it != registry->OperationsEnd(); ++it)
             operations.PushBack(*it);
     }

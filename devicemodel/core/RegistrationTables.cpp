@@ -55,10 +55,23 @@ std::string NameOfCreated(DeviceOperationCreatorBase& creator)
 
 } // namespace
 
+std::recursive_mutex& OperationRegistryMutex()
+{
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+void AppendToOperationList(OperationRegistryList& list, Common::shared_ptr<DeviceOperation> operation)
+{
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
+    list.PushBack(operation);
+}
+
 int FindRegistryIndex(const char* typeName)
 {
     if (typeName == nullptr)
         return -1;
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     const std::vector<RegistryEntry>& table = RegistryTable();
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].typeName == typeName)
@@ -69,6 +82,7 @@ int FindRegistryIndex(const char* typeName)
 
 void RegisterOperationRegistry(const std::string& typeName, OperationRegistryList* operations)
 {
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     if (FindRegistryIndex(typeName.c_str()) >= 0 || !FitsNameField(typeName))
         return;
     if (RegistryTable().size() >= static_cast<std::size_t>(kRegistryTableSize)) {
@@ -80,6 +94,7 @@ void RegisterOperationRegistry(const std::string& typeName, OperationRegistryLis
 
 bool IsSupportedOperation(const std::string& typeName, const std::string& operationName)
 {
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     for (const SupportedOperation& entry : SupportedOperations()) {
         if (entry.operationName == operationName && entry.typeName == typeName)
             return true;
@@ -89,6 +104,7 @@ bool IsSupportedOperation(const std::string& typeName, const std::string& operat
 
 bool AddSupportedOperation(const std::string& typeName, const std::string& operationName)
 {
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     if (IsSupportedOperation(typeName, operationName))
         return false;
     if (!FitsNameField(typeName) || !FitsNameField(operationName))
@@ -106,6 +122,7 @@ void RegisterOperationCreator(const std::string& typeName, Common::shared_ptr<De
 {
     if (!creator)
         return;
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     std::string operationName = NameOfCreated(*creator);
     if (!AddSupportedOperation(typeName, operationName))
         return;
@@ -129,6 +146,7 @@ void RegisterOperationCreator(const std::string& typeName, Common::shared_ptr<De
 
 void EnableOperation(const std::string& typeName, const std::string& operationName)
 {
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     bool supported = false;
     for (const SupportedOperation& entry : SupportedOperations()) {
         if (entry.operationName == operationName && entry.typeName == typeName) {
@@ -159,6 +177,7 @@ void EnableOperation(const std::string& typeName, const std::string& operationNa
 
 void ResetRegistrationTablesForTests()
 {
+    std::lock_guard<std::recursive_mutex> lock(OperationRegistryMutex());
     for (RegistryEntry& entry : RegistryTable()) {
         if (entry.operations != nullptr)
             entry.operations->Clear();

@@ -7,9 +7,14 @@
 #include "devicemodel/core/DeviceOperationCreator.h"
 #include "devicemodel/core/OperationRegistry.h"
 
+#include <mutex>
 #include <string>
 
 namespace Core {
+
+// Guards the tables and every class's operation list: the command line
+// enables operations while a report job reads the lists on its own thread.
+std::recursive_mutex& OperationRegistryMutex();
 
 // Capacities of the tables and the longest name they keep.
 inline constexpr int kRegistryTableSize = 30;

@@ -223,7 +223,7 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
     }
     Json::ExpectObject(document, "",
                        {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion", "removableDrives",
-                        "commandLogLimit"});
+                        "commandLogLimit", "administrator"});
     MachineDescription machine;
     if (!Json::Has(document, "name")) {
         Fail("name", "missing");

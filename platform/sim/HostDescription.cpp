@@ -23,6 +23,8 @@ void ReadHostDescription(const nlohmann::json& document, MachineDescription& mac
     if (dot == std::string::npos || !ParseVersionNumber(version.substr(0, dot), machine.osMajorVersion) ||
         !ParseVersionNumber(version.substr(dot + 1), machine.osMinorVersion))
         Json::Fail("osVersion", "expected two decimal numbers joined by a dot, as \"10.0\"");
+    if (Json::Has(document, "administrator"))
+        machine.administrator = Json::GetBool(document, "", "administrator", false);
 }
 
 } // namespace Sim

@@ -258,6 +258,9 @@ struct MachineDescription {
     // The operating system's version (GetVersionExA).
     std::uint32_t osMajorVersion = 10;
     std::uint32_t osMinorVersion = 0;
+    // "administrator": whether the calling user is one; absent, whether the
+    // process runs as root.
+    std::optional<bool> administrator;
 };
 
 // RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",

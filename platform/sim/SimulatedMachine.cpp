@@ -7,8 +7,8 @@
 #include "platform/SystemServices.h"
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
-#include "platform/sim/MachineDevice.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/MachineDevice.h"
 #include "platform/sim/MachineView.h"
 #include "platform/sim/PartitionTableBlocks.h"
 #include "platform/sim/StateStore.h"
@@ -162,8 +162,7 @@ OsView SimulatedMachine::Os() const
     return state_.os;
 }
 
-std::vector<std::uint8_t> SimulatedMachine::ReadDisk(std::uint32_t disk, std::uint64_t offset,
-                                                     std::size_t length) const
+std::vector<std::uint8_t> SimulatedMachine::ReadDisk(std::uint32_t disk, std::uint64_t offset, std::size_t length) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::uint8_t> bytes(length, 0);
@@ -209,6 +208,18 @@ win::OsVersion SimulatedMachine::GetOsVersion()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return {state_.machine.osMajorVersion, state_.machine.osMinorVersion};
+}
+
+win::AdministratorsGroup SimulatedMachine::GetAdministratorsGroup()
+{
+    std::optional<bool> administrator;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        administrator = state_.machine.administrator;
+    }
+    if (!administrator)
+        return win::Machine::GetAdministratorsGroup();
+    return *administrator ? win::AdministratorsGroup::Enabled : win::AdministratorsGroup::Absent;
 }
 
 MachineDescription SimulatedMachine::Snapshot() const

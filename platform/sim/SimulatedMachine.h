@@ -49,6 +49,8 @@ public:
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
     // The description's version; the user and host name are the process's.
     win::OsVersion GetOsVersion() override;
+    // The description's "administrator", else the process's own standing.
+    win::AdministratorsGroup GetAdministratorsGroup() override;
 
     CommandLog& Log() { return log_; }
     FaultInjector& Faults() { return faults_; }

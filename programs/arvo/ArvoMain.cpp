@@ -1,5 +1,6 @@
 // The desktop program: starts the library and its loopback server on this
 // machine and opens the browser interface (or prints its address).
+#include "app/cli/engine/CliStartupHooks.h"
 #include "app/webui/OperationLayer.h"
 #include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
@@ -16,7 +17,9 @@ int main(int argc, char** argv)
     win::GetMachine();
     if (!Sim::LastOpenError().empty())
         return 1;
-    // The browser interface's methods, installed before the library starts.
+    // The browser interface's methods and the command line's executor,
+    // installed before the library starts.
     VWDOPL::InstallStartupHooks();
+    VWDCML::InstallCliExecutorHooks();
     return ArvoHost::RunDesktopHost(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -104,6 +104,29 @@ std::string FindParameterValue(ParameterList::const_iterator first, ParameterLis
     return fallback;
 }
 
+std::string TakeParameterValue(ParameterList& parameters, const std::string& name, const std::string& fallback)
+{
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        if (it->first == name) {
+            std::string value = it->second;
+            parameters.Erase(it);
+            return value;
+        }
+    }
+    return fallback;
+}
+
+bool TakeFlagParameter(ParameterList& parameters, const std::string& name)
+{
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        if (it->first == name && it->second.empty()) {
+            parameters.Erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AttributeValueDiffers(const Core::AttributeValue& value, const std::string& text)
 {
     return value.ToString() != text;

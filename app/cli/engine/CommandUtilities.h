@@ -47,6 +47,13 @@ int FormatInto80(char (&buffer)[80], const char* format, ...) __attribute__((for
 std::string FindParameterValue(ParameterList::const_iterator first, ParameterList::const_iterator last,
                                const std::string& name, const std::string& fallback);
 
+// Takes the first pair named exactly `name` out of the list and answers its
+// value (empty for a flag written without "="); `fallback` when none is.
+std::string TakeParameterValue(ParameterList& parameters, const std::string& name, const std::string& fallback);
+// Takes the first pair named `name` whose value is empty; pairs of that name
+// with a value stay for the unused-parameter report.
+bool TakeFlagParameter(ParameterList& parameters, const std::string& name);
+
 // Whether the value's text (empty when it holds nothing) differs from `text`.
 bool AttributeValueDiffers(const Core::AttributeValue& value, const std::string& text);
 

@@ -1,4 +1,4 @@
-// The command words of the command line (36).
+// The command words of the command line (37).
 #include "app/cli/grammar/CommandWordTables.h"
 
 namespace VWDCML_PRIVATE {
@@ -43,6 +43,7 @@ constexpr const char* kCommandWords[] = {
     "splitmirror",
     "showmbr",
     "fixmbr",
+    "flash",
 };
 // clang-format on
 

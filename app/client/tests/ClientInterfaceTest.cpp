@@ -145,7 +145,7 @@ TEST_F(Initialization, ArvoStoresItsSettingsAndCallsItsPieces)
     EXPECT_GT(GetLastRequestTime(), 0);
     calls.clear();
     VWDCLIENT::Uninitialize();
-    EXPECT_EQ(calls, "shutdownstop");
+    EXPECT_EQ(calls, "stopshutdown");
 }
 
 TEST_F(Initialization, AnAdministratorGetsTheExecutor)

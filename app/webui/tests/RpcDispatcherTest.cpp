@@ -513,6 +513,7 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
         {"BeginCLICommand", {{"", "show"}}, false, "{}"},
         {"ContinueCLICommand", {{"", "y"}}, false, "{}"},
         {"AbortCLICommand", {{"", "ARUserDeclined"}}, false, "{}"},
+        {"CLIFile", {}, true, "{}"},
         {"EnumerateAllowedDeviceTasks", {{"", id}, {"", id}}, true, "{\"K\" : []}"},
         {"GetEncryptionDashboard", {}, true, "{\"K\" : {\"Sections\" : []}}"},
     };
@@ -538,7 +539,7 @@ TEST_F(RpcDispatcher, EveryRowOfTheTableAnswers)
     }
     std::size_t count = 0;
     const VWDCLIENT_PRIVATE::RpcMethodRow* table = VWDCLIENT_PRIVATE::RpcMethodTable(count);
-    EXPECT_EQ(count, 36u);
+    EXPECT_EQ(count, 37u);
     for (std::size_t i = 0; i < count; ++i) {
         EXPECT_EQ(called.count(table[i].name), 1u) << table[i].name;
         if (table[i].otherName != nullptr) {

@@ -7,6 +7,7 @@ import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
+import {installConsole} from "./console.js";
 import {knownDevice} from "./devices.js";
 
 const $ = id => document.getElementById(id);
@@ -139,6 +140,7 @@ async function start() {
                 await showDevice(selectedDevice(), selectedType);
         });
         installReport();
+        installConsole();
         // A refresh finds every device again, as after a rescan.
         $("refresh-button").addEventListener("click", () =>
             exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(error => banner(error.key)));

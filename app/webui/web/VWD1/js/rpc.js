@@ -112,6 +112,12 @@ export async function callText(method, parameters = []) {
     return response.text();
 }
 
+// A raw download (a file the command line kept) as a blob.
+export async function callBlob(path) {
+    const response = await post(path, "");
+    return response.blob();
+}
+
 // Many methods act on the library's current selection, which every
 // details or list request changes. A task that selects and then reads runs
 // whole, never interleaved with another such task.

@@ -1,0 +1,232 @@
+#include "app/cli/engine/StorageCLI.h"
+
+#include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/grammar/CommandGrammar.h"
+#include "app/cli/show/CommandFlags.h"
+#include "app/startup/LibraryVersionText.h"
+#include "app/webui/OPLState.h"
+#include "app/webui/OperationLayer.h"
+#include "common/TextConversion.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace VWDCML_PRIVATE {
+
+namespace {
+
+const char kInvalidCommand[] = "Invalid command. Type \"help\" for a list of valid commands.";
+
+// Handlers of the command words that take the controllers' configuration
+// locks, in the order the words are compared.
+struct LockedHandler {
+    const char* word;
+    void (*run)(StorageCLI&);
+};
+
+// clang-format off
+constexpr LockedHandler kLockedHandlers[] = {
+    {"create", [](StorageCLI& cli) { cli.Create(); }},
+    {"modify", [](StorageCLI& cli) { cli.Modify(); }},
+    {"heal", [](StorageCLI& cli) { cli.Heal(); }},
+    {"delete", [](StorageCLI& cli) { cli.Delete(); }},
+    {"add", [](StorageCLI& cli) { cli.Add(); }},
+    {"remove", [](StorageCLI& cli) { cli.Remove(false, false); }},
+    {"autoconfig", [](StorageCLI& cli) { cli.AutoConfig(); }},
+    {"setcache", [](StorageCLI& cli) { cli.SetCache(); }},
+    {"reenablecache", [](StorageCLI& cli) { cli.ReenableCache(); }},
+    {"login", [](StorageCLI& cli) { cli.Login(false); }},
+    {"logout", [](StorageCLI& cli) { cli.Logout(); }},
+    {"recoverpassword", [](StorageCLI& cli) { cli.RecoverPassword(); }},
+    {"setmasterkey", [](StorageCLI& cli) { cli.SetMasterKey(); }},
+    {"setpasswd", [](StorageCLI& cli) { cli.SetPassword(); }},
+    {"setctrlpasswd", [](StorageCLI& cli) { cli.SetControllerPassword(); }},
+    {"removectrlpasswd", [](StorageCLI& cli) { cli.RemoveControllerPassword(); }},
+    {"setrecoveryparams", [](StorageCLI& cli) { cli.SetRecoveryParams(); }},
+    {"clearencryptionconfig", [](StorageCLI& cli) { cli.ClearEncryptionConfig(); }},
+    {"enableencryption", [](StorageCLI& cli) { cli.EnableEncryption(); }},
+    {"rekey", [](StorageCLI& cli) { cli.Rekey(); }},
+    {"encode", [](StorageCLI& cli) { cli.Encode(); }},
+    {"rescankeys", [](StorageCLI& cli) { cli.RescanKeys(); }},
+    {"setmasterkeycache", [](StorageCLI& cli) { cli.SetMasterKeyCache(); }},
+    {"import", [](StorageCLI& cli) { cli.Import(); }},
+    {"splitmirror", [](StorageCLI& cli) { cli.SplitMirror(); }},
+    {"showmbr", [](StorageCLI& cli) { cli.ShowMbr(); }},
+    {"fixmbr", [](StorageCLI& cli) { cli.FixMbr(); }},
+    {"expresslocalencryption", [](StorageCLI& cli) { cli.ExpressLocalEncryption(); }},
+    {"flash", [](StorageCLI& cli) { cli.Flash(); }},
+    // Resolves, locks and releases the target; nothing else.
+    {"target", [](StorageCLI&) {}},
+};
+// clang-format on
+
+bool IsReportCommand(const std::string& word)
+{
+    return word == "diag" || word == "genkdxrep" || word == "genssdrep";
+}
+
+bool HoldsLetter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+void ReportSyntaxError(const CLIPrinter& printer, const std::string& word)
+{
+    printer.PrintError("Syntax error at \"" + word + "\"");
+}
+
+} // namespace
+
+StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utilities)
+    : facade_(printer), printer_(printer), target_(printer), implicitTarget_(printer), utilities_(utilities)
+{
+    if (utilities_ == nullptr) {
+        utilities_ = new StorageUTILS(printer);
+        ownsUtilities_ = true;
+    }
+}
+
+StorageCLI::~StorageCLI()
+{
+    if (ownsUtilities_)
+        delete utilities_;
+}
+
+void StorageCLI::ProcessCommandLine(const std::string& line, bool* reportWritten)
+{
+    *reportWritten = false;
+    utilities_->commandLine = line;
+    words_.clear();
+    targetWords_.clear();
+    commandWords_.clear();
+    utilities_->parameters.Clear();
+    utilities_->syntaxError = false;
+    if (line.rfind("help", 0) == 0 || line.rfind("zaruroror", 0) == 0)
+        Help();
+    else if (Common::Trim(line) == "autoconfig")
+        AutoConfig();
+    else if (line == "version")
+        PrintVersion();
+    else
+        Dispatch(reportWritten);
+}
+
+void StorageCLI::PrintVersion()
+{
+    printer_.PrintLine();
+    printer_.PrintLine("   ARVOCLI Version: " + GetLibraryVersionText());
+    for (const auto& [name, value] : VWDOPL::GetVariables())
+        if (name == "DAVADODVersion")
+            printer_.PrintLine("   DAVADOD Version: " + value);
+    printer_.PrintLine();
+}
+
+void StorageCLI::SplitIntoWords()
+{
+    words_ = SplitCommandLine(utilities_->commandLine, false, ' ');
+    const auto firstCommand = std::find_if(words_.begin(), words_.end(), IsCommandWord);
+    targetWords_.assign(words_.begin(), firstCommand);
+    commandWords_.assign(firstCommand, words_.end());
+}
+
+// Turns the command words into (name, value) parameters; false after a
+// syntax error, which has been reported.
+bool StorageCLI::CollectParameters()
+{
+    for (const std::string& word : commandWords_) {
+        if (utilities_->syntaxError)
+            break;
+        const std::size_t equals = word.find('=');
+        const std::string name = word.substr(0, equals);
+        const bool hasValue = equals != std::string::npos;
+        const std::string value = hasValue ? word.substr(equals + 1) : std::string();
+        const bool known = IsParameterName(name) || IsCommandWord(name) || IsFlagOption(name);
+        // A name that needs a value and came without one is an error like
+        // an unknown one: it would otherwise pass as a flag.
+        const bool valueMissing = !hasValue && IsParameterName(word) && !IsCommandWord(word) && !IsFlagOption(word);
+        if (!known || valueMissing || (hasValue && value.empty())) {
+            ReportSyntaxError(printer_, name);
+            utilities_->syntaxError = true;
+        }
+        if (HoldsLetter(name))
+            utilities_->parameters.PushBack(Common::pair<std::string, std::string>(name, value));
+    }
+    return !utilities_->syntaxError;
+}
+
+void StorageCLI::Dispatch(bool* reportWritten)
+{
+    *reportWritten = false;
+    utilities_->commandLine =
+        implicitTarget_.ApplyToCommandLine(utilities_->commandLine, &physicalView_, &exitOnError_);
+    if (utilities_->commandLine.empty())
+        return;
+    SplitIntoWords();
+    const std::string misplaced = FindCommandSyntaxError(commandWords_);
+    if (!misplaced.empty()) {
+        ReportSyntaxError(printer_, misplaced);
+        utilities_->syntaxError = true;
+        return;
+    }
+    if (commandWords_.empty()) {
+        printer_.PrintError(kInvalidCommand);
+        return;
+    }
+    if (!CollectParameters())
+        return;
+    const std::string commandWord = commandWords_.front();
+    if (commandWord == "rescan") {
+        VWDOPL_PRIVATE::GetOPLState().deviceManager.ReenumerateTopLevel();
+    } else if (commandWord == "set") {
+        utilities_->parameters.Erase(utilities_->parameters.begin());
+        Set();
+    } else if (commandWord == "help") {
+        std::string names;
+        for (const auto& parameter : utilities_->parameters)
+            names += parameter.first + " ";
+        utilities_->commandLine = names;
+        Help();
+    } else {
+        *reportWritten = RunTargetedHandler(commandWord);
+    }
+}
+
+// Answers whether a report command ran.
+bool StorageCLI::RunTargetedHandler(const std::string& commandWord)
+{
+    utilities_->devices.Clear();
+    const bool lock = commandWord != "show" && !IsReportCommand(commandWord);
+    target_.ParseCommandLine(utilities_->commandLine, utilities_->devices, false, lock, commandWord);
+    target_.AppendDevices(utilities_->devices);
+    arraySelector_ = target_.GetArraySelector();
+    utilities_->parameters.Erase(utilities_->parameters.begin());
+    if (lock) {
+        target_.AcquireControllerLocks();
+        if (!utilities_->devices.IsEmpty() && IsCommandErrorFree()) {
+            for (const LockedHandler& handler : kLockedHandlers) {
+                if (commandWord == handler.word) {
+                    handler.run(*this);
+                    break;
+                }
+            }
+        }
+        target_.ReleaseControllerLocks();
+        return false;
+    }
+    if (!IsCommandErrorFree())
+        return false;
+    if (IsReportCommand(commandWord)) {
+        Diag();
+        return true;
+    }
+    if (!utilities_->devices.IsEmpty())
+        Show();
+    return false;
+}
+
+void StorageCLI::ReportUnavailable(const std::string& commandWord)
+{
+    printer_.PrintError("The command \"" + commandWord + "\" is not available in this command line.");
+}
+
+} // namespace VWDCML_PRIVATE

@@ -1,0 +1,121 @@
+#pragma once
+// The interpreter of one command turn: recognises the lines answered without
+// a target (help, a bare autoconfig, version), splits the others into target
+// words and parameters, checks their syntax, resolves and locks the target
+// and calls the handler of the command word. Every handler is a member; it
+// works on the turn's StorageUTILS and prints through its printer.
+#include "app/cli/engine/CImplicitTarget.h"
+#include "app/cli/engine/CTarget.h"
+#include "app/cli/engine/StorageUTILS.h"
+#include "app/cli/facade/CMFacade.h"
+#include "app/cli/show/CLIPrinter.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace VWDCML_PRIVATE {
+
+class StorageCLI {
+public:
+    // Without utilities the interpreter makes and owns its own.
+    StorageCLI(const CLIPrinter& printer, StorageUTILS* utilities);
+    virtual ~StorageCLI();
+    StorageCLI(const StorageCLI&) = delete;
+    StorageCLI& operator=(const StorageCLI&) = delete;
+
+    // Runs one normalised line; `reportWritten` tells whether a report
+    // command ran.
+    void ProcessCommandLine(const std::string& line, bool* reportWritten);
+    // Runs the line held in the utilities.
+    void Dispatch(bool* reportWritten);
+
+    std::string GetImplicitTargetText() const { return implicitTarget_.GetTarget(); }
+    void SetImplicitTargetText(const std::string& text) { implicitTarget_.SetTarget(text); }
+    bool IsPhysicalView() const { return physicalView_; }
+    void SetPhysicalView(bool physical) { physicalView_ = physical; }
+    bool IsExitOnError() const { return exitOnError_; }
+    void SetExitOnError(bool enabled) { exitOnError_ = enabled; }
+    StorageUTILS& Utilities() { return *utilities_; }
+    const std::string& ArraySelector() const { return arraySelector_; }
+
+    // The command handlers.
+    void Create();
+    void Modify();
+    void Heal();
+    void Delete();
+    void Add();
+    void Remove(bool spareOnly, bool quiet);
+    void AutoConfig();
+    void SetCache();
+    void ReenableCache();
+    bool Login(bool quiet);
+    void Logout();
+    void RecoverPassword();
+    void SetMasterKey();
+    void SetPassword();
+    void SetControllerPassword();
+    void RemoveControllerPassword();
+    void SetRecoveryParams();
+    void ClearEncryptionConfig();
+    void EnableEncryption();
+    void Rekey();
+    void Encode();
+    void RescanKeys();
+    void SetMasterKeyCache();
+    void Import();
+    void SplitMirror();
+    void ShowMbr();
+    void FixMbr();
+    void ExpressLocalEncryption();
+    void Flash();
+    void Show();
+    void Diag();
+    void Set();
+    void Help();
+
+    // A firmware image read whole into memory for the flash command; it must
+    // outlive the operation that sends it.
+    class FileImage {
+    public:
+        FileImage() = default;
+        virtual ~FileImage() = default;
+        FileImage(const FileImage&) = delete;
+        FileImage& operator=(const FileImage&) = delete;
+
+        virtual bool IsLoaded() const { return !path_.empty() && data_ != nullptr && size_ != 0; }
+        const std::uint8_t* GetData() const { return data_.get(); }
+        std::uint32_t GetSize() const { return size_; }
+
+    protected:
+        std::string path_;
+        // One byte longer than the image and zero-filled, so the bytes end
+        // in a zero byte that the size does not count.
+        std::unique_ptr<std::uint8_t[]> data_;
+        std::uint32_t size_ = 0;
+    };
+
+private:
+    void SplitIntoWords();
+    bool CollectParameters();
+    void PrintVersion();
+    bool RunTargetedHandler(const std::string& commandWord);
+    // What a command word still without its handler prints.
+    void ReportUnavailable(const std::string& commandWord);
+
+    std::string arraySelector_;
+    std::vector<std::string> words_;
+    std::vector<std::string> targetWords_;
+    std::vector<std::string> commandWords_;
+    CMFacade facade_;
+    CLIPrinter printer_;
+    CTarget target_;
+    CImplicitTarget implicitTarget_;
+    StorageUTILS* utilities_;
+    bool physicalView_ = false;
+    bool exitOnError_ = false;
+    bool ownsUtilities_ = false;
+};
+
+} // namespace VWDCML_PRIVATE

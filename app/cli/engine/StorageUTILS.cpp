@@ -1,0 +1,45 @@
+#include "app/cli/engine/StorageUTILS.h"
+
+#include "app/cli/grammar/CommandGrammar.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace VWDCML_PRIVATE {
+
+namespace {
+
+const char* const kSecretParameters[] = {"password", "ctrlpassword", "curpassword", "spassword", "masterkey", "answer"};
+
+bool IsSecretParameter(const std::string& name)
+{
+    return std::find(std::begin(kSecretParameters), std::end(kSecretParameters), name) != std::end(kSecretParameters);
+}
+
+} // namespace
+
+std::string MaskSecretValues(const std::string& commandLine)
+{
+    // Words are cut outside quotes, so a quoted secret with blanks is masked
+    // whole.
+    std::vector<std::string> words = SplitCommandLine(commandLine, true, ' ');
+    for (std::string& word : words) {
+        const std::size_t equals = word.find('=');
+        if (equals != std::string::npos && IsSecretParameter(word.substr(0, equals)))
+            word = word.substr(0, equals + 1) + "****";
+    }
+    return JoinWords(words, " ");
+}
+
+bool StorageUTILS::RejectUnusedParameters()
+{
+    if (parameters.IsEmpty())
+        return false;
+    printer.PrintLine();
+    printer.PrintLine("Command Line Entered: ");
+    printer.PrintLine("   " + MaskSecretValues(commandLine));
+    printer.PrintError("\"" + parameters.begin()->first + "\"  See help for usage.");
+    return true;
+}
+
+} // namespace VWDCML_PRIVATE

@@ -1,0 +1,48 @@
+#pragma once
+// The state a command turn shares between the interpreter and every command
+// handler: the parameters still to be taken, the devices the target
+// resolved to, the command line, a printer and the facade.
+#include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/facade/CMFacade.h"
+#include "app/cli/show/CLIPrinter.h"
+#include "common/Pair.h"
+#include "common/SharedPtr.h"
+#include "common/Vector.h"
+
+#include <string>
+
+namespace Core {
+class Device;
+}
+
+namespace VWDCML_PRIVATE {
+
+// A resolved target device and whether it was refreshed in this command.
+using TargetDevice = Common::pair<Common::shared_ptr<Core::Device>, bool>;
+using TargetDeviceList = Common::vector<TargetDevice>;
+
+class StorageUTILS {
+public:
+    explicit StorageUTILS(const CLIPrinter& printer) : printer(printer), facade(printer) {}
+    virtual ~StorageUTILS() = default;
+    StorageUTILS(const StorageUTILS&) = delete;
+    StorageUTILS& operator=(const StorageUTILS&) = delete;
+
+    // Reports the first parameter no handler took: the command line, then
+    // its name in the error form. Values of secret parameters are never
+    // shown. Answers whether one was left.
+    bool RejectUnusedParameters();
+
+    ParameterList parameters;
+    TargetDeviceList devices;
+    std::string commandLine;
+    CLIPrinter printer;
+    CMFacade facade;
+    bool syntaxError = false;
+};
+
+// The command line as it may be shown: the value of every parameter that
+// carries a secret replaced by "****".
+std::string MaskSecretValues(const std::string& commandLine);
+
+} // namespace VWDCML_PRIVATE

@@ -1,0 +1,153 @@
+#include "app/cli/show/CLIPrinter.h"
+
+#include "app/cli/show/CommandFlags.h"
+#include "app/cli/show/DisplayTexts.h"
+#include "common/OutputStream.h"
+#include "devicemodel/core/Device.h"
+#include "devicemodel/sysmod/StringSet.h"
+
+#include <cstring>
+
+namespace VWDCML_PRIVATE {
+
+namespace {
+
+constexpr std::size_t kLineWidth = 79;
+
+const char kUnsupportedOperation[] =
+    "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
+    "additional details about the configuration.";
+
+bool IsWordBreak(char c)
+{
+    return c == ' ' || c == '\n';
+}
+
+// The word that holds `position`: from after the break before it (or the
+// start of the text) to the next break (or the end). A line feed ends a word
+// like a blank, so a word is never carried over a line feed.
+std::size_t WordStart(const std::string& text, std::size_t position)
+{
+    while (position > 0 && !IsWordBreak(text[position - 1]))
+        --position;
+    return position;
+}
+
+std::size_t WordEnd(const std::string& text, std::size_t position)
+{
+    while (position < text.size() && !IsWordBreak(text[position]))
+        ++position;
+    return position;
+}
+
+bool IsFull(const std::string& line)
+{
+    return !line.empty() && line.size() % kLineWidth == 0;
+}
+
+} // namespace
+
+void CLIPrinter::Print(const std::string& text, int width) const
+{
+    if (!enabled_ || sink_ == nullptr)
+        return;
+    // Only the text before a NUL is written, as a C string would be.
+    std::string padded = text.substr(0, std::strlen(text.c_str()));
+    if (width > 0 && padded.size() < static_cast<std::size_t>(width))
+        padded.append(static_cast<std::size_t>(width) - padded.size(), ' ');
+    sink_->Write(padded.data(), padded.size());
+}
+
+void CLIPrinter::PrintLine(const std::string& text) const
+{
+    Print(text + "\n", 0);
+}
+
+void CLIPrinter::PrintLines(const std::string& listText, const std::string& prefix, const std::string& suffix,
+                            int width) const
+{
+    if (listText.empty() || !enabled_)
+        return;
+    const Interface::SysMod::StringSet items(listText, true);
+    for (const std::string& item : items.Elements())
+        Print(prefix + item + suffix, width);
+}
+
+bool CLIPrinter::PrintError(const std::string& message, const std::string& detail) const
+{
+    PrintLine();
+    PrintLine(WordWrap(message, "Error: "));
+    PrintLine(detail);
+    SetCommandErrorFlag();
+    if (IsExitOnErrorEnabled())
+        SetExitRequested();
+    return IsExitRequested();
+}
+
+void CLIPrinter::PrintUnsupportedOperation(const Common::shared_ptr<Core::Device>& device,
+                                           const std::string& operationName) const
+{
+    std::string message = kUnsupportedOperation;
+    const std::string reason = GetOperationUnavailableReason(device, operationName);
+    if (!reason.empty())
+        message += "\nReason: " + LookupCLIString(reason);
+    PrintError(message);
+}
+
+std::string WordWrap(const std::string& text, const std::string& prefix)
+{
+    const std::string indent(prefix.size(), ' ');
+    std::string result;
+    std::string line = prefix;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            result += line + "\n";
+            line = indent;
+            ++i;
+            continue;
+        }
+        if (i > 0 && IsFull(line) && text[i] != ' ') {
+            if (text[i - 1] == ' ' || text[i - 1] == '\n') {
+                // A word begins at the limit.
+                result += line + "\n";
+                line = indent;
+            } else {
+                // The limit falls inside a word: it moves whole to the next
+                // line unless it would not fit there either.
+                const std::size_t start = WordStart(text, i);
+                const std::size_t end = WordEnd(text, i);
+                if (indent.size() + (end - start) <= kLineWidth) {
+                    line.erase(line.size() - (i - start));
+                    // The blank before the word, never the prefix's own.
+                    if (line.size() > indent.size() && line.back() == ' ')
+                        line.pop_back();
+                    result += line + "\n";
+                    line = indent + text.substr(start, end - start);
+                    i = end;
+                    if (i == text.size())
+                        break;
+                    continue;
+                }
+                result += line + "\n";
+                line = indent;
+            }
+        }
+        // No blank at the start of an empty line or after a full one.
+        if (!(text[i] == ' ' && line.size() % kLineWidth == 0))
+            line += text[i];
+        ++i;
+    }
+    return result + line;
+}
+
+std::string GetOperationUnavailableReason(const Common::shared_ptr<Core::Device>& device,
+                                          const std::string& operationName)
+{
+    if (!device || !device->HasOperationStatus(operationName))
+        return {};
+    const Core::OperationStatusPtr status = device->GetOperationStatus(operationName);
+    return status ? status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") : std::string();
+}
+
+} // namespace VWDCML_PRIVATE

@@ -1,0 +1,180 @@
+// The command console: each line goes to the library's command line, whose
+// output is shown as text. A command that asks (a confirmation, a text, a
+// password or a file name) waits in the library until it is answered here;
+// closing the console refuses the question.
+import {callBlob, callRaw, callWhileLeaving, exclusive} from "./rpc.js";
+import {format, text} from "./strings.js";
+
+const $ = id => document.getElementById(id);
+
+// "Result" of a console call.
+const kCloseConsole = 2;
+const kFileName = 5;
+const kConfirmation = 6;
+const kTextAnswer = 7;
+const kPassword = 8;
+const kFailed = 3;
+
+// Parameters whose values are secrets: never echoed, never kept in the
+// history.
+const kSecretParameter = /\b(password|ctrlpassword|curpassword|spassword|masterkey|answer)=/i;
+
+const history = [];
+let historyAt = 0;
+// The question the running command waits on: its result code, else 0.
+let waiting = 0;
+let fileName = "";
+let downloadUrl = "";
+
+function print(value) {
+    if (!value)
+        return;
+    const output = $("console-output");
+    output.append(document.createTextNode(value));
+    output.scrollTop = output.scrollHeight;
+}
+
+function maskSecrets(line) {
+    return line.replace(/\b(password|ctrlpassword|curpassword|spassword|masterkey|answer)=("[^"]*"|\S*)/gi, "$1=****");
+}
+
+// Shows the field for the next line, or for the answer to a question.
+function ask(result, prompt) {
+    waiting = result;
+    const field = $("console-line");
+    const confirming = result === kConfirmation;
+    $("console-form").hidden = confirming;
+    $("console-confirm").hidden = !confirming;
+    field.type = result === kPassword ? "password" : "text";
+    field.value = result === kFileName ? prompt : "";
+    const labels = {[kTextAnswer]: "STR_UI_CONSOLE_ANSWER", [kPassword]: "STR_UI_CONSOLE_PASSWORD",
+                    [kFileName]: "STR_UI_CONSOLE_FILE_NAME"};
+    $("console-label").textContent = text(labels[result] || "STR_UI_CONSOLE_COMMAND");
+    // A file name's prompt is the proposed name, already in the field.
+    if (result !== kFileName)
+        print(prompt);
+    (confirming ? $("console-yes") : field).focus();
+}
+
+async function offerFile() {
+    const link = $("console-download");
+    if (downloadUrl)
+        URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(await callBlob("CLIFile.zip"));
+    link.href = downloadUrl;
+    link.download = fileName;
+    link.textContent = format(`STR_UI_CONSOLE_DOWNLOAD|${fileName}`);
+    $("console-file").hidden = false;
+}
+
+function close() {
+    if (waiting)
+        refuse();
+    $("console-layer").hidden = true;
+    $("console-button").focus();
+}
+
+async function handle(answer) {
+    if (String(answer.RequestStatus) !== "0") {
+        // Without an error text the library runs no command line: its user
+        // is no administrator.
+        print(format(answer.RequestError || "STR_UI_CONSOLE_NOT_ADMINISTRATOR") + "\n");
+        ask(0, "");
+        return;
+    }
+    print(answer.OutputBuffer);
+    const result = Number(answer.Result);
+    if (result >= kFileName && result <= kPassword) {
+        ask(result, answer.ParamOut || "");
+        return;
+    }
+    ask(0, "");
+    if (fileName && result < kFailed)
+        await offerFile();
+    fileName = "";
+    if (result === kCloseConsole)
+        close();
+}
+
+async function send(method, parameter) {
+    const field = $("console-line");
+    field.disabled = true;
+    try {
+        await handle(await exclusive(() => callRaw(method, [parameter], {allowFailure: true})));
+    } catch (error) {
+        print(format(error.key || "STR_ERROR_SERVER_UNAVAILABLE") + "\n");
+        ask(0, "");
+    } finally {
+        field.disabled = false;
+        if (!$("console-form").hidden)
+            field.focus();
+    }
+}
+
+function refuse() {
+    waiting = 0;
+    fileName = "";
+    exclusive(() => callRaw("AbortCLICommand", ["ARUserDeclined"], {allowFailure: true}))
+        .then(answer => print(answer.OutputBuffer))
+        .catch(() => {});
+    ask(0, "");
+}
+
+function submit(event) {
+    event.preventDefault();
+    const field = $("console-line");
+    const value = field.value;
+    field.value = "";
+    if (waiting === kTextAnswer || waiting === kPassword) {
+        print("\n");
+        send("ContinueCLICommand", value);
+        return;
+    }
+    if (waiting === kFileName) {
+        fileName = value.trim();
+        print(fileName + "\n");
+        send("ContinueCLICommand", value);
+        return;
+    }
+    print(`=> ${maskSecrets(value)}\n`);
+    if (value.trim() && !kSecretParameter.test(value) && history[history.length - 1] !== value)
+        history.push(value);
+    historyAt = history.length;
+    $("console-file").hidden = true;
+    send("BeginCLICommand", value);
+}
+
+function recall(event) {
+    if (waiting || (event.key !== "ArrowUp" && event.key !== "ArrowDown"))
+        return;
+    event.preventDefault();
+    historyAt = Math.max(0, Math.min(history.length, historyAt + (event.key === "ArrowUp" ? -1 : 1)));
+    $("console-line").value = history[historyAt] ?? "";
+}
+
+export function installConsole() {
+    $("console-button").addEventListener("click", () => {
+        $("console-layer").hidden = false;
+        ask(0, "");
+    });
+    $("console-form").addEventListener("submit", submit);
+    $("console-line").addEventListener("keydown", recall);
+    $("console-yes").addEventListener("click", () => {
+        print("y\n");
+        send("ContinueCLICommand", "y");
+    });
+    $("console-no").addEventListener("click", () => {
+        print("n\n");
+        refuse();
+    });
+    $("console-close").addEventListener("click", close);
+    $("console-layer").addEventListener("keydown", event => {
+        if (event.key === "Escape")
+            close();
+    });
+    // A question left open would hold the command until the next line.
+    window.addEventListener("pagehide", () => {
+        if (waiting)
+            callWhileLeaving("AbortCLICommand");
+    });
+}
