@@ -7,6 +7,7 @@
 #include "app/reports/ReportDeviceNames.h"
 #include "app/reports/ReportGlobals.h"
 #include "app/reports/ReportValueFormatting.h"
+#include "app/startup/DeviceLocationOrder.h"
 #include "app/startup/ReadCacheControl.h"
 #include "common/LibraryVersion.h"
 #include "common/OutputStreamToBuffer.h"
@@ -459,7 +460,7 @@ void CReportGenerator::AddChildSections(const Core::DevicePtr& device, const Pro
         else
             others.PushBack(child);
     }
-    SortByLocation(others);
+    SortDevicesByLocation(others.Begin(), others.End());
     for (const Core::DevicePtr& child : others)
         AddDeviceReportSection(child, current, false, ssdReport);
 }

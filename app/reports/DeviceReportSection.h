@@ -1,35 +1,13 @@
 #pragma once
 // The pieces of a device's report section that stand on their own: the
-// order of a controller's children by location, the drive workload block
-// and the error messages of a subtree.
+// drive workload block and the error messages of a subtree.
 #include "app/reports/ReportProperty.h"
 #include "devicemodel/core/AttributeComposite.h"
 #include "devicemodel/core/Device.h"
 
-#include <optional>
 #include <string>
 
 namespace VWDRPL_PRIVATE {
-
-// Port, box and bay texts of a device; absent ones are empty optionals.
-struct DeviceLocation {
-    std::optional<std::string> port;
-    std::optional<std::string> box;
-    std::optional<std::string> bay;
-};
-
-// Whether `a` goes before `b`. Not an ordering: a pair where either side
-// lacks a port (or, on equal ports, a box; on equal boxes, a bay) answers
-// true both ways, so such pairs are never exchanged. Among two-character
-// ports those ending in a letter come before those ending in a digit, and a
-// letter other than "E" before "E"; otherwise shorter ports come first.
-bool LocationLess(const DeviceLocation& a, const DeviceLocation& b);
-DeviceLocation LocationOf(const Core::DevicePtr& device);
-bool DeviceLocationLess(const Core::DevicePtr& a, const Core::DevicePtr& b);
-// An exchange sort with DeviceLocationLess: a pair is swapped unless its
-// first device goes before the second. Kept as such because the predicate
-// is no ordering a library sort could rely on.
-void SortByLocation(Core::DeviceList& devices);
 
 // The composite a value holds; empty for a value of any other type.
 Common::shared_ptr<Core::AttributeComposite> ToAttributeComposite(const Core::AttributeValue& value);

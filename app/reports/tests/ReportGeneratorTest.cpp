@@ -228,47 +228,6 @@ TEST_F(Reports, OnlyWholeIdsSelectADevice)
         EXPECT_EQ(VWDRPL_PRIVATE::IdListHas(c.ids, c.id), c.held) << c.ids << " / " << c.id;
 }
 
-TEST(DeviceLocation, OrderCases)
-{
-    using VWDRPL_PRIVATE::DeviceLocation;
-    using Optional = std::optional<std::string>;
-    struct Case {
-        DeviceLocation a;
-        DeviceLocation b;
-        bool less;
-    };
-    const Optional none;
-    const Case cases[] = {
-        // A missing port on either side: true both ways, never exchanged.
-        {{none, "1", "1"}, {"1I", "1", "1"}, true},
-        {{"1I", "1", "1"}, {none, "1", "1"}, true},
-        // Two-character ports: letter before digit, "E" after other letters.
-        {{"1I", none, none}, {"2I", none, none}, true},
-        {{"2I", none, none}, {"1I", none, none}, false},
-        {{"1I", none, none}, {"1E", none, none}, true},
-        {{"1E", none, none}, {"1I", none, none}, false},
-        {{"12", none, none}, {"1I", none, none}, false},
-        {{"1I", none, none}, {"12", none, none}, true},
-        {{"11", none, none}, {"12", none, none}, true},
-        // Other lengths: the shorter first, then byte order.
-        {{"CN1", none, none}, {"1I", none, none}, false},
-        {{"1I", none, none}, {"CN1", none, none}, true},
-        {{"CN0", none, none}, {"CN1", none, none}, true},
-        // Equal ports: boxes as numbers, then bays; a missing one answers true.
-        {{"1I", "2", "1"}, {"1I", "10", "1"}, true},
-        {{"1I", "10", "1"}, {"1I", "2", "1"}, false},
-        {{"1I", none, "1"}, {"1I", "2", "1"}, true},
-        {{"1I", "2", "9"}, {"1I", "2", "10"}, true},
-        {{"1I", "2", "10"}, {"1I", "2", "9"}, false},
-        {{"1I", "2", none}, {"1I", "2", "1"}, true},
-        {{"1I", "2", "3"}, {"1I", "2", "3"}, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(VWDRPL_PRIVATE::LocationLess(c.a, c.b), c.less)
-            << c.a.port.value_or("-") << ":" << c.a.box.value_or("-") << ":" << c.a.bay.value_or("-") << " vs "
-            << c.b.port.value_or("-") << ":" << c.b.box.value_or("-") << ":" << c.b.bay.value_or("-");
-}
-
 TEST_F(Reports, HostileDeviceTextsStayTextInEveryRendering)
 {
     StartReportLibrary(SimTest::DescriptionFile{"data/hostile_machine.json"});
