@@ -142,8 +142,9 @@ TEST_F(FacadeNames, EnclosuresByWhatTheyTellOfThemselves)
             enclosure->Set(name, value);
         controller_->AddChild(enclosure);
         EXPECT_EQ(GetCLIDeviceName(enclosure, 6), c.name);
-        if (c.detailed != nullptr)
+        if (c.detailed != nullptr) {
             EXPECT_EQ(GetEnclosureName(enclosure, true), c.detailed);
+        }
         // A drive inside names its enclosure.
         const Node drive = Add(enclosure, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {});
         EXPECT_EQ(GetEnclosureName(drive, false), c.name);
