@@ -39,12 +39,14 @@ protected:
     }
 
     // The names of the devices the line selects, blank-separated.
-    std::string Resolve(const std::string& line, bool lock = false)
+    std::string Resolve(const std::string& line, bool lock = false, const std::string& command = "show")
     {
         ResetCommandFlags();
         sink_.ClearChunks();
         CTarget target(CLIPrinter(&sink_, true));
-        target.ParseCommandLine(ExpandShorthand(line) + " show", TargetDeviceList(), false, lock, "show");
+        target.ParseCommandLine(ExpandShorthand(line) + " " + command, TargetDeviceList(), false, lock,
+                                SplitCommandLine(command, false, ' ')[0]);
+        checksPassed_ = target.ControllerChecksPassed();
         TargetDeviceList devices;
         target.AppendDevices(devices);
         std::string names;
@@ -55,6 +57,7 @@ protected:
     std::string Output() { return sink_.GetText(); }
 
     Common::OutputStreamToBuffer sink_;
+    bool checksPassed_ = true;
 };
 
 struct TargetCase {
@@ -68,14 +71,15 @@ TEST_F(TargetResolutionTest, TargetLinesSelectTheirDevicesOrPrintTheirError)
     const TargetCase cases[] = {
         {"ctrl slot=0", "Orrin Array C110-8i in Slot 0 (Embedded)", ""},
         {"ctrl serialnumber=oac0target01", "Orrin Array C110-8i in Slot 0 (Embedded)", ""},
-        {"ctrl index=2", "Orrin Array C110-8i in Slot 5", ""},
+        {"ctrl index=4", "Orrin Array C110-8i in Slot 5", ""},
         {"ctrl first", "Orrin Array C110-8i in Slot 0 (Embedded)", ""},
         {"ctrl index=0", "", "Error: The controller identified by \"index=0\" was not detected."},
         {"ctrl slot=3", "",
          "Error: The controller identified by \"slot=3\" is in a failed state and no\n"
          "       further information can be obtained."},
         {"ctrl slot=7", "", "Error: The controller identified by \"slot=7\" was not detected."},
-        {"ctrl nonoa", "", "Error: The controller identified by \"nonoa\" was not detected."},
+        // No adapter; a controller refused on the way silences "not detected".
+        {"ctrl nonoa", "", ""},
         {"ctrl 5", "",
          "Error: The controller must be identified by slot, serialnumber, index, first,\n"
          "       or IPF information."},
@@ -154,6 +158,49 @@ TEST_F(TargetResolutionTest, ArrayDrivesRecordTheSharedSpareUnderTheOtherArray)
     EXPECT_EQ(GetPlacedSpares()[0], "1:physicaldrive 1I:1:5");
     ClearSparePlacements();
     EXPECT_TRUE(GetPlacedSpares().empty());
+}
+
+const char kFirmware204Refusal[] =
+    "\nOrrin Array S110-8i in Slot 1\n\nFIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a "
+    "known \n                           potential for data loss that can occur while\n                           "
+    "executing a surface analysis scan. This controller\n                           cannot be configured until the "
+    "firmware is upgraded \n                           to version 2.08 or later. This issue affects all\n       "
+    "                    Orrin Array M310/M310e/M710 controllers running\n                           version 2.04 "
+    "firmware.\n\n\n";
+const char kSurfaceAnalysisAdvisory[] =
+    "\nFIRMWARE UPGRADE REQUIRED: A firmware update is recommended for this controller\n                           to "
+    "prevent rare potential data write errors on a\n                           RAID 1 or RAID 1+0 volume in a "
+    "scenario of\n                           concurrent background surface analysis and I/O write\n              "
+    "             operations.  See the controller maker's customer\n                           advisory on this "
+    "issue for the firmware version that\n                           corrects it.\n\n\n";
+const char kRaid5Warning[] =
+    "\nWarning: RAID 5 Logical Volume detected without a cache module. Performance\n         will be degraded.\n\n\n";
+
+TEST_F(TargetResolutionTest, RefusedControllersPrintWhyAndAdvisoriesOnlyWarn)
+{
+    // Old firmware refuses the controller: its summary and the reason, no
+    // error, and no "not detected" after them.
+    EXPECT_EQ(Resolve("ctrl slot=1"), "");
+    EXPECT_EQ(Output(), kFirmware204Refusal);
+    EXPECT_TRUE(IsCommandErrorFree());
+    EXPECT_FALSE(checksPassed_);
+
+    // The advisories warn and admit; the RAID 5 one only when nothing is
+    // about to be changed.
+    EXPECT_EQ(Resolve("ctrl slot=2"), "Orrin Array S100-4i in Slot 2");
+    EXPECT_EQ(Output(), std::string(kSurfaceAnalysisAdvisory) + kRaid5Warning);
+    EXPECT_EQ(Resolve("ctrl slot=2", true, "modify"), "Orrin Array S100-4i in Slot 2");
+    EXPECT_EQ(Output(), kSurfaceAnalysisAdvisory);
+    EXPECT_TRUE(checksPassed_);
+
+    const std::string healthy = "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S100-4i in Slot 2 "
+                                "Orrin Array C110-8i in Slot 5";
+    EXPECT_EQ(Resolve("ctrl all"), healthy + " FAC:944920629");
+    EXPECT_EQ(Output(), std::string(kFirmware204Refusal) + kSurfaceAnalysisAdvisory + kRaid5Warning);
+    // A detailed configuration listing keeps the refused controller.
+    EXPECT_EQ(Resolve("ctrl all", false, "show config detail"),
+              "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S110-8i in Slot 1 Orrin Array S100-4i in Slot 2 "
+              "Orrin Array C110-8i in Slot 5 FAC:944920629");
 }
 
 } // namespace
