@@ -8,6 +8,7 @@
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/targets/SparePlacements.h"
 #include "app/cli/targets/TargetWords.h"
+#include "common/TextConversion.h"
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceFinder.h"
 
@@ -425,7 +426,7 @@ bool ResolvePortTarget(CTarget& target, const std::string& selector)
     Core::DeviceList found;
     for (const Core::DevicePtr& port : FindDevicesOfType(root, "ATTR_VALUE_TYPE_PORT"))
         if (selector == "all" || (port->HasAttribute("ATTR_NAME_PORT_NAME") &&
-                                  ToLowerCase(AttributeText(port, "ATTR_NAME_PORT_NAME")) == selector))
+                                  Common::ToLower(AttributeText(port, "ATTR_NAME_PORT_NAME")) == selector))
             found.PushBack(port);
     devices.Clear();
     ReplaceTargetDevices(found, devices);

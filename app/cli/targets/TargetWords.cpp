@@ -3,9 +3,8 @@
 #include "app/cli/show/CommandFlags.h"
 #include "app/client/HttpText.h"
 #include "app/webui/OPLState.h"
+#include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
-
-#include <cctype>
 
 namespace VWDCML_PRIVATE {
 
@@ -35,18 +34,9 @@ Common::pair<std::string, std::string> SplitKeyValue(const std::string& text, co
     return result;
 }
 
-std::string ToUpperCase(std::string text)
+std::string ToUpperCase(const std::string& text)
 {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string ToLowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
+    return Common::ToUpper(text);
 }
 
 void ReplaceTargetDevices(const Core::DeviceList& found, TargetDeviceList& devices)

@@ -17,8 +17,7 @@ std::string FindTargetWordValue(const std::vector<std::string>& words, const std
 // The first two fields of the text split at every delimiter (empty fields
 // kept); an empty second text when there is none.
 Common::pair<std::string, std::string> SplitKeyValue(const std::string& text, const std::string& delimiter);
-std::string ToUpperCase(std::string text);
-std::string ToLowerCase(std::string text);
+std::string ToUpperCase(const std::string& text);
 
 // The device list becomes the found devices, each keeping the refreshed mark
 // it had; once the command has failed no further entry is built.

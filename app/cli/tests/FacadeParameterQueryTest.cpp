@@ -3,7 +3,9 @@
 // parity initialisation, heal drives and erase patterns.
 #include "app/cli/facade/CMFacade.h"
 #include "app/cli/show/CommandFlags.h"
+#include "app/cli/show/DisplayTexts.h"
 #include "app/cli/tests/FacadeTestTree.h"
+#include "common/TextConversion.h"
 
 #include <gtest/gtest.h>
 
