@@ -145,11 +145,6 @@ void StorageCLI::Show()
     ReportUnavailable("show");
 }
 
-void StorageCLI::Set()
-{
-    ReportUnavailable("set");
-}
-
 void StorageCLI::Help()
 {
     ReportUnavailable("help");

@@ -141,7 +141,7 @@ bool CTarget::ResolveControllers(const std::string& selector, const std::string&
 
 void CTarget::AdmitControllers(const Core::DeviceList& candidates, bool reread)
 {
-    const bool keepRefused = commandLine_.find("show config detail") != std::string::npos;
+    const bool keepRefused = HoldsWordPhrase(commandLine_, "show config detail");
     for (const Core::DevicePtr& controller : candidates) {
         if (lock_ && IsControllerLockedElsewhere(controller)) {
             printer_.PrintError("\"" + GetCLIControllerName(controller) +

@@ -1,10 +1,13 @@
 #include "app/cli/targets/TargetWords.h"
 
+#include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/client/HttpText.h"
 #include "app/webui/OPLState.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
+
+#include <algorithm>
 
 namespace VWDCML_PRIVATE {
 
@@ -69,6 +72,18 @@ Core::DeviceList FindDevicesOfType(const Core::DevicePtr& root, const std::strin
         finder.AddCriterion(Core::NamedAttribute(name, text));
     finder.Find(found, Core::DeviceFinder::Subtree);
     return found;
+}
+
+bool HoldsWordPhrase(const std::string& line, const std::string& phrase)
+{
+    const std::vector<std::string> words = SplitCommandLine(line, true, ' ');
+    const std::vector<std::string> wanted = SplitCommandLine(phrase, false, ' ');
+    if (wanted.empty() || words.size() < wanted.size())
+        return false;
+    for (std::size_t start = 0; start + wanted.size() <= words.size(); ++start)
+        if (std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(start)))
+            return true;
+    return false;
 }
 
 Core::DevicePtr GetTreeRoot()

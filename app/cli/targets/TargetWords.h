@@ -28,6 +28,10 @@ void ReplaceTargetDevices(const Core::DeviceList& found, TargetDeviceList& devic
 Core::DeviceList FindDevicesOfType(const Core::DevicePtr& root, const std::string& type,
                                    const std::vector<std::pair<std::string, std::string>>& criteria = {});
 
+// Whether the words of the phrase stand one after another among the line's
+// whole words; a quoted word never matches, so a label cannot hold a phrase.
+bool HoldsWordPhrase(const std::string& line, const std::string& phrase);
+
 // The root of the operation layer's device tree.
 Core::DevicePtr GetTreeRoot();
 

@@ -87,6 +87,11 @@ TEST_F(ControllerLock, AControllerLockedElsewhereIsRefusedToChangesOnly)
     EXPECT_EQ(refused.result, 3);
     EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot0_));
 
+    const Turn notSet = Begin("set target ctrl slot=0");
+    EXPECT_EQ(notSet.output, "   The target was not set. The controller may be locked for configuration by another "
+                             "application.\n\n");
+    EXPECT_EQ(notSet.result, 3);
+
     // Looking takes no lock and is not refused.
     const Turn shown = Begin("ctrl slot=0 show");
     EXPECT_EQ(shown.output.find("locked"), std::string::npos) << shown.output;

@@ -77,6 +77,8 @@ TEST_F(TargetResolutionTest, TargetLinesSelectTheirDevicesOrPrintTheirError)
         {"ctrl slot=3", "",
          "Error: The controller identified by \"slot=3\" is in a failed state and no\n"
          "       further information can be obtained."},
+        // A value holding "all" is no wildcard.
+        {"ctrl serialnumber=tall1", "", "Error: The controller identified by \"serialnumber=tall1\" was not"},
         {"ctrl slot=7", "", "Error: The controller identified by \"slot=7\" was not detected."},
         // No adapter; a controller refused on the way silences "not detected".
         {"ctrl nonoa", "", ""},
