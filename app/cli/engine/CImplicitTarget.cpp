@@ -11,6 +11,16 @@ namespace {
 
 const char kSetTarget[] = "set target ";
 
+// An empty line, "   name=value" and an empty line.
+void PrintSetting(const CLIPrinter& printer, const char* format, const char* value)
+{
+    char text[80];
+    FormatInto80(text, format, value);
+    printer.PrintLine();
+    printer.PrintLine(text);
+    printer.PrintLine();
+}
+
 } // namespace
 
 CImplicitTarget::~CImplicitTarget()
@@ -86,11 +96,7 @@ bool CImplicitTarget::ShowView(const std::string& line, bool physicalView) const
 {
     if (!HoldsWordPhrase(line, "show view"))
         return false;
-    char text[80];
-    FormatInto80(text, "   view=%s", physicalView ? "physical" : "logical");
-    printer_.PrintLine();
-    printer_.PrintLine(text);
-    printer_.PrintLine();
+    PrintSetting(printer_, "   view=%s", physicalView ? "physical" : "logical");
     return true;
 }
 
@@ -98,11 +104,7 @@ bool CImplicitTarget::ShowExitOnError(const std::string& line, bool exitOnError)
 {
     if (!HoldsWordPhrase(line, "show exitonerror") && !HoldsWordPhrase(line, "show eoe"))
         return false;
-    char text[80];
-    FormatInto80(text, "   exitonerror=%s", exitOnError ? "enabled" : "disabled");
-    printer_.PrintLine();
-    printer_.PrintLine(text);
-    printer_.PrintLine();
+    PrintSetting(printer_, "   exitonerror=%s", exitOnError ? "enabled" : "disabled");
     return true;
 }
 
