@@ -1,10 +1,117 @@
 #include "app/cli/engine/CImplicitTarget.h"
 
+#include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/grammar/CommandGrammar.h"
+#include "app/cli/targets/TargetWords.h"
+#include "app/client/HttpText.h"
+
 namespace VWDCML_PRIVATE {
 
-std::string CImplicitTarget::ApplyToCommandLine(const std::string& commandLine, bool*, bool*)
+namespace {
+
+const char kSetTarget[] = "set target ";
+
+// An empty line, "   name=value" and an empty line.
+void PrintSetting(const CLIPrinter& printer, const char* format, const char* value)
 {
-    return commandLine;
+    char text[80];
+    FormatInto80(text, format, value);
+    printer.PrintLine();
+    printer.PrintLine(text);
+    printer.PrintLine();
+}
+
+} // namespace
+
+CImplicitTarget::~CImplicitTarget()
+{
+    if (!text_.empty()) {
+        target_.AcquireControllerLocks();
+        target_.ReleaseControllerLocks();
+    }
+}
+
+std::string CImplicitTarget::ApplyToCommandLine(const std::string& commandLine, bool* physicalView, bool* exitOnError)
+{
+    const bool targetHandled = SetTarget(commandLine) | ClearTarget(commandLine) | ShowTarget(commandLine);
+    const bool displayHandled = ShowView(commandLine, *physicalView) | ShowExitOnError(commandLine, *exitOnError);
+    if (displayHandled || targetHandled)
+        return std::string();
+    return NeedsImplicitTarget(commandLine) ? text_ + " " + commandLine : commandLine;
+}
+
+bool CImplicitTarget::SetTarget(const std::string& line)
+{
+    // Only as the line's first two words: a label may hold the phrase.
+    if (line.rfind(kSetTarget, 0) != 0)
+        return false;
+    const std::string text = line.substr(sizeof(kSetTarget) - 1);
+    target_.Prepare(text, true);
+    target_.Printer().Disable();
+    target_.Parse(std::string());
+    target_.Printer().Enable();
+    TargetDeviceList devices;
+    target_.AppendDevices(devices);
+    const bool syntaxHolds = target_.CheckControllerSyntax(SplitCommandLine(text, false, ' '));
+    if (!devices.IsEmpty() && syntaxHolds) {
+        printer_.PrintLine("\n   \"" + text + "\"\n");
+        text_ = text;
+    } else if (!text_.empty()) {
+        printer_.PrintLine("   The target was not changed. Current target: \"" + text_ + "\"\n");
+    } else {
+        printer_.Print("   The target was not set. The controller may be locked for configuration by another "
+                       "application.\n\n");
+    }
+    return true;
+}
+
+bool CImplicitTarget::ClearTarget(const std::string& line)
+{
+    if (!HoldsWordPhrase(line, "clear target"))
+        return false;
+    if (!text_.empty()) {
+        target_.AcquireControllerLocks();
+        target_.ReleaseControllerLocks();
+    }
+    text_.clear();
+    printer_.Print("\n   Target Cleared.\n\n");
+    return true;
+}
+
+bool CImplicitTarget::ShowTarget(const std::string& line) const
+{
+    if (!HoldsWordPhrase(line, "show target") && line != "target")
+        return false;
+    const std::vector<std::string> fields = VWDCLIENT_PRIVATE::SplitString(line, " ");
+    if (fields.empty() || fields.back() != "target")
+        return false;
+    if (!text_.empty())
+        printer_.PrintLine("\n   " + text_ + "\n");
+    else
+        printer_.Print("\n   Target not set.\n\n");
+    return true;
+}
+
+bool CImplicitTarget::ShowView(const std::string& line, bool physicalView) const
+{
+    if (!HoldsWordPhrase(line, "show view"))
+        return false;
+    PrintSetting(printer_, "   view=%s", physicalView ? "physical" : "logical");
+    return true;
+}
+
+bool CImplicitTarget::ShowExitOnError(const std::string& line, bool exitOnError) const
+{
+    if (!HoldsWordPhrase(line, "show exitonerror") && !HoldsWordPhrase(line, "show eoe"))
+        return false;
+    PrintSetting(printer_, "   exitonerror=%s", exitOnError ? "enabled" : "disabled");
+    return true;
+}
+
+bool NeedsImplicitTarget(const std::string& line)
+{
+    const std::vector<std::string> words = SplitCommandLine(line, false, ' ');
+    return words.empty() || IsCommandWord(words.front()) || words.front() != "controller";
 }
 
 } // namespace VWDCML_PRIVATE

@@ -145,11 +145,6 @@ void StorageCLI::Show()
     ReportUnavailable("show");
 }
 
-void StorageCLI::Set()
-{
-    ReportUnavailable("set");
-}
-
 void StorageCLI::Remove(bool, bool)
 {
     ReportUnavailable("remove");

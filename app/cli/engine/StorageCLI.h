@@ -32,7 +32,7 @@ public:
     void Dispatch(bool* reportWritten);
 
     std::string GetImplicitTargetText() const { return implicitTarget_.GetTarget(); }
-    void SetImplicitTargetText(const std::string& text) { implicitTarget_.SetTarget(text); }
+    void SetImplicitTargetText(const std::string& text) { implicitTarget_.SetTargetText(text); }
     bool IsPhysicalView() const { return physicalView_; }
     void SetPhysicalView(bool physical) { physicalView_ = physical; }
     bool IsExitOnError() const { return exitOnError_; }

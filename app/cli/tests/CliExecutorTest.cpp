@@ -137,10 +137,9 @@ TEST_F(Executor, CommandsWithoutTheirHandlersYetSayWhichOne)
     const Turn autoconfig = Begin("autoconfig");
     EXPECT_EQ(autoconfig.output, "\nError: The command \"autoconfig\" is not available in this command line.\n\n");
     EXPECT_EQ(autoconfig.result, 3);
-    // A target is needed before any other handler; targets resolve nothing
-    // yet.
+    // The target resolves; the handler itself is still missing.
     const Turn modify = Begin("ctrl slot=1 modify forced");
-    EXPECT_EQ(modify.output, "\nError: This command line cannot resolve targets yet.\n\n");
+    EXPECT_EQ(modify.output, "\nError: The command \"modify\" is not available in this command line.\n\n");
     EXPECT_EQ(modify.result, 3);
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// Why configuration of a controller is disabled, and which of its drives
+// belong to a logical drive the current configuration cannot support.
+#include "app/cli/show/CLIPrinter.h"
+#include "devicemodel/core/Device.h"
+
+namespace VWDCML_PRIVATE {
+
+// Prints the unsupported drives and, with `printReason`, the reason;
+// answers whether the controller has either.
+bool PrintControllerConfigurationWarnings(const CLIPrinter& printer, const Core::DevicePtr& controller,
+                                          bool printReason);
+
+} // namespace VWDCML_PRIVATE

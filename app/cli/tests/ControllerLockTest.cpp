@@ -1,0 +1,117 @@
+// The configuration locks a changing command takes on its controllers, with
+// a second process (forked before the machine starts) holding one of them.
+#include "app/cli/targets/TargetWords.h"
+#include "app/cli/tests/ExecutorFixture.h"
+#include "app/startup/DeviceLocks.h"
+#include "devicemodel/schema/LogicalDrive.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using CliTest::Turn;
+
+class ControllerLock : public CliTest::ExecutorFixture {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        // Forked while the process has no threads yet; the child takes the
+        // lock named by the unique id it is sent, then waits to be killed.
+        ASSERT_EQ(::pipe(toChild_), 0);
+        ASSERT_EQ(::pipe(fromChild_), 0);
+        holder_ = ::fork();
+        if (holder_ == 0) {
+            VWDCOMMON::ResetDeviceLocksForTests();
+            std::string uniqueId;
+            char byte;
+            while (::read(toChild_[0], &byte, 1) == 1 && byte != '\n')
+                uniqueId += byte;
+            Core::DevicePtr stand(new Schema::LogicalDrive(0, "ld"));
+            stand->SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", uniqueId));
+            const char held = VWDCOMMON::AcquireDeviceLock(stand) ? '1' : '0';
+            (void)!::write(fromChild_[1], &held, 1);
+            for (;;)
+                ::pause();
+        }
+        StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/cli_machine.json"));
+        slot0_ = *VWDCML_PRIVATE::FindDevicesOfType(VWDCML_PRIVATE::GetTreeRoot(), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                                    {{"ATTR_NAME_SLOT", "0"}})
+                      .Begin();
+    }
+    void TearDown() override
+    {
+        StopHolder();
+        for (int fd : {toChild_[0], toChild_[1], fromChild_[0], fromChild_[1]})
+            ::close(fd);
+        ExecutorFixture::TearDown();
+    }
+
+    // The other process takes slot 0's lock.
+    void HoldElsewhere()
+    {
+        const std::string line = slot0_->GetAttribute("ATTR_NAME_UNIQUE_ID").ToString() + "\n";
+        ASSERT_EQ(::write(toChild_[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        char held = 0;
+        ASSERT_EQ(::read(fromChild_[0], &held, 1), 1);
+        ASSERT_EQ(held, '1');
+    }
+    void StopHolder()
+    {
+        if (holder_ <= 0)
+            return;
+        ::kill(holder_, SIGKILL);
+        int status = 0;
+        ::waitpid(holder_, &status, 0);
+        holder_ = 0;
+    }
+
+    Core::DevicePtr slot0_;
+
+private:
+    int toChild_[2] = {-1, -1};
+    int fromChild_[2] = {-1, -1};
+    pid_t holder_ = 0;
+};
+
+TEST_F(ControllerLock, AControllerLockedElsewhereIsRefusedToChangesOnly)
+{
+    HoldElsewhere();
+    const Turn refused = Begin("ctrl slot=0 target");
+    EXPECT_EQ(refused.output, "\nError: \"Orrin Array C110-8i in Slot 0 (Embedded)\" is locked by another instance\n"
+                              "       of a configuration utility.\n\n");
+    EXPECT_EQ(refused.result, 3);
+    EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot0_));
+
+    const Turn notSet = Begin("set target ctrl slot=0");
+    EXPECT_EQ(notSet.output, "   The target was not set. The controller may be locked for configuration by another "
+                             "application.\n\n");
+    EXPECT_EQ(notSet.result, 3);
+
+    // Looking takes no lock and is not refused.
+    const Turn shown = Begin("ctrl slot=0 show");
+    EXPECT_EQ(shown.output.find("locked"), std::string::npos) << shown.output;
+    EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot0_));
+}
+
+TEST_F(ControllerLock, CommandsGiveBackOnlyTheHoldsTheyTook)
+{
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Begin("ctrl slot=0 target").result, 0);
+        EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot0_));
+        EXPECT_FALSE(VWDCOMMON::IsDeviceLockedElsewhere(slot0_));
+    }
+
+    // The browser's pages hold the lock: the command runs and leaves it.
+    ASSERT_TRUE(VWDCOMMON::AcquireDeviceLock(slot0_));
+    EXPECT_EQ(Begin("ctrl slot=0 target").result, 0);
+    EXPECT_TRUE(VWDCOMMON::HoldsDeviceLock(slot0_));
+    VWDCOMMON::ReleaseDeviceLock(slot0_);
+}
+
+} // namespace
