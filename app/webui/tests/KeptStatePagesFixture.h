@@ -59,7 +59,9 @@ protected:
         testing_client::RawClient client(port_);
         client.Send("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + port_ +
                     "\r\nX-VW-Token: " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\r\nContent-Length: 0\r\n\r\n");
-        const std::string answer = client.ReadAnswer();
+        // A page call may discover a controller again: on a loaded machine
+        // under the sanitizers that takes far longer than the usual 5 s.
+        const std::string answer = client.ReadAnswer(60000);
         const std::size_t end = answer.find("\r\n\r\n");
         return end == std::string::npos ? std::string() : answer.substr(end + 4);
     }
