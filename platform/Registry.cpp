@@ -135,24 +135,7 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBY
         if (!EqualsIgnoreCase(name, wanted)) {
             continue;
         }
-        const std::vector<std::uint8_t> bytes = value.Encode(false);
-        if (type != nullptr) {
-            *type = value.type;
-        }
-        if (data != nullptr) {
-            if (dataLength == nullptr) {
-                return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-            }
-            if (*dataLength < bytes.size()) {
-                *dataLength = static_cast<DWORD>(bytes.size());
-                return static_cast<LSTATUS>(ERROR_MORE_DATA);
-            }
-            std::copy(bytes.begin(), bytes.end(), data);
-        }
-        if (dataLength != nullptr) {
-            *dataLength = static_cast<DWORD>(bytes.size());
-        }
-        return static_cast<LSTATUS>(ERROR_SUCCESS);
+        return CopyRegistryValueOut(value.Encode(false), value.type, type, data, dataLength);
     }
     return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
 }

@@ -1,7 +1,9 @@
 #include "platform/RegistryTree.h"
 
 #include "common/TextConversion.h"
+#include "platform/WinErrors.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace win {
@@ -75,6 +77,28 @@ std::optional<RegistryKey> RegistryTree::Find(HKEY root, const std::string& path
         key.values.emplace(entry.first, entry.second);
     }
     return key;
+}
+
+LSTATUS CopyRegistryValueOut(const std::vector<std::uint8_t>& bytes, DWORD valueType, LPDWORD type, LPBYTE data,
+                             LPDWORD dataLength)
+{
+    if (type != nullptr) {
+        *type = valueType;
+    }
+    if (data != nullptr) {
+        if (dataLength == nullptr) {
+            return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+        }
+        if (*dataLength < bytes.size()) {
+            *dataLength = static_cast<DWORD>(bytes.size());
+            return static_cast<LSTATUS>(ERROR_MORE_DATA);
+        }
+        std::copy(bytes.begin(), bytes.end(), data);
+    }
+    if (dataLength != nullptr) {
+        *dataLength = static_cast<DWORD>(bytes.size());
+    }
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
 }
 
 } // namespace win

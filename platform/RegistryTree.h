@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -30,5 +31,11 @@ private:
 
     std::map<std::string, Node> nodes_;  // upper-case full key -> node
 };
+
+// Hands a value's bytes to a RegQueryValueEx caller: its type, and its
+// bytes when `data` is given and `dataLength` says they fit (else
+// ERROR_MORE_DATA with the size they need).
+LSTATUS CopyRegistryValueOut(const std::vector<std::uint8_t>& bytes, DWORD valueType, LPDWORD type, LPBYTE data,
+                             LPDWORD dataLength);
 
 } // namespace win

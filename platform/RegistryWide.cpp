@@ -1,5 +1,6 @@
 #include "platform/RegistryWide.h"
 
+#include "platform/RegistryTree.h"
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
@@ -72,23 +73,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD 
     if (IsText(valueType)) {
         bytes = WideText(bytes);
     }
-    if (type != nullptr) {
-        *type = valueType;
-    }
-    if (data != nullptr) {
-        if (dataLength == nullptr) {
-            return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-        }
-        if (*dataLength < bytes.size()) {
-            *dataLength = static_cast<DWORD>(bytes.size());
-            return static_cast<LSTATUS>(ERROR_MORE_DATA);
-        }
-        std::copy(bytes.begin(), bytes.end(), data);
-    }
-    if (dataLength != nullptr) {
-        *dataLength = static_cast<DWORD>(bytes.size());
-    }
-    return static_cast<LSTATUS>(ERROR_SUCCESS);
+    return CopyRegistryValueOut(bytes, valueType, type, data, dataLength);
 }
 
 } // namespace win
