@@ -1,6 +1,7 @@
 #include "platform/HostInformation.h"
 
 #include "platform/Machine.h"
+#include "platform/OsVersionRecord.h"
 #include "platform/WinErrors.h"
 
 #include <cstring>
@@ -58,20 +59,11 @@ BOOL GetComputerNameExA(COMPUTER_NAME_FORMAT format, LPSTR buffer, LPDWORD size)
 
 BOOL GetVersionExA(OSVERSIONINFOA* info)
 {
-    if (info == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    const std::optional<OsVersion> version = BeginVersionRecord<OSVERSIONINFOA, OSVERSIONINFOEXA>(info);
+    if (!version)
         return FALSE;
-    }
-    const DWORD recordSize = info->dwOSVersionInfoSize;
-    if (recordSize != sizeof(OSVERSIONINFOA) && recordSize != sizeof(OSVERSIONINFOEXA)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    // Only the record's own size is written: the caller said how large it is.
-    std::memset(reinterpret_cast<BYTE*>(info) + sizeof(DWORD), 0, recordSize - sizeof(DWORD));
-    const OsVersion version = GetMachine().GetOsVersion();
-    info->dwMajorVersion = version.major;
-    info->dwMinorVersion = version.minor;
+    info->dwMajorVersion = version->major;
+    info->dwMinorVersion = version->minor;
     info->dwPlatformId = VER_PLATFORM_WIN32_NT;
     SetLastError(ERROR_SUCCESS);
     return TRUE;

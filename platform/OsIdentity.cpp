@@ -1,6 +1,7 @@
 #include "platform/OsIdentity.h"
 
 #include "platform/Machine.h"
+#include "platform/OsVersionRecord.h"
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
@@ -17,17 +18,11 @@ constexpr DWORD kPlatformNt = 2;
 
 BOOL GetVersionExW(OSVERSIONINFOW* info)
 {
-    if (info == nullptr) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    const std::optional<OsVersion> found = BeginVersionRecord<OSVERSIONINFOW, OSVERSIONINFOEXW>(info);
+    if (!found)
         return FALSE;
-    }
+    const OsVersion& version = *found;
     const DWORD recordSize = info->dwOSVersionInfoSize;
-    if (recordSize != sizeof(OSVERSIONINFOW) && recordSize != sizeof(OSVERSIONINFOEXW)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    std::memset(reinterpret_cast<BYTE*>(info) + sizeof(DWORD), 0, recordSize - sizeof(DWORD));
-    const OsVersion version = GetMachine().GetOsVersion();
     info->dwMajorVersion = version.major;
     info->dwMinorVersion = version.minor;
     info->dwBuildNumber = version.build;
