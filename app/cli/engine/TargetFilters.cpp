@@ -15,7 +15,8 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-const char* const kDriveTypes[] = {"parallelscsi", "sas", "saslogical", "sata", "satalogical", "ss_sas", "ss_sata", "?"};
+const char* const kDriveTypes[] = {"parallelscsi", "sas",    "saslogical", "sata",
+                                   "satalogical",  "ss_sas", "ss_sata",    "?"};
 
 bool IsDriveTypeWord(const std::string& word)
 {
@@ -42,7 +43,7 @@ bool OffersValue(const Core::DevicePtr& device, const std::string& attributeName
     finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", attributeName));
     CMFacade::CapabilityPtr choice;
     CMFacade::GetParameterRange(choice, finder.FindFirst(), attributeName, value);
-    return choice != nullptr;
+    return static_cast<bool>(choice);
 }
 
 } // namespace
@@ -51,11 +52,9 @@ bool StorageUTILS::FilterTargetsByDriveType(const std::string& driveType)
 {
     if (!IsDriveTypeWord(driveType)) {
         printer.Print("Invalid drive type specified.\n");
-        // Nothing was shown: the turn failed even though the text is no
-        // error form.
-        SetCommandErrorFlag();
-        if (IsExitOnErrorEnabled())
-            SetExitRequested();
+        // Nothing was shown: the turn failed although the text is no error
+        // form.
+        MarkCommandFailed();
         return false;
     }
     if (driveType == "?") {
