@@ -58,7 +58,7 @@ void StorageCLI::ShowSsdInfo()
     RunShowOnTargets(operation, utilities.devices);
     printer_.PrintLine();
     if (summary)
-        operation.PrintSsdSummary();
+        PrintSsdTotals(operation);
 }
 
 void StorageCLI::ShowPdCtrlInfo()

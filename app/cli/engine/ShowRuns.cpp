@@ -13,12 +13,13 @@ std::function<void(const ShowRunRecord&)>& Recorder()
     return *recorder;
 }
 
-void Record(const CShowOp& operation, const Core::DevicePtr& device)
+// True when a recorder took the device (and printed its name).
+bool Recorded(const CShowOp& operation, const Core::DevicePtr& device)
 {
     if (!Recorder())
-        return;
+        return false;
     ShowRunRecord record;
-    record.device = GetCLIDeviceName(device, 0);
+    record.device = device ? GetCLIDeviceName(device, 0) : std::string();
     record.detail = operation.detail;
     record.config = operation.config;
     record.logicalDriveGapPrinted = operation.logicalDriveGapPrinted;
@@ -28,6 +29,9 @@ void Record(const CShowOp& operation, const Core::DevicePtr& device)
     record.configNotes = operation.configNotes;
     record.targetText = operation.targetText;
     Recorder()(record);
+    if (device)
+        operation.printer.PrintLine(record.device);
+    return true;
 }
 
 } // namespace
@@ -43,16 +47,16 @@ void RefreshController(const Core::DevicePtr& controller)
 
 void RunShowOn(CShowOp& operation, const Core::DevicePtr& device)
 {
-    Record(operation, device);
-    operation.RunOn(device);
+    if (!Recorded(operation, device))
+        operation.RunOn(device);
 }
 
 void RunShowOnTargets(const CShowOp& prepared, const TargetDeviceList& targets)
 {
     CShowOp operation(prepared);
     for (const auto& entry : targets) {
-        Record(operation, entry.second.first);
-        operation.RunOnTarget(entry.second);
+        if (!Recorded(operation, entry.second.first))
+            operation.RunOnTarget(entry.second);
     }
 }
 
@@ -67,14 +71,22 @@ void RunStatusOnTargets(const CStatusOp& prepared, const TargetDeviceList& targe
 {
     CStatusOp operation(prepared);
     for (const auto& entry : targets) {
-        if (Recorder()) {
-            ShowRunRecord record;
-            record.device = GetCLIDeviceName(entry.second.first, 0);
-            record.status = true;
-            Recorder()(record);
+        if (!Recorder()) {
+            operation.RunOnTarget(entry.second);
+            continue;
         }
-        operation.RunOnTarget(entry.second);
+        ShowRunRecord record;
+        record.device = GetCLIDeviceName(entry.second.first, 0);
+        record.status = true;
+        Recorder()(record);
+        operation.printer.PrintLine(record.device);
     }
+}
+
+void PrintSsdTotals(CShowOp& operation)
+{
+    if (!Recorded(operation, Core::DevicePtr()))
+        operation.PrintSsdSummary();
 }
 
 void SetShowRunRecorderForTests(std::function<void(const ShowRunRecord&)> recorder)

@@ -2,7 +2,9 @@
 // How the show command applies its per-device objects: a copy of the
 // prepared object runs on each device in order, so what the copy gathers
 // while it prints (separators, the last heading) is dropped after the run.
-// A test can watch every run: which object, its options, which device.
+// A test can take the printers' place: a recorder installed sees each
+// device with the object's options, and the device's name is printed instead
+// of the device.
 #include "app/cli/engine/StorageUTILS.h"
 #include "app/cli/show/CShowOp.h"
 #include "app/cli/show/CStatusOp.h"
@@ -20,10 +22,12 @@ void RunShowOnDevices(const CShowOp& prepared, const Core::DeviceList& devices);
 // Runs the object itself, keeping what it gathers.
 void RunShowOn(CShowOp& operation, const Core::DevicePtr& device);
 void RunStatusOnTargets(const CStatusOp& prepared, const TargetDeviceList& targets);
+// The totals of the SSD report.
+void PrintSsdTotals(CShowOp& operation);
 
 // One device handed to a show or status object, with the object's options.
 struct ShowRunRecord {
-    std::string device; // its command-line name
+    std::string device; // its command-line name; empty for the SSD totals
     bool status = false; // the status object rather than the show object
     bool detail = false;
     bool config = false;
@@ -34,7 +38,7 @@ struct ShowRunRecord {
     bool configNotes = false;
     std::string targetText;
 };
-// Called before each device is printed; an empty function stops recording.
+// An empty function gives the printers back.
 void SetShowRunRecorderForTests(std::function<void(const ShowRunRecord&)> recorder);
 
 } // namespace VWDCML_PRIVATE

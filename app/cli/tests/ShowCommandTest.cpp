@@ -4,6 +4,7 @@
 // these tests hold whatever the printers themselves print.
 #include "app/cli/engine/ShowRuns.h"
 #include "app/cli/tests/ExecutorFixture.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,143 @@ TEST_F(ShowOnCliMachine, ParameterErrorsShowNothing)
         EXPECT_EQ(turn.result, c.result) << c.line;
         EXPECT_TRUE(runs_.empty()) << c.line;
     }
+}
+
+class ShowOnShowMachine : public ShowThroughExecutor {
+protected:
+    void SetUp() override
+    {
+        ShowThroughExecutor::SetUp();
+        StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/show_machine.json"));
+    }
+};
+
+// The slot 0 controller's configuration in the logical order: ports and
+// enclosures under their own names, array A with its logical drives by data
+// offset (the later drive 2 lies first), its data drives and the spare it
+// shares with B, array B likewise, then the unassigned drives.
+const char kSlot0[] = "Orrin Array C110-8i in Slot 0 (Embedded)";
+const char kSlot1[] = "Orrin Array C110-8i in Slot 1";
+const char kSlot0Tree[] = "AC:3823018560,Port:0\n"
+                          "AC:3823018560,Port:1\n"
+                          "Internal Drive Cage at Port 1I, Box 1\n"
+                          "Internal Drive Cage at Port 2I, Box 2\n"
+                          "array A\n"
+                          "logicaldrive 2\n"
+                          "logicaldrive 1\n"
+                          "physicaldrive 1I:1:1\n"
+                          "physicaldrive 1I:1:2\n"
+                          "physicaldrive 1I:1:5\n"
+                          "array B\n"
+                          "logicaldrive 3\n"
+                          "physicaldrive 1I:1:3\n"
+                          "physicaldrive 1I:1:4\n"
+                          "physicaldrive 1I:1:5\n"
+                          "physicaldrive 2I:2:1\n"
+                          "physicaldrive 2I:2:2\n"
+                          "physicaldrive 2I:2:3\n";
+
+TEST_F(ShowOnShowMachine, ShowConfigListsEachControllerInBlocksOfTheLogicalOrder)
+{
+    const Turn turn = Run("ctrl all show config");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(turn.output,
+              std::string("\n") + kSlot0 + "\n\n" + kSlot0Tree + "\n" + "\n" + kSlot1 +
+                  "\n\nAC:1404077962,Port:0\nInternal Drive Cage at Port 1I, Box 1\narray A\nlogicaldrive 1\n"
+                  "physicaldrive 1I:1:1\nphysicaldrive 1I:1:2\nphysicaldrive 1I:1:3\n\n");
+    for (const ShowRunRecord& run : runs_) {
+        EXPECT_TRUE(run.config && run.configNotes) << run.device;
+        EXPECT_FALSE(run.detail || run.physicalView || run.ssdInfo || run.ssdSummary || run.logicalDriveGapPrinted)
+            << run.device;
+    }
+
+    // "detail" may come first; the physical view changes the option, not
+    // the tree's order.
+    Run("set view=p");
+    const Turn detail = Run("ctrl slot=0 show detail config");
+    EXPECT_EQ(detail.output, std::string("\n") + kSlot0 + "\n\n" + kSlot0Tree + "\n");
+    for (const ShowRunRecord& run : runs_)
+        EXPECT_TRUE(run.detail && run.physicalView) << run.device;
+    EXPECT_EQ(Run("ctrl slot=0 show config detail").output, detail.output);
+}
+
+TEST_F(ShowOnShowMachine, TheViewOrdersDriveListings)
+{
+    // Logical: by array, each shared spare under both of its arrays.
+    Run("ctrl slot=0 pd all show");
+    EXPECT_EQ(Devices(), "1I:1:1 1I:1:2 1I:1:5 1I:1:3 1I:1:4 1I:1:5 2I:2:1 2I:2:2 2I:2:3");
+    // The drive printer shows the shared spare under the array named.
+    Run("ctrl slot=0 array B pd all show");
+    EXPECT_EQ(runs_.size(), 3u);
+    for (const ShowRunRecord& run : runs_)
+        EXPECT_EQ(run.targetText, "B");
+
+    // Physical: the drives in use first, then by enclosure.
+    Run("set view=p");
+    Run("ctrl slot=0 pd all show");
+    EXPECT_EQ(Devices(), "1I:1:1 1I:1:2 1I:1:3 1I:1:4 1I:1:5 1I:1:5 2I:2:1 2I:2:2 2I:2:3");
+    for (const ShowRunRecord& run : runs_)
+        EXPECT_TRUE(run.physicalView);
+}
+
+TEST_F(ShowOnShowMachine, FiltersNarrowTheDrivesShown)
+{
+    Run("ctrl slot=0 pd all show drivetype=ss_sas");
+    EXPECT_EQ(Devices(), "2I:2:1");
+
+    // The failed unassigned drive offers no erase, the spare is in use.
+    const Turn zero = Run("ctrl slot=0 pd all show erasepattern=zero");
+    EXPECT_EQ(zero.output, "physicaldrive 2I:2:1\nphysicaldrive 2I:2:2\n");
+    EXPECT_FALSE(runs_[0].detail);
+    Run("ctrl slot=0 pd all show detail erasepattern=random_zero");
+    EXPECT_EQ(Devices(), "2I:2:1 2I:2:2");
+    EXPECT_TRUE(runs_[0].detail);
+    const Turn none = Run("ctrl slot=0 pd 2I:2:3 show erasepattern=zero");
+    EXPECT_EQ(none.output, "\nError: The specified device does not have any supported physical drives.\n\n");
+}
+
+TEST_F(ShowOnShowMachine, SsdInfoShowsEveryControllerThenTheTotalsOnce)
+{
+    const Turn summary = Run("ctrl all show ssdinfo summary");
+    EXPECT_EQ(summary.output, std::string("\n") + kSlot0 + "\n" + kSlot1 + "\n\n");
+    ASSERT_EQ(runs_.size(), 3u);
+    EXPECT_EQ(runs_[2].device, "");
+    for (const ShowRunRecord& run : runs_)
+        EXPECT_TRUE(run.ssdInfo && run.ssdSummary && !run.detail);
+
+    Run("ctrl slot=0 show ssdinfo detail");
+    ASSERT_EQ(runs_.size(), 1u);
+    EXPECT_TRUE(runs_[0].ssdInfo && runs_[0].detail && !runs_[0].ssdSummary);
+
+    // A host bus adapter has an SSD report but no creating-controller record.
+    Run("ctrl nonoa show ssdinfo");
+    EXPECT_EQ(Devices(), "HBA:48_0_0");
+    const Turn refused = Run("ctrl nonoa show pdctrlinfo");
+    EXPECT_EQ(refused.output, "\nError: The specified target must be a controller.\n\n");
+}
+
+TEST_F(ShowOnShowMachine, PdCtrlInfoReadsEachControllerUnderTheMaskAndSwitchesItOff)
+{
+    const std::size_t slot0 = Identifies("ctl0");
+    const std::size_t slot1 = Identifies("ctl1");
+    const Turn turn = Run("ctrl all show pdctrlinfo");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(turn.output, std::string(kSlot0) +
+                               " Controller Serial Number: OAC0SHOW0001\n"
+                               "   physicaldrive 1I:1:1 Creating Controller Serial Number: OAC0SHOW0001\n"
+                               "   physicaldrive 1I:1:2 Creating Controller Serial Number: OAC0SHOW0001\n"
+                               "\n" +
+                               kSlot1 + " Controller Serial Number: OAC1SHOW0002\n\n");
+    EXPECT_FALSE(Schema::IsControllerInfoReadEnabled());
+    // Read again although the admission of "all" did not.
+    EXPECT_EQ(Identifies("ctl0") - slot0, 1u);
+    EXPECT_EQ(Identifies("ctl1") - slot1, 1u);
+}
+
+TEST_F(ShowOnCliMachine, ShowConfigListsTheEnclosureProcessors)
+{
+    Run("ctrl slot=0 show config");
+    EXPECT_NE(Devices().find("Enclosure SEP"), std::string::npos);
 }
 
 } // namespace
