@@ -105,7 +105,10 @@ TEST_F(ShowOnCliMachine, APlainShowFramesItsDevicesAndRefreshesEachControllerOnc
 
 TEST_F(ShowOnCliMachine, StatusRunsTheStatusObjectOverEveryTarget)
 {
+    // Whatever an earlier command left, each status run starts afresh.
+    VWDCML_PRIVATE::PrintedSpareDriveIds().PushBack("left over");
     const Turn turn = Run("ctrl slot=0 ld all show status");
+    EXPECT_TRUE(VWDCML_PRIVATE::PrintedSpareDriveIds().IsEmpty());
     EXPECT_EQ(turn.result, 0);
     EXPECT_EQ(Devices(), "logicaldrive 1 logicaldrive 2 logicaldrive 3");
     for (const ShowRunRecord& run : runs_)
