@@ -220,6 +220,20 @@ TEST_F(ShowOnShowMachine, ShowConfigListsEachControllerInBlocksOfTheLogicalOrder
     EXPECT_EQ(Run("ctrl slot=0 show config detail").output, detail.output);
 }
 
+TEST_F(ShowOnShowMachine, AnErrorWhileAControllerIsShownStopsTheTree)
+{
+    // The first controller's printer fails: its devices are still listed,
+    // the second controller is not.
+    VWDCML_PRIVATE::SetShowRunRecorderForTests([this](const ShowRunRecord& run) {
+        runs_.push_back(run);
+        if (run.device == kSlot0)
+            VWDCML_PRIVATE::SetCommandErrorFlag();
+    });
+    const Turn turn = Run("ctrl all show config");
+    EXPECT_EQ(turn.result, 3);
+    EXPECT_EQ(turn.output, std::string("\n") + kSlot0 + "\n\n" + kSlot0Tree + "\n");
+}
+
 TEST_F(ShowOnShowMachine, TheViewOrdersDriveListings)
 {
     // Logical: by array, each shared spare under both of its arrays.
