@@ -1,6 +1,8 @@
 // The command line's device order on a hand-made controller: what a sort
 // keeps, and where each listing of a shared spare falls.
 #include "app/cli/targets/DeviceOrder.h"
+#include "app/cli/engine/ShowRuns.h"
+#include "app/cli/engine/StorageCLI.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/grammar/DriveAddressParts.h"
 #include "app/cli/targets/SparePlacements.h"
@@ -101,6 +103,37 @@ TEST_F(DeviceOrder, TargetEntriesKeepTheFlagOfTheirFirstEntry)
     EXPECT_EQ(targets[2].first.get(), unassigned_.get());
     EXPECT_TRUE(targets[1].second);
     EXPECT_TRUE(targets[2].second);
+}
+
+// Processors are found only by asking: the tree asks each enclosure, then
+// the controller, for its processors and expanders before collecting them.
+TEST_F(DeviceOrder, ShowConfigDiscoversProcessorsBeforeListingThem)
+{
+    const Node enclosure = Add(controller_, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", {{"ATTR_NAME_UNIQUE_ID", "BOX1"}});
+    // Spares come into the tree through their arrays only.
+    FacadeTest::Associate(arrayA_, "ASSOCIATION_SPARE_DRIVE", {spare_});
+    FacadeTest::Associate(arrayB_, "ASSOCIATION_SPARE_DRIVE", {spare_});
+    for (const Node& owner : {enclosure, controller_}) {
+        owner->Offer("OPERATION_DISCOVER_SEPS", "");
+        owner->Offer("OPERATION_DISCOVER_EXPANDERS", "");
+    }
+    std::vector<std::string> listed;
+    SetShowRunRecorderForTests([&listed](const ShowRunRecord& run) { listed.push_back(run.device); });
+    FacadeTest::CapturedPrinter out;
+    StorageUTILS utilities(out.printer);
+    // Already read in this command: the hand-made controller is not read again.
+    utilities.devices.PushBack(TargetDevice(controller_, true));
+    StorageCLI cli(out.printer, &utilities);
+    cli.ShowConfig(false);
+    SetShowRunRecorderForTests({});
+
+    const std::vector<std::string> discoveries = {"OPERATION_DISCOVER_EXPANDERS", "OPERATION_DISCOVER_SEPS"};
+    EXPECT_EQ(enclosure->performed, discoveries);
+    EXPECT_EQ(controller_->performed, discoveries);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"Unknown Controller", "Storage Enclosure", "array A", "physicaldrive 1I:1:1",
+                                        "physicaldrive 1I:1:3", "array B", "physicaldrive 1I:1:2",
+                                        "physicaldrive 1I:1:3", "physicaldrive 1I:1:4"}));
 }
 
 TEST(JoinDriveIdParts, JoinsAndDropsTrailingAsterisks)
