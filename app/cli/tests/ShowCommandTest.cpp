@@ -2,6 +2,7 @@
 // devices in which order, with which options, and the messages around them.
 // The recorder sees every device handed to the show and status objects, so
 // these tests hold whatever the printers themselves print.
+#include "app/cli/engine/CTarget.h"
 #include "app/cli/engine/ShowRuns.h"
 #include "app/cli/tests/ExecutorFixture.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
@@ -169,6 +170,17 @@ protected:
         ShowThroughExecutor::SetUp();
         StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/show_machine.json"));
     }
+
+    // Drive 1I:1:1 of slot 0 (the resolution reads the controller again).
+    Core::DevicePtr FirstDrive()
+    {
+        VWDCML_PRIVATE::CTarget target{VWDCML_PRIVATE::CLIPrinter()};
+        VWDCML_PRIVATE::TargetDeviceList devices;
+        target.ParseCommandLine("controller slot=0 physicaldrive 1I:1:1 show", VWDCML_PRIVATE::TargetDeviceList(),
+                                false, false, "show");
+        target.AppendDevices(devices);
+        return devices.Size() == 1 ? devices[0].first : Core::DevicePtr();
+    }
 };
 
 // The slot 0 controller's configuration in the logical order: ports and
@@ -291,6 +303,11 @@ TEST_F(ShowOnShowMachine, SsdInfoShowsEveryControllerThenTheTotalsOnce)
 
 TEST_F(ShowOnShowMachine, PdCtrlInfoReadsEachControllerUnderTheMaskAndSwitchesItOff)
 {
+    // Without the mask a drive does not tell its creating controller.
+    const char kCreatingSerial[] = "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER";
+    Run("ctrl slot=0 show");
+    EXPECT_FALSE(FirstDrive()->HasAttribute(kCreatingSerial));
+
     const std::size_t slot0 = Identifies("ctl0");
     const std::size_t slot1 = Identifies("ctl1");
     const Turn turn = Run("ctrl all show pdctrlinfo");
