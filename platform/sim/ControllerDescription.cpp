@@ -133,8 +133,10 @@ void ReadBoxes(const json& object, const std::string& path, ArrayController& con
                 Fail(Join(p, "number"), "box " + std::to_string(box.number) + " is described twice");
             }
         }
-        box.port = Json::RequireString(boxes[i], p, "port");
-        if (!HasPort(controller, box.port)) {
+        // A box without a port answers an empty port name, as a box the
+        // controller cannot place on a connector does.
+        box.port = Json::GetString(boxes[i], p, "port", "");
+        if (!box.port.empty() && !HasPort(controller, box.port)) {
             Fail(Join(p, "port"), "no port " + box.port);
         }
         box.bays = static_cast<std::uint8_t>(Json::RequireUInt(boxes[i], p, "bays", 1, 255));
@@ -592,7 +594,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                            {"boardPresent", "flashBacked", "totalMemoryMiB", "readPercent", "writePercent",
                             "batteryCount", "batteryFailed", "serialNumber", "configured", "disabled", "disableCode",
                             "validData", "sizeShift", "nonBatteryBackedMiB", "waitForCacheRoom",
-                            "noBatteryWriteCache", "autoRevision", "module"});
+                            "noBatteryWriteCache", "autoRevision", "incompatibleModule", "module"});
         Cache& cache = controller.cache;
         cache.boardPresent = Json::GetBool(k, p, "boardPresent", true);
         cache.flashBacked = Json::GetBool(k, p, "flashBacked", true);

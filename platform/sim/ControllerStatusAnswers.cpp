@@ -54,6 +54,8 @@ void FillCacheHealth(StructureBlock& b, const Cache& k)
         flags |= 1u << 3;
     if (k.boardPresent && k.flashBacked)
         flags |= 1u << 16;
+    if (k.boardPresent && h.incompatibleModule)
+        flags |= 1u << 19;
     b.Set("dwCacheFlags", flags);
     b.Set("bDisableFlag", k.boardPresent && disabled == CacheDisable::No ? 0 : 1);
     b.Set("wCacheDisableCode", disabled == CacheDisable::No ? 0 : code);

@@ -129,6 +129,7 @@ void ReadCacheHealth(const json& k, const std::string& p, Cache& cache)
     h.waitForCacheRoom = Json::GetBool(k, p, "waitForCacheRoom", false);
     h.noBatteryWriteCache = Json::GetBool(k, p, "noBatteryWriteCache", false);
     h.autoRevision = Number<std::uint8_t>(k, p, "autoRevision", 255);
+    h.incompatibleModule = Json::GetBool(k, p, "incompatibleModule", false);
     ReadCacheModuleState(k, p, h.module);
 }
 
@@ -154,6 +155,8 @@ void WriteCacheHealth(const Cache& cache, json& k)
     k["waitForCacheRoom"] = h.waitForCacheRoom;
     k["noBatteryWriteCache"] = h.noBatteryWriteCache;
     k["autoRevision"] = h.autoRevision;
+    if (h.incompatibleModule)
+        k["incompatibleModule"] = true;
     WriteCacheModuleState(h.module, k);
 }
 

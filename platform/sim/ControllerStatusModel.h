@@ -37,6 +37,8 @@ struct CacheHealth {
     bool waitForCacheRoom = false;
     bool noBatteryWriteCache = false;
     std::uint8_t autoRevision = 0;
+    // A module of a kind this controller cannot use is attached.
+    bool incompatibleModule = false;
     CacheModuleState module;
 };
 

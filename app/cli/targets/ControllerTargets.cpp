@@ -1,7 +1,7 @@
 // Controller selection and admission: which controllers a selector names,
 // and whether each may take part in the command.
-#include "app/cli/engine/CShowOp.h"
 #include "app/cli/engine/CTarget.h"
+#include "app/cli/show/CShowOp.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/targets/ControllerWarnings.h"
@@ -178,7 +178,7 @@ void CTarget::PrintControllerSummaryAndRefusal(const Core::DevicePtr& controller
                                                const std::string& prefix)
 {
     printer_.PrintLine();
-    CShowOp(printer_).RunOn(controller);
+    CShowOp(false, printer_, false, false, false, false, false, false).RunOn(controller);
     if (wrap)
         printer_.PrintLine(Framed(text, prefix));
     else

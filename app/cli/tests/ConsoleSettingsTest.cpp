@@ -33,13 +33,13 @@ TEST_F(ConsoleSettings, TheTargetIsSetShownUsedAndCleared)
     EXPECT_EQ(Begin("ld 1 modify forced").output,
               "\nError: The command \"modify\" is not available in this command line.\n\n");
 
-    const Turn failed = Begin("set target ctrl slot=7");
+    const Turn failed = Begin("set target ctrl slot=4");
     EXPECT_EQ(failed.output, "   The target was not changed. Current target: \"controller slot=0\"\n\n");
     EXPECT_EQ(failed.result, 3);
 
     EXPECT_EQ(Begin("clear target").output, "\n   Target Cleared.\n\n");
     EXPECT_EQ(Begin("show target").output, "\n   Target not set.\n\n");
-    const Turn notSet = Begin("set target ctrl slot=7");
+    const Turn notSet = Begin("set target ctrl slot=4");
     EXPECT_EQ(notSet.output, "   The target was not set. The controller may be locked for configuration by another "
                              "application.\n\n");
     EXPECT_EQ(notSet.result, 3);
@@ -57,9 +57,9 @@ TEST_F(ConsoleSettings, ViewAndExitOnErrorAreSetShownAndKeptAcrossRestarts)
     EXPECT_EQ(wrong.result, 3);
 
     EXPECT_EQ(Begin("set eoe=enable").output, "\n   exitonerror=enabled\n\n");
-    EXPECT_EQ(Begin("ctrl slot=7 target").result, 4);
+    EXPECT_EQ(Begin("ctrl slot=4 target").result, 4);
     EXPECT_EQ(Begin("set exitonerror=disable").output, "\n   exitonerror=disabled\n\n");
-    EXPECT_EQ(Begin("ctrl slot=7 target").result, 3);
+    EXPECT_EQ(Begin("ctrl slot=4 target").result, 3);
 
     Begin("set target ctrl slot=0");
     VWDCML_PRIVATE::StopCliExecutor();

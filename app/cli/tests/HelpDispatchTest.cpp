@@ -52,6 +52,29 @@ TEST_F(HelpThroughExecutor, SearchesAnswerAndAFailedOneFailsTheTurn)
     EXPECT_EQ(failed.result, 3);
 }
 
+class HelpOnCliMachine : public ExecutorFixture {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/cli_machine.json"));
+    }
+};
+
+TEST_F(HelpOnCliMachine, BootvolumeAddsTheMixedModeLinesForAMixedModeImplicitTarget)
+{
+    const std::string mixedLines = "   controller slot=1 pd CN0:1:1 modify bootvolume=primary\n"
+                                   "   controller slot=1 pd cn0:1:1 modify bootvolume=none\n";
+    EXPECT_EQ(Begin("help bootvolume").output.find(mixedLines), std::string::npos);
+    // Slot 6 runs in mixed mode.
+    ASSERT_EQ(Begin("set target ctrl slot=6").result, 0);
+    const Turn mixed = Begin("help bootvolume");
+    EXPECT_EQ(mixed.result, 0);
+    EXPECT_NE(mixed.output.find(mixedLines), std::string::npos);
+    ASSERT_EQ(Begin("set target ctrl slot=0").result, 0);
+    EXPECT_EQ(Begin("help bootvolume").output.find(mixedLines), std::string::npos);
+}
+
 TEST(HelpInterpreter, AnImplicitTargetThatDoesNotResolveNeitherPrintsNorFails)
 {
     VWDCML_PRIVATE::ResetCommandFlags();

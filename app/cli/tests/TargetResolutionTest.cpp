@@ -79,7 +79,7 @@ TEST_F(TargetResolutionTest, TargetLinesSelectTheirDevicesOrPrintTheirError)
          "       further information can be obtained."},
         // A value holding "all" is no wildcard.
         {"ctrl serialnumber=tall1", "", "Error: The controller identified by \"serialnumber=tall1\" was not"},
-        {"ctrl slot=7", "", "Error: The controller identified by \"slot=7\" was not detected."},
+        {"ctrl slot=4", "", "Error: The controller identified by \"slot=4\" was not detected."},
         // No adapter; a controller refused on the way silences "not detected".
         {"ctrl nonoa", "", ""},
         {"ctrl 5", "",
@@ -177,6 +177,34 @@ const char kSurfaceAnalysisAdvisory[] =
     "issue for the firmware version that\n                           corrects it.\n\n\n";
 const char kRaid5Warning[] =
     "\nWarning: RAID 5 Logical Volume detected without a cache module. Performance\n         will be degraded.\n\n\n";
+const char kNewerSoftwareRefusal[] =
+    "\nOrrin Array C110-8i in Slot 7\n\nAPPLICATION UPGRADE REQUIRED: This controller has been configured with a "
+    "more\n                              recent version of software.\n                              To prevent data "
+    "loss, configuration changes to\n                              this controller are not allowed.\n              "
+    "                Please upgrade to the latest version to be able\n                              to continue to "
+    "configure this controller.\n\n\n";
+// The cache refusals end without the extra line end of the others.
+const char kCacheProblemRefusal[] =
+    "\nOrrin Array C110-8i in Slot 8\n\nCACHE STATUS PROBLEM DETECTED: The cache on this controller has a "
+    "problem.\n                               To prevent data loss, configuration changes to\n                     "
+    "          this controller are not allowed.\n                               Please replace the cache to be "
+    "able to continue \n                               to configure this controller.\n\n";
+// The reason configuration is disabled comes first, then the refusal.
+const char kMissingCacheModuleRefusal[] =
+    "\n\nController: Orrin Array C110-8i in slot 9 is connected to a SAS expander which is not supported due to a "
+    "missing cache module, out of date firmware, or unsupported configuration. Access to the storage may be disabled. "
+    "If access to the storage is available, making any configuration change will lead to potential data loss on "
+    "those logical drives.\n\nOrrin Array C110-8i in Slot 9\n\nCACHE STATUS PROBLEM DETECTED: The controller is "
+    "disabled because the cache\n                               module is not attached. Please re-attach the\n    "
+    "                           cache module to re-enable the controller.\n\n";
+const char kIncompatibleCacheRefusal[] =
+    "\nOrrin Array C110-8i in Slot 90\n\nCACHE STATUS PROBLEM DETECTED: Incompatible Cache Module attached to "
+    "this\n                               controller. Access to all storage connected to\n                        "
+    "       this controller has been disabled. Replace the\n                               Cache Module to "
+    "re-enable all storage.\n\n";
+const char kUnsupportedConfigurationReason[] =
+    "\n\nController: Orrin Array C110-8i in slot 91 has an unsupported configuration. You may reconfigure the "
+    "controller, but the existing configuration and data will be overwritten and potentially lost.\n";
 
 TEST_F(TargetResolutionTest, RefusedControllersPrintWhyAndAdvisoriesOnlyWarn)
 {
@@ -195,14 +223,21 @@ TEST_F(TargetResolutionTest, RefusedControllersPrintWhyAndAdvisoriesOnlyWarn)
     EXPECT_EQ(Output(), kSurfaceAnalysisAdvisory);
     EXPECT_TRUE(checksPassed_);
 
-    const std::string healthy = "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S100-4i in Slot 2 "
-                                "Orrin Array C110-8i in Slot 5";
-    EXPECT_EQ(Resolve("ctrl all"), healthy + " FAC:944920629");
-    EXPECT_EQ(Output(), std::string(kFirmware204Refusal) + kSurfaceAnalysisAdvisory + kRaid5Warning);
-    // A detailed configuration listing keeps the refused controller.
+    // Slot 91's configuration is disabled, which only warns. Its drives are
+    // not in the tree before it is read for a command of its own, so none is
+    // listed here.
+    EXPECT_EQ(Resolve("ctrl all"), "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S100-4i in Slot 2 "
+                                   "Orrin Array C110-8i in Slot 5 Orrin Array C110-8i in Slot 6 "
+                                   "Orrin Array C110-8i in Slot 91 FAC:944920629");
+    EXPECT_EQ(Output(), std::string(kFirmware204Refusal) + kSurfaceAnalysisAdvisory + kRaid5Warning +
+                            kNewerSoftwareRefusal + kCacheProblemRefusal + kMissingCacheModuleRefusal +
+                            kIncompatibleCacheRefusal + kUnsupportedConfigurationReason);
+    // A detailed configuration listing keeps the refused controllers.
     EXPECT_EQ(Resolve("ctrl all", false, "show config detail"),
               "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S110-8i in Slot 1 Orrin Array S100-4i in Slot 2 "
-              "Orrin Array C110-8i in Slot 5 FAC:944920629");
+              "Orrin Array C110-8i in Slot 5 Orrin Array C110-8i in Slot 6 Orrin Array C110-8i in Slot 7 "
+              "Orrin Array C110-8i in Slot 8 Orrin Array C110-8i in Slot 9 Orrin Array C110-8i in Slot 90 "
+              "Orrin Array C110-8i in Slot 91 FAC:944920629");
 }
 
 } // namespace
