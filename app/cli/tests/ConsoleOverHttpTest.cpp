@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Console, AVersionTurnAnswersItsBlock)
 {
-    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=version");
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20slot%3D1%20pd%20all%20show");
     EXPECT_EQ(answer["RequestStatus"], 0);
     EXPECT_EQ(answer["ReturnCode"], 0);
     EXPECT_EQ(answer["Result"], 0);
@@ -78,6 +78,27 @@ TEST_F(Console, APromptWaitsForTheAnswerAndAFileIsDownloaded)
     EXPECT_EQ(Answer("/BeginCLICommand.json?PV0=testfile")["Result"], 5);
     EXPECT_EQ(Answer("/ContinueCLICommand.json?PV0=mine.zip")["Result"], 0);
     EXPECT_EQ(Call("/CLIFile.zip"), std::string("PK\5\6", 4));
+}
+
+class ConsoleOnTheDefaultMachine : public Console {
+protected:
+    std::string MachineDescription() const override { return "platform/sim/machines/default.json"; }
+};
+
+TEST_F(ConsoleOnTheDefaultMachine, AShowTurnAnswersWhatTheExecutorPrints)
+{
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20slot%3D1%20pd%20all%20show");
+    EXPECT_EQ(answer["Result"], 0);
+    const std::string output = answer["OutputBuffer"];
+    EXPECT_EQ(output.rfind("\nOrrin Array C110-8i in Slot 1\n\n   array A\n\n"
+                           "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1288.4 GB, OK)\n",
+                           0),
+              0u)
+        << output;
+    EXPECT_TRUE(
+        output.ends_with("\n   unassigned\n\n"
+                         "      physicaldrive 1I:1:8 (port 1I:box 1:bay 8, SAS, 1932.7 GB, Predictive Failure)\n\n"))
+        << output;
 }
 
 TEST_F(ConsoleForAUser, NoExecutorRunsAndTheConsoleIsRefusedAtOnce)
