@@ -1,7 +1,10 @@
 // Physical and tape drives shown through the executor on the default
 // machine: the logical view's array groups, a drive's detail block, the
 // physical view's enclosure groups, tape drives and the erase-pattern form.
+#include "app/cli/show/CShowOp.h"
 #include "app/cli/tests/ExecutorFixture.h"
+#include "app/startup/tests/SimulatedStartupFixture.h"
+#include "devicemodel/core/DeviceFinder.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,114 @@ TEST_F(ShowDrivesCommand, TheErasePatternFormListsTheDrivesThatCanTakeIt)
         block.rfind(std::string(kSlot1) + "\n   unassigned\n\n      physicaldrive 1I:1:8\n         Port: 1I\n", 0), 0u)
         << block;
     EXPECT_NE(block.find("         Status: Predictive Failure\n"), std::string::npos) << block;
+}
+
+// A machine of hard cases: a failed drive with its active spare, a firmware
+// minimum, a drive on two paths, a 4K-native drive, worn SSDs, carrier
+// authentication and an NVMe drive with critical-warning bits.
+class ShowDrivesOnTestMachine : public ShowDrivesCommand {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/show_drives.json"));
+    }
+
+    // The lines of the drive's detail block (heading line first).
+    std::string DetailBlock(const std::string& address)
+    {
+        const std::string text = Output("ctrl slot=1 pd " + address + " show");
+        const std::size_t start = text.find("      physicaldrive " + address + "\n");
+        EXPECT_NE(start, std::string::npos) << text;
+        return start == std::string::npos ? std::string() : text.substr(start);
+    }
+};
+
+TEST_F(ShowDrivesOnTestMachine, TheSummaryShowsTheActiveSpareAndThe4KGroup)
+{
+    EXPECT_EQ(Output("ctrl slot=1 pd all show"),
+              "\n" + std::string(kSlot1) + "\n   4K Blocksize Physical Drive \n\n" +
+                  SummaryLine("1I:1:8", "SAS, 80.5 GB, OK") + "\n   array A\n\n" +
+                  SummaryLine("1I:1:2", "SAS, 322.1 GB, OK") + SummaryLine("1I:1:3", "SAS, 322.1 GB, Failed") +
+                  SummaryLine("1I:1:4", "SAS, 322.1 GB, OK, active spare for 1I:1:3") + "\n   unassigned\n\n" +
+                  SummaryLine("1E:3:1", "SAS, 644.2 GB, OK") + SummaryLine("1I:1:1", "SAS, 322.1 GB, OK") +
+                  SummaryLine("1I:1:5", "Solid State SATA, 429.4 GB, Predictive Failure") +
+                  SummaryLine("1I:1:6", "Solid State SAS, 429.4 GB, OK") +
+                  SummaryLine("1I:1:7", "Solid State SATA, 429.4 GB, OK") + "\n");
+}
+
+TEST_F(ShowDrivesOnTestMachine, DetailLinesOfTheHardCases)
+{
+    const struct {
+        const char* address;
+        const char* lines;
+    } cases[] = {
+        {"1I:1:1", "         Firmware Revision: 1.20 (FW update is recommended to minimum version: 1.40)\n"},
+        {"1I:1:3", "         Status: Failed\n"
+                   "         Last Failure Reason: Init replacement too small\n"
+                   "         Drive Type: Data Drive\n"},
+        {"1E:3:1", "         Bay: 1\n"
+                   "         Active Path:\n"
+                   "            Port: 1E Box: 3 Bay: 1 \n"
+                   "         Redundant Path(s):\n"
+                   "            Port: 2E Box: 3 Bay: 1  -  Path Failure\n"
+                   "         Status: OK\n"},
+        {"1I:1:5", "         Usage remaining: -50.00%\n"
+                   "         Power On Hours: 9000\n"
+                   "         SSD Smart Trip Wearout: True\n"
+                   "         SSD Status Message: SSD is approaching the maximum usage limit for writes (wear out) and "
+                   "should be replaced immediately.\n"
+                   "         The OrrinSSD Wear Gauge log is full. Wear gauge parameters are not available.\n"},
+        {"1I:1:6", "         Usage remaining: 1.00%\n"
+                   "         Power On Hours: 40000\n"
+                   "         Estimated Life Remaining based on workload to date: 16 days\n"
+                   "         SSD Smart Trip Wearout: False\n"
+                   "         SSD has less than an estimated 56 days of life remaining before wearout and should be "
+                   "replaced as soon as possible.\n"
+                   "         SSD has less than 2% life remaining before wearout.\n"},
+        {"1I:1:7", "         Drive Authentication Status: OK\n"
+                   "         Carrier Application Version: 5\n"
+                   "         Carrier Bootloader Version: 2\n"
+                   "         Sanitize Erase Supported: True\n"
+                   "         Sanitize Estimated Max Erase Time: 2 minute(s) 30 second(s)\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(DetailBlock(c.address).find(c.lines), std::string::npos) << c.address << "\n"
+                                                                           << DetailBlock(c.address);
+}
+
+// The drives behind other adapters, on the discovered tree.
+class ShowDrivesBehindOtherAdapters : public StartupTest::SimulatedStartup {
+protected:
+    void SetUp() override
+    {
+        SimulatedStartup::SetUp();
+        StartMachine(SimTest::ReadFile(WebUiTest::SourcePath("app/cli/tests/data/show_drives.json")));
+    }
+};
+
+TEST_F(ShowDrivesBehindOtherAdapters, AnNvmeDriveReportsItsCriticalWarnings)
+{
+    Core::DeviceList drives;
+    Core::DeviceFinder finder(root_);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE"));
+    finder.Find(drives, Core::DeviceFinder::Subtree);
+    ASSERT_EQ(drives.Size(), 1u);
+    Common::OutputStreamToBuffer sink;
+    VWDCML_PRIVATE::CShowOp op(true, VWDCML_PRIVATE::CLIPrinter(&sink), false, false, false, false, false, false);
+    op.RunOn(*drives.begin());
+    sink.Collect();
+    // Critical-warning bits 0 and 2: spare space and reliability.
+    EXPECT_NE(sink.GetText().find("         Usage remaining: 60.00%\n"
+                                  "         Power On Hours: 2150\n"),
+              std::string::npos)
+        << sink.GetText();
+    EXPECT_TRUE(sink.GetText().ends_with(
+        "         SSD Smart Trip Wearout: False\n"
+        "         NVMe SSD - available spare space below threshold.\n"
+        "         NVMe SSD - device reliability has been degraded due to significant media related errors or any "
+        "internal error that degrades the device's reliabiity.\n\n"))
+        << sink.GetText();
 }
 
 } // namespace
