@@ -18,6 +18,8 @@ extern const std::string ShowSeparatorColon; // ":"
 
 // The error of a device that no printer serves.
 void PrintShowNotSupported(const CLIPrinter& printer);
+// The device exists and its attribute holds exactly `value`.
+bool ShowAttributeIs(const Common::shared_ptr<Core::Device>& device, const char* name, const char* value);
 
 class CShowOp : public CPerformOp {
 public:

@@ -4,7 +4,7 @@
 
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/SparePlacements.h"
-#include "devicemodel/core/DeviceAssociation.h"
+#include "app/startup/PropertyRows.h"
 
 namespace VWDCML_PRIVATE {
 
@@ -15,27 +15,11 @@ const char kHbaModeKey[] = "ATTR_VALUE_DRIVE_TYPE_HBA_MODE";
 const char kHbaPendingKey[] = "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING";
 const char kFourKnKey[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN";
 
-bool HasValue(const Core::DevicePtr& device, const char* name, const char* value)
-{
-    return device && device->HasAttributeWithValue(name, value);
-}
-
-// The first device of the association; empty when it is missing or holds
-// no device, so that the walk goes on to the parent.
-Core::DevicePtr FirstAssociated(const Core::DevicePtr& device, const char* name)
-{
-    if (!device->HasAssociation(name))
-        return {};
-    const Core::DeviceAssociationPtr association = device->GetAssociation(name);
-    if (!association || association->GetDeviceCount() == 0)
-        return {};
-    return *association->DevicesBegin();
-}
-
 bool IsMemberDrive(const Core::DevicePtr& device)
 {
-    return HasValue(device, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") &&
-           device->HasAttribute("ATTR_NAME_DRIVE_TYPE") && !HasValue(device, "ATTR_NAME_DRIVE_TYPE", kUnassignedKey);
+    return ShowAttributeIs(device, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") &&
+           device->HasAttribute("ATTR_NAME_DRIVE_TYPE") &&
+           !ShowAttributeIs(device, "ATTR_NAME_DRIVE_TYPE", kUnassignedKey);
 }
 
 bool OpensDriveGroup(const Core::DevicePtr& device, const std::string& key)
@@ -46,29 +30,29 @@ bool OpensDriveGroup(const Core::DevicePtr& device, const std::string& key)
             driveType != key)
             return true;
     }
-    return HasValue(device, "ATTR_NAME_TYPE", kFourKnKey) && key != kFourKnKey;
+    return ShowAttributeIs(device, "ATTR_NAME_TYPE", kFourKnKey) && key != kFourKnKey;
 }
 
 bool IsInHbaMode(const Core::DevicePtr& device)
 {
-    return HasValue(FindNamedControllerAncestor(device), "ATTR_NAME_CONTROLLER_MODE",
-                    "ATTR_VALUE_CONTROLLER_MODE_HBA") ||
-           HasValue(GetPortDevice(device), "ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA");
+    return ShowAttributeIs(FindNamedControllerAncestor(device), "ATTR_NAME_CONTROLLER_MODE",
+                           "ATTR_VALUE_CONTROLLER_MODE_HBA") ||
+           ShowAttributeIs(GetPortDevice(device), "ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA");
 }
 
 std::string ArrayHeading(const Core::DevicePtr& array)
 {
-    std::string heading = HasValue(array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")
+    std::string heading = ShowAttributeIs(array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")
                               ? "\n   OrrinCache array "
                               : "\n   array ";
     if (array->HasAttribute("ATTR_NAME_ARRAY_LABEL"))
         heading += array->GetValueFor("ATTR_NAME_ARRAY_LABEL");
-    if (HasValue(array, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))
+    if (ShowAttributeIs(array, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))
         heading += " (Failed)";
     heading += "\n\n";
-    if (HasValue(array, "ATTR_NAME_ARRAY_HAS_GAPS", "ATTR_VALUE_ARRAY_HAS_GAPS_TRUE"))
+    if (ShowAttributeIs(array, "ATTR_NAME_ARRAY_HAS_GAPS", "ATTR_VALUE_ARRAY_HAS_GAPS_TRUE"))
         heading += WordWrap(LookupCLIString("STR_MSG_ARRAY_GAPS"), "") + "\n\n";
-    if (HasValue(array, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"))
+    if (ShowAttributeIs(array, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE"))
         heading += WordWrap(LookupCLIString("STR_MSG_ARRAY_RPI_IN_PROGRESS"), "") + "\n\n";
     return heading;
 }
@@ -97,12 +81,12 @@ std::string CShowOp::BuildGroupHeading(DevicePtr device)
     std::string heading;
     if (OpensDriveGroup(device, lastArrayNumber)) {
         const std::string previousKey = lastArrayNumber;
-        const bool fourKn = HasValue(device, "ATTR_NAME_TYPE", kFourKnKey);
+        const bool fourKn = ShowAttributeIs(device, "ATTR_NAME_TYPE", kFourKnKey);
         lastArrayNumber = kUnassignedKey;
         if (!fourKn && IsInHbaMode(device)) {
             heading = "\n   HBA Drives\n\n";
             lastArrayNumber = kHbaModeKey;
-        } else if (HasValue(device, "ATTR_NAME_DRIVE_TYPE", kHbaPendingKey)) {
+        } else if (ShowAttributeIs(device, "ATTR_NAME_DRIVE_TYPE", kHbaPendingKey)) {
             heading = "\n   Pending HBA Drives\n\n";
             lastArrayNumber = kHbaPendingKey;
         } else {
@@ -118,10 +102,10 @@ std::string CShowOp::BuildGroupHeading(DevicePtr device)
     while (current->HasParent() && !config) {
         DevicePtr next;
         if (IsMemberDrive(current)) {
-            next = FirstAssociated(current, "ASSOCIATION_DATA_DRIVE");
+            next = VWDCOMMON::FirstAssociatedDevice(current, "ASSOCIATION_DATA_DRIVE");
             if (!next)
-                next = FirstAssociated(current, "ASSOCIATION_TRANSIENT_DATA_DRIVE");
-            if (!next && FirstAssociated(current, "ASSOCIATION_SPARE_DRIVE")) {
+                next = VWDCOMMON::FirstAssociatedDevice(current, "ASSOCIATION_TRANSIENT_DATA_DRIVE");
+            if (!next && VWDCOMMON::FirstAssociatedDevice(current, "ASSOCIATION_SPARE_DRIVE")) {
                 next = NextSpareArray(current, targetText);
                 if (!next)
                     return {};
@@ -132,7 +116,7 @@ std::string CShowOp::BuildGroupHeading(DevicePtr device)
         if (!next)
             break;
         current = next;
-        if (HasValue(current, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") &&
+        if (ShowAttributeIs(current, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") &&
             current->HasAttribute("ATTR_NAME_ARRAY_NUMBER") &&
             current->GetValueFor("ATTR_NAME_ARRAY_NUMBER") != lastArrayNumber) {
             lastArrayNumber = current->GetValueFor("ATTR_NAME_ARRAY_NUMBER");

@@ -8,8 +8,8 @@
 #include "app/cli/show/CLIStringMapper.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
+#include "app/startup/PropertyRows.h"
 #include "common/TextConversion.h"
-#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceFinder.h"
 
 namespace VWDCML_PRIVATE {
@@ -19,30 +19,15 @@ namespace {
 const char kDriveRecordIndent[] = "         ";
 const char kAllZeroDriveId[] = "00000000000000000000000000000000";
 
-bool HasAttributeValue(const Core::DevicePtr& device, const char* name, const char* value)
-{
-    return device && device->HasAttributeWithValue(name, value);
-}
-
-Core::DevicePtr FirstDeviceOf(const Core::DevicePtr& device, const char* association)
-{
-    if (!device->HasAssociation(association))
-        return {};
-    const Core::DeviceAssociationPtr devices = device->GetAssociation(association);
-    if (!devices || devices->GetDeviceCount() == 0)
-        return {};
-    return *devices->DevicesBegin();
-}
-
 // ", spare", ", active spare" or ", active spare for port:box:bay".
 std::string SpareMark(const Core::DevicePtr& drive)
 {
     if (!drive->HasAssociation("ASSOCIATION_SPARE_DRIVE"))
         return {};
-    if (!HasAttributeValue(drive, "ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"))
+    if (!ShowAttributeIs(drive, "ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE"))
         return ", spare";
     std::string mark = ", active spare";
-    if (const Core::DevicePtr replaced = FirstDeviceOf(drive, "ASSOCIATION_ACTIVE_SPARE"))
+    if (const Core::DevicePtr replaced = VWDCOMMON::FirstAssociatedDevice(drive, "ASSOCIATION_ACTIVE_SPARE"))
         mark += " for " + GetPhysicalDriveName(replaced, 0, false);
     return mark;
 }
@@ -61,7 +46,7 @@ std::string BootVolumeRole(const Core::DevicePtr& drive)
     return {};
 }
 
-std::string LabelOf(const char* attributeName)
+std::string DriveLabel(const char* attributeName)
 {
     return LookupCLIString(attributeName) + ": ";
 }
@@ -69,7 +54,7 @@ std::string LabelOf(const char* attributeName)
 // " (FW update is recommended[ to minimum version: x])" or empty.
 std::string FirmwareUpdateNote(const Core::DevicePtr& drive)
 {
-    if (!HasAttributeValue(drive, "ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"))
+    if (!ShowAttributeIs(drive, "ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE", "ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE"))
         return {};
     std::string note = " (" + LookupCLIString("STR_MSG_DRIVE_REQUIRES_FIRMWARE_UPDATE");
     if (drive->HasAttribute("ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION")) {
@@ -243,14 +228,14 @@ void CShowOp::PrintPhysicalDriveDetail(DevicePtr drive)
     PrintDriveEncryptionLines(drive);
     PrintDiskNamesAndMountPoints(drive, 3, kDriveRecordIndent);
     PrintAttributeLine(drive, "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER",
-                       LabelOf("ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER"), "\n", 3, 0);
-    PrintAttributeLine(drive, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", LabelOf("ATTR_NAME_SANITIZE_ERASE_SUPPORTED"), "\n",
-                       3, 0);
+                       DriveLabel("ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER"), "\n", 3, 0);
+    PrintAttributeLine(drive, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", DriveLabel("ATTR_NAME_SANITIZE_ERASE_SUPPORTED"),
+                       "\n", 3, 0);
     if (drive->HasAttribute("ATTR_NAME_SANITIZE_ESTIMATED_TIME"))
         printer.PrintLine(std::string(kDriveRecordIndent) +
                           "Sanitize Estimated Max Erase Time: " + SanitizeTimeText(drive));
     PrintAttributeLine(drive, "ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED",
-                       LabelOf("ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED"), "\n", 3, 0);
+                       DriveLabel("ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED"), "\n", 3, 0);
     if (drive->HasAttribute("ATTR_NAME_DRIVE_UNIQUE_ID")) {
         const std::string role = BootVolumeRole(drive);
         if (!role.empty())
@@ -264,15 +249,15 @@ void CShowOp::PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay)
 {
     const std::string indent = kDriveRecordIndent;
     if (boxBay) {
-        if (HasAttributeValue(drive, "ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE"))
-            PrintAttributeLine(drive, "ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", LabelOf("ATTR_NAME_MASKED_FROM_HBA_HAS_RIS"),
-                               "\n", 3, 0);
+        if (ShowAttributeIs(drive, "ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE"))
+            PrintAttributeLine(drive, "ATTR_NAME_MASKED_FROM_HBA_HAS_RIS",
+                               DriveLabel("ATTR_NAME_MASKED_FROM_HBA_HAS_RIS"), "\n", 3, 0);
         PrintAttributeLine(drive, "ATTR_NAME_PORT", "Port: ", "\n", 3, 0);
         PrintAttributeLine(drive, "ATTR_NAME_BOX", "Box: ", "\n", 3, 0);
         PrintAttributeLine(drive, "ATTR_NAME_BAY", "Bay: ", "\n", 3, 0);
         PrintMultiDomainPaths(drive);
         if (drive->HasAttribute("ATTR_NAME_LOCATION_HINT") &&
-            !HasAttributeValue(drive, "ATTR_NAME_LOCATION_HINT", "ATTR_VALUE_LOCATION_HINT_NONE"))
+            !ShowAttributeIs(drive, "ATTR_NAME_LOCATION_HINT", "ATTR_VALUE_LOCATION_HINT_NONE"))
             PrintAttributeLine(drive, "ATTR_NAME_LOCATION_HINT", "Location Hint: ", "\n", 3, 0);
     } else {
         PrintAttributeLine(drive, "ATTR_NAME_SCSI_BUS", "SCSI Bus: ", "\n", 3, 0);
@@ -283,8 +268,8 @@ void CShowOp::PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay)
                           "Status: " + GlobalCLIStringMapper()->GetString(drive->GetValueFor("ATTR_NAME_TVX_SUPPORT")));
     else
         PrintAttributeLine(drive, "ATTR_NAME_STATUS", "Status: ", "\n", 3, 0);
-    if (HasAttributeValue(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))
-        PrintAttributeLine(drive, "ATTR_NAME_LAST_FAILURE_REASON", LabelOf("ATTR_NAME_LAST_FAILURE_REASON"), "\n", 3,
+    if (ShowAttributeIs(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))
+        PrintAttributeLine(drive, "ATTR_NAME_LAST_FAILURE_REASON", DriveLabel("ATTR_NAME_LAST_FAILURE_REASON"), "\n", 3,
                            0);
     PrintAttributeLine(drive, "ATTR_NAME_DRIVE_TYPE", "Drive Type: ", " Drive\n", 3, 0);
     PrintAttributeLine(drive, "ATTR_NAME_INTERFACE", "Interface Type: ", "\n", 3, 0);
@@ -294,9 +279,9 @@ void CShowOp::PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay)
     else
         printer.Print(indent + "Size: ??? GB\n");
     if (!IsOfflineMode())
-        PrintAttributeLine(drive, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", LabelOf("ATTR_NAME_DRIVE_EXPOSED_TO_OS"), "\n", 3,
+        PrintAttributeLine(drive, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", DriveLabel("ATTR_NAME_DRIVE_EXPOSED_TO_OS"), "\n", 3,
                            0);
-    PrintAttributeLine(drive, "ATTR_NAME_NATIVE_BLOCK_SIZE", LabelOf("ATTR_NAME_NATIVE_BLOCK_SIZE"), "\n", 3, 0);
+    PrintAttributeLine(drive, "ATTR_NAME_NATIVE_BLOCK_SIZE", DriveLabel("ATTR_NAME_NATIVE_BLOCK_SIZE"), "\n", 3, 0);
     PrintAttributeLine(drive, "ATTR_NAME_TRANSFER_RATE", "Transfer Speed: ", "\n", 3, 0);
     PrintAttributeLine(drive, "ATTR_NAME_ROTATIONAL_SPEED", "Rotational Speed: ", "\n", 3, 0);
     PrintAttributeLine(drive, "ATTR_NAME_FIRMWARE_REVISION", "Firmware Revision: ", ShowSeparatorNone, 3, 0);
@@ -308,7 +293,7 @@ void CShowOp::PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay)
     PrintAttributeLine(drive, "ATTR_NAME_NCQ_ENABLED", "SATA NCQ Enabled: ", "\n", 3, 0);
     if (drive->HasAttribute("ATTR_NAME_ERASE_PATTERN"))
         PrintAttributeLine(drive, "ATTR_NAME_ERASE_PATTERN", "Erase Pattern: ", "\n", 3, 0);
-    else if (HasAttributeValue(drive, "ATTR_NAME_SANITIZE_ERASE_RUNNING", "ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE"))
+    else if (ShowAttributeIs(drive, "ATTR_NAME_SANITIZE_ERASE_RUNNING", "ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE"))
         printer.PrintLine(indent + "Erase Pattern: " + LookupCLIString("STR_SANITIZE_ERASE"));
     PrintAttributeLine(drive, "ATTR_NAME_ERASE_PERCENT_COMPLETE", "Erase Percent Complete: ", "\n", 3, 0);
     PrintAttributeLine(drive, "ATTR_NAME_CURRENT_TEMPERATURE", "Current Temperature (C): ", "\n", 3, 0);
@@ -330,7 +315,7 @@ void CShowOp::PrintPhysicalDriveHealth(DevicePtr drive)
         for (const DevicePtr& phy : phys) {
             if (!rates.empty())
                 rates += ", ";
-            rates += HasAttributeValue(phy, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")
+            rates += ShowAttributeIs(phy, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")
                          ? LookupCLIString(phy->GetValueFor("ATTR_NAME_NEGOTIATED_LINK_RATE"))
                          : LookupCLIString("ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED");
         }
@@ -338,22 +323,22 @@ void CShowOp::PrintPhysicalDriveHealth(DevicePtr drive)
         printer.PrintLine(indent + "PHY Transfer Rate: " + rates);
     }
 
-    if (HasAttributeValue(drive, "ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER", "ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE"))
+    if (ShowAttributeIs(drive, "ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER", "ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE"))
         printer.PrintLine("      This physical drive is part of a logical drive that is not supported by the current "
                           "configuration. Any configuration command (e.g. logical drive creation, array expansion, "
                           "etc.) or modification to the controller will result in the loss of all existing data on "
                           "the disabled logical drive(s).");
 
-    if (HasAttributeValue(FindNamedControllerAncestor(drive), "ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT",
-                          "ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE")) {
-        printer.PrintLine(indent + LabelOf("ATTR_NAME_CARRIER_AUTHENTICATION_STATUS") +
+    if (ShowAttributeIs(FindNamedControllerAncestor(drive), "ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT",
+                        "ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE")) {
+        printer.PrintLine(indent + DriveLabel("ATTR_NAME_CARRIER_AUTHENTICATION_STATUS") +
                           CarrierAuthenticationText(drive));
-        if (HasAttributeValue(drive, "ATTR_NAME_CARRIER_AUTHENTICATION_STATUS",
-                              "ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK")) {
+        if (ShowAttributeIs(drive, "ATTR_NAME_CARRIER_AUTHENTICATION_STATUS",
+                            "ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK")) {
             PrintAttributeLine(drive, "ATTR_NAME_CARRIER_APPLICATION_VERSION",
-                               LabelOf("ATTR_NAME_CARRIER_APPLICATION_VERSION"), "\n", 3, 0);
+                               DriveLabel("ATTR_NAME_CARRIER_APPLICATION_VERSION"), "\n", 3, 0);
             PrintAttributeLine(drive, "ATTR_NAME_CARRIER_BOOTLOADER_VERSION",
-                               LabelOf("ATTR_NAME_CARRIER_BOOTLOADER_VERSION"), "\n", 3, 0);
+                               DriveLabel("ATTR_NAME_CARRIER_BOOTLOADER_VERSION"), "\n", 3, 0);
         }
     }
 }
@@ -373,7 +358,7 @@ void CShowOp::PrintDriveEncryptionLines(DevicePtr drive)
         "ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_TRQV_CONNECTION_ISSUE",
     };
     for (const char* attribute : kEncryptionAttributes)
-        PrintAttributeLine(drive, attribute, LabelOf(attribute), "\n", 3, 0);
+        PrintAttributeLine(drive, attribute, DriveLabel(attribute), "\n", 3, 0);
 }
 
 void CShowOp::PrintMultiDomainPaths(DevicePtr device)

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Console, AVersionTurnAnswersItsBlock)
 {
-    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20slot%3D1%20pd%20all%20show");
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=version");
     EXPECT_EQ(answer["RequestStatus"], 0);
     EXPECT_EQ(answer["ReturnCode"], 0);
     EXPECT_EQ(answer["Result"], 0);
