@@ -77,6 +77,7 @@ public:
     void PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay);
     void PrintPhysicalDriveHealth(DevicePtr drive);
     void PrintDriveEncryptionLines(DevicePtr drive);
+    void PrintPlaceInParentheses(DevicePtr device);
 
     // ---- Controller and SSD-information helpers ----
 

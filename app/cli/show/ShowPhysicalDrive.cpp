@@ -179,13 +179,7 @@ void CShowOp::PrintPhysicalDriveSummary(DevicePtr drive)
         PrintAttributeLine(drive, "ATTR_NAME_PORT", ShowSeparatorNone, ShowSeparatorColon, 0, 0);
         PrintAttributeLine(drive, "ATTR_NAME_BOX", ShowSeparatorNone, ShowSeparatorColon, 0, 0);
         PrintAttributeLine(drive, "ATTR_NAME_BAY", ShowSeparatorNone, ShowSeparatorNone, 0, 0);
-        if (drive->HasAttribute("ATTR_NAME_PORT")) {
-            PrintAttributeLine(drive, "ATTR_NAME_PORT", " (port ", ShowSeparatorNone, 0, 0);
-            PrintAttributeLine(drive, "ATTR_NAME_BOX", ":box ", ShowSeparatorNone, 0, 6);
-        } else {
-            PrintAttributeLine(drive, "ATTR_NAME_BOX", " (box ", ShowSeparatorNone, 0, 0);
-        }
-        PrintAttributeLine(drive, "ATTR_NAME_BAY", ":bay ", ShowSeparatorNone, 0, 6);
+        PrintPlaceInParentheses(drive);
     } else {
         PrintAttributeLine(drive, "ATTR_NAME_SCSI_BUS", "   physicaldrive ", ShowSeparatorColon, 1, 0);
         PrintAttributeLine(drive, "ATTR_NAME_SCSI_ID", ShowSeparatorNone, ShowSeparatorNone, 0, 3);
@@ -206,6 +200,18 @@ void CShowOp::PrintPhysicalDriveSummary(DevicePtr drive)
             printer.Print(", " + role + " bootvolume");
     }
     printer.PrintLine(")");
+}
+
+// " (port p:box b:bay n" or " (box b:bay n", box and bay padded to six.
+void CShowOp::PrintPlaceInParentheses(DevicePtr device)
+{
+    if (device->HasAttribute("ATTR_NAME_PORT")) {
+        PrintAttributeLine(device, "ATTR_NAME_PORT", " (port ", ShowSeparatorNone, 0, 0);
+        PrintAttributeLine(device, "ATTR_NAME_BOX", ":box ", ShowSeparatorNone, 0, 6);
+    } else {
+        PrintAttributeLine(device, "ATTR_NAME_BOX", " (box ", ShowSeparatorNone, 0, 0);
+    }
+    PrintAttributeLine(device, "ATTR_NAME_BAY", ":bay ", ShowSeparatorNone, 0, 6);
 }
 
 void CShowOp::PrintPhysicalDriveDetail(DevicePtr drive)

@@ -41,18 +41,15 @@ void CShowOp::PrintTapeDrive(DevicePtr device)
     }
 
     printer.Print(BuildGroupHeading(device));
-    if (boxBay && hasPort) {
-        PrintAttributeLine(device, "ATTR_NAME_PORT", "tapedrive ", ShowSeparatorColon, 1, 0);
-        PrintAttributeLine(device, "ATTR_NAME_BOX", ShowSeparatorNone, ShowSeparatorColon, 0, 0);
+    if (boxBay) {
+        if (hasPort) {
+            PrintAttributeLine(device, "ATTR_NAME_PORT", "tapedrive ", ShowSeparatorColon, 1, 0);
+            PrintAttributeLine(device, "ATTR_NAME_BOX", ShowSeparatorNone, ShowSeparatorColon, 0, 0);
+        } else {
+            PrintAttributeLine(device, "ATTR_NAME_BOX", "tapedrive ", ShowSeparatorColon, 1, 0);
+        }
         PrintAttributeLine(device, "ATTR_NAME_BAY", ShowSeparatorNone, ShowSeparatorNone, 0, 0);
-        PrintAttributeLine(device, "ATTR_NAME_PORT", " (port ", ShowSeparatorNone, 0, 0);
-        PrintAttributeLine(device, "ATTR_NAME_BOX", ":box ", ShowSeparatorNone, 0, 6);
-        PrintAttributeLine(device, "ATTR_NAME_BAY", ":bay ", ShowSeparatorNone, 0, 6);
-    } else if (boxBay) {
-        PrintAttributeLine(device, "ATTR_NAME_BOX", "tapedrive ", ShowSeparatorColon, 1, 0);
-        PrintAttributeLine(device, "ATTR_NAME_BAY", ShowSeparatorNone, ShowSeparatorNone, 0, 0);
-        PrintAttributeLine(device, "ATTR_NAME_BOX", " (box ", ShowSeparatorNone, 0, 0);
-        PrintAttributeLine(device, "ATTR_NAME_BAY", ":bay ", ShowSeparatorNone, 0, 6);
+        PrintPlaceInParentheses(device);
     } else {
         PrintAttributeLine(device, "ATTR_NAME_SCSI_BUS", "tapedrive ", ShowSeparatorColon, 1, 0);
         PrintAttributeLine(device, "ATTR_NAME_SCSI_ID", ShowSeparatorNone, ShowSeparatorNone, 0, 3);
