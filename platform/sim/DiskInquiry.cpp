@@ -93,8 +93,10 @@ std::vector<std::uint8_t> SanitizeCapabilityPage(const PhysicalDrive& drive)
     std::vector<std::uint8_t> page(60, 0);
     page[1] = 0xD0;
     page[3] = 0x38;
-    Bytes::PutBig(page, 28, 2, drive.ssd ? 0 : (drive.blocks * drive.blockSize >> 30) / 100 + 60);
-    Bytes::PutBig(page, 30, 2, drive.ssd ? 2 : 0);
+    const std::uint64_t estimate =
+        drive.sanitizeEstimate.value_or(drive.ssd ? 2 : (drive.blocks * drive.blockSize >> 30) / 100 + 60);
+    Bytes::PutBig(page, 28, 2, drive.ssd ? 0 : estimate);
+    Bytes::PutBig(page, 30, 2, drive.ssd ? estimate : 0);
     Bytes::PutBig(page, 32, 2, 1);
     page[42] = static_cast<std::uint8_t>((drive.ssd ? 0x04 : 0x02) | 0x08);
     page[46] = drive.ssd ? 0 : 1;

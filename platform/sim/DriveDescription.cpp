@@ -18,7 +18,8 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
                                       "blockSize",   "rpm",         "failed",         "temperature",
                                       "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
                                       "designators", "workload", "errorLog", "cachedDiagnostics",
-                                      "stagedFirmware", "inquiryVersion", "activateMicrocode", "mnpStatistics"};
+                                      "stagedFirmware", "inquiryVersion", "activateMicrocode", "mnpStatistics",
+                                      "sanitizeEstimate"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -79,7 +80,11 @@ void ReadDriveFields(const json& d, const std::string& p, const std::string& key
     drive.temperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "temperature", 0, 120, 30));
     drive.maxTemperature = static_cast<std::uint8_t>(Json::GetUInt(d, p, "maxTemperature", 0, 120, 40));
     drive.powerOnHours = static_cast<std::uint16_t>(Json::GetUInt(d, p, "powerOnHours", 0, 0xFFFF, 1200));
-    drive.enduranceUsedPercent = static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 100, 0));
+    // The gauge holds hundredths of a percent up to 7FFFh: a drive can report
+    // well past its rated endurance.
+    drive.enduranceUsedPercent = static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 327, 0));
+    if (Json::Has(d, "sanitizeEstimate"))
+        drive.sanitizeEstimate = static_cast<std::uint16_t>(Json::GetUInt(d, p, "sanitizeEstimate", 1, 0xFFFF, 1));
     drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16).value_or(sasAddress);
     drive.designators = Json::GetBool(d, p, "designators", true);
     ReadDriveWorkload(d, p, drive);
@@ -104,6 +109,8 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"enduranceUsedPercent", d.enduranceUsedPercent},
             {"sasAddress", Json::HexDigits(d.sasAddress, 16)},
             {"designators", d.designators}};
+    if (d.sanitizeEstimate)
+        drive["sanitizeEstimate"] = *d.sanitizeEstimate;
     WriteFirmwareStore(d.firmware, d.firmwareStore, drive);
     WriteMicrocodeReport(d.microcode, drive);
     WriteDriveWorkload(d, drive);

@@ -45,6 +45,9 @@ struct PhysicalDrive {
     std::uint8_t maxTemperature = 40;
     std::uint16_t powerOnHours = 0;
     std::uint16_t enduranceUsedPercent = 0;
+    // The sanitize page's estimate (minutes of overwrite on a disk, of block
+    // erase on a solid-state drive); absent, one from the size.
+    std::optional<std::uint16_t> sanitizeEstimate;
     std::uint64_t sasAddress = 0;
     // Listed by the controller among its tape-kind devices (a disk that is
     // not in the disk map).

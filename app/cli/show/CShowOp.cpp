@@ -19,6 +19,11 @@ void PrintShowNotSupported(const CLIPrinter& printer)
     printer.PrintError("Cannot show this device. Not supported by show command.");
 }
 
+bool ShowAttributeIs(const Common::shared_ptr<Core::Device>& device, const char* name, const char* value)
+{
+    return device && device->HasAttributeWithValue(name, value);
+}
+
 CShowOp::CShowOp(bool detail, const CLIPrinter& printer, bool config, bool logicalDriveGapPrinted, bool physicalView,
                  bool ssdInfo, bool ssdSummary, bool configNotes)
     : CPerformOp(printer), printer(printer), facade(printer), detail(detail), config(config),

@@ -18,6 +18,8 @@ extern const std::string ShowSeparatorColon; // ":"
 
 // The error of a device that no printer serves.
 void PrintShowNotSupported(const CLIPrinter& printer);
+// The device exists and its attribute holds exactly `value`.
+bool ShowAttributeIs(const Common::shared_ptr<Core::Device>& device, const char* name, const char* value);
 
 class CShowOp : public CPerformOp {
 public:
@@ -70,6 +72,12 @@ public:
     void PrintSsdWearInfo(DevicePtr drive);
 
     // ---- Drive and tape-drive helpers (physical and tape printers) ----
+    void PrintPhysicalDriveSummary(DevicePtr drive);
+    void PrintPhysicalDriveDetail(DevicePtr drive);
+    void PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay);
+    void PrintPhysicalDriveHealth(DevicePtr drive);
+    void PrintDriveEncryptionLines(DevicePtr drive);
+    void PrintPlaceInParentheses(DevicePtr device);
 
     // ---- Controller and SSD-information helpers ----
 

@@ -80,6 +80,25 @@ TEST_F(Console, APromptWaitsForTheAnswerAndAFileIsDownloaded)
     EXPECT_EQ(Call("/CLIFile.zip"), std::string("PK\5\6", 4));
 }
 
+class ConsoleWithDrives : public Console {
+protected:
+    std::string MachineDescription() const override { return "app/cli/tests/data/show_drives.json"; }
+};
+
+TEST_F(ConsoleWithDrives, AShowTurnAnswersWhatTheExecutorPrints)
+{
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20slot%3D1%20pd%20all%20show");
+    EXPECT_EQ(answer["Result"], 0);
+    const std::string output = answer["OutputBuffer"];
+    EXPECT_TRUE(
+        output.starts_with("\nOrrin Array C110-8i in Slot 1\n\n   4K Blocksize Physical Drive \n\n"
+                           "      physicaldrive 1I:1:8 (port 1I:box 1:bay 8, SAS, 80.5 GB, OK)\n\n   array A\n\n"))
+        << output;
+    EXPECT_TRUE(
+        output.ends_with("      physicaldrive 1I:1:7 (port 1I:box 1:bay 7, Solid State SATA, 429.4 GB, OK)\n\n"))
+        << output;
+}
+
 TEST_F(ConsoleForAUser, NoExecutorRunsAndTheConsoleIsRefusedAtOnce)
 {
     EXPECT_FALSE(VWDCML_PRIVATE::CanRunCommandTurns());
