@@ -5,6 +5,7 @@
 #include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/show/CLIStringMapper.h"
 #include "app/cli/show/CommandFlags.h"
+#include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/targets/DeviceTargets.h"
 #include "app/cli/targets/SparePlacements.h"
 #include "app/cli/tests/ExecutorFixture.h"
@@ -322,6 +323,69 @@ TEST_F(TargetResolutionTest, DisabledConfigurationWarnsOfItsDrivesFromTheFirstCo
         EXPECT_TRUE(checksPassed_);
         EXPECT_TRUE(IsCommandErrorFree());
     }
+}
+
+TEST_F(TargetResolutionTest, EachDisabledConfigurationReasonHasItsText)
+{
+    const std::string overwritten = " You may reconfigure the controller, but the existing configuration and data will "
+                                    "be overwritten and potentially lost.";
+    const std::string lost = " Any configuration command (e.g. logical drive creation, array expansion, etc.) or "
+                             "modification to the controller will result in the loss of all existing data on the "
+                             "disabled volume(s).";
+    const struct {
+        const char* suffix;
+        std::string text;
+    } cases[] = {
+        {"HAS_UNSUPPORTED_CONFIG", "has an unsupported configuration." + overwritten},
+        {"MAX_VOLUMES_REACHED", "contains more logical drives than are supported in the current configuration." + lost},
+        {"MAX_PDRIVES_REACHED",
+         "has a configuration that requires more physical drives than are currently supported." + overwritten},
+        {"NOT_BACKWARDS_COMPATIBLE",
+         "contains a volume that was created with a different version of controller firmware and is not "
+         "backward-compatible with the current version of firmware." +
+             overwritten},
+        {"HAS_UNSUPPORTED_PARITY_RAID",
+         "contains one or more logical drives with a RAID level that is not supported in the current configuration." +
+             lost},
+        {"EXPANDER_FOUND_ON_ZMR",
+         "is connected to a SAS expander which is not supported due to a missing cache module, out of date firmware, "
+         "or unsupported configuration. Access to the storage may be disabled. If access to the storage is available, "
+         "making any configuration change will lead to potential data loss on those logical drives."},
+        {"HAS_EXCEEDED_ZMR_MAX_VOLUMES",
+         "is operating without a cache module and contains more logical drives than are supported in the current "
+         "configuration." +
+             lost},
+        {"BAD_VOLUME_POS_ON_ZMR", "is operating without a cache module and has a bad volume position." + lost},
+        {"HAS_UNSUPPORTED_ZMR_RAID",
+         "is operating without a cache module and contains one or more logical drives with a RAID level that is not "
+         "supported in the current configuration." +
+             lost},
+        {"BAD_DRIVE_INDEX_ON_ZMR",
+         "is operating without a cache module and has an invalid physical drive connection." + lost},
+        // A reason the texts do not know.
+        {"REDUNDANT_PATHS_NOT_SUPPORTED", "has an unknown disabled configuration status message." + lost},
+    };
+    Resolve("ctrl slot=91");
+    const Core::DevicePtr controller = Controller("91");
+    const CLIPrinter printer(&sink_, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS",
+                                                      std::string("ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_") +
+                                                          c.suffix));
+        sink_.ClearChunks();
+        EXPECT_TRUE(PrintControllerConfigurationWarnings(printer, controller, true));
+        EXPECT_EQ(Output(), "\n\nController: Orrin Array C110-8i in slot 91 " + c.text + "\n" + kUnsupportedMemberDrives);
+    }
+
+    // Without the reason the drives are still listed; with neither there is
+    // nothing to say.
+    sink_.ClearChunks();
+    EXPECT_TRUE(PrintControllerConfigurationWarnings(printer, controller, false));
+    EXPECT_EQ(Output(), kUnsupportedMemberDrives);
+    sink_.ClearChunks();
+    EXPECT_FALSE(PrintControllerConfigurationWarnings(printer, Controller("5"), true));
+    EXPECT_EQ(Output(), "");
 }
 
 TEST_F(TargetResolutionTest, SepTargetsDiscoverTheEnclosuresSepsAfresh)
