@@ -10,6 +10,8 @@
 #include "app/startup/ReenumeratePredicates.h"
 #include "common/TextConversion.h"
 
+#include <set>
+
 namespace VWDCML_PRIVATE {
 
 namespace {
@@ -54,6 +56,13 @@ bool HasState(const Core::DevicePtr& controller, const char* state)
 std::string Framed(const std::string& text, const std::string& prefix)
 {
     return "\n" + WordWrap(text, prefix) + "\n\n";
+}
+
+void Reread(const Core::DevicePtr& controller)
+{
+    VWDCOMMON::ClearReadCache(controller);
+    VWDCOMMON::DeferredReenumeratePredicate predicate;
+    controller->Reenumerate(predicate);
 }
 
 } // namespace
@@ -142,11 +151,19 @@ bool CTarget::ResolveControllers(const std::string& selector, const std::string&
 void CTarget::AdmitControllers(const Core::DeviceList& candidates, bool reread)
 {
     const bool keepRefused = HoldsWordPhrase(commandLine_, "show config detail");
+    std::set<const Core::Device*> readAgain;
     for (const Core::DevicePtr& controller : candidates) {
         if (lock_ && IsControllerLockedElsewhere(controller)) {
             printer_.PrintError("\"" + GetCLIControllerName(controller) +
                                 "\" is locked by another instance of a configuration utility.");
             continue;
+        }
+        // Read before it is judged: until a command first names it, the tree
+        // holds the controller without its drives, and the warning about
+        // drives whose data a change would lose could list none of them.
+        if (reread) {
+            Reread(controller);
+            readAgain.insert(controller.get());
         }
         if (CheckFirmwareNeedsUpgrade(controller) && CheckApplicationNeedsUpgrade(controller) &&
             CheckCacheStatus(controller)) {
@@ -165,11 +182,8 @@ void CTarget::AdmitControllers(const Core::DeviceList& candidates, bool reread)
     }
     for (const auto& entry : devices_) {
         const Core::DevicePtr& device = entry.second.first;
-        if (reread && device) {
-            VWDCOMMON::ClearReadCache(device);
-            VWDCOMMON::DeferredReenumeratePredicate predicate;
-            device->Reenumerate(predicate);
-        }
+        if (reread && device && readAgain.count(device.get()) == 0)
+            Reread(device);
         accepted_.PushBack(device);
     }
 }

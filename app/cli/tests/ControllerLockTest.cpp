@@ -1,11 +1,16 @@
 // The configuration locks a changing command takes on its controllers, with
 // a second process (forked before the machine starts) holding one of them.
+#include "app/cli/engine/CTarget.h"
 #include "app/cli/targets/TargetWords.h"
 #include "app/cli/tests/ExecutorFixture.h"
 #include "app/startup/DeviceLocks.h"
+#include "app/startup/ReadCacheControl.h"
+#include "app/startup/ReenumeratePredicates.h"
 #include "devicemodel/schema/LogicalDrive.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,9 +44,13 @@ protected:
                 ::pause();
         }
         StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/cli_machine.json"));
-        slot0_ = *VWDCML_PRIVATE::FindDevicesOfType(VWDCML_PRIVATE::GetTreeRoot(), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
-                                                    {{"ATTR_NAME_SLOT", "0"}})
-                      .Begin();
+        slot0_ = Controller("0");
+    }
+    static Core::DevicePtr Controller(const std::string& slot)
+    {
+        return *VWDCML_PRIVATE::FindDevicesOfType(VWDCML_PRIVATE::GetTreeRoot(), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                                  {{"ATTR_NAME_SLOT", slot}})
+                    .Begin();
     }
     void TearDown() override
     {
@@ -112,6 +121,51 @@ TEST_F(ControllerLock, CommandsGiveBackOnlyTheHoldsTheyTook)
     EXPECT_EQ(Begin("ctrl slot=0 target").result, 0);
     EXPECT_TRUE(VWDCOMMON::HoldsDeviceLock(slot0_));
     VWDCOMMON::ReleaseDeviceLock(slot0_);
+}
+
+TEST_F(ControllerLock, ALockTakenAfterTheChecksIsReportedAndTheOthersAreGivenBack)
+{
+    VWDCML_PRIVATE::ResetCommandFlags();
+    Common::OutputStreamToBuffer sink;
+    VWDCML_PRIVATE::CTarget target(VWDCML_PRIVATE::CLIPrinter(&sink, true));
+    target.ParseCommandLine("controller all modify", VWDCML_PRIVATE::TargetDeviceList(), false, true, "modify");
+    ASSERT_TRUE(VWDCML_PRIVATE::IsCommandErrorFree());
+    const Core::DevicePtr slot5 = Controller("5");
+
+    // Between the checks and the acquisition another instance takes slot 0.
+    HoldElsewhere();
+    sink.ClearChunks();
+    target.AcquireControllerLocks();
+    EXPECT_EQ(sink.GetText(), "\nError: Orrin Array C110-8i in Slot 0 (Embedded) is locked by another instance\n"
+                              "       of ARVO or ARVOCLI.\n\n");
+    EXPECT_FALSE(VWDCML_PRIVATE::IsCommandErrorFree());
+    EXPECT_TRUE(VWDCOMMON::HoldsDeviceLock(slot5));
+    EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot0_));
+
+    target.ReleaseControllerLocks();
+    EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot5));
+}
+
+TEST_F(ControllerLock, AControllerThatVanishedDuringTheCommandIsReleased)
+{
+    VWDCML_PRIVATE::ResetCommandFlags();
+    Common::OutputStreamToBuffer sink;
+    VWDCML_PRIVATE::CTarget target(VWDCML_PRIVATE::CLIPrinter(&sink, true));
+    target.ParseCommandLine("controller slot=0 modify", VWDCML_PRIVATE::TargetDeviceList(), false, true, "modify");
+    target.AcquireControllerLocks();
+    ASSERT_TRUE(VWDCOMMON::HoldsDeviceLock(slot0_));
+
+    sim_->machine().Change([](Sim::MachineDescription& machine) {
+        std::erase_if(machine.adapters, [](const Sim::Adapter& adapter) { return adapter.id == "slot0"; });
+    });
+    const Core::DevicePtr root = VWDCML_PRIVATE::GetTreeRoot();
+    VWDCOMMON::ClearReadCache(root);
+    VWDCOMMON::TopLevelReenumeratePredicate predicate(root);
+    root->Reenumerate(predicate);
+    ASSERT_FALSE(slot0_->IsPresent());
+
+    target.ReleaseControllerLocks();
+    EXPECT_FALSE(VWDCOMMON::HoldsDeviceLock(slot0_));
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/show/CLIStringMapper.h"
 #include "app/cli/show/CommandFlags.h"
+#include "app/cli/targets/ControllerWarnings.h"
+#include "app/cli/targets/DeviceTargets.h"
 #include "app/cli/targets/SparePlacements.h"
 #include "app/cli/tests/ExecutorFixture.h"
+#include "app/startup/ReadCacheControl.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,8 @@ std::string ShortName(const Core::DevicePtr& device)
         return "tapedrive";
     if (device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_SEP"))
         return "SEP " + device->GetAttribute("ATTR_NAME_DEVICE_NUMBER").ToString();
+    if (device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_REMOTE_VOLUME"))
+        return "remote volume " + device->GetAttribute("ATTR_NAME_VOLUME_NUMBER").ToString();
     return name;
 }
 
@@ -34,8 +39,13 @@ protected:
     void SetUp() override
     {
         ExecutorFixture::SetUp();
-        Start(WebUiTest::SourcePath("app/cli/tests/data/cli_machine.json"));
+        Start(WebUiTest::SourcePath(MachineFile()));
         GlobalCLIStringMapper();
+    }
+    virtual const char* MachineFile() const { return "app/cli/tests/data/cli_machine.json"; }
+    Core::DevicePtr Controller(const std::string& slot)
+    {
+        return *FindDevicesOfType(GetTreeRoot(), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{"ATTR_NAME_SLOT", slot}}).Begin();
     }
 
     // The names of the devices the line selects, blank-separated.
@@ -139,6 +149,27 @@ TEST_F(TargetResolutionTest, TargetLinesSelectTheirDevicesOrPrintTheirError)
         {"ctrl slot=0 array A ssdpd", "", "Error: Syntax error at \"ssdphysicaldrive\""},
         {"ctrl slot=0 array C", "",
          "Error: Controller identified by \"slot=0\" does not have an array identified by\n       \"C\"."},
+        {"ctrl slot=0 ld osname=\\\\.\\PhysicalDrive1", "logicaldrive 2", ""},
+        // Slot 6 runs in mixed mode. All its drives in six passes: the spare,
+        // the transient data drive, unassigned, HBA mode, 4K native, data.
+        {"ctrl slot=6 pd all", "2I:1:4 2I:1:3 2I:1:5 1I:2:1 1I:2:2 4K Blocksize Physical Drive 2I:1:6 2I:1:1 2I:1:2",
+         ""},
+        // An array keeps its transient data drive and its spare, never a 4K
+        // native drive.
+        {"ctrl slot=6 array A pd all", "2I:1:1 2I:1:2 2I:1:3 2I:1:4", ""},
+        {"ctrl slot=6 pd allunassigned", "2I:1:5", ""},
+        {"ctrl slot=6 ssdpd all", "1I:2:2", ""},
+        // A drive the host sees in HBA mode has a name of the system's own.
+        {"ctrl slot=6 pd osname=\\\\.\\PhysicalDrive5", "1I:2:2", ""},
+        // Remote volumes answer a number no logical drive has.
+        {"ctrl slot=6 ld all", "logicaldrive 1", ""},
+        {"ctrl slot=6 ld 5", "remote volume 5", ""},
+        {"ctrl slot=6 ld 3", "", "Error: The specified device does not have a logicaldrive identified by \"3\"."},
+        // Slot 91's box 2 hangs on no port: a bare box number finds it.
+        {"ctrl slot=91 enclosure 2", "OR-BACKPLANE    , Box 2", ""},
+        {"ctrl slot=91 enclosure 1i:2", "",
+         "Error: The specified device does not have a Storage Enclosure identified by\n       \"1I:2\""},
+        {"ctrl slot=91 pd all", "1I:1:1 2:2", ""},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -238,6 +269,167 @@ TEST_F(TargetResolutionTest, RefusedControllersPrintWhyAndAdvisoriesOnlyWarn)
               "Orrin Array C110-8i in Slot 5 Orrin Array C110-8i in Slot 6 Orrin Array C110-8i in Slot 7 "
               "Orrin Array C110-8i in Slot 8 Orrin Array C110-8i in Slot 9 Orrin Array C110-8i in Slot 90 "
               "Orrin Array C110-8i in Slot 91 FAC:944920629");
+}
+
+TEST_F(TargetResolutionTest, EachRefusedControllerPrintsWhyAndSetsItsCheckFlag)
+{
+    enum Check { kFirmware, kApplication, kCache };
+    const struct {
+        const char* slot;
+        const char* name;
+        Check check;
+        const char* output;
+    } cases[] = {
+        {"1", "Orrin Array S110-8i in Slot 1", kFirmware, kFirmware204Refusal},
+        {"7", "Orrin Array C110-8i in Slot 7", kApplication, kNewerSoftwareRefusal},
+        {"8", "Orrin Array C110-8i in Slot 8", kCache, kCacheProblemRefusal},
+        {"9", "Orrin Array C110-8i in Slot 9", kCache, kMissingCacheModuleRefusal},
+        {"90", "Orrin Array C110-8i in Slot 90", kCache, kIncompatibleCacheRefusal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const std::string selector = std::string("ctrl slot=") + c.slot;
+        EXPECT_EQ(Resolve(selector), "");
+        EXPECT_EQ(Output(), c.output);
+        EXPECT_TRUE(IsCommandErrorFree());
+        EXPECT_FALSE(checksPassed_);
+        EXPECT_EQ(Resolve(selector, false, "show config detail"), c.name) << "kept to show its configuration";
+
+        // The one check that refuses it.
+        CTarget target(CLIPrinter(&sink_, true));
+        const Core::DevicePtr controller = Controller(c.slot);
+        const bool passed[] = {target.CheckFirmwareNeedsUpgrade(controller),
+                               target.CheckApplicationNeedsUpgrade(controller), target.CheckCacheStatus(controller)};
+        for (int check = kFirmware; check <= kCache; ++check)
+            EXPECT_EQ(passed[check], check != c.check) << check;
+    }
+}
+
+const char kUnsupportedMemberDrives[] =
+    "\nController: Orrin Array C110-8i in slot 91\nThe following physical drive(s) is part of a logical drive that is "
+    "not supported by the current configuration. Any configuration command (e.g. logical drive creation, array "
+    "expansion, etc.) or modification to the controller will result in the loss of all existing data on the disabled "
+    "logical drive(s).\n 2:2\n";
+
+TEST_F(TargetResolutionTest, DisabledConfigurationWarnsOfItsDrivesFromTheFirstCommandOn)
+{
+    // The tree holds only the controllers until one is read for a command:
+    // the drive in a box without a port is listed the first time all the
+    // same, by box and bay.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Resolve("ctrl slot=91", true, "modify"), "Orrin Array C110-8i in Slot 91");
+        EXPECT_EQ(Output(), std::string(kUnsupportedConfigurationReason) + kUnsupportedMemberDrives);
+        EXPECT_TRUE(checksPassed_);
+        EXPECT_TRUE(IsCommandErrorFree());
+    }
+}
+
+TEST_F(TargetResolutionTest, EachDisabledConfigurationReasonHasItsText)
+{
+    const std::string overwritten = " You may reconfigure the controller, but the existing configuration and data will "
+                                    "be overwritten and potentially lost.";
+    const std::string lost = " Any configuration command (e.g. logical drive creation, array expansion, etc.) or "
+                             "modification to the controller will result in the loss of all existing data on the "
+                             "disabled volume(s).";
+    const struct {
+        const char* suffix;
+        std::string text;
+    } cases[] = {
+        {"HAS_UNSUPPORTED_CONFIG", "has an unsupported configuration." + overwritten},
+        {"MAX_VOLUMES_REACHED", "contains more logical drives than are supported in the current configuration." + lost},
+        {"MAX_PDRIVES_REACHED",
+         "has a configuration that requires more physical drives than are currently supported." + overwritten},
+        {"NOT_BACKWARDS_COMPATIBLE",
+         "contains a volume that was created with a different version of controller firmware and is not "
+         "backward-compatible with the current version of firmware." +
+             overwritten},
+        {"HAS_UNSUPPORTED_PARITY_RAID",
+         "contains one or more logical drives with a RAID level that is not supported in the current configuration." +
+             lost},
+        {"EXPANDER_FOUND_ON_ZMR",
+         "is connected to a SAS expander which is not supported due to a missing cache module, out of date firmware, "
+         "or unsupported configuration. Access to the storage may be disabled. If access to the storage is available, "
+         "making any configuration change will lead to potential data loss on those logical drives."},
+        {"HAS_EXCEEDED_ZMR_MAX_VOLUMES",
+         "is operating without a cache module and contains more logical drives than are supported in the current "
+         "configuration." +
+             lost},
+        {"BAD_VOLUME_POS_ON_ZMR", "is operating without a cache module and has a bad volume position." + lost},
+        {"HAS_UNSUPPORTED_ZMR_RAID",
+         "is operating without a cache module and contains one or more logical drives with a RAID level that is not "
+         "supported in the current configuration." +
+             lost},
+        {"BAD_DRIVE_INDEX_ON_ZMR",
+         "is operating without a cache module and has an invalid physical drive connection." + lost},
+        // A reason the texts do not know.
+        {"REDUNDANT_PATHS_NOT_SUPPORTED", "has an unknown disabled configuration status message." + lost},
+    };
+    Resolve("ctrl slot=91");
+    const Core::DevicePtr controller = Controller("91");
+    const CLIPrinter printer(&sink_, true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        controller->SetAttribute(Core::NamedAttribute("ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS",
+                                                      std::string("ATTR_VALUE_CONTROLLER_DISABLED_CONFIG_STATUS_") +
+                                                          c.suffix));
+        sink_.ClearChunks();
+        EXPECT_TRUE(PrintControllerConfigurationWarnings(printer, controller, true));
+        EXPECT_EQ(Output(), "\n\nController: Orrin Array C110-8i in slot 91 " + c.text + "\n" + kUnsupportedMemberDrives);
+    }
+
+    // Without the reason the drives are still listed; with neither there is
+    // nothing to say.
+    sink_.ClearChunks();
+    EXPECT_TRUE(PrintControllerConfigurationWarnings(printer, controller, false));
+    EXPECT_EQ(Output(), kUnsupportedMemberDrives);
+    sink_.ClearChunks();
+    EXPECT_FALSE(PrintControllerConfigurationWarnings(printer, Controller("5"), true));
+    EXPECT_EQ(Output(), "");
+}
+
+TEST_F(TargetResolutionTest, SepTargetsDiscoverTheEnclosuresSepsAfresh)
+{
+    CTarget target(CLIPrinter(&sink_, true));
+    target.ParseCommandLine("controller slot=0 show", TargetDeviceList(), false, false, "show");
+    // Admission has just read the controller, so its answers would come
+    // from the read cache; emptied, the discovery's own commands show.
+    VWDCOMMON::ClearReadCache(Controller("0"));
+    sim_->machine().Log().Clear();
+    EXPECT_TRUE(ResolveSepTarget(target, "all"));
+    TargetDeviceList devices;
+    target.AppendDevices(devices);
+    ASSERT_EQ(devices.Size(), 1u);
+    EXPECT_EQ(ShortName(devices.Begin()->second.first), "SEP 20");
+    // The SEP at device 20 identified again (identify physical drive, its
+    // number in CDB byte 5).
+    std::size_t identified = 0;
+    for (const Sim::CommandRecord& record : sim_->machine().Log().Bmic(0x15))
+        identified += record.target32 == 20u << 24 ? 1 : 0;
+    EXPECT_EQ(identified, 1u);
+}
+
+class CellTargetResolutionTest : public TargetResolutionTest {
+protected:
+    const char* MachineFile() const override { return "app/cli/tests/data/cli_cell_machine.json"; }
+};
+
+TEST_F(CellTargetResolutionTest, IpfWordsSelectTheControllerOfTheirCabinetBayAndChassis)
+{
+    const TargetCase cases[] = {
+        {"ctrl iocabinet=1 iobay=2 iochassis=3", "Orrin Array C110-8i in Slot 45 (0,0,1,2,3)", ""},
+        {"ctrl iocabinet=1 iobay=2 iochassis=4", "Orrin Array C110-8i in Slot 45 (0,0,1,2,4)", ""},
+        {"ctrl iocabinet=1 iobay=3 iochassis=3", "",
+         "Error: The controller identified by \"iocabinet=1\" was not detected."},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Resolve(c.line), c.devices);
+        if (*c.error == '\0')
+            EXPECT_EQ(Output(), "");
+        else
+            EXPECT_NE(Output().find(c.error), std::string::npos) << Output();
+    }
 }
 
 } // namespace

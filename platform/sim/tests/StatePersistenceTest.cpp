@@ -95,6 +95,33 @@ TEST(StatePersistenceTest, FeaturesOverridesPendingModeAndDriveRolesRoundTrip)
     }
 }
 
+TEST(StatePersistenceTest, ABoxWithoutAPortAndAnIncompatibleCacheModuleRoundTrip)
+{
+    const std::string description = R"({"name": "loose", "adapters": [{"id": "a", "controller": {
+        "model": "LANSTEAD", "cache": {"incompatibleModule": true}, "ports": [{"name": "1I"}],
+        "boxes": [{"number": 1, "port": "1I", "bays": 2}, {"number": 2, "bays": 2}],
+        "physicalDrives": [{"index": 0, "box": 2, "bay": 1, "sizeGiB": 100}]}}]})";
+    const std::string dir = FreshStateDirectory();
+    Sim::MachineDescription machine = Sim::ParseMachineDescription(description);
+    const std::string path = Sim::StateFilePath(dir, machine.name);
+    std::string error;
+    ASSERT_TRUE(Sim::SaveState(path, machine, error)) << error;
+    Sim::MachineDescription reread = Sim::ParseMachineDescription(description);
+    reread.adapters[0].controller->cache.health.incompatibleModule = false;
+    ASSERT_EQ(Sim::LoadState(path, reread, error), Sim::StateLoad::Loaded) << error;
+    const Sim::ArrayController& controller = *reread.adapters[0].controller;
+    EXPECT_TRUE(controller.cache.health.incompatibleModule);
+    ASSERT_EQ(controller.boxes.size(), 2u);
+    EXPECT_EQ(controller.boxes[1].port, "");
+    EXPECT_FALSE(controller.boxes[1].external);
+    EXPECT_EQ(controller.drives.at(0).port, "");
+
+    // A port that is named must still exist.
+    EXPECT_THROW(Sim::ParseMachineDescription(R"({"name": "bad", "adapters": [{"id": "a", "controller": {
+        "model": "LANSTEAD", "boxes": [{"number": 1, "port": "2I", "bays": 2}]}}]})"),
+                 Sim::DescriptionError);
+}
+
 TEST(StatePersistenceTest, UnusableStateIsReportedAndLeftAlone)
 {
     const std::string dir = FreshStateDirectory();
