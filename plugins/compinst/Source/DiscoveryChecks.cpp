@@ -74,21 +74,24 @@ int CBaseComponent::GetDiscoveryStatus(void* buffer, unsigned size, const win::W
         CompInst::CopyBounded(record->message, kRecordMessageLength, text == nullptr ? u"" : text);
     };
 
+    // The system and the disk space end the discovery at once.
+    const auto refuse = [&](int row) {
+        record->status = kCannotInstall;
+        setMessage(CompInst::MessageText(row, column));
+        return 1;
+    };
+
     COMPONENT_LOG(*log_, 3, u"    - Is operating system supported...\r\n ");
     if (!IsOSSupported()) {
         COMPONENT_LOG(*log_, 4, u"Operating System NOT Supported...\r\n\r\n");
-        record->status = kCannotInstall;
-        setMessage(CompInst::MessageText(CompInst::kOsNotSupported, column));
-        return 1;
+        return refuse(CompInst::kOsNotSupported);
     }
     COMPONENT_LOG(*log_, 4, u"Operating System IS Supported\r\n");
 
     COMPONENT_LOG(*log_, 3, u"    - Is necessary disk space available... \r\n");
     if (!HasEnoughDiskSpace(nullptr)) {
         COMPONENT_LOG(*log_, 4, u"Necessary disk space available - No\r\n\r\n");
-        record->status = kCannotInstall;
-        setMessage(CompInst::MessageText(CompInst::kNotEnoughDiskSpace, column));
-        return 1;
+        return refuse(CompInst::kNotEnoughDiskSpace);
     }
     COMPONENT_LOG(*log_, 4, u"Necessary disk space IS available\r\n");
 

@@ -123,9 +123,7 @@ TEST(OsSupportLogTest, EveryStepIsInTheVerboseLog)
     text << log.rdbuf();
     // Time, source file and line vary: only the messages are compared.
     const std::string messages = std::regex_replace(text.str(), std::regex(R"(\[[0-9:]+\]::[^\[]+\[[0-9]+\] )"), "");
-    const std::string golden = SimTest::ReadFile(std::string(std::getenv("VW_SOURCE_DIR")) +
-                                                 "/plugins/compinst/Source/tests/data/os-check.verbose.log");
-    EXPECT_EQ(messages, golden);
+    EXPECT_EQ(messages, CompInstTest::Golden("os-check.verbose.log"));
 }
 
 // A component whose key file exists in `installed` (none: no version
