@@ -2,8 +2,10 @@
 
 #include "common/Clock.h"
 #include "platform/Machine.h"
+#include "platform/OsIdentity.h"
 #include "platform/Services.h"
 #include "platform/TextCompare.h"
+#include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
 #include <cstring>
@@ -98,8 +100,9 @@ void GetLocalTime(SYSTEMTIME* localTime)
         return;
     }
     const std::uint64_t value = GetMachine().GetSystemTimeAsFileTime();
-    const std::time_t seconds =
-        value < Common::kUnixEpochAsFileTime ? 0 : static_cast<std::time_t>((value - Common::kUnixEpochAsFileTime) / 10000000u);
+    const std::time_t seconds = value < Common::kUnixEpochAsFileTime
+                                    ? 0
+                                    : static_cast<std::time_t>((value - Common::kUnixEpochAsFileTime) / 10000000u);
     std::tm parts{};
     localtime_r(&seconds, &parts);
     *localTime = ToSystemTime(parts, static_cast<WORD>((value / 10000u) % 1000u));
@@ -117,10 +120,32 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
     return nullptr;
 }
 
+HMODULE LoadLibraryW(LPCWSTR fileName)
+{
+    // Only the file name counts: the known modules live in the system folder.
+    std::string name = fileName == nullptr ? std::string() : Utf16ToUtf8(fileName);
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        name = name.substr(slash + 1);
+    }
+    return GetModuleHandleA(name.c_str());
+}
+
+BOOL FreeLibrary(HMODULE module)
+{
+    return module == Kernel32Module() || module == Advapi32Module() ? TRUE : FALSE;
+}
+
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
     if (module == Kernel32Module() && procName != nullptr && std::strcmp(procName, "GetSystemFirmwareTable") == 0) {
         return reinterpret_cast<FARPROC>(&GetSystemFirmwareTable);
+    }
+    if (module == Kernel32Module() && procName != nullptr && std::strcmp(procName, "GetNativeSystemInfo") == 0) {
+        return reinterpret_cast<FARPROC>(&GetNativeSystemInfo);
+    }
+    if (module == Kernel32Module() && procName != nullptr && std::strcmp(procName, "GetProductInfo") == 0) {
+        return reinterpret_cast<FARPROC>(&GetProductInfo);
     }
     if (module == Advapi32Module() && procName != nullptr && std::strcmp(procName, "ChangeServiceConfig2A") == 0) {
         return reinterpret_cast<FARPROC>(&ChangeServiceConfig2A);

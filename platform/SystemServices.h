@@ -16,9 +16,13 @@ void GetLocalTime(SYSTEMTIME* localTime);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 
 // Only the modules and procedures that the system looks up at run time are
-// known: "kernel32.dll" and its "GetSystemFirmwareTable", "advapi32.dll" and
-// its "ChangeServiceConfig2A".
+// known: "kernel32.dll" and its "GetSystemFirmwareTable",
+// "GetNativeSystemInfo" and "GetProductInfo", "advapi32.dll" and its
+// "ChangeServiceConfig2A". Any other module is absent (ERROR_MOD_NOT_FOUND).
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+// By the path's file name; the known modules are always loaded.
+HMODULE LoadLibraryW(LPCWSTR fileName);
+BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 
 // 'FIRM' provider: the legacy firmware region; the table identifier is its

@@ -10,6 +10,7 @@
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/MachineDevice.h"
 #include "platform/sim/MachineView.h"
+#include "platform/sim/PackageInstaller.h"
 #include "platform/sim/PartitionTableBlocks.h"
 #include "platform/sim/StateStore.h"
 #include "platform/sim/VolatileKeys.h"
@@ -356,6 +357,7 @@ std::string& OpenError()
 
 void InstallAsDefaultMachine()
 {
+    win::SetInstallerEngine(std::make_unique<PackageInstaller>(PackageInstaller::DefaultJournalPath()));
     win::SetDefaultMachineFactory([]() -> std::unique_ptr<win::Machine> {
         std::string error;
         auto machine = SimulatedMachine::OpenFile(DefaultMachinePath(), Platform::GetStateDirectory(), error);

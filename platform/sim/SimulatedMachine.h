@@ -103,8 +103,10 @@ std::string DefaultMachinePath();
 
 // Makes the simulated machine the default machine of the platform layer: the
 // first use of the platform opens DefaultMachinePath() with the state of
-// Platform::GetStateDirectory(). When it cannot be opened the reason goes to
-// standard error and LastOpenError(), and the platform has an empty machine.
+// Platform::GetStateDirectory(). The simulated installer engine
+// (PackageInstaller) is installed too, with its journal in that folder. When
+// the machine cannot be opened the reason goes to standard error and
+// LastOpenError(), and the platform has an empty machine.
 void InstallAsDefaultMachine();
 std::string LastOpenError();
 

@@ -1,6 +1,7 @@
 #include "plugins/compinst/Source/Inf.h"
 
-#include "platform/Environment.h"
+#include "plugins/compinst/Source/SystemUtilities.h"
+
 #include "platform/PrivateProfile.h"
 
 #include <cstdlib>
@@ -12,9 +13,8 @@ constexpr std::size_t kSectionNamesLength = 16384;
 
 CompInst::WideString Expanded(const char16_t* text)
 {
-    win::WCHAR out[CompInst::kMaxPath] = {};
-    const win::DWORD needed = win::ExpandEnvironmentStringsW(text, out, CompInst::kMaxPath);
-    return needed != 0 && needed <= CompInst::kMaxPath ? CompInst::WideString(out) : CompInst::WideString();
+    CompInst::WideString out;
+    return ExpandEnvironment(text, CompInst::kMaxPath, out) ? out : CompInst::WideString();
 }
 
 } // namespace

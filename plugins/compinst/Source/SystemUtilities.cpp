@@ -3,6 +3,7 @@
 #include "plugins/compinst/Source/WideText.h"
 
 #include "platform/DiskSpace.h"
+#include "platform/Environment.h"
 #include "platform/FileVersion.h"
 #include "platform/Locale.h"
 #include "platform/ModuleFile.h"
@@ -61,6 +62,18 @@ int GetModuleDirectory(win::WCHAR* output, std::size_t capacity)
                           slash == CompInst::WideString::npos ? CompInst::WideView()
                                                               : CompInst::WideView(file).substr(0, slash));
     return 1;
+}
+
+bool ExpandEnvironment(const win::WCHAR* text, std::size_t capacity, std::u16string& expanded)
+{
+    std::vector<win::WCHAR> out(capacity == 0 ? 1 : capacity);
+    const win::DWORD needed =
+        win::ExpandEnvironmentStringsW(text == nullptr ? u"" : text, out.data(), static_cast<win::DWORD>(out.size()));
+    if (needed == 0 || needed > capacity) {
+        return false;
+    }
+    expanded.assign(out.data());
+    return true;
 }
 
 int IsFile(const win::WCHAR* path)

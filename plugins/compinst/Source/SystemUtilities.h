@@ -6,6 +6,7 @@
 #include "platform/WinTypes.h"
 
 #include <cstdint>
+#include <string>
 
 // The module whose folder GetModuleDirectory gives: the plug-in's library,
 // as its entry point records it; by default the module that holds this code.
@@ -13,6 +14,9 @@ void SetPluginModule(win::HMODULE module);
 
 // The folder of the plug-in's own file without a final "/"; always 1.
 int GetModuleDirectory(win::WCHAR* output, std::size_t capacity);
+// The text with its "%variables%" expanded, when the result (with its NUL)
+// fits in `capacity` characters; false otherwise.
+bool ExpandEnvironment(const win::WCHAR* text, std::size_t capacity, std::u16string& expanded);
 // 1 when the path exists and is not a folder.
 int IsFile(const win::WCHAR* path);
 // 1 when the path exists.

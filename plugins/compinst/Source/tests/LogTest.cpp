@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+using CompInstTest::Golden;
 using CompInstTest::Narrow;
 using CompInstTest::Wide;
 
@@ -31,16 +32,6 @@ std::string ReadWhole(const std::filesystem::path& path)
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-std::string Golden(const std::string& name)
-{
-    // Beside this file, also when the binary runs outside ctest.
-    const char* source = std::getenv("VW_SOURCE_DIR");
-    const std::filesystem::path folder = source != nullptr
-                                             ? std::filesystem::path(source) / "plugins/compinst/Source/tests/data"
-                                             : std::filesystem::path(__FILE__).parent_path() / "data";
-    return ReadWhole(folder / name);
 }
 
 // A temporary "SystemDrive", a fake clock in UTC and an empty machine.

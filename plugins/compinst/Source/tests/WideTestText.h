@@ -4,7 +4,10 @@
 #include "platform/WinTypes.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace CompInstTest {
@@ -18,6 +21,20 @@ inline std::string Narrow(const win::WCHAR* text)
 inline std::u16string Wide(const std::string& text)
 {
     return win::Utf8ToUtf16(text);
+}
+
+// A golden file of the tests' data folder, beside this file also when the
+// binary runs outside ctest.
+inline std::string Golden(const std::string& name)
+{
+    const char* source = std::getenv("VW_SOURCE_DIR");
+    const std::filesystem::path folder = source != nullptr
+                                             ? std::filesystem::path(source) / "plugins/compinst/Source/tests/data"
+                                             : std::filesystem::path(__FILE__).parent_path() / "data";
+    std::ifstream file(folder / name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // An environment variable set by a test and put back as it was.

@@ -1,0 +1,353 @@
+#include "platform/sim/PackageInstaller.h"
+
+#include "platform/Directories.h"
+#include "platform/Environment.h"
+#include "platform/Machine.h"
+#include "platform/Utf16.h"
+#include "platform/WinErrors.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace Sim {
+
+namespace {
+
+constexpr const char16_t* kSelect = u"SELECT Property.Value FROM Property WHERE Property=?";
+constexpr const char16_t* kUpdate = u"UPDATE Property SET Property.Value=? WHERE Property.Property=?";
+constexpr const char16_t* kInsert = u"Insert INTO Property (Property.Property, Property.Value) VALUES (?, ?)";
+
+std::string Narrow(win::LPCWSTR text)
+{
+    return text == nullptr ? std::string() : win::Utf16ToUtf8(text);
+}
+
+std::string Expanded(const std::string& path)
+{
+    const std::u16string wide = win::Utf8ToUtf16(path);
+    const win::DWORD needed = win::ExpandEnvironmentStringsW(wide.c_str(), nullptr, 0);
+    std::u16string out(needed == 0 ? 1 : needed, u'\0');
+    if (needed == 0 || win::ExpandEnvironmentStringsW(wide.c_str(), out.data(), needed) != needed) {
+        return path;
+    }
+    out.resize(needed - 1);
+    return win::Utf16ToUtf8(out);
+}
+
+bool Succeeded(unsigned code)
+{
+    return code == 0 || code == win::ERROR_SUCCESS_REBOOT_REQUIRED || code == win::ERROR_SUCCESS_REBOOT_INITIATED;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> ParsePropertyString(const std::string& text)
+{
+    std::vector<std::pair<std::string, std::string>> properties;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t equals = text.find('=', at);
+        if (equals == std::string::npos) {
+            break;
+        }
+        std::string name = text.substr(at, equals - at);
+        std::string value;
+        at = equals + 1;
+        if (at < text.size() && text[at] == '"') {
+            ++at;
+            while (at < text.size()) {
+                if (text[at] == '"') {
+                    if (at + 1 < text.size() && text[at + 1] == '"') {
+                        value.push_back('"');
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                value.push_back(text[at++]);
+            }
+        } else {
+            const std::size_t end = text.find(' ', at);
+            value = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? text.size() : end;
+        }
+        properties.emplace_back(std::move(name), std::move(value));
+    }
+    return properties;
+}
+
+PackageInstaller::PackageInstaller(std::string journalPath) : journalPath_(std::move(journalPath)) {}
+
+std::string PackageInstaller::DefaultJournalPath()
+{
+    return Platform::GetStateDirectory() + "/installer-journal.txt";
+}
+
+void PackageInstaller::Journal(const std::string& line)
+{
+    if (journalPath_.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(journalPath_).parent_path(), error);
+    std::ofstream(journalPath_, std::ios::app) << line << '\n';
+}
+
+win::MSIHANDLE PackageInstaller::NewHandle()
+{
+    return nextHandle_++;
+}
+
+win::INSTALLUILEVEL PackageInstaller::SetInternalUI(win::INSTALLUILEVEL level)
+{
+    Journal("SetInternalUI " + std::to_string(static_cast<int>(level)));
+    const win::INSTALLUILEVEL previous = level_;
+    if (level != win::INSTALLUILEVEL_NOCHANGE) {
+        level_ = level;
+    }
+    return previous;
+}
+
+win::UINT PackageInstaller::InstallProduct(win::LPCWSTR packagePath, win::LPCWSTR commandLine)
+{
+    const std::string path = Narrow(packagePath);
+    const std::string properties = Narrow(commandLine);
+    Journal("InstallProduct " + path + " | " + properties);
+    InstallerPackage package;
+    if (const unsigned code = ReadInstallerPackage(path, package); code != 0) {
+        return code;
+    }
+    for (const auto& [name, value] : ParsePropertyString(properties)) {
+        if (name == "REMOVE" && value == "ALL") {
+            Remove(package);
+            return package.removeResult;
+        }
+    }
+    if (!Succeeded(package.installResult)) {
+        return package.installResult; // a failed installation leaves nothing behind
+    }
+    Install(package);
+    return package.installResult;
+}
+
+void PackageInstaller::Install(const InstallerPackage& package)
+{
+    for (const PackageFile& file : package.files) {
+        const std::string path = Expanded(file.path);
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "installed\n";
+        win::VersionResource resource;
+        resource.fileVersionMS = resource.productVersionMS =
+            static_cast<win::DWORD>(file.version[0]) << 16 | file.version[1];
+        resource.fileVersionLS = resource.productVersionLS =
+            static_cast<win::DWORD>(file.version[2]) << 16 | file.version[3];
+        resource.companyName = file.company;
+        resource.internalName = std::filesystem::path(path).filename().string();
+        win::GetMachine().SetVersionResource(path, resource);
+    }
+    if (package.report) {
+        std::ofstream("report.file", std::ios::binary | std::ios::trunc) << *package.report;
+    }
+}
+
+void PackageInstaller::Remove(const InstallerPackage& package)
+{
+    for (const PackageFile& file : package.files) {
+        const std::string path = Expanded(file.path);
+        std::error_code error;
+        std::filesystem::remove(path, error);
+        // The table has no removal: an empty resource reads as none, as the
+        // file itself is gone.
+        win::GetMachine().SetVersionResource(path, win::VersionResource{});
+    }
+}
+
+win::UINT PackageInstaller::OpenDatabase(win::LPCWSTR path, bool transacted, win::MSIHANDLE* database)
+{
+    const std::string file = Narrow(path);
+    Journal("OpenDatabase " + file + (transacted ? " transacted" : " read-only"));
+    if (database == nullptr) {
+        return win::ERROR_INVALID_PARAMETER;
+    }
+    Database opened;
+    opened.path = file;
+    opened.transacted = transacted;
+    if (const unsigned code = ReadInstallerPackage(file, opened.package); code != 0) {
+        return code;
+    }
+    *database = NewHandle();
+    databases_[*database] = std::move(opened);
+    return win::ERROR_SUCCESS;
+}
+
+win::UINT PackageInstaller::OpenView(win::MSIHANDLE database, win::LPCWSTR query, win::MSIHANDLE* view)
+{
+    Journal("OpenView " + Narrow(query));
+    if (view == nullptr || databases_.count(database) == 0) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    const std::u16string text = query == nullptr ? u"" : query;
+    View opened;
+    opened.database = database;
+    if (text == kSelect) {
+        opened.statement = Statement::Select;
+    } else if (text == kUpdate) {
+        opened.statement = Statement::Update;
+    } else if (text == kInsert) {
+        opened.statement = Statement::Insert;
+    } else {
+        return win::ERROR_BAD_QUERY_SYNTAX;
+    }
+    *view = NewHandle();
+    views_[*view] = std::move(opened);
+    return win::ERROR_SUCCESS;
+}
+
+win::UINT PackageInstaller::Execute(win::MSIHANDLE view, win::MSIHANDLE parameters)
+{
+    const auto found = views_.find(view);
+    if (found == views_.end()) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    View& opened = found->second;
+    const auto record = records_.find(parameters);
+    const std::size_t needed = opened.statement == Statement::Select ? 1 : 2;
+    if (record == records_.end() || record->second.size() <= needed) {
+        return win::ERROR_INVALID_PARAMETER; // every statement has markers to fill
+    }
+    const Record& values = record->second;
+    std::string line = "Execute";
+    for (std::size_t field = 1; field <= needed; ++field) {
+        line += " '" + win::Utf16ToUtf8(values[field]) + "'";
+    }
+    Journal(line);
+    Database& database = databases_.at(opened.database);
+    auto& properties = database.package.properties;
+    const std::string first = win::Utf16ToUtf8(values[1]);
+    opened.results.clear();
+    opened.next = 0;
+    switch (opened.statement) {
+    case Statement::Select:
+        if (const auto property = properties.find(first); property != properties.end()) {
+            opened.results.push_back(win::Utf8ToUtf16(property->second));
+        }
+        return win::ERROR_SUCCESS;
+    case Statement::Update: {
+        if (!database.transacted) {
+            return win::ERROR_FUNCTION_FAILED;
+        }
+        const auto property = properties.find(win::Utf16ToUtf8(values[2]));
+        if (property != properties.end()) {
+            property->second = first;
+        }
+        return win::ERROR_SUCCESS;
+    }
+    case Statement::Insert:
+        if (!database.transacted || !properties.emplace(first, win::Utf16ToUtf8(values[2])).second) {
+            return win::ERROR_FUNCTION_FAILED;
+        }
+        return win::ERROR_SUCCESS;
+    }
+    return win::ERROR_FUNCTION_FAILED;
+}
+
+win::UINT PackageInstaller::Fetch(win::MSIHANDLE view, win::MSIHANDLE* record)
+{
+    const auto found = views_.find(view);
+    if (found == views_.end() || record == nullptr) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    View& opened = found->second;
+    if (opened.statement != Statement::Select) {
+        return win::ERROR_FUNCTION_FAILED;
+    }
+    if (opened.next >= opened.results.size()) {
+        return win::ERROR_NO_MORE_ITEMS;
+    }
+    *record = NewHandle();
+    records_[*record] = Record{u"", opened.results[opened.next++]};
+    return win::ERROR_SUCCESS;
+}
+
+win::UINT PackageInstaller::CloseView(win::MSIHANDLE view)
+{
+    const auto found = views_.find(view);
+    if (found == views_.end()) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    found->second.results.clear();
+    found->second.next = 0;
+    return win::ERROR_SUCCESS;
+}
+
+win::UINT PackageInstaller::Commit(win::MSIHANDLE database)
+{
+    const auto found = databases_.find(database);
+    if (found == databases_.end()) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    Journal("Commit " + found->second.path);
+    if (!found->second.transacted) {
+        return win::ERROR_SUCCESS; // nothing can have changed
+    }
+    return WriteInstallerPackage(found->second.path, found->second.package) ? win::ERROR_SUCCESS
+                                                                            : win::ERROR_FUNCTION_FAILED;
+}
+
+win::UINT PackageInstaller::CloseHandle(win::MSIHANDLE handle)
+{
+    if (databases_.erase(handle) + views_.erase(handle) + records_.erase(handle) == 0) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    return win::ERROR_SUCCESS;
+}
+
+win::MSIHANDLE PackageInstaller::CreateRecord(win::UINT fields)
+{
+    const win::MSIHANDLE handle = NewHandle();
+    records_[handle] = Record(static_cast<std::size_t>(fields) + 1);
+    return handle;
+}
+
+win::UINT PackageInstaller::SetRecordString(win::MSIHANDLE record, win::UINT field, win::LPCWSTR value)
+{
+    const auto found = records_.find(record);
+    if (found == records_.end()) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    if (field >= found->second.size()) {
+        return win::ERROR_INVALID_PARAMETER;
+    }
+    found->second[field] = value == nullptr ? u"" : value;
+    return win::ERROR_SUCCESS;
+}
+
+win::UINT PackageInstaller::GetRecordString(win::MSIHANDLE record, win::UINT field, win::LPWSTR value, win::DWORD* size)
+{
+    const auto found = records_.find(record);
+    if (found == records_.end()) {
+        return win::ERROR_INVALID_HANDLE;
+    }
+    if (size == nullptr || field >= found->second.size()) {
+        return win::ERROR_INVALID_PARAMETER;
+    }
+    const std::u16string& text = found->second[field];
+    const win::DWORD capacity = *size;
+    *size = static_cast<win::DWORD>(text.size());
+    if (value == nullptr || capacity == 0) {
+        return value == nullptr ? win::ERROR_SUCCESS : win::ERROR_MORE_DATA;
+    }
+    const std::size_t copied = std::min<std::size_t>(text.size(), capacity - 1);
+    text.copy(value, copied);
+    value[copied] = u'\0';
+    return copied < text.size() ? win::ERROR_MORE_DATA : win::ERROR_SUCCESS;
+}
+
+} // namespace Sim

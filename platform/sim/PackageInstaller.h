@@ -1,0 +1,79 @@
+#pragma once
+// The simulated installer engine behind the platform's installer calls. It
+// installs and removes packages of our own format (InstallerPackage.h) and
+// serves their Property table through exactly three statements:
+//   SELECT Property.Value FROM Property WHERE Property=?
+//   UPDATE Property SET Property.Value=? WHERE Property.Property=?
+//   Insert INTO Property (Property.Property, Property.Value) VALUES (?, ?)
+// Any other query is refused with ERROR_BAD_QUERY_SYNTAX. Every call, with
+// its property string or user-interface level, is appended as one line to a
+// journal file, so that a test in another process can read what was asked.
+#include "platform/Msi.h"
+#include "platform/sim/InstallerPackage.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+class PackageInstaller : public win::InstallerEngine {
+public:
+    // `journalPath` empty keeps no journal.
+    explicit PackageInstaller(std::string journalPath);
+
+    win::INSTALLUILEVEL SetInternalUI(win::INSTALLUILEVEL level) override;
+    // "REMOVE=ALL" in the property string removes the package's files;
+    // anything else installs them, writes its report and answers its code.
+    win::UINT InstallProduct(win::LPCWSTR packagePath, win::LPCWSTR commandLine) override;
+    win::UINT OpenDatabase(win::LPCWSTR path, bool transacted, win::MSIHANDLE* database) override;
+    win::UINT OpenView(win::MSIHANDLE database, win::LPCWSTR query, win::MSIHANDLE* view) override;
+    win::UINT Execute(win::MSIHANDLE view, win::MSIHANDLE parameters) override;
+    win::UINT Fetch(win::MSIHANDLE view, win::MSIHANDLE* record) override;
+    win::UINT CloseView(win::MSIHANDLE view) override;
+    win::UINT Commit(win::MSIHANDLE database) override;
+    win::UINT CloseHandle(win::MSIHANDLE handle) override;
+    win::MSIHANDLE CreateRecord(win::UINT fields) override;
+    win::UINT SetRecordString(win::MSIHANDLE record, win::UINT field, win::LPCWSTR value) override;
+    win::UINT GetRecordString(win::MSIHANDLE record, win::UINT field, win::LPWSTR value, win::DWORD* size) override;
+
+    // The journal file of the default machine's engine, in the state folder.
+    static std::string DefaultJournalPath();
+
+private:
+    enum class Statement {
+        Select,
+        Update,
+        Insert
+    };
+    struct Database {
+        std::string path;
+        bool transacted = false;
+        InstallerPackage package;
+    };
+    struct View {
+        win::MSIHANDLE database = 0;
+        Statement statement = Statement::Select;
+        std::vector<std::u16string> results;
+        std::size_t next = 0;
+    };
+    using Record = std::vector<std::u16string>; // field 0 first
+
+    void Journal(const std::string& line);
+    win::MSIHANDLE NewHandle();
+    void Install(const InstallerPackage& package);
+    void Remove(const InstallerPackage& package);
+
+    std::string journalPath_;
+    win::INSTALLUILEVEL level_ = win::INSTALLUILEVEL_DEFAULT;
+    win::MSIHANDLE nextHandle_ = 1;
+    std::map<win::MSIHANDLE, Database> databases_;
+    std::map<win::MSIHANDLE, View> views_;
+    std::map<win::MSIHANDLE, Record> records_;
+};
+
+// The installer's property string as name and value pairs, in order: NAME=value
+// or NAME="value" with "" standing for one quote, separated by blanks.
+std::vector<std::pair<std::string, std::string>> ParsePropertyString(const std::string& text);
+
+} // namespace Sim
