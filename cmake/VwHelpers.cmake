@@ -127,7 +127,7 @@ function(vw_test name)
   if(VW_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     # Test code runs once per test, the library's code many times: the tests
     # compile unoptimised (half the compile time of -O1 under the sanitizers)
-    # while libarvo keeps -O1. A later -O wins over the folder's -O1.
+    # while libarvo keeps -Og. A later -O wins over the folder's -Og.
     target_compile_options(${name} PRIVATE -O0)
   endif()
   vw_link_libarvo(${name} PRIVATE ${ARG_DEPS})
