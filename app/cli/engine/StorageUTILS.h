@@ -33,6 +33,11 @@ public:
     // shown. Answers whether one was left.
     bool RejectUnusedParameters();
 
+    // Switches the array accelerator (the controller cache) on ("enable",
+    // "default") or off ("disable") for one logical drive, answers "?" and
+    // says why it cannot. Prints its outcome; used by modify and create.
+    void ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value);
+
     ParameterList parameters;
     TargetDeviceList devices;
     std::string commandLine;
