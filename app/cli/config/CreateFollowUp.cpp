@@ -54,7 +54,9 @@ bool CCreateOp::ApplySsdIoPath(const Core::DevicePtr& controller, const Core::De
                          "Warning: "));
         return false;
     }
-    if ((path == "enable" && mode == kAccelerated) || (path == "disable" && mode == kIndependent))
+    // "current" keeps the array as it is; the capability offers only the
+    // other mode, so asking it would refuse a value the command accepted.
+    if (path == "current" || (path == "enable" && mode == kAccelerated) || (path == "disable" && mode == kIndependent))
         return false;
     if (mode == kIndependent && path == "enable" && !forced_ &&
         !PromptUser("This will cause the QSN SSD Orrin Path setting to be changed for the entire array. Continue? "
