@@ -52,6 +52,13 @@ protected:
         return Begin("testrun");
     }
 
+    // One turn that runs `command` with the turn's printer.
+    Turn RunCommand(std::function<void(const VWDCML_PRIVATE::CLIPrinter&)> command)
+    {
+        command_ = std::move(command);
+        return Begin("testrun");
+    }
+
     // The delete operation on a device as it stands, without resolving (and
     // so re-reading) a target first.
     Turn DeleteDevice(const Core::DevicePtr& device, bool forced)

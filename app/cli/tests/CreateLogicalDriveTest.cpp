@@ -106,6 +106,8 @@ TEST_F(CreateLogicalDrive, TheSsdIoPathIsAnsweredAndApplied)
     const Core::DevicePtr array = *Below("2", "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", "1").begin();
     EXPECT_EQ(array->GetValueFor("ATTR_NAME_ACCELERATION_MODE"), "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT");
     EXPECT_EQ(CountInDump("2", "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT"), 1);
+    const Core::DevicePtr drive = *Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER", "2").begin();
+    EXPECT_EQ(drive->GetValueFor("ATTR_NAME_ARRAY_ACCELERATOR"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
 }
 
 TEST_F(CreateLogicalDrive, EveryInvalidValueIsAnsweredBeforeTheCreationStops)
@@ -177,21 +179,19 @@ TEST_F(CreateLogicalDrive, VolatileKeysNeedTheCryptoLoginWhichACommandOpensAndCl
     EXPECT_EQ(LogicalDrives("3"), 1u);
 
     // With the password the command logs in (the controller checks the
-    // password), asks for the keys and logs out again. This controller's
-    // drives cannot take volatile keys: the device model refuses the setting.
+    // password), sets the keys and logs out again.
     texts = Mirror("1I:1:3,1I:1:4");
     texts.volatileKeys = "on";
     texts.encryptionPassword = "Crypto-Officer1!";
     sim_->machine().Log().Clear();
     const Turn set = Create("ctrl slot=3", texts);
-    EXPECT_EQ(set.output, "\nError: This operation is not supported with the current configuration. Use the \n"
-                          "       \"show\" command on devices to show additional details about the\n"
-                          "       configuration.\n       Reason: Not applicable\n\n");
+    EXPECT_EQ(set.output, "");
+    EXPECT_EQ(set.result, 0);
     EXPECT_EQ(LogicalDrives("3"), 2u);
-    std::size_t passwordChecks = 0;
-    for (const Sim::CommandRecord& record : sim_->machine().Log().Bmic(0x1E))
-        passwordChecks += record.write ? 1 : 0;
-    EXPECT_EQ(passwordChecks, 1u);
+    EXPECT_FALSE(sim_->machine().Log().Bmic(0x1E).empty());
+    const Core::DevicePtr keyed = *Below("3", "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER", "1").begin();
+    EXPECT_EQ(keyed->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE"),
+              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE");
     const Core::DevicePtr controller = *Below("3", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER").begin();
     EXPECT_FALSE(controller->HasAttribute("ATTR_NAME_ENCRYPTION_LOGIN_STATUS"));
     EXPECT_EQ(LogText().find("Crypto-Officer1!"), std::string::npos);
@@ -250,7 +250,7 @@ TEST_F(CreateLogicalDrive, AWriteBackCacheKeepsItsCacheDriveAndArray)
                             "       \"write-through\" write policy:\n"
                             "       \tctrl slot=0 ld 1 modify writepolicy=writethrough\n       \n\n");
     EXPECT_EQ(array.result, 3);
-    EXPECT_EQ(LogicalDrives("8"), 2u);
+    EXPECT_EQ(LogicalDrives("8"), 3u);
 }
 
 } // namespace

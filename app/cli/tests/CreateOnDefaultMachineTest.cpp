@@ -104,4 +104,20 @@ TEST_F(OnDefaultMachine, ADeletedLogicalDriveStaysDeletedInANewProcess)
     EXPECT_EQ(CountInDump("1", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 5);
 }
 
+TEST_F(OnDefaultMachine, APlainTextVolumeNeedsNothingWhileEncryptionIsOff)
+{
+    // Slot 2 can encrypt but does not: every volume is plain text already.
+    CreateParameterTexts texts;
+    texts.raidLevel = "1";
+    texts.drives = "1I:1:1,1I:1:2";
+    texts.plainTextVolume = "no";
+    EXPECT_EQ(Create("ctrl slot=2", texts).output, "\nError: Encryption not enabled.\n\n");
+    EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 0u);
+    texts.plainTextVolume = "yes";
+    const Turn accepted = Create("ctrl slot=2", texts);
+    EXPECT_EQ(accepted.output, "");
+    EXPECT_EQ(accepted.result, 0);
+    EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 1u);
+}
+
 } // namespace
