@@ -103,6 +103,17 @@ protected:
         return VWDCML_PRIVATE::FindDevicesOfType(*controllers.begin(), type, {{name, value}});
     }
 
+    // The devices of a type below the controller in `slot` once the
+    // controller is read again: a deleted array or drive leaves the tree
+    // only then.
+    std::size_t CountAfterRereading(const std::string& slot, const std::string& type)
+    {
+        Core::Device::ReenumeratePredicate predicate;
+        for (const Core::DevicePtr& controller : Below(slot, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+            controller->Reenumerate(predicate);
+        return Below(slot, type).Size();
+    }
+
     // What a new process on the same machine and state sees.
     std::string TreeDump() { return Operations::Test::TreeDumpOf(machine_, state_); }
 

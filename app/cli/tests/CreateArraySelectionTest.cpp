@@ -37,15 +37,7 @@ protected:
         StartOn("app/cli/tests/data/config_machine.json");
     }
 
-    // The arrays of the controller as read again: a deleted array leaves the
-    // tree when its controller is read.
-    std::size_t Arrays(const std::string& slot)
-    {
-        Core::Device::ReenumeratePredicate predicate;
-        for (const Core::DevicePtr& controller : Below(slot, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            controller->Reenumerate(predicate);
-        return Below(slot, "ATTR_VALUE_TYPE_ARRAY").Size();
-    }
+    std::size_t Arrays(const std::string& slot) { return CountAfterRereading(slot, "ATTR_VALUE_TYPE_ARRAY"); }
 };
 
 TEST_F(CreateArraySelection, TheDriveQueryListsTheUnassignedDrivesByInterface)

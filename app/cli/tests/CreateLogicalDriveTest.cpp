@@ -30,10 +30,7 @@ protected:
 
     std::size_t LogicalDrives(const std::string& slot)
     {
-        Core::Device::ReenumeratePredicate predicate;
-        for (const Core::DevicePtr& controller : Below(slot, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            controller->Reenumerate(predicate);
-        return Below(slot, "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size();
+        return CountAfterRereading(slot, "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
     }
 };
 
