@@ -8,8 +8,8 @@
 #include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/targets/ControllerWarnings.h"
+#include "app/cli/targets/TargetWords.h"
 #include "devicemodel/core/Device.h"
-#include "devicemodel/core/DeviceFinder.h"
 
 #include <set>
 
@@ -37,11 +37,7 @@ const char kDriveBootQuestion[] = "This logical drive is currently set as a boot
 
 Core::DeviceList LogicalDrivesBelow(const Core::DevicePtr& device)
 {
-    Core::DeviceList found;
-    Core::DeviceFinder finder(device);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", kDriveKind));
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return found;
+    return FindDevicesOfType(device, kDriveKind);
 }
 
 std::set<std::string> UniqueIds(const Core::DeviceList& devices)
@@ -88,7 +84,7 @@ void StorageCLI::Delete()
     TargetDeviceList& targets = utilities.devices;
     const bool forced = TakeFlagParameter(utilities.parameters, "forced");
     // Lets a controller's clear go on over mounted volumes.
-    const bool override = TakeFlagParameter(utilities.parameters, "override");
+    const bool overrideGiven = TakeFlagParameter(utilities.parameters, "override");
     if (targets.IsEmpty())
         return;
     bool wildcard = TargetHasWildcard(utilities.commandLine);
@@ -158,7 +154,7 @@ void StorageCLI::Delete()
         return;
 
     CDeleteOp remove(printer_);
-    remove.forced = kind == kControllerKind && override;
+    remove.forced = kind == kControllerKind && overrideGiven;
     for (const auto& entry : targets) {
         const Core::DevicePtr device = entry.second.first;
         bool declined = false;
