@@ -7,6 +7,7 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/EncryptionEngineParts.h"
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/SpareRebuildMode.h"
 #include "platform/sim/VolumeRebuild.h"
@@ -324,6 +325,10 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
         const std::uint32_t seed = static_cast<std::uint32_t>(read("dwSignature")) ^ (std::uint32_t(number) << 20);
         ld.uniqueId = MakeLogicalDriveId(seed, ~seed, static_cast<std::uint32_t>(c.logicalDrives.size()) * 0x9E3779B9u);
         ld.cacheEnabled = true;
+        // A controller that encrypts encrypts every new volume; a plain-text
+        // one is asked for afterwards.
+        if (c.encryption && (c.encryption->status & kEnabledBit) != 0)
+            ld.detail.encryptionFlags = static_cast<std::uint8_t>(ld.detail.encryptionFlags | kVolumeEncrypted);
     }
     ld.dataDrives = ReadPhysicalMap(in, c, S, "pbBigDriveAssignmentMap", "wOffsetToExtendedDriveAssignmentMap");
     ld.spares = ReadPhysicalMap(in, c, S, "pbBigSpareAssignmentMap", "wOffsetToExtendedSpareAssignmentMap");

@@ -20,11 +20,6 @@ void StorageCLI::Heal()
     ReportUnavailable("heal");
 }
 
-void StorageCLI::Delete()
-{
-    ReportUnavailable("delete");
-}
-
 void StorageCLI::Add()
 {
     ReportUnavailable("add");

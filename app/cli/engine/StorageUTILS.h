@@ -42,6 +42,11 @@ public:
     void FilterTargetsByErasePattern(const std::string& attributeName, const std::string& operationName,
                                      const std::string& typed);
 
+    // Switches the array accelerator (the controller cache) on ("enable",
+    // "default") or off ("disable") for one logical drive, answers "?" and
+    // says why it cannot. Prints its outcome; used by modify and create.
+    void ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value);
+
     ParameterList parameters;
     TargetDeviceList devices;
     std::string commandLine;

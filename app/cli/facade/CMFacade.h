@@ -132,6 +132,9 @@ public:
     // The array whose data drives the list names exactly; else empty with
     // `error` set (or, under HBA mode, the HBA error printed).
     Core::DevicePtr ValidateDrivesForArray(const Core::DeviceList& drives, std::string& error) const;
+    // The refusal of RAID work while the controller is (or is about to be)
+    // in HBA mode; it names encryption too where that is on.
+    void ReportHbaModeError(Core::DevicePtr controller) const;
 
 private:
     CLIPrinter printer_;

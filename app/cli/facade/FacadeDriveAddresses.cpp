@@ -223,13 +223,18 @@ Core::DevicePtr CMFacade::ValidateDrivesForArray(const Core::DeviceList& drives,
         error = kMustMatchError;
         return Core::DevicePtr();
     }
+    ReportHbaModeError(controller);
+    return Core::DevicePtr();
+}
+
+void CMFacade::ReportHbaModeError(Core::DevicePtr controller) const
+{
     if (controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"))
         printer_.PrintError("This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is "
                             "pending, cancel the pending HBA mode to perform RAID or encryption operations.");
     else
         printer_.PrintError("This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is "
                             "pending, cancel the pending HBA mode to perform RAID operations.");
-    return Core::DevicePtr();
 }
 
 } // namespace VWDCML_PRIVATE

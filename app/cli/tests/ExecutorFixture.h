@@ -42,9 +42,10 @@ protected:
     }
 
     // The machine, the layer, and the executor ready for its first turn.
-    void StartExecutor(const std::string& description = WebUiTest::SourcePath("platform/sim/machines/default.json"))
+    void StartExecutor(const std::string& description = WebUiTest::SourcePath("platform/sim/machines/default.json"),
+                       const std::string& stateDirectory = "")
     {
-        Start(description);
+        Start(description, stateDirectory);
         VWDCOMMON::SynchronousProcess* executor = VWDCML_PRIVATE::PrepareCliExecutor("arvo", false);
         ASSERT_NE(executor, nullptr);
         VWDCOMMON::StartCliExecutorThread(*executor);

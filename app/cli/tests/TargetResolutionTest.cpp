@@ -8,6 +8,7 @@
 #include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/targets/DeviceTargets.h"
 #include "app/cli/targets/SparePlacements.h"
+#include "app/cli/targets/TargetWords.h"
 #include "app/cli/tests/ExecutorFixture.h"
 #include "app/startup/ReadCacheControl.h"
 

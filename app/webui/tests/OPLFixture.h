@@ -71,10 +71,12 @@ protected:
         Operations::Encryption::ResetSessionsForTests();
     }
 
-    // The machine and the layer registered as the browser interface does.
-    void Start(const std::string& description = SourcePath("platform/sim/machines/default.json"))
+    // The machine and the layer registered as the browser interface does;
+    // the machine keeps its state in `stateDirectory` when one is given.
+    void Start(const std::string& description = SourcePath("platform/sim/machines/default.json"),
+               const std::string& stateDirectory = "")
     {
-        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{description});
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{description}, stateDirectory);
         ASSERT_TRUE(sim_->Opened());
         VWDOPL::RegisterOPLOperations("arvo", false, false, true);
     }

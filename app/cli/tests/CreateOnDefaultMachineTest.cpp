@@ -1,0 +1,123 @@
+// The create and delete operations on the default machine: a new array and
+// logical drive that the controller receives and a new process sees, a clear
+// that mounted volumes refuse, and the devices that refuse their deletion.
+#include "app/cli/tests/ConfigCommandFixture.h"
+#include "devicemodel/core/DeviceAssociation.h"
+#include "devicemodel/schema/StorageVolume.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CliTest::Turn;
+using VWDCML_PRIVATE::CreateParameterTexts;
+
+class OnDefaultMachine : public CliTest::ConfigCommandFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigCommandFixture::SetUp();
+        StartOn("platform/sim/machines/default.json");
+    }
+};
+
+TEST_F(OnDefaultMachine, AForcedRaid5OnThreeDrivesBuildsTheArrayAndTheLogicalDrive)
+{
+    CreateParameterTexts texts;
+    texts.raidLevel = "5";
+    texts.drives = "1I:1:1,1I:1:2,1I:1:3";
+    texts.stripSize = "64";
+    texts.logicalDriveLabel = "Fresh";
+    sim_->machine().Log().Clear();
+    const Turn turn = Create("ctrl slot=2", texts, true);
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(sim_->machine().Log().Bmic(0x51).size(), 1u);
+
+    const Core::DeviceList arrays = Below("2", "ATTR_VALUE_TYPE_ARRAY");
+    ASSERT_EQ(arrays.Size(), 1u);
+    EXPECT_EQ(VWDCML_PRIVATE::CMFacade::CountArrayDataDrives(*arrays.begin()), 3);
+    const Core::DeviceList drives = Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ASSERT_EQ(drives.Size(), 1u);
+    const Core::DevicePtr drive = *drives.begin();
+    EXPECT_EQ(drive->GetValueFor("ATTR_NAME_RAID"), "ATTR_VALUE_RAID_5");
+    EXPECT_EQ(drive->GetValueFor("ATTR_NAME_STRIPE_SIZE"), "128");
+    EXPECT_EQ(drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"), "Fresh");
+
+    EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_ARRAY>"), 1);
+    EXPECT_EQ(CountInDump("2", "ATTR_NAME_LOGICAL_DRIVE_NAME=\"Fresh\""), 1);
+}
+
+TEST_F(OnDefaultMachine, AnUnforcedClearLeavesMountedVolumesAndSaysWhy)
+{
+    // The operating system uses the first logical drive's volume.
+    RecordWholeTree();
+    const Core::DevicePtr first = *Below("1", "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER", "0").begin();
+    Core::DevicePtr volume(new Schema::StorageVolume("disk1", "", "VOLUME", "SN1"));
+    volume->SetAttribute(Core::NamedAttribute("ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE"));
+    Core::DeviceAssociationPtr association(new Core::DeviceAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE"));
+    association->AddDevice(volume);
+    first->AddAssociation(association);
+
+    const Core::DevicePtr controller = *Below("1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER").begin();
+    const Turn refused = DeleteDevice(controller, false);
+    EXPECT_EQ(refused.output, "\nError: This command did not complete properly. Please check your configuration \n"
+                              "       for possible hardware or configuration problems. Use the \"show\" command \n"
+                              "       on devices to show additional details about the configuration.\n\n"
+                              "Reason: Has mounted volumes\n");
+    EXPECT_EQ(refused.result, 3);
+    EXPECT_EQ(Below("1", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 6u);
+
+    const Turn cleared = DeleteDevice(controller, true);
+    EXPECT_EQ(cleared.output, "");
+    EXPECT_EQ(cleared.result, 0);
+    EXPECT_EQ(CountInDump("1", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 0);
+}
+
+TEST_F(OnDefaultMachine, ALogicalDriveThatCannotGoSaysWhyAndGivesTheReason)
+{
+    const struct {
+        const char* target;
+        const char* output;
+    } cases[] = {
+        {"ctrl slot=1 ld 1", "\nError: Unable to delete logicaldrive 1. Please verify that the logical drive is\n"
+                             "       the last logical drive on the array and no other operations are being\n"
+                             "       performed on it.\n\nReason: Array is transforming\n"},
+        {"ctrl slot=1 ld 2",
+         "\nError: Unable to delete logicaldrive 2. Its associated OrrinCache is not the\n"
+         "       last one created in the OrrinCache Array.\n\nReason: Not last primary logical drive in array\n"},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Delete(c.target);
+        EXPECT_EQ(turn.output, c.output) << c.target;
+        EXPECT_EQ(turn.result, 3) << c.target;
+    }
+}
+
+TEST_F(OnDefaultMachine, ADeletedLogicalDriveStaysDeletedInANewProcess)
+{
+    ASSERT_EQ(CountInDump("1", "ATTR_NAME_LOGICAL_DRIVE_NAME=\"Staging\""), 1);
+    const Turn turn = Delete("ctrl slot=1 ld 5");
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(CountInDump("1", "ATTR_NAME_LOGICAL_DRIVE_NAME=\"Staging\""), 0);
+    EXPECT_EQ(CountInDump("1", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 5);
+}
+
+TEST_F(OnDefaultMachine, APlainTextVolumeNeedsNothingWhileEncryptionIsOff)
+{
+    // Slot 2 can encrypt but does not: every volume is plain text already.
+    CreateParameterTexts texts;
+    texts.raidLevel = "1";
+    texts.drives = "1I:1:1,1I:1:2";
+    texts.plainTextVolume = "no";
+    EXPECT_EQ(Create("ctrl slot=2", texts).output, "\nError: Encryption not enabled.\n\n");
+    EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 0u);
+    texts.plainTextVolume = "yes";
+    const Turn accepted = Create("ctrl slot=2", texts);
+    EXPECT_EQ(accepted.output, "");
+    EXPECT_EQ(accepted.result, 0);
+    EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 1u);
+}
+
+} // namespace
