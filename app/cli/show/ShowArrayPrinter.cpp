@@ -41,14 +41,17 @@ DevicePtr FindSplitMirrorPartner(const DevicePtr& array)
     return partner ? ParentOf(partner) : DevicePtr();
 }
 
-// Ends the "Array Type: " line, with the partner's sentence for the two
-// halves of a split mirror.
+// Ends the "Array Type: " line (when it was printed), with the partner's
+// sentence for the two halves of a split mirror.
 void EndArrayTypeLine(CShowOp& show, const DevicePtr& array)
 {
     const std::string type = array->GetValueFor("ATTR_NAME_ARRAY_TYPE");
     const bool primary = type == "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY";
-    if (!primary && type != "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP")
+    if (!primary && type != "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP") {
+        if (!GetAttributeDisplayText(array, "ATTR_NAME_ARRAY_TYPE").empty())
+            show.printer.PrintLine();
         return;
+    }
     const DevicePtr partner = FindSplitMirrorPartner(array);
     if (!partner) {
         show.printer.PrintLine();
