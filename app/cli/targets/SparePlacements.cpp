@@ -37,10 +37,11 @@ Core::DevicePtr ChooseSpareArray(const Core::DevicePtr& device, bool reset)
     std::vector<std::string>& working = Lists().working;
     if (reset)
         working.clear();
-    const bool spareInUse = device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") &&
-                            device->HasAttribute("ATTR_NAME_DRIVE_TYPE") &&
-                            !device->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") &&
-                            device->HasAssociation("ASSOCIATION_SPARE_DRIVE");
+    const bool spareInUse =
+        device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") &&
+        device->HasAttribute("ATTR_NAME_DRIVE_TYPE") &&
+        !device->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") &&
+        device->HasAssociation("ASSOCIATION_SPARE_DRIVE");
     if (!spareInUse)
         return device;
     const Core::DeviceAssociationPtr arrays = device->GetAssociation("ASSOCIATION_SPARE_DRIVE");
