@@ -95,17 +95,16 @@ void PrintDetailBlock(CShowOp& show, const DevicePtr& array)
     show.PrintAttributeLine(array, "ATTR_NAME_ARRAY_TYPE", "Array Type: ", " ", 2, 0);
     EndArrayTypeLine(show, array);
     if (array->HasAssociation("ASSOCIATION_SPARE_DRIVE"))
-        show.PrintAttributeLine(array, "ATTR_NAME_SPARE_REBUILD_MODE",
-                                LookupCLIString("ATTR_NAME_SPARE_REBUILD_MODE") + ": ", "\n", 2, 0);
+        show.PrintAttributeLine(array, "ATTR_NAME_SPARE_REBUILD_MODE", AttributeLabel("ATTR_NAME_SPARE_REBUILD_MODE"),
+                                "\n", 2, 0);
     if (!cache)
-        show.PrintAttributeLine(array, "ATTR_NAME_ACCELERATION_MODE",
-                                LookupCLIString("ATTR_NAME_ACCELERATION_MODE") + ": ", "\n", 2, 0);
-    show.printer.PrintLine();
-
+        show.PrintAttributeLine(array, "ATTR_NAME_ACCELERATION_MODE", AttributeLabel("ATTR_NAME_ACCELERATION_MODE"),
+                                "\n", 2, 0);
     const std::string status = array->GetValueFor("ATTR_NAME_STATUS");
-    if (status == "ATTR_VALUE_STATUS_OK")
-        return;
-    const std::string warning = WarningText(status);
+    const std::string warning = status == "ATTR_VALUE_STATUS_OK" ? std::string() : WarningText(status);
+    // In the config layout the groups that follow print their own blank line.
+    if (!show.config || !warning.empty())
+        show.printer.PrintLine();
     if (!warning.empty())
         show.printer.PrintLine("      Warning: " + warning);
 }
@@ -116,7 +115,10 @@ void PrintOneLine(CShowOp& show, const DevicePtr& array)
         IsCacheArray(array) ? "   " + LookupCLIString("ATTR_VALUE_ARRAY_TYPE_CACHE") + " " : "   array ";
     show.PrintAttributeLine(array, "ATTR_NAME_ARRAY_LABEL", label, ShowSeparatorNone, 0, 0);
     show.PrintAttributeLine(array, "ATTR_NAME_INTERFACE", " (", ", ", 0, 0);
-    show.PrintAttributeLine(array, "ATTR_NAME_FREE_BLOCKS", "Unused Space: ", ")\n", 0, 0);
+    show.PrintAttributeLine(array, "ATTR_NAME_FREE_BLOCKS", "Unused Space: ", ")", 0, 0);
+    // Ended here, so that an array without a free count cannot leave the
+    // next line to continue this one.
+    show.printer.PrintLine();
 }
 
 } // namespace ArrayLines
@@ -138,8 +140,11 @@ void CShowOp::PrintArray(DevicePtr device)
     else
         ArrayLines::PrintOneLine(*this, device);
 
-    printer.PrintLine();
-    if (config) {
+    // The config layout separates an array from its logical and physical
+    // drives by the one blank line each group prints before itself.
+    if (!config)
+        printer.PrintLine();
+    else {
         logicalDriveGapPrinted = false;
         physicalDriveGapPrinted = false;
     }

@@ -67,8 +67,7 @@ TEST_F(ArrayPrinter, CacheArrayHasItsOwnLabelAndNoAcceleration)
     const Node array = AddArray({{"ATTR_NAME_ARRAY_LABEL", "C"},
                                  {"ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"},
                                  {"ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT"}});
-    // Neither used nor free space: both shares read 0.0. Without a free
-    // count the one-line form is ended by the closing empty line alone.
+    // Neither used nor free space: both shares read 0.0.
     EXPECT_EQ(Show({array}), "Orrin Array T1 in Slot 4\n"
                              "\n"
                              "   OrrinCache Array: C\n"
@@ -78,7 +77,8 @@ TEST_F(ArrayPrinter, CacheArrayHasItsOwnLabelAndNoAcceleration)
                              "\n");
     EXPECT_EQ(Show({array}, {.detail = false}), "Orrin Array T1 in Slot 4\n"
                                                 "\n"
-                                                "   OrrinCache Array C\n");
+                                                "   OrrinCache Array C\n"
+                                                "\n");
 }
 
 TEST_F(ArrayPrinter, SplitMirrorWithoutAPartnerEndsItsTypeLine)
@@ -132,12 +132,14 @@ TEST_F(ArrayPrinter, OneLineForm)
                                 {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"},
                                 {"ATTR_NAME_FREE_BLOCKS", "6000000"}});
     const Node bare = AddArray({{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}});
+    // Without label and free space the line keeps its bare pieces, and is
+    // still ended.
     EXPECT_EQ(Show({full, bare}, {.detail = false}), "Orrin Array T1 in Slot 4\n"
                                                      "\n"
                                                      "   array A (SAS, Unused Space: 2930  MB)\n"
                                                      "\n"
-                                                     // Without label and free space the line keeps its bare pieces.
-                                                     " (SAS, \n");
+                                                     " (SAS, \n"
+                                                     "\n");
 }
 
 TEST_F(ArrayPrinter, ConfigLayoutGapsAndMarkers)
@@ -156,6 +158,9 @@ TEST_F(ArrayPrinter, ConfigLayoutGapsAndMarkers)
     show.arrayGapSuppressed = false;
     EXPECT_EQ(Run(show, {second}), "\n   array B\n");
     EXPECT_TRUE(show.arrayGapSuppressed);
+    // The detail block leaves its separation to the groups that follow too.
+    CShowOp detailed = MakeShow({.detail = true, .config = true});
+    EXPECT_EQ(Run(detailed, {first}), "   Array: A\n      Used Space: 0 MB (0.0%)\n");
 }
 
 } // namespace
