@@ -13,13 +13,18 @@ namespace {
 
 class ShowStorageCommands : public CliTest::ExecutorFixture {
 protected:
-    // The command-line program's registration: its diagnostic reads (cache
-    // statistics, SEP information) are offered, unlike the browser's.
     void SetUp() override
     {
         ExecutorFixture::SetUp();
-        sim_ = std::make_unique<SimTest::MachineScope>(
-            SimTest::DescriptionFile{WebUiTest::SourcePath("platform/sim/machines/default.json")});
+        StartCommandLine("platform/sim/machines/default.json");
+    }
+
+    // The machine under the command-line program's registration: its
+    // diagnostic reads (cache statistics, SEP information) are offered,
+    // unlike the browser's.
+    void StartCommandLine(const std::string& machine)
+    {
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{WebUiTest::SourcePath(machine)});
         ASSERT_TRUE(sim_->Opened());
         VWDOPL::RegisterOPLOperations("arvocli", false, false, true);
         VWDCOMMON::SynchronousProcess* executor = VWDCML_PRIVATE::PrepareCliExecutor("arvocli", false);
@@ -304,6 +309,123 @@ TEST_F(ShowStorageCommands, RemoteVolumesInTheConfigLayout)
                   .find("      Logical Drive: 0 Unique Identifier: 600F3A10EA010000000000A000000000\n"
                         "      Logical Drive: 1 Unique Identifier: 600F3A10EA010000000000A000000001\n"),
               std::string::npos);
+}
+
+// A controller of arrays in every state the printers tell apart.
+class ShowStorageStates : public ShowStorageCommands {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        StartCommandLine("app/cli/tests/data/show_storage.json");
+    }
+};
+
+TEST_F(ShowStorageStates, ProgressEraseAndRapidParityOfLogicalDrives)
+{
+    const std::string summaries = Run("ctrl slot=3 ld all show");
+    for (const char* line : {"\n      logicaldrive 1 (100.0 GB, RAID 5, Transforming, 42.50% complete)\n",
+                             "\n      logicaldrive 2 (100.0 GB, RAID 1, Recovering, 35% complete)\n",
+                             "\n      logicaldrive 5 (10.0 GB, RAID 0, Failed)\n",
+                             "\n      logicaldrive 7 (10.0 GB, RAID 0, Erase In Progress)\n"})
+        EXPECT_NE(summaries.find(line), std::string::npos) << line << summaries;
+    // The queued notice opens with an empty line and is wrapped at 79.
+    EXPECT_NE(summaries.find("\n\nThis logical drive is queued for rapid parity initialization.  The logical\n"
+                             "drive will not be available to the operating system until the initialization\n"
+                             "process completes.  Most operations on the logical drive will not be available \n"
+                             "while the initialization is queued or in progress.\n"
+                             "      logicaldrive 8 (10.0 GB, RAID 5, Queued for Rapid Parity Initialization)\n"),
+              std::string::npos)
+        << summaries;
+
+    const std::string erasing = Run("ctrl slot=3 ld 7 show");
+    EXPECT_NE(erasing.find("         Status: Erase In Progress\n"), std::string::npos) << erasing;
+    EXPECT_NE(erasing.find("         Erase Status: Erase In Progress\n"
+                           "         Erase Pattern: zero\n"
+                           "         Erase Percent Complete: 40%\n"),
+              std::string::npos)
+        << erasing;
+    // The label is printed as it is stored; the controller's encryption
+    // brings the drive's encryption line.
+    const std::string first = Run("ctrl slot=3 ld 1 show");
+    EXPECT_NE(first.find("         Logical Drive Label: <b>Bold</b> & co\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("         LD Acceleration Method: Controller Cache\n         Encryption: Off\n"),
+              std::string::npos)
+        << first;
+}
+
+TEST_F(ShowStorageStates, ArrayWarnings)
+{
+    const std::string text = Run("ctrl slot=3 array all show detail");
+    EXPECT_NE(text.find("      Status: Not OK. Logical Drives Not Contiguous\n"
+                        "      Array Type: Data \n"
+                        "\n"
+                        "      Warning: The logical drives on this array are not contiguous.\n"
+                        "\n"
+                        "\n"
+                        "\n"
+                        "   Array: D\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("      Status: Failed Physical Drive\n"
+                        "      Array Type: Data \n"
+                        "\n"
+                        "      Warning: One of the drives on this array have failed or has been removed.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("      Spare Type: dedicated\n"
+                        "\n"
+                        "      Warning: A spare drive assigned to this array is too small. Any spare assigned\n"
+                        "      to the array must be at least as large as the smallest data drive in the\n"
+                        "      array.  Some operations on the array will not be available until the\n"
+                        "      spare drive is replaced.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("      Warning: There is a drive currently being erased on this array. In order to\n"
+                        "       revert the status of the array back to OK, the erasing drive must be\n"
+                        "      reenabled.\n"),
+              std::string::npos)
+        << text;
+    // Healthy arrays carry no warning.
+    EXPECT_NE(text.find("   Array: A\n"
+                        "      Interface Type: SAS\n"
+                        "      Unused Space: 3532800  MB (95.8%)\n"
+                        "      Used Space: 150.0 GB (4.2%)\n"
+                        "      Status: OK\n"
+                        "      Array Type: Data \n"
+                        "\n"
+                        "\n"
+                        "   Array: B\n"),
+              std::string::npos)
+        << text;
+}
+
+// The large machine's parity groups, degraded fan and failed path.
+class ShowLargeMachine : public ShowStorageCommands {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        StartCommandLine("platform/sim/machines/large.json");
+    }
+};
+
+TEST_F(ShowLargeMachine, ParityGroupsFanAndPaths)
+{
+    EXPECT_NE(Run("ctrl slot=8 ld 34 show")
+                  .find("         Fault Tolerance: 50\n"
+                        "         Number of Parity Groups: 2\n"),
+              std::string::npos);
+    const std::string enclosures = Run("ctrl slot=9 enclosure all show detail");
+    EXPECT_NE(enclosures.find("Box 1, Not OK: Check device status detail\n"
+                              "      Fan Status: Degraded\n"),
+              std::string::npos)
+        << enclosures;
+    EXPECT_NE(enclosures.find("      Standby Path: 1E:3, OK\n"
+                              "      Standby Path: 2E:3, OK\n"
+                              "      Active Path: 2E:3, Path Failure\n"),
+              std::string::npos)
+        << enclosures;
 }
 
 } // namespace
