@@ -400,6 +400,16 @@ TEST_F(ShowStorageStates, ArrayWarnings)
         << text;
 }
 
+TEST_F(ShowStorageStates, SplitMirrorHalvesNameEachOther)
+{
+    EXPECT_NE(Run("ctrl slot=3 array H show")
+                  .find("      Array Type: Primary Array in a split mirror backup set with Array I as its backup.\n"),
+              std::string::npos);
+    EXPECT_NE(Run("ctrl slot=3 array I show")
+                  .find("      Array Type: Backup Array in a split mirror backup set with Array H as its primary.\n"),
+              std::string::npos);
+}
+
 // The large machine's parity groups, degraded fan and failed path.
 class ShowLargeMachine : public ShowStorageCommands {
 protected:
