@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         ShowPrinterTest::SetUp();
-        controller_ = AddController("C1");
-        controller_->Set("ATTR_NAME_SLOT", "4");
-        controller_->Set("ATTR_NAME_MARKETING_NAME", "Orrin Array T1");
+        controller_ = AddSlotController("C1", "4", "Orrin Array T1");
     }
 
     // An array of two data drives of 1000 blocks each in use.

@@ -200,9 +200,7 @@ protected:
     void SetUp() override
     {
         ShowPrinterTest::SetUp();
-        controller_ = AddController("C2");
-        controller_->Set("ATTR_NAME_SLOT", "2");
-        controller_->Set("ATTR_NAME_MARKETING_NAME", "Orrin Array T2");
+        controller_ = AddSlotController("C2", "2", "Orrin Array T2");
     }
     Node controller_;
 };

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         ShowPrinterTest::SetUp();
-        controller_ = AddController("C1");
-        controller_->Set("ATTR_NAME_SLOT", "4");
-        controller_->Set("ATTR_NAME_MARKETING_NAME", "Orrin Array T1");
+        controller_ = AddSlotController("C1", "4", "Orrin Array T1");
         array_ = Add(controller_, "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "A"}});
     }
 

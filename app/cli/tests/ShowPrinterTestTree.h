@@ -81,6 +81,15 @@ protected:
         VWDCML_PRIVATE::GlobalCLIStringMapper();
     }
 
+    // An array controller whose heading reads "<model> in Slot <slot>".
+    Node AddSlotController(const char* id, const char* slot, const char* model)
+    {
+        const Node controller = AddController(id);
+        controller->Set("ATTR_NAME_SLOT", slot);
+        controller->Set("ATTR_NAME_MARKETING_NAME", model);
+        return controller;
+    }
+
     static Scripted AddScripted(const Node& parent, const char* type, Attributes attributes = {})
     {
         Scripted device(new ScriptedDevice);
