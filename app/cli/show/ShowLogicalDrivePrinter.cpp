@@ -30,6 +30,8 @@ std::string ValueText(const DevicePtr& device, const std::string& name)
     return GetAttributeValueText(name, device->GetValueFor(name), "");
 }
 
+// A yes/no attribute is set when it holds its name's "_TRUE" value
+// ("ATTR_NAME_X" holding "ATTR_VALUE_X_TRUE").
 bool IsSet(const DevicePtr& device, const std::string& name)
 {
     return device->HasAttributeWithValue(name, "ATTR_VALUE" + name.substr(9) + "_TRUE");
