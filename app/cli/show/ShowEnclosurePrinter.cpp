@@ -11,6 +11,8 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
+#include <cstdint>
+
 namespace VWDCML_PRIVATE {
 
 namespace EnclosureLines {
