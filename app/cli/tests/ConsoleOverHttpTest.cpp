@@ -43,6 +43,25 @@ protected:
     std::string MachineDescription() const override { return "app/cli/tests/data/console_user.json"; }
 };
 
+class ConsoleOnStorage : public Console {
+protected:
+    std::string MachineDescription() const override { return "app/cli/tests/data/show_storage.json"; }
+};
+
+TEST_F(ConsoleOnStorage, AShowConfigTurnAnswersTheExecutorsText)
+{
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20slot%3D3%20show%20config");
+    EXPECT_EQ(answer["Result"], 0);
+    const std::string output = answer["OutputBuffer"];
+    EXPECT_NE(output.find("\n   array A (SAS, Unused Space: "), std::string::npos) << output;
+    // The same line run on the executor directly prints the same text.
+    Common::OutputStreamToBuffer sink;
+    int result = -1;
+    std::string prompt;
+    VWDCML_PRIVATE::BeginCliCommand("ctrl slot=3 show config", &sink, &result, &prompt);
+    EXPECT_EQ(output, sink.GetText());
+}
+
 TEST_F(Console, AVersionTurnAnswersItsBlock)
 {
     const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=version");

@@ -1,5 +1,6 @@
 // The command console on a machine whose user is an administrator: a line's
-// output is shown as text, and "x" closes the console.
+// output is shown as text, a listing keeps its blank runs and empty lines,
+// and "x" closes the console.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
@@ -16,6 +17,8 @@ before(async () => {
     folders = freshFolders();
     const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
     machine.administrator = true;
+    // A label that would be markup if it were inserted as HTML.
+    machine.adapters[0].controller.arrays[0].logicalDrives[0].label = "<i>System</i>";
     folders.machine = join(folders.root, "administrator.json");
     writeFileSync(folders.machine, JSON.stringify(machine));
     browser = await launchBrowser();
@@ -38,6 +41,29 @@ async function run(page, line) {
         },
         [before.length], {timeout: kLongWait});
 }
+
+test("a show listing keeps its blank runs and empty lines, and a label shows as typed", {timeout: 600_000}, async () => {
+    const {page, problems} = await openInterface(browser, await arvo.url);
+    await page.click("#console-button");
+    await page.waitForSelector("#console-layer:not([hidden])");
+    await run(page, "ctrl slot=1 show config");
+    await page.waitForFunction(
+        () => document.getElementById("console-output").textContent.includes("OrrinCache for Logical Drive 2)"),
+        null, {timeout: kLongWait});
+    // What is shown, as rendered: two blanks before the unit, and the empty
+    // line between an array and its logical drives.
+    const shown = await page.locator("#console-output").innerText();
+    assert.ok(shown.includes("   array A (SAS, Unused Space: 2457600  MB)\n\n      logicaldrive 1 (500.0 GB, RAID 5, OK)\n"),
+              shown);
+
+    await run(page, "ctrl slot=1 ld 1 show");
+    await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("Label: <i>"),
+                               null, {timeout: kLongWait});
+    assert.equal(await page.locator("#console-output i").count(), 0);
+    assert.ok((await page.locator("#console-output").innerText()).includes("         Logical Drive Label: <i>System</i>\n"));
+    assert.deepEqual(problems, []);
+    await page.close();
+});
 
 test("a console line shows its output as text, and x closes the console", {timeout: 600_000}, async () => {
     const {page, problems} = await openInterface(browser, await arvo.url);
