@@ -3,6 +3,8 @@
 // is built.
 #include "app/cli/engine/StorageCLI.h"
 
+#include "app/cli/engine/CommandUtilities.h"
+
 namespace VWDCML_PRIVATE {
 
 void StorageCLI::Create()
@@ -45,26 +47,6 @@ void StorageCLI::ReenableCache()
     ReportUnavailable("reenablecache");
 }
 
-void StorageCLI::Logout()
-{
-    ReportUnavailable("logout");
-}
-
-void StorageCLI::RecoverPassword()
-{
-    ReportUnavailable("recoverpassword");
-}
-
-void StorageCLI::SetMasterKey()
-{
-    ReportUnavailable("setmasterkey");
-}
-
-void StorageCLI::SetPassword()
-{
-    ReportUnavailable("setpasswd");
-}
-
 void StorageCLI::SetControllerPassword()
 {
     ReportUnavailable("setctrlpasswd");
@@ -73,21 +55,6 @@ void StorageCLI::SetControllerPassword()
 void StorageCLI::RemoveControllerPassword()
 {
     ReportUnavailable("removectrlpasswd");
-}
-
-void StorageCLI::SetRecoveryParams()
-{
-    ReportUnavailable("setrecoveryparams");
-}
-
-void StorageCLI::ClearEncryptionConfig()
-{
-    ReportUnavailable("clearencryptionconfig");
-}
-
-void StorageCLI::EnableEncryption()
-{
-    ReportUnavailable("enableencryption");
 }
 
 void StorageCLI::Rekey()
@@ -142,18 +109,16 @@ void StorageCLI::Flash()
 
 void StorageCLI::Show()
 {
+    if (TakeFlagParameter(utilities_->parameters, "eula")) {
+        ShowEula();
+        return;
+    }
     ReportUnavailable("show");
 }
 
 void StorageCLI::Remove(bool, bool)
 {
     ReportUnavailable("remove");
-}
-
-bool StorageCLI::Login(bool)
-{
-    ReportUnavailable("login");
-    return false;
 }
 
 // The three report words share one handler.

@@ -50,16 +50,22 @@ public:
     void AutoConfig();
     void SetCache();
     void ReenableCache();
-    bool Login(bool quiet);
-    void Logout();
-    void RecoverPassword();
-    void SetMasterKey();
-    void SetPassword();
+    // The login command (`inlineMode` false), and the login other commands
+    // run first so that user= and password= on their line log in.
+    // `messageShown` is set when it printed an error or answered a query.
+    // True when logged in, when nothing had to be done, or after a query.
+    bool Login(bool inlineMode, bool& messageShown);
+    // The encryption commands answer whether they reached their end without
+    // a failure; what the turn reports comes from the printed errors.
+    bool Logout();
+    bool RecoverPassword();
+    bool SetMasterKey();
+    bool SetPassword();
     void SetControllerPassword();
     void RemoveControllerPassword();
-    void SetRecoveryParams();
-    void ClearEncryptionConfig();
-    void EnableEncryption();
+    bool SetRecoveryParams();
+    bool ClearEncryptionConfig();
+    bool EnableEncryption();
     void Rekey();
     void Encode();
     void RescanKeys();
@@ -71,6 +77,11 @@ public:
     void ExpressLocalEncryption();
     void Flash();
     void Show();
+    // "show eula": the encryption licence agreement of the first target.
+    void ShowEula();
+    // The block shown after a master key was set: host, controller (the
+    // device's own, or the one above it) and the key, masked.
+    void PrintMasterKeyInfo(const Core::DevicePtr& device, const std::string& masterKey);
     void Diag();
     void Set();
     void Help();
@@ -98,6 +109,7 @@ public:
 
 private:
     void SplitIntoWords();
+    void WipeTurnTexts();
     bool CollectParameters();
     void PrintVersion();
     bool RunTargetedHandler(const std::string& commandWord);
