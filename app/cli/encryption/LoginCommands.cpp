@@ -72,7 +72,10 @@ bool StorageCLI::Login(bool inlineMode, bool& messageShown)
         messageShown = true;
         return false;
     }
-    EnterNewPassword(printer_, password, false, false);
+    // Only a refused prompt stops here: a login the user abandoned must not
+    // cost an attempt.
+    if (!EnterNewPassword(printer_, password, false, false))
+        return false;
     if (!CheckIsController(printer_, device) || (!inlineMode && !CheckNotHbaMode(printer_, device))) {
         messageShown = true;
         return false;

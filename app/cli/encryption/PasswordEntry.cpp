@@ -64,25 +64,34 @@ bool MeetsCharacterRules(const CLIPrinter& printer, const std::string& password)
     return false;
 }
 
+enum class Entry {
+    Given,
+    Mismatch,
+    Refused
+};
+
 // Asks for a new password and its confirmation until they match, at most
-// three times. False after the third mismatch, which is reported.
-bool AskNewPassword(const CLIPrinter& printer, std::string& password)
+// three times. A mismatch after the third is reported; a refused prompt
+// ends the entry without a word.
+Entry AskNewPassword(const CLIPrinter& printer, std::string& password)
 {
     // Differs from any empty answer, so the first attempt always runs.
     std::string confirmation = "x";
     const SecretWipe wipe{&confirmation};
     for (int attempt = 0; attempt < kEntryAttempts && password != confirmation; ++attempt) {
         WipeText(password);
-        password = ReadPassword("Enter New Password: ");
+        if (!ReadPassword("Enter New Password: ", password))
+            return Entry::Refused;
         WipeText(confirmation);
-        confirmation = ReadPassword("Re-enter New Password: ");
+        if (!ReadPassword("Re-enter New Password: ", confirmation))
+            return Entry::Refused;
         if (password != confirmation)
             printer.PrintLine(kMismatch);
     }
     if (password == confirmation)
-        return true;
+        return Entry::Given;
     printer.PrintError(kMismatch);
-    return false;
+    return Entry::Mismatch;
 }
 
 } // namespace
@@ -101,10 +110,14 @@ bool EnterNewPassword(const CLIPrinter& printer, std::string& password, bool ask
         printer.PrintError(kRules);
         failed = true;
     } else if (password.empty()) {
+        // A prompt the user refused ends the command; nothing is said.
         if (askNew) {
-            failed = !AskNewPassword(printer, password);
-        } else {
-            password = ReadPassword("Enter Password: ");
+            const Entry entry = AskNewPassword(printer, password);
+            if (entry == Entry::Refused)
+                return false;
+            failed = entry == Entry::Mismatch;
+        } else if (!ReadPassword("Enter Password: ", password)) {
+            return false;
         }
         if (!failed && !HasAllowedLength(password)) {
             if (!enforceRules)

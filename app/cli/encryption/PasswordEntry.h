@@ -12,7 +12,8 @@ namespace VWDCML_PRIVATE {
 
 // `askNew`: an empty password is asked for with a confirmation;
 // `enforceRules`: the length and character rules apply. False when a
-// refusal has been printed and the command must stop. The password keeps
+// refusal has been printed, or the user refused a prompt, and the command
+// must stop. The password keeps
 // whatever was given or typed last; the confirmation typed is wiped.
 bool EnterNewPassword(const CLIPrinter& printer, std::string& password, bool askNew, bool enforceRules);
 

@@ -37,10 +37,17 @@ bool PromptUser(const std::string& message, bool confirmation, std::string* answ
 std::string ReadPassword(const std::string& prompt)
 {
     std::string password;
-    int reason = 0;
-    if (!BridgePrompt(kResultPassword, prompt, &password, &reason))
-        password.clear();
+    ReadPassword(prompt, password);
     return password;
+}
+
+bool ReadPassword(const std::string& prompt, std::string& password)
+{
+    int reason = 0;
+    if (BridgePrompt(kResultPassword, prompt, &password, &reason))
+        return true;
+    password.clear();
+    return false;
 }
 
 } // namespace VWDCML_PRIVATE
