@@ -105,6 +105,11 @@ TEST_F(PasswordEntry, AnExistingPasswordIsPassedOnAsTypedOrAskedForOnce)
     EXPECT_EQ(asked.prompt, "Enter Password: ");
     // Even an empty answer is passed on.
     EXPECT_EQ(Continue("").output, "accepted []\n");
+    // A refused prompt stops the command without a word.
+    EXPECT_EQ(Begin("entry old free").result, 8);
+    const Turn refused = Abort(VWDCML_PRIVATE::kUserDeclined);
+    EXPECT_EQ(refused.output, "refused []\n");
+    EXPECT_EQ(refused.returnCode, 0);
 }
 
 TEST_F(PasswordEntry, ThreeMismatchesEndTheEntryWithoutTheRules)
