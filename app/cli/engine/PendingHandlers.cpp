@@ -47,16 +47,6 @@ void StorageCLI::ReenableCache()
     ReportUnavailable("reenablecache");
 }
 
-void StorageCLI::SetControllerPassword()
-{
-    ReportUnavailable("setctrlpasswd");
-}
-
-void StorageCLI::RemoveControllerPassword()
-{
-    ReportUnavailable("removectrlpasswd");
-}
-
 void StorageCLI::Rekey()
 {
     ReportUnavailable("rekey");
@@ -70,16 +60,6 @@ void StorageCLI::Encode()
 void StorageCLI::RescanKeys()
 {
     ReportUnavailable("rescankeys");
-}
-
-void StorageCLI::SetMasterKeyCache()
-{
-    ReportUnavailable("setmasterkeycache");
-}
-
-void StorageCLI::Import()
-{
-    ReportUnavailable("import");
 }
 
 void StorageCLI::SplitMirror()

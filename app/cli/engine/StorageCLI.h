@@ -61,8 +61,8 @@ public:
     bool RecoverPassword();
     bool SetMasterKey();
     bool SetPassword();
-    void SetControllerPassword();
-    void RemoveControllerPassword();
+    bool SetControllerPassword();
+    bool RemoveControllerPassword();
     bool SetRecoveryParams();
     bool ClearEncryptionConfig();
     bool EnableEncryption();
@@ -70,7 +70,7 @@ public:
     void Encode();
     void RescanKeys();
     void SetMasterKeyCache();
-    void Import();
+    bool Import();
     void SplitMirror();
     void ShowMbr();
     void FixMbr();

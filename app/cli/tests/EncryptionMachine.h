@@ -52,11 +52,14 @@ protected:
 
     const std::string& StateDirectory() const { return state_; }
 
+    // The description, relative to the source tree.
+    virtual std::string MachineFile() const { return "app/cli/tests/data/encryption_cli_machine.json"; }
+
 private:
     void StartProcess(bool offline)
     {
-        sim_ = std::make_unique<SimTest::MachineScope>(
-            SimTest::DescriptionFile{WebUiTest::SourcePath("app/cli/tests/data/encryption_cli_machine.json")}, state_);
+        sim_ = std::make_unique<SimTest::MachineScope>(SimTest::DescriptionFile{WebUiTest::SourcePath(MachineFile())},
+                                                       state_);
         ASSERT_TRUE(sim_->Opened());
         VWDOPL::RegisterOPLOperations("arvo", false, offline, true);
         VWDCOMMON::SynchronousProcess* executor = VWDCML_PRIVATE::PrepareCliExecutor("arvo", offline);
