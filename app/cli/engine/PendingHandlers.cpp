@@ -47,21 +47,6 @@ void StorageCLI::ReenableCache()
     ReportUnavailable("reenablecache");
 }
 
-void StorageCLI::Rekey()
-{
-    ReportUnavailable("rekey");
-}
-
-void StorageCLI::Encode()
-{
-    ReportUnavailable("encode");
-}
-
-void StorageCLI::RescanKeys()
-{
-    ReportUnavailable("rescankeys");
-}
-
 void StorageCLI::SplitMirror()
 {
     ReportUnavailable("splitmirror");
