@@ -46,10 +46,7 @@ bool StorageCLI::SetControllerPassword()
     }
     if (!CheckAsciiOnly(printer_, password, "Invalid parameters. spassword "))
         return false;
-    const Core::OperationReturn result =
-        RunEncryptionOperation(device, operation, {{"ATTR_NAME_NEW_PASSWORD", &password}});
-    utilities_->facade.CheckOperationReturn(result);
-    RefreshDevice(device);
+    RunReportAndRefresh(utilities_->facade, device, operation, {{"ATTR_NAME_NEW_PASSWORD", &password}});
     return true;
 }
 
@@ -73,10 +70,7 @@ bool StorageCLI::RemoveControllerPassword()
     const std::string operationName = EncryptionOperationOf("removectrlpasswd");
     if (!CheckOperationOffered(printer_, device, operationName))
         return false;
-    const Core::OperationReturn result =
-        RunEncryptionOperation(device, device->GetOperation(operationName), OperationArguments());
-    utilities_->facade.CheckOperationReturn(result);
-    RefreshDevice(device);
+    RunReportAndRefresh(utilities_->facade, device, device->GetOperation(operationName), OperationArguments());
     return true;
 }
 

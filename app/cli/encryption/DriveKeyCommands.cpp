@@ -205,10 +205,7 @@ void StorageCLI::RescanKeys()
     if (!CheckEncryptionSupported(printer_, device) || !CheckNotHbaMode(printer_, device) ||
         !CheckOperationOffered(printer_, device, operationName))
         return;
-    const Core::OperationReturn result =
-        RunEncryptionOperation(device, device->GetOperation(operationName), OperationArguments());
-    utilities_->facade.CheckOperationReturn(result);
-    RefreshDevice(device);
+    RunReportAndRefresh(utilities_->facade, device, device->GetOperation(operationName), OperationArguments());
 }
 
 } // namespace VWDCML_PRIVATE

@@ -141,4 +141,14 @@ void RefreshDevice(const Core::DevicePtr& device)
     device->Reenumerate(predicate);
 }
 
+Core::OperationReturn RunReportAndRefresh(const CMFacade& facade, const Core::DevicePtr& device,
+                                          const Core::DeviceOperationPtr& operation,
+                                          const OperationArguments& arguments)
+{
+    const Core::OperationReturn result = RunEncryptionOperation(device, operation, arguments);
+    facade.CheckOperationReturn(result);
+    RefreshDevice(device);
+    return result;
+}
+
 } // namespace VWDCML_PRIVATE

@@ -5,6 +5,7 @@
 // Every check prints its refusal as an error and answers false; it answers
 // true when the command may go on.
 #include "app/cli/engine/StorageUTILS.h"
+#include "app/cli/facade/CMFacade.h"
 #include "app/cli/show/CLIPrinter.h"
 #include "devicemodel/core/Device.h"
 
@@ -66,5 +67,10 @@ Core::OperationReturn RunEncryptionOperation(const Core::DevicePtr& device, cons
 // Reads the device again (its cached answers first emptied), so the
 // attributes read next are current.
 void RefreshDevice(const Core::DevicePtr& device);
+// Runs the operation, reports a failure with the facade's general error
+// and reads the device again, whatever the outcome.
+Core::OperationReturn RunReportAndRefresh(const CMFacade& facade, const Core::DevicePtr& device,
+                                          const Core::DeviceOperationPtr& operation,
+                                          const OperationArguments& arguments);
 
 } // namespace VWDCML_PRIVATE

@@ -116,10 +116,7 @@ bool StorageCLI::Logout()
     if (!CheckIsController(printer_, device) || !CheckEncryptionSupported(printer_, device) ||
         !CheckNotHbaMode(printer_, device) || !CheckOperationOffered(printer_, device, operationName))
         return false;
-    const Core::OperationReturn result =
-        RunEncryptionOperation(device, device->GetOperation(operationName), OperationArguments());
-    utilities_->facade.CheckOperationReturn(result);
-    RefreshDevice(device);
+    RunReportAndRefresh(utilities_->facade, device, device->GetOperation(operationName), OperationArguments());
     return true;
 }
 

@@ -83,13 +83,10 @@ void StorageCLI::SetMasterKeyCache()
                                            interval, "retryinterval", kCacheEnable, kCacheEnabled))
         return;
     const std::string enable = CMFacade::CLIValueToAttributeValue(kCacheEnable, cache);
-    const Core::OperationReturn result =
-        RunEncryptionOperation(device, operation,
-                               {{kCacheEnable, &enable},
-                                {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS", &attempts},
-                                {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL", &interval}});
-    facade.CheckOperationReturn(result);
-    RefreshDevice(device);
+    RunReportAndRefresh(facade, device, operation,
+                        {{kCacheEnable, &enable},
+                         {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS", &attempts},
+                         {"ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL", &interval}});
 }
 
 bool StorageCLI::Import()
@@ -116,10 +113,8 @@ bool StorageCLI::Import()
     if (!CheckOperationOffered(printer_, device, operationName))
         return false;
     // The name's length is the operation's to judge.
-    const Core::OperationReturn result =
-        RunEncryptionOperation(device, device->GetOperation(operationName), {{"ATTR_NAME_KEK_NAME", &masterKey}});
-    utilities_->facade.CheckOperationReturn(result);
-    RefreshDevice(device);
+    RunReportAndRefresh(utilities_->facade, device, device->GetOperation(operationName),
+                        {{"ATTR_NAME_KEK_NAME", &masterKey}});
     return true;
 }
 

@@ -278,10 +278,7 @@ bool StorageCLI::ClearEncryptionConfig()
         OperationArguments arguments;
         if (IsOfflineMode() && !masterKey.empty())
             arguments.emplace_back("ATTR_NAME_KEK_NAME", &masterKey);
-        const Core::OperationReturn result =
-            RunEncryptionOperation(device, device->GetOperation(operationName), arguments);
-        utilities_->facade.CheckOperationReturn(result);
-        RefreshDevice(device);
+        RunReportAndRefresh(utilities_->facade, device, device->GetOperation(operationName), arguments);
         return true;
     }
     if (IsCryptoPasswordSet(device, true))

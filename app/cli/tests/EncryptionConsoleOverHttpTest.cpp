@@ -2,14 +2,9 @@
 // asked for with result 8 and answered by ContinueCLICommand, an abort logs
 // nobody in, and no secret typed reaches an answer, the level-4 library
 // log, the controllers' command log or the saved state.
-#include "app/cli/engine/CliStartupHooks.h"
+#include "app/cli/tests/ConsoleOverHttpFixture.h"
 #include "app/cli/tests/EncryptionMachine.h"
 #include "app/client/LibLog.h"
-#include "app/client/StartupHooks.h"
-#include "app/webui/CliConsoleHooks.h"
-#include "app/webui/tests/KeptStatePagesFixture.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <cstdio>
@@ -33,24 +28,12 @@ std::string Encoded(const std::string& text)
     return encoded;
 }
 
-class EncryptionConsole : public WebUiTest::KeptStatePages {
+class EncryptionConsole : public ConsoleOverHttp {
 protected:
     void SetUp() override
     {
-        ResetCommandLine();
-        VWDCML::InstallCliExecutorHooks();
-        KeptStatePages::SetUp();
+        ConsoleOverHttp::SetUp();
         VWDCLIENT_PRIVATE::SetLibLogLevelValue(4);
-    }
-    void TearDown() override
-    {
-        VWDCML_PRIVATE::StopCliExecutor();
-        VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
-        hooks.prepareCliExecutor = nullptr;
-        hooks.stopCliExecutor = nullptr;
-        VWDCLIENT_PRIVATE::ResetCliConsoleHooks();
-        ResetCommandLine();
-        KeptStatePages::TearDown();
     }
     std::string MachineDescription() const override { return "app/cli/tests/data/encryption_cli_machine.json"; }
 

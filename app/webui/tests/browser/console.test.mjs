@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -27,29 +27,17 @@ after(async () => {
     folders?.remove();
 });
 
-async function run(page, line) {
-    const before = await page.locator("#console-output").textContent();
-    await page.fill("#console-line", line);
-    await page.press("#console-line", "Enter");
-    await page.waitForFunction(
-        ([length]) => {
-            const output = document.getElementById("console-output").textContent;
-            return output.length > length && !document.getElementById("console-line").disabled;
-        },
-        [before.length], {timeout: kLongWait});
-}
-
 test("a console line shows its output as text, and x closes the console", {timeout: 600_000}, async () => {
     const {page, problems} = await openInterface(browser, await arvo.url);
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
-    await run(page, "version");
+    await enterConsoleLine(page, "version");
     await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("DAVADOD Version:"),
                                null, {timeout: kLongWait});
     const output = await page.locator("#console-output").textContent();
     assert.match(output, /=> version\n\n {3}ARVOCLI Version: \S+\n {3}DAVADOD Version: /);
 
-    await run(page, "<b>x</b>");
+    await enterConsoleLine(page, "<b>x</b>");
     assert.equal(await page.locator("#console-output b").count(), 0);
     assert.match(await page.locator("#console-output").textContent(),
                  /=> <b>x<\/b>\n\nError: Invalid command\. Type "help" for a list of valid commands\./);

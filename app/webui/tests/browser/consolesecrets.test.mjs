@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {copyFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {enterConsoleLine, freshFolders, launchBrowser, openInterface, startArvo} from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kPassword = "Crypto-Officer1!";
@@ -29,17 +29,6 @@ after(async () => {
     folders?.remove();
 });
 
-// Types into the console's field and waits until the library has answered.
-async function enter(page, text) {
-    const before = await page.locator("#console-output").textContent();
-    await page.fill("#console-line", text);
-    await page.press("#console-line", "Enter");
-    await page.waitForFunction(
-        ([length]) => document.getElementById("console-output").textContent.length > length &&
-                      !document.getElementById("console-line").disabled,
-        [before.length], {timeout: kLongWait});
-}
-
 // The page's markup, its text and every field's value.
 async function everything(page) {
     return page.evaluate(() => document.documentElement.outerHTML + document.body.innerText +
@@ -51,19 +40,19 @@ test("a password and a recovery answer are typed unseen and kept nowhere in the 
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
 
-    await enter(page, "ctrl slot=2 login user=crypto");
+    await enterConsoleLine(page, "ctrl slot=2 login user=crypto");
     assert.match(await page.locator("#console-output").textContent(), /Enter Password: $/);
     assert.equal(await page.locator("#console-line").getAttribute("type"), "password");
-    await enter(page, kPassword);
+    await enterConsoleLine(page, kPassword);
     assert.equal(await page.locator("#console-line").getAttribute("type"), "text");
-    await enter(page, "ctrl slot=2 setpasswd suser=?");
+    await enterConsoleLine(page, "ctrl slot=2 setpasswd suser=?");
     assert.match(await page.locator("#console-output").textContent(), /Available options are:\n {3}crypto\n {3}user\n/);
-    await enter(page, "ctrl slot=2 logout");
+    await enterConsoleLine(page, "ctrl slot=2 logout");
 
-    await enter(page, "ctrl slot=2 recoverpassword password=Recovered-Pass1!");
+    await enterConsoleLine(page, "ctrl slot=2 recoverpassword password=Recovered-Pass1!");
     assert.match(await page.locator("#console-output").textContent(), /question: Name of the first server room\?\nAnswer: $/);
     assert.equal(await page.locator("#console-line").getAttribute("type"), "password");
-    await enter(page, kAnswer);
+    await enterConsoleLine(page, kAnswer);
 
     const shown = await everything(page);
     for (const secret of [kPassword, kAnswer, "Recovered-Pass1!"])
