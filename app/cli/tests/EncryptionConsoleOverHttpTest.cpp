@@ -86,6 +86,27 @@ TEST_F(EncryptionConsole, APasswordPromptIsAnsweredByContinueAndAnAbortLogsNobod
     EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 setpasswd suser=?")["OutputBuffer"], ErrorBlock("Not logged in"));
 }
 
+TEST_F(EncryptionConsole, AConfirmationAnsweredNoSendsNothingAndYesRuns)
+{
+    const std::string initialized = "\nError: Encryption has already been initialized. Please use the modify command\n"
+                                    "       to change the encryption settings.\n\n";
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 clearencryptionconfig")["Result"], 6);
+    // The console's "n" refuses the question.
+    sim_->machine().Log().Clear();
+    nlohmann::json answer = Console("AbortCLICommand", "ARUserDeclined");
+    EXPECT_EQ(answer["OutputBuffer"], "");
+    const auto writes = sim_->machine().Log().Find([](const Sim::CommandRecord& record) { return record.write; });
+    EXPECT_TRUE(writes.empty()) << "nothing is written to a controller";
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 enableencryption encryption=?")["OutputBuffer"], initialized);
+
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 clearencryptionconfig")["Result"], 6);
+    answer = Console("ContinueCLICommand", "y");
+    EXPECT_EQ(answer["Result"], 0);
+    EXPECT_EQ(answer["OutputBuffer"], "");
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 enableencryption encryption=?")["OutputBuffer"],
+              "\nAvailable options are:\n   on\n   off\n");
+}
+
 TEST_F(EncryptionConsole, NoSecretTypedIsAnsweredLoggedSentInTheClearOrSaved)
 {
     const std::string secrets[] = {kCryptoPassword,   kUserPassword,        kRecoveryAnswer,
