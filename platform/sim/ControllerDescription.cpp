@@ -539,7 +539,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
 {
     Json::ExpectObject(c, path,
                        {"model", "serialNumber", "firmwareVersion", "firmwareBuild", "hardwareRevision", "productId",
-                        "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
+                        "vendorId", "partNumber", "maxLogicalDrives", "maxPhysicalDrives", "maxDrivesPerLogicalDrive", "mode",
                         "temperature", "powerMilliwatts", "powerMode", "configuredPowerMode", "surfaceDelay", "mnpDelay", "cache",
                         "settings", "ports", "boxes", "physicalDrives", "tapeDrives", "arrays", "ssdCaching",
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
@@ -569,6 +569,10 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     const std::size_t lastBlank = marketing.rfind(' ');
     controller.productId =
         Json::GetString(c, path, "productId", lastBlank == std::string::npos ? marketing : marketing.substr(lastBlank + 1));
+    controller.vendorId = Json::GetString(c, path, "vendorId", "ORRIN");
+    if (controller.vendorId.size() > 8) {
+        Fail(Join(path, "vendorId"), "at most eight characters");
+    }
     controller.partNumber = Json::GetString(c, path, "partNumber", "OR" + HexDigits(Fnv1a("part" + controller.codeName), 6));
     controller.maxLogicalDrives = static_cast<std::uint16_t>(Json::GetUInt(c, path, "maxLogicalDrives", 1, 1024, 32));
     controller.maxPhysicalDrives =
@@ -671,6 +675,7 @@ json WriteControllerDescription(const ArrayController& controller)
     c["firmwareBuild"] = controller.firmwareBuild;
     c["hardwareRevision"] = controller.hardwareRevision;
     c["productId"] = controller.productId;
+    c["vendorId"] = controller.vendorId;
     c["partNumber"] = controller.partNumber;
     c["maxLogicalDrives"] = controller.maxLogicalDrives;
     c["maxPhysicalDrives"] = controller.maxPhysicalDrives;

@@ -91,6 +91,8 @@ void ReadHostDescription(const nlohmann::json& document, MachineDescription& mac
     ReadFreeBytes(document, machine);
     machine.computerModel = Json::GetString(document, "", "computerModel", "");
     machine.wmiAvailable = Json::GetBool(document, "", "wmi", true);
+    if (Json::Has(document, "hostName"))
+        machine.hostName = Json::GetString(document, "", "hostName", "");
 }
 
 } // namespace Sim

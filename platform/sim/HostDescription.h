@@ -6,7 +6,8 @@
 // bytes of its drive roots ("freeBytes": {"C:": n}) and what WMI answers
 // ("computerModel"; "wmi": false makes every query fail), and whether
 // the user is an administrator ("administrator": true or false; absent,
-// whether the process runs as root).
+// whether the process runs as root) and the computer's name ("hostName";
+// empty: a machine whose name cannot be read; absent, the process's own).
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/MachineModel.h"
 

@@ -123,7 +123,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     b.Set("bDrivesPerBus", 0);
     b.Set("bPCISlot", adapter.slot.value_or(0) & 0xFF);
     FillStripeLimits(b, c.stripeLimits);
-    b.SetText("sVendorID", "ORRIN");
+    b.SetText("sVendorID", c.vendorId);
     b.SetText("sProductID", c.productId);
     b.SetText("sPartNumber", c.partNumber);
     b.SetText("sFirmwareCompileTimeStamp", "Jan 15 2024 09:30:00");

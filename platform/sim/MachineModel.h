@@ -168,6 +168,8 @@ struct ArrayController {
     std::uint16_t firmwareBuild = 0;
     std::uint8_t hardwareRevision = 'A';
     std::string productId;
+    // The vendor identification of IDENTIFY CONTROLLER, as sent (blanks kept).
+    std::string vendorId = "ORRIN";
     std::string partNumber;
     std::uint16_t maxLogicalDrives = 32;
     std::uint16_t maxPhysicalDrives = 128;
@@ -283,6 +285,9 @@ struct MachineDescription {
     // "administrator": whether the calling user is one; absent, whether the
     // process runs as root.
     std::optional<bool> administrator;
+    // "hostName": the computer's fully qualified name; absent, the process's
+    // own host name.
+    std::optional<std::string> hostName;
 };
 
 // RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",

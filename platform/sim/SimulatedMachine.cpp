@@ -259,6 +259,16 @@ win::AdministratorsGroup SimulatedMachine::GetAdministratorsGroup()
     return *administrator ? win::AdministratorsGroup::Enabled : win::AdministratorsGroup::Absent;
 }
 
+std::string SimulatedMachine::GetComputerDnsName()
+{
+    std::optional<std::string> hostName;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hostName = state_.machine.hostName;
+    }
+    return hostName ? *hostName : win::Machine::GetComputerDnsName();
+}
+
 MachineDescription SimulatedMachine::Snapshot() const
 {
     std::lock_guard<std::mutex> lock(mutex_);

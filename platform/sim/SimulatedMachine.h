@@ -51,6 +51,8 @@ public:
     win::OsVersion GetOsVersion() override;
     // The description's "administrator", else the process's own standing.
     win::AdministratorsGroup GetAdministratorsGroup() override;
+    // The description's "hostName", else the process's own.
+    std::string GetComputerDnsName() override;
     std::optional<std::uint64_t> GetDriveFreeBytes(const std::string& root) override;
     bool QueryWmi(const std::string& wmiNamespace, const std::string& className,
                   std::vector<win::WmiObject>& objects) override;

@@ -152,7 +152,8 @@ bool BridgePrompt(int code, const std::string& prompt, std::string* answer, int*
     state.promptWaiting = false;
     *answer = state.commandText;
     *reason = state.abortReason;
-    if (code == kResultPassword)
+    // A typed answer is a password or a recovery answer: no copy stays here.
+    if (code == kResultPassword || code == kResultTextAnswer)
         Wipe(state.commandText);
     return keepRunning && state.abortReason == 0;
 }

@@ -56,7 +56,7 @@ bool CanRunCommandTurns();
 // waits for the next call. True when the browser continued the command (its
 // text in `answer`), false when it refused the prompt (the reason, 1 to 6,
 // in `reason`), a new line declined it or the executor is stopping. After a
-// password prompt the bridge keeps no copy of the answer.
+// password or text prompt the bridge keeps no copy of the answer.
 bool BridgePrompt(int code, const std::string& prompt, std::string* answer, int* reason);
 
 // Executor side: asks the browser for a file name (result 5, the proposed

@@ -1,6 +1,7 @@
 #include "app/cli/engine/CommandUtilities.h"
 
 #include "app/cli/grammar/CommandGrammar.h"
+#include "common/SecureZero.h"
 #include "common/Set.h"
 #include "devicemodel/core/AttributeValue.h"
 
@@ -114,6 +115,19 @@ std::string TakeParameterValue(ParameterList& parameters, const std::string& nam
         }
     }
     return fallback;
+}
+
+std::string TakeSecretParameter(ParameterList& parameters, const std::string& name)
+{
+    for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+        if (it->first == name) {
+            std::string value = it->second;
+            Common::SecureZero(it->second.data(), it->second.size());
+            parameters.Erase(it);
+            return value;
+        }
+    }
+    return std::string();
 }
 
 bool TakeFlagParameter(ParameterList& parameters, const std::string& name)

@@ -50,6 +50,9 @@ std::string FindParameterValue(ParameterList::const_iterator first, ParameterLis
 // Takes the first pair named exactly `name` out of the list and answers its
 // value (empty for a flag written without "="); `fallback` when none is.
 std::string TakeParameterValue(ParameterList& parameters, const std::string& name, const std::string& fallback);
+// As TakeParameterValue, for a value that may be a secret: the entry's copy
+// is zeroed before the entry goes.
+std::string TakeSecretParameter(ParameterList& parameters, const std::string& name);
 // Takes the first pair named `name` whose value is empty; pairs of that name
 // with a value stay for the unused-parameter report.
 bool TakeFlagParameter(ParameterList& parameters, const std::string& name);

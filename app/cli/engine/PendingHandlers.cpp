@@ -3,6 +3,8 @@
 // is built.
 #include "app/cli/engine/StorageCLI.h"
 
+#include "app/cli/engine/CommandUtilities.h"
+
 namespace VWDCML_PRIVATE {
 
 void StorageCLI::Create()
@@ -40,76 +42,6 @@ void StorageCLI::ReenableCache()
     ReportUnavailable("reenablecache");
 }
 
-void StorageCLI::Logout()
-{
-    ReportUnavailable("logout");
-}
-
-void StorageCLI::RecoverPassword()
-{
-    ReportUnavailable("recoverpassword");
-}
-
-void StorageCLI::SetMasterKey()
-{
-    ReportUnavailable("setmasterkey");
-}
-
-void StorageCLI::SetPassword()
-{
-    ReportUnavailable("setpasswd");
-}
-
-void StorageCLI::SetControllerPassword()
-{
-    ReportUnavailable("setctrlpasswd");
-}
-
-void StorageCLI::RemoveControllerPassword()
-{
-    ReportUnavailable("removectrlpasswd");
-}
-
-void StorageCLI::SetRecoveryParams()
-{
-    ReportUnavailable("setrecoveryparams");
-}
-
-void StorageCLI::ClearEncryptionConfig()
-{
-    ReportUnavailable("clearencryptionconfig");
-}
-
-void StorageCLI::EnableEncryption()
-{
-    ReportUnavailable("enableencryption");
-}
-
-void StorageCLI::Rekey()
-{
-    ReportUnavailable("rekey");
-}
-
-void StorageCLI::Encode()
-{
-    ReportUnavailable("encode");
-}
-
-void StorageCLI::RescanKeys()
-{
-    ReportUnavailable("rescankeys");
-}
-
-void StorageCLI::SetMasterKeyCache()
-{
-    ReportUnavailable("setmasterkeycache");
-}
-
-void StorageCLI::Import()
-{
-    ReportUnavailable("import");
-}
-
 void StorageCLI::SplitMirror()
 {
     ReportUnavailable("splitmirror");
@@ -135,20 +67,9 @@ void StorageCLI::Flash()
     ReportUnavailable("flash");
 }
 
-void StorageCLI::ShowEula()
-{
-    ReportUnavailable("show eula");
-}
-
 void StorageCLI::Remove(bool, bool)
 {
     ReportUnavailable("remove");
-}
-
-bool StorageCLI::Login(bool)
-{
-    ReportUnavailable("login");
-    return false;
 }
 
 // The three report words share one handler.

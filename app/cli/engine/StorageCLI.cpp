@@ -1,6 +1,7 @@
 #include "app/cli/engine/StorageCLI.h"
 
 #include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/engine/SecretWipe.h"
 #include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/startup/LibraryVersionText.h"
@@ -35,7 +36,7 @@ constexpr LockedHandler kLockedHandlers[] = {
     {"autoconfig", [](StorageCLI& cli) { cli.AutoConfig(); }},
     {"setcache", [](StorageCLI& cli) { cli.SetCache(); }},
     {"reenablecache", [](StorageCLI& cli) { cli.ReenableCache(); }},
-    {"login", [](StorageCLI& cli) { cli.Login(false); }},
+    {"login", [](StorageCLI& cli) { bool messageShown = false; cli.Login(false, messageShown); }},
     {"logout", [](StorageCLI& cli) { cli.Logout(); }},
     {"recoverpassword", [](StorageCLI& cli) { cli.RecoverPassword(); }},
     {"setmasterkey", [](StorageCLI& cli) { cli.SetMasterKey(); }},
@@ -109,6 +110,21 @@ void StorageCLI::ProcessCommandLine(const std::string& line, bool* reportWritten
         PrintVersion();
     else
         Dispatch(reportWritten);
+    WipeTurnTexts();
+}
+
+// The line may hold passwords, keys or answers: no copy outlives the turn.
+void StorageCLI::WipeTurnTexts()
+{
+    WipeText(utilities_->commandLine);
+    for (auto& parameter : utilities_->parameters)
+        WipeText(parameter.second);
+    utilities_->parameters.Clear();
+    for (std::vector<std::string>* words : {&words_, &targetWords_, &commandWords_}) {
+        for (std::string& word : *words)
+            WipeText(word);
+        words->clear();
+    }
 }
 
 void StorageCLI::PrintVersion()

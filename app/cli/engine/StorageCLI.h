@@ -50,21 +50,27 @@ public:
     void AutoConfig();
     void SetCache();
     void ReenableCache();
-    bool Login(bool quiet);
-    void Logout();
-    void RecoverPassword();
-    void SetMasterKey();
-    void SetPassword();
-    void SetControllerPassword();
-    void RemoveControllerPassword();
-    void SetRecoveryParams();
-    void ClearEncryptionConfig();
-    void EnableEncryption();
+    // The login command (`inlineMode` false), and the login other commands
+    // run first so that user= and password= on their line log in.
+    // `messageShown` is set when it printed an error or answered a query.
+    // True when logged in, when nothing had to be done, or after a query.
+    bool Login(bool inlineMode, bool& messageShown);
+    // The encryption commands answer whether they reached their end without
+    // a failure; what the turn reports comes from the printed errors.
+    bool Logout();
+    bool RecoverPassword();
+    bool SetMasterKey();
+    bool SetPassword();
+    bool SetControllerPassword();
+    bool RemoveControllerPassword();
+    bool SetRecoveryParams();
+    bool ClearEncryptionConfig();
+    bool EnableEncryption();
     void Rekey();
     void Encode();
     void RescanKeys();
     void SetMasterKeyCache();
-    void Import();
+    bool Import();
     void SplitMirror();
     void ShowMbr();
     void FixMbr();
@@ -77,7 +83,11 @@ public:
     void ShowSsdInfo();
     void ShowPdCtrlInfo();
     void ShowErasePattern(bool detail);
+    // "show eula": the encryption licence agreement of the first target.
     void ShowEula();
+    // The block shown after a master key was set: host, controller (the
+    // device's own, or the one above it) and the key, masked.
+    void PrintMasterKeyInfo(const Core::DevicePtr& device, const std::string& masterKey);
     void Diag();
     void Set();
     void Help();
@@ -105,6 +115,7 @@ public:
 
 private:
     void SplitIntoWords();
+    void WipeTurnTexts();
     bool CollectParameters();
     void PrintVersion();
     bool RunTargetedHandler(const std::string& commandWord);

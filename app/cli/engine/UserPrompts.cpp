@@ -3,6 +3,7 @@
 #include "app/cli/engine/CliBridge.h"
 #include "app/cli/show/CLIPrinter.h"
 #include "app/cli/show/DisplayTexts.h"
+#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
 namespace VWDCML_PRIVATE {
@@ -28,16 +29,25 @@ bool PromptUser(const std::string& message, bool confirmation, std::string* answ
         WordWrap(message, "") + "\n" + LookupCLIString("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER") + ": ";
     if (BridgePrompt(kResultTextAnswer, prompt, &reply, &reason) && answer != nullptr)
         *answer = reply;
+    // The answer may be a recovery answer: the caller's copy is the only one.
+    Common::SecureZero(reply.data(), reply.size());
     return false;
 }
 
 std::string ReadPassword(const std::string& prompt)
 {
     std::string password;
-    int reason = 0;
-    if (!BridgePrompt(kResultPassword, prompt, &password, &reason))
-        password.clear();
+    ReadPassword(prompt, password);
     return password;
+}
+
+bool ReadPassword(const std::string& prompt, std::string& password)
+{
+    int reason = 0;
+    if (BridgePrompt(kResultPassword, prompt, &password, &reason))
+        return true;
+    password.clear();
+    return false;
 }
 
 } // namespace VWDCML_PRIVATE

@@ -13,5 +13,8 @@ bool PromptUser(const std::string& message, bool confirmation, std::string* answ
 
 // The password typed, or the empty text when the prompt was refused.
 std::string ReadPassword(const std::string& prompt);
+// The same, telling a refused prompt (false, `password` emptied) from an
+// empty answer.
+bool ReadPassword(const std::string& prompt, std::string& password);
 
 } // namespace VWDCML_PRIVATE

@@ -48,6 +48,8 @@ void FillTable()
         AddRow(row.identifier, row.text);
     for (const auto& row : ValueTextRows())
         AddRow(row.identifier, row.text);
+    for (const auto& row : AgreementRows())
+        AddRow(row.identifier, row.text);
     AddModelRows();
     Table()[kFirmware204StateIdentifier] += Firmware204UpgradeModelsSentence();
 }

@@ -15,5 +15,7 @@ struct CLIStringRow {
 std::span<const CLIStringRow> MessageAndLabelRows();
 // "ATTR_VALUE_" rows.
 std::span<const CLIStringRow> ValueTextRows();
+// The encryption licence agreement ("STR_EULA_" rows), in the order shown.
+std::span<const CLIStringRow> AgreementRows();
 
 } // namespace VWDCML_PRIVATE

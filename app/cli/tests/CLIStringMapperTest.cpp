@@ -53,13 +53,14 @@ TEST(CLIStringTable, HoldsEveryRowOnceInKeyOrder)
             emptyValues += StartsWith(identifier, "ATTR_VALUE_");
         }
     }
-    EXPECT_EQ(visited, 1981u);
+    EXPECT_EQ(visited, 2000u);
     EXPECT_EQ(byPrefix["ATTR_NAME_"], 593u);
     EXPECT_EQ(byPrefix["ATTR_NAME_MANAGED_CABLE_PORT"], 64u);
     EXPECT_EQ(byPrefix["ATTR_VALUE_"], 1355u);
     EXPECT_EQ(byPrefix["ATTR_VALUE_CONTROLLER_NAME_"], 118u);
     EXPECT_EQ(byPrefix["ATTR_VALUE_STORAGE_SYSTEM_NAME_"], 9u);
-    EXPECT_EQ(byPrefix["STR_"], 30u);
+    // 19 of them are the encryption licence agreement.
+    EXPECT_EQ(byPrefix["STR_"], 49u);
     EXPECT_EQ(byPrefix["GUI_"], 3u);
     EXPECT_EQ(empty, 143u);
     EXPECT_EQ(emptyLabels, 72u);
@@ -75,7 +76,7 @@ TEST(CLIStringTable, ASecondMapperChangesNothing)
     }
     CLIStringMapper again;
     EXPECT_EQ(Snapshot(again), before);
-    EXPECT_EQ(Snapshot(again).size(), 1981u);
+    EXPECT_EQ(Snapshot(again).size(), 2000u);
 }
 
 TEST(CLIStringTable, SpotRows)
@@ -176,7 +177,7 @@ TEST(CLIStringTable, UnknownIdentifiersComeBackUnchanged)
     for (const char* identifier : {"ATTR_NAME_NO_SUCH_ROW", "ATTR_VALUE_CONTROLLER_NAME_NOT_ENTERED", "STR_", "",
                                    "serial 5001438", "Continue (y/n)?"})
         EXPECT_EQ(mapper.GetString(identifier), identifier);
-    EXPECT_EQ(Snapshot(mapper).size(), 1981u) << "a lookup never inserts";
+    EXPECT_EQ(Snapshot(mapper).size(), 2000u) << "a lookup never inserts";
 }
 
 TEST(CLIStringMapperFormat, FillsPlaceholdersInOnePass)

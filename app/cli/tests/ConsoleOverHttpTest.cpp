@@ -1,41 +1,16 @@
 // The console's RPC methods over loopback HTTP with the access token: the
 // executor runs only for an administrator, a turn's answer carries its
 // output, result and prompt, and a file turn's file is downloaded raw.
-#include "app/cli/engine/CliStartupHooks.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/show/CLIPrinter.h"
-#include "app/cli/tests/ExecutorFixture.h"
-#include "app/client/StartupHooks.h"
-#include "app/webui/CliConsoleHooks.h"
-#include "app/webui/tests/KeptStatePagesFixture.h"
-
-#include <nlohmann/json.hpp>
+#include "app/cli/tests/ConsoleOverHttpFixture.h"
 
 namespace CliTest {
 namespace {
 
-class Console : public WebUiTest::KeptStatePages {
+class Console : public ConsoleOverHttp {
 protected:
-    void SetUp() override
-    {
-        ResetCommandLine();
-        // In before the library starts, as the desktop program does.
-        VWDCML::InstallCliExecutorHooks();
-        KeptStatePages::SetUp();
-    }
-    void TearDown() override
-    {
-        VWDCML_PRIVATE::StopCliExecutor();
-        VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
-        hooks.prepareCliExecutor = nullptr;
-        hooks.stopCliExecutor = nullptr;
-        VWDCLIENT_PRIVATE::ResetCliConsoleHooks();
-        ResetCommandLine();
-        KeptStatePages::TearDown();
-    }
     std::string MachineDescription() const override { return "app/cli/tests/data/console_administrator.json"; }
-
-    nlohmann::json Answer(const std::string& target) { return nlohmann::json::parse(Call(target)); }
 };
 
 class ConsoleForAUser : public Console {

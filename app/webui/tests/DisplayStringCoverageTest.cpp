@@ -335,10 +335,8 @@ TEST(DisplayStringCoverage, KeptKeysAreStillShownAndStillTheirOwnWords)
 
 TEST(DisplayStringCoverage, EveryStemOfKeysBuiltAtRunTimeHasTexts)
 {
-    // The agreement shown before encryption is set up is the maker's text,
-    // laid over the base table by the maker's own string file.
     // Storage-system names are printed by the command line alone.
-    const std::set<std::string> withoutPageTexts = {"STR_EULA_PART_", "ATTR_VALUE_STORAGE_SYSTEM_NAME_"};
+    const std::set<std::string> withoutPageTexts = {"ATTR_VALUE_STORAGE_SYSTEM_NAME_"};
     const std::map<std::string, std::string> table = BaseTable();
     for (const auto& [key, file] : KeyLiterals()) {
         if (!IsStem(key) || withoutPageTexts.count(key) != 0)

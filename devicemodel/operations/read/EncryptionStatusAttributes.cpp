@@ -57,6 +57,7 @@ constexpr StatusFlag kStatusFlags[] = {
 
 constexpr unsigned kStandaloneBit = 2;
 constexpr unsigned kRecoveryParamsSetBit = 16;
+constexpr unsigned kRemoteKekSetBit = 27;
 
 constexpr const char* kInitialStatuses[] = {
     "ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_NOT_APPLICABLE",
@@ -173,6 +174,13 @@ void PublishIdentifyState(Schema::ArrayController& controller, const Answers::Id
         const std::string value = std::string(stem) + (BitSet(status, bit) ? "_FAILED" : "_PASSED");
         controller.SetAttribute(Core::NamedAttribute(name, value));
     };
+    // The master key's home: the controller with local key management, the
+    // key manager once a remote key is set; neither before a key exists.
+    controller.RemoveAttribute("ATTR_NAME_ENCRYPTION_KEK_MODE");
+    if (BitSet(status, kStandaloneBit))
+        SetEncryption(controller, "ATTR_NAME_ENCRYPTION_KEK_MODE", "ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL");
+    else if (BitSet(status, kRemoteKekSetBit))
+        SetEncryption(controller, "ATTR_NAME_ENCRYPTION_KEK_MODE", "ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE");
     passedFailed("ATTR_NAME_ENCRYPTION_SELFTEST_STATUS", "ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS", 3);
     passedFailed("ATTR_NAME_ENCRYPTION_CSP_NVRAM_STATUS", "ATTR_VALUE_ENCRYPTION_CSP_NVRAM_STATUS", 4);
     passedFailed("ATTR_NAME_ENCRYPTION_RTC_SRAM_STATUS", "ATTR_VALUE_ENCRYPTION_RTC_SRAM_STATUS", 5);

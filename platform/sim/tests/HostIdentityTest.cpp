@@ -6,6 +6,7 @@
 
 #include "platform/DiskSpace.h"
 #include "platform/FileVersion.h"
+#include "platform/HostInformation.h"
 #include "platform/OsIdentity.h"
 #include "platform/Registry.h"
 #include "platform/Utf16.h"
@@ -17,6 +18,27 @@
 #include <vector>
 
 namespace {
+
+TEST(HostIdentityTest, TheComputerNameIsTheDescriptionsWhenItGivesOne)
+{
+    char name[64] = {};
+    {
+        SimTest::MachineScope sim(R"({"name": "named", "hostName": "vault-host.example.net"})");
+        win::DWORD size = sizeof name;
+        ASSERT_TRUE(win::GetComputerNameExA(win::ComputerNameDnsHostname, name, &size));
+        EXPECT_STREQ(name, "vault-host");
+        size = sizeof name;
+        ASSERT_TRUE(win::GetComputerNameExA(win::ComputerNameDnsFullyQualified, name, &size));
+        EXPECT_STREQ(name, "vault-host.example.net");
+    }
+    {
+        // An empty name is a computer whose name cannot be read.
+        SimTest::MachineScope sim(R"({"name": "nameless", "hostName": ""})");
+        win::DWORD size = sizeof name;
+        EXPECT_FALSE(win::GetComputerNameExA(win::ComputerNameDnsHostname, name, &size));
+        EXPECT_EQ(win::GetLastError(), win::ERROR_NOT_FOUND);
+    }
+}
 
 TEST(HostIdentityTest, DescriptionSetsEveryPartOfTheIdentity)
 {

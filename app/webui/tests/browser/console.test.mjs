@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -30,23 +30,11 @@ after(async () => {
     folders?.remove();
 });
 
-async function run(page, line) {
-    const before = await page.locator("#console-output").textContent();
-    await page.fill("#console-line", line);
-    await page.press("#console-line", "Enter");
-    await page.waitForFunction(
-        ([length]) => {
-            const output = document.getElementById("console-output").textContent;
-            return output.length > length && !document.getElementById("console-line").disabled;
-        },
-        [before.length], {timeout: kLongWait});
-}
-
 test("a show listing keeps its blank runs and empty lines, and a label shows as typed", {timeout: 600_000}, async () => {
     const {page, problems} = await openInterface(browser, await arvo.url);
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
-    await run(page, "ctrl slot=1 show config");
+    await enterConsoleLine(page, "ctrl slot=1 show config");
     await page.waitForFunction(
         () => document.getElementById("console-output").textContent.includes("OrrinCache for Logical Drive 2)"),
         null, {timeout: kLongWait});
@@ -56,7 +44,7 @@ test("a show listing keeps its blank runs and empty lines, and a label shows as 
     assert.ok(shown.includes("   array A (SAS, Unused Space: 2457600  MB)\n\n      logicaldrive 1 (500.0 GB, RAID 5, OK)\n"),
               shown);
 
-    await run(page, "ctrl slot=1 ld 1 show");
+    await enterConsoleLine(page, "ctrl slot=1 ld 1 show");
     await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("Label: <i>"),
                                null, {timeout: kLongWait});
     assert.equal(await page.locator("#console-output i").count(), 0);
@@ -69,13 +57,13 @@ test("a console line shows its output as text, and x closes the console", {timeo
     const {page, problems} = await openInterface(browser, await arvo.url);
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
-    await run(page, "version");
+    await enterConsoleLine(page, "version");
     await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("DAVADOD Version:"),
                                null, {timeout: kLongWait});
     const output = await page.locator("#console-output").textContent();
     assert.match(output, /=> version\n\n {3}ARVOCLI Version: \S+\n {3}DAVADOD Version: /);
 
-    await run(page, "<b>x</b>");
+    await enterConsoleLine(page, "<b>x</b>");
     assert.equal(await page.locator("#console-output b").count(), 0);
     assert.match(await page.locator("#console-output").textContent(),
                  /=> <b>x<\/b>\n\nError: Invalid command\. Type "help" for a list of valid commands\./);

@@ -93,3 +93,15 @@ export async function rawKeys(page) {
     const shown = await page.evaluate(() => document.body.innerText);
     return shown.match(/\b(?:STR|ATTR|ICON|GUI|OPERATION)_[A-Z0-9_]+/g) || [];
 }
+
+// Types a line (or an answer) into the console's field and waits until the
+// library has answered it.
+export async function enterConsoleLine(page, text) {
+    const before = await page.locator("#console-output").textContent();
+    await page.fill("#console-line", text);
+    await page.press("#console-line", "Enter");
+    await page.waitForFunction(
+        ([length]) => document.getElementById("console-output").textContent.length > length &&
+                      !document.getElementById("console-line").disabled,
+        [before.length], {timeout: kLongWait});
+}

@@ -14,6 +14,7 @@ constexpr std::uint32_t kEnabled = 1u << 0;
 constexpr std::uint32_t kStandalone = 1u << 2;
 constexpr std::uint32_t kRecoveryParamsSet = 1u << 16;
 constexpr std::uint32_t kLocalKeySet = 1u << 17;
+constexpr std::uint32_t kRemoteKeySet = 1u << 27;
 
 // What the sense steps after the one-button step publish.
 const char* const kSenseAttributes[] = {
@@ -99,6 +100,26 @@ TEST_F(EncryptionStatus, KeyManagerControllerAnswersEverySenseInOrder)
     };
     for (const auto& [name, value] : expected)
         EXPECT_EQ(Value(name), value) << name;
+}
+
+TEST_F(EncryptionStatus, TheMasterKeyModeFollowsLocalKeyManagementOrARemoteKey)
+{
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {kEnabled | kStandalone | kLocalKeySet, "ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL"},
+        {kStandalone, "ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL"},
+        {kEnabled | kRemoteKeySet, "ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE"},
+        // A remote key manager without a key yet, and a fresh controller.
+        {kEnabled, nullptr},
+        {0, nullptr},
+    };
+    for (const auto& [status, mode] : cases) {
+        Change([status = status](Sim::EncryptionState& e) { e.status = status; });
+        Publish();
+        if (mode != nullptr)
+            EXPECT_EQ(Value("ATTR_NAME_ENCRYPTION_KEK_MODE"), mode) << status;
+        else
+            EXPECT_FALSE(Has("ATTR_NAME_ENCRYPTION_KEK_MODE")) << status;
+    }
 }
 
 TEST_F(EncryptionStatus, AFailedSenseStopsEveryLaterOne)

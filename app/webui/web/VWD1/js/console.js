@@ -45,7 +45,9 @@ function ask(result, prompt) {
     const confirming = result === kConfirmation;
     $("console-form").hidden = confirming;
     $("console-confirm").hidden = !confirming;
-    field.type = result === kPassword ? "password" : "text";
+    // The only text question is the recovery answer: it is typed unseen
+    // like a password.
+    field.type = result === kPassword || result === kTextAnswer ? "password" : "text";
     field.value = result === kFileName ? prompt : "";
     const labels = {[kTextAnswer]: "STR_UI_CONSOLE_ANSWER", [kPassword]: "STR_UI_CONSOLE_PASSWORD",
                     [kFileName]: "STR_UI_CONSOLE_FILE_NAME"};

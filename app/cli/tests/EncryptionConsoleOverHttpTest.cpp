@@ -1,0 +1,158 @@
+// The encryption commands over the console's RPC methods: a password is
+// asked for with result 8 and answered by ContinueCLICommand, an abort logs
+// nobody in, and no secret typed reaches an answer, the level-4 library
+// log, the controllers' command log or the saved state.
+#include "app/cli/tests/ConsoleOverHttpFixture.h"
+#include "app/cli/tests/EncryptionMachine.h"
+#include "app/client/LibLog.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace CliTest {
+namespace {
+
+// Every byte but letters and digits as %XX.
+std::string Encoded(const std::string& text)
+{
+    std::string encoded;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            encoded += c;
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+            encoded += escape;
+        }
+    }
+    return encoded;
+}
+
+class EncryptionConsole : public ConsoleOverHttp {
+protected:
+    void SetUp() override
+    {
+        ConsoleOverHttp::SetUp();
+        VWDCLIENT_PRIVATE::SetLibLogLevelValue(4);
+    }
+    std::string MachineDescription() const override { return "app/cli/tests/data/encryption_cli_machine.json"; }
+
+    // One console call; its answer is kept for the secrets check.
+    nlohmann::json Console(const std::string& method, const std::string& parameter)
+    {
+        const std::string answer = Call("/" + method + ".json?PV0=" + Encoded(parameter));
+        answers_ += answer;
+        return nlohmann::json::parse(answer);
+    }
+
+    // The bytes every controller command carried, as text.
+    std::string CommandLogBytes()
+    {
+        std::string bytes;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Entries()) {
+            bytes.append(record.cdb.begin(), record.cdb.end());
+            bytes.append(record.dataHead.begin(), record.dataHead.end());
+        }
+        return bytes;
+    }
+
+    std::string SavedFiles()
+    {
+        std::string text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_))
+            if (entry.is_regular_file())
+                text += SimTest::ReadFile(entry.path().string());
+        return text;
+    }
+
+    std::string answers_;
+};
+
+TEST_F(EncryptionConsole, APasswordPromptIsAnsweredByContinueAndAnAbortLogsNobodyIn)
+{
+    nlohmann::json answer = Console("BeginCLICommand", "ctrl slot=2 login user=crypto");
+    EXPECT_EQ(answer["Result"], 8);
+    EXPECT_EQ(answer["ParamOut"], "Enter Password: ");
+    answer = Console("ContinueCLICommand", kCryptoPassword);
+    EXPECT_EQ(answer["Result"], 0);
+    EXPECT_EQ(answer["OutputBuffer"], "");
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 setpasswd suser=?")["OutputBuffer"],
+              "Available options are:\n   crypto\n   user\n");
+    Console("BeginCLICommand", "ctrl slot=2 logout");
+
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 login user=crypto")["Result"], 8);
+    answer = Console("AbortCLICommand", "ARUserDeclined");
+    EXPECT_EQ(answer["ReturnCode"], 0);
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 setpasswd suser=?")["OutputBuffer"], ErrorBlock("Not logged in"));
+}
+
+TEST_F(EncryptionConsole, AConfirmationAnsweredNoSendsNothingAndYesRuns)
+{
+    const std::string initialized = "\nError: Encryption has already been initialized. Please use the modify command\n"
+                                    "       to change the encryption settings.\n\n";
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 clearencryptionconfig")["Result"], 6);
+    // The console's "n" refuses the question.
+    sim_->machine().Log().Clear();
+    nlohmann::json answer = Console("AbortCLICommand", "ARUserDeclined");
+    EXPECT_EQ(answer["OutputBuffer"], "");
+    const auto writes = sim_->machine().Log().Find([](const Sim::CommandRecord& record) { return record.write; });
+    EXPECT_TRUE(writes.empty()) << "nothing is written to a controller";
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 enableencryption encryption=?")["OutputBuffer"], initialized);
+
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 clearencryptionconfig")["Result"], 6);
+    answer = Console("ContinueCLICommand", "y");
+    EXPECT_EQ(answer["Result"], 0);
+    EXPECT_EQ(answer["OutputBuffer"], "");
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=2 enableencryption encryption=?")["OutputBuffer"],
+              "\nAvailable options are:\n   on\n   off\n");
+}
+
+TEST_F(EncryptionConsole, NoSecretTypedIsAnsweredLoggedSentInTheClearOrSaved)
+{
+    const std::string secrets[] = {kCryptoPassword,   kUserPassword,        kRecoveryAnswer,
+                                   "New-Crypto-2#",   "Recovery-Answer-22", "Recovered-Pass1!",
+                                   "First-Master-01", "Abcdef1#",           "Renamed-Key-02"};
+    // On the line and at the prompts: logins, new passwords, a recovery
+    // question and its answer, a recovery, set-up and a new master key.
+    Console("BeginCLICommand", std::string("ctrl slot=2 login user=user password=") + kUserPassword);
+    Console("BeginCLICommand", "ctrl slot=2 logout");
+    Console("BeginCLICommand", "ctrl slot=2 login user=crypto");
+    Console("ContinueCLICommand", kCryptoPassword);
+    Console("BeginCLICommand", "ctrl slot=2 setpasswd suser=crypto");
+    Console("ContinueCLICommand", "New-Crypto-2#");
+    EXPECT_EQ(Console("ContinueCLICommand", "New-Crypto-2#")["Result"], 0);
+    EXPECT_EQ(Console("BeginCLICommand",
+                      "ctrl slot=2 setrecoveryparams question=Sixteen-bytes-qq answer=Recovery-Answer-22")["Result"],
+              0);
+    Console("BeginCLICommand", "ctrl slot=2 logout");
+    Console("BeginCLICommand", "ctrl slot=2 recoverpassword password=Recovered-Pass1!");
+    EXPECT_EQ(Console("ContinueCLICommand", "Recovery-Answer-22")["Result"], 0);
+    EXPECT_EQ(Console("BeginCLICommand",
+                      "ctrl slot=1 enableencryption encryption=on eula=yes masterkey=First-Master-01 password=Abcdef1#")
+                  ["Result"],
+              0);
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=1 setmasterkey masterkey=Renamed-Key-02 user=crypto "
+                                         "password=Abcdef1#")["Result"],
+              0);
+    // A leftover parameter echoes the line, its secrets masked.
+    EXPECT_NE(Console("BeginCLICommand", "ctrl slot=1 login user=crypto password=Abcdef1# forced")["OutputBuffer"]
+                  .get<std::string>()
+                  .find("password=**** forced"),
+              std::string::npos);
+
+    const std::string log = LogText();
+    const std::string commands = CommandLogBytes();
+    const std::string saved = SavedFiles();
+    ASSERT_FALSE(log.empty());
+    ASSERT_FALSE(commands.empty());
+    ASSERT_FALSE(saved.empty());
+    for (const std::string& secret : secrets) {
+        EXPECT_EQ(answers_.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(commands.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(saved.find(secret), std::string::npos) << secret;
+    }
+}
+
+} // namespace
+} // namespace CliTest

@@ -1,0 +1,120 @@
+// setctrlpasswd, removectrlpasswd, setmasterkeycache and import through the
+// executor, on controllers with a key cache (remote key manager), a suspended controller
+// password, locked volumes missing that password, a volume waiting for a
+// foreign key, and a remote key manager.
+#include "app/cli/tests/EncryptionMachine.h"
+
+namespace CliTest {
+namespace {
+
+const std::string kLogin = std::string(" user=crypto password=") + kCryptoPassword;
+
+class EncryptionKeyCommands : public EncryptionMachine {
+protected:
+    std::string MachineFile() const override { return "app/cli/tests/data/encryption_keys_machine.json"; }
+
+    // An attribute of the controller in a slot, as the library reads it now.
+    std::string ControllerValue(int slot, const std::string& name)
+    {
+        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+            if (controller->GetValueFor("ATTR_NAME_SLOT") == std::to_string(slot))
+                return controller->GetValueFor(name);
+        return "no controller";
+    }
+};
+
+TEST_F(EncryptionKeyCommands, TheControllerPasswordIsBoundByTheOperationsLengthsOnly)
+{
+    const std::string prefix = "\nError: Invalid parameters. \"spassword\" - The value entered contains ";
+    EXPECT_EQ(Begin("ctrl slot=1 setctrlpasswd spassword=abcdefg" + kLogin).output,
+              prefix + "less than\n       the minimum number of chars: 8\n\n");
+    EXPECT_EQ(Begin("ctrl slot=1 setctrlpasswd spassword=" + std::string(33, 'a')).output,
+              prefix + "more than\n       the maximum number of chars: 32\n\n");
+    // Never asked for.
+    const Turn empty = Begin("ctrl slot=1 setctrlpasswd");
+    EXPECT_EQ(empty.output, ErrorBlock("Invalid parameters. \"spassword\"  is required."));
+    EXPECT_EQ(empty.result, 3);
+    // Lower-case letters only are enough, and leftovers are ignored.
+    const Turn set = Begin("ctrl slot=1 setctrlpasswd spassword=abcdefgh preservedata=yes");
+    EXPECT_EQ(set.output, "");
+    EXPECT_EQ(set.result, 0);
+
+    NewProcess();
+    EXPECT_EQ(ControllerValue(1, "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET"),
+              "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE");
+    EXPECT_EQ(Begin("ctrl slot=2 setctrlpasswd spassword=abcdefgh" + kLogin).output,
+              ErrorBlock("Encryption Has Suspended Controller Password"));
+}
+
+TEST_F(EncryptionKeyCommands, RemovingAsksOnlyOverLockedVolumesAndForcedAsksNothing)
+{
+    Turn turn = Begin("ctrl slot=3 removectrlpasswd" + kLogin);
+    EXPECT_EQ(turn.result, 6);
+    EXPECT_EQ(turn.prompt.substr(0, 60), "Warning: Removing the controller password will disable encry");
+    // Declined: nothing is removed and nothing said.
+    EXPECT_EQ(Abort(VWDCML_PRIVATE::kUserDeclined).output, "");
+    turn = Begin("ctrl slot=3 removectrlpasswd forced");
+    EXPECT_EQ(turn.prompt, "");
+    EXPECT_EQ(turn.output, "");
+    // No locked volumes: nothing is asked; without a controller password
+    // there is nothing to remove.
+    turn = Begin("ctrl slot=1 removectrlpasswd" + kLogin);
+    EXPECT_EQ(turn.prompt, "");
+    EXPECT_EQ(turn.output.substr(0, 79),
+              "\nError: This operation is not supported with the current configuration. Use the");
+}
+
+TEST_F(EncryptionKeyCommands, TheKeyCacheTakesValuesInTheControllersRangesOnly)
+{
+    struct Case {
+        std::string line;
+        std::string output;
+        int result;
+    };
+    const Case cases[] = {
+        {"ctrl slot=1 setmasterkeycache masterkeycache=?" + kLogin, "Available options are:\n   on\n   off\n", 0},
+        {"ctrl slot=1 setmasterkeycache",
+         "\nError: Invalid parameters. masterkeycache\n       Available options are:\n          on\n          off\n\n",
+         3},
+        {"ctrl slot=1 setmasterkeycache masterkeycache=off retrycnt=5", ErrorBlock("Invalid parameters. retrycnt "), 3},
+        {"ctrl slot=1 setmasterkeycache masterkeycache=off retrycnt=5 retryinterval=?",
+         ErrorBlock("retrycnt , retryinterval "), 3},
+    };
+    for (const Case& c : cases) {
+        const Turn turn = Begin(c.line);
+        EXPECT_EQ(turn.output, c.output) << c.line;
+        EXPECT_EQ(turn.result, c.result) << c.line;
+    }
+    const Turn outOfRange = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=11");
+    EXPECT_NE(outOfRange.output.find("retrycnt"), std::string::npos) << outOfRange.output;
+    EXPECT_EQ(outOfRange.result, 3);
+
+    const Turn set = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=5 retryinterval=30");
+    EXPECT_EQ(set.output, "");
+    EXPECT_EQ(set.result, 0);
+    NewProcess();
+    EXPECT_EQ(ControllerValue(1, "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS"), "5");
+    EXPECT_EQ(ControllerValue(1, "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL"), "30");
+}
+
+TEST_F(EncryptionKeyCommands, ZeroAttemptsAreConfirmedEvenWhenForced)
+{
+    Turn turn = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=0 forced" + kLogin);
+    EXPECT_EQ(turn.result, 6);
+    EXPECT_EQ(turn.prompt.substr(0, 70), "Warning: Setting number of access attempts for local key cache to 0 wi");
+    EXPECT_EQ(Abort(VWDCML_PRIVATE::kUserDeclined).output, "");
+}
+
+TEST_F(EncryptionKeyCommands, AnImportedForeignKeyReleasesTheWaitingVolume)
+{
+    EXPECT_EQ(Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin).output, "");
+    NewProcess();
+    const Turn again = Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin);
+    EXPECT_NE(again.output.find("Reason: "), std::string::npos) << again.output;
+    EXPECT_EQ(again.result, 3);
+    const Turn remote = Begin("ctrl slot=5 import masterkey=Vault-Key-One" + kLogin);
+    EXPECT_NE(remote.output.find("Reason: "), std::string::npos) << remote.output;
+}
+
+} // namespace
+} // namespace CliTest
