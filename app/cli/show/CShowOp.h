@@ -72,6 +72,10 @@ public:
     // ---- Drive and tape-drive helpers (physical and tape printers) ----
 
     // ---- Controller and SSD-information helpers ----
+    // "Primary Boot Volume: " or "Secondary Boot Volume: " and the volume or
+    // drive the controller's setting names; nothing for another attribute or
+    // when the controller lacks it.
+    void PrintBootVolume(DevicePtr device, const std::string& attributeName);
 
     // ---- Volume, array, enclosure and port helpers ----
 
