@@ -140,9 +140,9 @@ void StorageCLI::Flash()
     ReportUnavailable("flash");
 }
 
-void StorageCLI::Show()
+void StorageCLI::ShowEula()
 {
-    ReportUnavailable("show");
+    ReportUnavailable("show eula");
 }
 
 void StorageCLI::Remove(bool, bool)

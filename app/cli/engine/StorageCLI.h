@@ -71,6 +71,13 @@ public:
     void ExpressLocalEncryption();
     void Flash();
     void Show();
+    // The forms of show that have their own output (ShowCommand.cpp,
+    // ShowConfig.cpp, ShowControllerReports.cpp).
+    void ShowConfig(bool detail);
+    void ShowSsdInfo();
+    void ShowPdCtrlInfo();
+    void ShowErasePattern(bool detail);
+    void ShowEula();
     void Diag();
     void Set();
     void Help();
@@ -103,6 +110,10 @@ private:
     bool RunTargetedHandler(const std::string& commandWord);
     // What a command word still without its handler prints.
     void ReportUnavailable(const std::string& commandWord);
+    void ShowStatus();
+    void ShowDevices();
+    // Refreshes each controller entry not yet refreshed in this command.
+    void RefreshControllerTargets();
 
     std::string arraySelector_;
     std::vector<std::string> words_;

@@ -33,6 +33,15 @@ public:
     // shown. Answers whether one was left.
     bool RejectUnusedParameters();
 
+    // The show command's narrowing of the targets (TargetFilters.cpp).
+    // Answers the "?" query or keeps the drives of the typed interface;
+    // false when the command must stop (the list is then unchanged).
+    bool FilterTargetsByDriveType(const std::string& driveType);
+    // Keeps the unassigned drives whose operation offers the typed value of
+    // the attribute; the others go without a message.
+    void FilterTargetsByErasePattern(const std::string& attributeName, const std::string& operationName,
+                                     const std::string& typed);
+
     ParameterList parameters;
     TargetDeviceList devices;
     std::string commandLine;

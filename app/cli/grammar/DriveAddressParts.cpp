@@ -2,6 +2,7 @@
 
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -108,6 +109,21 @@ bool NextDriveAddress(std::vector<std::string>& current, const std::vector<std::
     const std::int32_t value = DecimalValue(current[k]);
     current[k] = Common::IntToString(value < INT32_MAX ? value + 1 : value);
     return true;
+}
+
+std::string JoinDriveIdParts(const std::vector<std::string>& parts)
+{
+    // Stripping an address of asterisks only would leave nothing to match.
+    const bool onlyAsterisks = !parts.empty() && std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of('*') == std::string::npos;
+    });
+    if (onlyAsterisks)
+        return "*";
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        joined += (i == 0 ? "" : ":") + parts[i];
+    const std::size_t kept = joined.find_last_not_of('*');
+    return joined.substr(0, kept == std::string::npos ? 0 : kept + 1);
 }
 
 } // namespace VWDCML_PRIVATE

@@ -26,4 +26,8 @@ inline constexpr std::size_t kLastDrivePart = 9999;
 bool NextDriveAddress(std::vector<std::string>& current, const std::vector<std::string>& end,
                       const std::vector<std::string>& limits, std::size_t index);
 
+// The parts joined with ":", trailing "*" removed ("1I", "1", "*" give
+// "1I:1:"). Parts that are only asterisks join to "*".
+std::string JoinDriveIdParts(const std::vector<std::string>& parts);
+
 } // namespace VWDCML_PRIVATE

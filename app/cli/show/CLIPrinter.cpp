@@ -78,9 +78,7 @@ bool CLIPrinter::PrintError(const std::string& message, const std::string& detai
     PrintLine();
     PrintLine(WordWrap(message, "Error: "));
     PrintLine(detail);
-    SetCommandErrorFlag();
-    if (IsExitOnErrorEnabled())
-        SetExitRequested();
+    MarkCommandFailed();
     return IsExitRequested();
 }
 

@@ -48,6 +48,13 @@ void SetExitRequested()
     exitRequested = true;
 }
 
+void MarkCommandFailed()
+{
+    SetCommandErrorFlag();
+    if (IsExitOnErrorEnabled())
+        SetExitRequested();
+}
+
 void ClearExitRequested()
 {
     exitRequested = false;

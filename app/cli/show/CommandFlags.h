@@ -20,6 +20,11 @@ bool IsExitRequested();
 void SetExitRequested();
 void ClearExitRequested();
 
+// Marks the turn failed as a printed error does, for messages printed in
+// another form: the command-error flag and, while exit-on-error is on, the
+// exit request.
+void MarkCommandFailed();
+
 // The library runs without touching the controllers.
 bool IsOfflineMode();
 void SetOfflineMode(bool offline);

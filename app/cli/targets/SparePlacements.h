@@ -9,6 +9,11 @@
 
 namespace VWDCML_PRIVATE {
 
+// The device under which one listing of the device falls: for a spare drive
+// in use, the first of its spare arrays (in association order) not yet in
+// the working list, which the placed list seeds; else the device itself.
+// `reset` empties the working list first.
+Core::DevicePtr ChooseSpareArray(const Core::DevicePtr& device, bool reset);
 // Records "array number:drive name" once when the group is an array.
 void RecordSparePlacement(const Core::DevicePtr& device, const Core::DevicePtr& group);
 void ClearSparePlacements();
