@@ -228,9 +228,8 @@ std::string FormatDateRecord(const unsigned char record[4])
 
 std::string FormatPackedDate(std::uint32_t packed)
 {
-    const unsigned char record[4] = {
-        static_cast<unsigned char>(packed >> 24), static_cast<unsigned char>(packed >> 16),
-        static_cast<unsigned char>(packed >> 8), static_cast<unsigned char>(packed)};
+    const unsigned char record[4] = {static_cast<unsigned char>(packed >> 24), static_cast<unsigned char>(packed >> 16),
+                                     static_cast<unsigned char>(packed >> 8), static_cast<unsigned char>(packed)};
     return FormatDateRecord(record);
 }
 
@@ -382,6 +381,15 @@ int FormatInto50(char* buffer, const char* format, ...)
     std::va_list arguments;
     va_start(arguments, format);
     int written = std::vsnprintf(buffer, 50, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+int FormatInto64(char* buffer, const char* format, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, format);
+    int written = std::vsnprintf(buffer, 64, format, arguments);
     va_end(arguments);
     return written;
 }

@@ -19,8 +19,8 @@ signed char ParseInt8(const std::string& text, signed char& value);
 int DecimalTextToInt(const std::string& text);
 short StringToInt16(const std::string& text);
 signed char StringToInt8(const std::string& text);
-unsigned char StringToUInt8(const std::string& text);      // 300 gives 44, -1 gives 255
-unsigned short StringToUInt16(const std::string& text);    // modulo 65536
+unsigned char StringToUInt8(const std::string& text); // 300 gives 44, -1 gives 255
+unsigned short StringToUInt16(const std::string& text); // modulo 65536
 unsigned long long StringToUInt64(const std::string& text); // a minus negates modulo 2^64
 
 std::string UInt64ToString(unsigned long long value);
@@ -32,7 +32,7 @@ std::string IntToText(int value);
 std::string UInt16ToString(unsigned short value);
 std::string UInt8ToString(unsigned char value);
 std::string DoubleToString(double value); // fixed, six decimals: 3.5 gives 3.500000
-std::string FloatToString(float value);   // the same for a float
+std::string FloatToString(float value); // the same for a float
 // A zero-based number text shown one-based: read as a signed 32-bit decimal
 // (no digits: 0), plus one, printed unsigned ("0" gives "1", "-1" gives "0",
 // "-2" gives "4294967295").
@@ -44,9 +44,9 @@ std::string FormatPercentText(const std::string& text, int decimals);
 // white space, then the longest number ("37.5%" gives 37.5); 0.0 without
 // one. Stores the value in `value` and also returns it.
 double StringToDouble(const std::string& text, double& value);
-std::string ByteToHex(unsigned char value);     // "0A"
-std::string UInt16ToHex(unsigned short value);  // "1A2B", high byte first
-std::string UInt32ToHex(unsigned int value);    // "001A2B3C", eight digits
+std::string ByteToHex(unsigned char value); // "0A"
+std::string UInt16ToHex(unsigned short value); // "1A2B", high byte first
+std::string UInt32ToHex(unsigned int value); // "001A2B3C", eight digits
 
 // Year in the upper 16 bits, month in bits 8-15, day in bits 0-7: "2021-03-07".
 std::string FormatPackedDate(std::uint32_t packed);
@@ -103,3 +103,5 @@ unsigned char ParseHexByte(const std::string& text);
 
 // printf into a caller's buffer of 50 bytes; longer output is cut.
 int FormatInto50(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same into a buffer of 64 bytes.
+int FormatInto64(char* buffer, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -149,6 +149,12 @@ TEST(TextConversion, StringHelpers)
     EXPECT_STREQ(buffer, "DeviceNumber 12 controller creation ID");
     FormatInto50(buffer, "%s", std::string(80, 'a').c_str());
     EXPECT_EQ(std::strlen(buffer), 49u);
+
+    char wide[64];
+    EXPECT_EQ(FormatInto64(wide, "%01.2f", 100.0f - 3.5f), 5);
+    EXPECT_STREQ(wide, "96.50");
+    EXPECT_EQ(FormatInto64(wide, "%s", std::string(80, 'a').c_str()), 80);
+    EXPECT_EQ(std::strlen(wide), 63u);
 }
 
 TEST(TextConversion, ModulePathIsTheRunningProgram)

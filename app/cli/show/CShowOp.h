@@ -70,6 +70,11 @@ public:
     void PrintSsdWearInfo(DevicePtr drive);
 
     // ---- Drive and tape-drive helpers (physical and tape printers) ----
+    void PrintPhysicalDriveSummary(DevicePtr drive);
+    void PrintPhysicalDriveDetail(DevicePtr drive);
+    void PrintPhysicalDriveIdentity(DevicePtr drive, bool boxBay);
+    void PrintPhysicalDriveHealth(DevicePtr drive);
+    void PrintDriveEncryptionLines(DevicePtr drive);
 
     // ---- Controller and SSD-information helpers ----
     // "Primary Boot Volume: " or "Secondary Boot Volume: " and the volume or
