@@ -1,8 +1,9 @@
 // "show ssdinfo": a controller's SSD counts by interface followed by its SSD
 // lines, or, for "summary", only the totals over every controller target.
+#include "app/cli/engine/ShowRuns.h"
 #include "app/cli/show/CShowOp.h"
 #include "app/cli/show/SsdTotals.h"
-#include "app/startup/DeviceLocationOrder.h"
+#include "app/cli/targets/DeviceOrder.h"
 #include "devicemodel/core/DeviceFinder.h"
 
 #include <string>
@@ -105,8 +106,7 @@ void ResetSsdTotals()
 void CShowOp::PrintSsdDriveList(DevicePtr controller, const std::string& driveType)
 {
     // Wear and interfaces change under a running system: read them afresh.
-    Core::Device::ReenumeratePredicate everything;
-    controller->Reenumerate(everything);
+    RefreshController(controller);
 
     Core::DeviceList listed;
     const SsdCounts counts = CountSsds(controller, driveType, listed);
@@ -125,7 +125,7 @@ void CShowOp::PrintSsdDriveList(DevicePtr controller, const std::string& driveTy
     PrintSsdCountUnlessZero(printer, "Total Solid State Drives: ", counts.AllSsds());
     printer.PrintLine();
 
-    SortDevicesByLocation(listed.Begin(), listed.End());
+    SortDevices(listed, false);
     for (const Core::DevicePtr& drive : listed) {
         if (drive->GetValueFor("ATTR_NAME_TYPE") == "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE")
             PrintNonOrrinArrayPhysicalDrive(drive);

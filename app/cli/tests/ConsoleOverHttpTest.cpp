@@ -38,6 +38,11 @@ protected:
     nlohmann::json Answer(const std::string& target) { return nlohmann::json::parse(Call(target)); }
 };
 
+class ConsoleOnControllers : public Console {
+protected:
+    std::string MachineDescription() const override { return "app/cli/tests/data/show_controllers.json"; }
+};
+
 class ConsoleForAUser : public Console {
 protected:
     std::string MachineDescription() const override { return "app/cli/tests/data/console_user.json"; }
@@ -78,6 +83,21 @@ TEST_F(Console, APromptWaitsForTheAnswerAndAFileIsDownloaded)
     EXPECT_EQ(Answer("/BeginCLICommand.json?PV0=testfile")["Result"], 5);
     EXPECT_EQ(Answer("/ContinueCLICommand.json?PV0=mine.zip")["Result"], 0);
     EXPECT_EQ(Call("/CLIFile.zip"), std::string("PK\5\6", 4));
+}
+
+TEST_F(ConsoleOnControllers, AStatusTurnAnswersWhatTheCommandLinePrints)
+{
+    Common::OutputStreamToBuffer sink;
+    int result = -1;
+    std::string prompt;
+    VWDCML_PRIVATE::BeginCliCommand("ctrl all show status", &sink, &result, &prompt);
+    const std::string printed = sink.GetText();
+    ASSERT_NE(printed.find("\n   Controller Status: "), std::string::npos) << printed;
+
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20all%20show%20status");
+    EXPECT_EQ(answer["RequestStatus"], 0);
+    EXPECT_EQ(answer["Result"], result);
+    EXPECT_EQ(answer["OutputBuffer"], printed);
 }
 
 TEST_F(ConsoleForAUser, NoExecutorRunsAndTheConsoleIsRefusedAtOnce)
