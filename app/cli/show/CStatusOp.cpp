@@ -14,7 +14,7 @@ std::string StatusValueText(const Core::DevicePtr& device, const char* attribute
     return GetAttributeValueText(attribute, device->GetValueFor(attribute), deviceType);
 }
 
-bool WasPrinted(const std::string& uniqueId)
+bool SpareAlreadyPrinted(const std::string& uniqueId)
 {
     Common::vector<std::string>& printed = PrintedSpareDriveIds();
     for (std::size_t i = 0; i < printed.Size(); ++i) {
@@ -26,7 +26,7 @@ bool WasPrinted(const std::string& uniqueId)
 
 // "port:box:bay (port P:box B:bay N" of a drive in a bay, the port parts
 // only for a drive on a known port.
-std::string BayLocation(const Core::DevicePtr& drive)
+std::string StatusBayLocation(const Core::DevicePtr& drive)
 {
     const std::string port = drive->GetValueFor("ATTR_NAME_PORT");
     const std::string box = drive->GetValueFor("ATTR_NAME_BOX");
@@ -38,7 +38,7 @@ std::string BayLocation(const Core::DevicePtr& drive)
 }
 
 // "bus:id (port bus:id id" of a drive addressed by SCSI bus and target.
-std::string ScsiLocation(const Core::DevicePtr& drive)
+std::string StatusScsiLocation(const Core::DevicePtr& drive)
 {
     const std::string bus = CMFacade::OneBasedNumberText(drive->GetValueFor("ATTR_NAME_SCSI_BUS"));
     const std::string id = drive->GetValueFor("ATTR_NAME_SCSI_ID");
@@ -61,7 +61,7 @@ std::string LogicalDriveStatusText(const Core::DevicePtr& drive)
 
 // The marketing name, else the product id, else a name from the location;
 // a marketing name that only repeats the device kind counts as none.
-std::string EnclosureName(const Core::DevicePtr& enclosure)
+std::string StatusEnclosureName(const Core::DevicePtr& enclosure)
 {
     std::string name = enclosure->GetValueFor("ATTR_NAME_LOCATION") == "ATTR_VALUE_LOCATION_INTERNAL"
                            ? LookupCLIString("ATTR_VALUE_LOCATION_INTERNAL") + " Drive Cage "
@@ -112,7 +112,7 @@ bool CStatusOp::Perform(Common::shared_ptr<Core::Device> device, Common::shared_
 void CStatusOp::PrintPhysicalDriveStatus(DevicePtr device)
 {
     std::string line = "   physicaldrive ";
-    line += FindDriveWithBoxBay(device, false) ? BayLocation(device) : ScsiLocation(device);
+    line += FindDriveWithBoxBay(device, false) ? StatusBayLocation(device) : StatusScsiLocation(device);
     line += device->HasAttribute("ATTR_NAME_TOTAL_BLOCKS")
                 ? ", " + StatusValueText(device, "ATTR_NAME_TOTAL_BLOCKS", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")
                 : std::string(", ??? GB");
@@ -122,7 +122,7 @@ void CStatusOp::PrintPhysicalDriveStatus(DevicePtr device)
             line += ", active spare";
         // A spare of several arrays is a target once per array; it prints once.
         const std::string uniqueId = device->GetValueFor("ATTR_NAME_UNIQUE_ID");
-        if (WasPrinted(uniqueId))
+        if (SpareAlreadyPrinted(uniqueId))
             return;
         PrintedSpareDriveIds().PushBack(uniqueId);
     }
@@ -162,7 +162,7 @@ void CStatusOp::PrintControllerStatus(DevicePtr device)
 
 void CStatusOp::PrintEnclosureStatus(DevicePtr device)
 {
-    printer.Print("   " + EnclosureName(device));
+    printer.Print("   " + StatusEnclosureName(device));
     std::string rest;
     if (device->HasAttribute("ATTR_NAME_PORT"))
         rest += " at Port " + device->GetValueFor("ATTR_NAME_PORT") + ":";

@@ -69,7 +69,7 @@ const std::pair<const char*, const char*> kDisabledDriveReasons[] = {
 };
 
 // Per-lane megabytes per second of a PCIe generation; 0 when unknown.
-unsigned LaneRate(const std::string& generation, std::string& generationText)
+unsigned PcieLaneRate(const std::string& generation, std::string& generationText)
 {
     if (generation == "ATTR_VALUE_PCIE_GEN_GEN1") {
         generationText = "1.0";
@@ -213,7 +213,7 @@ void ControllerListing::PrintPcieRate()
     if (!Has("ATTR_NAME_PCIE_GEN") || !Has("ATTR_NAME_PCIE_WIDTH"))
         return;
     std::string generation;
-    const unsigned laneRate = LaneRate(Raw("ATTR_NAME_PCIE_GEN"), generation);
+    const unsigned laneRate = PcieLaneRate(Raw("ATTR_NAME_PCIE_GEN"), generation);
     const std::string width = Raw("ATTR_NAME_PCIE_WIDTH");
     std::string rate = "Unknown";
     if (laneRate != 0) {

@@ -34,13 +34,13 @@ struct SsdCounts {
 
 // The commands run one at a time on the executor thread, so the totals need
 // no lock.
-SsdCounts& Totals()
+SsdCounts& RunningSsdTotals()
 {
     static SsdCounts totals;
     return totals;
 }
 
-Core::DeviceList FindDrives(const Core::DevicePtr& controller, const std::string& type)
+Core::DeviceList FindSsdCandidates(const Core::DevicePtr& controller, const std::string& type)
 {
     Core::DeviceList drives;
     Core::DeviceFinder finder(controller);
@@ -56,7 +56,7 @@ SsdCounts CountSsds(const Core::DevicePtr& controller, const std::string& driveT
     SsdCounts counts;
     const std::string controllerType = controller->GetValueFor("ATTR_NAME_TYPE");
     if (controllerType == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
-        for (const Core::DevicePtr& drive : FindDrives(controller, driveType)) {
+        for (const Core::DevicePtr& drive : FindSsdCandidates(controller, driveType)) {
             const std::string interface = drive->GetValueFor("ATTR_NAME_INTERFACE");
             if (interface != "ATTR_VALUE_INTERFACE_SAS_SSD" && interface != "ATTR_VALUE_INTERFACE_SATA_SSD")
                 continue;
@@ -68,7 +68,8 @@ SsdCounts CountSsds(const Core::DevicePtr& controller, const std::string& driveT
             ++(interface == "ATTR_VALUE_INTERFACE_SAS_SSD" ? counts.sas : counts.sata);
         }
     } else if (controllerType == "ATTR_VALUE_TYPE_HBA") {
-        for (const Core::DevicePtr& drive : FindDrives(controller, "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE")) {
+        for (const Core::DevicePtr& drive :
+             FindSsdCandidates(controller, "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE")) {
             const std::string interface = drive->GetValueFor("ATTR_NAME_INTERFACE");
             if (interface == "ATTR_VALUE_INTERFACE_SAS_SSD")
                 ++counts.sas;
@@ -100,7 +101,7 @@ void PrintSsdCountUnlessZero(const CLIPrinter& printer, const char* label, int c
 
 void ResetSsdTotals()
 {
-    Totals() = SsdCounts();
+    RunningSsdTotals() = SsdCounts();
 }
 
 void CShowOp::PrintSsdDriveList(DevicePtr controller, const std::string& driveType)
@@ -111,7 +112,7 @@ void CShowOp::PrintSsdDriveList(DevicePtr controller, const std::string& driveTy
     Core::DeviceList listed;
     const SsdCounts counts = CountSsds(controller, driveType, listed);
     if (ssdSummary) {
-        Totals().Add(counts);
+        RunningSsdTotals().Add(counts);
         return;
     }
 
@@ -137,7 +138,7 @@ void CShowOp::PrintSsdDriveList(DevicePtr controller, const std::string& driveTy
 
 void CShowOp::PrintSsdSummary()
 {
-    const SsdCounts& totals = Totals();
+    const SsdCounts& totals = RunningSsdTotals();
     PrintSsdCount(printer, "Total Solid State Drives with Wearout Status: ", totals.wearout);
     PrintSsdCount(printer, "Total Orrin Array Solid State Drives: ", totals.arraySsds);
     if (totals.nonArraySsds != 0) {

@@ -5,6 +5,7 @@
 #include "app/cli/show/CShowOp.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/tests/FacadeTestTree.h"
+#include "app/cli/tests/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,11 @@
 
 namespace {
 
+using CliTest::SplitLines;
 using FacadeTest::Attributes;
 using FacadeTest::CapturedPrinter;
 using FacadeTest::Node;
 using VWDCML_PRIVATE::CShowOp;
-
-// Every line of the text; a final line feed ends the last line.
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start < text.size()) {
-        const auto end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 class ControllerPrinterTest : public FacadeTest::TreeTest {
 protected:

@@ -4,6 +4,7 @@
 // a box cabled against the recommendation, a worn-out SSD, secrets set
 // under a key manager, a controller without its optional write cache).
 #include "app/cli/tests/ExecutorFixture.h"
+#include "app/cli/tests/OutputLines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,6 @@
 
 namespace CliTest {
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string::size_type start = 0;
-    while (start <= text.size()) {
-        const auto end = text.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The index of the first line equal to `line` (or, with `prefix`, starting
 // with it); -1 when there is none.
@@ -165,6 +150,17 @@ TEST_F(ControllerShowOnDefault, SsdInfoCountsAndRefreshesEachControllerOncePerDr
         << info.output;
     EXPECT_TRUE(Contains(info.output, "   Total Solid State SATA Drives: 2\n")) << info.output;
     EXPECT_EQ(Begin("ctrl all show ssdinfo detail").result, 0);
+
+    // Slot 1's two SSDs, in display order.
+    const Turn slot1 = Begin("ctrl slot=1 show ssdinfo");
+    std::vector<std::string> drives;
+    for (const std::string& line : SplitLines(slot1.output)) {
+        if (Contains(line, "physicaldrive "))
+            drives.push_back(line);
+    }
+    ASSERT_EQ(drives.size(), 2u) << slot1.output;
+    EXPECT_TRUE(Contains(drives[0], "bay 5")) << slot1.output;
+    EXPECT_TRUE(Contains(drives[1], "bay 6")) << slot1.output;
 
     const Turn adapters = Begin("ctrl nonoa show ssdinfo");
     EXPECT_EQ(adapters.result, 0) << adapters.output;
