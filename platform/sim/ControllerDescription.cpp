@@ -18,6 +18,7 @@
 #include "platform/sim/IdentifyLed.h"
 #include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/RetiredVolumes.h"
+#include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 #include "platform/sim/VolumeRedundancy.h"
 #include "platform/sim/WaitingDrives.h"
@@ -534,6 +535,29 @@ std::uint64_t BlocksPerDrive(std::uint64_t blocks, std::uint16_t stripBlocks, st
     return blocks / stripe * stripBlocks + blocks % stripBlocks;
 }
 
+namespace {
+
+// The boot identifiers of the parameters are the chosen volumes' unique ids.
+void ApplyBootVolumeSettings(const ControllerSettings& settings, const std::string& path, ArrayController& controller)
+{
+    StructureBlock parameters("CONTROLLER_PARAMETERS", controller.parameters);
+    const std::pair<const char*, std::uint16_t> choices[] = {{"primaryBootVolume", settings.primaryBootVolume},
+                                                             {"secondaryBootVolume", settings.secondaryBootVolume}};
+    for (const auto& [key, number] : choices) {
+        if (number == 0) {
+            continue;
+        }
+        if (number > controller.logicalDrives.size()) {
+            Fail(Join(path, key), "the controller has no logical drive of that number");
+        }
+        const std::vector<std::uint8_t>& id = controller.logicalDrives[number - 1].uniqueId;
+        parameters.SetBytes(std::string(key) == "primaryBootVolume" ? "sPrimaryBootLUN" : "sSecondaryBootLUN", id);
+    }
+    controller.parameters = parameters.Bytes();
+}
+
+} // namespace
+
 ArrayController ReadControllerDescription(const json& c, const std::string& path, const Adapter& adapter,
                                           std::size_t adapterIndex)
 {
@@ -596,7 +620,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         const std::string p = Join(path, "cache");
         Json::ExpectObject(k, p,
                            {"boardPresent", "flashBacked", "totalMemoryMiB", "readPercent", "writePercent",
-                            "batteryCount", "batteryFailed", "serialNumber", "configured", "disabled", "disableCode",
+                            "batteryCount", "batteryFailed", "failedBattery", "serialNumber", "configured", "disabled", "disableCode",
                             "validData", "sizeShift", "nonBatteryBackedMiB", "waitForCacheRoom",
                             "noBatteryWriteCache", "autoRevision", "incompatibleModule", "module"});
         Cache& cache = controller.cache;
@@ -610,6 +634,11 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         }
         cache.batteryCount = static_cast<std::uint16_t>(Json::GetUInt(k, p, "batteryCount", 0, 8, 1));
         cache.batteryFailed = Json::GetBool(k, p, "batteryFailed", false);
+        if (Json::Has(k, "failedBattery")) {
+            cache.failedBattery =
+                static_cast<std::uint16_t>(Json::GetUInt(k, p, "failedBattery", 1, cache.batteryCount, 1));
+            cache.batteryFailed = true;
+        }
         cache.serialNumber = Json::GetString(k, p, "serialNumber", "");
         ReadCacheHealth(k, p, cache);
     }
@@ -624,12 +653,16 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         const json& s = c.at("settings");
         const std::string p = Join(path, "settings");
         Json::ExpectObject(s, p,
-                           {"rebuildPriority", "expandPriority", "queueDepth", "postPromptTimeout", "predictiveSpareRebuild"});
+                           {"rebuildPriority", "expandPriority", "queueDepth", "postPromptTimeout", "predictiveSpareRebuild",
+                            "primaryBootVolume", "secondaryBootVolume"});
         settings.rebuildPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "rebuildPriority", 0, 255, 2));
         settings.expandPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "expandPriority", 0, 255, 1));
         settings.queueDepth = static_cast<std::uint16_t>(Json::GetUInt(s, p, "queueDepth", 0, 0xFFFF, 0));
         settings.postPromptTimeout = static_cast<std::uint8_t>(Json::GetUInt(s, p, "postPromptTimeout", 0, 255, 5));
         settings.predictiveSpareRebuild = Json::GetBool(s, p, "predictiveSpareRebuild", false);
+        settings.primaryBootVolume = static_cast<std::uint16_t>(Json::GetUInt(s, p, "primaryBootVolume", 0, 1024, 0));
+        settings.secondaryBootVolume =
+            static_cast<std::uint16_t>(Json::GetUInt(s, p, "secondaryBootVolume", 0, 1024, 0));
     }
     if (auto parameters = Json::FindHexBytes(c, path, "parameters")) {
         if (Json::Has(c, "settings")) {
@@ -650,6 +683,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     ReadControllerSasDevices(c, path, controller, adapterIndex);
     ReadExternalControllers(c, path, controller, adapterIndex);
     ReadArrays(c, path, controller, adapterIndex);
+    ApplyBootVolumeSettings(settings, Join(path, "settings"), controller);
     ReadCaching(c, path, controller);
     ReadEvents(c, path, controller);
     ReadIdentifyLed(c, path, controller);
@@ -696,6 +730,9 @@ json WriteControllerDescription(const ArrayController& controller)
                   {"totalMemoryMiB", k.totalMemoryMiB}, {"readPercent", k.readPercent},
                   {"writePercent", k.writePercent},   {"batteryCount", k.batteryCount},
                   {"batteryFailed", k.batteryFailed}, {"serialNumber", k.serialNumber}};
+    if (k.failedBattery != 0) {
+        c["cache"]["failedBattery"] = k.failedBattery;
+    }
     WriteCacheHealth(k, c["cache"]);
     WriteControllerStatus(controller, c);
     c["parameters"] = Json::ToHex(controller.parameters);

@@ -61,8 +61,11 @@ void FillCacheHealth(StructureBlock& b, const Cache& k)
     b.Set("wCacheDisableCode", disabled == CacheDisable::No ? 0 : code);
 
     const std::uint16_t batteries = BatteryBits(k.batteryCount);
-    b.Set("wBatteryStatus", k.batteryFailed ? 0 : batteries);
-    b.Set("wFailedBatteries", k.batteryFailed ? batteries : 0);
+    std::uint16_t failed = 0;
+    if (k.batteryFailed)
+        failed = k.failedBattery != 0 ? static_cast<std::uint16_t>(1u << (k.failedBattery - 1)) : batteries;
+    b.Set("wBatteryStatus", k.batteryFailed && k.failedBattery == 0 ? 0 : batteries & ~failed);
+    b.Set("wFailedBatteries", failed);
 
     const unsigned shift = h.sizeShift;
     for (const char* size : {"wReadCacheSize", "wWriteCacheSize", "wTotalMemorySize"})

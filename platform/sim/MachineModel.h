@@ -138,6 +138,8 @@ struct Cache {
     std::uint8_t writePercent = 90;
     std::uint16_t batteryCount = 1;
     bool batteryFailed = false;
+    // The one pack that failed, counted from 1; 0 with batteryFailed: all.
+    std::uint16_t failedBattery = 0;
     std::string serialNumber;
     CacheHealth health;
 };

@@ -80,6 +80,10 @@ public:
     void PrintPlaceInParentheses(DevicePtr device);
 
     // ---- Controller and SSD-information helpers ----
+    // "Primary Boot Volume: " or "Secondary Boot Volume: " and the volume or
+    // drive the controller's setting names; nothing for another attribute or
+    // when the controller lacks it.
+    void PrintBootVolume(DevicePtr device, const std::string& attributeName);
 
     // ---- Volume, array, enclosure and port helpers ----
 

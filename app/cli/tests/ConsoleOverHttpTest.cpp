@@ -1,9 +1,11 @@
 // The console's RPC methods over loopback HTTP with the access token: the
 // executor runs only for an administrator, a turn's answer carries its
 // output, result and prompt, and a file turn's file is downloaded raw.
+#include "app/cli/engine/CliBridge.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/show/CLIPrinter.h"
 #include "app/cli/tests/ConsoleOverHttpFixture.h"
+#include "common/OutputStreamToBuffer.h"
 
 namespace CliTest {
 namespace {
@@ -11,6 +13,11 @@ namespace {
 class Console : public ConsoleOverHttp {
 protected:
     std::string MachineDescription() const override { return "app/cli/tests/data/console_administrator.json"; }
+};
+
+class ConsoleOnControllers : public Console {
+protected:
+    std::string MachineDescription() const override { return "app/cli/tests/data/show_controllers.json"; }
 };
 
 class ConsoleForAUser : public Console {
@@ -91,6 +98,21 @@ TEST_F(ConsoleWithDrives, AShowTurnAnswersWhatTheExecutorPrints)
     EXPECT_TRUE(
         output.ends_with("      physicaldrive 1I:1:7 (port 1I:box 1:bay 7, Solid State SATA, 429.4 GB, OK)\n\n"))
         << output;
+}
+
+TEST_F(ConsoleOnControllers, AStatusTurnAnswersWhatTheCommandLinePrints)
+{
+    Common::OutputStreamToBuffer sink;
+    int result = -1;
+    std::string prompt;
+    VWDCML_PRIVATE::BeginCliCommand("ctrl all show status", &sink, &result, &prompt);
+    const std::string printed = sink.GetText();
+    ASSERT_NE(printed.find("\n   Controller Status: "), std::string::npos) << printed;
+
+    const nlohmann::json answer = Answer("/BeginCLICommand.json?PV0=ctrl%20all%20show%20status");
+    EXPECT_EQ(answer["RequestStatus"], 0);
+    EXPECT_EQ(answer["Result"], result);
+    EXPECT_EQ(answer["OutputBuffer"], printed);
 }
 
 TEST_F(ConsoleForAUser, NoExecutorRunsAndTheConsoleIsRefusedAtOnce)

@@ -194,8 +194,9 @@ TEST_F(TargetResolutionTest, ArrayDrivesRecordTheSharedSpareUnderTheOtherArray)
     EXPECT_TRUE(GetPlacedSpares().empty());
 }
 
+// The refused controller's one-line summary stands above the reason.
 const char kFirmware204Refusal[] =
-    "\nOrrin Array S110-8i in Slot 1\n\nFIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a "
+    "\nOrrin Array S110-8i in Slot 1             (sn: OAC1OLDFW001  )\n\nFIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a "
     "known \n                           potential for data loss that can occur while\n                           "
     "executing a surface analysis scan. This controller\n                           cannot be configured until the "
     "firmware is upgraded \n                           to version 2.08 or later. This issue affects all\n       "
