@@ -13,7 +13,7 @@
 namespace CliTest {
 namespace {
 
-const char kSlot1[] = "Orrin Array C110-8i in Slot 1\n";
+const char kSlot1Heading[] = "Orrin Array C110-8i in Slot 1\n";
 
 std::string SummaryLine(const std::string& address, const std::string& rest)
 {
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ShowDrivesCommand, AllDrivesOfAControllerStandUnderTheirArrays)
 {
-    EXPECT_EQ(Output("ctrl slot=1 pd all show"), "\n" + std::string(kSlot1) + ArrayA() + ArrayBAndCache() +
+    EXPECT_EQ(Output("ctrl slot=1 pd all show"), "\n" + std::string(kSlot1Heading) + ArrayA() + ArrayBAndCache() +
                                                      "\n   unassigned\n\n" + Unassigned1I8() + "\n");
 }
 
@@ -126,7 +126,7 @@ TEST_F(ShowDrivesCommand, ThePhysicalViewGroupsByEnclosureWithUnassignedDrivesLa
         for (const char* heading : {"\n   array A\n\n", "\n   array B\n\n", "\n   OrrinCache array C\n\n"})
             if (const std::size_t at = lines->find(heading); at != std::string::npos)
                 lines->erase(at, std::string(heading).size());
-    EXPECT_EQ(Output("ctrl slot=1 pd all show"), "\n" + std::string(kSlot1) + box1 + arrayA + box2 + arrayB +
+    EXPECT_EQ(Output("ctrl slot=1 pd all show"), "\n" + std::string(kSlot1Heading) + box1 + arrayA + box2 + arrayB +
                                                      "\n\n   Unassigned\n" + box1 + Unassigned1I8() + "\n");
 }
 
@@ -135,8 +135,8 @@ TEST_F(ShowDrivesCommand, TapeDrivesInBothForms)
     // The default machine's tape drive reports its port and an unknown box
     // and bay, so it is shown by place rather than by SCSI address.
     EXPECT_EQ(Output("ctrl slot=1 tapedrive all show"),
-              "\n" + std::string(kSlot1) + "   tapedrive 1E:Unknown:Unknown (port 1E:box Unknown:bay Unknown, OK)\n\n");
-    EXPECT_EQ(Output("ctrl slot=1 tapedrive all show detail"), "\n" + std::string(kSlot1) +
+              "\n" + std::string(kSlot1Heading) + "   tapedrive 1E:Unknown:Unknown (port 1E:box Unknown:bay Unknown, OK)\n\n");
+    EXPECT_EQ(Output("ctrl slot=1 tapedrive all show detail"), "\n" + std::string(kSlot1Heading) +
                                                                    "   tapedrive 1E:Unknown:Unknown\n"
                                                                    "      Port: 1E\n"
                                                                    "      Box: Unknown\n"
@@ -153,10 +153,10 @@ TEST_F(ShowDrivesCommand, TapeDrivesInBothForms)
 TEST_F(ShowDrivesCommand, TheErasePatternFormListsTheDrivesThatCanTakeIt)
 {
     EXPECT_EQ(Output("ctrl slot=1 pd all show erasepattern=zero"),
-              std::string(kSlot1) + "\n   unassigned\n\n" + Unassigned1I8());
+              std::string(kSlot1Heading) + "\n   unassigned\n\n" + Unassigned1I8());
     const std::string block = Output("ctrl slot=1 pd all show detail erasepattern=zero");
     EXPECT_EQ(
-        block.rfind(std::string(kSlot1) + "\n   unassigned\n\n      physicaldrive 1I:1:8\n         Port: 1I\n", 0), 0u)
+        block.rfind(std::string(kSlot1Heading) + "\n   unassigned\n\n      physicaldrive 1I:1:8\n         Port: 1I\n", 0), 0u)
         << block;
     EXPECT_NE(block.find("         Status: Predictive Failure\n"), std::string::npos) << block;
 }
@@ -185,7 +185,7 @@ protected:
 TEST_F(ShowDrivesOnTestMachine, TheSummaryShowsTheActiveSpareAndThe4KGroup)
 {
     EXPECT_EQ(Output("ctrl slot=1 pd all show"),
-              "\n" + std::string(kSlot1) + "\n   4K Blocksize Physical Drive \n\n" +
+              "\n" + std::string(kSlot1Heading) + "\n   4K Blocksize Physical Drive \n\n" +
                   SummaryLine("1I:1:8", "SAS, 80.5 GB, OK") + "\n   array A\n\n" +
                   SummaryLine("1I:1:2", "SAS, 322.1 GB, OK") + SummaryLine("1I:1:3", "SAS, 322.1 GB, Failed") +
                   SummaryLine("1I:1:4", "SAS, 322.1 GB, OK, active spare for 1I:1:3") + "\n   unassigned\n\n" +

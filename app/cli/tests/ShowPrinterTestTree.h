@@ -65,7 +65,7 @@ inline Core::OperationReturn Failed()
 }
 
 // The options of one show object, by the constructor's names.
-struct ShowOptions {
+struct PrinterOptions {
     bool detail = true;
     bool config = false;
     bool logicalDriveGapPrinted = false;
@@ -100,7 +100,7 @@ protected:
         return device;
     }
 
-    VWDCML_PRIVATE::CShowOp MakeShow(const ShowOptions& options)
+    VWDCML_PRIVATE::CShowOp MakeShow(const PrinterOptions& options)
     {
         return VWDCML_PRIVATE::CShowOp(options.detail, captured_.printer, options.config,
                                        options.logicalDriveGapPrinted, options.physicalView, false, false,
@@ -108,7 +108,7 @@ protected:
     }
 
     // What one show object prints for the devices, in order.
-    std::string Show(std::initializer_list<Core::DevicePtr> devices, const ShowOptions& options = {})
+    std::string Show(std::initializer_list<Core::DevicePtr> devices, const PrinterOptions& options = {})
     {
         VWDCML_PRIVATE::CShowOp show = MakeShow(options);
         return Run(show, devices);
