@@ -8,6 +8,7 @@
 #include "app/cli/show/CShowOp.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/show/ShowLabels.h"
+#include "app/startup/EnclosureProperties.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
@@ -17,39 +18,7 @@ namespace SepExpanderLines {
 
 using DevicePtr = CShowOp::DevicePtr;
 
-// Rows 12 to 39 of the detail block, in order.
-constexpr const char* kVersionAttributes[] = {
-    "ATTR_NAME_SEP_VERSION",
-    "ATTR_NAME_BPM_VERSION",
-    "ATTR_NAME_FCM_VERSION",
-    "ATTR_NAME_HMM_VERSION",
-    "ATTR_NAME_7_SEGMENT_LED_DISPLAY_VERSION",
-    "ATTR_NAME_ISMIC_VERSION",
-    "ATTR_NAME_POWER_SUPPLY_VERSION",
-    "ATTR_NAME_DRIVE_BAY_VERSION",
-    "ATTR_NAME_DRIVE_BAY_CONNECTOR_VERSION",
-    "ATTR_NAME_ENCLOSURE_VERSION",
-    "ATTR_NAME_FAN_MODULE_1_VERSION",
-    "ATTR_NAME_FAN_MODULE_2_VERSION",
-    "ATTR_NAME_PORT_A_ENCLOSURE_LINK_MODULE_VERSION",
-    "ATTR_NAME_PORT_A1_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_A2_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_A_SAS_EXPANDER_VERSION",
-    "ATTR_NAME_PORT_A_ALPHANUMERIC_DISPLAY_VERSION",
-    "ATTR_NAME_PORT_A_TEMPERATURE_SENSOR_VERSION",
-    "ATTR_NAME_PORT_B_ENCLOSURE_LINK_MODULE_VERSION",
-    "ATTR_NAME_PORT_B1_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_B2_SAS_EXTERNAL_CONNECTOR_VERSION",
-    "ATTR_NAME_PORT_B_SAS_EXPANDER_VERSION",
-    "ATTR_NAME_PORT_B_ALPHANUMERIC_DISPLAY_VERSION",
-    "ATTR_NAME_PORT_B_TEMPERATURE_SENSOR_VERSION",
-    "ATTR_NAME_MIDPLANE_LOGIC_VERSION",
-    "ATTR_NAME_LED_CONTROL_PSOC_VERSION",
-    "ATTR_NAME_MIDPLANE_TEMPERATURE_SENSOR_VERSION",
-    "ATTR_NAME_POWER_CONVERTER_BOX_VERSION",
-};
-
-// Rows 42 to 51: the I/O module and backplane identity.
+// The I/O module and backplane identity, last in the block.
 constexpr const char* kModuleAttributes[] = {
     "ATTR_NAME_IO_MODULE_BOARD_SERIAL_NUMBER", "ATTR_NAME_IO_MODULE_SERIAL_NUMBER",
     "ATTR_NAME_IO_MODULE_PART_NUMBER",         "ATTR_NAME_IO_MODULE_SPARE_PART_NUMBER",
@@ -115,7 +84,8 @@ void PrintDetail(CShowOp& show, const DevicePtr& device, const std::string& name
         PrintTableLine(show, device, "ATTR_NAME_CURRENT_CONFIGURATION_MODE");
         PrintTableLine(show, device, "ATTR_NAME_NVRAM_CONFIGURATION_MODE");
     }
-    for (const char* version : kVersionAttributes)
+    // The component firmware levels, in the order the REST tree lists them.
+    for (const char* version : VWDCOMMON::kSubcomponentVersionNames)
         PrintTableLine(show, device, version);
     const DevicePtr parent = ParentOf(device);
     if (parent &&

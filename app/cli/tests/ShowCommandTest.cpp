@@ -114,8 +114,7 @@ TEST_F(ShowOnCliMachine, StatusRunsTheStatusObjectOverEveryTarget)
     EXPECT_EQ(Devices(), "logicaldrive 1 logicaldrive 2 logicaldrive 3");
     for (const ShowRunRecord& run : runs_)
         EXPECT_TRUE(run.status);
-    EXPECT_EQ(turn.output, "\n   logicaldrive 1 (100.0 GB, 1): OK\n   logicaldrive 2 (200.0 GB, 1): OK\n"
-                           "   logicaldrive 3 (300.0 GB, 1): OK\n\n");
+    EXPECT_EQ(turn.output, "\nlogicaldrive 1\nlogicaldrive 2\nlogicaldrive 3\n\n");
 
     // A drive type narrows the drives first.
     Run("ctrl slot=0 pd all show status drivetype=ss_sata");

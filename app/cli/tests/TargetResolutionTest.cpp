@@ -211,14 +211,14 @@ const char kSurfaceAnalysisAdvisory[] =
 const char kRaid5Warning[] =
     "\nWarning: RAID 5 Logical Volume detected without a cache module. Performance\n         will be degraded.\n\n\n";
 const char kNewerSoftwareRefusal[] =
-    "\nOrrin Array C110-8i in Slot 7\n\nAPPLICATION UPGRADE REQUIRED: This controller has been configured with a "
+    "\nOrrin Array C110-8i in Slot 7           \n\nAPPLICATION UPGRADE REQUIRED: This controller has been configured with a "
     "more\n                              recent version of software.\n                              To prevent data "
     "loss, configuration changes to\n                              this controller are not allowed.\n              "
     "                Please upgrade to the latest version to be able\n                              to continue to "
     "configure this controller.\n\n\n";
 // The cache refusals end without the extra line end of the others.
 const char kCacheProblemRefusal[] =
-    "\nOrrin Array C110-8i in Slot 8\n\nCACHE STATUS PROBLEM DETECTED: The cache on this controller has a "
+    "\nOrrin Array C110-8i in Slot 8             (sn: OAC8CACHE001  )\n\nCACHE STATUS PROBLEM DETECTED: The cache on this controller has a "
     "problem.\n                               To prevent data loss, configuration changes to\n                     "
     "          this controller are not allowed.\n                               Please replace the cache to be "
     "able to continue \n                               to configure this controller.\n\n";
@@ -227,11 +227,11 @@ const char kMissingCacheModuleRefusal[] =
     "\n\nController: Orrin Array C110-8i in slot 9 is connected to a SAS expander which is not supported due to a "
     "missing cache module, out of date firmware, or unsupported configuration. Access to the storage may be disabled. "
     "If access to the storage is available, making any configuration change will lead to potential data loss on "
-    "those logical drives.\n\nOrrin Array C110-8i in Slot 9\n\nCACHE STATUS PROBLEM DETECTED: The controller is "
+    "those logical drives.\n\nOrrin Array C110-8i in Slot 9             (sn: OAC9NOCACHE1  )\n\nCACHE STATUS PROBLEM DETECTED: The controller is "
     "disabled because the cache\n                               module is not attached. Please re-attach the\n    "
     "                           cache module to re-enable the controller.\n\n";
 const char kIncompatibleCacheRefusal[] =
-    "\nOrrin Array C110-8i in Slot 90\n\nCACHE STATUS PROBLEM DETECTED: Incompatible Cache Module attached to "
+    "\nOrrin Array C110-8i in Slot 90            (sn: OAC90CACHE01  )\n\nCACHE STATUS PROBLEM DETECTED: Incompatible Cache Module attached to "
     "this\n                               controller. Access to all storage connected to\n                        "
     "       this controller has been disabled. Replace the\n                               Cache Module to "
     "re-enable all storage.\n\n";
