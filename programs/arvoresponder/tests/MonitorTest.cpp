@@ -73,6 +73,9 @@ constexpr const char* kReceived = "Configuration Change Event Received";
 TEST_F(Monitor, LogsEachChangeOfTheProductKeyOnceAndNothingAfterTheStop)
 {
     SetValueElsewhere(ARVORESPONDER::kProductKey, "CurrentMode", 0);
+    // The subkey exists beforehand, so its change below is one write: making
+    // it then would be a second change, which the monitor may see apart.
+    SetValueElsewhere(std::string(ARVORESPONDER::kProductKey) + "\\Created", "Value", 0);
     std::thread monitor([] { ARVORESPONDER::GetConfigurationMonitor().Run(); });
     ASSERT_TRUE(WaitForLines("Configuration Change Monitor Started", 1));
     // Its request for notification follows the start line at once.
