@@ -44,12 +44,15 @@ export function startArvo(folders) {
         url,
         exited,
         errors: () => errors,
-        // Ends it as the interface's Exit does; kills it only when it hangs.
+        // Ends it as the interface's Exit does; a test that leaves a modal
+        // dialog over the button ends it as a signal does, and it is killed
+        // only when it hangs.
         async stop(page) {
+            let clicked = false;
             if (child.exitCode === null && page && !page.isClosed())
-                await page.locator("#exit-button").click().catch(() => {});
+                clicked = await page.locator("#exit-button").click({timeout: 5_000}).then(() => true, () => false);
             const timer = setTimeout(() => child.kill("SIGKILL"), 60_000);
-            if (child.exitCode === null && !page)
+            if (child.exitCode === null && !clicked)
                 child.kill("SIGTERM");
             const result = await exited;
             clearTimeout(timer);
