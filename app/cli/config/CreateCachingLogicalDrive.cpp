@@ -252,9 +252,10 @@ bool CachingDriveRun::ResolveCacheArrayInUse(const Core::DeviceList& drives, con
         printer_.PrintError(validation);
         return false;
     }
-    // Without a text the HBA refusal is already printed.
+    // Without a text the HBA refusal may be printed already; one error is
+    // enough.
     if (!array) {
-        if (!CMFacade::IsHbaModeActive(controller_))
+        if (IsCommandErrorFree())
             printer_.PrintError("Invalid drive(s) specified.");
         return false;
     }
