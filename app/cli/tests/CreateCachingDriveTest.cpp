@@ -118,6 +118,19 @@ TEST_F(CreateCachingDrive, RefusalsBeforeTheCacheArray)
     EXPECT_EQ(sim_->machine().Log().Bmic(0x51).size(), 0u);
 }
 
+TEST_F(CreateCachingDrive, OnAControllerWithACacheArrayTheDrivesMustNameIt)
+{
+    // P's other array is not its cache array.
+    EXPECT_EQ(Begin("ctrl slot=1 create type=ldcache drives=1I:1:5-1I:1:8 datald=1").output,
+              "\nError: A Cache Array already exists. A new Cache LUN may be created on the\n       existing Cache "
+              "Array.\n\n");
+    // Its cache array's own drives: a second cache volume there, for
+    // logical drive 1.
+    const Turn turn = Begin("ctrl slot=1 create type=ldcache drives=2I:2:1,2I:2:2 datald=1 size=min");
+    EXPECT_EQ(turn.result, 0) << turn.output;
+    EXPECT_EQ(CountInDump("1", "\"ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN\""), 2);
+}
+
 TEST_F(CreateCachingDrive, ARaid0WriteBackCacheAsksFirst)
 {
     const Turn asked = Begin(std::string(kCacheOnQ) + "raid=0");
