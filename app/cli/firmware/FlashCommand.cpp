@@ -1,6 +1,7 @@
 // The "flash" command: one firmware image file sent to a controller, a
 // physical drive or an enclosure processor (SEP). The firmware operations
 // are offered on no device until this command enables the one it needs.
+#include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/firmware/FileImage.h"
@@ -235,7 +236,7 @@ std::unique_ptr<StorageCLI::FileImage> LoadImage(const std::string& path, const 
         return image;
     switch (image->JoinSegments()) {
     case FileImage::SegmentJoin::kBeyondFile:
-        printer.PrintError("Invalid parameters. The file's segment table lists bytes beyond the end of the file.");
+        printer.PrintError("Invalid parameters. The file's segment table lists bytes beyond its end.");
         return nullptr;
     case FileImage::SegmentJoin::kTooLarge:
         printer.PrintError(tooLarge);
@@ -244,19 +245,6 @@ std::unique_ptr<StorageCLI::FileImage> LoadImage(const std::string& path, const 
         return image;
     }
 }
-
-// Empties the operation's arguments on every way out: the object is the
-// device's own and is reused by the next command.
-class ClearedArguments {
-public:
-    explicit ClearedArguments(Core::DeviceOperation& operation) : operation_(operation) {}
-    ~ClearedArguments() { operation_.ClearArguments(); }
-    ClearedArguments(const ClearedArguments&) = delete;
-    ClearedArguments& operator=(const ClearedArguments&) = delete;
-
-private:
-    Core::DeviceOperation& operation_;
-};
 
 } // namespace
 
@@ -281,7 +269,8 @@ void StorageCLI::Flash()
         return;
     }
     const bool forced = TakeFlagParameter(parameters, "forced");
-    if (choice.failed || utilities_->RejectUnusedParameters())
+    bool stop = choice.failed;
+    if (stop || utilities_->CheckUnusedParameters(stop))
         return;
     if (path.empty()) {
         printer_.PrintError("Invalid parameters. file must be specified.");
@@ -296,7 +285,9 @@ void StorageCLI::Flash()
     if (!operation || !image)
         return;
 
-    ClearedArguments cleared(*operation);
+    // The operation object is the device's own and is reused by the next
+    // command: no argument of this one may stay behind.
+    OperationArgumentGuard guard(operation);
     operation->ClearArguments();
     // The image travels as its holder, never as an address in text: a text
     // address from outside the process is refused by the operation.
