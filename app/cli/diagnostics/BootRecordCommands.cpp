@@ -1,12 +1,15 @@
 // "showmbr" and "fixmbr": block 0 of a logical drive, where a disk's master
 // boot record lives, read straight from the drive; fixmbr writes back the
 // boot-record signature where it reads DE AD instead of 55 AA.
+#include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/show/CommandFlags.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/operations/create/WriteSetVolumeVisibility.h"
 #include "devicemodel/sysmod/ScsiBlockCommands.h"
 #include "devicemodel/sysmod/TransportInterfaces.h"
 
@@ -54,21 +57,34 @@ Core::DevicePtr ReadBootBlock(const TargetDeviceList& devices, const CLIPrinter&
     return drive;
 }
 
+// The drive's own visibility operation when it offers one; otherwise one of
+// our own when the drive may be hidden at all. The operation is enabled for
+// no device type by default, and enabling it here would offer it to the
+// browser for every drive from then on.
+Core::DeviceOperationPtr VisibilityOperation(const Core::DevicePtr& drive)
+{
+    if (drive->HasOperation(kVisibility))
+        return drive->GetOperation(kVisibility);
+    const Core::DeviceOperationPtr own(new Operations::WriteSetVolumeVisibility);
+    const Common::shared_ptr<Core::Filter> filter = own->pFilterImpl();
+    if (filter && !filter->Apply(drive).IsAvailable())
+        return Core::DeviceOperationPtr();
+    return own;
+}
+
 // Hides or shows the drive to the host; true when the operation succeeded.
+// The operation takes the wanted visibility, not the hidden flag it reports.
 bool SetVolumeHidden(const Core::DevicePtr& drive, bool hidden)
 {
-    if (!drive->HasOperation(kVisibility))
-        return false;
-    const Core::DeviceOperationPtr operation = drive->GetOperation(kVisibility);
+    const Core::DeviceOperationPtr operation = VisibilityOperation(drive);
     if (!operation)
         return false;
+    OperationArgumentGuard guard(operation);
     operation->ClearArguments();
-    operation->AddArgument(Core::DeviceOperation::ActionSet, kHidden,
-                           Core::AttributeValue(hidden ? std::string("ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE")
-                                                       : std::string("ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE")));
-    const bool done = drive->PerformOperation(operation).IsSuccess();
-    operation->ClearArguments();
-    return done;
+    operation->AddArgument(
+        Core::DeviceOperation::ActionSet, "ATTR_NAME_VOLUME_VISIBLE",
+        Core::AttributeValue(hidden ? "ATTR_VALUE_VOLUME_VISIBLE_FALSE" : "ATTR_VALUE_VOLUME_VISIBLE_TRUE"));
+    return drive->PerformOperation(operation).IsSuccess();
 }
 
 } // namespace
