@@ -62,6 +62,11 @@ Common::vector<std::string> ListDevicesOfClass(const std::string& className);
 // The device becomes the whole selection; false, selection unchanged, for an
 // id that no listing or discovery has met.
 bool SelectDevice(const std::string& uniqueId);
+// The devices become the selection, in the order given; false, selection
+// unchanged, for an empty list or when one id is unknown to SelectDevice.
+bool SelectDevices(const Common::vector<std::string>& uniqueIds);
+// How many devices the selection holds.
+std::size_t SelectedDeviceCount();
 // Every message of the single selected device and its subtree after a
 // refresh: the device's messages in text order, then each child's subtree in
 // child order. Empty unless exactly one device is selected.

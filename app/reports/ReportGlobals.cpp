@@ -157,4 +157,21 @@ bool SelectDevice(const std::string& uniqueId)
     return true;
 }
 
+bool SelectDevices(const Common::vector<std::string>& uniqueIds)
+{
+    VWDRPL_PRIVATE::_RPLGlobals& globals = ReportGlobals();
+    if (VWDRPL_PRIVATE::ReportJobBusy() || uniqueIds.IsEmpty())
+        return false;
+    for (const auto& entry : uniqueIds)
+        if (!globals.devicesById.Contains(entry.second))
+            return false;
+    globals.selection = uniqueIds;
+    return true;
+}
+
+std::size_t SelectedDeviceCount()
+{
+    return ReportGlobals().selection.Size();
+}
+
 } // namespace VWDRPL

@@ -95,4 +95,36 @@ std::optional<std::string> AcceptFirmwareImage(std::span<const std::uint8_t> ima
     return header->revision;
 }
 
+std::vector<std::uint8_t> MakeSegmentedFirmwareFile(std::span<const std::uint8_t> image, std::size_t segments)
+{
+    constexpr std::size_t kTotalSizeOffset = 56;
+    constexpr std::size_t kCountOffset = 68;
+    constexpr std::size_t kTableOffset = 76;
+    constexpr std::size_t kEntrySize = 20;
+    constexpr std::size_t kGap = 16; // filler before each segment and at the end
+    constexpr std::uint8_t kFiller = 0xA5;
+    segments = std::clamp<std::size_t>(segments, 1, std::max<std::size_t>(image.size(), 1));
+    const std::size_t piece = (image.size() + segments - 1) / segments;
+    segments = image.empty() ? 1 : (image.size() + piece - 1) / piece;
+    std::vector<std::uint8_t> file(kTableOffset + kEntrySize * segments, 0);
+    const char kName[] = "VWSEGMENTED";
+    std::copy(kName, kName + sizeof kName - 1, file.begin());
+    // The last piece first, so that only the table's order rebuilds the image.
+    for (std::size_t n = segments; n-- > 0;) {
+        const std::size_t first = n * piece;
+        const std::size_t length = std::min(piece, image.size() - first);
+        file.insert(file.end(), kGap, kFiller);
+        const std::size_t entry = kTableOffset + kEntrySize * n;
+        Put32(file, entry, static_cast<std::uint32_t>(n));
+        Put32(file, entry + 4, static_cast<std::uint32_t>(file.size()));
+        Put32(file, entry + 8, static_cast<std::uint32_t>(length));
+        file.insert(file.end(), image.begin() + static_cast<std::ptrdiff_t>(first),
+                    image.begin() + static_cast<std::ptrdiff_t>(first + length));
+    }
+    file.insert(file.end(), kGap, kFiller);
+    Put32(file, kTotalSizeOffset, static_cast<std::uint32_t>(file.size()));
+    Put32(file, kCountOffset, static_cast<std::uint32_t>(segments));
+    return file;
+}
+
 } // namespace Sim

@@ -23,8 +23,8 @@ enum class FirmwareTarget : std::uint8_t {
 
 struct FirmwareImageHeader {
     FirmwareTarget target = FirmwareTarget::Controller;
-    std::string model;     // controller code name, drive model, product identifier (up to 32 characters)
-    std::string revision;  // up to 16 characters
+    std::string model; // controller code name, drive model, product identifier (up to 32 characters)
+    std::string revision; // up to 16 characters
 };
 
 inline constexpr std::size_t kFirmwareImageHeaderSize = 64;
@@ -44,5 +44,12 @@ std::optional<FirmwareImageHeader> ReadFirmwareImage(std::span<const std::uint8_
 // image.
 std::optional<std::string> AcceptFirmwareImage(std::span<const std::uint8_t> image, FirmwareTarget target,
                                                const std::string& model);
+
+// A segmented image file: a 76-byte header (the file's total size at byte
+// 56, the number of segments at 68), a table of 20-byte entries (offset at
+// 4, length at 8) and the image cut into `segments` pieces stored last piece
+// first among filler bytes. Joining the listed segments in table order gives
+// the image back. At least one segment; never more than the image has bytes.
+std::vector<std::uint8_t> MakeSegmentedFirmwareFile(std::span<const std::uint8_t> image, std::size_t segments);
 
 } // namespace Sim

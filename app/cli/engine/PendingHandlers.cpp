@@ -37,35 +37,14 @@ void StorageCLI::SplitMirror()
     ReportUnavailable("splitmirror");
 }
 
-void StorageCLI::ShowMbr()
-{
-    ReportUnavailable("showmbr");
-}
-
-void StorageCLI::FixMbr()
-{
-    ReportUnavailable("fixmbr");
-}
-
 void StorageCLI::ExpressLocalEncryption()
 {
     ReportUnavailable("expresslocalencryption");
 }
 
-void StorageCLI::Flash()
-{
-    ReportUnavailable("flash");
-}
-
 void StorageCLI::Remove(bool, bool)
 {
     ReportUnavailable("remove");
-}
-
-// The three report words share one handler.
-void StorageCLI::Diag()
-{
-    ReportUnavailable(commandWords_.empty() ? "diag" : commandWords_.front());
 }
 
 } // namespace VWDCML_PRIVATE

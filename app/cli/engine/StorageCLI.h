@@ -152,26 +152,10 @@ public:
     void MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const std::string& newArray,
                              const std::string& drives, const std::string& driveType, bool forced);
 
-    // A firmware image read whole into memory for the flash command; it must
-    // outlive the operation that sends it.
-    class FileImage {
-    public:
-        FileImage() = default;
-        virtual ~FileImage() = default;
-        FileImage(const FileImage&) = delete;
-        FileImage& operator=(const FileImage&) = delete;
-
-        virtual bool IsLoaded() const { return !path_.empty() && data_ != nullptr && size_ != 0; }
-        const std::uint8_t* GetData() const { return data_.get(); }
-        std::uint32_t GetSize() const { return size_; }
-
-    protected:
-        std::string path_;
-        // One byte longer than the image and zero-filled, so the bytes end
-        // in a zero byte that the size does not count.
-        std::unique_ptr<std::uint8_t[]> data_;
-        std::uint32_t size_ = 0;
-    };
+    // A firmware image read whole into memory for the flash command
+    // (app/cli/firmware/FileImage.h); it must outlive the operation that
+    // sends it.
+    class FileImage;
 
 private:
     void SplitIntoWords();

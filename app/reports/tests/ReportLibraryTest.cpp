@@ -121,6 +121,20 @@ TEST_F(ReportLibrary, ClassesChooseControllersAndAdapters)
     ASSERT_TRUE(VWDRPL::SelectDevice("AC:1129520553"));
     EXPECT_FALSE(VWDRPL::SelectDevice("AC:77"));
     EXPECT_EQ(Selection(), Ids{"AC:1129520553"});
+
+    // Several devices are selected together, in the order given; one unknown
+    // id or an empty list keeps the selection as it was.
+    Common::vector<std::string> two;
+    two.PushBack("AC:580453719");
+    two.PushBack("AC:1129520553");
+    ASSERT_TRUE(VWDRPL::SelectDevices(two));
+    EXPECT_EQ(Selection(), (Ids{"AC:580453719", "AC:1129520553"}));
+    EXPECT_EQ(VWDRPL::SelectedDeviceCount(), 2u);
+    Common::vector<std::string> withUnknown = two;
+    withUnknown.PushBack("AC:77");
+    EXPECT_FALSE(VWDRPL::SelectDevices(withUnknown));
+    EXPECT_FALSE(VWDRPL::SelectDevices(Common::vector<std::string>()));
+    EXPECT_EQ(Selection(), (Ids{"AC:580453719", "AC:1129520553"}));
 }
 
 TEST_F(ReportLibrary, ErrorReportListsTheSelectedControllersMessages)

@@ -1,0 +1,280 @@
+// The "flash" command through the executor: which operation each kind of
+// target and each parameter choose, what reaches the devices, and that
+// every refusal comes before anything is sent.
+#include "app/cli/firmware/FileImage.h"
+#include "app/cli/tests/ConfigCommandFixture.h"
+#include "platform/sim/FirmwareImage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using CliTest::Turn;
+
+const char kDriveQuestion[] = "Warning: WARNING: Please make sure you understand the risks inherent to\n"
+                              "         flashing a physical drive. Attempting to flash a physical drive with\n"
+                              "         incorrect parameters may make the drive unusable. Proceed at your own \n"
+                              "         risk. Continue? (y/n)";
+const char kSepQuestion[] = "Warning: WARNING: Please make sure you understand the risks inherent to\n"
+                            "         flashing a SEP. Attempting to flash an active/online SEP with\n"
+                            "         incorrect parameters may make the device unusable. Proceed at your own\n"
+                            "         risk. Continue? (y/n)";
+const char kFlashed[] = "Flashing in progress...\nDone.\n";
+const char kCommandFailed[] = "Flashing in progress...\n"
+                              "\nError: This command did not complete properly. Please check your configuration \n"
+                              "       for possible hardware or configuration problems. Use the \"show\" command \n"
+                              "       on devices to show additional details about the configuration.\n\n";
+
+// The drive slot=1 1I:1:1 takes a deferred update, 1I:1:2 is its neighbour,
+// slot=2 has a drive behind a port in HBA mode (1I:0:0) and an unassigned
+// one behind a mixed port (2I:0:0), slot=3 has SEP 40.
+class FlashCommand : public CliTest::ConfigCommandFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigCommandFixture::SetUp();
+        StartOn("app/cli/tests/data/flash_machine.json");
+        files_ = state_ + "/files";
+        std::filesystem::create_directories(files_);
+    }
+
+    std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        const std::string path = files_ + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    static std::vector<std::uint8_t> DriveImage(const std::string& model = "OHS1200G")
+    {
+        return Sim::MakeFirmwareImage({Sim::FirmwareTarget::Drive, model, "H200"}, 3000);
+    }
+
+    // One line after the log was cleared.
+    Turn Run(const std::string& line)
+    {
+        sim_->machine().Log().Clear();
+        return Begin(line);
+    }
+
+    // The firmware commands the devices received: WRITE BUFFER with its
+    // mode ("3B/07"), the controller's collect, flash and deferred-package
+    // commands ("D3", "D2", "36", "37").
+    std::vector<std::string> FlashCommandsSent()
+    {
+        std::vector<std::string> sent;
+        char text[8];
+        for (const Sim::CommandRecord& r : sim_->machine().Log().Entries()) {
+            if (r.kind == Sim::RequestKind::Bmic &&
+                (r.opcode == 0xD2 || r.opcode == 0xD3 || r.opcode == 0x36 || r.opcode == 0x37)) {
+                std::snprintf(text, sizeof text, "%02X", r.opcode);
+                sent.push_back(text);
+            } else if (r.kind != Sim::RequestKind::Bmic && r.cdb.size() >= 2 && r.cdb[0] == 0x3B) {
+                std::snprintf(text, sizeof text, "3B/%02X", r.cdb[1] & 0x1F);
+                sent.push_back(text);
+            }
+        }
+        return sent;
+    }
+
+    // The WRITE BUFFER parameter-list lengths sent.
+    std::vector<std::uint32_t> WriteBufferLengths()
+    {
+        std::vector<std::uint32_t> lengths;
+        for (const Sim::CommandRecord& r : sim_->machine().Log().Entries())
+            if (r.kind != Sim::RequestKind::Bmic && r.cdb.size() >= 10 && r.cdb[0] == 0x3B)
+                lengths.push_back(std::uint32_t(r.cdb[6]) << 16 | r.cdb[7] << 8 | r.cdb[8]);
+        return lengths;
+    }
+
+    std::string DriveFirmware(std::size_t adapter, std::uint16_t index)
+    {
+        return sim_->machine().Snapshot().adapters.at(adapter).controller->FindDrive(index)->firmware;
+    }
+
+    std::string files_;
+};
+
+TEST_F(FlashCommand, ADriveGetsADeferredUpdateThatRunsAtTheNextPowerOn)
+{
+    const std::string image = WriteFile("drive.bin", DriveImage());
+    const Turn asked = Run("ctrl slot=1 pd 1I:1:1 flash file=" + image);
+    EXPECT_EQ(asked.output, "");
+    EXPECT_EQ(asked.prompt, kDriveQuestion);
+    const Turn flashed = Continue("y");
+    EXPECT_EQ(flashed.output, kFlashed);
+    EXPECT_EQ(flashed.result, 0);
+    EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"36", "37"}));
+    EXPECT_EQ(DriveFirmware(0, 0), "H104");
+    // A new process powers the machine on again.
+    EXPECT_EQ(CountInDump("1", "\"H200"), 1);
+}
+
+TEST_F(FlashCommand, ImmediateAndModeChooseTheDownload)
+{
+    const std::string image = WriteFile("drive.bin", DriveImage());
+    const struct {
+        const char* parameters;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"immediate=enable", {"3B/07"}},
+        {"mode=e+f", {"3B/0E", "3B/0F"}},
+        {"immediate=enable mode=5", {"3B/05"}},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Run("ctrl slot=1 pd 1I:1:2 flash forced file=" + image + " " + c.parameters);
+        EXPECT_EQ(turn.output, kFlashed) << c.parameters;
+        EXPECT_EQ(FlashCommandsSent(), c.sent) << c.parameters;
+    }
+    EXPECT_EQ(DriveFirmware(0, 1), "H200");
+
+    // The transfer size travels as typed: the image goes in pieces of it.
+    Run("ctrl slot=1 pd 1I:1:2 flash forced immediate=enable transfersize=1024 file=" + image);
+    EXPECT_EQ(WriteBufferLengths(), (std::vector<std::uint32_t>{1024, 1024, 1016}));
+}
+
+TEST_F(FlashCommand, QueriesListTheOptionsAndFailTheCommand)
+{
+    const struct {
+        const char* line;
+        const char* output;
+    } cases[] = {
+        {"ctrl slot=1 pd 1I:1:1 flash immediate=?", "Available options are:\n   disable\n   enable\n"},
+        {"ctrl slot=1 pd 1I:1:1 flash immediate=? mode=e+f", "Available options are:\n   enable\n"},
+        {"ctrl slot=2 pd 1I:0:0 flash immediate=?", "Available options are:\n   enable\n"},
+        {"ctrl slot=2 pd 2I:0:0 flash immediate=?", "Available options are:\n   enable\n"},
+        {"ctrl slot=1 pd 1I:1:1 flash immediate=now",
+         "\nError: Invalid parameters. immediate \n\nAvailable options are:\n   disable\n   enable\n"},
+        {"ctrl slot=1 pd 1I:1:1 flash mode=?", "Available options are:\n   5\n   7\n   E\n   E+F\n"},
+        {"ctrl slot=3 sep 40 flash mode=6",
+         "\nError: Invalid parameters. mode \n\nAvailable options are:\n   5\n   7\n   E\n   E+F\n"},
+        {"ctrl slot=3 sep 40 flash immediate=?", "Available options are:\n   disable\n   enable\n"},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Run(c.line);
+        EXPECT_EQ(turn.output, c.output) << c.line;
+        EXPECT_EQ(turn.result, 3) << c.line;
+    }
+}
+
+TEST_F(FlashCommand, EveryRefusalComesBeforeAnythingIsSent)
+{
+    const std::string image = WriteFile("drive.bin", DriveImage());
+    const std::string empty = WriteFile("empty.bin", {});
+    const std::string fifo = files_ + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = WriteFile("huge.bin", {});
+    std::filesystem::resize_file(huge, std::uintmax_t(VWDCML_PRIVATE::StorageCLI::FileImage::kMaxLength) + 1);
+    // The first piece lies last, 16 filler bytes before the end: 17 more
+    // bytes reach one byte past the end of the file.
+    std::vector<std::uint8_t> badTable = Sim::MakeSegmentedFirmwareFile(DriveImage(), 2);
+    const std::uint32_t firstLength = badTable[76 + 8] | badTable[76 + 9] << 8;
+    badTable[76 + 8] = static_cast<std::uint8_t>(firstLength + 17);
+    badTable[76 + 9] = static_cast<std::uint8_t>((firstLength + 17) >> 8);
+    const std::string badTablePath = WriteFile("table.bin", badTable);
+    const std::string pd = "ctrl slot=1 pd 1I:1:2 flash forced immediate=enable file=";
+    const struct {
+        std::string line;
+        std::string output;
+    } cases[] = {
+        {"ctrl slot=1 ld 1 flash file=" + image,
+         "\nError: Invalid target syntax. Flashing is only supported for controllers,\n"
+         "       physical drives, or SEPs.\n\n"},
+        {"ctrl slot=2 pd 1I:0:0 flash file=" + image,
+         "\nError: Invalid parameters. Deferred flashing is not available for 4KN drives,\n"
+         "       drives in HBA mode, or drives in pending HBA mode. Please specify\n"
+         "       immediate='enable' and retry.\n\n"},
+        {"ctrl slot=1 pd 1I:1:1 flash immediate=disable mode=e+f file=" + image,
+         "\nError: Invalid parameters. mode E+F not valid for deferred flashing\n\n"},
+        {"ctrl slot=1 pd 1I:1:1 flash mode=5 transfersize=4096 file=" + image,
+         "\nError: Invalid parameters. transfersize should not be specified with mode 5\n\n"},
+        {pd + image + " transfersize=0512", "\nError: Invalid parameters. transfersize invalid\n\n"},
+        {pd + image + " transfersize=+512", "\nError: Invalid parameters. transfersize invalid\n\n"},
+        {pd + image + " transfersize=-1", "\nError: Invalid parameters. transfersize invalid\n\n"},
+        {pd + image + " transfersize=4294967296", "\nError: Invalid parameters. transfersize invalid\n\n"},
+        {"ctrl slot=3 sep 40 flash mode=7 immediate=enable file=" + image,
+         "\nError: Invalid parameters. immediate= should not be specified with mode=\n\n"},
+        {"ctrl slot=3 flash mode=7 file=" + image, "\nCommand Line Entered: \n   controller slot=3 flash mode=7 file=" +
+                                                       image + "\n\nError: \"mode\"  See help for usage.\n\n"},
+        {"ctrl slot=3 flash", "\nError: Invalid parameters. file must be specified.\n\n"},
+        {pd + files_ + "/missing.bin", "\nError: Invalid parameters.  Regular file does not exist.\n\n"},
+        {pd + files_, "\nError: Invalid parameters.  Regular file does not exist.\n\n"},
+        {pd + fifo, "\nError: Invalid parameters. file cannot be opened.\n\n"},
+        {pd + empty, "\nError: Invalid parameters. file cannot be opened.\n\n"},
+        {pd + huge,
+         "\nError: Invalid parameters. file is larger than any firmware image (1073725440\n       bytes).\n\n"},
+        {pd + badTablePath, "\nError: Invalid parameters. The file's segment table lists bytes beyond its end.\n\n"},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Run(c.line);
+        EXPECT_EQ(turn.output, c.output) << c.line;
+        EXPECT_EQ(turn.result, 3) << c.line;
+        EXPECT_TRUE(FlashCommandsSent().empty()) << c.line;
+    }
+    EXPECT_EQ(DriveFirmware(0, 1), "H104");
+}
+
+TEST_F(FlashCommand, ASegmentedFileArrivesAsItsJoinedImage)
+{
+    const std::string file = WriteFile("segmented.bin", Sim::MakeSegmentedFirmwareFile(DriveImage(), 3));
+    const Turn turn = Run("ctrl slot=1 pd 1I:1:2 flash forced immediate=enable file=" + file);
+    EXPECT_EQ(turn.output, kFlashed);
+    // The drive takes only an intact image of its own.
+    EXPECT_EQ(DriveFirmware(0, 1), "H200");
+}
+
+TEST_F(FlashCommand, AWrongImageFailsAndADeclinedFlashLeavesNoArgumentsBehind)
+{
+    const Turn wrong =
+        Run("ctrl slot=1 pd 1I:1:2 flash forced immediate=enable file=" + WriteFile("other.bin", DriveImage("OTHER")));
+    EXPECT_EQ(wrong.output, kCommandFailed);
+    EXPECT_EQ(wrong.result, 3);
+    EXPECT_EQ(DriveFirmware(0, 1), "H104");
+
+    const std::string image = WriteFile("drive.bin", DriveImage());
+    EXPECT_EQ(Run("ctrl slot=1 pd 1I:1:2 flash immediate=enable transfersize=512 file=" + image).prompt,
+              kDriveQuestion);
+    EXPECT_EQ(Continue("n").output, "");
+    EXPECT_TRUE(FlashCommandsSent().empty());
+    // The declined transfer size is gone: the next flash sends its own.
+    Run("ctrl slot=1 pd 1I:1:2 flash forced immediate=enable file=" + image);
+    const std::vector<std::uint32_t> lengths = WriteBufferLengths();
+    ASSERT_FALSE(lengths.empty());
+    EXPECT_NE(lengths.front(), 512u);
+}
+
+TEST_F(FlashCommand, ASepTakesItsFirmwareOrAnSesDownload)
+{
+    const std::string image = WriteFile(
+        "sep.bin", Sim::MakeFirmwareImage({Sim::FirmwareTarget::EnclosureProcessor, "SXB24 ENCL G3", "3.40"}, 3000));
+    // Without immediate the processor keeps the image for its next start.
+    const Turn asked = Run("ctrl slot=3 sep 40 flash file=" + image);
+    EXPECT_EQ(asked.prompt, kSepQuestion);
+    EXPECT_EQ(Continue("y").output, kFlashed);
+    EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"3B/0E"}));
+
+    // immediate=enable resets it onto the new image.
+    EXPECT_EQ(Run("ctrl slot=3 sep 40 flash forced immediate=enable file=" + image).output, kFlashed);
+    EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"3B/0E", "3B/0F"}));
+
+    EXPECT_EQ(Run("ctrl slot=3 sep 40 flash forced mode=7 file=" + image).output, kFlashed);
+    EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"3B/07"}));
+}
+
+TEST_F(FlashCommand, AControllerIsFlashedWithoutAQuestion)
+{
+    const std::string image =
+        WriteFile("controller.bin", Sim::MakeFirmwareImage({Sim::FirmwareTarget::Controller, "MARROK", "2.70"}, 3000));
+    const Turn turn = Run("ctrl slot=3 flash file=" + image);
+    EXPECT_EQ(turn.prompt, "");
+    EXPECT_EQ(turn.output, kFlashed);
+    EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"D3", "D2"}));
+}
+
+} // namespace
