@@ -9,6 +9,11 @@ namespace VWDCML_PRIVATE {
 
 class StorageUTILS;
 
+// Asked before configuring a controller whose configuration is disabled or
+// holds drives it cannot support.
+inline constexpr char kExistingDataQuestion[] =
+    "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) ";
+
 // "create type=logicaldrive": takes its parameters, checks what it can
 // judge without the device model, asks the confirmations and hands the
 // rest to the create operation. Autoconfig calls it after adding its own
