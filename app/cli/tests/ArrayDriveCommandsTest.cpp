@@ -165,4 +165,52 @@ TEST_F(ArrayDriveCommands, AShrinkSkipsWhatItCannotTakeAndCountsADriveOnce)
     EXPECT_EQ(CountInDump("0", kUnassignedRole), 5);
 }
 
+// A drive the operating system sees, and boots from, on a mixed-mode port.
+class BootDriveCommands : public CliTest::ConfigCommandFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigCommandFixture::SetUp();
+        StartOn("app/cli/tests/data/config_exposed_drive_machine.json");
+        const Core::DeviceList controllers = Below("1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
+        // The controller is read on first use.
+        CountAfterRereading("1", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+        const Core::DeviceList drives = Below("1", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_BAY", "4");
+        ASSERT_FALSE(controllers.IsEmpty());
+        ASSERT_FALSE(drives.IsEmpty());
+        const Core::DevicePtr controller = *controllers.begin();
+        const Core::DevicePtr drive = *drives.begin();
+        const Core::DeviceOperationPtr boot = controller->GetOperation("OPERATION_WRITE_SET_BOOT_VOLUME");
+        ASSERT_TRUE(boot);
+        boot->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
+                          Core::AttributeValue(drive->GetValueFor("ATTR_NAME_DRIVE_UNIQUE_ID")));
+        ASSERT_TRUE(controller->PerformOperation(boot).IsSuccess());
+        boot->ClearArguments();
+        CountAfterRereading("1", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+    }
+};
+
+TEST_F(BootDriveCommands, TheBootDriveIsAskedAboutBeforeTheExposureQuestion)
+{
+    const char kBootQuestion[] = "Warning: physicaldrive 1I:1:4 This drive is visible to the OS and has been set \n"
+                                 "         as a boot target. This may result in data might be lost. Continue?\n"
+                                 "         (y/n)";
+    const char kExposureQuestion[] = "Warning: One or more selected drive are currently exposed to the OS. This\n"
+                                     "         action will cause the physical drive(s) to be removed from the\n"
+                                     "         operating system. Continue? (y/n)";
+    for (const char* line : {"ctrl slot=1 array A add drives=1I:1:4", "ctrl slot=1 array A add drives=allunassigned"}) {
+        EXPECT_EQ(Begin(line).prompt, kBootQuestion) << line;
+        EXPECT_EQ(Continue("y").prompt, kExposureQuestion) << line;
+        EXPECT_EQ(Continue("n").output, "") << line;
+    }
+    // Healing array B's failed drive with it: "n" to the drive's own
+    // question skips the exposure question and sends nothing.
+    EXPECT_EQ(Begin("ctrl slot=1 array B heal drives=1I:1:4").prompt, kBootQuestion);
+    sim_->machine().Log().Clear();
+    const Turn declined = Continue("n");
+    EXPECT_EQ(declined.prompt, "");
+    EXPECT_EQ(declined.output, "");
+    EXPECT_TRUE(sim_->machine().Log().Bmic(0x54).empty());
+}
+
 } // namespace
