@@ -1,8 +1,7 @@
 // Arrays grown by "add drives=" and shrunk by "remove drives=" through the
 // executor: the checks of each drive, the count rules of the controller, the
 // questions of mirrored levels, and what a new process sees afterwards.
-#include "app/cli/tests/ConfigCommandFixture.h"
-#include "platform/sim/CommandLog.h"
+#include "app/cli/tests/ArrayCommandFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +14,13 @@ using CliTest::Turn;
 const std::uint8_t kVolumeRelayoutOpcode = 0x54;
 const char kUnassignedRole[] = "ATTR_NAME_DRIVE_TYPE=\"ATTR_VALUE_DRIVE_TYPE_UNASSIGNED\"";
 
-class ArrayDriveCommands : public CliTest::ConfigCommandFixture {
+class ArrayDriveCommands : public CliTest::ArrayCommandFixture {
 protected:
     void SetUp() override
     {
-        ConfigCommandFixture::SetUp();
-        StartOn("app/cli/tests/data/config_spares_machine.json");
+        ArrayCommandFixture::SetUp();
+        StartCounting(kVolumeRelayoutOpcode);
     }
-
-    // A line ("> " answers a question), counting the relayouts it sent.
-    Turn Run(const std::string& line)
-    {
-        sim_->machine().Log().Clear();
-        Turn turn = line.rfind("> ", 0) == 0 ? Continue(line.substr(2)) : Begin(line);
-        relayouts_ = sim_->machine().Log().Bmic(kVolumeRelayoutOpcode).size();
-        return turn;
-    }
-
-    std::size_t relayouts_ = 0;
 };
 
 TEST_F(ArrayDriveCommands, TwoDrivesGrowARaid5ArrayOnEachOfItsVolumes)
@@ -40,7 +28,7 @@ TEST_F(ArrayDriveCommands, TwoDrivesGrowARaid5ArrayOnEachOfItsVolumes)
     const Turn added = Run("ctrl slot=0 array A add drives=1I:1:12,1I:1:13");
     EXPECT_EQ(added.output, "");
     EXPECT_EQ(added.result, 0);
-    EXPECT_EQ(relayouts_, 2u);
+    EXPECT_EQ(sent_, 2u);
     // Three of the five unassigned drives are left (one SATA, one too small).
     EXPECT_EQ(CountInDump("0", kUnassignedRole), 3);
 }
@@ -108,7 +96,7 @@ TEST_F(ArrayDriveCommands, EachDriveIsCheckedBeforeAnythingIsSent)
         EXPECT_EQ(turn.output, c.output) << c.line;
         EXPECT_EQ(turn.result, c.result) << c.line;
         EXPECT_EQ(turn.prompt, "") << c.line;
-        EXPECT_EQ(relayouts_, 0u) << c.line;
+        EXPECT_EQ(sent_, 0u) << c.line;
     }
 }
 
@@ -123,7 +111,7 @@ TEST_F(ArrayDriveCommands, MirroredLevelsAskForPairsAndTriples)
               "         migrate all RAID 1(+0) logical drives to the highest available fault\n"
               "         tolerance? (y/n) ");
     EXPECT_EQ(Run("> n").output, "");
-    EXPECT_EQ(relayouts_, 0u);
+    EXPECT_EQ(sent_, 0u);
     // With a RAID 1+0 (KTW) volume beside it, three drives ask the combined
     // question; the range passes over the bays without drives.
     EXPECT_EQ(Run("ctrl slot=3 array B add drives=2I:2:1,2I:2:2,2I:2:3").prompt,
@@ -137,7 +125,7 @@ TEST_F(ArrayDriveCommands, MirroredLevelsAskForPairsAndTriples)
     const Turn grown = Run("ctrl slot=3 array A add drives=2I:2:1,2I:2:2");
     EXPECT_EQ(grown.prompt, "");
     EXPECT_EQ(grown.output, "");
-    EXPECT_EQ(relayouts_, 1u);
+    EXPECT_EQ(sent_, 1u);
 }
 
 TEST_F(ArrayDriveCommands, ARangeFillsTheMissingBaysQuietly)
@@ -145,7 +133,7 @@ TEST_F(ArrayDriveCommands, ARangeFillsTheMissingBaysQuietly)
     const Turn grown = Run("ctrl slot=3 array B add drives=2I:2:1-2I:2:8");
     EXPECT_EQ(grown.output, "");
     EXPECT_EQ(grown.prompt, "");
-    EXPECT_EQ(relayouts_, 2u);
+    EXPECT_EQ(sent_, 2u);
     // Of eight unassigned drives, 1I:1:11 and the failing 1I:1:12 are left.
     EXPECT_EQ(CountInDump("3", kUnassignedRole), 2);
 }
@@ -161,7 +149,7 @@ TEST_F(ArrayDriveCommands, AShrinkSkipsWhatItCannotTakeAndCountsADriveOnce)
                              "         desired drives were removed. The \"modifyparitygroups=yes\" option may\n"
                              "         need to be added to the command for this operation to succeed.\n");
     EXPECT_EQ(shrunk.result, 0);
-    EXPECT_EQ(relayouts_, 2u);
+    EXPECT_EQ(sent_, 2u);
     EXPECT_EQ(CountInDump("0", kUnassignedRole), 5);
 }
 

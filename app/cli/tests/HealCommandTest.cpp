@@ -1,7 +1,6 @@
 // "heal" through the executor: the failed drives of an encrypted RAID 6
 // array replaced by named unassigned drives, one for each failed drive.
-#include "app/cli/tests/ConfigCommandFixture.h"
-#include "platform/sim/CommandLog.h"
+#include "app/cli/tests/ArrayCommandFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +11,13 @@ using CliTest::Turn;
 // The controller command that rewrites the volume onto its new drives.
 const std::uint8_t kHealRelayoutOpcode = 0x54;
 
-class HealCommand : public CliTest::ConfigCommandFixture {
+class HealCommand : public CliTest::ArrayCommandFixture {
 protected:
     void SetUp() override
     {
-        ConfigCommandFixture::SetUp();
-        StartOn("app/cli/tests/data/config_spares_machine.json");
+        ArrayCommandFixture::SetUp();
+        StartCounting(kHealRelayoutOpcode);
     }
-
-    Turn Run(const std::string& line)
-    {
-        sim_->machine().Log().Clear();
-        Turn turn = Begin(line);
-        relayouts_ = sim_->machine().Log().Bmic(kHealRelayoutOpcode).size();
-        return turn;
-    }
-
-    std::size_t relayouts_ = 0;
 };
 
 TEST_F(HealCommand, WrongFormsAndQueriesSendNothing)
@@ -54,7 +43,7 @@ TEST_F(HealCommand, WrongFormsAndQueriesSendNothing)
         const Turn turn = Run(c.line);
         EXPECT_EQ(turn.output.substr(0, std::string(c.output).size()), c.output) << c.line;
         EXPECT_EQ(turn.result, c.result) << c.line;
-        EXPECT_EQ(relayouts_, 0u) << c.line;
+        EXPECT_EQ(sent_, 0u) << c.line;
     }
 }
 
@@ -63,7 +52,7 @@ TEST_F(HealCommand, TwoDrivesHealTwoFailedDrivesAfterTheLogin)
     const Turn healed = Run("ctrl slot=4 array A heal drives=1I:1:5,1I:1:6 user=crypto password=Crypto-Officer1!");
     EXPECT_EQ(healed.output, "");
     EXPECT_EQ(healed.result, 0);
-    EXPECT_EQ(relayouts_, 1u);
+    EXPECT_EQ(sent_, 1u);
     EXPECT_EQ(CountInDump("4", "ATTR_NAME_STATUS=\"ATTR_VALUE_STATUS_RECOVERING\""), 1);
 }
 

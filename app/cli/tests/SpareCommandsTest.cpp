@@ -2,8 +2,7 @@
 // (remove), switching their type (modify sparetype), and the controller's
 // spare activation mode, on a machine whose arrays share, lose and outgrow
 // their spares.
-#include "app/cli/tests/ConfigCommandFixture.h"
-#include "platform/sim/CommandLog.h"
+#include "app/cli/tests/ArrayCommandFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,27 +18,16 @@ const char kSpareRole[] = "ATTR_NAME_DRIVE_TYPE=\"ATTR_VALUE_DRIVE_TYPE_SPARE\""
 const char kFailedSpareQuestion[] = "Warning: One or more spare drives are failed. If you continue, the failed\n"
                                     "         spares will be automatically removed from the array. Continue? (y/n) ";
 
-class SpareCommands : public CliTest::ConfigCommandFixture {
+class SpareCommands : public CliTest::ArrayCommandFixture {
 protected:
     void SetUp() override
     {
-        ConfigCommandFixture::SetUp();
-        StartOn("app/cli/tests/data/config_spares_machine.json");
-    }
-
-    // A line ("> " answers a question), counting the spare stores it sent.
-    Turn Run(const std::string& line)
-    {
-        sim_->machine().Log().Clear();
-        Turn turn = line.rfind("> ", 0) == 0 ? Continue(line.substr(2)) : Begin(line);
-        stores_ = sim_->machine().Log().Bmic(kSpareStoreOpcode).size();
-        return turn;
+        ArrayCommandFixture::SetUp();
+        StartCounting(kSpareStoreOpcode);
     }
 
     // The spares of the controller in `slot` that a new process sees.
     int SparesInNewProcess(const std::string& slot) { return CountInDump(slot, kSpareRole); }
-
-    std::size_t stores_ = 0;
 };
 
 TEST_F(SpareCommands, AddKeepsTheArraysSparesAndStoresTheMapOnEachVolume)
@@ -47,7 +35,7 @@ TEST_F(SpareCommands, AddKeepsTheArraysSparesAndStoresTheMapOnEachVolume)
     const Turn added = Run("ctrl slot=0 array A add spares=1I:1:12");
     EXPECT_EQ(added.output, "");
     EXPECT_EQ(added.result, 0);
-    EXPECT_EQ(stores_, 2u);
+    EXPECT_EQ(sent_, 2u);
     // 1I:1:5 (A's, shared with B), B's 1I:1:8 and C's failed 1I:1:11 were the
     // controller's spares.
     EXPECT_EQ(SparesInNewProcess("0"), 4);
@@ -67,7 +55,7 @@ TEST_F(SpareCommands, ARangePassesOverATooSmallDriveThatTypedAloneIsAnError)
     EXPECT_EQ(alone.output, "\nError: Drive 1I:1:14 can not be added to the array as a spare. Make sure that\n"
                             "       the size of each spare specified is greater than or equal to the\n"
                             "       smallest physical drive on the array.\n\n");
-    EXPECT_EQ(stores_, 0u);
+    EXPECT_EQ(sent_, 0u);
     EXPECT_EQ(SparesInNewProcess("0"), 5);
 }
 
@@ -116,7 +104,7 @@ TEST_F(SpareCommands, RefusalsAndQueriesChangeNothing)
         EXPECT_EQ(turn.output, c.output) << c.line;
         EXPECT_EQ(turn.result, c.result) << c.line;
         EXPECT_EQ(turn.prompt, "") << c.line;
-        EXPECT_EQ(stores_, 0u) << c.line;
+        EXPECT_EQ(sent_, 0u) << c.line;
     }
 }
 
@@ -125,12 +113,12 @@ TEST_F(SpareCommands, AFailedSpareIsAskedAboutAndLeavesWithTheChange)
     const Turn asked = Run("ctrl slot=0 array C add spares=1I:1:12");
     EXPECT_EQ(asked.prompt, kFailedSpareQuestion);
     EXPECT_EQ(Run("> n").output, "");
-    EXPECT_EQ(stores_, 0u);
+    EXPECT_EQ(sent_, 0u);
 
     Run("ctrl slot=0 array C add spares=1I:1:12");
     const Turn done = Run("> y");
     EXPECT_EQ(done.output, "");
-    EXPECT_EQ(stores_, 1u);
+    EXPECT_EQ(sent_, 1u);
     // 1I:1:11 is gone, 1I:1:12 took its place.
     EXPECT_EQ(SparesInNewProcess("0"), 3);
 }
@@ -145,7 +133,7 @@ TEST_F(SpareCommands, ATransformingArrayIsWaitedForBeforeItIsRefused)
     EXPECT_EQ(turn.output, "\nError: Array is transforming. Spare is not allowed.\n\n");
     EXPECT_EQ(sim_->clock().SleepCalls() - sleepsBefore, 5u);
     EXPECT_EQ(sim_->clock().TotalSleptMilliseconds() - sleptBefore, 15000u);
-    EXPECT_EQ(stores_, 1u);
+    EXPECT_EQ(sent_, 1u);
     EXPECT_EQ(SparesInNewProcess("1"), 1);
 }
 
@@ -165,11 +153,11 @@ TEST_F(SpareCommands, RemoveAllPassesNoDriveAndAsksFirstWhenASpareFailed)
     const Turn plain = Run("ctrl slot=0 array B remove spares=all");
     EXPECT_EQ(plain.output, "");
     EXPECT_EQ(plain.prompt, "");
-    EXPECT_EQ(stores_, 1u);
+    EXPECT_EQ(sent_, 1u);
 
     EXPECT_EQ(Run("ctrl slot=0 array C remove spares=all").prompt, kFailedSpareQuestion);
     EXPECT_EQ(Run("> y").output, "");
-    EXPECT_EQ(stores_, 1u);
+    EXPECT_EQ(sent_, 1u);
     // Array A's 1I:1:5 is the one spare left.
     EXPECT_EQ(SparesInNewProcess("0"), 1);
 }
@@ -183,12 +171,12 @@ TEST_F(SpareCommands, DedicatedToAutoReplaceTakesTheSharedSpareAwayAfterEveryQue
     EXPECT_EQ(general.prompt, "Warning: Any existing spare drives of a different spare type will be removed.\n"
                               "         Continue? (y/n)");
     // Nothing was removed while a question could still say no.
-    EXPECT_EQ(stores_, 0u);
+    EXPECT_EQ(sent_, 0u);
     const Turn done = Run("> y");
     EXPECT_EQ(done.output, "");
     // The shared spare leaves array A, then A turns auto-replace with 1I:1:4:
     // array A and its volume join array C and its volume in that mode.
-    EXPECT_EQ(stores_, 2u);
+    EXPECT_EQ(sent_, 2u);
     EXPECT_EQ(CountInDump("2", "ATTR_NAME_SPARE_REBUILD_MODE=\"ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING\""), 4);
     // 1I:1:3 still serves array B.
     EXPECT_EQ(SparesInNewProcess("2"), 4);
@@ -200,17 +188,17 @@ TEST_F(SpareCommands, SpareTypeChangesWithoutQuestionsOrRefusesAFailedSpare)
     const Turn dedicated = Run("ctrl slot=2 array C modify sparetype=dedicated");
     EXPECT_EQ(dedicated.output, "");
     EXPECT_EQ(dedicated.prompt, "");
-    EXPECT_EQ(stores_, 1u);
+    EXPECT_EQ(sent_, 1u);
 
     const Turn failed = Run("ctrl slot=2 array D modify sparetype=dedicated");
     EXPECT_EQ(failed.output, "\nError: One or more spare drives are currently failed. Please remove any failed \n"
                              "       spares and try again.\n\n");
-    EXPECT_EQ(stores_, 0u);
+    EXPECT_EQ(sent_, 0u);
 
     // With a list the assignment replaces the spares: 1I:1:13 alone.
     const Turn listed = Run("ctrl slot=2 array B modify sparetype=dedicated spares=1I:1:13");
     EXPECT_EQ(listed.output, "");
-    EXPECT_EQ(stores_, 1u);
+    EXPECT_EQ(sent_, 1u);
     // 1I:1:3 stays array A's spare; 1I:1:13 joins the controller's spares.
     EXPECT_EQ(SparesInNewProcess("2"), 5);
 }
