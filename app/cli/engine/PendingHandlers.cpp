@@ -7,16 +7,6 @@
 
 namespace VWDCML_PRIVATE {
 
-void StorageCLI::Heal()
-{
-    ReportUnavailable("heal");
-}
-
-void StorageCLI::Add()
-{
-    ReportUnavailable("add");
-}
-
 void StorageCLI::AutoConfig()
 {
     ReportUnavailable("autoconfig");
@@ -40,11 +30,6 @@ void StorageCLI::SplitMirror()
 void StorageCLI::ExpressLocalEncryption()
 {
     ReportUnavailable("expresslocalencryption");
-}
-
-void StorageCLI::Remove(bool, bool)
-{
-    ReportUnavailable("remove");
 }
 
 } // namespace VWDCML_PRIVATE

@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <cstdio>
+
 namespace CliTest {
 
 class ConsoleOverHttp : public WebUiTest::KeptStatePages {
@@ -32,6 +35,23 @@ protected:
     }
 
     nlohmann::json Answer(const std::string& target) { return nlohmann::json::parse(Call(target)); }
+
+    // A console line as a query value: every byte but letters and digits
+    // as %XX.
+    static std::string Encoded(const std::string& text)
+    {
+        std::string encoded;
+        for (const char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                encoded += c;
+            } else {
+                char escape[4];
+                std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
+                encoded += escape;
+            }
+        }
+        return encoded;
+    }
 };
 
 } // namespace CliTest

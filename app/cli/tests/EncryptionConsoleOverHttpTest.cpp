@@ -6,27 +6,8 @@
 #include "app/cli/tests/EncryptionMachine.h"
 #include "app/client/LibLog.h"
 
-#include <cctype>
-#include <cstdio>
-
 namespace CliTest {
 namespace {
-
-// Every byte but letters and digits as %XX.
-std::string Encoded(const std::string& text)
-{
-    std::string encoded;
-    for (const char c : text) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            encoded += c;
-        } else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(c));
-            encoded += escape;
-        }
-    }
-    return encoded;
-}
 
 class EncryptionConsole : public ConsoleOverHttp {
 protected:
