@@ -37,11 +37,6 @@ void StorageCLI::ReenableCache()
     ReportUnavailable("reenablecache");
 }
 
-void StorageCLI::SplitMirror()
-{
-    ReportUnavailable("splitmirror");
-}
-
 void StorageCLI::ShowMbr()
 {
     ReportUnavailable("showmbr");
