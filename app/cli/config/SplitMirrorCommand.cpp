@@ -123,16 +123,16 @@ void StorageCLI::SplitMirror()
         const CapabilityPtr tree = operation->GetCapability(array);
         bool complete = true;
         for (auto it = tree->SubCapabilitiesBegin(); it != tree->SubCapabilitiesEnd(); ++it) {
-            bool added = false;
-            for (const CapabilityPtr& entry : DefaultEntries(*it)) {
-                if (entry->GetValueFor("ATTR_NAME_UNIQUE_ID").empty())
-                    continue;
-                AddDriveArgument(operation, entry);
-                added = true;
-            }
-            if (!added) {
+            const Core::CapabilityList entries = DefaultEntries(*it);
+            if (entries.IsEmpty()) {
                 printer_.PrintError(kNotValidForTarget);
                 complete = false;
+            }
+            // Only the drive choices name drives; the other defaults (whether
+            // the backup is hidden) are the operation's own.
+            for (const CapabilityPtr& entry : entries) {
+                if (!entry->GetValueFor("ATTR_NAME_UNIQUE_ID").empty())
+                    AddDriveArgument(operation, entry);
             }
         }
         if (complete)
