@@ -7,8 +7,6 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
-#include <algorithm>
-
 namespace VWDCML_PRIVATE {
 
 OperationArgumentGuard::~OperationArgumentGuard()
@@ -67,8 +65,12 @@ void RunOperationWithParameters(StorageUTILS& utilities, const std::string& oper
         ParameterList resolved = pairs;
         if (!utilities.facade.AnswerParameterQuery(device, operationName, resolved))
             continue;
-        // A query was answered for this target; nothing is to be changed.
-        if (std::any_of(resolved.begin(), resolved.end(), [](const auto& pair) { return pair.second == "?"; }))
+        // A query was answered, or a value refused in print only: nothing
+        // may be sent then.
+        bool answeredQuery = false;
+        for (const auto& pair : resolved)
+            answeredQuery = answeredQuery || pair.second == "?";
+        if (answeredQuery || !IsCommandErrorFree())
             continue;
         Core::DeviceOperationPtr operation = device->GetOperation(operationName);
         if (!operation)

@@ -114,11 +114,6 @@ void StorageCLI::ModifyFirmwareLock(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifySpareType(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyLockup(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
@@ -177,16 +172,6 @@ void StorageCLI::ModifyRebuildMode(const std::string&, bool)
 void StorageCLI::ModifyStartRebuild(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::Spares(bool, bool)
-{
-    ReportUnavailable("Spares");
-}
-
-void StorageCLI::ShrinkArray(bool)
-{
-    ReportUnavailable("ShrinkArray");
 }
 
 void StorageCLI::ModifyDrives(bool, bool, bool)
