@@ -4,13 +4,13 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-struct DriveTypeWord {
+struct DriveTypeWordRow {
     const char* word;
     const char* interfaceValue;
     bool accepted;
 };
 
-const DriveTypeWord kDriveTypeWords[] = {
+const DriveTypeWordRow kDriveTypeWordRows[] = {
     {"parallelscsi", "ATTR_VALUE_INTERFACE_PARALLEL", true},
     {"sas", "ATTR_VALUE_INTERFACE_SAS", true},
     {"saslogical", "ATTR_VALUE_INTERFACE_SAS_LOGICAL", true},
@@ -26,7 +26,7 @@ const DriveTypeWord kDriveTypeWords[] = {
 
 bool IsAcceptedDriveTypeWord(const std::string& word)
 {
-    for (const DriveTypeWord& row : kDriveTypeWords) {
+    for (const DriveTypeWordRow& row : kDriveTypeWordRows) {
         if (word == row.word)
             return row.accepted;
     }
@@ -35,7 +35,7 @@ bool IsAcceptedDriveTypeWord(const std::string& word)
 
 std::string DriveTypeWordOf(const std::string& interfaceValue)
 {
-    for (const DriveTypeWord& row : kDriveTypeWords) {
+    for (const DriveTypeWordRow& row : kDriveTypeWordRows) {
         if (interfaceValue == row.interfaceValue)
             return row.word;
     }

@@ -174,9 +174,4 @@ void StorageCLI::ModifyStartRebuild(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyDrives(bool, bool, bool)
-{
-    ReportUnavailable("ModifyDrives");
-}
-
 } // namespace VWDCML_PRIVATE
