@@ -134,6 +134,20 @@ TEST_F(ModifyVolumes, AFullStripeTooLargeForTheTransformationMemoryIsRefusedBefo
     EXPECT_TRUE(sim_->machine().Log().Bmic(0x51).empty());
 }
 
+// Logical drive 4 of slot 1 has lost a drive of its mirror.
+TEST_F(ModifyVolumes, ADegradedVolumeIsNeitherMigratedNorExtended)
+{
+    const Turn migrate = Begin("ctrl slot=1 ld 4 modify raid=0");
+    EXPECT_EQ(migrate.output, "\nError: The logical drive is in a state which prevents this operation from\n"
+                              "       completing. Use the \"show\" command for more information.\n\n");
+    const Turn extend = Begin("ctrl slot=1 ld 4 modify size=max");
+    EXPECT_EQ(extend.prompt, "");
+    EXPECT_EQ(extend.output, "\nError: This operation is not supported with the current configuration. Use the \n"
+                             "       \"show\" command on devices to show additional details about the\n"
+                             "       configuration.\n"
+                             "       Reason: Array is transforming\n\n");
+}
+
 TEST_F(ModifyVolumes, CacheVolumeParameters)
 {
     // Write-back over a RAID 0 cache volume is asked about, unless forced.
