@@ -4,6 +4,7 @@
 // same command is tried again as a replacement of the array.
 #include "app/cli/config/ArrayDriveItems.h"
 #include "app/cli/config/CreateCommands.h"
+#include "app/cli/config/DriveMoveHelpers.h"
 #include "app/cli/config/DriveTypeWords.h"
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
@@ -34,13 +35,6 @@ const char kSparesQuestion[] =
     "The \"spares=\" keyword may be used to designate drives you wish to be added or preserved as spares, otherwise "
     "any spare(s) assigned to this array will become unassigned drive(s) after the array replacement.\n\nContinue? "
     "(y/n) ";
-const char kSameSizeQuestion[] =
-    "To avoid wasting drive capacity, select physical drives that are the same size for the new array. Continue "
-    "(y/n)?";
-const char kBootTargetQuestion[] = " This drive is visible to the OS and has been set as a boot target. This may "
-                                   "result in data might be lost. Continue? (y/n)";
-const char kExposedQuestion[] = "One or more selected drive are currently exposed to the OS. This action will cause "
-                                "the physical drive(s) to be removed from the operating system. Continue? (y/n)";
 
 using CapabilityPtr = Common::shared_ptr<Core::Capability>;
 
@@ -72,22 +66,6 @@ struct OfferedDrives {
     }
 };
 
-Core::DevicePtr DriveWithId(const Core::DeviceList& drives, const std::string& id)
-{
-    for (const Core::DevicePtr& drive : drives) {
-        if (drive->HasAttributeWithValue("ATTR_NAME_UNIQUE_ID", id))
-            return drive;
-    }
-    return Core::DevicePtr();
-}
-
-template <class Visit>
-void ForEachChild(const CapabilityPtr& node, Visit visit)
-{
-    for (auto it = node->SubCapabilitiesBegin(); it != node->SubCapabilitiesEnd(); ++it)
-        visit(*it);
-}
-
 // The replacement's drive-type groups (their interface values) and the
 // drives of the groups the selector picks, in capability order, with the
 // number of drives a replacement must name (-1 when it states none).
@@ -104,21 +82,21 @@ bool GetReplaceArrayOptions(const Core::DevicePtr& array, const std::string& sel
     if (!replaceTypes)
         return true;
     const std::string wanted = CMFacade::CLIValueToAttributeValue("ATTR_NAME_INTERFACE", selector);
-    ForEachChild(replaceTypes, [&](const CapabilityPtr& type) {
+    ForEachSubCapability(replaceTypes, [&](const CapabilityPtr& type) {
         if (type->GetValueFor("ATTR_NAME_REPLACE_TYPE") != "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY")
             return;
-        ForEachChild(type, [&](const CapabilityPtr& groups) {
-            ForEachChild(groups, [&](const CapabilityPtr& group) {
+        ForEachSubCapability(type, [&](const CapabilityPtr& groups) {
+            ForEachSubCapability(groups, [&](const CapabilityPtr& group) {
                 if (!group->HasAttribute("ATTR_NAME_INTERFACE"))
                     return;
                 options.push_back(group->GetValueFor("ATTR_NAME_INTERFACE"));
                 if (group->GetValueFor("ATTR_NAME_INTERFACE") != wanted && selector != kAnyDriveType)
                     return;
-                ForEachChild(group, [&](const CapabilityPtr& drives) {
+                ForEachSubCapability(group, [&](const CapabilityPtr& drives) {
                     if (drives->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"))
                         Common::ParseInt32(drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"),
                                            requiredCount);
-                    ForEachChild(drives, [&](const CapabilityPtr& entry) {
+                    ForEachSubCapability(drives, [&](const CapabilityPtr& entry) {
                         if (entry->HasAttribute("ATTR_NAME_UNIQUE_ID"))
                             options.push_back(entry->GetValueFor("ATTR_NAME_UNIQUE_ID"));
                     });
@@ -138,11 +116,6 @@ void Reread(const Core::DevicePtr& device)
 void Append(ParameterList& parameters, const std::string& name, const std::string& value)
 {
     parameters.PushBack(Common::pair<std::string, std::string>(name, value));
-}
-
-bool IsExposed(const Core::DevicePtr& drive)
-{
-    return drive->HasAttributeWithValue("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
 }
 
 } // namespace
@@ -255,9 +228,9 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
             Core::CapabilityFinder finder(array->GetOperation(kMoveArray)->GetCapability(array));
             finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_UNIQUE_ID"));
             if (const CapabilityPtr choices = finder.FindFirst()) {
-                ForEachChild(choices, [&](const CapabilityPtr& option) {
-                    if (const Core::DevicePtr drive =
-                            DriveWithId(controllerDrives, option->GetValueFor("ATTR_NAME_UNIQUE_ID")))
+                ForEachSubCapability(choices, [&](const CapabilityPtr& option) {
+                    if (const Core::DevicePtr drive = FirstDeviceWithValue(controllerDrives, "ATTR_NAME_UNIQUE_ID",
+                                                                           option->GetValueFor("ATTR_NAME_UNIQUE_ID")))
                         offered.Add(drive, option->HasAttributeWithValue("ATTR_NAME_CURRENT_VALUE",
                                                                          "ATTR_VALUE_CURRENT_VALUE_TRUE"));
                 });
@@ -278,7 +251,8 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
                     }
                 }
                 for (const std::string& entry : replaceOptions) {
-                    if (const Core::DevicePtr drive = DriveWithId(controllerDrives, entry))
+                    if (const Core::DevicePtr drive =
+                            FirstDeviceWithValue(controllerDrives, "ATTR_NAME_UNIQUE_ID", entry))
                         offered.Add(drive, false);
                 }
                 if (driveType == "?")
@@ -328,7 +302,7 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
         }
         if (!branch.stop && !replace &&
             DrivesDifferInSize(utilities, FindNamedControllerAncestor(first), expanded, driveType))
-            ConfirmUnlessForced(branch, kSameSizeQuestion);
+            ConfirmUnlessForced(branch, kSameSizeDrivesQuestion);
         if (!branch.stop)
             RequireTargetType(utilities, branch.stop, "ATTR_VALUE_TYPE_ARRAY",
                               "The specified target must be an array.");
@@ -369,15 +343,15 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
             bool interfaceAdded = false;
             for (const Core::DevicePtr& drive : newDrives) {
                 lastExposureConfirmed = false;
-                const bool exposed = IsExposed(drive);
+                const bool exposed = IsDriveExposedToOs(drive);
                 bool bootAsked = false;
                 if (!forced && exposed && IsDriveBootTarget(drive)) {
-                    if (!PromptUser(GetCLIDeviceName(drive, 0) + kBootTargetQuestion, true, nullptr))
+                    if (!PromptUser(GetCLIDeviceName(drive, 0) + kBootTargetDriveQuestion, true, nullptr))
                         return;
                     bootAsked = true;
                 }
                 const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
-                const bool found = static_cast<bool>(DriveWithId(optionDrives, id));
+                const bool found = static_cast<bool>(FirstDeviceWithValue(optionDrives, "ATTR_NAME_UNIQUE_ID", id));
                 if (found) {
                     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
                                            Core::AttributeValue(id));
@@ -389,7 +363,7 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
                     }
                 }
                 if (exposed && !forced && !confirmed && !bootAsked) {
-                    if (!PromptUser(kExposedQuestion, true, nullptr))
+                    if (!PromptUser(kExposedDrivesQuestion, true, nullptr))
                         return;
                     lastExposureConfirmed = true;
                 }

@@ -1,6 +1,8 @@
 // Moves a logical drive off its array: onto another array of the same
 // controller named by its label, or onto a new array of unassigned drives.
 // What may be chosen comes from the move operation's own capability.
+#include "app/cli/config/ArrayDriveItems.h"
+#include "app/cli/config/DriveMoveHelpers.h"
 #include "app/cli/config/DriveTypeWords.h"
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
@@ -25,13 +27,6 @@ const char kMoveDrive[] = "OPERATION_WRITE_MOVE_LOGICAL_DRIVE";
 const char kExistingArray[] = "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY";
 const char kNewArray[] = "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY";
 const char kAnyDriveType[] = "ATTR_NAME_DEFAULT_VALUE";
-const char kSameSizeQuestion[] =
-    "To avoid wasting drive capacity, select physical drives that are the same size for the new array. Continue "
-    "(y/n)?";
-const char kBootTargetQuestion[] = " This drive is visible to the OS and has been set as a boot target. This may "
-                                   "result in data might be lost. Continue? (y/n)";
-const char kExposedQuestion[] = "One or more selected drive are currently exposed to the OS. This action will cause "
-                                "the physical drive(s) to be removed from the operating system. Continue? (y/n)";
 const char kLongMoveQuestion[] = "Moving a logical drive is a time-consuming operation. It may take a long time to "
                                  "complete. Continue (y/n)?";
 
@@ -41,13 +36,6 @@ struct MoveOptions {
     std::vector<std::string> texts;
     int requiredCount = -1;
 };
-
-template <class Visit>
-void ForEachChild(const CapabilityPtr& node, Visit visit)
-{
-    for (auto it = node->SubCapabilitiesBegin(); it != node->SubCapabilitiesEnd(); ++it)
-        visit(*it);
-}
 
 // What the move offers for one move type: the destination arrays (every
 // attribute text of each offered array), the interfaces of the new-array
@@ -66,11 +54,11 @@ bool GetMoveLogicalDriveOptions(const Core::DevicePtr& drive, const std::string&
     if (!moveTypes)
         return false;
     const std::string wanted = CMFacade::CLIValueToAttributeValue("ATTR_NAME_INTERFACE", selector);
-    ForEachChild(moveTypes, [&](const CapabilityPtr& type) {
+    ForEachSubCapability(moveTypes, [&](const CapabilityPtr& type) {
         if (type->GetValueFor("ATTR_NAME_MOVE_TYPE") != moveType)
             return;
-        ForEachChild(type, [&](const CapabilityPtr& parameter) {
-            ForEachChild(parameter, [&](const CapabilityPtr& option) {
+        ForEachSubCapability(type, [&](const CapabilityPtr& parameter) {
+            ForEachSubCapability(parameter, [&](const CapabilityPtr& option) {
                 if (moveType == kExistingArray) {
                     for (auto it = option->AttributesBegin(); it != option->AttributesEnd(); ++it)
                         options.texts.push_back(it->second.ToString());
@@ -83,11 +71,11 @@ bool GetMoveLogicalDriveOptions(const Core::DevicePtr& drive, const std::string&
                 }
                 if (option->GetValueFor("ATTR_NAME_INTERFACE") != wanted && selector != kAnyDriveType)
                     return;
-                ForEachChild(option, [&](const CapabilityPtr& drives) {
+                ForEachSubCapability(option, [&](const CapabilityPtr& drives) {
                     if (drives->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"))
                         Common::ParseInt32(drives->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"),
                                            options.requiredCount);
-                    ForEachChild(drives, [&](const CapabilityPtr& entry) {
+                    ForEachSubCapability(drives, [&](const CapabilityPtr& entry) {
                         if (entry->HasAttribute("ATTR_NAME_UNIQUE_ID"))
                             options.texts.push_back(entry->GetValueFor("ATTR_NAME_UNIQUE_ID"));
                     });
@@ -103,15 +91,6 @@ Core::DeviceList DevicesOfType(const Core::DevicePtr& root, const std::string& t
     return FindDevicesOfType(root, type, {});
 }
 
-Core::DevicePtr FirstWithValue(const Core::DeviceList& devices, const std::string& name, const std::string& value)
-{
-    for (const Core::DevicePtr& device : devices) {
-        if (device->HasAttributeWithValue(name, value))
-            return device;
-    }
-    return Core::DevicePtr();
-}
-
 bool Contains(const std::vector<std::string>& texts, const std::string& text)
 {
     for (const std::string& entry : texts) {
@@ -119,16 +98,6 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text)
             return true;
     }
     return false;
-}
-
-bool IsExposed(const Core::DevicePtr& drive)
-{
-    return drive->HasAttributeWithValue("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
-}
-
-bool IsBootTarget(const Core::DevicePtr& drive)
-{
-    return drive->HasAttributeWithValue("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
 }
 
 bool SameSizeAndInterface(const Core::DevicePtr& drive, const Core::DevicePtr& model)
@@ -200,13 +169,13 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
             }
             printer_.PrintLine("Available options are:");
             for (const std::string& text : options.texts) {
-                const Core::DevicePtr array = FirstWithValue(controllerArrays, "ATTR_NAME_UNIQUE_ID", text);
+                const Core::DevicePtr array = FirstDeviceWithValue(controllerArrays, "ATTR_NAME_UNIQUE_ID", text);
                 if (array)
                     printer_.PrintLine("   array " + array->GetValueFor("ATTR_NAME_ARRAY_LABEL"));
             }
             return;
         }
-        destination = FirstWithValue(controllerArrays, "ATTR_NAME_ARRAY_LABEL", label);
+        destination = FirstDeviceWithValue(controllerArrays, "ATTR_NAME_ARRAY_LABEL", label);
         if (!destination)
             printer_.PrintError("Invalid array");
     } else {
@@ -230,7 +199,7 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
             }
             printer_.PrintLine("Available options are:");
             for (const std::string& text : options.texts) {
-                const Core::DevicePtr drive = FirstWithValue(controllerDrives, "ATTR_NAME_UNIQUE_ID", text);
+                const Core::DevicePtr drive = FirstDeviceWithValue(controllerDrives, "ATTR_NAME_UNIQUE_ID", text);
                 if (drive)
                     printer_.PrintLine("   " + GetPhysicalDriveName(drive, 0, true));
             }
@@ -324,7 +293,7 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
         }
         if (CountLikeFirst(newDrives) != fresh.requiredCount &&
             ControllerHasEnoughLikeDrives(controllerDrives, fresh.requiredCount))
-            ConfirmUnlessForced(branch, kSameSizeQuestion);
+            ConfirmUnlessForced(branch, kSameSizeDrivesQuestion);
         if (branch.stop)
             return;
         addPair("ATTR_NAME_MOVE_TYPE", kNewArray);
@@ -337,17 +306,17 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
                 printer_.PrintError("Invalid parameters.");
                 return;
             }
-            if (!forced && IsExposed(drive)) {
+            if (!forced && IsDriveExposedToOs(drive)) {
                 anyExposed = true;
-                if (IsBootTarget(drive))
-                    ConfirmUnlessForced(branch, GetCLIDeviceName(drive, 0) + kBootTargetQuestion);
+                if (IsDriveBootTarget(drive))
+                    ConfirmUnlessForced(branch, GetCLIDeviceName(drive, 0) + kBootTargetDriveQuestion);
                 if (branch.stop)
                     return;
             }
             addPair("ATTR_NAME_UNIQUE_ID", id);
         }
         if (anyExposed)
-            ConfirmUnlessForced(branch, kExposedQuestion);
+            ConfirmUnlessForced(branch, kExposedDrivesQuestion);
         if (branch.stop)
             return;
     }
