@@ -4,11 +4,6 @@
 
 namespace VWDCML_PRIVATE {
 
-void StorageCLI::ModifyDriveList(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyControllerParameters(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
@@ -45,31 +40,6 @@ void StorageCLI::ModifySpares(const std::string&, bool)
 }
 
 void StorageCLI::ModifyLed(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyLogicalDriveLabel(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyDriveWriteCache(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyLogicalDriveNumber(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyRaidLevel(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyLogicalDriveSize(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
 }
@@ -115,31 +85,6 @@ void StorageCLI::ModifyBootVolume(const std::string&, bool)
 }
 
 void StorageCLI::ModifyReadCache(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyNewArray(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyDriveRescan(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyLogicalDriveRefresh(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyConsolidateSpace(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyCacheLunParameters(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
 }
@@ -227,17 +172,6 @@ void StorageCLI::ModifyRebuildMode(const std::string&, bool)
 void StorageCLI::ModifyStartRebuild(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyDrives(bool, bool, bool)
-{
-    ReportUnavailable("ModifyDrives");
-}
-
-void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr&, const std::string&, const std::string&, const std::string&,
-                                     bool)
-{
-    ReportUnavailable("MigrateLogicalDrive");
 }
 
 } // namespace VWDCML_PRIVATE

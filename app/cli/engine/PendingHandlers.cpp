@@ -22,11 +22,6 @@ void StorageCLI::ReenableCache()
     ReportUnavailable("reenablecache");
 }
 
-void StorageCLI::SplitMirror()
-{
-    ReportUnavailable("splitmirror");
-}
-
 void StorageCLI::ExpressLocalEncryption()
 {
     ReportUnavailable("expresslocalencryption");

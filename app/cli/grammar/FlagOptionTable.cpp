@@ -1,4 +1,4 @@
-// The options that may stand without a value (25).
+// The options that may stand without a value (26).
 #include "app/cli/grammar/CommandWordTables.h"
 
 namespace VWDCML_PRIVATE {
@@ -24,6 +24,7 @@ constexpr const char* kFlagOptions[] = {
     "view",
     "ssdinfo",
     "pdrescan",
+    "ldrefresh",
     "consolidatespace",
     "lockup",
     "eula",

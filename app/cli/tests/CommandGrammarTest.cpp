@@ -18,7 +18,7 @@ using Words = std::vector<std::string>;
 TEST(CommandWordTables, CountsAndSpotRows)
 {
     EXPECT_EQ(CommandWords().size(), 37u);
-    EXPECT_EQ(FlagOptions().size(), 25u);
+    EXPECT_EQ(FlagOptions().size(), 26u);
     EXPECT_EQ(ParameterNames().size(), 100u);
     EXPECT_EQ(ShorthandPairs().size(), 46u);
     for (auto table : {CommandWords(), FlagOptions(), ParameterNames()})
