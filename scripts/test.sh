@@ -15,7 +15,9 @@ cd "$dir"
 log="$dir/ctest-output.log"
 {
   status=0
-  ctest --output-on-failure -j"$(nproc)" || status=$?
+  # Two entries more than cores: the browser entries and the requestor's
+  # spend most of their time waiting, and the cores would idle meanwhile.
+  ctest --output-on-failure -j"$(($(nproc) + 2))" || status=$?
   echo "$status" >"$log.status"
 } 2>&1 | tee "$log"
 status=$(cat "$log.status")
