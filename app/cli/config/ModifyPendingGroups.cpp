@@ -74,11 +74,6 @@ void StorageCLI::ModifyLogicalDriveSize(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyCaching(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyStopErase(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
