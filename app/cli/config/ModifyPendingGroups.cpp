@@ -89,16 +89,6 @@ void StorageCLI::ModifyErase(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyReenable(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyBootController(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");

@@ -27,16 +27,6 @@ void StorageCLI::AutoConfig()
     ReportUnavailable("autoconfig");
 }
 
-void StorageCLI::SetCache()
-{
-    ReportUnavailable("setcache");
-}
-
-void StorageCLI::ReenableCache()
-{
-    ReportUnavailable("reenablecache");
-}
-
 void StorageCLI::SplitMirror()
 {
     ReportUnavailable("splitmirror");

@@ -54,6 +54,9 @@ public:
     // "default") or off ("disable") for one logical drive, answers "?" and
     // says why it cannot. Prints its outcome; used by modify and create.
     void ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value);
+    // Brings one failed logical drive back; any other target is refused
+    // with an error, so the caller goes on with the next.
+    void ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device);
 
     ParameterList parameters;
     TargetDeviceList devices;
