@@ -2,7 +2,8 @@
 // module: setcache flushes and disables the cache (0xC2) or lists its
 // options, reenablecache recovers the module (0xC3), nobatterywritecache asks
 // once and keeps the accelerated drives as they are, and reenable refuses a
-// target that is no logical drive after its question.
+// target that is no logical drive after its question and brings a held one
+// back.
 #include "app/cli/tests/ConfigCommandFixture.h"
 #include "app/startup/LibraryStartup.h"
 
@@ -151,6 +152,14 @@ TEST_F(CacheCommands, ReenableAsksThenRefusesWhatIsNoFailedLogicalDrive)
     const Turn refused = Continue("y");
     EXPECT_EQ(refused.output, "\nError: The specified target must be a logicaldrive.\n\n");
     EXPECT_EQ(refused.result, 3);
+
+    // A drive held after a failed expansion is brought back (0x52).
+    sim_->machine().Log().Clear();
+    Begin("ctrl slot=2 ld 2 modify reenable");
+    const Turn reenabled = Continue("y");
+    EXPECT_EQ(reenabled.output, "");
+    EXPECT_EQ(reenabled.result, 0);
+    EXPECT_EQ(CacheCommandsTo(0x52, "south"), 1u);
 
     // A logical drive that has not failed offers nothing to re-enable.
     const Turn healthy = Begin("ctrl slot=1 ld 1 modify reenable forced");
