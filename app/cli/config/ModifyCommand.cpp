@@ -5,6 +5,7 @@
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
+#include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/targets/ControllerWarnings.h"
 
 namespace VWDCML_PRIVATE {
@@ -25,6 +26,12 @@ void StorageCLI::Modify()
         printer_.PrintError("Expecting \"<target> modify [param[=value]]\"");
         return;
     }
+
+    // Controllers taken in by a wildcard were admitted without being read,
+    // and one this process has not named yet is held without its logical
+    // drives: every setting would refuse it as not configured.
+    if (TargetHasWildcard(utilities.commandLine))
+        RefreshControllerTargets();
 
     // Asked before any parameter is looked at, so a "?" query asks it too.
     if (!utilities.devices.IsEmpty()) {

@@ -44,11 +44,6 @@ void StorageCLI::ModifyLed(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyCaching(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyStopErase(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
@@ -60,16 +55,6 @@ void StorageCLI::ModifyEnableErasedDrive(const std::string&, bool)
 }
 
 void StorageCLI::ModifyErase(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyReenable(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
 }

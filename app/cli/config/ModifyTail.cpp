@@ -1,5 +1,7 @@
-// The modify parameters that change one attribute of the target and need
-// nothing beyond the shared single-attribute change.
+// The rows of the modify parameters that change one attribute, and their
+// group.
+#include "app/cli/config/ModifyTail.h"
+
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
 
@@ -7,20 +9,14 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-struct TailRow {
-    const char* parameter;
-    const char* targetType;
-    const char* wrongTargetMessage;
-    const char* operation;
-    const char* attribute;
-};
-
 const char kTailControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 const char kTailNotController[] = "The specified target must be a controller.";
 const char kTailAdvancedParameters[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
 const char kTailControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
 
-const TailRow kTailRows[] = {
+} // namespace
+
+const ModifyTailRow kModifyTailRows[] = {
     {"elevatorsort", kTailControllerType, kTailNotController, kTailAdvancedParameters, "ATTR_NAME_ELEVATOR_SORT"},
     {"degradedperformanceoptimization", kTailControllerType, kTailNotController, kTailAdvancedParameters,
      "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION"},
@@ -39,11 +35,11 @@ const TailRow kTailRows[] = {
      "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION", "ATTR_NAME_ACCELERATION_MODE"},
 };
 
-} // namespace
+const std::size_t kModifyTailRowCount = sizeof(kModifyTailRows) / sizeof(kModifyTailRows[0]);
 
 void StorageCLI::ModifyTail(const std::string& firstName, bool)
 {
-    for (const TailRow& row : kTailRows) {
+    for (const ModifyTailRow& row : kModifyTailRows) {
         if (firstName == row.parameter) {
             ModifyParameterOnTargets(*utilities_, row.parameter, row.attribute, row.operation, row.targetType,
                                      row.wrongTargetMessage);

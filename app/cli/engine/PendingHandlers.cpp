@@ -12,16 +12,6 @@ void StorageCLI::AutoConfig()
     ReportUnavailable("autoconfig");
 }
 
-void StorageCLI::SetCache()
-{
-    ReportUnavailable("setcache");
-}
-
-void StorageCLI::ReenableCache()
-{
-    ReportUnavailable("reenablecache");
-}
-
 void StorageCLI::ExpressLocalEncryption()
 {
     ReportUnavailable("expresslocalencryption");

@@ -114,6 +114,9 @@ public:
     void ModifyErase(const std::string& firstName, bool forced);
     void ModifyReenable(const std::string& firstName, bool forced);
     void ModifyNoBatteryWriteCache(const std::string& firstName, bool forced);
+    // The no-battery write cache setting ("enable", "disable", "?") of one
+    // controller, its accelerated logical drives kept as they are.
+    void ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const std::string& value);
     void ModifyBootController(const std::string& firstName, bool forced);
     void ModifyBootVolume(const std::string& firstName, bool forced);
     void ModifyReadCache(const std::string& firstName, bool forced);

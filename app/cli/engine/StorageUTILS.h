@@ -57,6 +57,9 @@ public:
     // Prints the RAID options when the typed level is a query or is not
     // among them (`found`); answers whether it printed.
     bool CheckRaidOption(const std::string& raid, bool found, const std::string& raidOptions);
+    // Brings one failed logical drive back; any other target is refused
+    // with an error, so the caller goes on with the next.
+    void ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device);
 
     ParameterList parameters;
     TargetDeviceList devices;

@@ -1,6 +1,6 @@
 // The command console on a machine whose user is an administrator: a line's
 // output is shown as text, a listing keeps its blank runs and empty lines,
-// and "x" closes the console.
+// a delete is asked and answered in the console, and "x" closes the console.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
@@ -49,6 +49,28 @@ test("a show listing keeps its blank runs and empty lines, and a label shows as 
                                null, {timeout: kLongWait});
     assert.equal(await page.locator("#console-output i").count(), 0);
     assert.ok((await page.locator("#console-output").innerText()).includes("         Logical Drive Label: <i>System</i>\n"));
+    assert.deepEqual(problems, []);
+    await page.close();
+});
+
+test("a delete asks its question in the console, and y removes the volume", {timeout: 600_000}, async () => {
+    const {page, problems} = await openInterface(browser, await arvo.url);
+    await page.click("#console-button");
+    await page.waitForSelector("#console-layer:not([hidden])");
+    await enterConsoleLine(page, "ctrl slot=1 ld 5 delete");
+    assert.match(await page.locator("#console-output").textContent(),
+                 /Warning: Deleting the specified device\(s\) will result in data being lost\.\n {9}Continue\? \(y\/n\) $/);
+    // A confirmation is answered with its buttons, not the line.
+    await page.waitForSelector("#console-confirm:not([hidden])", {timeout: kLongWait});
+    await page.click("#console-yes");
+    await page.waitForSelector("#console-form:not([hidden])", {timeout: kLongWait});
+    await page.waitForFunction(() => !document.getElementById("console-line").disabled, null, {timeout: kLongWait});
+    await enterConsoleLine(page, "ctrl slot=1 ld 5 show");
+    await page.waitForFunction(
+        () => document.getElementById("console-output").textContent.includes("does not have a logicaldrive"),
+        null, {timeout: kLongWait});
+    assert.match(await page.locator("#console-output").textContent(),
+                 /Error: The specified device does not have a logicaldrive identified by "5"\./);
     assert.deepEqual(problems, []);
     await page.close();
 });

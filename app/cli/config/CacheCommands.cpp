@@ -1,0 +1,168 @@
+// The controller cache from the command line: "setcache" flushes and
+// disables the cache or enables it again, "reenablecache" recovers a
+// disabled cache module, "modify nobatterywritecache" allows write caching
+// while the battery or capacitor is not charged, and "modify reenable"
+// brings failed logical drives back.
+#include "app/cli/config/ModifyFrame.h"
+#include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/UserPrompts.h"
+#include "app/cli/facade/DeviceQueries.h"
+#include "app/cli/show/DisplayTexts.h"
+#include "app/cli/targets/DeviceOrder.h"
+#include "devicemodel/core/Capability.h"
+#include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/OperationReturn.h"
+
+#include <vector>
+
+namespace VWDCML_PRIVATE {
+
+namespace {
+
+const char kCacheCommandControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kReenableTargetType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char kCacheCommandNotController[] = "The specified target must be a controller.";
+const char kFlushDisableCacheOperation[] = "OPERATION_WRITE_FLUSH_DISABLE_CACHE";
+const char kRecoverCacheModuleOperation[] = "OPERATION_WRITE_RECOVER_CACHE_MODULE";
+const char kNoBatteryCacheOperation[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
+const char kReenableOperation[] = "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE";
+const char kNoBatteryWriteCacheName[] = "ATTR_NAME_NO_BATTERY_WRITE_CACHE";
+
+// The unique identifiers of the logical drives the operation currently
+// accelerates on the device, in the capability's order.
+std::vector<std::string> AcceleratedDriveIds(const Core::DevicePtr& device, const Core::DeviceOperationPtr& operation)
+{
+    std::vector<std::string> ids;
+    Core::CapabilityFinder finder(operation->GetCapability(device));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_UNIQUE_ID"));
+    const Common::shared_ptr<Core::Capability> drives = finder.FindFirst();
+    if (!drives)
+        return ids;
+    for (auto it = drives->SubCapabilitiesBegin(); it != drives->SubCapabilitiesEnd(); ++it) {
+        if ((*it)->HasAttribute("ATTR_NAME_UNIQUE_ID") &&
+            (*it)->HasAttributeWithValue("ATTR_NAME_CURRENT_VALUE", "ATTR_VALUE_CURRENT_VALUE_TRUE"))
+            ids.push_back((*it)->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    }
+    return ids;
+}
+
+} // namespace
+
+void StorageCLI::SetCache()
+{
+    StorageUTILS& utilities = *utilities_;
+    SortTargetDevices(utilities.devices, physicalView_);
+    if (utilities.parameters.IsEmpty() || utilities.parameters.begin()->first != "action") {
+        printer_.PrintError("Invalid parameters.");
+        return;
+    }
+    const std::string value = utilities.parameters.begin()->second;
+    if (value == "flushdisable" || value == "flushenable") {
+        ModifyParameterOnTargets(utilities, "action", "ATTR_NAME_CACHE_FLAG", kFlushDisableCacheOperation,
+                                 kCacheCommandControllerType, kCacheCommandNotController);
+        return;
+    }
+    // Any other word, "?" included, only lists what the controller offers.
+    if (utilities.devices.IsEmpty())
+        return;
+    const Core::DevicePtr controller = FindNamedControllerAncestor(utilities.devices.begin()->second.first);
+    if (!controller->HasOperation(kFlushDisableCacheOperation)) {
+        printer_.PrintUnsupportedOperation(controller, kFlushDisableCacheOperation);
+        return;
+    }
+    printer_.PrintLine(CMFacade::GetAvailableOptionsText(
+        controller, controller->GetOperation(kFlushDisableCacheOperation), "ATTR_NAME_CACHE_FLAG"));
+}
+
+void StorageCLI::ReenableCache()
+{
+    StorageUTILS& utilities = *utilities_;
+    SortTargetDevices(utilities.devices, physicalView_);
+    if (utilities.RejectUnusedParameters()) {
+        printer_.PrintError("Invalid parameters.");
+        return;
+    }
+    if (utilities.devices.IsEmpty() ||
+        !CMFacade::IsDeviceOfType(utilities.devices.begin()->second.first, kCacheCommandControllerType)) {
+        printer_.PrintError(kCacheCommandNotController);
+        return;
+    }
+    const Core::DevicePtr first = utilities.devices.begin()->second.first;
+    if (first->HasOperation(kRecoverCacheModuleOperation))
+        RunOperationWithParameters(utilities, kRecoverCacheModuleOperation, ParameterList());
+    else
+        printer_.PrintUnsupportedOperation(first, kRecoverCacheModuleOperation);
+}
+
+void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool forced)
+{
+    StorageUTILS& utilities = *utilities_;
+    const std::string value = TakeParameterValue(utilities.parameters, "nobatterywritecache", "");
+    bool stop = false;
+    utilities.CheckUnusedParameters(stop);
+    if (!stop)
+        RequireTargetType(utilities, stop, kCacheCommandControllerType, kCacheCommandNotController);
+    if (stop)
+        return;
+    // One warning for the whole command, however many controllers.
+    if (!forced && value == "enable" &&
+        !PromptUser(LookupCLIString("STR_NOTE_NO_BATTERY_WRITE_CACHE_WARNING"), true, nullptr))
+        return;
+    for (const auto& entry : utilities.devices)
+        ModifyNoBatteryWriteCache(entry.second.first, value);
+}
+
+void StorageCLI::ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const std::string& value)
+{
+    if (!device->HasOperation(kNoBatteryCacheOperation)) {
+        printer_.PrintUnsupportedOperation(device, kNoBatteryCacheOperation);
+        return;
+    }
+    const Core::DeviceOperationPtr operation = device->GetOperation(kNoBatteryCacheOperation);
+    if (value == "?") {
+        printer_.PrintLine(CMFacade::GetAvailableOptionsText(device, operation, kNoBatteryWriteCacheName));
+        return;
+    }
+    if (value != "enable" && value != "disable") {
+        printer_.PrintError("Expecting \"nobatterywritecache=enable|disable|?\"");
+        return;
+    }
+    OperationArgumentGuard guard(operation);
+    // The operation sets the accelerated drives as listed: naming the ones
+    // accelerated now keeps them so.
+    for (const std::string& id : AcceleratedDriveIds(device, operation))
+        operation->AddArgument(Core::DeviceOperation::ActionAdd, "ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id));
+    operation->AddArgument(Core::DeviceOperation::ActionSet, kNoBatteryWriteCacheName,
+                           Core::AttributeValue(value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
+                                                                  : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED"));
+    utilities_->facade.CheckOperationReturn(device->PerformOperation(operation));
+}
+
+void StorageCLI::ModifyReenable(const std::string&, bool forced)
+{
+    StorageUTILS& utilities = *utilities_;
+    if (!forced &&
+        !PromptUser("Any previously existing data on the logical drive may not be valid or recoverable. Continue? "
+                    "(y/n) ",
+                    true, nullptr))
+        return;
+    for (const auto& entry : utilities.devices)
+        utilities.ReenableLogicalDrive(entry.second.first);
+}
+
+void StorageUTILS::ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device)
+{
+    if (!CMFacade::IsDeviceOfType(device, kReenableTargetType)) {
+        printer.PrintError("The specified target must be a logicaldrive.");
+        return;
+    }
+    if (!device->HasOperation(kReenableOperation)) {
+        printer.PrintUnsupportedOperation(device, kReenableOperation);
+        return;
+    }
+    const Core::DeviceOperationPtr operation = device->GetOperation(kReenableOperation);
+    if (!syntaxError)
+        facade.CheckOperationReturn(device->PerformOperation(operation));
+}
+
+} // namespace VWDCML_PRIVATE

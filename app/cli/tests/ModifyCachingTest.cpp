@@ -1,0 +1,114 @@
+// "modify arrayaccelerator" (and "caching") through the executor on the P/Q
+// machine: the switch reaches the controller and a new process, queries and
+// wrong words list the options, drives of an SSD cache pair are refused one
+// by one, and switching off the last drive the cache serves asks first.
+#include "app/cli/tests/ConfigCommandFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CliTest::Turn;
+
+const char kCachingOptions[] = "\nAvailable options are:\n   enable (default value)\n   disable\n\n";
+const char kCachingOrrinCached[] =
+    "\nError: Cannot enable/disable caching on a logical drive that is \"orrin cached\"\n\n";
+
+class ModifyCaching : public CliTest::ConfigCommandFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigCommandFixture::SetUp();
+        StartOn("app/cli/tests/data/config_machine_pq.json");
+    }
+
+    // The accelerator of the labelled logical drive in a new process.
+    std::string AcceleratorInDump(const std::string& label)
+    {
+        return Operations::Test::DumpedDeviceAttribute(TreeDump(), "ATTR_NAME_LOGICAL_DRIVE_NAME=\"" + label + "\"",
+                                                       "ATTR_NAME_ARRAY_ACCELERATOR");
+    }
+
+    std::size_t WritesTo(const std::string& adapter)
+    {
+        return sim_->machine()
+            .Log()
+            .Find([&](const Sim::CommandRecord& record) { return record.write && record.adapter == adapter; })
+            .size();
+    }
+};
+
+TEST_F(ModifyCaching, OffAndOnAgainReachANewProcess)
+{
+    const Turn off = Begin("ctrl slot=1 ld 2 modify arrayaccelerator=disable");
+    EXPECT_EQ(off.output, "");
+    EXPECT_EQ(off.result, 0);
+    EXPECT_EQ(AcceleratorInDump("Archive"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+
+    // "caching" is the same parameter under another name.
+    const Turn on = Begin("ctrl slot=1 ld 2 modify caching=enable");
+    EXPECT_EQ(on.output, "");
+    EXPECT_EQ(AcceleratorInDump("Archive"), "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED");
+}
+
+TEST_F(ModifyCaching, QueriesWrongWordsTargetsAndLeftovers)
+{
+    const struct {
+        const char* line;
+        std::string output;
+        int result;
+    } cases[] = {
+        {"ctrl slot=1 ld 2 modify caching=?", kCachingOptions, 0},
+        {"ctrl slot=1 ld 2 modify caching=on",
+         "\nError: Invalid parameters.\n       \n       Available options are:\n          enable (default value)\n"
+         "          disable\n       \n\n",
+         3},
+        {"ctrl slot=1 modify arrayaccelerator=enable", "\nError: The specified target must be a logicaldrive.\n\n", 3},
+        // Given both, "arrayaccelerator" is taken and "caching" is left over.
+        {"ctrl slot=1 ld 2 modify arrayaccelerator=disable caching=enable",
+         "\nCommand Line Entered: \n   controller slot=1 logicaldrive 2 modify arrayaccelerator=disable "
+         "caching=enable\n\nError: \"caching\"  See help for usage.\n\n",
+         3},
+    };
+    sim_->machine().Log().Clear();
+    for (const auto& c : cases) {
+        const Turn turn = Begin(c.line);
+        EXPECT_EQ(turn.output, c.output) << c.line;
+        EXPECT_EQ(turn.result, c.result) << c.line;
+    }
+    EXPECT_EQ(WritesTo("p"), 0u);
+}
+
+TEST_F(ModifyCaching, DrivesOfTheSsdCachePairAreRefusedAndTheOthersChanged)
+{
+    // The cached volume and its cache volume are refused each on its own;
+    // the two plain volumes are switched off all the same.
+    const Turn turn = Begin("ctrl slot=1 ld all modify arrayaccelerator=disable");
+    EXPECT_EQ(turn.output, std::string(kCachingOrrinCached) + kCachingOrrinCached);
+    EXPECT_EQ(turn.result, 3);
+    EXPECT_EQ(AcceleratorInDump("System"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+    EXPECT_EQ(AcceleratorInDump("Archive"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+    EXPECT_EQ(AcceleratorInDump("Records"), "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED");
+}
+
+TEST_F(ModifyCaching, TheLastServedDriveAsksAboutTheCacheRatio)
+{
+    const char question[] = "Warning: If no logical drives are enabled for caching, the cache ratio will be \n"
+                            "         set to 100% Read/0% Write. Continue? (y/n)";
+    sim_->machine().Log().Clear();
+    const Turn asked = Begin("ctrl slot=2 ld 1 modify arrayaccelerator=disable");
+    EXPECT_EQ(asked.prompt, question);
+    const Turn declined = Continue("n");
+    EXPECT_EQ(declined.output, "");
+    EXPECT_EQ(declined.result, 0);
+    EXPECT_EQ(WritesTo("q"), 0u);
+
+    // Enabling asks nothing, nor does "forced".
+    EXPECT_EQ(Begin("ctrl slot=2 ld 1 modify arrayaccelerator=enable").prompt, "");
+    const Turn forced = Begin("ctrl slot=2 ld 1 modify arrayaccelerator=disable forced");
+    EXPECT_EQ(forced.prompt, "");
+    EXPECT_EQ(forced.output, "");
+    EXPECT_EQ(AcceleratorInDump("Mirror"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+}
+
+} // namespace
