@@ -94,8 +94,9 @@ TEST(ModifyRoutes, SixtyOneRowsInTheirOrder)
         for (std::size_t at = 0; at < 4; ++at) {
             const char* name = at < expected[row].names.size() ? expected[row].names[at] : nullptr;
             EXPECT_STREQ(route.names[at], name) << "row " << row + 1;
-            if (name != nullptr)
+            if (name != nullptr) {
                 EXPECT_TRUE(VWDCML_PRIVATE::FindModifyGroup(name) == expected[row].group) << name;
+            }
         }
     }
     // Names compare exactly; "forced" is no route of its own.
