@@ -4,6 +4,7 @@
 // decides the layout, the command only checks the count it allows.
 #include "app/cli/config/ArrayDriveItems.h"
 #include "app/cli/config/CreateCommands.h"
+#include "app/cli/config/DriveTypeWords.h"
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
@@ -46,42 +47,6 @@ const char kTripleQuestion[] =
     "with a fault tolerance of RAID 1(+0) (KTW). However, you can migrate all RAID 1(+0) (KTW) logical drives on "
     "this array to the highest available fault tolerance. Would you like to migrate all RAID 1(+0) (KTW) logical "
     "drives to the highest available fault tolerance? (y/n) ";
-
-// The drive-type words a user may filter by, in the order the interface
-// answer tests them; the two shingled types are named but not accepted.
-const struct {
-    const char* interface;
-    const char* word;
-    bool accepted;
-} kDriveTypeWords[] = {
-    {"ATTR_VALUE_INTERFACE_PARALLEL", "parallelscsi", true},
-    {"ATTR_VALUE_INTERFACE_SAS", "sas", true},
-    {"ATTR_VALUE_INTERFACE_SAS_LOGICAL", "saslogical", true},
-    {"ATTR_VALUE_INTERFACE_SATA", "sata", true},
-    {"ATTR_VALUE_INTERFACE_SATA_LOGICAL", "satalogical", true},
-    {"ATTR_VALUE_INTERFACE_SAS_SSD", "ss_sas", true},
-    {"ATTR_VALUE_INTERFACE_SATA_SSD", "ss_sata", true},
-    {"ATTR_VALUE_INTERFACE_SATA_SMR_DM", "sata_smr_dm", false},
-    {"ATTR_VALUE_INTERFACE_SAS_SMR_DM", "sas_smr_dm", false},
-};
-
-bool IsAcceptedDriveType(const std::string& word)
-{
-    for (const auto& row : kDriveTypeWords) {
-        if (row.accepted && word == row.word)
-            return true;
-    }
-    return false;
-}
-
-std::string DriveTypeWordOf(const Core::DevicePtr& array)
-{
-    for (const auto& row : kDriveTypeWords) {
-        if (array && array->HasAttributeWithValue("ATTR_NAME_INTERFACE", row.interface))
-            return row.word;
-    }
-    return "";
-}
 
 // The expand type a modifyparitygroups word asks for; empty for a word that
 // names none ("?" included).
@@ -142,7 +107,7 @@ void ArrayExpansion::Run()
     const std::string typedParity = parity;
     const std::string drives = TakeParameterValue(utilities_.parameters, "drives", "");
     driveType_ = TakeParameterValue(utilities_.parameters, "drivetype", "");
-    if (!driveType_.empty() && driveType_ != "?" && !IsAcceptedDriveType(driveType_)) {
+    if (!driveType_.empty() && driveType_ != "?" && !IsAcceptedDriveTypeWord(driveType_)) {
         printer_.PrintLine("Invalid drive type specified.");
         driveType_ = "?";
     }
@@ -164,7 +129,7 @@ void ArrayExpansion::Run()
             Error("Expecting \"<target> add [param[=value]]\"");
     }
     if (driveType_ == "?") {
-        printer_.PrintLine("\nAvailable options are:\n   " + DriveTypeWordOf(array_));
+        printer_.PrintLine("\nAvailable options are:\n   " + DriveTypeWordOf(array_ ? array_->GetValueFor("ATTR_NAME_INTERFACE") : std::string()));
         return;
     }
     if (drives == "?" && parity == "?")

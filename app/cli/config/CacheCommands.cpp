@@ -5,6 +5,7 @@
 // brings failed logical drives back.
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/DisplayTexts.h"
@@ -142,9 +143,7 @@ void StorageCLI::ModifyReenable(const std::string&, bool forced)
 {
     StorageUTILS& utilities = *utilities_;
     if (!forced &&
-        !PromptUser("Any previously existing data on the logical drive may not be valid or recoverable. Continue? "
-                    "(y/n) ",
-                    true, nullptr))
+        !PromptUser(kExistingDataQuestion, true, nullptr))
         return;
     for (const auto& entry : utilities.devices)
         utilities.ReenableLogicalDrive(entry.second.first);

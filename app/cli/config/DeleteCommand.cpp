@@ -23,8 +23,6 @@ const char kControllerKind[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 const char kDeleteDriveOperation[] = "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
 const char kNoBootVolume[] = "00000000000000000000000000000000";
 
-const char kInvalidDataQuestion[] =
-    "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) ";
 const char kLetterWarning[] = "Deleting an array can cause other array letters to become renamed. E.g. Deleting array "
                               "A from arrays A,B,C will result in two remaining arrays A,B ... not B,C";
 const char kMoveQuestion[] = "This operation will cause other logical drives in the array to be moved. While these "
@@ -92,7 +90,7 @@ void StorageCLI::Delete()
     std::string kind = first->GetValueFor("ATTR_NAME_TYPE");
 
     if (!forced && PrintControllerConfigurationWarnings(printer_, FindNamedControllerAncestor(first), true) &&
-        !PromptUser(kInvalidDataQuestion, true, nullptr))
+        !PromptUser(kExistingDataQuestion, true, nullptr))
         return;
 
     if (kind == kDriveKind) {

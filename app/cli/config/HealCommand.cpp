@@ -22,8 +22,6 @@ namespace {
 
 const char kHealArray[] = "OPERATION_WRITE_HEAL_ARRAY";
 const char kUsage[] = "Expecting \"<target> heal [drives=value[,value]]\"";
-const char kHealInvalidDataQuestion[] =
-    "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) ";
 // A value the heal operation never offers, so that the runner refuses an
 // empty choice with its own invalid-value answer.
 const char kNoDriveValue[] = "Failure";
@@ -81,7 +79,7 @@ void StorageCLI::Heal()
         return;
     }
     if (PrintControllerConfigurationWarnings(printer_, controller, true))
-        ConfirmUnlessForced(branch, kHealInvalidDataQuestion);
+        ConfirmUnlessForced(branch, kExistingDataQuestion);
     if (branch.stop)
         return;
 

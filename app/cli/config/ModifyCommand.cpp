@@ -12,9 +12,6 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-const char kModifyInvalidDataQuestion[] =
-    "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) ";
-
 } // namespace
 
 void StorageCLI::Modify()
@@ -37,7 +34,7 @@ void StorageCLI::Modify()
     if (!utilities.devices.IsEmpty()) {
         const Core::DevicePtr controller = FindNamedControllerAncestor(utilities.devices.begin()->second.first);
         if (controller && PrintControllerConfigurationWarnings(printer_, controller, false) && !forced &&
-            !PromptUser(kModifyInvalidDataQuestion, true, nullptr))
+            !PromptUser(kExistingDataQuestion, true, nullptr))
             return;
     }
 
