@@ -41,14 +41,12 @@ void ReadOsIdentity(const nlohmann::json& os, win::OsVersion& out)
     out.servicePack = Json::GetString(os, p, "servicePack", "");
     // The major number is the first number of the text, as the system shows it.
     const std::size_t digit = out.servicePack.find_first_of("0123456789");
-    out.servicePackMajor = digit == std::string::npos
-                               ? 0
-                               : static_cast<win::WORD>(std::stoul(out.servicePack.substr(digit, 4)));
+    out.servicePackMajor =
+        digit == std::string::npos ? 0 : static_cast<win::WORD>(std::stoul(out.servicePack.substr(digit, 4)));
     out.servicePackMinor = static_cast<win::WORD>(Json::GetUInt(os, p, "servicePackMinor", 0, 0xFFFF, 0));
-    out.architecture =
-        kArchitectures[Json::GetChoice(os, p, "architecture", {"x86", "ia64", "x64", "wow64"}, "x64")];
-    out.productType = kProductTypes[Json::GetChoice(os, p, "productType",
-                                                    {"workstation", "domainController", "server"}, "server")];
+    out.architecture = kArchitectures[Json::GetChoice(os, p, "architecture", {"x86", "ia64", "x64", "wow64"}, "x64")];
+    out.productType =
+        kProductTypes[Json::GetChoice(os, p, "productType", {"workstation", "domainController", "server"}, "server")];
     out.productInfo = static_cast<win::DWORD>(Json::GetUInt(os, p, "productInfo", 0, 0xFFFFFFFFu, out.productInfo));
     out.serverR2 = Json::GetBool(os, p, "serverR2", false);
     out.currentVersion = Json::GetString(os, p, "currentVersion", out.currentVersion);
@@ -93,6 +91,34 @@ void ReadHostDescription(const nlohmann::json& document, MachineDescription& mac
     machine.wmiAvailable = Json::GetBool(document, "", "wmi", true);
     if (Json::Has(document, "hostName"))
         machine.hostName = Json::GetString(document, "", "hostName", "");
+    machine.firmwareVariables = ReadFirmwareVariables(document, "");
+}
+
+std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadFirmwareVariables(const nlohmann::json& document,
+                                                                                      const std::string& path)
+{
+    if (!Json::Has(document, "firmwareVariables"))
+        return std::nullopt;
+    const std::string where = Json::Join(path, "firmwareVariables");
+    const nlohmann::json& variables = document.at("firmwareVariables");
+    if (!variables.is_object())
+        Json::Fail(where, "expected an object of variable names");
+    std::map<std::string, std::vector<std::uint8_t>> result;
+    for (const auto& [name, value] : variables.items()) {
+        if (name.empty())
+            Json::Fail(where, "a variable needs a name");
+        std::optional<std::vector<std::uint8_t>> bytes = Json::FindHexBytes(variables, where, name.c_str());
+        result[name] = bytes.value_or(std::vector<std::uint8_t>());
+    }
+    return result;
+}
+
+nlohmann::json WriteFirmwareVariables(const std::map<std::string, std::vector<std::uint8_t>>& variables)
+{
+    nlohmann::json result = nlohmann::json::object();
+    for (const auto& [name, bytes] : variables)
+        result[name] = Json::ToHex(bytes);
+    return result;
 }
 
 } // namespace Sim
