@@ -7,6 +7,8 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
+#include <algorithm>
+
 namespace VWDCML_PRIVATE {
 
 OperationArgumentGuard::~OperationArgumentGuard()
@@ -64,6 +66,9 @@ void RunOperationWithParameters(StorageUTILS& utilities, const std::string& oper
         const Core::DevicePtr& device = entry.second.first;
         ParameterList resolved = pairs;
         if (!utilities.facade.AnswerParameterQuery(device, operationName, resolved))
+            continue;
+        // A query was answered for this target; nothing is to be changed.
+        if (std::any_of(resolved.begin(), resolved.end(), [](const auto& pair) { return pair.second == "?"; }))
             continue;
         Core::DeviceOperationPtr operation = device->GetOperation(operationName);
         if (!operation)

@@ -79,42 +79,12 @@ void StorageCLI::ModifyCaching(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyStopErase(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyEnableErasedDrive(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyErase(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyReenable(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
 }
 
 void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyBootController(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyBootVolume(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyReadCache(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
 }
