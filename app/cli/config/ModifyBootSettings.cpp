@@ -80,10 +80,12 @@ bool IsBootCandidate(const BootCapabilityPtr& precedenceEntry, const std::string
     return false;
 }
 
-BootCapabilityPtr PrecedenceEntry(const Core::DevicePtr& controller, const Core::DevicePtr& target)
+// The candidates are the controller's: its capability lists them all.
+BootCapabilityPtr PrecedenceEntry(const Core::DevicePtr& controller)
 {
     const Core::DeviceOperationPtr operation = controller->GetOperation(kBootVolumeOperation);
-    return operation ? FindParameterCapability(operation->GetCapability(target), kPrecedenceName) : BootCapabilityPtr();
+    return operation ? FindParameterCapability(operation->GetCapability(controller), kPrecedenceName)
+                     : BootCapabilityPtr();
 }
 
 // The first controller of the whole tree that the firmware boots from.
@@ -205,8 +207,8 @@ void StorageCLI::ModifyBootVolume(const std::string&, bool)
         if (onController)
             printer_.PrintLine("\nAvailable options are:\n   none\n");
         else if (controller->HasOperation(kBootVolumeOperation))
-            printer_.PrintLine(CMFacade::FormatParameterOption(PrecedenceEntry(controller, target), kPrecedenceName,
-                                                               target, "", "", false));
+            printer_.PrintLine(
+                CMFacade::FormatParameterOption(PrecedenceEntry(controller), kPrecedenceName, target, "", "", false));
         else
             printer_.PrintUnsupportedOperation(controller, kBootVolumeOperation);
         return;
@@ -219,8 +221,8 @@ void StorageCLI::ModifyBootVolume(const std::string&, bool)
     const bool clearsAtOnce =
         value == "none" && (onController || CMFacade::IsDeviceOfType(target, kBootRemoteVolumeKind));
     if (!clearsAtOnce &&
-        !IsBootCandidate(PrecedenceEntry(controller, target),
-                         value == "secondary" ? kSecondaryPrecedence : kPrimaryPrecedence, BootIdentifier(target))) {
+        !IsBootCandidate(PrecedenceEntry(controller), value == "secondary" ? kSecondaryPrecedence : kPrimaryPrecedence,
+                         BootIdentifier(target))) {
         printer_.PrintError(onController ? kControllerNoneOnlyMessage
                                          : "An incorrect device was specified for this operation. See help for usage.");
         return;
