@@ -7,11 +7,6 @@
 
 namespace VWDCML_PRIVATE {
 
-void StorageCLI::Create()
-{
-    ReportUnavailable("create");
-}
-
 void StorageCLI::Heal()
 {
     ReportUnavailable("heal");
