@@ -17,11 +17,6 @@ void StorageCLI::Add()
     ReportUnavailable("add");
 }
 
-void StorageCLI::AutoConfig()
-{
-    ReportUnavailable("autoconfig");
-}
-
 void StorageCLI::SetCache()
 {
     ReportUnavailable("setcache");
