@@ -215,8 +215,10 @@ void EraseCommand::CheckQuestions(const Core::DevicePtr& target, TargetOutcome& 
                                           "ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE") &&
             !forced_ && unrestricted_ != "?")
             Decline(outcome, name + kUnqualifiedSanitizeQuestion);
-        if (!outcome.declined)
-            sanitize_ = true;
+        // Set even when this drive is declined: the pattern stays a sanitize
+        // for the others, and the declined drive must not be refused as if
+        // "unrestricted=" did not apply to it.
+        sanitize_ = true;
     }
     if (!outcome.dropped && !forced_ &&
         target->HasAttributeWithValue("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"))

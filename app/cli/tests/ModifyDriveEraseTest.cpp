@@ -1,7 +1,7 @@
 // modify erase, stoperase and enableeraseddrive through the executor on
 // boot_erase_machine.json: slot 1 holds data drives 1I:1:1-2 (two logical
 // drives), unassigned 1I:1:3, 1I:1:4 and the SATA SSD 1I:1:6, and the spare
-// 1I:1:5; slot 2 cannot erase; slot 3 runs in mixed mode, so its unassigned
+// 1I:1:5, and 1I:1:7, a drive of another maker; slot 2 cannot erase; slot 3 runs in mixed mode, so its unassigned
 // 2I:1:3 is seen by the operating system.
 #include "app/cli/tests/EncryptionMachine.h"
 
@@ -161,6 +161,29 @@ TEST_F(EraseScenario, ASanitizeAsksTwiceAndForcedAsksNothing)
                          return record.kind == Sim::RequestKind::Scsi && record.opcode == 0x48;
                      })
                      .empty());
+}
+
+TEST_F(EraseScenario, ASanitizeOfADriveOfAnotherMakerIsAskedForOnItsOwn)
+{
+    Turn turn = Begin("ctrl slot=1 pd 1I:1:7,1I:1:3 modify erase erasepattern=overwrite unrestricted=off");
+    EXPECT_EQ(turn.prompt, "Warning: physicaldrive 1I:1:7 This drive reports that it supports sanitize\n"
+                           "         erase and is not a full featured QSN qualified drive. Continuing may\n"
+                           "         cause unexpected behavior and could render the drive inoperable.\n"
+                           "         Continue? (y/n)");
+    // Declined: the other drive still goes through the restricted sanitize.
+    turn = Continue("n");
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.prompt.substr(0, 60), "Warning: Once started, until the drive SUCCESSFULLY complete");
+    turn = Continue("y");
+    EXPECT_EQ(turn.prompt, kEraseQuestion);
+    sim_->machine().Log().Clear();
+    turn = Continue("y");
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.result, 0);
+    const auto sanitizes = sim_->machine().Log().Find([](const Sim::CommandRecord& record) {
+        return record.kind == Sim::RequestKind::Scsi && record.opcode == 0x48;
+    });
+    ASSERT_EQ(sanitizes.size(), 1u);
 }
 
 TEST_F(EraseScenario, ADriveOnAMixedModePortIsAskedForAndAnswerNoErasesNothing)
