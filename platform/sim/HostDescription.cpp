@@ -41,12 +41,14 @@ void ReadOsIdentity(const nlohmann::json& os, win::OsVersion& out)
     out.servicePack = Json::GetString(os, p, "servicePack", "");
     // The major number is the first number of the text, as the system shows it.
     const std::size_t digit = out.servicePack.find_first_of("0123456789");
-    out.servicePackMajor =
-        digit == std::string::npos ? 0 : static_cast<win::WORD>(std::stoul(out.servicePack.substr(digit, 4)));
+    out.servicePackMajor = digit == std::string::npos
+                               ? 0
+                               : static_cast<win::WORD>(std::stoul(out.servicePack.substr(digit, 4)));
     out.servicePackMinor = static_cast<win::WORD>(Json::GetUInt(os, p, "servicePackMinor", 0, 0xFFFF, 0));
-    out.architecture = kArchitectures[Json::GetChoice(os, p, "architecture", {"x86", "ia64", "x64", "wow64"}, "x64")];
-    out.productType =
-        kProductTypes[Json::GetChoice(os, p, "productType", {"workstation", "domainController", "server"}, "server")];
+    out.architecture =
+        kArchitectures[Json::GetChoice(os, p, "architecture", {"x86", "ia64", "x64", "wow64"}, "x64")];
+    out.productType = kProductTypes[Json::GetChoice(os, p, "productType",
+                                                    {"workstation", "domainController", "server"}, "server")];
     out.productInfo = static_cast<win::DWORD>(Json::GetUInt(os, p, "productInfo", 0, 0xFFFFFFFFu, out.productInfo));
     out.serverR2 = Json::GetBool(os, p, "serverR2", false);
     out.currentVersion = Json::GetString(os, p, "currentVersion", out.currentVersion);
