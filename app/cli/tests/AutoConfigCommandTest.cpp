@@ -83,7 +83,10 @@ TEST_F(AutoConfigScenario, ControllersThatDoNotFitAreRefused)
     // refuses to mix their interfaces.
     EXPECT_EQ(Begin("ctrl slot=5 modify bootcontroller=enable").output, "");
     const Turn turn = Begin("ctrl slot=5 autoconfig");
-    EXPECT_NE(turn.output.find("Error: "), std::string::npos) << turn.output;
+    EXPECT_EQ(turn.output, ErrorBlock("The array could not be created because drives of differing types were\n"
+                                      "       specified (e.g. you can't mix sas, sata, solid state sas (ss_sas), or\n"
+                                      "       solid state sata (ss_sata) etc). Use the \"drivetype\" parameter to\n"
+                                      "       specify drive type."));
     EXPECT_EQ(turn.prompt, "");
     EXPECT_EQ(turn.result, 3);
 }

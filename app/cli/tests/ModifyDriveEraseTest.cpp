@@ -38,6 +38,15 @@ protected:
             count += record.adapter == adapter && record.write ? 1 : 0;
         return count;
     }
+
+    // Requests of one kind and opcode sent since the log was cleared.
+    std::size_t Requests(Sim::RequestKind kind, std::uint8_t opcode)
+    {
+        return sim_->machine()
+            .Log()
+            .Find([&](const Sim::CommandRecord& record) { return record.kind == kind && record.opcode == opcode; })
+            .size();
+    }
 };
 
 TEST_F(EraseScenario, AnUnassignedDriveIsErasedAfterOneQuestionAndANewProcessSeesTheErase)
@@ -132,12 +141,7 @@ TEST_F(EraseScenario, ASanitizeAsksTwiceAndForcedAsksNothing)
     EXPECT_EQ(turn.result, 0);
     // The drive sanitizes itself: the controller takes no erase request.
     EXPECT_EQ(EraseRequests("slot1"), 0u);
-    EXPECT_FALSE(sim_->machine()
-                     .Log()
-                     .Find([](const Sim::CommandRecord& record) {
-                         return record.kind == Sim::RequestKind::Ata && record.opcode == 0xB4;
-                     })
-                     .empty());
+    EXPECT_NE(Requests(Sim::RequestKind::Ata, 0xB4), 0u);
 
     // Declining the first question erases nothing; forced asks nothing.
     turn = Begin("ctrl slot=1 pd 1I:1:3 modify erase erasepattern=overwrite unrestricted=on");
@@ -146,21 +150,11 @@ TEST_F(EraseScenario, ASanitizeAsksTwiceAndForcedAsksNothing)
     turn = Continue("n");
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);
-    EXPECT_TRUE(sim_->machine()
-                    .Log()
-                    .Find([](const Sim::CommandRecord& record) {
-                        return record.kind == Sim::RequestKind::Scsi && record.opcode == 0x48;
-                    })
-                    .empty());
+    EXPECT_EQ(Requests(Sim::RequestKind::Scsi, 0x48), 0u);
     turn = Begin("ctrl slot=1 pd 1I:1:3 modify erase erasepattern=overwrite unrestricted=on forced");
     EXPECT_EQ(turn.prompt, "");
     EXPECT_EQ(turn.result, 0);
-    EXPECT_FALSE(sim_->machine()
-                     .Log()
-                     .Find([](const Sim::CommandRecord& record) {
-                         return record.kind == Sim::RequestKind::Scsi && record.opcode == 0x48;
-                     })
-                     .empty());
+    EXPECT_NE(Requests(Sim::RequestKind::Scsi, 0x48), 0u);
 }
 
 TEST_F(EraseScenario, ASanitizeOfADriveOfAnotherMakerIsAskedForOnItsOwn)
@@ -180,10 +174,7 @@ TEST_F(EraseScenario, ASanitizeOfADriveOfAnotherMakerIsAskedForOnItsOwn)
     turn = Continue("y");
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);
-    const auto sanitizes = sim_->machine().Log().Find([](const Sim::CommandRecord& record) {
-        return record.kind == Sim::RequestKind::Scsi && record.opcode == 0x48;
-    });
-    ASSERT_EQ(sanitizes.size(), 1u);
+    EXPECT_EQ(Requests(Sim::RequestKind::Scsi, 0x48), 1u);
 }
 
 TEST_F(EraseScenario, ADriveOnAMixedModePortIsAskedForAndAnswerNoErasesNothing)
