@@ -151,6 +151,16 @@ std::vector<std::uint8_t> Machine::GetFirmwareTable(DWORD, DWORD)
     return {};
 }
 
+DWORD Machine::ReadFirmwareVariable(const std::string&, std::vector<std::uint8_t>&)
+{
+    return ERROR_INVALID_FUNCTION;
+}
+
+DWORD Machine::WriteFirmwareVariable(const std::string&, std::span<const std::uint8_t>)
+{
+    return ERROR_INVALID_FUNCTION;
+}
+
 void Machine::Sleep(DWORD milliseconds)
 {
     Common::GetClock().Sleep(milliseconds);

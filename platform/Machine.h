@@ -158,6 +158,11 @@ public:
     virtual std::vector<RemovableDrive> GetRemovableDrives();
     // The firmware table; empty when there is none.
     virtual std::vector<std::uint8_t> GetFirmwareTable(DWORD provider, DWORD tableId);
+    // Firmware environment variables, by name. ERROR_INVALID_FUNCTION when
+    // the firmware keeps none (the default: a legacy firmware), else
+    // ERROR_ENVVAR_NOT_FOUND for a name it does not hold.
+    virtual DWORD ReadFirmwareVariable(const std::string& name, std::vector<std::uint8_t>& value);
+    virtual DWORD WriteFirmwareVariable(const std::string& name, std::span<const std::uint8_t> value);
 
     // The host: by default enabled for root and absent for other users, the
     // host name (no resolver lookup; empty when it cannot be read), 10.0.

@@ -170,4 +170,34 @@ UINT GetSystemFirmwareTable(DWORD provider, DWORD tableId, PVOID buffer, DWORD b
     return static_cast<UINT>(table.size());
 }
 
+DWORD GetFirmwareEnvironmentVariableA(LPCSTR name, LPCSTR, PVOID buffer, DWORD size)
+{
+    std::vector<std::uint8_t> value;
+    const DWORD error = GetMachine().ReadFirmwareVariable(name == nullptr ? std::string() : name, value);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return 0;
+    }
+    if (buffer == nullptr || size < value.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::memcpy(buffer, value.data(), value.size());
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(value.size());
+}
+
+BOOL SetFirmwareEnvironmentVariableA(LPCSTR name, LPCSTR, PVOID value, DWORD size)
+{
+    if (value == nullptr && size != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(value);
+    const DWORD error = GetMachine().WriteFirmwareVariable(name == nullptr ? std::string() : name,
+                                                           std::span<const std::uint8_t>(bytes, size));
+    SetLastError(error);
+    return error == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
 } // namespace win

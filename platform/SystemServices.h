@@ -34,4 +34,12 @@ using GetSystemFirmwareTableFunction = UINT (*)(DWORD provider, DWORD tableId, P
 UINT GetSystemFirmwareTable(DWORD firmwareTableProviderSignature, DWORD firmwareTableId, PVOID buffer,
                             DWORD bufferSize);
 
+// Firmware environment variables of the machine. The vendor GUID is taken
+// and not told apart: the machine keeps its variables by name. The read
+// answers the bytes copied, or 0 with the last error (ERROR_INVALID_FUNCTION
+// on a firmware without variables, ERROR_ENVVAR_NOT_FOUND,
+// ERROR_INSUFFICIENT_BUFFER); a write of 0 bytes deletes the variable.
+DWORD GetFirmwareEnvironmentVariableA(LPCSTR name, LPCSTR guid, PVOID buffer, DWORD size);
+BOOL SetFirmwareEnvironmentVariableA(LPCSTR name, LPCSTR guid, PVOID value, DWORD size);
+
 } // namespace win

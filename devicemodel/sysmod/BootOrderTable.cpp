@@ -8,6 +8,8 @@
 
 #include "devicemodel/sysmod/AdapterProbes.h"
 #include "devicemodel/sysmod/ByteOrder.h"
+#include "platform/SystemServices.h"
+#include "platform/WinErrors.h"
 
 namespace Core::SysMod {
 
@@ -189,16 +191,32 @@ void MoveBootControllerToFront(BootOrders& orders, std::int32_t index) {
 
 } // namespace
 
+// The vendor namespace of the system ROM's variables.
+constexpr const char* kRomVariableGuid = "{5C1E7A30-9D4B-4E02-A6F1-3B8D2C7E9A15}";
+
 bool FirmwareVariableStore::IsSupported() {
-    return false;
+    // A firmware without variables refuses every name as an invalid
+    // function; one with variables merely lacks the empty name.
+    win::GetFirmwareEnvironmentVariableA("", "{00000000-0000-0000-0000-000000000000}", nullptr, 0);
+    return win::GetLastError() != win::ERROR_INVALID_FUNCTION;
 }
 
-bool FirmwareVariableStore::Read(const std::string&, void*, std::int32_t&) {
-    return false;
+bool FirmwareVariableStore::Read(const std::string& name, void* buffer, std::int32_t& size) {
+    if (size < 0)
+        return false;
+    const win::DWORD read =
+        win::GetFirmwareEnvironmentVariableA(name.c_str(), kRomVariableGuid, buffer, static_cast<win::DWORD>(size));
+    if (read == 0)
+        return false;
+    size = static_cast<std::int32_t>(read);
+    return true;
 }
 
-bool FirmwareVariableStore::Write(const std::string&, const void*, std::int32_t&) {
-    return false;
+bool FirmwareVariableStore::Write(const std::string& name, const void* buffer, std::int32_t& size) {
+    if (size <= 0)
+        return false;
+    return win::SetFirmwareEnvironmentVariableA(name.c_str(), kRomVariableGuid, const_cast<void*>(buffer),
+                                                static_cast<win::DWORD>(size)) != win::FALSE;
 }
 
 void SetFirmwareVariableStoreForTests(FirmwareVariableStore* store) {

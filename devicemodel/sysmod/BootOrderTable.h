@@ -10,8 +10,9 @@
 
 namespace Core::SysMod {
 
-// Where firmware variables are read and written. This system's store offers
-// no access: it reports no support, and reads and writes fail untouched.
+// Where firmware variables are read and written: the process's own store
+// asks the machine's firmware, which may keep none (no support; reads and
+// writes then fail and leave the buffer untouched).
 class FirmwareVariableStore {
 public:
     virtual ~FirmwareVariableStore() = default;

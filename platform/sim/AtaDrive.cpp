@@ -92,7 +92,10 @@ bool SmartFailing(const PhysicalDrive& drive)
 // Log directory: the number of pages of each log the drive keeps.
 std::vector<std::pair<std::uint8_t, std::uint16_t>> LogPages(const PhysicalDrive& drive)
 {
-    std::vector<std::pair<std::uint8_t, std::uint16_t>> logs = {{0x04, 8}, {0x30, 2}, {0xD0, 1}};
+    std::vector<std::pair<std::uint8_t, std::uint16_t>> logs = {{0x04, 8}, {0x30, 2}};
+    if (drive.sanitizePage) {
+        logs.push_back({0xD0, 1});
+    }
     if (VendorWorkloadLogKept(drive)) {
         logs.push_back({0xB6, 1});
     }
@@ -148,6 +151,9 @@ std::optional<std::vector<std::uint8_t>> LogPage(const PhysicalDrive& drive, std
         data.resize(512, 0);
         return data;
     case 0xD0:
+        if (!drive.sanitizePage) {
+            return std::nullopt;
+        }
         data = SanitizeCapabilityPage(drive);
         data.resize(512, 0);
         return data;

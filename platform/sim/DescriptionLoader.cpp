@@ -231,7 +231,7 @@ MachineDescription ParseMachineDescription(std::string_view jsonText)
                        {"name", "cellBased", "bootDevices", "adapters", "disks", "osVersion", "removableDrives",
                         "commandLogLimit", "administrator",
                         // the host's identity, drives and WMI
-                        "os", "freeBytes", "computerModel", "wmi", "hostName"});
+                        "os", "freeBytes", "computerModel", "wmi", "hostName", "firmwareVariables"});
     MachineDescription machine;
     if (!Json::Has(document, "name")) {
         Fail("name", "missing");

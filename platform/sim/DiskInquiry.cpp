@@ -37,7 +37,7 @@ std::vector<std::uint8_t> SupportedPages(const DiskUnit& unit)
     if (unit.drive != nullptr || unit.nvme != nullptr) {
         pages.push_back(0xB1);
     }
-    if (unit.drive != nullptr && !unit.identity.sata) {
+    if (unit.drive != nullptr && !unit.identity.sata && unit.drive->sanitizePage) {
         pages.push_back(0xD0);
     }
     std::vector<std::uint8_t> data = {0x00, 0x00, 0x00, static_cast<std::uint8_t>(pages.size())};
@@ -171,6 +171,8 @@ ControllerReply AnswerDiskInquiry(const DiskUnit& unit, std::span<const std::uin
     case 0xB1:
         return DataCut(BlockCharacteristicsPage(unit.identity), allocation);
     case 0xD0:
+        if (!unit.drive->sanitizePage)
+            return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
         return DataCut(SanitizeCapabilityPage(*unit.drive), allocation);
     default:
         return ControllerReply::CheckCondition(0x05, 0x24, 0x00);

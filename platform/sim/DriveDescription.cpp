@@ -19,7 +19,7 @@ std::vector<const char*> DriveFieldNames(std::initializer_list<const char*> more
                                       "maxTemperature", "powerOnHours", "enduranceUsedPercent", "sasAddress",
                                       "designators", "workload", "errorLog", "cachedDiagnostics",
                                       "stagedFirmware", "inquiryVersion", "activateMicrocode", "mnpStatistics",
-                                      "sanitizeEstimate"};
+                                      "sanitizeEstimate", "sanitizePage"};
     names.insert(names.end(), more.begin(), more.end());
     return names;
 }
@@ -85,6 +85,7 @@ void ReadDriveFields(const json& d, const std::string& p, const std::string& key
     drive.enduranceUsedPercent = static_cast<std::uint16_t>(Json::GetUInt(d, p, "enduranceUsedPercent", 0, 327, 0));
     if (Json::Has(d, "sanitizeEstimate"))
         drive.sanitizeEstimate = static_cast<std::uint16_t>(Json::GetUInt(d, p, "sanitizeEstimate", 1, 0xFFFF, 1));
+    drive.sanitizePage = Json::GetBool(d, p, "sanitizePage", true);
     drive.sasAddress = Json::FindHex(d, p, "sasAddress", 16).value_or(sasAddress);
     drive.designators = Json::GetBool(d, p, "designators", true);
     ReadDriveWorkload(d, p, drive);
@@ -111,6 +112,8 @@ json WriteDriveFields(const PhysicalDrive& d)
             {"designators", d.designators}};
     if (d.sanitizeEstimate)
         drive["sanitizeEstimate"] = *d.sanitizeEstimate;
+    if (!d.sanitizePage)
+        drive["sanitizePage"] = false;
     WriteFirmwareStore(d.firmware, d.firmwareStore, drive);
     WriteMicrocodeReport(d.microcode, drive);
     WriteDriveWorkload(d, drive);

@@ -93,6 +93,34 @@ void ReadHostDescription(const nlohmann::json& document, MachineDescription& mac
     machine.wmiAvailable = Json::GetBool(document, "", "wmi", true);
     if (Json::Has(document, "hostName"))
         machine.hostName = Json::GetString(document, "", "hostName", "");
+    machine.firmwareVariables = ReadFirmwareVariables(document, "");
+}
+
+std::optional<std::map<std::string, std::vector<std::uint8_t>>> ReadFirmwareVariables(const nlohmann::json& document,
+                                                                                      const std::string& path)
+{
+    if (!Json::Has(document, "firmwareVariables"))
+        return std::nullopt;
+    const std::string where = Json::Join(path, "firmwareVariables");
+    const nlohmann::json& variables = document.at("firmwareVariables");
+    if (!variables.is_object())
+        Json::Fail(where, "expected an object of variable names");
+    std::map<std::string, std::vector<std::uint8_t>> result;
+    for (const auto& [name, value] : variables.items()) {
+        if (name.empty())
+            Json::Fail(where, "a variable needs a name");
+        std::optional<std::vector<std::uint8_t>> bytes = Json::FindHexBytes(variables, where, name.c_str());
+        result[name] = bytes.value_or(std::vector<std::uint8_t>());
+    }
+    return result;
+}
+
+nlohmann::json WriteFirmwareVariables(const std::map<std::string, std::vector<std::uint8_t>>& variables)
+{
+    nlohmann::json result = nlohmann::json::object();
+    for (const auto& [name, bytes] : variables)
+        result[name] = Json::ToHex(bytes);
+    return result;
 }
 
 } // namespace Sim

@@ -290,6 +290,9 @@ struct MachineDescription {
     // "hostName": the computer's fully qualified name; absent, the process's
     // own host name.
     std::optional<std::string> hostName;
+    // "firmwareVariables": the firmware's environment variables by name, as
+    // texts of hexadecimal digit pairs; absent, a firmware that keeps none.
+    std::optional<std::map<std::string, std::vector<std::uint8_t>>> firmwareVariables;
 };
 
 // RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",

@@ -48,6 +48,10 @@ struct PhysicalDrive {
     // The sanitize page's estimate (minutes of overwrite on a disk, of block
     // erase on a solid-state drive); absent, one from the size.
     std::optional<std::uint16_t> sanitizeEstimate;
+    // The maker's sanitize capability page (VPD or log D0h). Without it a
+    // drive tells its sanitize methods only the standard way, and the host
+    // takes it for a drive the maker has not qualified.
+    bool sanitizePage = true;
     std::uint64_t sasAddress = 0;
     // Listed by the controller among its tape-kind devices (a disk that is
     // not in the disk map).

@@ -208,6 +208,31 @@ std::vector<std::uint8_t> SimulatedMachine::GetFirmwareTable(win::DWORD provider
     return {};
 }
 
+win::DWORD SimulatedMachine::ReadFirmwareVariable(const std::string& name, std::vector<std::uint8_t>& value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!state_.machine.firmwareVariables)
+        return win::ERROR_INVALID_FUNCTION;
+    const auto found = state_.machine.firmwareVariables->find(name);
+    if (found == state_.machine.firmwareVariables->end())
+        return win::ERROR_ENVVAR_NOT_FOUND;
+    value = found->second;
+    return win::ERROR_SUCCESS;
+}
+
+win::DWORD SimulatedMachine::WriteFirmwareVariable(const std::string& name, std::span<const std::uint8_t> value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!state_.machine.firmwareVariables)
+        return win::ERROR_INVALID_FUNCTION;
+    if (value.empty())
+        state_.machine.firmwareVariables->erase(name);
+    else
+        (*state_.machine.firmwareVariables)[name].assign(value.begin(), value.end());
+    Save();
+    return win::ERROR_SUCCESS;
+}
+
 win::OsVersion SimulatedMachine::GetOsVersion()
 {
     std::lock_guard<std::mutex> lock(mutex_);

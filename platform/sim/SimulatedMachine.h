@@ -47,6 +47,9 @@ public:
     std::vector<win::Volume> GetVolumes() override;
     std::vector<win::RemovableDrive> GetRemovableDrives() override;
     std::vector<std::uint8_t> GetFirmwareTable(win::DWORD provider, win::DWORD tableId) override;
+    // The description's "firmwareVariables"; a write is saved with the state.
+    win::DWORD ReadFirmwareVariable(const std::string& name, std::vector<std::uint8_t>& value) override;
+    win::DWORD WriteFirmwareVariable(const std::string& name, std::span<const std::uint8_t> value) override;
     // The description's version; the user and host name are the process's.
     win::OsVersion GetOsVersion() override;
     // The description's "administrator", else the process's own standing.

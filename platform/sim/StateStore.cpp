@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/EnclosureFirmware.h"
+#include "platform/sim/HostDescription.h"
 #include "platform/sim/JsonFields.h"
 
 #include <cerrno>
@@ -181,7 +182,7 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
         } catch (const nlohmann::json::parse_error& e) {
             throw DescriptionError(std::string("not a JSON document: ") + e.what());
         }
-        Json::ExpectObject(document, "", {"format", "version", "machine", "controllers", "devices"});
+        Json::ExpectObject(document, "", {"format", "version", "machine", "controllers", "devices", "firmwareVariables"});
         if (Json::GetString(document, "", "format", "") != kFormat) {
             Json::Fail("format", "not a state file of the simulated machine");
         }
@@ -214,6 +215,11 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
         if (Json::Has(document, "devices")) {
             ReadDeviceStates(document.at("devices"), updated);
         }
+        if (Json::Has(document, "firmwareVariables")) {
+            if (!updated.firmwareVariables)
+                Json::Fail("firmwareVariables", "the machine's firmware keeps no variables");
+            updated.firmwareVariables = ReadFirmwareVariables(document, "");
+        }
         machine = std::move(updated);
     } catch (const std::exception& failure) {
         error = "state file " + path + " is not usable: " + failure.what() + hint;
@@ -232,6 +238,8 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         }
     }
     document["devices"] = WriteDeviceStates(machine);
+    if (machine.firmwareVariables)
+        document["firmwareVariables"] = WriteFirmwareVariables(*machine.firmwareVariables);
     std::string text;
     try {
         text = document.dump(2) + "\n";

@@ -7,6 +7,7 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
+
 namespace VWDCML_PRIVATE {
 
 OperationArgumentGuard::~OperationArgumentGuard()

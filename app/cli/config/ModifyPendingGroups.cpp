@@ -44,36 +44,6 @@ void StorageCLI::ModifyLed(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyStopErase(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyEnableErasedDrive(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyErase(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyBootController(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyBootVolume(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyReadCache(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyEncryption(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");

@@ -7,11 +7,6 @@
 
 namespace VWDCML_PRIVATE {
 
-void StorageCLI::AutoConfig()
-{
-    ReportUnavailable("autoconfig");
-}
-
 void StorageCLI::ExpressLocalEncryption()
 {
     ReportUnavailable("expresslocalencryption");

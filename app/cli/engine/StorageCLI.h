@@ -144,6 +144,11 @@ public:
     void ModifyRebuildMode(const std::string& firstName, bool forced);
     void ModifyStartRebuild(const std::string& firstName, bool forced);
     void ModifyTail(const std::string& firstName, bool forced);
+    // The boot changes behind two of the groups: make the controller the
+    // boot controller unless it already is; set or clear a boot slot of the
+    // target's controller ("primary", "secondary", "none").
+    void ModifyBootController(const Core::DevicePtr& controller);
+    void ModifyBootVolume(const Core::DevicePtr& target, const std::string& word);
     // Handlers that other handlers call after putting the values they need
     // into the parameter list. Spares: `fromModify` replaces the array's
     // spares, otherwise they are added to.

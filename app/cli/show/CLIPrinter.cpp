@@ -10,13 +10,13 @@
 
 namespace VWDCML_PRIVATE {
 
-namespace {
-
-constexpr std::size_t kLineWidth = 79;
-
 const char kUnsupportedOperation[] =
     "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
     "additional details about the configuration.";
+
+namespace {
+
+constexpr std::size_t kLineWidth = 79;
 
 bool IsWordBreak(char c)
 {

@@ -18,6 +18,10 @@ class Device;
 
 namespace VWDCML_PRIVATE {
 
+// The message of the not-supported error, also printed as plain lines by
+// commands that go on with their other targets.
+extern const char kUnsupportedOperation[];
+
 class CLIPrinter {
 public:
     // Disabled, without a sink: prints nothing, errors still set the flags.

@@ -15,6 +15,7 @@
 #include "devicemodel/operations/discovery/ControllerDiscoveryMask.h"
 #include "devicemodel/operations/discovery/ControllerIdentityTables.h"
 #include "devicemodel/operations/encryption/Encryption.h"
+#include "devicemodel/sysmod/BootOrderTable.h"
 #include "devicemodel/sysmod/StorageAdapterIterator.h"
 #include "platform/sim/SimulatedMachine.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
@@ -69,6 +70,8 @@ protected:
         Operations::ResetControllerDiscoveryMaskForTests();
         Interface::SysMod::ResetControllerAdmissionForTests();
         Operations::Encryption::ResetSessionsForTests();
+        // The boot orders are read once per process from the firmware.
+        Core::SysMod::IPLTable::ResetForTests();
     }
 
     // The machine and the layer registered as the browser interface does;

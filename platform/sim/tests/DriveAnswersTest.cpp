@@ -254,6 +254,25 @@ TEST_F(DriveAnswersTest, SanitizeMethodsFollowTheMedium)
     EXPECT_EQ(SendScsi(sasSsd, {0x48, 0x81, 0, 0, 0, 0, 0, 0, 8, 0}, kOut, {1, 0, 0, 4, 0, 0, 0, 0}).scsiStatus, 2);
 }
 
+TEST_F(DriveAnswersTest, ADriveWithoutTheMakersSanitizePageTellsItsMethodsOnlyTheStandardWay)
+{
+    scope.machine().Change([](Sim::MachineDescription& machine) {
+        for (Sim::Adapter& adapter : machine.adapters) {
+            if (!adapter.hba)
+                continue;
+            for (Sim::PhysicalDrive& drive : adapter.hba->drives)
+                drive.sanitizePage = drive.serialNumber != "OSS3F2B0001";
+        }
+    });
+    const auto supported = Page(sasSsd, 0x00, 96);
+    EXPECT_EQ(std::vector<std::uint8_t>(supported.begin() + 4, supported.begin() + 4 + supported[3]),
+              (std::vector<std::uint8_t>{0x00, 0x80, 0x83, 0x86, 0xB1}));
+    EXPECT_EQ(SendScsi(sasSsd, {0x12, 0x01, 0xD0, 0, 60, 0}, kIn, Zeros(60)).scsiStatus, 2);
+    const ScsiAnswer blockErase =
+        SendScsi(sasSsd, {0xA3, 0x0C, 0x02, 0x48, 0x00, 2, 0, 0, 0x02, 0x00, 0, 0}, kIn, Zeros(512));
+    EXPECT_EQ(blockErase.data[1] & 0x07, 3);
+}
+
 TEST_F(DriveAnswersTest, AtaCommandsRideInAtaPassThroughThroughTheController)
 {
     // Drive 12 of slot 1 is a SATA SSD; its LUN address behind the controller.

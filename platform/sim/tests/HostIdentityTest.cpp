@@ -1,7 +1,7 @@
 // The host's identity as a description gives it: version record, processor
 // architecture, product type, the R2 metric, the system directory, the
 // registry's current version, free bytes of drive roots and the driver
-// files' version resources.
+// files' version resources; the firmware's variables.
 #include "SimulatedMachineFixture.h"
 
 #include "platform/DiskSpace.h"
@@ -9,6 +9,7 @@
 #include "platform/HostInformation.h"
 #include "platform/OsIdentity.h"
 #include "platform/Registry.h"
+#include "platform/SystemServices.h"
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
@@ -132,3 +133,41 @@ TEST(HostIdentityTest, DriverFilesCarryTheirVersions)
 }
 
 } // namespace
+
+TEST(HostIdentityTest, FirmwareVariablesAreTheDescriptionsAndWritesOutliveTheProcess)
+{
+    const char* guid = "{00000000-0000-0000-0000-000000000000}";
+    std::uint8_t buffer[8] = {};
+    {
+        // A machine whose description gives none has a legacy firmware.
+        SimTest::MachineScope sim(R"({"name": "legacy"})");
+        EXPECT_EQ(win::GetFirmwareEnvironmentVariableA("QJHRRAC", guid, buffer, sizeof buffer), 0u);
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_FUNCTION);
+        EXPECT_FALSE(win::SetFirmwareEnvironmentVariableA("QJHRRAC", guid, buffer, 1));
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_FUNCTION);
+    }
+    const std::string dir = SimTest::FreshStateDirectory();
+    const std::string description =
+        R"({"name": "uefi", "firmwareVariables": {"QJHRRAC": "01", "QJHORD": "0E11409B03000001"}})";
+    {
+        SimTest::MachineScope sim(description, dir);
+        EXPECT_EQ(win::GetFirmwareEnvironmentVariableA("QJHORD", guid, buffer, sizeof buffer), 8u);
+        EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 8),
+                  (std::vector<std::uint8_t>{0x0E, 0x11, 0x40, 0x9B, 0x03, 0x00, 0x00, 0x01}));
+        // Too small a buffer copies nothing.
+        EXPECT_EQ(win::GetFirmwareEnvironmentVariableA("QJHORD", guid, buffer, 4), 0u);
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INSUFFICIENT_BUFFER);
+        EXPECT_EQ(win::GetFirmwareEnvironmentVariableA("QJHIPL", guid, buffer, sizeof buffer), 0u);
+        EXPECT_EQ(win::GetLastError(), win::ERROR_ENVVAR_NOT_FOUND);
+        std::uint8_t size = 2;
+        EXPECT_TRUE(win::SetFirmwareEnvironmentVariableA("QJHRRAC", guid, &size, 1));
+    }
+    // A new process on the same state reads what the last one wrote.
+    SimTest::MachineScope again(description, dir);
+    EXPECT_EQ(win::GetFirmwareEnvironmentVariableA("QJHRRAC", guid, buffer, sizeof buffer), 1u);
+    EXPECT_EQ(buffer[0], 2);
+    // A zero-length write deletes the variable.
+    EXPECT_TRUE(win::SetFirmwareEnvironmentVariableA("QJHRRAC", guid, nullptr, 0));
+    EXPECT_EQ(win::GetFirmwareEnvironmentVariableA("QJHRRAC", guid, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ENVVAR_NOT_FOUND);
+}
