@@ -57,11 +57,6 @@ void StorageCLI::FixMbr()
     ReportUnavailable("fixmbr");
 }
 
-void StorageCLI::ExpressLocalEncryption()
-{
-    ReportUnavailable("expresslocalencryption");
-}
-
 void StorageCLI::Flash()
 {
     ReportUnavailable("flash");
