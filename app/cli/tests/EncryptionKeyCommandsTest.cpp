@@ -21,6 +21,21 @@ protected:
                 return controller->GetValueFor(name);
         return "no controller";
     }
+
+    // The status of each logical drive of the controller in a slot, its
+    // last word.
+    std::string LogicalDriveStatuses(int slot)
+    {
+        RecordWholeTree();
+        std::string statuses;
+        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+            if (controller->GetValueFor("ATTR_NAME_SLOT") == std::to_string(slot))
+                for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {
+                    const std::string status = drive->GetValueFor("ATTR_NAME_STATUS");
+                    statuses += status.substr(status.rfind('_') + 1) + " ";
+                }
+        return statuses;
+    }
 };
 
 TEST_F(EncryptionKeyCommands, TheControllerPasswordIsBoundByTheOperationsLengthsOnly)
@@ -86,7 +101,7 @@ TEST_F(EncryptionKeyCommands, TheKeyCacheTakesValuesInTheControllersRangesOnly)
         EXPECT_EQ(turn.result, c.result) << c.line;
     }
     const Turn outOfRange = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=11");
-    EXPECT_NE(outOfRange.output.find("retrycnt"), std::string::npos) << outOfRange.output;
+    EXPECT_EQ(outOfRange.output, "Invalid parameters. retrycnt\nAvailable options are:\n   min: 0\n   max: 10\n");
     EXPECT_EQ(outOfRange.result, 3);
 
     const Turn set = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=5 retryinterval=30");
@@ -107,13 +122,18 @@ TEST_F(EncryptionKeyCommands, ZeroAttemptsAreConfirmedEvenWhenForced)
 
 TEST_F(EncryptionKeyCommands, AnImportedForeignKeyReleasesTheWaitingVolume)
 {
+    EXPECT_EQ(LogicalDriveStatuses(4), "OK FAILED ");
     EXPECT_EQ(Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin).output, "");
     NewProcess();
+    EXPECT_EQ(LogicalDriveStatuses(4), "OK OK ");
     const Turn again = Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin);
     EXPECT_NE(again.output.find("Reason: "), std::string::npos) << again.output;
     EXPECT_EQ(again.result, 3);
     const Turn remote = Begin("ctrl slot=5 import masterkey=Vault-Key-One" + kLogin);
-    EXPECT_NE(remote.output.find("Reason: "), std::string::npos) << remote.output;
+    EXPECT_EQ(remote.output, "\nError: This operation is not supported with the current configuration. Use the \n"
+                             "       \"show\" command on devices to show additional details about the\n"
+                             "       configuration.\n"
+                             "       Reason: Encryption mode is not local\n\n");
 }
 
 } // namespace
