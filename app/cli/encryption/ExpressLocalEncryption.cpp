@@ -47,9 +47,7 @@ void StorageCLI::ExpressLocalEncryption()
         !CheckNotHbaMode(printer_, controller))
         return;
     if (eula != "yes") {
-        printer_.PrintError("Invalid parameters. eula\nAvailable options are:\n   yes\n\nYou must accept the EULA "
-                            "using the \"eula=yes\" option when turning encryption on. Use the \"controller slot=X "
-                            "show eula\" command to view the EULA.");
+        printer_.PrintError(kEulaRefusal);
         return;
     }
     if (!encryptPlaintext.empty() && encryptPlaintext != "yes") {
@@ -58,8 +56,7 @@ void StorageCLI::ExpressLocalEncryption()
     }
     if (controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
                                           "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE")) {
-        printer_.PrintError("Encryption has already been initialized. Please use the modify command to change the "
-                            "encryption settings.");
+        printer_.PrintError(kAlreadyInitialized);
         return;
     }
     if (!forced &&
