@@ -221,5 +221,39 @@ TEST_F(ModifyEncryptionSettings, ABackupUnderWayAndTheKeyManagerAuthentication)
               "TRUE ");
 }
 
+TEST_F(ModifyEncryptionSettings, AWrongOrShortControllerPasswordLeavesTheVolumesLocked)
+{
+    EXPECT_EQ(Begin("ctrl slot=5 modify unlockvolumes ctrlpassword=Wrong-Secret-99").output,
+              "\nError: Unlocking of the volumes failed. Please verify that the correct\n"
+              "       controller password is being used.\n\n"
+              "You have 2 unlock attempt(s) remaining\n");
+    // Too short to be the password: refused before it costs an attempt.
+    sim_->machine().Log().Clear();
+    EXPECT_EQ(Begin("ctrl slot=5 modify unlockvolumes ctrlpassword=abc").output,
+              "\nError: Invalid parameters. \"ctrlpassword\" - The value entered contains less\n"
+              "       than the minimum number of chars: 8\n\n");
+    EXPECT_EQ(EncryptionWrites(), 0u);
+    EXPECT_EQ(Values(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS"),
+              "2 ");
+    const Turn turn = Begin("ctrl slot=5 modify unlockvolumes ctrlpassword=Boot-Secret-2027");
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(Values(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "FALSE ");
+
+    // The password's state needs a login, which the operation asks for.
+    EXPECT_EQ(Begin("ctrl slot=5 modify ctrlpasswdstate=suspend").output,
+              "\nError: This operation is not supported with the current configuration. Use the \n"
+              "       \"show\" command on devices to show additional details about the\n"
+              "       configuration.\n"
+              "       Reason: Needs login. The user may no longer be logged in.\n\n");
+    EXPECT_EQ(Begin("ctrl slot=5 modify ctrlpasswdstate=suspend" + kSettingsLogin).output, "");
+    NewProcess();
+    EXPECT_EQ(Values(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD"),
+              "TRUE ");
+    const std::string saved = SavedFiles();
+    EXPECT_EQ(saved.find("Boot-Secret-2027"), std::string::npos);
+    EXPECT_EQ(saved.find("Wrong-Secret-99"), std::string::npos);
+}
+
 } // namespace
 } // namespace CliTest
