@@ -210,6 +210,9 @@ TEST_F(ModifyEncryptionSettings, ABackupUnderWayAndTheKeyManagerAuthentication)
               ErrorBlock("Backup In Progress"));
     EXPECT_EQ(Begin("ctrl slot=3 modify keymanagerauthentication=?").output,
               "\n   There are no options currently available.\n\n");
+    // Without a value the line does not parse.
+    EXPECT_EQ(Begin("ctrl slot=3 modify keymanagerauthentication").output,
+              ErrorBlock("Syntax error at \"keymanagerauthentication\""));
     EXPECT_EQ(Begin("ctrl slot=3 modify keymanagerauthentication=maybe").output,
               "\nError: Invalid parameters. keymanagerauthentication\n       \n"
               "          There are no options currently available.\n       \n\n");
