@@ -9,8 +9,8 @@
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/show/DisplayTexts.h"
+#include "app/webui/HandlerPredicates.h"
 #include "devicemodel/core/Capability.h"
-#include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 
 #include <cstdlib>
@@ -28,21 +28,6 @@ const char kStandaloneMode[] = "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED";
 bool IsOnOrOffWord(const std::string& word)
 {
     return word == "on" || word == "off";
-}
-
-// Some logical drive keeps volatile data keys backed up at the key manager:
-// a change of key management ends that backup.
-bool HasBackedUpVolatileKeys(const Core::DevicePtr& controller)
-{
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
-                                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP",
-                                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE"));
-    Core::DeviceList found;
-    finder.Find(found, Core::DeviceFinder::Subtree);
-    return found.Size() != 0;
 }
 
 } // namespace
@@ -149,7 +134,7 @@ void StorageCLI::ModifyEncryption(const std::string&, bool forced)
         if (!CheckMasterKeyLimits(printer_, operation->GetCapability(controller), keyManagement, masterKey))
             return;
         // Asked even when forced: the backups end with the switch.
-        if (HasBackedUpVolatileKeys(controller) &&
+        if (VWDOPL::HasVolatileKeysWithBackup(controller) &&
             !PromptUser("At least one of your logical drives are using volatile data keys and the keys are backed up "
                         "to the remote key manager currently. After you switch to the local key management mode, "
                         "those data keys will no longer be backed up. When losing the power, the keys will be "

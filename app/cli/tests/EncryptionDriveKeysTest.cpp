@@ -39,20 +39,6 @@ protected:
         sim_->machine().Log().Clear();
         return sent;
     }
-
-    // The encryption of every logical drive of the controller in slot 6.
-    std::string VolumeEncryption()
-    {
-        RecordWholeTree();
-        std::string values;
-        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            if (controller->GetValueFor("ATTR_NAME_SLOT") == "6")
-                for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {
-                    const std::string value = drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION");
-                    values += value.substr(value.rfind('_') + 1) + " ";
-                }
-        return values;
-    }
 };
 
 TEST_F(EncryptionDriveKeys, RekeyGoesOnPastVolumesWithoutTheOperationButFailsTheCommand)
@@ -115,7 +101,7 @@ TEST_F(EncryptionDriveKeys, EncodeTakesThePlaintextArrayAndRefusesWhatItCannotEn
     // encrypted.
     NewProcess();
     sim_->clock().Advance(200 * 1000);
-    EXPECT_EQ(VolumeEncryption(), "ON ON ON ");
+    EXPECT_EQ(ValueWords(6, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ON ON ON ");
 }
 
 TEST_F(EncryptionDriveKeys, RescanKeysNeedsAKeyManager)

@@ -21,21 +21,6 @@ protected:
                 return controller->GetValueFor(name);
         return "no controller";
     }
-
-    // The status of each logical drive of the controller in a slot, its
-    // last word.
-    std::string LogicalDriveStatuses(int slot)
-    {
-        RecordWholeTree();
-        std::string statuses;
-        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            if (controller->GetValueFor("ATTR_NAME_SLOT") == std::to_string(slot))
-                for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {
-                    const std::string status = drive->GetValueFor("ATTR_NAME_STATUS");
-                    statuses += status.substr(status.rfind('_') + 1) + " ";
-                }
-        return statuses;
-    }
 };
 
 TEST_F(EncryptionKeyCommands, TheControllerPasswordIsBoundByTheOperationsLengthsOnly)
@@ -122,10 +107,10 @@ TEST_F(EncryptionKeyCommands, ZeroAttemptsAreConfirmedEvenWhenForced)
 
 TEST_F(EncryptionKeyCommands, AnImportedForeignKeyReleasesTheWaitingVolume)
 {
-    EXPECT_EQ(LogicalDriveStatuses(4), "OK FAILED ");
+    EXPECT_EQ(ValueWords(4, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK FAILED ");
     EXPECT_EQ(Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin).output, "");
     NewProcess();
-    EXPECT_EQ(LogicalDriveStatuses(4), "OK OK ");
+    EXPECT_EQ(ValueWords(4, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK OK ");
     const Turn again = Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin);
     EXPECT_NE(again.output.find("Reason: "), std::string::npos) << again.output;
     EXPECT_EQ(again.result, 3);

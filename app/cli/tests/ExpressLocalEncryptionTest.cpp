@@ -6,7 +6,6 @@
 #include "app/client/LibLog.h"
 #include "devicemodel/operations/encryption/OneButtonSetup.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace CliTest {
@@ -77,26 +76,6 @@ protected:
     {
         return !sim_->machine().Log().Find([](const Sim::CommandRecord& record) { return record.write; }).empty();
     }
-
-    std::string SavedFiles()
-    {
-        std::string text;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(StateDirectory()))
-            if (entry.is_regular_file())
-                text += SimTest::ReadFile(entry.path().string());
-        return text;
-    }
-
-    // An attribute of every device of a type below the controller in a slot.
-    std::string ValuesBelow(int slot, const char* type, const std::string& name)
-    {
-        std::string values;
-        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            if (controller->GetValueFor("ATTR_NAME_SLOT") == std::to_string(slot))
-                for (const Core::DevicePtr& device : Find(type, controller))
-                    values += device->GetValueFor(name) + " ";
-        return values;
-    }
 };
 
 TEST_F(ExpressLocalEncryption, RefusalsComeBeforeAnyQuestionAndSendNothing)
@@ -153,19 +132,16 @@ TEST_F(ExpressLocalEncryption, BothQuestionsAnsweredYesSetUpAndEncryptThePlainte
                                    Operations::MakeRandomRecoveryAnswer()};
     const std::string log = LogText();
     NewProcess();
-    EXPECT_EQ(ValuesBelow(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE"),
-              "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE ");
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE"), "TRUE ");
     // The volumes convert on the machine's clock.
     sim_->clock().Advance(200 * 1000);
-    RecordWholeTree();
-    EXPECT_EQ(ValuesBelow(1, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"),
-              "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON ");
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ON ON ");
     turn = Begin("ctrl slot=1 expresslocalencryption eula=yes");
     EXPECT_EQ(turn.output, "\nError: Encryption has already been initialized. Please use the modify command\n"
                            "       to change the encryption settings.\n\n");
     EXPECT_EQ(turn.prompt, "");
 
-    const std::string saved = SavedFiles();
+    const std::string saved = SavedStateText();
     ASSERT_FALSE(saved.empty());
     ASSERT_FALSE(log.empty());
     for (const std::string& secret : secrets) {

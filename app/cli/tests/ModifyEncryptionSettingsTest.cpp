@@ -6,8 +6,6 @@
 #include "app/cli/tests/EncryptionMachine.h"
 #include "app/client/LibLog.h"
 
-#include <filesystem>
-
 namespace CliTest {
 namespace {
 
@@ -41,30 +39,6 @@ protected:
             .Log()
             .Find([](const Sim::CommandRecord& record) { return record.opcode == 0x1E && record.write; })
             .size();
-    }
-
-    // An attribute of every device of a type below the controller in a
-    // slot, the whole tree read first.
-    std::string Values(int slot, const char* type, const std::string& name)
-    {
-        RecordWholeTree();
-        std::string values;
-        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-            if (controller->GetValueFor("ATTR_NAME_SLOT") == std::to_string(slot))
-                for (const Core::DevicePtr& device : Find(type, controller)) {
-                    const std::string value = device->GetValueFor(name);
-                    values += value.substr(value.rfind('_') + 1) + " ";
-                }
-        return values;
-    }
-
-    std::string SavedFiles()
-    {
-        std::string text;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(StateDirectory()))
-            if (entry.is_regular_file())
-                text += SimTest::ReadFile(entry.path().string());
-        return text;
     }
 };
 
@@ -125,9 +99,10 @@ TEST_F(ModifyEncryptionSettings, LocalKeyManagementAndEncryptionAreSetInOneComma
     EXPECT_EQ(log.find(kCryptoPassword), std::string::npos);
 
     NewProcess();
-    EXPECT_EQ(Values(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"), "TRUE ");
-    EXPECT_EQ(Values(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_ENABLED"), "TRUE ");
-    const std::string saved = SavedFiles();
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED"),
+              "TRUE ");
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_ENABLED"), "TRUE ");
+    const std::string saved = SavedStateText();
     EXPECT_EQ(saved.find(kSettingsMasterKey), std::string::npos);
     EXPECT_EQ(saved.find(kCryptoPassword), std::string::npos);
     // Already on, and nothing else asked for: nothing runs.
@@ -150,7 +125,7 @@ TEST_F(ModifyEncryptionSettings, TurningOffAndLeavingVolatileBackupsAreAsked)
     // back ("default" is the restore).
     EXPECT_EQ(Begin("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=default").output, "");
     sim_->clock().Advance(20 * 1000);
-    EXPECT_EQ(Values(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK OK OK ");
+    EXPECT_EQ(ValueWords(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK OK OK ");
     // Backed-up volatile keys are asked about even when forced.
     turn = Begin("ctrl slot=2 modify encryption=on eula=yes localkeymanagermode=on masterkey=Local-Master-Key-78 "
                  "forced");
@@ -196,10 +171,10 @@ TEST_F(ModifyEncryptionSettings, VolatileKeysNeedTheCryptoOfficerAnEncryptedVolu
     EXPECT_EQ(turn.result, 0);
     // Switched on with a backup at the key manager.
     sim_->clock().Advance(20 * 1000);
-    EXPECT_EQ(Values(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE"),
+    EXPECT_EQ(ValueWords(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE"),
               "TRUE TRUE  ");
     EXPECT_EQ(
-        Values(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP"),
+        ValueWords(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP"),
         "TRUE TRUE  ");
 }
 
@@ -220,8 +195,9 @@ TEST_F(ModifyEncryptionSettings, ABackupUnderWayAndTheKeyManagerAuthentication)
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);
     NewProcess();
-    EXPECT_EQ(Values(3, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_ENABLED"),
-              "TRUE ");
+    EXPECT_EQ(
+        ValueWords(3, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_ENABLED"),
+        "TRUE ");
 }
 
 TEST_F(ModifyEncryptionSettings, AWrongOrShortControllerPasswordLeavesTheVolumesLocked)
@@ -236,12 +212,12 @@ TEST_F(ModifyEncryptionSettings, AWrongOrShortControllerPasswordLeavesTheVolumes
               "\nError: Invalid parameters. \"ctrlpassword\" - The value entered contains less\n"
               "       than the minimum number of chars: 8\n\n");
     EXPECT_EQ(EncryptionWrites(), 0u);
-    EXPECT_EQ(Values(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS"),
+    EXPECT_EQ(ValueWords(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS"),
               "2 ");
     const Turn turn = Begin("ctrl slot=5 modify unlockvolumes ctrlpassword=Boot-Secret-2027");
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);
-    EXPECT_EQ(Values(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "FALSE ");
+    EXPECT_EQ(ValueWords(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "FALSE ");
 
     // The password's state needs a login, which the operation asks for.
     EXPECT_EQ(Begin("ctrl slot=5 modify ctrlpasswdstate=suspend").output,
@@ -251,9 +227,9 @@ TEST_F(ModifyEncryptionSettings, AWrongOrShortControllerPasswordLeavesTheVolumes
               "       Reason: Needs login. The user may no longer be logged in.\n\n");
     EXPECT_EQ(Begin("ctrl slot=5 modify ctrlpasswdstate=suspend" + kSettingsLogin).output, "");
     NewProcess();
-    EXPECT_EQ(Values(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD"),
+    EXPECT_EQ(ValueWords(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD"),
               "TRUE ");
-    const std::string saved = SavedFiles();
+    const std::string saved = SavedStateText();
     EXPECT_EQ(saved.find("Boot-Secret-2027"), std::string::npos);
     EXPECT_EQ(saved.find("Wrong-Secret-99"), std::string::npos);
 }
