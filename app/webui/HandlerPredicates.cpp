@@ -266,4 +266,17 @@ std::uint64_t ComputeFullStripeSize(Core::DevicePtr array, const std::string& ra
     return 0;
 }
 
+bool HasVolatileKeysWithBackup(const Core::DevicePtr& controller)
+{
+    if (!controller)
+        return false;
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+                                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"));
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP",
+                                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE"));
+    return static_cast<bool>(finder.FindFirst(Core::DeviceFinder::Subtree));
+}
+
 } // namespace VWDOPL

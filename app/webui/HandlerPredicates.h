@@ -30,6 +30,10 @@ bool DriveCapacityCutAt2TiB(const Core::DevicePtr& drive);
 // The listed drives, and the data drives of listed arrays.
 bool AnyDriveCapacityCutAt2TiB(const IdList& ids);
 
+// A logical drive below the controller keeps volatile data keys backed up
+// at the key manager.
+bool HasVolatileKeysWithBackup(const Core::DevicePtr& controller);
+
 // The first non-zero marketing-block count is the reference; any later
 // count, zero included, that differs from it answers true.
 bool DrivesDifferInSize(const IdList& ids);

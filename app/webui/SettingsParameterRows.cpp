@@ -5,6 +5,7 @@
 // submission and finds again at the next one says which step is done.
 #include "app/webui/DriveNames.h"
 #include "app/webui/FormEscapes.h"
+#include "app/webui/HandlerPredicates.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OperationLayer.h"
 #include "app/webui/OperationNotes.h"
@@ -305,19 +306,6 @@ void ReturnToFactoryMode(C& c)
         c.CopyAll();
 }
 
-bool HasVolatileKeysWithBackup(const Core::DevicePtr& controller)
-{
-    if (!controller)
-        return false;
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
-                                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"));
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP",
-                                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE"));
-    return static_cast<bool>(finder.FindFirst(Core::DeviceFinder::Subtree));
-}
-
 // Changing to a locally kept key: the user records where it is kept.
 void KeyManagementMode(C& c)
 {
@@ -327,7 +315,7 @@ void KeyManagementMode(C& c)
                                     : standalone == "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE";
     if (c.check && applies) {
         c.ConfirmCritical(KeyRecordLine(c, c.FirstValue("ATTR_NAME_KEK_NAME")));
-        if (keyManager && HasVolatileKeysWithBackup(c.target))
+        if (keyManager && VWDOPL::HasVolatileKeysWithBackup(c.target))
             c.Add("CONFIRM", "STR_NOTE_SET_ENCRYPTION_CHANGE_TO_LOCAL_MODE_VOLATILE_KEY");
     }
     if (c.result)

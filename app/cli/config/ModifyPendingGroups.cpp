@@ -44,31 +44,6 @@ void StorageCLI::ModifyLed(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifyEncryption(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyInstantSecureErase(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyUnlockVolumes(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyControllerPasswordState(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyFirmwareLock(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyLockup(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
@@ -95,21 +70,6 @@ void StorageCLI::ModifyPowerMode(const std::string&, bool)
 }
 
 void StorageCLI::ModifyClearConfigData(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyVolatileEncryptionKeys(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyVolatileKeyAction(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::ModifyKeyManagerAuthentication(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
 }

@@ -6,6 +6,7 @@
 #include "app/cli/engine/SecretWipe.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/show/DisplayTexts.h"
 #include "devicemodel/core/DeviceOperation.h"
 
 namespace VWDCML_PRIVATE {

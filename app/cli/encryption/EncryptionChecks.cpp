@@ -13,6 +13,17 @@ namespace VWDCML_PRIVATE {
 
 const char kEncryptionNotSupported[] = "Encryption not supported.";
 const char kTargetMustBeController[] = "The specified target must be a controller.";
+const char kOnOffOptions[] = "\nAvailable options are:\n   on\n   off";
+const char kEulaRefusal[] =
+    "Invalid parameters. eula\nAvailable options are:\n   yes\n\nYou must accept the EULA using the \"eula=yes\" "
+    "option when turning encryption on. Use the \"controller slot=X show eula\" command to view the EULA.";
+const char kAlreadyInitialized[] =
+    "Encryption has already been initialized. Please use the modify command to change the encryption settings.";
+const char kEnableEncryptionFirst[] = "Encryption must be enabled using the \"enableencryption\" command.";
+const char kRecordTheMasterKey[] =
+    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master "
+    "Key once the value is set. Failure to provide the Master Key may result in encrypted data being "
+    "inaccessible.\n";
 
 namespace {
 
@@ -111,6 +122,25 @@ bool CheckTextLength(const CLIPrinter& printer, const CapabilityPtr& parameter, 
     if (checkMaximum && !maximum.empty() && text.size() > std::strtoull(maximum.c_str(), nullptr, 10)) {
         printer.PrintError(prefix + "more than the maximum number of chars: " + maximum);
         return false;
+    }
+    return true;
+}
+
+bool CheckMasterKeyLimits(const CLIPrinter& printer, const CapabilityPtr& scope, const std::string& keyManagement,
+                          const std::string& masterKey)
+{
+    const CapabilityPtr modes = FindParameterCapability(scope, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED");
+    if (!modes)
+        return true;
+    const std::string mode =
+        CMFacade::CLIValueToAttributeValue("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", keyManagement);
+    for (auto it = modes->SubCapabilitiesBegin(); it != modes->SubCapabilitiesEnd(); ++it) {
+        if ((*it)->GetValueFor("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED") != mode)
+            continue;
+        for (auto limit = (*it)->SubCapabilitiesBegin(); limit != (*it)->SubCapabilitiesEnd(); ++limit)
+            if ((*limit)->HasAttribute("ATTR_NAME_MAXIMUM_VALUE") &&
+                !CheckTextLength(printer, *limit, "masterkey", masterKey))
+                return false;
     }
     return true;
 }

@@ -21,6 +21,12 @@ namespace VWDCML_PRIVATE {
 
 extern const char kEncryptionNotSupported[];
 extern const char kTargetMustBeController[];
+// The texts several encryption commands print alike.
+extern const char kOnOffOptions[];
+extern const char kEulaRefusal[];
+extern const char kAlreadyInitialized[];
+extern const char kEnableEncryptionFirst[];
+extern const char kRecordTheMasterKey[];
 
 // Element 0 of the command's targets; the interpreter runs a command only
 // with at least one.
@@ -50,6 +56,12 @@ CapabilityPtr FindParameterCapability(const CapabilityPtr& scope, const std::str
 // when `checkMaximum`.
 bool CheckTextLength(const CLIPrinter& printer, const CapabilityPtr& parameter, const std::string& word,
                      const std::string& text, bool checkMaximum = true);
+
+// The master key's length against every limit `scope` gives under its
+// key-management choice for `keyManagement` ("on" local, "off" remote);
+// stops at the first refusal.
+bool CheckMasterKeyLimits(const CLIPrinter& printer, const CapabilityPtr& scope, const std::string& keyManagement,
+                          const std::string& masterKey);
 
 // "Please wait N minute(s) to try again." for a lockout of that many
 // seconds, N rounded up; empty for an empty text.

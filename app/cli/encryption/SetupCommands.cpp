@@ -16,12 +16,6 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-const char kOnOffOptions[] = "\nAvailable options are:\n   on\n   off";
-const char kRecordTheKey[] =
-    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master "
-    "Key once the value is set. Failure to provide the Master Key may result in encrypted data being "
-    "inaccessible.\n";
-
 bool IsOnOrOff(const std::string& word)
 {
     return word == "on" || word == "off";
@@ -53,27 +47,6 @@ CapabilityPtr FindManualSetup(const CapabilityPtr& capability)
     return manual;
 }
 
-// The master key's length against every limit the manual set-up gives for
-// the chosen key management; stops at the first refusal.
-bool CheckMasterKeyLimits(const CLIPrinter& printer, const CapabilityPtr& manual, const std::string& keyManagement,
-                          const std::string& masterKey)
-{
-    const CapabilityPtr modes = FindParameterCapability(manual, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED");
-    if (!modes)
-        return true;
-    const std::string mode =
-        CMFacade::CLIValueToAttributeValue("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", keyManagement);
-    for (auto it = modes->SubCapabilitiesBegin(); it != modes->SubCapabilitiesEnd(); ++it) {
-        if ((*it)->GetValueFor("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED") != mode)
-            continue;
-        for (auto limit = (*it)->SubCapabilitiesBegin(); limit != (*it)->SubCapabilitiesEnd(); ++limit)
-            if ((*limit)->HasAttribute("ATTR_NAME_MAXIMUM_VALUE") &&
-                !CheckTextLength(printer, *limit, "masterkey", masterKey))
-                return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool StorageCLI::EnableEncryption()
@@ -93,8 +66,7 @@ bool StorageCLI::EnableEncryption()
                     !CheckNotHbaMode(printer_, device)))
         failed = true;
     if (!failed && IsCryptoPasswordSet(device, true)) {
-        printer_.PrintError("Encryption has already been initialized. Please use the modify command to change the "
-                            "encryption settings.");
+        printer_.PrintError(kAlreadyInitialized);
         failed = true;
     }
     if (!failed) {
@@ -105,9 +77,7 @@ bool StorageCLI::EnableEncryption()
             printer_.PrintLine(kOnOffOptions);
             return false;
         } else if (encryption == "on" && eula != "yes") {
-            printer_.PrintError("Invalid parameters. eula\nAvailable options are:\n   yes\n\nYou must accept the EULA "
-                                "using the \"eula=yes\" option when turning encryption on. Use the \"controller "
-                                "slot=X show eula\" command to view the EULA.");
+            printer_.PrintError(kEulaRefusal);
             failed = true;
         } else if (encryption == "off" && !eula.empty()) {
             printer_.PrintError("Invalid parameters. eula\n");
@@ -191,7 +161,7 @@ bool StorageCLI::EnableEncryption()
         return false;
     }
     if (!masterKey.empty() && keyManagement == "on") {
-        printer_.Print(WordWrap(kRecordTheKey, ""));
+        printer_.Print(WordWrap(kRecordTheMasterKey, ""));
         PrintMasterKeyInfo(device, masterKey);
     }
     return true;
@@ -227,7 +197,7 @@ bool StorageCLI::SetMasterKey()
         utilities_->facade.CheckOperationReturn(result);
     } else if (device->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
                                              "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE")) {
-        printer_.Print(WordWrap(kRecordTheKey, ""));
+        printer_.Print(WordWrap(kRecordTheMasterKey, ""));
         PrintMasterKeyInfo(device, masterKey);
     }
     RefreshDevice(device);
@@ -284,7 +254,7 @@ bool StorageCLI::ClearEncryptionConfig()
     if (IsCryptoPasswordSet(device, true))
         printer_.PrintUnsupportedOperation(device, operationName);
     else
-        printer_.PrintError("Encryption must be enabled using the \"enableencryption\" command.");
+        printer_.PrintError(kEnableEncryptionFirst);
     return false;
 }
 

@@ -240,9 +240,4 @@ bool StorageCLI::RunTargetedHandler(const std::string& commandWord)
     return false;
 }
 
-void StorageCLI::ReportUnavailable(const std::string& commandWord)
-{
-    printer_.PrintError("The command \"" + commandWord + "\" is not available in this command line.");
-}
-
 } // namespace VWDCML_PRIVATE

@@ -171,8 +171,6 @@ private:
     bool CollectParameters();
     void PrintVersion();
     bool RunTargetedHandler(const std::string& commandWord);
-    // What a command word still without its handler prints.
-    void ReportUnavailable(const std::string& commandWord);
     void ShowStatus();
     void ShowDevices();
     // Refreshes each controller entry not yet refreshed in this command.

@@ -135,5 +135,25 @@ TEST_F(EncryptionConsole, NoSecretTypedIsAnsweredLoggedSentInTheClearOrSaved)
     }
 }
 
+TEST_F(EncryptionConsole, AMasterKeySetThroughModifyIsShownMaskedAndKeptNowhere)
+{
+    const std::string key = "Modify-Local-Key-31";
+    const nlohmann::json answer =
+        Console("BeginCLICommand", "ctrl slot=2 modify encryption=on eula=yes masterkey=" + key +
+                                       " user=crypto password=" + kCryptoPassword);
+    EXPECT_EQ(answer["Result"], 0);
+    EXPECT_NE(answer["OutputBuffer"].get<std::string>().find("Master Key: ****\n"), std::string::npos)
+        << answer["OutputBuffer"];
+    const std::string log = LogText();
+    const std::string commands = CommandLogBytes();
+    const std::string saved = SavedFiles();
+    for (const std::string& secret : {key, std::string(kCryptoPassword)}) {
+        EXPECT_EQ(answers_.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(commands.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(saved.find(secret), std::string::npos) << secret;
+    }
+}
+
 } // namespace
 } // namespace CliTest

@@ -86,7 +86,7 @@ TEST_F(EncryptionKeyCommands, TheKeyCacheTakesValuesInTheControllersRangesOnly)
         EXPECT_EQ(turn.result, c.result) << c.line;
     }
     const Turn outOfRange = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=11");
-    EXPECT_NE(outOfRange.output.find("retrycnt"), std::string::npos) << outOfRange.output;
+    EXPECT_EQ(outOfRange.output, "Invalid parameters. retrycnt\nAvailable options are:\n   min: 0\n   max: 10\n");
     EXPECT_EQ(outOfRange.result, 3);
 
     const Turn set = Begin("ctrl slot=1 setmasterkeycache masterkeycache=on retrycnt=5 retryinterval=30");
@@ -107,13 +107,18 @@ TEST_F(EncryptionKeyCommands, ZeroAttemptsAreConfirmedEvenWhenForced)
 
 TEST_F(EncryptionKeyCommands, AnImportedForeignKeyReleasesTheWaitingVolume)
 {
+    EXPECT_EQ(ValueWords(4, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK FAILED ");
     EXPECT_EQ(Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin).output, "");
     NewProcess();
+    EXPECT_EQ(ValueWords(4, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK OK ");
     const Turn again = Begin("ctrl slot=4 import masterkey=Moved-In-Master-7" + kLogin);
     EXPECT_NE(again.output.find("Reason: "), std::string::npos) << again.output;
     EXPECT_EQ(again.result, 3);
     const Turn remote = Begin("ctrl slot=5 import masterkey=Vault-Key-One" + kLogin);
-    EXPECT_NE(remote.output.find("Reason: "), std::string::npos) << remote.output;
+    EXPECT_EQ(remote.output, "\nError: This operation is not supported with the current configuration. Use the \n"
+                             "       \"show\" command on devices to show additional details about the\n"
+                             "       configuration.\n"
+                             "       Reason: Encryption mode is not local\n\n");
 }
 
 } // namespace

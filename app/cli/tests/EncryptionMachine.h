@@ -12,6 +12,8 @@
 #include "app/cli/tests/ExecutorFixture.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
 
+#include <filesystem>
+
 namespace CliTest {
 
 inline const char kCryptoPassword[] = "Crypto-Officer1!";
@@ -51,6 +53,32 @@ protected:
     }
 
     const std::string& StateDirectory() const { return state_; }
+
+    // Every file the machine saved, as one text.
+    std::string SavedStateText() const
+    {
+        std::string text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(state_))
+            if (entry.is_regular_file())
+                text += SimTest::ReadFile(entry.path().string());
+        return text;
+    }
+
+    // The last word ("TRUE" of "ATTR_VALUE_..._TRUE") of an attribute of
+    // every device of a type below the controller in a slot, each followed
+    // by a blank; the whole tree is read first.
+    std::string ValueWords(int slot, const char* type, const std::string& name)
+    {
+        RecordWholeTree();
+        std::string words;
+        for (const Core::DevicePtr& controller : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+            if (controller->GetValueFor("ATTR_NAME_SLOT") == std::to_string(slot))
+                for (const Core::DevicePtr& device : Find(type, controller)) {
+                    const std::string value = device->GetValueFor(name);
+                    words += value.substr(value.rfind('_') + 1) + " ";
+                }
+        return words;
+    }
 
     // The description, relative to the source tree.
     virtual std::string MachineFile() const { return "app/cli/tests/data/encryption_cli_machine.json"; }
