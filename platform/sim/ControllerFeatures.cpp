@@ -29,6 +29,8 @@ constexpr FeatureBits kFeatureBits[] = {
     {"longConnectorNames", "dwExtraControllerFlags",   1u << 15},
     {"clearConfiguration", "dwExtraControllerFlags",   1u << 3},
     {"sanitize",           "dwExtraControllerFlags",   1u << 11},
+    // The host may switch rebuilds between automatic and manual.
+    {"rebuildModeChange",  "dwExtraControllerFlags",   1u << 10},
     // Drive erase supported and enabled; 0xE4 needs it.
     {"driveErase",         "pbFeaturesSupported[0]",   0x03},
     {"multiPath",          "dwYetMoreControllerFlags", 1u << 17},
