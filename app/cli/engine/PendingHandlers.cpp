@@ -12,11 +12,6 @@ void StorageCLI::Create()
     ReportUnavailable("create");
 }
 
-void StorageCLI::Modify()
-{
-    ReportUnavailable("modify");
-}
-
 void StorageCLI::Heal()
 {
     ReportUnavailable("heal");

@@ -46,7 +46,7 @@ public:
     void Heal();
     void Delete();
     void Add();
-    void Remove(bool spareOnly, bool quiet);
+    void Remove(bool fromModify, bool forced);
     void AutoConfig();
     void SetCache();
     void ReenableCache();
@@ -91,6 +91,66 @@ public:
     void Diag();
     void Set();
     void Help();
+    // The groups of the modify command, one per first parameter (the rows of
+    // ModifyRoutingTable.cpp); each gets the name it was routed by and
+    // whether "forced" was given.
+    void ModifyDriveList(const std::string& firstName, bool forced);
+    void ModifyControllerParameters(const std::string& firstName, bool forced);
+    void ModifyControllerSwitches(const std::string& firstName, bool forced);
+    void ModifySepZoning(const std::string& firstName, bool forced);
+    void ModifySurfaceScan(const std::string& firstName, bool forced);
+    void ModifyFailDrive(const std::string& firstName, bool forced);
+    void ModifyCacheRatio(const std::string& firstName, bool forced);
+    void ModifySpares(const std::string& firstName, bool forced);
+    void ModifyLed(const std::string& firstName, bool forced);
+    void ModifyLogicalDriveLabel(const std::string& firstName, bool forced);
+    void ModifyDriveWriteCache(const std::string& firstName, bool forced);
+    void ModifyLogicalDriveNumber(const std::string& firstName, bool forced);
+    void ModifyRaidLevel(const std::string& firstName, bool forced);
+    void ModifyLogicalDriveSize(const std::string& firstName, bool forced);
+    void ModifyCaching(const std::string& firstName, bool forced);
+    void ModifyStopErase(const std::string& firstName, bool forced);
+    void ModifyEnableErasedDrive(const std::string& firstName, bool forced);
+    void ModifyErase(const std::string& firstName, bool forced);
+    void ModifyReenable(const std::string& firstName, bool forced);
+    void ModifyNoBatteryWriteCache(const std::string& firstName, bool forced);
+    void ModifyBootController(const std::string& firstName, bool forced);
+    void ModifyBootVolume(const std::string& firstName, bool forced);
+    void ModifyReadCache(const std::string& firstName, bool forced);
+    void ModifyNewArray(const std::string& firstName, bool forced);
+    void ModifyDriveRescan(const std::string& firstName, bool forced);
+    void ModifyLogicalDriveRefresh(const std::string& firstName, bool forced);
+    void ModifyConsolidateSpace(const std::string& firstName, bool forced);
+    void ModifyCacheLunParameters(const std::string& firstName, bool forced);
+    void ModifyEncryption(const std::string& firstName, bool forced);
+    void ModifyInstantSecureErase(const std::string& firstName, bool forced);
+    void ModifyUnlockVolumes(const std::string& firstName, bool forced);
+    void ModifyControllerPasswordState(const std::string& firstName, bool forced);
+    void ModifyFirmwareLock(const std::string& firstName, bool forced);
+    void ModifySpareType(const std::string& firstName, bool forced);
+    void ModifyLockup(const std::string& firstName, bool forced);
+    void ModifyHbaMode(const std::string& firstName, bool forced);
+    void ModifyRaidMode(const std::string& firstName, bool forced);
+    void ModifyPortMode(const std::string& firstName, bool forced);
+    void ModifyPowerMode(const std::string& firstName, bool forced);
+    void ModifyClearConfigData(const std::string& firstName, bool forced);
+    void ModifyVolatileEncryptionKeys(const std::string& firstName, bool forced);
+    void ModifyVolatileKeyAction(const std::string& firstName, bool forced);
+    void ModifyKeyManagerAuthentication(const std::string& firstName, bool forced);
+    void ModifyReadPdCtrlInfo(const std::string& firstName, bool forced);
+    void ModifyRebuildMode(const std::string& firstName, bool forced);
+    void ModifyStartRebuild(const std::string& firstName, bool forced);
+    void ModifyTail(const std::string& firstName, bool forced);
+    // Handlers that other handlers call after putting the values they need
+    // into the parameter list. Spares: `fromModify` replaces the array's
+    // spares, otherwise they are added to.
+    void Spares(bool fromModify, bool forced);
+    void ShrinkArray(bool forced);
+    // A move retried as a replacement sets `replace`; `confirmed` skips the
+    // exposure question already answered.
+    void ModifyDrives(bool replace, bool forced, bool confirmed);
+    void MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const std::string& newArray,
+                             const std::string& drives, const std::string& driveType, bool forced);
 
     // A firmware image read whole into memory for the flash command; it must
     // outlive the operation that sends it.

@@ -32,6 +32,14 @@ public:
     // its name in the error form. Values of secret parameters are never
     // shown. Answers whether one was left.
     bool RejectUnusedParameters();
+    // RejectUnusedParameters for a branch: a leftover also stops it.
+    bool CheckUnusedParameters(bool& stop);
+    // Unless stopped: a value equal to none of the non-empty allowed texts
+    // is printed as the error (the typed word is the message) and stops.
+    // Answers whether the value passed.
+    bool RequireAllowedValue(bool& stop, const std::string& value, const std::string& first,
+                             const std::string& second = {}, const std::string& third = {},
+                             const std::string& fourth = {});
 
     // The show command's narrowing of the targets (TargetFilters.cpp).
     // Answers the "?" query or keeps the drives of the typed interface;

@@ -137,9 +137,10 @@ TEST_F(Executor, CommandsWithoutTheirHandlersYetSayWhichOne)
     const Turn autoconfig = Begin("autoconfig");
     EXPECT_EQ(autoconfig.output, "\nError: The command \"autoconfig\" is not available in this command line.\n\n");
     EXPECT_EQ(autoconfig.result, 3);
-    // The target resolves; the handler itself is still missing.
+    // The target resolves and the handler runs: it refuses a line that
+    // names no parameter to change.
     const Turn modify = Begin("ctrl slot=1 modify forced");
-    EXPECT_EQ(modify.output, "\nError: The command \"modify\" is not available in this command line.\n\n");
+    EXPECT_EQ(modify.output, "\nError: Invalid parameters.\n\n");
     EXPECT_EQ(modify.result, 3);
 }
 

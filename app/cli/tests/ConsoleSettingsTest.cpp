@@ -29,9 +29,8 @@ TEST_F(ConsoleSettings, TheTargetIsSetShownUsedAndCleared)
     EXPECT_EQ(Begin("target").output, "\n   controller slot=0\n\n");
 
     // A line without a controller runs on the kept target; the handler
-    // then says it is missing, which shows the target resolved.
-    EXPECT_EQ(Begin("ld 1 modify forced").output,
-              "\nError: The command \"modify\" is not available in this command line.\n\n");
+    // then refuses its parameters, which shows the target resolved.
+    EXPECT_EQ(Begin("ld 1 modify forced").output, "\nError: Invalid parameters.\n\n");
 
     const Turn failed = Begin("set target ctrl slot=4");
     EXPECT_EQ(failed.output, "   The target was not changed. Current target: \"controller slot=0\"\n\n");

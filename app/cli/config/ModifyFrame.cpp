@@ -1,0 +1,97 @@
+// The helpers the modify command's groups share.
+#include "app/cli/config/ModifyFrame.h"
+
+#include "app/cli/engine/StorageUTILS.h"
+#include "app/cli/engine/UserPrompts.h"
+#include "app/cli/show/CommandFlags.h"
+#include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/OperationReturn.h"
+
+namespace VWDCML_PRIVATE {
+
+OperationArgumentGuard::~OperationArgumentGuard()
+{
+    if (operation_)
+        operation_->ClearArguments();
+}
+
+void ConfirmUnlessForced(ModifyBranch& branch, const std::string& question)
+{
+    if (branch.stop || branch.forced)
+        return;
+    if (!PromptUser(question, true, nullptr))
+        branch.stop = true;
+}
+
+bool StorageUTILS::CheckUnusedParameters(bool& stop)
+{
+    const bool leftover = RejectUnusedParameters();
+    if (leftover)
+        stop = true;
+    return leftover;
+}
+
+bool StorageUTILS::RequireAllowedValue(bool& stop, const std::string& value, const std::string& first,
+                                       const std::string& second, const std::string& third, const std::string& fourth)
+{
+    if (stop)
+        return false;
+    for (const std::string* allowed : {&first, &second, &third, &fourth}) {
+        if (!allowed->empty() && *allowed == value)
+            return true;
+    }
+    // The typed word alone is the message: it is what the user must correct.
+    printer.PrintError(value);
+    stop = true;
+    return false;
+}
+
+void RequireTargetType(StorageUTILS& utilities, bool& stop, const std::string& typeValue, const std::string& message)
+{
+    const bool matches =
+        !utilities.devices.IsEmpty() && CMFacade::IsDeviceOfType(utilities.devices.begin()->second.first, typeValue);
+    if (!matches) {
+        utilities.printer.PrintError(message);
+        stop = true;
+    }
+}
+
+void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs)
+{
+    for (const auto& entry : utilities.devices) {
+        if (!IsCommandErrorFree())
+            break;
+        const Core::DevicePtr& device = entry.second.first;
+        ParameterList resolved = pairs;
+        if (!utilities.facade.AnswerParameterQuery(device, operationName, resolved))
+            continue;
+        Core::DeviceOperationPtr operation = device->GetOperation(operationName);
+        if (!operation)
+            continue;
+        OperationArgumentGuard guard(operation);
+        for (const auto& [attributeName, value] : resolved) {
+            if (value == "default")
+                continue;
+            operation->AddArgument(Core::DeviceOperation::ActionSet, attributeName, Core::AttributeValue(value));
+        }
+        utilities.facade.CheckOperationReturn(device->PerformOperation(operation));
+    }
+}
+
+void ModifyParameterOnTargets(StorageUTILS& utilities, const std::string& parameterName,
+                              const std::string& attributeName, const std::string& operationName,
+                              const std::string& typeValue, const std::string& message)
+{
+    const std::string value = TakeParameterValue(utilities.parameters, parameterName, "");
+    if (utilities.RejectUnusedParameters())
+        return;
+    bool stop = false;
+    RequireTargetType(utilities, stop, typeValue, message);
+    if (stop)
+        return;
+    ParameterList pairs;
+    pairs.PushBack(Common::pair<std::string, std::string>(attributeName, value));
+    RunOperationWithParameters(utilities, operationName, pairs);
+}
+
+} // namespace VWDCML_PRIVATE
