@@ -85,6 +85,8 @@ constexpr FeatureBits kFeatureBits[] = {
     {"latencyScheduler",   "dwEvenMoreControllerFlags", 1u << 30},
     {"inconsistencyNotification", "dwEvenMoreControllerFlags", 1u << 4},
     {"raid1WriteBuffering", "dwEvenMoreControllerFlags", (1u << 5) | (1u << 6)},
+    // Buffers RAID 1 writes without letting the host switch it.
+    {"raid1WriteBufferingFixed", "dwEvenMoreControllerFlags", 1u << 5},
     {"volumeMove",         "pbFeaturesSupported[4]",   0x0C},
 };
 // clang-format on

@@ -1,4 +1,4 @@
-// The parameter names that take a value after "=" (100); eula, view and
+// The parameter names that take a value after "=" (101); eula, view and
 // exitonerror are flag options too.
 #include "app/cli/grammar/CommandWordTables.h"
 
@@ -91,6 +91,8 @@ constexpr const char* kParameterNames[] = {
     "user",
     "suser",
     "raidmode",
+    // The port mode group is routed by this name, so it must be typable.
+    "portmode",
     "volatileencryptionkeys",
     "volatileencryptionkeyaction",
     "waitforcacheroom",
