@@ -65,6 +65,13 @@ void RunOperationWithParameters(StorageUTILS& utilities, const std::string& oper
         ParameterList resolved = pairs;
         if (!utilities.facade.AnswerParameterQuery(device, operationName, resolved))
             continue;
+        // A query was answered, or a value refused in print only: nothing
+        // may be sent then.
+        bool answeredQuery = false;
+        for (const auto& pair : resolved)
+            answeredQuery = answeredQuery || pair.second == "?";
+        if (answeredQuery || !IsCommandErrorFree())
+            continue;
         Core::DeviceOperationPtr operation = device->GetOperation(operationName);
         if (!operation)
             continue;

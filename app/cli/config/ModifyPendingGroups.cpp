@@ -129,11 +129,6 @@ void StorageCLI::ModifyFirmwareLock(const std::string&, bool)
     printer_.PrintError("Invalid parameters.");
 }
 
-void StorageCLI::ModifySpareType(const std::string&, bool)
-{
-    printer_.PrintError("Invalid parameters.");
-}
-
 void StorageCLI::ModifyVolatileEncryptionKeys(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
@@ -147,16 +142,6 @@ void StorageCLI::ModifyVolatileKeyAction(const std::string&, bool)
 void StorageCLI::ModifyKeyManagerAuthentication(const std::string&, bool)
 {
     printer_.PrintError("Invalid parameters.");
-}
-
-void StorageCLI::Spares(bool, bool)
-{
-    ReportUnavailable("Spares");
-}
-
-void StorageCLI::ShrinkArray(bool)
-{
-    ReportUnavailable("ShrinkArray");
 }
 
 void StorageCLI::ModifyDrives(bool, bool, bool)

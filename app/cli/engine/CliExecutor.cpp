@@ -2,6 +2,7 @@
 
 #include "app/cli/engine/CliBridge.h"
 #include "app/cli/engine/CliBridgeState.h"
+#include "app/cli/engine/SecretWipe.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/StorageUTILS.h"
 #include "app/cli/grammar/CommandGrammar.h"

@@ -7,21 +7,6 @@
 
 namespace VWDCML_PRIVATE {
 
-void StorageCLI::Create()
-{
-    ReportUnavailable("create");
-}
-
-void StorageCLI::Heal()
-{
-    ReportUnavailable("heal");
-}
-
-void StorageCLI::Add()
-{
-    ReportUnavailable("add");
-}
-
 void StorageCLI::AutoConfig()
 {
     ReportUnavailable("autoconfig");
@@ -60,11 +45,6 @@ void StorageCLI::ExpressLocalEncryption()
 void StorageCLI::Flash()
 {
     ReportUnavailable("flash");
-}
-
-void StorageCLI::Remove(bool, bool)
-{
-    ReportUnavailable("remove");
 }
 
 // The three report words share one handler.

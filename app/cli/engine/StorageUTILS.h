@@ -54,6 +54,9 @@ public:
     // "default") or off ("disable") for one logical drive, answers "?" and
     // says why it cannot. Prints its outcome; used by modify and create.
     void ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value);
+    // Prints the RAID options when the typed level is a query or is not
+    // among them (`found`); answers whether it printed.
+    bool CheckRaidOption(const std::string& raid, bool found, const std::string& raidOptions);
 
     ParameterList parameters;
     TargetDeviceList devices;

@@ -70,6 +70,9 @@ public:
     // refusals. False when the command must stop; a "?" stays in the list.
     bool AnswerParameterQuery(Core::DevicePtr device, const std::string& operationName,
                               ParameterList& parameters) const;
+    // The direct sub-capability of `scope` that describes the parameter
+    // `attributeName`; empty when there is none.
+    static CapabilityPtr FindParameterClass(const CapabilityPtr& scope, const std::string& attributeName);
     static std::string GetAvailableOptionsText(Core::DevicePtr device, OperationPtr operation,
                                                const std::string& attributeName);
     static bool CapabilityHasInstanceWith(CapabilityPtr capability, const std::string& attributeName,

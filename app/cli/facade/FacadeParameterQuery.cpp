@@ -31,15 +31,6 @@ int IsDigitCharacter(int c)
     return c >= '0' && c <= '9';
 }
 
-CapabilityPtr FindParameterClass(const CapabilityPtr& scope, const std::string& attributeName)
-{
-    if (!scope)
-        return CapabilityPtr();
-    Core::CapabilityFinder finder(scope);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", attributeName));
-    return finder.FindFirst();
-}
-
 bool IsOpenRangeOf(const CapabilityPtr& capability, const char* attributeName)
 {
     return capability->HasAttributeWithValue("ATTR_NAME_INSTANCE_RANGE", "ATTR_VALUE_INSTANCE_RANGE_OPEN") &&
@@ -256,6 +247,15 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
             printer_.PrintError(message, options);
     }
     return result;
+}
+
+CMFacade::CapabilityPtr CMFacade::FindParameterClass(const CapabilityPtr& scope, const std::string& attributeName)
+{
+    if (!scope)
+        return CapabilityPtr();
+    Core::CapabilityFinder finder(scope);
+    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ATTRIBUTE_NAME", attributeName));
+    return finder.FindFirst();
 }
 
 std::string CMFacade::GetAvailableOptionsText(Core::DevicePtr device, OperationPtr operation,
