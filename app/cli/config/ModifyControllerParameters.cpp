@@ -2,6 +2,7 @@
 // rebuild priority, the firmware switches, spare activation, MNP delay,
 // POST prompt timeout, SEP zoning and surface scan.
 #include "app/cli/config/ModifyFrame.h"
+#include "app/cli/config/SpareActivationMode.h"
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/engine/DecimalText.h"
 #include "app/cli/engine/StorageCLI.h"
@@ -306,18 +307,6 @@ void ModifyControllerSurfaceScan(StorageUTILS& utilities, const Core::DevicePtr&
     utilities.facade.CheckOperationReturn(controller->PerformOperation(operation));
 }
 
-// The spare activation modes the controller offers; changes nothing.
-void PrintSpareModeOptions(const CLIPrinter& printer, const Core::DevicePtr& controller)
-{
-    const char kSetSpareMode[] = "OPERATION_WRITE_SET_SPARE_MODE";
-    if (!controller->HasOperation(kSetSpareMode)) {
-        printer.PrintUnsupportedOperation(controller, kSetSpareMode);
-        return;
-    }
-    printer.PrintLine(
-        CMFacade::GetAvailableOptionsText(controller, controller->GetOperation(kSetSpareMode), "ATTR_NAME_SPARE_MODE"));
-}
-
 // Takes the value of `name`, checks for leftovers and the controller
 // target; false when the group must stop.
 bool TakeControllerValue(StorageUTILS& utilities, const std::string& name, std::string& value)
@@ -360,7 +349,7 @@ void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool f
     if (firstName == "spareactivationmode") {
         const std::string value = utilities.parameters.IsEmpty() ? "" : utilities.parameters.begin()->second;
         if (value == "?") {
-            PrintSpareModeOptions(utilities.printer, first);
+            ShowSpareActivationModeOptions(utilities.printer, first);
             return;
         }
         if (FindDevicesOfType(first, "ATTR_VALUE_TYPE_LOGICAL_DRIVE").IsEmpty()) {

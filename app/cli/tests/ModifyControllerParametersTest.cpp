@@ -51,6 +51,9 @@ TEST_F(ModifyControllerParameters, SpareActivationModeNeedsLogicalDrivesBeforeIt
     EXPECT_EQ(empty.output, "\nError: The specified device does not have any logical drives.\n\n");
     EXPECT_EQ(empty.prompt, "");
 
+    EXPECT_EQ(Begin("ctrl slot=0 modify spareactivationmode=?").output,
+              "\nAvailable options are:\n   failure (current value) (default value)\n   predictive\n\n");
+
     ClearLog();
     const Turn asked = Begin("ctrl slot=0 modify spareactivationmode=predictive");
     EXPECT_THAT(asked.prompt, HasSubstr("Enabling Predictive Spare Activation Mode on an array that contains"));

@@ -43,6 +43,9 @@ TEST_F(ModifyDriveFailureAndLed, AnAllReadCacheHoldsNoWritesSoTheDriveFailsWitho
 
 TEST_F(ModifyDriveFailureAndLed, TheCacheRatioChangesOnlyWhereTheCacheServesVolumes)
 {
+    const Turn query = Begin("ctrl slot=0 modify cacheratio=?");
+    EXPECT_EQ(query.output.rfind("\nAvailable options are:\n   0% read / 100% write\n", 0), 0u) << query.output;
+    EXPECT_EQ(query.result, 0);
     EXPECT_EQ(Begin("ctrl slot=0 modify cacheratio=50/50").output, "");
     EXPECT_EQ(ControllerValue("0", "ATTR_NAME_CACHE_RATIO"), "ATTR_VALUE_CACHE_RATIO_50_50");
 
