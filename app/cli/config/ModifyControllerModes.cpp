@@ -206,6 +206,23 @@ bool PrintPortRemains(const CLIPrinter& printer, const Core::DevicePtr& target, 
     return true;
 }
 
+// The controller of a mode switch: the first target, a controller of the
+// adapter type the switch belongs to; empty (after the error) otherwise.
+Core::DevicePtr ModeSwitchController(StorageUTILS& utilities, ModifyBranch& branch, const std::string& parameter,
+                                     const char* adapterType, const char* refusal, std::string& value)
+{
+    RequireTargetType(utilities, branch.stop, kModesControllerType, kModesNotAController);
+    value = TakeParameterValue(utilities.parameters, parameter, "");
+    if (branch.stop)
+        return Core::DevicePtr();
+    const Core::DevicePtr controller = FirstTargetDevice(utilities.devices);
+    if (!controller->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", adapterType)) {
+        utilities.printer.PrintError(refusal);
+        return Core::DevicePtr();
+    }
+    return controller;
+}
+
 } // namespace
 
 void StorageCLI::ModifyHbaMode(const std::string&, bool forced)
@@ -214,15 +231,12 @@ void StorageCLI::ModifyHbaMode(const std::string&, bool forced)
     const CLIPrinter& printer = utilities.printer;
     ModifyBranch branch;
     branch.forced = forced;
-    RequireTargetType(utilities, branch.stop, kModesControllerType, kModesNotAController);
-    const std::string value = TakeParameterValue(utilities.parameters, "hbamode", "");
-    if (branch.stop)
+    std::string value;
+    const Core::DevicePtr controller =
+        ModeSwitchController(utilities, branch, "hbamode", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_ARRAY",
+                             "HBA mode is only supported on Orrin Array controllers.", value);
+    if (!controller)
         return;
-    const Core::DevicePtr controller = FirstTargetDevice(utilities.devices);
-    if (!controller->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_ARRAY")) {
-        printer.PrintError("HBA mode is only supported on Orrin Array controllers.");
-        return;
-    }
     // Without the operation the value is not examined: the apply step then
     // names what is missing.
     const bool offered = controller->HasOperation(kModesSetHbaMode);
@@ -249,15 +263,12 @@ void StorageCLI::ModifyRaidMode(const std::string&, bool forced)
     const CLIPrinter& printer = utilities.printer;
     ModifyBranch branch;
     branch.forced = forced;
-    RequireTargetType(utilities, branch.stop, kModesControllerType, kModesNotAController);
-    const std::string value = TakeParameterValue(utilities.parameters, "raidmode", "");
-    if (branch.stop)
+    std::string value;
+    const Core::DevicePtr controller =
+        ModeSwitchController(utilities, branch, "raidmode", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA",
+                             "Raid mode is only supported on Orrin HBA controllers.", value);
+    if (!controller)
         return;
-    const Core::DevicePtr controller = FirstTargetDevice(utilities.devices);
-    if (!controller->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA")) {
-        printer.PrintError("Raid mode is only supported on Orrin HBA controllers.");
-        return;
-    }
     if (controller->HasOperation(kModesSetHbaMode) && !CheckOnOffValue(printer, "raidmode", value))
         return;
 

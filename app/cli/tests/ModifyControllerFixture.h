@@ -8,6 +8,7 @@
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/tests/ConfigCommandFixture.h"
 #include "app/startup/LibraryStartup.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "platform/sim/CommandLog.h"
 
 #include <cstdint>
@@ -25,6 +26,12 @@ protected:
         ConfigCommandFixture::SetUp();
         StartOn("app/cli/tests/data/modify_controller_machine.json");
         VWDCOMMON::EnableDiagnosticOperations();
+    }
+    // readpdctrlinfo switches a process-wide mask; later tests start without.
+    void TearDown() override
+    {
+        ConfigCommandFixture::TearDown();
+        Schema::ResetCapabilityMaskSwitchesForTests();
     }
 
     // The value of a controller's own attribute as a new process reads it.
