@@ -18,8 +18,6 @@ namespace Sim {
 namespace {
 
 constexpr std::uint16_t kMaxSurfaceDelayTenths = 300;
-// The limit SENSE SURFACE STATUS reports (bMaxParallelScanLimit).
-constexpr std::uint8_t kMaxParallelScans = 16;
 constexpr std::uint16_t kMaxMnpDelayMinutes = 1440;
 constexpr std::uint8_t kParameterListInvalid = 0x26;
 constexpr std::uint8_t kValueInvalid = 0x02;
@@ -37,7 +35,7 @@ ControllerReply SetSurfaceDelay(Adapter& adapter, const ControllerRequest& reque
     }
     const auto delay = static_cast<std::uint16_t>(in[0] | (in[1] << 8));
     const std::uint8_t count = in[2];
-    if (delay > kMaxSurfaceDelayTenths || count > kMaxParallelScans) {
+    if (delay > kMaxSurfaceDelayTenths || count > adapter.controller->maxParallelScanLimit) {
         return ControllerReply::Invalid(kParameterListInvalid, kValueInvalid);
     }
     adapter.controller->surfaceDelay = delay;

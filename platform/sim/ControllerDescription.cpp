@@ -569,7 +569,7 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
                         "events", "parameters", "alternateSurfaceDelay", "powerWarnings", "hostSerialNumber",
                         "encryption", "features", "identify", "pendingMode", "ledIdentify", "expanders", "seps",
                         "performanceMonitoring", "debugLogs", "eventRing", "externalControllers", "stripeLimits",
-                        "transformation", "parallelScanCount", "retiredVolumes", "firmware", "ddffVersion",
+                        "transformation", "parallelScanCount", "maxParallelScanCount", "retiredVolumes", "firmware", "ddffVersion",
                         "deferredUpdates"});
     ArrayController controller;
     if (Json::Has(c, "model")) {
@@ -614,6 +614,8 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
     controller.surfaceDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "surfaceDelay", 0, 0xFFFF, 3));
     controller.mnpDelay = static_cast<std::uint16_t>(Json::GetUInt(c, path, "mnpDelay", 0, 0xFFFF, 0));
     controller.parallelScanLimit = static_cast<std::uint8_t>(Json::GetUInt(c, path, "parallelScanCount", 0, 0xFF, 1));
+    controller.maxParallelScanLimit =
+        static_cast<std::uint8_t>(Json::GetUInt(c, path, "maxParallelScanCount", 1, 0xFF, 16));
 
     if (Json::Has(c, "cache")) {
         const json& k = c.at("cache");
@@ -654,12 +656,13 @@ ArrayController ReadControllerDescription(const json& c, const std::string& path
         const std::string p = Join(path, "settings");
         Json::ExpectObject(s, p,
                            {"rebuildPriority", "expandPriority", "queueDepth", "postPromptTimeout", "predictiveSpareRebuild",
-                            "primaryBootVolume", "secondaryBootVolume"});
+                            "primaryBootVolume", "secondaryBootVolume", "manualRebuild"});
         settings.rebuildPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "rebuildPriority", 0, 255, 2));
         settings.expandPriority = static_cast<std::uint8_t>(Json::GetUInt(s, p, "expandPriority", 0, 255, 1));
         settings.queueDepth = static_cast<std::uint16_t>(Json::GetUInt(s, p, "queueDepth", 0, 0xFFFF, 0));
         settings.postPromptTimeout = static_cast<std::uint8_t>(Json::GetUInt(s, p, "postPromptTimeout", 0, 255, 5));
         settings.predictiveSpareRebuild = Json::GetBool(s, p, "predictiveSpareRebuild", false);
+        settings.manualRebuild = Json::GetBool(s, p, "manualRebuild", false);
         settings.primaryBootVolume = static_cast<std::uint16_t>(Json::GetUInt(s, p, "primaryBootVolume", 0, 1024, 0));
         settings.secondaryBootVolume =
             static_cast<std::uint16_t>(Json::GetUInt(s, p, "secondaryBootVolume", 0, 1024, 0));
@@ -724,6 +727,7 @@ json WriteControllerDescription(const ArrayController& controller)
     c["surfaceDelay"] = controller.surfaceDelay;
     c["mnpDelay"] = controller.mnpDelay;
     c["parallelScanCount"] = controller.parallelScanLimit;
+    c["maxParallelScanCount"] = controller.maxParallelScanLimit;
     WriteRetiredVolumes(controller, c);
     const Cache& k = controller.cache;
     c["cache"] = {{"boardPresent", k.boardPresent},   {"flashBacked", k.flashBacked},

@@ -29,6 +29,8 @@ constexpr FeatureBits kFeatureBits[] = {
     {"longConnectorNames", "dwExtraControllerFlags",   1u << 15},
     {"clearConfiguration", "dwExtraControllerFlags",   1u << 3},
     {"sanitize",           "dwExtraControllerFlags",   1u << 11},
+    // The host may switch rebuilds between automatic and manual.
+    {"rebuildModeChange",  "dwExtraControllerFlags",   1u << 10},
     // Drive erase supported and enabled; 0xE4 needs it.
     {"driveErase",         "pbFeaturesSupported[0]",   0x03},
     {"multiPath",          "dwYetMoreControllerFlags", 1u << 17},
@@ -83,6 +85,8 @@ constexpr FeatureBits kFeatureBits[] = {
     {"latencyScheduler",   "dwEvenMoreControllerFlags", 1u << 30},
     {"inconsistencyNotification", "dwEvenMoreControllerFlags", 1u << 4},
     {"raid1WriteBuffering", "dwEvenMoreControllerFlags", (1u << 5) | (1u << 6)},
+    // Buffers RAID 1 writes without letting the host switch it.
+    {"raid1WriteBufferingFixed", "dwEvenMoreControllerFlags", 1u << 5},
     {"volumeMove",         "pbFeaturesSupported[4]",   0x0C},
 };
 // clang-format on

@@ -15,6 +15,8 @@ std::vector<std::uint8_t> DefaultControllerParameters(const ArrayController& con
     block.Set("wQueueDepth", settings.queueDepth);
     block.Set("bPOSTPromptTimeout", settings.postPromptTimeout);
     SetPredictiveSpareRebuild(block, settings.predictiveSpareRebuild);
+    // dwMoreConfigFlags bit 2: automatic rebuilds disabled.
+    block.Set("dwMoreConfigFlags", settings.manualRebuild ? 4 : 0);
     block.SetText("sHardwareName", MarketingNameOf(controller.codeName));
     block.Finish(controller);
     return block.Bytes();

@@ -14,6 +14,7 @@ struct ControllerSettings {
     std::uint16_t queueDepth = 0;  // 0: automatic
     std::uint8_t postPromptTimeout = 5;
     bool predictiveSpareRebuild = false;  // else legacy spares
+    bool manualRebuild = false;  // rebuilds wait for START REBUILD
     // Logical drive numbers, counted from 1; 0: none. They name volumes
     // read after the settings, so ApplyBootVolumeSettings sets them.
     std::uint16_t primaryBootVolume = 0;

@@ -154,6 +154,10 @@ void WriteControllerSasDevices(const ArrayController& controller, json& object)
         if (!device.longConnectorName.empty()) {
             entry["longConnectorName"] = device.longConnectorName;
         }
+        // Zoning is the one setting the host changes on such a processor.
+        if (e.zoning) {
+            entry["zoning"] = true;
+        }
         WriteFirmwareStore(e.firmware, e.firmwareStore, entry);
         if (e.restartMilliseconds != kDefaultEnclosureRestartMilliseconds) {
             entry["restartMilliseconds"] = e.restartMilliseconds;

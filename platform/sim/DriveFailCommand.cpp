@@ -75,8 +75,7 @@ void LoseMember(ArrayController& c, LogicalDrive& ld, const PhysicalDrive& faile
         return;
     }
     ld.activeSpares.emplace_back(*spare, failed.index);
-    ld.unitStatus = kStatusRecovering;
-    ld.detail.blocksLeft = ld.blocksPerDrive;
+    BeginRecovery(c, ld);
 }
 
 ControllerReply FailPhysicalDrive(Adapter& adapter, const ControllerRequest& request)

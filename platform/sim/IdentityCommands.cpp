@@ -14,6 +14,7 @@
 #include "platform/sim/PerformanceMonitor.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
+#include "platform/sim/VolumeRebuild.h"
 
 namespace Sim {
 
@@ -179,6 +180,13 @@ ControllerReply SetControllerParameters(Adapter& adapter, const ControllerReques
     return ControllerReply::Done(true);
 }
 
+// START REBUILD carries no data. In automatic mode nothing waits, so it
+// changes nothing there.
+ControllerReply StartRebuildCommand(Adapter& adapter, const ControllerRequest&)
+{
+    return ControllerReply::Done(StartWaitingRebuilds(*adapter.controller));
+}
+
 ControllerReply SenseBusParameters(Adapter& adapter, const ControllerRequest& request)
 {
     const ArrayController& c = *adapter.controller;
@@ -321,6 +329,7 @@ void AddIdentityHandlers(ControllerHandlerTable& table)
     table[{0x59, false}] = SenseExpansionAbility;
     table[{0x64, false}] = SenseControllerParameters;
     table[{0x63, true}] = SetControllerParameters;
+    table[{0x13, true}] = StartRebuildCommand;
     table[{0x65, false}] = SenseBusParameters;
     table[{0x66, false}] = SenseSubsystemInformation;
     table[{0xED, false}] = GetTotalBoardPower;

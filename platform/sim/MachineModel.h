@@ -190,6 +190,7 @@ struct ArrayController {
     std::uint32_t configuredPowerMode = 3;
     std::uint16_t surfaceDelay = 3;   // seconds of idle time before surface analysis
     std::uint8_t parallelScanLimit = 1;
+    std::uint8_t maxParallelScanLimit = 16;  // what SENSE SURFACE STATUS offers
     std::vector<RetiredVolume> retiredVolumes;
     std::uint16_t mnpDelay = 0;
     bool alternateSurfaceDelay = false;

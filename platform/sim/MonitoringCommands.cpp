@@ -15,7 +15,7 @@ ControllerReply SenseSurfaceStatus(Adapter& adapter, const ControllerRequest&)
     b.Set("wSurfaceDelay", c.surfaceDelay);
     b.Set("wTimerRemaining", c.surfaceDelay);
     b.Set("bInitializationPercentageComplete", 100);
-    b.Set("bMaxParallelScanLimit", 16);
+    b.Set("bMaxParallelScanLimit", c.maxParallelScanLimit);
     b.Set("bCurrentParallelScanLimit", c.parallelScanLimit);
     const std::size_t logical = c.maxLogicalDrives;
     // These two per-logical-drive arrays always lie in the extended part.

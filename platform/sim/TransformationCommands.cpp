@@ -202,7 +202,7 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->storedConfig.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(StructureBlock(kConfig).FixedSize()));
     ld->detail.staleFailedDrives.clear();
     if (rebuild == RebuildRequest::Rebuild) {
-        StartRebuild(*ld, r.drives, r.spares);
+        StartRebuild(c, *ld, r.drives, r.spares);
         return ControllerReply::Done(true);
     }
     if (!transforms)

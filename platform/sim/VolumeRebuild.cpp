@@ -1,5 +1,7 @@
 #include "platform/sim/VolumeRebuild.h"
 
+#include "devicemodel/structures/StructureFieldAccess.h"
+
 #include <algorithm>
 
 namespace Sim {
@@ -23,13 +25,39 @@ RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
     return RebuildRequest::Rebuild;
 }
 
-void StartRebuild(LogicalDrive& ld, const std::vector<std::uint16_t>& drives, const std::vector<std::uint16_t>& spares)
+void StartRebuild(const ArrayController& c, LogicalDrive& ld, const std::vector<std::uint16_t>& drives,
+                  const std::vector<std::uint16_t>& spares)
 {
     ld.dataDrives = drives;
     ld.spares = spares;
     ld.originalDrives.clear();
-    ld.unitStatus = kStatusRecovering;
+    BeginRecovery(c, ld);
+}
+
+bool RebuildsAreManual(const ArrayController& c)
+{
+    constexpr std::uint64_t kAutomaticRebuildDisabled = 1u << 2;
+    const auto flags = Structures::ReadField("CONTROLLER_PARAMETERS", "dwMoreConfigFlags", c.parameters);
+    return (flags.value_or(0) & kAutomaticRebuildDisabled) != 0;
+}
+
+void BeginRecovery(const ArrayController& c, LogicalDrive& ld)
+{
     ld.detail.blocksLeft = ld.blocksPerDrive;
+    ld.unitStatus = RebuildsAreManual(c) ? kStatusReadyForRecovery : kStatusRecovering;
+}
+
+bool StartWaitingRebuilds(ArrayController& c)
+{
+    bool started = false;
+    for (LogicalDrive& ld : c.logicalDrives) {
+        if (ld.unitStatus != kStatusReadyForRecovery)
+            continue;
+        ld.unitStatus = kStatusRecovering;
+        ld.detail.blocksLeft = ld.blocksPerDrive;
+        started = true;
+    }
+    return started;
 }
 
 void RecreateIfFailed(LogicalDrive& ld)

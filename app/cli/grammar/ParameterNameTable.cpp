@@ -1,4 +1,4 @@
-// The parameter names that take a value after "=" (100); eula, view and
+// The parameter names that take a value after "=" (102); eula, view and
 // exitonerror are flag options too.
 #include "app/cli/grammar/CommandWordTables.h"
 
@@ -91,6 +91,9 @@ constexpr const char* kParameterNames[] = {
     "user",
     "suser",
     "raidmode",
+    // The modify command routes by these names, so they must be typable.
+    "portmode",
+    "replacemissingspares",
     "volatileencryptionkeys",
     "volatileencryptionkeyaction",
     "waitforcacheroom",

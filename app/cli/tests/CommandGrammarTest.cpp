@@ -19,7 +19,7 @@ TEST(CommandWordTables, CountsAndSpotRows)
 {
     EXPECT_EQ(CommandWords().size(), 37u);
     EXPECT_EQ(FlagOptions().size(), 26u);
-    EXPECT_EQ(ParameterNames().size(), 100u);
+    EXPECT_EQ(ParameterNames().size(), 102u);
     EXPECT_EQ(ShorthandPairs().size(), 46u);
     for (auto table : {CommandWords(), FlagOptions(), ParameterNames()})
         EXPECT_EQ(std::set<std::string>(table.begin(), table.end()).size(), table.size()) << "a word twice";

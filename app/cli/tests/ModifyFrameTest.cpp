@@ -216,10 +216,6 @@ TEST_F(ModifyFrame, ATailRowOnALogicalDriveNamesTheTargetItNeeds)
     sim_->machine().Log().Clear();
     for (std::size_t row = 0; row < VWDCML_PRIVATE::kModifyTailRowCount; ++row) {
         const VWDCML_PRIVATE::ModifyTailRow& tail = VWDCML_PRIVATE::kModifyTailRows[row];
-        // The language's vocabulary has no such parameter name, so the line
-        // stops at its syntax check before it reaches the command.
-        if (std::string(tail.parameter) == "replacemissingspares")
-            continue;
         const Turn turn = Begin(std::string("ctrl slot=1 ld 1 modify ") + tail.parameter + "=enable");
         EXPECT_EQ(turn.output, std::string("\nError: ") + tail.wrongTargetMessage + "\n\n") << tail.parameter;
         EXPECT_EQ(turn.result, 3) << tail.parameter;
