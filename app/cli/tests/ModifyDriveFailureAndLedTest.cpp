@@ -41,6 +41,19 @@ TEST_F(ModifyDriveFailureAndLed, AnAllReadCacheHoldsNoWritesSoTheDriveFailsWitho
                 HasSubstr("ATTR_NAME_STATUS=\"ATTR_VALUE_STATUS_FAILED\""));
 }
 
+TEST_F(ModifyDriveFailureAndLed, AWriteCacheIsFlushedAndDisabledAroundTheFailureThenEnabledAgain)
+{
+    // Slot 0 keeps three quarters of its cache for writes to an accelerated
+    // volume: the writes must reach the drives before one of them fails.
+    ClearLog();
+    const Turn failed = Begin("ctrl slot=0 pd 1I:1:2 modify failpd forced");
+    EXPECT_EQ(failed.output, "");
+    EXPECT_EQ(failed.result, 0);
+    EXPECT_EQ(Writes("slot0"), (std::vector<std::string>{"C2", "F1", "C2"}));
+    EXPECT_THAT(Operations::Test::ControllerInDump(TreeDump(), "0"),
+                HasSubstr("ATTR_NAME_STATUS=\"ATTR_VALUE_STATUS_FAILED\""));
+}
+
 TEST_F(ModifyDriveFailureAndLed, TheCacheRatioChangesOnlyWhereTheCacheServesVolumes)
 {
     const Turn query = Begin("ctrl slot=0 modify cacheratio=?");

@@ -79,6 +79,11 @@ TEST_F(ModifyEncryptedConfiguration, TheFirmwareLockIsAskedForKeptAndNotSetTwice
     EXPECT_EQ(turn.prompt, "");
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(Begin("ctrl slot=6 modify fwlock=off").output, "The firmware is already unlocked.\n");
+
+    // A query lists the choices and changes nothing.
+    const Turn query = Begin("ctrl slot=6 modify fwlock=?" + kConfiguredLogin);
+    EXPECT_EQ(query.output, "\nAvailable options are:\n   lock\n   unlock (current value)\n\n");
+    EXPECT_EQ(query.result, 0);
 }
 
 } // namespace
