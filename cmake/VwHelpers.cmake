@@ -43,6 +43,10 @@ function(vw_libarvo)
   string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_root "${PROJECT_SOURCE_DIR}")
   add_library(libarvo SHARED ${objects})
   set_target_properties(libarvo PROPERTIES PREFIX "" OUTPUT_NAME libarvo)
+  # The library calls its own functions, not the unoptimised copies of the
+  # same inline functions that a test binary holds (a tenth of the tests'
+  # time went there), and resolves them without the dynamic loader.
+  target_link_options(libarvo PRIVATE "LINKER:-Bsymbolic-functions")
   target_include_directories(libarvo PUBLIC ${PROJECT_SOURCE_DIR})
   # Users of the parts linked these too (tests call zlib themselves).
   target_link_libraries(libarvo PUBLIC ${outside})
@@ -119,7 +123,7 @@ function(vw_test name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
-  if(VW_SANITIZE)
+  if(VW_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # Optimised with the sanitizers, GCC misreads libstdc++'s regex
     # automaton, inlined into the tests, as uninitialised.
     target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)

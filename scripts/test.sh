@@ -5,11 +5,15 @@ set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-browser-test-deps.sh"
+"$root/scripts/install-test-compiler.sh"
 dir="$root/build-test"
 started=$(date +%s)
-"$root/scripts/build.sh" "$dir" -DVW_SANITIZE=ON -DVW_TESTS=ON
+"$root/scripts/build.sh" "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVW_SANITIZE=ON -DVW_TESTS=ON
 built=$(date +%s)
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# Ten frames of each allocation's and release's stack in a report, not 30:
+# recording them took a seventh of the tests' time, and finding a fault does
+# not depend on them.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"
 log="$dir/ctest-output.log"

@@ -48,9 +48,28 @@ void SimulatedMachine::Rebuild()
 {
     state_.RebuildOsView();
     IndexEndpoints();
+    // Commands change the state far more often than anyone enumerates the
+    // device nodes or reads the registry (every step of a rebuild is a
+    // change): those two are built again when next asked for.
+    nodesStale_ = true;
+    registryStale_ = true;
+}
+
+void SimulatedMachine::RefreshDeviceNodes()
+{
+    if (!nodesStale_)
+        return;
     nodes_ = BuildDeviceNodes(state_.machine, state_.os);
     snapshot_ = std::make_shared<const win::DeviceNodeSnapshot>(nodes_);
+    nodesStale_ = false;
+}
+
+void SimulatedMachine::RefreshRegistry()
+{
+    if (!registryStale_)
+        return;
     registry_ = BuildRegistry(state_.machine);
+    registryStale_ = false;
 }
 
 SimulatedMachine::~SimulatedMachine() = default;
@@ -141,12 +160,14 @@ void SimulatedMachine::IndexEndpoints()
 std::vector<win::DeviceNode> SimulatedMachine::GetDeviceNodes()
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    RefreshDeviceNodes();
     return nodes_;
 }
 
 std::shared_ptr<const win::DeviceNodeSnapshot> SimulatedMachine::GetDeviceNodeSnapshot()
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    RefreshDeviceNodes();
     return snapshot_;
 }
 
@@ -195,6 +216,7 @@ void SimulatedMachine::WriteUnit(const std::string& unit, std::uint64_t offset, 
 std::optional<win::RegistryKey> SimulatedMachine::GetRegistryKey(win::HKEY root, const std::string& path)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    RefreshRegistry();
     if (auto key = registry_.Find(root, path))
         return key;
     return win::Machine::GetRegistryKey(root, path);

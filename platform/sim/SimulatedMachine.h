@@ -89,6 +89,10 @@ private:
     void SaveBlocks();
     void Rebuild();
     void IndexEndpoints();
+    // Build the device nodes or the registry again when a change made them
+    // stale; the mutex is held.
+    void RefreshDeviceNodes();
+    void RefreshRegistry();
 
     mutable std::mutex mutex_;
     MachineState state_;
@@ -97,6 +101,8 @@ private:
     std::vector<win::DeviceNode> nodes_;
     std::shared_ptr<const win::DeviceNodeSnapshot> snapshot_;  // of nodes_
     win::RegistryTree registry_;
+    bool nodesStale_ = true;
+    bool registryStale_ = true;
     std::vector<std::uint8_t> firmware_;
     CommandLog log_;
     FaultInjector faults_;

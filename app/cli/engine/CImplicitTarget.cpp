@@ -33,8 +33,12 @@ CImplicitTarget::~CImplicitTarget()
 
 std::string CImplicitTarget::ApplyToCommandLine(const std::string& commandLine, bool* physicalView, bool* exitOnError)
 {
-    const bool targetHandled = SetTarget(commandLine) | ClearTarget(commandLine) | ShowTarget(commandLine);
-    const bool displayHandled = ShowView(commandLine, *physicalView) | ShowExitOnError(commandLine, *exitOnError);
+    // Every handler sees the line: one line may set several of them.
+    bool targetHandled = SetTarget(commandLine);
+    targetHandled = ClearTarget(commandLine) || targetHandled;
+    targetHandled = ShowTarget(commandLine) || targetHandled;
+    bool displayHandled = ShowView(commandLine, *physicalView);
+    displayHandled = ShowExitOnError(commandLine, *exitOnError) || displayHandled;
     if (displayHandled || targetHandled)
         return std::string();
     return NeedsImplicitTarget(commandLine) ? text_ + " " + commandLine : commandLine;

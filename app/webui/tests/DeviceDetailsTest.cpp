@@ -179,8 +179,8 @@ TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
     // The crypto officer logs in to the set-up controller; the panes show
     // what the operations' filters say with that login.
     std::string password = "Pane-Officer1!";
-    ASSERT_TRUE(Operations::Encryption(*Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").Begin())
-                    .VerifyPassword(Operations::Encryption::kCryptoOfficer, password));
+    ASSERT_TRUE(::Operations::Encryption(*Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER").Begin())
+                    .VerifyPassword(::Operations::Encryption::kCryptoOfficer, password));
     RecordWholeTree();
     const Core::DeviceList controllers = Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
     ASSERT_EQ(controllers.Size(), 2u);
@@ -201,7 +201,7 @@ TEST_F(DeviceDetailsTest, EncryptionManagerAndDashboard)
     EXPECT_EQ(message.front().SectionType, "MESSAGE");
     text += "== not set up\n" + DashboardText(message);
     ExpectGolden(text, "data/encryption_dashboard.txt");
-    Operations::Encryption::ResetSessionsForTests();
+    ::Operations::Encryption::ResetSessionsForTests();
 }
 
 } // namespace

@@ -22,7 +22,8 @@ using VWDOPL_PRIVATE::GetOPLState;
 std::type_index HandlerType(const std::string& id)
 {
     const VWDOPL::OperationHandlerPtr handler = VWDOPL::CreateOperationHandler(id);
-    return std::type_index(typeid(*handler));
+    const VWDOPL::OPLOperationHandler& object = *handler;
+    return std::type_index(typeid(object));
 }
 
 TEST(OperationHandlerTables, TheFactoryComparesWholeIdsExactly)

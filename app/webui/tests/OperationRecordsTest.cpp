@@ -10,10 +10,10 @@ namespace {
 
 using VWDOPL::OperationButton;
 using VWDOPL::OperationControl;
-using VWDOPL::OperationControls;
+using ControlChildren = VWDOPL::OperationControls;
 using VWDOPL::OperationDetails;
 
-OperationControl Control(const std::string& name, std::vector<std::pair<std::string, OperationControls>> children = {})
+OperationControl Control(const std::string& name, std::vector<std::pair<std::string, ControlChildren>> children = {})
 {
     OperationControl control;
     control.SetName(name);

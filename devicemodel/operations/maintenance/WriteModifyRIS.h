@@ -30,11 +30,8 @@ public:
 // The operation has no condition of its own: always available.
 class WriteClearSmartTripInRISFilter : public Core::Filter {
 public:
-    explicit WriteClearSmartTripInRISFilter(const WriteModifyRIS* operation) : operation_(operation) {}
+    explicit WriteClearSmartTripInRISFilter(const WriteModifyRIS*) {}
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
-
-private:
-    const WriteModifyRIS* operation_;
 };
 
 } // namespace Operations

@@ -41,4 +41,19 @@ TEST(DeviceNodeSnapshot, SharedUntilTheMachineChangesAndIndexedLikeTheList)
     EXPECT_LT(changed->Nodes().size(), nodes.size());
 }
 
+TEST(DeviceNodeSnapshot, TheRegistryReadAfterAChangeShowsIt)
+{
+    SimTest::MachineScope sim{SimTest::DescriptionFile{Sim::DefaultMachinePath()}};
+    ASSERT_TRUE(sim.Opened());
+    const std::string key = "SYSTEM\\CurrentControlSet\\Control\\Class\\{4d36e97b-e325-11ce-bfc1-08002be10318}\\0000";
+    const auto before = sim.machine().GetRegistryKey(win::HKEY_LOCAL_MACHINE, key);
+    ASSERT_TRUE(before.has_value());
+    ASSERT_TRUE(before->values.count("DriverVersion"));
+
+    sim.machine().Change([](Sim::MachineDescription& machine) { machine.adapters.front().driverVersion = "9.9.9.9"; });
+    const auto after = sim.machine().GetRegistryKey(win::HKEY_LOCAL_MACHINE, key);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->values.at("DriverVersion").strings, std::vector<std::string>{"9.9.9.9"});
+}
+
 } // namespace

@@ -22,7 +22,7 @@ namespace MaintenanceTest {
 
 namespace {
 
-const char* const kIoModule[] = {
+constexpr const char* kIoModule[] = {
     "ATTR_NAME_IO_MODULE_LOG_SERVICE_INFORMATION",
     "ATTR_NAME_IO_MODULE_LOG_POST_INFORMATION",
     "ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION",
