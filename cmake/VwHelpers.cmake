@@ -118,9 +118,9 @@ function(vw_test name)
     set(ARG_TIMEOUT 600)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  # Every test file parses gtest and gmock again: larger batches for the
-  # tests save about a tenth of the build.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
+  # Every test file parses gtest and gmock again: larger batches still for
+  # the tests.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 64)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
   if(VW_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -24,7 +24,7 @@ using Platform::ServiceUnit;
 // How long a start waits for the service to connect, and a control for the
 // service to handle it, as the service manager does.
 constexpr auto kServiceAnswerTime = std::chrono::seconds(30);
-constexpr auto kPollInterval = std::chrono::milliseconds(10);
+constexpr auto kServicePollInterval = std::chrono::milliseconds(10);
 constexpr const char* kLocalSystemAccount = "LocalSystem";
 
 struct ServiceManagerHandle {
@@ -219,7 +219,7 @@ bool WaitUntilProcessGone(const std::string& name)
             return true;
         if (record->status.dwCurrentState != SERVICE_STOPPED || std::chrono::steady_clock::now() > deadline)
             return false;
-        std::this_thread::sleep_for(kPollInterval);
+        std::this_thread::sleep_for(kServicePollInterval);
     }
 }
 
@@ -464,7 +464,7 @@ BOOL StartServiceA(SC_HANDLE service, DWORD, LPCSTR*)
             return TRUE;
         if (!Platform::ProcessAlive(processId))
             break;
-        std::this_thread::sleep_for(kPollInterval);
+        std::this_thread::sleep_for(kServicePollInterval);
     }
     return Fail(ERROR_SERVICE_REQUEST_TIMEOUT);
 }
@@ -499,7 +499,7 @@ BOOL ControlService(SC_HANDLE service, DWORD control, SERVICE_STATUS* status)
             *status = now->status;
             return TRUE;
         }
-        std::this_thread::sleep_for(kPollInterval);
+        std::this_thread::sleep_for(kServicePollInterval);
     }
     return Fail(ERROR_SERVICE_REQUEST_TIMEOUT);
 }

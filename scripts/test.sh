@@ -12,8 +12,10 @@ started=$(date +%s)
 built=$(date +%s)
 # Ten frames of each allocation's and release's stack in a report, not 30:
 # recording them took a seventh of the tests' time, and finding a fault does
-# not depend on them.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10
+# not depend on them. Freed memory stays with the process instead of going
+# back to the system every few seconds, to be faulted in again at once (a
+# sixth of the time, in the kernel).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:malloc_context_size=10:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$dir"
 log="$dir/ctest-output.log"

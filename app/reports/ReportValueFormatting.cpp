@@ -75,7 +75,7 @@ long long BlocksAsBytes(const std::string& value)
     return static_cast<long long>(static_cast<unsigned long long>(blocks) * 512u);
 }
 
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+bool IsNameOneOf(const std::string& name, std::initializer_list<const char*> names)
 {
     for (const char* candidate : names) {
         if (name == candidate)
@@ -175,9 +175,9 @@ std::string FormatReportAttributeValue(const std::string& name, const std::strin
 {
     if (name == "ATTR_NAME_SECTORS")
         return value;
-    if (IsOneOf(name, {"ATTR_NAME_DRIVE_NUMBER", "ATTR_NAME_BUS", "ATTR_NAME_HBA_PORT"}))
+    if (IsNameOneOf(name, {"ATTR_NAME_DRIVE_NUMBER", "ATTR_NAME_BUS", "ATTR_NAME_HBA_PORT"}))
         return Common::ToOneBasedText(value);
-    if (IsOneOf(name, {"ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_DISK_EXTENT_SIZE"}))
+    if (IsNameOneOf(name, {"ATTR_NAME_USEABLE_BLOCKS", "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_DISK_EXTENT_SIZE"}))
         return FormatByteSize(BlocksAsBytes(value), false, false);
     if (name == "ATTR_NAME_FREE_BLOCKS")
         return FormatByteSize(BlocksAsBytes(value), true, true);
@@ -188,11 +188,11 @@ std::string FormatReportAttributeValue(const std::string& name, const std::strin
     }
     if (name == "ATTR_NAME_MNP_DELAY")
         return value == "0" ? std::string("Disabled") : value + " min";
-    if (IsOneOf(name, {"ATTR_NAME_CACHE_SIZE_READ", "ATTR_NAME_CACHE_SIZE_WRITE", "ATTR_NAME_CONTROLLER_MEMORY_SIZE",
+    if (IsNameOneOf(name, {"ATTR_NAME_CACHE_SIZE_READ", "ATTR_NAME_CACHE_SIZE_WRITE", "ATTR_NAME_CONTROLLER_MEMORY_SIZE",
                        "ATTR_NAME_CACHE_SIZE_TOTAL", "ATTR_NAME_CACHE_SIZE_TOTAL_BBBWC",
                        "ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC"}))
         return FormatByteSize(BlocksAsBytes(value), false, false);
-    if (IsOneOf(name, {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
+    if (IsNameOneOf(name, {"ATTR_NAME_ERASE_PERCENT_COMPLETE", "ATTR_NAME_EXPAND_PERCENT_COMPLETE",
                        "ATTR_NAME_REBUILD_PERCENT_COMPLETE", "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE"}))
         return Common::FormatPercentText(value, 0);
     if (name == "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED")

@@ -22,7 +22,7 @@ std::string Text(const SharedComposite& composite, const char* name)
     return GetCompositeAttributePair(composite, name).second.ToString();
 }
 
-bool IsMeaningChild(const SharedComposite& composite)
+bool IsMeaningChildComposite(const SharedComposite& composite)
 {
     return composite->first == "ATTR_NAME_INDEX" || composite->first == "ATTR_NAME_BIT_POSITION";
 }
@@ -126,7 +126,7 @@ void BuildErrorLogProperty(CReportGenerator& generator, SharedComposite composit
             for (std::size_t k : ErrorLogOrder(errorsLogged, entryCount, elements.size()))
                 BuildDevicePropertyTree(generator, elements[k], entries);
             node->AddChild(entries);
-        } else if (!IsMeaningChild(child)) {
+        } else if (!IsMeaningChildComposite(child)) {
             BuildDevicePropertyTree(generator, child, node);
         }
     }
@@ -167,7 +167,7 @@ void BuildPortInfoProperty(CReportGenerator& generator, SharedComposite composit
         SharedNode row = MakeReportProperty(generator, element, false);
         row->AddChild(IndexCell(std::to_string(index)));
         for (const SharedComposite& child : Children(element))
-            if (!IsMeaningChild(child))
+            if (!IsMeaningChildComposite(child))
                 BuildDevicePropertyTree(generator, child, row);
         node->AddChild(row);
     }

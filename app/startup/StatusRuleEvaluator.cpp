@@ -14,24 +14,24 @@ namespace {
 
 const char* const deleteLogicalDrive = "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
 
-bool AttributeIs(const Core::Device& device, const char* name, const char* value)
+bool DeviceAttributeIs(const Core::Device& device, const char* name, const char* value)
 {
     return device.HasAttributeWithValue(name, value);
 }
 
 bool IsCacheLogicalDrive(const Core::Device& device)
 {
-    return AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE");
+    return DeviceAttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE");
 }
 
 bool IsHbaTypeAdapter(const Core::Device& controller)
 {
-    return AttributeIs(controller, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA");
+    return DeviceAttributeIs(controller, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA");
 }
 
 bool SupportsHbaSwitch(const Core::Device& controller)
 {
-    return AttributeIs(controller, "ATTR_NAME_ORRIN_HBA_MODE_SUPPORTED", "ATTR_VALUE_ORRIN_HBA_MODE_SUPPORTED_TRUE");
+    return DeviceAttributeIs(controller, "ATTR_NAME_ORRIN_HBA_MODE_SUPPORTED", "ATTR_VALUE_ORRIN_HBA_MODE_SUPPORTED_TRUE");
 }
 
 // A mixed-mode controller in a known mode with a port whose mode changed.
@@ -39,7 +39,7 @@ bool PortModeChangedBelow(const Core::DevicePtr& controller)
 {
     if (!controller->IsAttributeTrue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED") ||
         !controller->HasAttribute("ATTR_NAME_CONTROLLER_MODE") ||
-        AttributeIs(*controller, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_UNKNOWN"))
+        DeviceAttributeIs(*controller, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_UNKNOWN"))
         return false;
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"));
@@ -82,7 +82,7 @@ bool IsSanitizePattern(const Core::Device& drive)
                                            "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE",
                                            "ATTR_VALUE_ERASE_PATTERN_SANITIZE_UNKNOWN"};
     for (const char* pattern : patterns) {
-        if (AttributeIs(drive, "ATTR_NAME_ERASE_PATTERN", pattern))
+        if (DeviceAttributeIs(drive, "ATTR_NAME_ERASE_PATTERN", pattern))
             return true;
     }
     return false;
@@ -90,8 +90,8 @@ bool IsSanitizePattern(const Core::Device& drive)
 
 bool IsSplitMirrorHalf(const Core::Device& array)
 {
-    return AttributeIs(array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY") ||
-           AttributeIs(array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP");
+    return DeviceAttributeIs(array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY") ||
+           DeviceAttributeIs(array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP");
 }
 
 // The array's first logical drive; empty for an array without one.
@@ -121,7 +121,7 @@ Core::DevicePtr SplitMirrorPartner(const Core::DevicePtr& array, const StatusRul
 
 std::string SplitMirrorKey(const Core::DevicePtr& array, const StatusRuleFacts& facts)
 {
-    const bool primary = AttributeIs(*array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY");
+    const bool primary = DeviceAttributeIs(*array, "ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY");
     const Core::DevicePtr partner = SplitMirrorPartner(array, facts);
     if (!partner)
         return primary ? "STR_MSG_ARRAY_IS_SPLIT_MIRROR_PRIMARY" : "STR_MSG_ARRAY_IS_SPLIT_MIRROR_BACKUP";
@@ -157,7 +157,7 @@ int MessageLevel(const StatusRule& rule, const Core::Device& device)
 {
     if (rule.level != EraseLevel)
         return rule.level;
-    return AttributeIs(device, "ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") ? 0 : 1;
+    return DeviceAttributeIs(device, "ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED") ? 0 : 1;
 }
 
 // The sub-table whose rows stand at this row's place; empty for a row of
@@ -194,7 +194,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
     case RuleGuard::NonZeroInt:
         return device.HasAttribute(rule.attribute) && Common::DecimalTextToInt(device.GetValueFor(rule.attribute)) != 0;
     case RuleGuard::CacheStateNotDirtyFeldspar:
-        return !AttributeIs(device, "ATTR_NAME_CACHE_STATE", "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_FELDSPAR_CACHE");
+        return !DeviceAttributeIs(device, "ATTR_NAME_CACHE_STATE", "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_FELDSPAR_CACHE");
     case RuleGuard::AfterCacheProblem:
         return cacheProblemRaised_;
     case RuleGuard::CacheNotConfigured:
@@ -204,7 +204,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
     case RuleGuard::AdapterIsNotHba:
         return !IsHbaTypeAdapter(device);
     case RuleGuard::HbaModeNotDisabled:
-        return !AttributeIs(device, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_FALSE");
+        return !DeviceAttributeIs(device, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_FALSE");
     case RuleGuard::NoControllerMode:
         return !device.HasAttribute("ATTR_NAME_CONTROLLER_MODE");
     case RuleGuard::HbaSwitchPlainAdapter:
@@ -213,7 +213,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
         return SupportsHbaSwitch(device) && IsHbaTypeAdapter(device);
     case RuleGuard::HbaSwitchModeNotDisabled:
         return SupportsHbaSwitch(device) &&
-               !AttributeIs(device, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_FALSE");
+               !DeviceAttributeIs(device, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_FALSE");
     case RuleGuard::NoHbaSwitch:
         return !SupportsHbaSwitch(device);
     case RuleGuard::ConfigurationLockedElsewhere:
@@ -225,15 +225,15 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
     case RuleGuard::DisabledConfigTable:
         return false; // places of sub-tables, see Evaluate
     case RuleGuard::NotParityInitialising:
-        return !AttributeIs(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_IN_PROGRESS") &&
-               !AttributeIs(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_QUEUED");
+        return !DeviceAttributeIs(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_IN_PROGRESS") &&
+               !DeviceAttributeIs(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_QUEUED");
     case RuleGuard::RekeyNotRunning:
-        return !AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING",
+        return !DeviceAttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING",
                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE");
     case RuleGuard::NeitherRekeyNorEncodeRunning:
-        return !AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING",
+        return !DeviceAttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING",
                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE") &&
-               !AttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING",
+               !DeviceAttributeIs(device, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING",
                             "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE");
     case RuleGuard::CacheDeleteWriteback:
         return DeleteWithheldFor(device_, "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK");
@@ -243,7 +243,7 @@ bool StatusRuleEvaluator::GuardHolds(const StatusRule& rule)
         return DeleteWithheldForOtherReason(device_);
     case RuleGuard::NotCacheNotErasing:
         return !IsCacheLogicalDrive(device) &&
-               !AttributeIs(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS");
+               !DeviceAttributeIs(device, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS");
     case RuleGuard::NotCacheCachedLunNotLast:
         return !IsCacheLogicalDrive(device) && Schema::IsCachedLunNotLastInCacheArray(device_);
     case RuleGuard::NotCacheUnaligned:
@@ -269,9 +269,9 @@ void StatusRuleEvaluator::Evaluate(const StatusRule& rule)
         return;
     }
     const Core::Device& device = *device_;
-    if (rule.attribute != nullptr && rule.value != nullptr && !AttributeIs(device, rule.attribute, rule.value))
+    if (rule.attribute != nullptr && rule.value != nullptr && !DeviceAttributeIs(device, rule.attribute, rule.value))
         return;
-    if (rule.attribute2 != nullptr && !AttributeIs(device, rule.attribute2, rule.value2))
+    if (rule.attribute2 != nullptr && !DeviceAttributeIs(device, rule.attribute2, rule.value2))
         return;
     if (!GuardHolds(rule))
         return;

@@ -6,16 +6,16 @@ namespace Sim {
 
 namespace {
 
-constexpr const char* kKey = "stripeLimits";
+constexpr const char* kStripeLimitsKey = "stripeLimits";
 
 } // namespace
 
 void ReadStripeLimits(const nlohmann::json& controller, const std::string& path, StripeLimits& limits)
 {
-    if (!Json::Has(controller, kKey))
+    if (!Json::Has(controller, kStripeLimitsKey))
         return;
-    const nlohmann::json& object = controller.at(kKey);
-    const std::string p = Json::Join(path, kKey);
+    const nlohmann::json& object = controller.at(kStripeLimitsKey);
+    const std::string p = Json::Join(path, kStripeLimitsKey);
     Json::ExpectObject(object, p, {"safeFullStripeMiB", "raid01", "raid45", "raid6"});
     const StripeLimits defaults;
     limits.safeFullStripeMiB = static_cast<std::uint32_t>(
@@ -38,7 +38,7 @@ void WriteStripeLimits(const StripeLimits& limits, nlohmann::json& controller)
     if (limits.raid6 != defaults.raid6)
         object["raid6"] = limits.raid6;
     if (!object.empty())
-        controller[kKey] = object;
+        controller[kStripeLimitsKey] = object;
 }
 
 void FillStripeLimits(StructureBlock& identify, const StripeLimits& limits)

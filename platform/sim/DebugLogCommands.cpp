@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint8_t kCurrentState = 0;
 constexpr std::uint8_t kCrashDump = 1;
 constexpr std::uint8_t kShimLog = 2;
-constexpr std::uint16_t kClear = 0x100;
+constexpr std::uint16_t kDebugLogClear = 0x100;
 constexpr std::size_t kSizeAnswer = 4;
 
 std::uint32_t& LogSize(DebugLogs& logs, std::uint8_t type)
@@ -46,8 +46,8 @@ ControllerReply SizeQuery(DebugLogs& logs, const ControllerRequest& request)
     DebugLogs::Selection selection;
     if (request.transferField != kSizeAnswer) {
         selection.type = static_cast<std::uint8_t>(request.transferField & 0xFF);
-        selection.clear = (request.transferField & kClear) != 0;
-        if ((request.transferField & ~(kClear | 0xFF)) != 0 ||
+        selection.clear = (request.transferField & kDebugLogClear) != 0;
+        if ((request.transferField & ~(kDebugLogClear | 0xFF)) != 0 ||
             (selection.type != kCrashDump && selection.type != kShimLog))
             return ControllerReply::Invalid(0x24);
     }

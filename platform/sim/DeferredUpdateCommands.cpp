@@ -17,13 +17,13 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::size_t kSegmentSize = 32768;
+constexpr std::size_t kDeferredSegmentSize = 32768;
 constexpr std::uint32_t kQueueValue = 2;
 constexpr std::uint32_t kSignature = 0x436C4272;
 constexpr std::size_t kFixedSize = 204;
 constexpr std::size_t kStatusAt = 48;
 constexpr std::size_t kRequestAt = 92;
-constexpr std::size_t kRecordSize = 156;
+constexpr std::size_t kDeferredRecordSize = 156;
 constexpr std::size_t kInstructionSize = 40;
 // Status record fields, from the start of the record.
 constexpr std::size_t kGlobalStatus = 4;
@@ -79,7 +79,7 @@ std::optional<std::vector<std::uint8_t>> CheckedPackage(std::span<const std::uin
     const std::uint64_t dataOffset = Get32(bytes, 36);
     const std::uint64_t dataSize = Get32(bytes, 40);
     const std::uint64_t length = kRequestAt + requestSize + dataSize;
-    if (requestSize < kRecordSize - 44 || length > bytes.size() ||
+    if (requestSize < kDeferredRecordSize - 44 || length > bytes.size() ||
         (dataSize != 0 && dataOffset != kRequestAt + requestSize))
         return std::nullopt;
     const bool crcs = CrcHolds(bytes, 12, 36, Get32(bytes, 8)) && CrcHolds(bytes, kStatusAt, 44, Get32(bytes, 20)) &&
@@ -106,7 +106,7 @@ ControllerReply CollectSegment(Adapter& adapter, const ControllerRequest& reques
     const std::uint16_t drive = request.DriveIndex();
     const auto count = static_cast<std::uint8_t>(request.target32 >> 16);
     const auto number = static_cast<std::uint8_t>(request.target32 >> 8);
-    if (u.ddffVersion.empty() || c.FindDrive(drive) == nullptr || request.dataOut.size() != kSegmentSize ||
+    if (u.ddffVersion.empty() || c.FindDrive(drive) == nullptr || request.dataOut.size() != kDeferredSegmentSize ||
         count == 0 || number == 0 || number > count)
         return ControllerReply::Invalid(0x24);
     if (number == 1) {
@@ -143,7 +143,7 @@ ControllerReply QueueUpdate(Adapter& adapter, const ControllerRequest& request)
     DeferredPackage& queued = PackageOf(u, drive);
     queued.package = *package;
     queued.queued = true;
-    queued.record.assign(package->begin() + kStatusAt, package->begin() + kStatusAt + kRecordSize);
+    queued.record.assign(package->begin() + kStatusAt, package->begin() + kStatusAt + kDeferredRecordSize);
     return ControllerReply::Done(true);
 }
 
@@ -156,7 +156,7 @@ ControllerReply SenseUpdate(Adapter& adapter, const ControllerRequest& request)
     for (const DeferredPackage& p : c.deferredUpdates.packages)
         if (p.drive == drive)
             return ControllerReply::Data(p.record);
-    return ControllerReply::Data(std::vector<std::uint8_t>(kRecordSize, 0));
+    return ControllerReply::Data(std::vector<std::uint8_t>(kDeferredRecordSize, 0));
 }
 
 // Runs the package's WRITE BUFFER instructions against the drive.
@@ -212,7 +212,7 @@ void RunDeferredUpdates(ArrayController& controller)
         const bool updated = RunPackage(p.package, *drive);
         const Common::time now;
         const std::tm& local = now.GetLocalTime();
-        p.record.resize(kRecordSize, 0);
+        p.record.resize(kDeferredRecordSize, 0);
         Put32(p.record, kGlobalStatus, updated ? 0 : 1);
         Put32(p.record, kStatus, updated ? kUpdated : kUpdateFailed);
         Put32(p.record, kUpdateDate,
@@ -239,7 +239,7 @@ void ReadDeferredUpdates(const json& c, const std::string& path, ArrayController
         package.queued = Json::GetBool(entry, p, "queued", false);
         package.package = Json::FindHexBytes(entry, p, "package").value_or(std::vector<std::uint8_t>{});
         package.record = Json::FindHexBytes(entry, p, "record").value_or(std::vector<std::uint8_t>{});
-        package.record.resize(kRecordSize, 0);
+        package.record.resize(kDeferredRecordSize, 0);
         u.packages.push_back(std::move(package));
     }
 }

@@ -26,7 +26,7 @@ namespace {
 const char kMoveDrive[] = "OPERATION_WRITE_MOVE_LOGICAL_DRIVE";
 const char kExistingArray[] = "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY";
 const char kNewArray[] = "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY";
-const char kAnyDriveType[] = "ATTR_NAME_DEFAULT_VALUE";
+const char kMoveAnyDriveType[] = "ATTR_NAME_DEFAULT_VALUE";
 const char kLongMoveQuestion[] = "Moving a logical drive is a time-consuming operation. It may take a long time to "
                                  "complete. Continue (y/n)?";
 
@@ -69,7 +69,7 @@ bool GetMoveLogicalDriveOptions(const Core::DevicePtr& drive, const std::string&
                         options.texts.push_back(option->GetValueFor("ATTR_NAME_INTERFACE"));
                     return;
                 }
-                if (option->GetValueFor("ATTR_NAME_INTERFACE") != wanted && selector != kAnyDriveType)
+                if (option->GetValueFor("ATTR_NAME_INTERFACE") != wanted && selector != kMoveAnyDriveType)
                     return;
                 ForEachSubCapability(option, [&](const CapabilityPtr& drives) {
                     if (drives->HasAttribute("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"))
@@ -144,7 +144,7 @@ bool ControllerHasEnoughLikeDrives(const Core::DeviceList& controllerDrives, int
 void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const std::string& newArray,
                                      const std::string& drives, const std::string& driveType, bool forced)
 {
-    const std::string selector = driveType.empty() ? std::string(kAnyDriveType) : driveType;
+    const std::string selector = driveType.empty() ? std::string(kMoveAnyDriveType) : driveType;
     if (!CMFacade::IsDeviceOfType(logicalDrive, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
         printer_.PrintError("The specified target must be a logicaldrive.");
 
@@ -188,7 +188,7 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
         bool rangeHit = false;
         newDrives = CMFacade::ResolveDriveDevices(controller, ignored, expanded, "", namedAll, rangeHit);
         if (drives == "?") {
-            const std::string querySelector = selector == "?" ? std::string(kAnyDriveType) : selector;
+            const std::string querySelector = selector == "?" ? std::string(kMoveAnyDriveType) : selector;
             if (!GetMoveLogicalDriveOptions(logicalDrive, kNewArray, querySelector, false, options)) {
                 printer_.PrintUnsupportedOperation(logicalDrive, kMoveDrive);
                 return;
@@ -298,7 +298,7 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
             return;
         addPair("ATTR_NAME_MOVE_TYPE", kNewArray);
         addPair("ATTR_NAME_INTERFACE",
-                selector == kAnyDriveType ? (*newDrives.begin())->GetValueFor("ATTR_NAME_INTERFACE") : selector);
+                selector == kMoveAnyDriveType ? (*newDrives.begin())->GetValueFor("ATTR_NAME_INTERFACE") : selector);
         bool anyExposed = false;
         for (const Core::DevicePtr& drive : newDrives) {
             const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");

@@ -51,7 +51,7 @@ const char kSpareOperationFailed[] =
     "greater than or equal to the smallest physical drive on the array. If any existing spares are in predictive "
     "failure, they must be removed before attempting to add new spares.";
 
-void Reenumerate(const Core::DevicePtr& device)
+void ReenumerateController(const Core::DevicePtr& device)
 {
     Core::Device::ReenumeratePredicate predicate;
     device->Reenumerate(predicate);
@@ -95,7 +95,7 @@ void ChangeSpareActivationMode(StorageUTILS& utilities, const Core::DevicePtr& c
     } else {
         utilities.printer.PrintUnsupportedOperation(controller, kSetSpareMode);
     }
-    Reenumerate(controller);
+    ReenumerateController(controller);
 }
 
 // Answers a spare type that is not one of the two words with the types the
@@ -125,7 +125,7 @@ void ShowSpareTypeOptions(const CLIPrinter& printer, const Core::DevicePtr& arra
 Core::DevicePtr RefreshArray(const Core::DevicePtr& array, const Core::DevicePtr& controller)
 {
     const std::string id = array->GetValueFor("ATTR_NAME_UNIQUE_ID");
-    Reenumerate(controller);
+    ReenumerateController(controller);
     auto find = [&] {
         Core::DeviceFinder finder(controller);
         finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
@@ -136,12 +136,12 @@ Core::DevicePtr RefreshArray(const Core::DevicePtr& array, const Core::DevicePtr
     int waits = 0;
     while (found && IsArrayTransforming(found) && waits < kTransformingWaits) {
         Common::Sleep(kTransformingWaitMs);
-        Reenumerate(controller);
+        ReenumerateController(controller);
         found = find();
         ++waits;
     }
     if (waits == 0) {
-        Reenumerate(controller);
+        ReenumerateController(controller);
         found = find();
     }
     return found;

@@ -8,7 +8,7 @@ namespace WebUiTest {
 namespace {
 
 using VWDOPL::OperationControl;
-using VWDOPL::OperationControls;
+using PageControls = VWDOPL::OperationControls;
 
 OperationControl PageControl(const std::string& name, std::vector<std::string> values = {})
 {
@@ -30,7 +30,7 @@ OperationControl Selector(std::size_t offered, const char* minimum, const char* 
 
 class PageAdjustments : public DefaultMachineFixture {
 protected:
-    VWDOPL::OperationPage Adjusted(const std::string& id, OperationControls controls,
+    VWDOPL::OperationPage Adjusted(const std::string& id, PageControls controls,
                                    const std::string& device = std::string())
     {
         VWDOPL_PRIVATE::GetOPLState().operationDevices = {device.empty() ? controllers_[0] : device};
@@ -103,7 +103,7 @@ TEST_F(PageAdjustments, ProfilesOfferThreeLatencySettingsAndARangeOfMinutes)
                                  {latency, PageControl("ATTR_NAME_MNP_DELAY")});
         const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS",
                                                     {profile, PageControl("ATTR_NAME_FIRMWARE_REQUEST_COALESCING")});
-        const OperationControls& children = page->Controls[0].ValuesAndChildren[0].second;
+        const PageControls& children = page->Controls[0].ValuesAndChildren[0].second;
         EXPECT_EQ(children[0].Values,
                   (std::vector<std::string>{prefix + "DEFAULT", prefix + "LOW_250", prefix + "MIDDLE_50"}));
         EXPECT_EQ(children[0].GetCurrentValue(), prefix + c.shown) << c.current;

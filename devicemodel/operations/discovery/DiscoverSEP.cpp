@@ -26,11 +26,11 @@ namespace {
 namespace SysMod = Interface::SysMod;
 namespace PD = Common::ProductData;
 
-constexpr std::uint8_t kOutsideBoxes = 255;
-constexpr std::size_t kVendorLength = 8;
+constexpr std::uint8_t kSepOutsideBoxes = 255;
+constexpr std::size_t kSepVendorLength = 8;
 constexpr std::size_t kProductOffset = 8;
-constexpr std::size_t kProductLength = 16;
-constexpr std::size_t kFirmwareLength = 8;
+constexpr std::size_t kSepProductLength = 16;
+constexpr std::size_t kSepFirmwareLength = 8;
 
 constexpr const char* kSevenSlotNames[SysMod::ReadEnclosureSubcomponentVersions::kTypes] = {
     "ATTR_NAME_SEP_VERSION",
@@ -114,7 +114,7 @@ Common::shared_ptr<Core::Filter> DiscoverSEP::pFilterImpl() const
 
 Core::OperationReturn DiscoverSEP::visit(Schema::ArrayController& controller)
 {
-    return DiscoverSepsBehind(controller, controller, controller, kOutsideBoxes);
+    return DiscoverSepsBehind(controller, controller, controller, kSepOutsideBoxes);
 }
 
 Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
@@ -162,10 +162,10 @@ Core::OperationReturn DiscoverSEP::DiscoverSepDevice(Core::Device& parent, SysMo
     // reports none), paths the controller's.
     Core::Device& device = *sep;
     PublishSasDevicePlace(device, &parent, answer);
-    SetValueUnlessEmpty(device, "ATTR_NAME_VENDOR_ID", DriveModelPart(answer, 0, kVendorLength));
-    SetValueUnlessEmpty(device, "ATTR_NAME_PRODUCT_ID", DriveModelPart(answer, kProductOffset, kProductLength));
+    SetValueUnlessEmpty(device, "ATTR_NAME_VENDOR_ID", DriveModelPart(answer, 0, kSepVendorLength));
+    SetValueUnlessEmpty(device, "ATTR_NAME_PRODUCT_ID", DriveModelPart(answer, kProductOffset, kSepProductLength));
     SetValueUnlessEmpty(device, "ATTR_NAME_FIRMWARE_REVISION",
-                        FieldText(kDriveStatusAnswer, "sDriveFirmwareRevision", answer, kFirmwareLength));
+                        FieldText(kDriveStatusAnswer, "sDriveFirmwareRevision", answer, kSepFirmwareLength));
     PublishSasDeviceWwid(device, answer);
     PublishSasDeviceActivePath(device, controller.get(), answer);
     PublishSepVersions(sep);

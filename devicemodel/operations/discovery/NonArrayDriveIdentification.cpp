@@ -24,12 +24,12 @@ namespace {
 namespace SysMod = Interface::SysMod;
 
 constexpr std::uint32_t kTimeoutSeconds = 15;
-constexpr std::uint32_t kInquiryLength = 96;
+constexpr std::uint32_t kDriveInquiryLength = 96;
 constexpr std::uint32_t kPageListLength = 96;
 constexpr std::size_t kMaxListedPages = 92;
 constexpr std::uint32_t kCharacteristicsLength = 64;
 constexpr std::uint32_t kModePageLength = 32;
-constexpr std::size_t kSerialPageLength = 255;
+constexpr std::size_t kDriveSerialPageLength = 255;
 constexpr std::uint8_t kNonRotating = 1;
 constexpr std::uint32_t kNominalBlockLength = 512;
 
@@ -134,12 +134,12 @@ std::string ReadIdentifier(SysMod::ConcreteSCSIDevice& transport)
 
 std::string ReadSerialNumber(SysMod::ConcreteSCSIDevice& transport)
 {
-    std::vector<std::uint8_t> page(kSerialPageLength, 0);
+    std::vector<std::uint8_t> page(kDriveSerialPageLength, 0);
     SysMod::VPDPage80 read(page.data());
     if (!SendToDrive(read, transport))
         return std::string();
     // The length byte may claim more than the page holds.
-    const std::size_t length = std::min<std::size_t>(page[3], kSerialPageLength - 4);
+    const std::size_t length = std::min<std::size_t>(page[3], kDriveSerialPageLength - 4);
     return TrimmedText(page.data(), 4, length);
 }
 
@@ -160,8 +160,8 @@ unsigned ReadRotation(SysMod::ConcreteSCSIDevice& transport, bool characteristic
 // False when the drive is not a connected direct-access device.
 bool ReadScsiIdentity(SysMod::ConcreteSCSIDevice& transport, ScsiIdentity& identity)
 {
-    std::vector<std::uint8_t> inquiry(kInquiryLength, 0);
-    SysMod::SCSIIdentify read(inquiry.data(), kInquiryLength);
+    std::vector<std::uint8_t> inquiry(kDriveInquiryLength, 0);
+    SysMod::SCSIIdentify read(inquiry.data(), kDriveInquiryLength);
     if (!SendToDrive(read, transport) || inquiry[0] != 0)
         return false;
     identity.model = TrimmedText(inquiry.data(), 8, 24);

@@ -12,7 +12,7 @@ namespace Operations {
 
 namespace {
 
-constexpr std::size_t kWwidBytes = 8;
+constexpr std::size_t kSasWwidBytes = 8;
 constexpr std::uint64_t kMaxPaths = 8;
 
 } // namespace
@@ -50,8 +50,8 @@ void PublishSasDevicePlace(Core::Device& device, const Core::Device* controller,
 void PublishSasDeviceWwid(Core::Device& device, std::span<const std::uint8_t> status)
 {
     const auto wwid = Structures::FieldBytes(kDriveStatusAnswer, "bWWID", status);
-    if (wwid && wwid->size() >= kWwidBytes)
-        SetValueUnlessEmpty(device, "ATTR_NAME_WWID", BytesToHexText(wwid->data(), kWwidBytes, ""));
+    if (wwid && wwid->size() >= kSasWwidBytes)
+        SetValueUnlessEmpty(device, "ATTR_NAME_WWID", BytesToHexText(wwid->data(), kSasWwidBytes, ""));
 }
 
 void PublishSasDeviceActivePath(Core::Device& device, const Core::Device* controller,

@@ -27,7 +27,7 @@ const WriteBufferModes kScsiModes{{5}, {7, 14}};
 constexpr std::initializer_list<std::uint8_t> kAtaWhole = {7};
 constexpr std::initializer_list<std::uint8_t> kAtaChunked = {3, 14};
 
-bool Listed(std::initializer_list<std::uint8_t> modes, std::uint8_t mode)
+bool ModeListed(std::initializer_list<std::uint8_t> modes, std::uint8_t mode)
 {
     return std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
@@ -45,9 +45,9 @@ bool SendAtaDownload(Core::Device& drive, std::uint8_t subcommand, std::span<con
                      std::uint32_t chunk, Core::OperationReturn& result)
 {
     const auto total = static_cast<std::uint32_t>(image.size());
-    if (Listed(kAtaWhole, subcommand)) {
+    if (ModeListed(kAtaWhole, subcommand)) {
         SendAta(drive, subcommand, image, total, result);
-    } else if (Listed(kAtaChunked, subcommand)) {
+    } else if (ModeListed(kAtaChunked, subcommand)) {
         SendAta(drive, subcommand, image, chunk, result);
     } else if (subcommand == kCombinedDownloadMode) {
         SendAta(drive, kDeferredDownloadMode, image, chunk, result);
@@ -65,13 +65,13 @@ bool IsKnownMode(bool ata, std::uint8_t mode)
 {
     if (mode == kCombinedDownloadMode)
         return true;
-    return ata ? Listed(kAtaWhole, mode) || Listed(kAtaChunked, mode)
-               : Listed(kScsiModes.whole, mode) || Listed(kScsiModes.chunked, mode);
+    return ata ? ModeListed(kAtaWhole, mode) || ModeListed(kAtaChunked, mode)
+               : ModeListed(kScsiModes.whole, mode) || ModeListed(kScsiModes.chunked, mode);
 }
 
 bool IsChunked(bool ata, std::uint8_t mode)
 {
-    return ata ? mode == kCombinedDownloadMode || Listed(kAtaChunked, mode) : IsChunkedMode(kScsiModes, mode);
+    return ata ? mode == kCombinedDownloadMode || ModeListed(kAtaChunked, mode) : IsChunkedMode(kScsiModes, mode);
 }
 
 // The piece length of a known mode, checked against the command's fields;

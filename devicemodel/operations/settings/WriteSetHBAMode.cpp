@@ -10,8 +10,8 @@ namespace Operations {
 namespace {
 
 constexpr const char* kHbaMode = "ATTR_NAME_HBA_MODE";
-constexpr const char* kEnable = "ATTR_VALUE_HBA_MODE_ENABLE";
-constexpr const char* kDisable = "ATTR_VALUE_HBA_MODE_DISABLE";
+constexpr const char* kHbaModeEnable = "ATTR_VALUE_HBA_MODE_ENABLE";
+constexpr const char* kHbaModeDisable = "ATTR_VALUE_HBA_MODE_DISABLE";
 
 } // namespace
 
@@ -21,7 +21,7 @@ Common::shared_ptr<Core::Capability> WriteSetHBAMode::GetCapability(Core::Device
     if (!device || !device->HasAttributeWithValue("ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"))
         return root;
     const bool hba = device->HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
-    root->AddSubCapability(SettingChoices(kHbaMode, {{kEnable, false, hba}, {kDisable, true, !hba}}));
+    root->AddSubCapability(SettingChoices(kHbaMode, {{kHbaModeEnable, false, hba}, {kHbaModeDisable, true, !hba}}));
     return root;
 }
 
@@ -32,11 +32,11 @@ Core::OperationReturn WriteSetHBAMode::visit(Schema::ArrayController& controller
     if (!SenseControllerParameters(controller, parameters, result) || !HasArgument(kHbaMode))
         return result;
     const std::string value = GetArgument(kHbaMode);
-    if (value != kEnable && value != kDisable) {
+    if (value != kHbaModeEnable && value != kHbaModeDisable) {
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kHbaMode, result);
         return result;
     }
-    WriteHbaModeFlags(controller, parameters, value == kEnable, result);
+    WriteHbaModeFlags(controller, parameters, value == kHbaModeEnable, result);
     return result;
 }
 

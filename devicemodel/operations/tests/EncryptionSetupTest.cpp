@@ -19,7 +19,7 @@ namespace Operations::Test {
 namespace {
 
 constexpr const char* kSetupMachine = "data/encryption_setup_machine.json";
-constexpr const char* kOfficer = "Crypto-Officer1!";
+constexpr const char* kSetupOfficer = "Crypto-Officer1!";
 constexpr const char* kNewOfficer = "New-Officer9!";
 constexpr const char* kLocalKey = "Local-Master-Key-01";
 
@@ -84,7 +84,7 @@ protected:
         return Controller(slot);
     }
 
-    static bool LogIn(const Core::DevicePtr& controller, std::string password = kOfficer)
+    static bool LogIn(const Core::DevicePtr& controller, std::string password = kSetupOfficer)
     {
         return Encryption(controller).VerifyPassword(Encryption::kCryptoOfficer, password);
     }

@@ -29,7 +29,7 @@ namespace Operations::Test {
 
 namespace {
 
-constexpr const char* kMachine = "data/logical_drive_creation.json";
+constexpr const char* kCreationMachine = "data/logical_drive_creation.json";
 
 using Commands_ = std::vector<std::string>;
 
@@ -61,7 +61,7 @@ protected:
         Core::RegisterOperationCreator("ATTR_VALUE_TYPE_LOGICAL_DRIVE", NewCreator<WriteDeleteLogicalDrive>(), true);
         if (keepState)
             state_ = SimTest::FreshStateDirectory();
-        OpenMachine(kMachine, keepState ? state_ : std::string());
+        OpenMachine(kCreationMachine, keepState ? state_ : std::string());
         return Controller(slot);
     }
 
@@ -148,7 +148,7 @@ TEST_F(LogicalDriveCreation, EveryLevelWritesItsVolumeAndARestartFindsIt)
         EXPECT_TRUE(written.cacheEnabled);
         EXPECT_EQ(UndoRedoHistory::UndoCount(controller->GetValueFor("ATTR_NAME_UNIQUE_ID")), 1);
 
-        const std::string dump = TreeDumpOf(kMachine, state_);
+        const std::string dump = TreeDumpOf(kCreationMachine, state_);
         for (const std::string& attribute :
              {"\"" + label + "\"", std::string("ATTR_NAME_RAID=\"") + c.raid + "\"",
               std::string("ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE"), std::string("ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"),
@@ -269,7 +269,7 @@ TEST_F(LogicalDriveCreation, UndoDeletesNoVolumeThatTookTheNumberOfTheCreatedOne
     ASSERT_TRUE(WriteHostMarker(sim_->machine(), 0, 1, 7, "first volume"));
 
     EXPECT_FALSE(UndoRedoHistory::Undo(id));
-    EXPECT_EQ(HostMarkerInNewProcess(kMachine, state_, 0, 1, 7), "first volume");
+    EXPECT_EQ(HostMarkerInNewProcess(kCreationMachine, state_, 0, 1, 7), "first volume");
     EXPECT_NE(SimLogicalDrive(0, 5).blocks, 0u) << "the second volume, not found by the undo, stays too";
 }
 

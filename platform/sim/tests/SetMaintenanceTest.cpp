@@ -10,7 +10,7 @@
 namespace SimTest {
 namespace {
 
-constexpr const char* kMachine = R"({
+constexpr const char* kMaintenanceMachine = R"({
   "name": "maintenance",
   "adapters": [
     {"id": "small", "slot": 1, "pci": {"bus": 16}, "controller": {"model": "MARROK"}},
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Maintenance(std::size_t size, std::uint32_t duration, 
 
 TEST(SetMaintenance, KeepsTheBlinkingDrivesUntilTheDurationPasses)
 {
-    MachineScope sim(kMachine);
+    MachineScope sim(kMaintenanceMachine);
     ASSERT_TRUE(sim.Opened());
     const std::string path = sim.Path("small");
     std::vector<std::uint8_t> request = Maintenance(512, 51, 0);
@@ -55,7 +55,7 @@ TEST(SetMaintenance, KeepsTheBlinkingDrivesUntilTheDurationPasses)
 
 TEST(SetMaintenance, ReadsTheExtendedFlagsOfALargeController)
 {
-    MachineScope sim(kMachine);
+    MachineScope sim(kMaintenanceMachine);
     ASSERT_TRUE(sim.Opened());
     std::vector<std::uint8_t> request = Maintenance(600, 11, 300);
     request[300 + 200] = 0x01;
@@ -65,7 +65,7 @@ TEST(SetMaintenance, ReadsTheExtendedFlagsOfALargeController)
 
 TEST(SetMaintenance, RefusesStructuresWithoutRoomForTheFlags)
 {
-    MachineScope sim(kMachine);
+    MachineScope sim(kMaintenanceMachine);
     ASSERT_TRUE(sim.Opened());
     struct Case {
         const char* name;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t kSectionNamesLength = 4096;
+constexpr std::size_t kPnpSectionNamesLength = 4096;
 constexpr std::size_t kFieldLength = CompInst::kMaxPath;
 
 using UpdateDriverFunction = win::BOOL (*)(win::HWND, win::LPCWSTR hardwareId, win::LPCWSTR infPath,
@@ -104,8 +104,8 @@ bool CWin2000PnPDriver::StageFiles(const win::WCHAR* folder)
                 AddFile(Field(line, 1).c_str());
             }
         }
-        std::vector<win::WCHAR> names(kSectionNamesLength);
-        win::GetPrivateProfileSectionNamesW(names.data(), kSectionNamesLength, infPath.c_str());
+        std::vector<win::WCHAR> names(kPnpSectionNamesLength);
+        win::GetPrivateProfileSectionNamesW(names.data(), kPnpSectionNamesLength, infPath.c_str());
         std::vector<CompInst::WideString> fileSections;
         for (const win::WCHAR* section = names.data(); *section != u'\0';
              section += CompInst::WideLength(section) + 1) {
