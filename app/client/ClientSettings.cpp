@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -20,6 +21,9 @@ std::mutex& EventsMutex()
 }
 std::shared_ptr<VWDCOMMON::Event> startupBarrier;
 std::shared_ptr<VWDCOMMON::Event> exitEvent;
+// An exit asked for before the wait published its event (the start URL is
+// out before the waiting thread runs): the event is set once published.
+bool exitPending = false;
 
 std::shared_ptr<VWDCOMMON::Event> Current(const std::shared_ptr<VWDCOMMON::Event>& event)
 {
@@ -65,19 +69,32 @@ void WaitForStartupBarrier()
 
 void PublishExitEvent(const std::shared_ptr<VWDCOMMON::Event>& event)
 {
-    std::lock_guard<std::mutex> lock(EventsMutex());
-    exitEvent = event;
+    bool pending = false;
+    {
+        std::lock_guard<std::mutex> lock(EventsMutex());
+        exitEvent = event;
+        pending = std::exchange(exitPending, false);
+    }
+    if (pending && event)
+        event->Set();
 }
 
 void WithdrawExitEvent()
 {
     std::lock_guard<std::mutex> lock(EventsMutex());
     exitEvent.reset();
+    exitPending = false;
 }
 
 void SignalExitEvent()
 {
-    if (auto event = Current(exitEvent))
+    std::shared_ptr<VWDCOMMON::Event> event;
+    {
+        std::lock_guard<std::mutex> lock(EventsMutex());
+        event = exitEvent;
+        exitPending = !event;
+    }
+    if (event)
         event->Set();
 }
 
@@ -94,7 +111,13 @@ bool IsExitWaitEndedNow()
 
 void ResetExitEvent()
 {
-    if (auto event = Current(exitEvent))
+    std::shared_ptr<VWDCOMMON::Event> event;
+    {
+        std::lock_guard<std::mutex> lock(EventsMutex());
+        event = exitEvent;
+        exitPending = false;
+    }
+    if (event)
         event->Reset();
 }
 
@@ -113,6 +136,7 @@ void ResetSettingsForTests()
     std::lock_guard<std::mutex> lock(EventsMutex());
     startupBarrier.reset();
     exitEvent.reset();
+    exitPending = false;
 }
 
 } // namespace VWDCLIENT_PRIVATE

@@ -301,6 +301,27 @@ TEST_F(ExitCommand, WithoutALimitOnlyTheExitEnds)
     }
 }
 
+// The start URL is out before the waiting thread runs: an exit asked for
+// before the wait begins is not lost, and a request after it still cancels it.
+TEST_F(ExitCommand, AnExitAskedBeforeTheWaitBeginsEndsIt)
+{
+    SignalExitEvent();
+    ResetExitEvent();
+    {
+        ExitWaiter waiter(0);
+        EXPECT_FALSE(waiter.DoneWithin(100));
+        SignalExitEvent();
+        clock_.AwaitSleeper();
+        clock_.Pass();
+        EXPECT_TRUE(waiter.DoneWithin(3000));
+    }
+    SignalExitEvent();
+    ExitWaiter waiter(0);
+    clock_.AwaitSleeper();
+    clock_.Pass();
+    EXPECT_TRUE(waiter.DoneWithin(3000));
+}
+
 TEST(ConsoleReports, PadsLinesAndReportsFailures)
 {
     ResetSettingsForTests();
