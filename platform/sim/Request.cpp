@@ -361,7 +361,16 @@ ControllerReply Request::Route(const ScsiTarget& target, const ScsiCdb& command)
             ControllerRequest request = ReadControllerCdb(cdb);
             request.dataOut = command.dataOut;
             request.dataInLength = command.dataInLength;
-            stateChanged_ = AdvanceTransformations(*adapter.controller) || stateChanged_;
+            switch (AdvanceTransformations(*adapter.controller)) {
+            case TransformationChange::Status:
+                stateChanged_ = true;
+                break;
+            case TransformationChange::Progress:
+                progressMoved_ = true;
+                break;
+            case TransformationChange::None:
+                break;
+            }
             stateChanged_ = SettleVolatileKeyActions(*adapter.controller) || stateChanged_;
             const auto& handlers = ControllerHandlers();
             auto it = handlers.find({request.opcode, request.write});

@@ -42,6 +42,8 @@ public:
 
     bool StateChanged() const { return stateChanged_; }
     bool BlocksChanged() const { return blocksChanged_; }
+    // Background work moved on and nothing else changed with it.
+    bool ProgressMoved() const { return progressMoved_; }
     // How long a request hit by "no answer" waits before it fails.
     std::uint32_t TimeoutMilliseconds() const { return timeoutMs_; }
     // The gate the answer waits behind; null when the command is not held.
@@ -88,6 +90,7 @@ private:
     std::optional<Fault> fault_;
     bool stateChanged_ = false;
     bool blocksChanged_ = false;
+    bool progressMoved_ = false;
     std::uint32_t timeoutMs_ = 0;
     std::uint32_t requestTimeoutSeconds_ = 0;
     std::optional<std::size_t> answerBytes_;

@@ -74,6 +74,13 @@ void SimulatedMachine::RefreshRegistry()
 
 SimulatedMachine::~SimulatedMachine() = default;
 
+void SimulatedMachine::SaveProgress()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (progressUnsaved_)
+        Save();
+}
+
 std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& descriptionText,
                                                          const std::string& stateDirectory, std::string& error)
 {
@@ -352,6 +359,11 @@ win::DWORD SimulatedMachine::HandleIoControl(const Endpoint& endpoint, win::DWOR
     if (request.StateChanged()) {
         Rebuild();
         Save();
+    } else if (request.ProgressMoved()) {
+        // The blocks left follow from the time, which every process reads
+        // alike, and change nothing the host sees: written with the next
+        // change, or by SaveProgress, not on every command of a rebuild.
+        progressUnsaved_ = true;
     }
     if (request.BlocksChanged()) {
         SaveBlocks();
@@ -375,6 +387,7 @@ void SimulatedMachine::Save()
     if (stateFile_.empty()) {
         return;
     }
+    progressUnsaved_ = false;
     std::string error;
     if (!SaveState(stateFile_, state_.machine, error)) {
         // The controller keeps working from memory; the loss is reported.

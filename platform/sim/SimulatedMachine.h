@@ -69,6 +69,11 @@ public:
     void Change(const std::function<void(MachineDescription&)>& change);
 
     const std::string& StateFile() const { return stateFile_; }
+    // Writes the progress of background work made since the last save. A
+    // later process computes the same progress from the saved state and its
+    // clock, so this is for those who close a machine and open it again with
+    // another clock (tests).
+    void SaveProgress();
     // The device path of an adapter, by id; empty when there is none.
     std::string AdapterPath(const std::string& adapterId) const;
     // The operating system's disks and volumes as they are now.
@@ -103,6 +108,7 @@ private:
     win::RegistryTree registry_;
     bool nodesStale_ = true;
     bool registryStale_ = true;
+    bool progressUnsaved_ = false;
     std::vector<std::uint8_t> firmware_;
     CommandLog log_;
     FaultInjector faults_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace Sim {
 
@@ -85,14 +86,17 @@ std::uint64_t BlocksIn(std::uint64_t elapsed, std::uint64_t rate)
     return whole > kUnlimited - part ? kUnlimited : whole + part;
 }
 
-bool AdvanceTransformations(ArrayController& c)
+TransformationChange AdvanceTransformations(ArrayController& c)
 {
     TransformationProgress& p = c.transformation;
     const std::uint64_t now = Common::GetClock().GetSystemTimeAsFileTime();
     if (p.appliedUpTo == 0 || now <= p.appliedUpTo || p.blocksPerSecond == 0) {
         p.appliedUpTo = now;
-        return false;
+        return TransformationChange::None;
     }
+    std::vector<std::uint8_t> statusesBefore;
+    for (const LogicalDrive& ld : c.logicalDrives)
+        statusesBefore.push_back(ld.unitStatus);
     // A queue whose running volume has gone (a description written so) starts.
     for (LogicalDrive& ld : c.logicalDrives)
         if (ld.unitStatus == kStatusQueuedForExpansion && !ArrayHasExpanding(c, ld))
@@ -118,7 +122,12 @@ bool AdvanceTransformations(ArrayController& c)
         p.appliedUpTo += budget * Common::kFileTimePerSecond / p.blocksPerSecond;
     else
         p.appliedUpTo = now;
-    return moved;
+    if (!moved)
+        return TransformationChange::None;
+    for (std::size_t i = 0; i < c.logicalDrives.size(); ++i)
+        if (c.logicalDrives[i].unitStatus != statusesBefore[i])
+            return TransformationChange::Status;
+    return TransformationChange::Progress;
 }
 
 void ReadTransformationProgress(const nlohmann::json& c, const std::string& path, ArrayController& controller)

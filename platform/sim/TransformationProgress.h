@@ -27,11 +27,19 @@ struct TransformationProgress {
     std::uint64_t erasesAppliedUpTo = 0;
 };
 
+// What a step of the background work changed.
+enum class TransformationChange {
+    None,
+    // Only the blocks left: what follows from the time alone.
+    Progress,
+    // A volume's status too (one finished, the next queued one started).
+    Status,
+};
+
 // Moves every transformation on by the time since the last call. A volume
 // done turns OK and gives up the drives it no longer uses; the next volume
-// queued on its array starts with the time left over. True when any
-// volume moved, so the state is saved.
-bool AdvanceTransformations(ArrayController& controller);
+// queued on its array starts with the time left over.
+TransformationChange AdvanceTransformations(ArrayController& controller);
 
 // Blocks per drive the controller works through in `elapsed` (file time)
 // at `rate` blocks a second (not 0), saturating.

@@ -34,6 +34,13 @@ public:
         std::string error;
         Install(Sim::SimulatedMachine::OpenFile(file.path, stateDirectory, error), error);
     }
+    // The next scope on the state folder starts from the progress made here,
+    // whatever its own clock says.
+    ~MachineScope()
+    {
+        if (machine_)
+            machine_->SaveProgress();
+    }
     MachineScope(const MachineScope&) = delete;
     MachineScope& operator=(const MachineScope&) = delete;
 
