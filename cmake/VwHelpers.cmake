@@ -93,7 +93,7 @@ function(_vw_link_libarvo_now target scope)
   target_link_libraries(${target} ${scope} ${deps})
 endfunction()
 
-# vw_test(<target> [SOURCES ...] [DEPS ...] [SHARDS n] [TIMEOUT seconds])
+# vw_test(<target> [SOURCES ...] [DEPS ...] [SHARDS n] [TIMEOUT seconds] [WAITING])
 # One test binary per subsystem; all *.cpp of the tests/ folder unless
 # SOURCES is given. It links libarvo in place of the library parts named in
 # DEPS. ctest runs it as SHARDS entries side by side (GoogleTest's own
@@ -103,11 +103,13 @@ endfunction()
 # from the binary's measured CPU time: an entry should stay well under a
 # minute on a two-core machine. TIMEOUT (default 600 s, ten times the CPU
 # time of the largest entry on a machine loaded three times over) is per entry.
+# WAITING: the binary spends most of its time waiting on other processes or
+# the network; ctest starts it early, so that its waits overlap others' work.
 function(vw_test name)
   if(NOT VW_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WAITING" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -131,8 +133,11 @@ function(vw_test name)
   if(VW_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
     # Test code runs once per test, the library's code many times: the tests
     # compile unoptimised (half the compile time of -O1 under the sanitizers)
-    # while libarvo keeps -Og. A later -O wins over the folder's -Og.
-    target_compile_options(${name} PRIVATE -O0)
+    # while libarvo keeps -Og. A later -O wins over the folder's -Og. Without
+    # line tables too (a third less time): a failed assertion names its own
+    # line, and a sanitizer report still names the test's functions and the
+    # library's lines.
+    target_compile_options(${name} PRIVATE -O0 -g0)
   endif()
   vw_link_libarvo(${name} PRIVATE ${ARG_DEPS})
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -151,6 +156,10 @@ function(vw_test name)
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
       ENVIRONMENT "VW_STATE_DIR=${state}/state;VW_CONFIG_DIR=${state}/config;VW_LOCK_DIR=${state}/locks;TMPDIR=${state}/tmp;VW_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${ARG_SHARDS}"
       TIMEOUT ${ARG_TIMEOUT})
+    if(ARG_WAITING)
+      # Before the other gtest entries (the browser entries come first).
+      set_tests_properties(${entry} PROPERTIES COST 100)
+    endif()
   endforeach()
 endfunction()
 

@@ -85,6 +85,20 @@ TEST_F(TransformationProgressTest, ProgressFollowsTheClockAndTheEndFreesUnusedDr
     EXPECT_EQ(SendBmic(Path(), 0x51, kOut, 0, 1, fresh).commandStatus, 0);
 }
 
+// Every command of a rebuild moves it: the progress alone is written when
+// the machine next changes or is asked to, not after every command.
+TEST_F(TransformationProgressTest, ProgressAloneIsWrittenWhenAsked)
+{
+    ShrinkToTwoDrives();
+    const std::string saved = ReadFile(scope->machine().StateFile());
+    ASSERT_FALSE(saved.empty());
+    scope->clock().Advance(250);
+    EXPECT_EQ(BlocksLeft(), 2 * kBlocksPerGiB - kMovedPerSecond / 4);
+    EXPECT_EQ(ReadFile(scope->machine().StateFile()), saved);
+    scope->machine().SaveProgress();
+    EXPECT_NE(ReadFile(scope->machine().StateFile()), saved);
+}
+
 TEST_F(TransformationProgressTest, RateZeroHolds)
 {
     const std::string held = std::string(kShrinkingMachine).replace(std::string(kShrinkingMachine).find("1048576}"), 7, "0");
