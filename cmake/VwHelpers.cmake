@@ -44,7 +44,7 @@ function(vw_libarvo)
   add_library(libarvo SHARED ${objects})
   set_target_properties(libarvo PROPERTIES PREFIX "" OUTPUT_NAME libarvo)
   # The library calls its own functions, not the unoptimised copies of the
-  # same inline functions that a test binary holds (a tenth of the tests'
+  # same inline functions that a test binary holds (a seventh of the tests'
   # time went there), and resolves them without the dynamic loader.
   target_link_options(libarvo PRIVATE "LINKER:-Bsymbolic-functions")
   target_include_directories(libarvo PUBLIC ${PROJECT_SOURCE_DIR})

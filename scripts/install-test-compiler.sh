@@ -13,8 +13,9 @@ apt_install() {
   apt-get install -y -q --no-install-recommends "$@"
 }
 installed clang || apt_install clang
-# The runtimes come with the compiler's own version.
+# The runtimes of the compiler's own version; a release that has no such
+# package ships them with the compiler.
 major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
-if ! installed "libclang-rt-$major-dev" && apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1; then
-  apt_install "libclang-rt-$major-dev"
+if ! installed "libclang-rt-$major-dev"; then
+  apt_install "libclang-rt-$major-dev" || echo "No libclang-rt-$major-dev: the runtimes come with clang here."
 fi
