@@ -1,6 +1,8 @@
 // The command console on a machine whose user is an administrator: a line's
 // output is shown as text, a listing keeps its blank runs and empty lines,
 // a delete is asked and answered in the console, and "x" closes the console.
+// The tests share one page: a closed page ends the program unless another
+// asks within its grace period, which a loaded machine may not manage.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
@@ -13,6 +15,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 let browser;
 let folders;
 let arvo;
+let page;
+let problems;
 before(async () => {
     folders = freshFolders();
     const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
@@ -23,6 +27,7 @@ before(async () => {
     writeFileSync(folders.machine, JSON.stringify(machine));
     browser = await launchBrowser();
     arvo = startArvo(folders);
+    ({page, problems} = await openInterface(browser, await arvo.url));
 });
 after(async () => {
     await browser?.close();
@@ -31,7 +36,6 @@ after(async () => {
 });
 
 test("a show listing keeps its blank runs and empty lines, and a label shows as typed", {timeout: 600_000}, async () => {
-    const {page, problems} = await openInterface(browser, await arvo.url);
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
     await enterConsoleLine(page, "ctrl slot=1 show config");
@@ -50,11 +54,11 @@ test("a show listing keeps its blank runs and empty lines, and a label shows as 
     assert.equal(await page.locator("#console-output i").count(), 0);
     assert.ok((await page.locator("#console-output").innerText()).includes("         Logical Drive Label: <i>System</i>\n"));
     assert.deepEqual(problems, []);
-    await page.close();
+    await page.click("#console-close");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
 });
 
 test("a delete asks its question in the console, and y removes the volume", {timeout: 600_000}, async () => {
-    const {page, problems} = await openInterface(browser, await arvo.url);
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
     await enterConsoleLine(page, "ctrl slot=1 ld 5 delete");
@@ -72,11 +76,11 @@ test("a delete asks its question in the console, and y removes the volume", {tim
     assert.match(await page.locator("#console-output").textContent(),
                  /Error: The specified device does not have a logicaldrive identified by "5"\./);
     assert.deepEqual(problems, []);
-    await page.close();
+    await page.click("#console-close");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
 });
 
 test("a console line shows its output as text, and x closes the console", {timeout: 600_000}, async () => {
-    const {page, problems} = await openInterface(browser, await arvo.url);
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
     await enterConsoleLine(page, "version");
