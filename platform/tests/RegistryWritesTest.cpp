@@ -4,13 +4,13 @@
 #include "platform/Registry.h"
 #include "platform/RegistryStore.h"
 #include "platform/WinErrors.h"
+#include "platform/tests/RegistryChangeProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -44,20 +44,6 @@ protected:
         std::ostringstream text;
         text << file.rdbuf();
         return text.str();
-    }
-
-    // Runs the change in another process, as another program would.
-    static void InOtherProcess(const std::function<void()>& change)
-    {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            change();
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
     }
 
     static void SetDword(const char* path, const char* name, DWORD number)
@@ -145,25 +131,20 @@ TEST_F(RegistryWrites, ANotificationSignalsOnceForAChangeUnderTheKeyByAnyProcess
 
     // A value set elsewhere in the store is no change of this key.
     ASSERT_EQ(RegNotifyChangeKeyValue(key, TRUE, filter, event, TRUE), 0);
-    InOtherProcess([] { SetDword("Software\\Elsewhere", "Other", 1); });
+    RegistryTest::SetDwordInOtherProcess("Software\\Elsewhere", "Other", 1);
     EXPECT_EQ(WaitForSingleObject(event, 1500), WAIT_TIMEOUT);
 
     // A value set under the key by another process.
-    InOtherProcess([] { SetDword(kProductKey, "CurrentMode", 1); });
+    RegistryTest::SetDwordInOtherProcess(kProductKey, "CurrentMode", 1);
     EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(ResetEvent(event), TRUE);
     // The notification was used up: a further change needs a new request.
-    InOtherProcess([] { SetDword(kProductKey, "CurrentMode", 2); });
+    RegistryTest::SetDwordInOtherProcess(kProductKey, "CurrentMode", 2);
     EXPECT_EQ(WaitForSingleObject(event, 1500), WAIT_TIMEOUT);
 
     // A subkey created below it, by another process.
     ASSERT_EQ(RegNotifyChangeKeyValue(key, TRUE, filter, event, TRUE), 0);
-    InOtherProcess([] {
-        HKEY created = nullptr;
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Quorvane-Stellan\\QSN Volume Warden\\Sub", 0, nullptr, 0,
-                        KEY_WRITE, nullptr, &created, nullptr);
-        RegCloseKey(created);
-    });
+    RegistryTest::ChangeInOtherProcess(std::string(kProductKey) + "\\Sub");
     EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(ResetEvent(event), TRUE);
 

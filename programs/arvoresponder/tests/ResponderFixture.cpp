@@ -4,6 +4,7 @@
 #include "platform/ServiceProcess.h"
 #include "platform/ServiceStatusFile.h"
 #include "platform/ServiceUnits.h"
+#include "platform/tests/RegistryChangeProcess.h"
 
 #include <nlohmann/json.hpp>
 
@@ -202,21 +203,7 @@ fs::path ResponderWorld::UnitFile(const std::string& escapedName) const
 
 void ResponderWorld::SetValueElsewhere(const std::string& keyPath, const std::string& name, unsigned value)
 {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        win::HKEY key = nullptr;
-        if (win::RegCreateKeyExA(win::HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, nullptr, 0, win::KEY_WRITE, nullptr, &key,
-                                 nullptr) != 0)
-            ::_exit(1);
-        const win::BYTE bytes[4] = {static_cast<win::BYTE>(value), static_cast<win::BYTE>(value >> 8),
-                                    static_cast<win::BYTE>(value >> 16), static_cast<win::BYTE>(value >> 24)};
-        const bool set = win::RegSetValueExA(key, name.c_str(), 0, win::REG_DWORD, bytes, 4) == 0;
-        ::_exit(set ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    RegistryTest::SetDwordInOtherProcess(keyPath, name, value);
 }
 
 } // namespace ResponderTesting
