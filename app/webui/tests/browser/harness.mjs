@@ -44,6 +44,18 @@ export function startArvo(folders) {
         url,
         exited,
         errors: () => errors,
+        // How it ended, or null when it still runs after that many
+        // milliseconds. The timer goes with the answer: a pending one would
+        // keep the test process alive until it fired.
+        async endedWithin(milliseconds) {
+            let timer;
+            const late = new Promise(resolve => { timer = setTimeout(() => resolve(null), milliseconds); });
+            try {
+                return await Promise.race([exited, late]);
+            } finally {
+                clearTimeout(timer);
+            }
+        },
         // Ends it as the interface's Exit does; a test that leaves a modal
         // dialog over the button ends it as a signal does, and it is killed
         // only when it hangs.

@@ -99,7 +99,7 @@ describe("the default machine left alone, then ended", () => {
         // Within the program's grace period, which a reload of a running
         // page uses to cancel the end.
         await page.reload();
-        const ended = await Promise.race([arvo.exited, new Promise(resolve => setTimeout(() => resolve(null), 30_000))]);
+        const ended = await arvo.endedWithin(30_000);
         assert.deepEqual(ended, {code: 0, signal: null}, `still running; the page sent ${sent.join(" ")}`);
         assert.equal(await page.locator("#tree [role=treeitem]").count(), 0);
     });

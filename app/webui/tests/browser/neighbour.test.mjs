@@ -152,7 +152,7 @@ describe("one program and its neighbours", () => {
             await visitor.goto(other.url);
             await page.click("#exit-button");
             await visitor.reload();
-            const result = await Promise.race([arvo.exited, new Promise(resolve => setTimeout(() => resolve(null), 30_000))]);
+            const result = await arvo.endedWithin(30_000);
             assert.deepEqual(result, {code: 0, signal: null});
         } finally {
             await visitor.close();
