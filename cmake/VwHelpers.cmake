@@ -124,21 +124,9 @@ function(vw_test name)
   # the tests.
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 64)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
-  if(VW_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # Optimised with the sanitizers, GCC misreads libstdc++'s regex
-    # automaton, inlined into the tests, as uninitialised.
-    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
-  endif()
-  if(VW_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
-    # Test code runs once per test, the library's code many times: the tests
-    # compile unoptimised (half the compile time of -O1 under the sanitizers)
-    # while libarvo keeps -Og. A later -O wins over the folder's -Og. Without
-    # line tables too (a third less time): a failed assertion names its own
-    # line, and a sanitizer report still names the test's functions and the
-    # library's lines.
-    target_compile_options(${name} PRIVATE -O0 -g0)
-  endif()
+  _vw_test_compile_options(${name})
+  _vw_test_headers()
+  target_precompile_headers(${name} REUSE_FROM vw_test_headers)
   vw_link_libarvo(${name} PRIVATE ${ARG_DEPS})
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
@@ -161,6 +149,44 @@ function(vw_test name)
       set_tests_properties(${entry} PROPERTIES COST 100)
     endif()
   endforeach()
+endfunction()
+
+# What every test binary is compiled with; the shared precompiled header
+# below must be compiled alike.
+function(_vw_test_compile_options name)
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest_main)
+  if(VW_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # Optimised with the sanitizers, GCC misreads libstdc++'s regex
+    # automaton, inlined into the tests, as uninitialised.
+    target_compile_options(${name} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+  if(VW_SANITIZE AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # Test code runs once per test, the library's code many times: the tests
+    # compile unoptimised (half the compile time of -O1 under the sanitizers)
+    # while libarvo keeps -Og. A later -O wins over the folder's -Og. Without
+    # line tables too (a third less time): a failed assertion names its own
+    # line, and a sanitizer report still names the test's functions and the
+    # library's lines.
+    target_compile_options(${name} PRIVATE -O0 -g0)
+  endif()
+endfunction()
+
+# The headers every test batch parsed again, with their templates: the test
+# framework, the standard library and the JSON library, precompiled once
+# for all test binaries (a sixth of a test batch's compile time). Only
+# outside headers: a change of our own then rebuilds no header.
+function(_vw_test_headers)
+  if(TARGET vw_test_headers)
+    return()
+  endif()
+  add_executable(vw_test_headers EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/TestHeaders.cpp)
+  _vw_test_compile_options(vw_test_headers)
+  target_link_libraries(vw_test_headers PRIVATE nlohmann_json::nlohmann_json)
+  target_precompile_headers(vw_test_headers PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <chrono> <cstdio> <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory>
+    <set> <sstream> <string> <thread> <utility> <vector>
+    <nlohmann/json.hpp>)
 endfunction()
 
 # vw_embed_file(<target> <input> <symbol>)

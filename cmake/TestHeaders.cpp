@@ -1,0 +1,2 @@
+// The target that owns the test binaries' shared precompiled header; it
+// has no code of its own.
