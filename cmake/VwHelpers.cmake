@@ -151,6 +151,18 @@ function(vw_test name)
   endforeach()
 endfunction()
 
+# vw_test_uses(<test> <targets...>)
+# Programs and plug-ins that the test binary starts or loads: built before
+# the binary is linked. Not a target dependency, which would hold back the
+# compilation of the binary's own sources until the programs, and so all
+# of libarvo, were linked: the largest test batches then compiled last, on
+# one core.
+function(vw_test_uses name)
+  foreach(used IN LISTS ARGN)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${used}>)
+  endforeach()
+endfunction()
+
 # What every test binary is compiled with; the shared precompiled header
 # below must be compiled alike.
 function(_vw_test_compile_options name)
