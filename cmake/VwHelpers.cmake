@@ -177,8 +177,7 @@ function(_vw_test_compile_options name)
     # compile unoptimised (half the compile time of -O1 under the sanitizers)
     # while libarvo keeps -Og. A later -O wins over the folder's -Og. Without
     # line tables too (a third less time): a failed assertion names its own
-    # line, and a sanitizer report still names the test's functions and the
-    # library's lines.
+    # line, and a sanitizer report still names the test's functions.
     target_compile_options(${name} PRIVATE -O0 -g0)
   endif()
 endfunction()
