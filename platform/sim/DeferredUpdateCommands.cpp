@@ -125,43 +125,12 @@ ControllerReply CollectSegment(Adapter& adapter, const ControllerRequest& reques
     return ControllerReply::Done();
 }
 
-ControllerReply QueueUpdate(Adapter& adapter, const ControllerRequest& request)
-{
-    ArrayController& c = *adapter.controller;
-    DeferredUpdates& u = c.deferredUpdates;
-    const std::uint16_t drive = request.DriveIndex();
-    const PhysicalDrive* target = c.FindDrive(drive);
-    if (target == nullptr || Get32(request.dataOut, 0) != kQueueValue)
-        return ControllerReply::Invalid(0x24);
-    const bool complete = u.collectingDrive == drive && u.segmentCount != 0 && u.segmentsCollected == u.segmentCount;
-    const auto package = complete ? CheckedPackage(u.collected, *target) : std::nullopt;
-    u.collected.clear();
-    u.segmentsCollected = 0;
-    u.segmentCount = 0;
-    if (!package)
-        return FlashRefused();
-    DeferredPackage& queued = PackageOf(u, drive);
-    queued.package = *package;
-    queued.queued = true;
-    queued.record.assign(package->begin() + kStatusAt, package->begin() + kStatusAt + kDeferredRecordSize);
-    return ControllerReply::Done(true);
-}
-
-ControllerReply SenseUpdate(Adapter& adapter, const ControllerRequest& request)
-{
-    ArrayController& c = *adapter.controller;
-    const std::uint16_t drive = request.DriveIndex();
-    if (c.FindDrive(drive) == nullptr)
-        return ControllerReply::Invalid(0x24);
-    for (const DeferredPackage& p : c.deferredUpdates.packages)
-        if (p.drive == drive)
-            return ControllerReply::Data(p.record);
-    return ControllerReply::Data(std::vector<std::uint8_t>(kDeferredRecordSize, 0));
-}
-
-// Runs the package's WRITE BUFFER instructions against the drive.
+// Runs the package's WRITE BUFFER instructions against the drive; true only
+// when every one was taken and a whole image reached the drive (running or
+// saved for its next start).
 bool RunPackage(const std::vector<std::uint8_t>& package, PhysicalDrive& drive)
 {
+    bool imageTaken = false;
     const std::span<const std::uint8_t> bytes(package);
     const std::uint32_t count = Get32(bytes, 196);
     const std::uint64_t dataOffset = Get32(bytes, 36);
@@ -186,8 +155,49 @@ bool RunPackage(const std::vector<std::uint8_t>& package, PhysicalDrive& drive)
             ReceiveFirmware(downloads, "deferred", chunk, drive.firmware, drive.firmwareStore, accepts);
         if (result == FirmwareResult::Refused || result == FirmwareResult::Rejected)
             return false;
+        // A download ends when its image is whole and checked.
+        if (result == FirmwareResult::Activated || downloads.count("deferred") == 0)
+            imageTaken = true;
     }
-    return true;
+    return imageTaken && downloads.empty();
+}
+
+ControllerReply QueueUpdate(Adapter& adapter, const ControllerRequest& request)
+{
+    ArrayController& c = *adapter.controller;
+    DeferredUpdates& u = c.deferredUpdates;
+    const std::uint16_t drive = request.DriveIndex();
+    const PhysicalDrive* target = c.FindDrive(drive);
+    if (target == nullptr || Get32(request.dataOut, 0) != kQueueValue)
+        return ControllerReply::Invalid(0x24);
+    const bool complete = u.collectingDrive == drive && u.segmentCount != 0 && u.segmentsCollected == u.segmentCount;
+    const auto package = complete ? CheckedPackage(u.collected, *target) : std::nullopt;
+    u.collected.clear();
+    u.segmentsCollected = 0;
+    u.segmentCount = 0;
+    // The controller tries the package on the drive's image checks before it
+    // queues it: one that would not update the drive is refused now, not
+    // found failed after the restart.
+    PhysicalDrive trial = *target;
+    if (!package || !RunPackage(*package, trial))
+        return FlashRefused();
+    DeferredPackage& queued = PackageOf(u, drive);
+    queued.package = *package;
+    queued.queued = true;
+    queued.record.assign(package->begin() + kStatusAt, package->begin() + kStatusAt + kDeferredRecordSize);
+    return ControllerReply::Done(true);
+}
+
+ControllerReply SenseUpdate(Adapter& adapter, const ControllerRequest& request)
+{
+    ArrayController& c = *adapter.controller;
+    const std::uint16_t drive = request.DriveIndex();
+    if (c.FindDrive(drive) == nullptr)
+        return ControllerReply::Invalid(0x24);
+    for (const DeferredPackage& p : c.deferredUpdates.packages)
+        if (p.drive == drive)
+            return ControllerReply::Data(p.record);
+    return ControllerReply::Data(std::vector<std::uint8_t>(kDeferredRecordSize, 0));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/grammar/DriveList.h"
@@ -107,10 +108,10 @@ void ArrayExpansion::Run()
     const std::string typedParity = parity;
     const std::string drives = TakeParameterValue(utilities_.parameters, "drives", "");
     driveType_ = TakeParameterValue(utilities_.parameters, "drivetype", "");
-    if (!driveType_.empty() && driveType_ != "?" && !IsAcceptedDriveTypeWord(driveType_)) {
-        printer_.PrintLine("Invalid drive type specified.");
+    const std::string typedDriveType = driveType_;
+    // A word drivetype= does not take is refused with the query's options.
+    if (!driveType_.empty() && driveType_ != "?" && !IsAcceptedDriveTypeWord(driveType_))
         driveType_ = "?";
-    }
     utilities_.RejectUnusedParameters();
     const std::string list = ParseDriveList(printer_, drives, true);
     if (!IsCommandErrorFree())
@@ -129,7 +130,9 @@ void ArrayExpansion::Run()
             Error("Expecting \"<target> add [param[=value]]\"");
     }
     if (driveType_ == "?") {
-        printer_.PrintLine("\nAvailable options are:\n   " + DriveTypeWordOf(array_ ? array_->GetValueFor("ATTR_NAME_INTERFACE") : std::string()));
+        const std::string options = "\nAvailable options are:\n   " +
+                                    DriveTypeWordOf(array_ ? array_->GetValueFor("ATTR_NAME_INTERFACE") : std::string());
+        AnswerQueryOrRefuse(printer_, typedDriveType, "Invalid drive type specified.", options);
         return;
     }
     if (drives == "?" && parity == "?")

@@ -132,8 +132,10 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
 
     const std::string drives = TakeParameterValue(parameters, "drives", "");
     std::string driveType = TakeParameterValue(parameters, "drivetype", "");
+    // A word drivetype= does not take fails the command; the query's answer
+    // follows as the list of what it takes.
     if (!driveType.empty() && driveType != "?" && !IsAcceptedDriveTypeWord(driveType)) {
-        printer_.PrintLine("Invalid drive type specified.");
+        printer_.PrintError("Invalid drive type specified.");
         driveType = "?";
     }
     const std::string selector = driveType.empty() ? std::string(kAnyDriveType) : driveType;

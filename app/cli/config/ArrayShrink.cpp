@@ -4,6 +4,8 @@
 #include "app/cli/config/ArrayDriveItems.h"
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/ValueWordAnswer.h"
+#include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/grammar/DriveList.h"
 #include "app/cli/show/CommandFlags.h"
@@ -73,6 +75,13 @@ bool SparesTooSmallAfter(const Core::DevicePtr& array, const std::set<std::strin
     return false;
 }
 
+// The refusal of a modifyparitygroups= word, naming the parameter as typed:
+// the shrink type has no word of its own among the parameter words.
+std::string InvalidParityGroupsText(const Core::DevicePtr& array, const std::string& typed)
+{
+    return "\"modifyparitygroups=" + typed + "\" is not a valid option for " + GetCLIDeviceName(array, 0);
+}
+
 } // namespace
 
 void StorageCLI::ShrinkArray(bool forced)
@@ -106,15 +115,15 @@ void StorageCLI::ShrinkArray(bool forced)
     const CMFacade::CapabilityPtr types = CMFacade::FindParameterClass(tree, kShrinkType);
     const std::string shrinkType = ShrinkTypeOf(parity);
     if (shrinkType.empty()) {
-        // An unknown word is answered as the query is.
-        printer_.PrintLine(
+        AnswerQueryOrRefuse(
+            printer_, parity, InvalidParityGroupsText(array, parity),
             CMFacade::FormatParameterOption(types, "ATTR_NAME_SHRINK_TYPE", Core::DevicePtr(), "", "", false));
         return;
     }
     CMFacade::CapabilityPtr entry;
     CMFacade::GetParameterRange(entry, types, kShrinkType, shrinkType);
     if (!entry) {
-        printer_.PrintError(CMFacade::GetInvalidOptionText(array, kShrinkType, parity));
+        printer_.PrintError(InvalidParityGroupsText(array, parity));
         return;
     }
     operation->AddArgument(Core::DeviceOperation::ActionSet, kShrinkType, Core::AttributeValue(shrinkType));

@@ -7,6 +7,7 @@
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/targets/DeviceOrder.h"
@@ -63,7 +64,8 @@ void StorageCLI::SetCache()
                                  kCacheCommandControllerType, kCacheCommandNotController);
         return;
     }
-    // Any other word, "?" included, only lists what the controller offers.
+    // "?" lists what the controller offers; any other word is refused with
+    // that list.
     if (utilities.devices.IsEmpty())
         return;
     const Core::DevicePtr controller = FindNamedControllerAncestor(utilities.devices.begin()->second.first);
@@ -71,8 +73,9 @@ void StorageCLI::SetCache()
         printer_.PrintUnsupportedOperation(controller, kFlushDisableCacheOperation);
         return;
     }
-    printer_.PrintLine(CMFacade::GetAvailableOptionsText(
-        controller, controller->GetOperation(kFlushDisableCacheOperation), "ATTR_NAME_CACHE_FLAG"));
+    AnswerQueryOrRefuse(printer_, value, CMFacade::GetInvalidOptionText(controller, "ATTR_NAME_CACHE_FLAG", value),
+                        CMFacade::GetAvailableOptionsText(
+                            controller, controller->GetOperation(kFlushDisableCacheOperation), "ATTR_NAME_CACHE_FLAG"));
 }
 
 void StorageCLI::ReenableCache()

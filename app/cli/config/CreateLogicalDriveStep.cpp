@@ -5,6 +5,7 @@
 #include "app/cli/config/CCreateOp.h"
 
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
@@ -129,11 +130,13 @@ bool CCreateOp::CheckSsdIoPathText(const Core::DevicePtr& array) const
     const std::string& path = texts_.ssdIoPath;
     if (path != "?" && (path == "enable" || path == "disable" || path == "default" || path == "current"))
         return true;
-    if (IsSsdInterface(CMFacade::GetArrayDriveInterface(array)))
-        printer2_.PrintLine(std::string(path == "?" ? "" : "Invalid parameters. ssdorrinpath\n") +
-                            "Available options are:\n   disable\n   enable (default value)");
-    else
-        printer2_.PrintLine("Invalid parameters. ssdorrinpath\nThere are no options currently available.");
+    const char refusal[] = "Invalid parameters. ssdorrinpath";
+    if (IsSsdInterface(CMFacade::GetArrayDriveInterface(array))) {
+        AnswerQueryOrRefuse(printer2_, path, refusal, "Available options are:\n   disable\n   enable (default value)");
+    } else {
+        const std::string none = "There are no options currently available.";
+        AnswerQueryOrRefuse(printer2_, path, std::string(refusal) + "\n" + none + "\n", refusal, none);
+    }
     return false;
 }
 
@@ -142,7 +145,8 @@ bool CCreateOp::CheckArrayAcceleratorText() const
     const std::string& accelerator = texts_.arrayAccelerator;
     if (accelerator == "enable" || accelerator == "disable" || accelerator == "default")
         return true;
-    printer2_.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
+    const std::string options = "\nAvailable options are:\n   enable (default value)\n   disable\n";
+    AnswerQueryOrRefuse(printer2_, accelerator, options + "\n", "Invalid parameters. arrayaccelerator", options);
     return false;
 }
 
@@ -285,7 +289,11 @@ bool CCreateOp::CreateLogicalDrive(Common::shared_ptr<Core::Device> array, std::
     };
     if (stopped || !IsCommandErrorFree())
         return abandon();
-    if (!facade_.AnswerParameterQuery(array, kCreateLogicalDrive, parameters))
+    // A "?" is answered in place and leaves true behind: the query ends the
+    // command, so nothing is created.
+    const bool query = std::any_of(parameters.begin(), parameters.end(),
+                                   [](const ParameterList::value_type& parameter) { return parameter.second == "?"; });
+    if (!facade_.AnswerParameterQuery(array, kCreateLogicalDrive, parameters) || query || !IsCommandErrorFree())
         return abandon();
     if (!CMFacade::RapidParityInitAllowed(ParameterValue(parameters, "ATTR_NAME_PARITY_INITIALIZATION_METHOD"),
                                           parameters)) {

@@ -35,15 +35,22 @@ long DrivesNeeded(const Core::DevicePtr& array)
     return drives ? CapabilityNumber(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") : 0;
 }
 
-// The drives' pairs; false when a question was declined.
-bool CollectDrives(const Core::DevicePtr& controller, const std::string& list, ModifyBranch& branch,
-                   ParameterList& pairs)
+// The drives' pairs; false when the list names a missing or repeated drive
+// (reported here) or a question was declined.
+bool CollectDrives(const CLIPrinter& printer, const Core::DevicePtr& controller, const std::string& list,
+                   ModifyBranch& branch, ParameterList& pairs)
 {
-    std::string ignored;
+    std::string error;
     bool allUnassigned = false;
     bool rangeHitUnassigned = false;
     const Core::DeviceList drives =
-        CMFacade::ResolveDriveDevices(controller, ignored, list, "", allUnassigned, rangeHitUnassigned);
+        CMFacade::ResolveDriveDevices(controller, error, list, "", allUnassigned, rangeHitUnassigned);
+    if (!error.empty()) {
+        // Healing with the drives that remain would leave the array short.
+        printer.PrintError(error);
+        branch.stop = true;
+        return false;
+    }
     bool exposed = false;
     for (const Core::DevicePtr& drive : drives) {
         pairs.PushBack(
@@ -116,8 +123,8 @@ void StorageCLI::Heal()
     ParameterList pairs;
     if (query)
         pairs.PushBack(Common::make_pair(std::string("ATTR_NAME_UNIQUE_ID"), std::string("?")));
-    else
-        CollectDrives(controller, list, branch, pairs);
+    else if (!CollectDrives(printer_, controller, list, branch, pairs))
+        return;
     if (pairs.IsEmpty()) {
         pairs.PushBack(Common::make_pair(std::string("ATTR_NAME_UNIQUE_ID"), std::string(kNoDriveValue)));
     } else if (!query && static_cast<long>(pairs.Size()) != needed) {

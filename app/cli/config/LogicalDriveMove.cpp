@@ -7,6 +7,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/grammar/DriveList.h"
@@ -154,6 +155,25 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
     const Core::DeviceList controllerArrays = DevicesOfType(controller, "ATTR_VALUE_TYPE_ARRAY");
     const std::string label = ToUpperCase(newArray);
     MoveOptions options;
+    // The drive types a new array may take: the answer to "?", and the list
+    // under the refusal of a word drivetype= does not take.
+    const auto answerDriveTypes = [&] {
+        if (!GetMoveLogicalDriveOptions(logicalDrive, kNewArray, "?", true, options)) {
+            printer_.PrintUnsupportedOperation(logicalDrive, kMoveDrive);
+            return;
+        }
+        std::string answer = "Available options are:";
+        for (const std::string& value : options.texts) {
+            const std::string word = DriveTypeWordOf(value);
+            if (!word.empty())
+                answer += "\n   " + word;
+        }
+        AnswerQueryOrRefuse(printer_, driveType, "Invalid drive type specified.", answer);
+    };
+    if (!driveType.empty() && driveType != "?" && !IsAcceptedDriveTypeWord(driveType)) {
+        answerDriveTypes();
+        return;
+    }
 
     Core::DevicePtr destination;
     Core::DeviceList newDrives;
@@ -183,10 +203,10 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
         const std::string expanded = ParseDriveList(printer_, drives, true);
         if (expanded.empty() && !drives.empty())
             return;
-        std::string ignored;
+        std::string resolveError;
         bool namedAll = false;
         bool rangeHit = false;
-        newDrives = CMFacade::ResolveDriveDevices(controller, ignored, expanded, "", namedAll, rangeHit);
+        newDrives = CMFacade::ResolveDriveDevices(controller, resolveError, expanded, "", namedAll, rangeHit);
         if (drives == "?") {
             const std::string querySelector = selector == "?" ? std::string(kMoveAnyDriveType) : selector;
             if (!GetMoveLogicalDriveOptions(logicalDrive, kNewArray, querySelector, false, options)) {
@@ -205,6 +225,12 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
             }
             return;
         }
+        // A missing or repeated drive would move the volume onto the drives
+        // that remain.
+        if (!resolveError.empty()) {
+            printer_.PrintError(resolveError);
+            return;
+        }
         if (newDrives.IsEmpty() && driveType != "?") {
             printer_.PrintError("Invalid parameters.");
             return;
@@ -214,16 +240,7 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
         return;
 
     if (driveType == "?") {
-        if (!GetMoveLogicalDriveOptions(logicalDrive, kNewArray, "?", true, options)) {
-            printer_.PrintUnsupportedOperation(logicalDrive, kMoveDrive);
-            return;
-        }
-        printer_.PrintLine("Available options are:");
-        for (const std::string& value : options.texts) {
-            const std::string word = DriveTypeWordOf(value);
-            if (!word.empty())
-                printer_.PrintLine("   " + word);
-        }
+        answerDriveTypes();
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CommandFlags.h"
@@ -202,15 +203,19 @@ void StorageCLI::ModifyBootVolume(const std::string&, bool)
     if (stop)
         return;
 
-    // Any other word is taken as a question for the options.
+    // "?" lists the options; any other word is refused with them.
     if (value != "primary" && value != "secondary" && value != "none") {
-        if (onController)
-            printer_.PrintLine("\nAvailable options are:\n   none\n");
-        else if (controller->HasOperation(kBootVolumeOperation))
-            printer_.PrintLine(
+        const char refusal[] = "Invalid parameters. bootvolume";
+        if (onController) {
+            const std::string options = "\nAvailable options are:\n   none\n";
+            AnswerQueryOrRefuse(printer_, value, options + "\n", refusal, options);
+        } else if (controller->HasOperation(kBootVolumeOperation)) {
+            AnswerQueryOrRefuse(
+                printer_, value, refusal,
                 CMFacade::FormatParameterOption(PrecedenceEntry(controller), kPrecedenceName, target, "", "", false));
-        else
+        } else {
             printer_.PrintUnsupportedOperation(controller, kBootVolumeOperation);
+        }
         return;
     }
 

@@ -3,10 +3,13 @@
 #include "app/cli/show/CLIPrinter.h"
 #include "devicemodel/core/Device.h"
 
+#include <string>
+
 namespace VWDCML_PRIVATE {
 
 // Prints the modes the controller offers, or why it offers none; changes
-// nothing.
-void ShowSpareActivationModeOptions(const CLIPrinter& printer, const Core::DevicePtr& controller);
+// nothing. A typed word other than "?" is refused with the modes under it.
+void ShowSpareActivationModeOptions(const CLIPrinter& printer, const Core::DevicePtr& controller,
+                                    const std::string& typed = "?");
 
 } // namespace VWDCML_PRIVATE

@@ -7,6 +7,7 @@
 #include "app/cli/config/SpareActivationMode.h"
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/grammar/DriveList.h"
 #include "app/cli/show/CommandFlags.h"
@@ -79,7 +80,7 @@ void ChangeSpareActivationMode(StorageUTILS& utilities, const Core::DevicePtr& c
                                ModifyBranch& branch)
 {
     if (mode != "failure" && mode != "predictive") {
-        ShowSpareActivationModeOptions(utilities.printer, controller);
+        ShowSpareActivationModeOptions(utilities.printer, controller, mode);
         branch.stop = true;
         return;
     }
@@ -99,8 +100,8 @@ void ChangeSpareActivationMode(StorageUTILS& utilities, const Core::DevicePtr& c
 }
 
 // Answers a spare type that is not one of the two words with the types the
-// array offers.
-void ShowSpareTypeOptions(const CLIPrinter& printer, const Core::DevicePtr& array)
+// array offers: a query for "?", a refusal for any other word.
+void ShowSpareTypeOptions(const CLIPrinter& printer, const Core::DevicePtr& array, const std::string& typed)
 {
     if (!array || !array->HasOperation(kManageSparesOperation)) {
         printer.PrintUnsupportedOperation(array, kManageSparesOperation);
@@ -117,7 +118,7 @@ void ShowSpareTypeOptions(const CLIPrinter& printer, const Core::DevicePtr& arra
     CMFacade::GetParameterRange(entry, types, kSpareTypeAttribute, "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING");
     if (entry)
         text += "\n   autoreplace";
-    printer.PrintLine(text);
+    AnswerQueryOrRefuse(printer, typed, CMFacade::GetInvalidOptionText(array, kSpareTypeAttribute, typed), text);
 }
 
 // The array of a target found again after its controller was read anew,
@@ -251,11 +252,13 @@ void SelectListed(const CLIPrinter& printer, const Core::DevicePtr& controller, 
 
 } // namespace
 
-void ShowSpareActivationModeOptions(const CLIPrinter& printer, const Core::DevicePtr& controller)
+void ShowSpareActivationModeOptions(const CLIPrinter& printer, const Core::DevicePtr& controller,
+                                    const std::string& typed)
 {
     if (controller->HasOperation(kSetSpareMode))
-        printer.PrintLine(CMFacade::GetAvailableOptionsText(controller, controller->GetOperation(kSetSpareMode),
-                                                            "ATTR_NAME_SPARE_MODE"));
+        AnswerQueryOrRefuse(printer, typed, CMFacade::GetInvalidOptionText(controller, "ATTR_NAME_SPARE_MODE", typed),
+                            CMFacade::GetAvailableOptionsText(controller, controller->GetOperation(kSetSpareMode),
+                                                              "ATTR_NAME_SPARE_MODE"));
     else
         printer.PrintUnsupportedOperation(controller, kSetSpareMode);
 }
@@ -296,7 +299,7 @@ void StorageCLI::Spares(bool fromModify, bool forced)
                    : "dedicated";
     }
     if (type != "dedicated" && type != "autoreplace") {
-        ShowSpareTypeOptions(printer_, ArrayOfTarget(first));
+        ShowSpareTypeOptions(printer_, ArrayOfTarget(first), type);
         branch.stop = true;
     }
     const std::string typeValue = CMFacade::CLIValueToAttributeValue(kSpareTypeAttribute, type);

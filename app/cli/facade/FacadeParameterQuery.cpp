@@ -199,6 +199,7 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
                 value == "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT")
                 continue;
             printer_.PrintError("Invalid parameters. parityinitializationmethod \n" + options);
+            result = false;
             continue;
         }
         if (name == "ATTR_NAME_UNIQUE_ID" && operationName == kHealOperation) {

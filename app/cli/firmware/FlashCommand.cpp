@@ -302,10 +302,18 @@ void StorageCLI::Flash()
 
     printer_.PrintLine("Flashing in progress...");
     const Core::OperationReturn result = device->PerformOperation(operation);
-    if (result.IsSuccess())
+    if (result.IsSuccess()) {
         printer_.PrintLine("Done.");
-    else
+    } else if (result.HasAttribute("ATTR_NAME_FIRMWARE_REVISION")) {
+        // Every piece was taken, yet the device did not switch to the image:
+        // it was cut short or not one the device can run.
+        std::string revision = result.GetValueFor("ATTR_NAME_FIRMWARE_REVISION");
+        revision.erase(revision.find_last_not_of(' ') + 1);
+        printer_.PrintError("The device did not activate the new firmware. It still runs revision " + revision +
+                            ".");
+    } else {
         facade_.CheckOperationReturn(result);
+    }
 }
 
 } // namespace VWDCML_PRIVATE

@@ -1,6 +1,7 @@
 // Controller selection and admission: which controllers a selector names,
 // and whether each may take part in the command.
 #include "app/cli/engine/CTarget.h"
+#include "app/cli/engine/DecimalText.h"
 #include "app/cli/show/CShowOp.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
@@ -110,9 +111,14 @@ bool CTarget::ResolveControllers(const std::string& selector, const std::string&
             }
         } else if (key == "index" || key == "first") {
             const Core::DeviceList all = FindDevicesOfType(root, kArrayController);
-            const int position = key == "first" ? 1 : Common::DecimalTextToInt(value);
+            // Only plain digits within the count select: a sign, a trailing
+            // letter or a value past 32 bits must not wrap onto another
+            // controller.
+            unsigned long long position = 1;
+            if (key == "index" && !ReadDecimalAtMost(value, all.Size(), position))
+                position = 0;
             Core::DeviceList only;
-            int counted = 0;
+            unsigned long long counted = 0;
             for (const Core::DevicePtr& controller : all) {
                 if (++counted == position) {
                     only.PushBack(controller);

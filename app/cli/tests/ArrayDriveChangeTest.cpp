@@ -93,7 +93,9 @@ TEST_F(ArrayDriveChange, AnotherDriveTypeReplacesTheArray)
     const Turn types = Begin("ctrl slot=0 array A modify drivetype=?");
     EXPECT_EQ(types.output, "Available options are:\n   ss_sas\n   sas\n");
     const Turn shingled = Begin("ctrl slot=0 array A modify drivetype=sata_smr_dm");
-    EXPECT_EQ(shingled.output, "Invalid drive type specified.\nAvailable options are:\n   ss_sas\n   sas\n");
+    EXPECT_EQ(shingled.output,
+              "\nError: Invalid drive type specified.\n\nAvailable options are:\n   ss_sas\n   sas\n");
+    EXPECT_EQ(shingled.result, 3);
 
     const Turn replaced = Begin("ctrl slot=0 array A modify drives=3I:3:1-3I:3:3 drivetype=ss_sas");
     EXPECT_EQ(replaced.output, "");

@@ -41,7 +41,7 @@ TEST_F(ArrayDriveCommands, EachDriveIsCheckedBeforeAnythingIsSent)
         int result;
     } cases[] = {
         {"ctrl slot=0 array A add drives=1I:1:12 drivetype=sata_smr_dm",
-         "Invalid drive type specified.\n\nAvailable options are:\n   sas\n", 0},
+         "\nError: Invalid drive type specified.\nAvailable options are:\n   sas\n", 3},
         {"ctrl slot=0 array A add drives=?", "\nAvailable options are:\n   1i:1:12\n   1i:1:13\n   1i:1:15\n\n", 0},
         {"ctrl slot=0 array A add modifyparitygroups=maybe",
          "\nError: \"modifyparitygroups=maybe\" is not a valid option for array A\n\n\nAvailable options are:\n"

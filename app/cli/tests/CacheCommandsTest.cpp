@@ -56,7 +56,7 @@ TEST_F(CacheCommands, FlushDisableReachesTheControllerAndANewProcess)
     EXPECT_EQ(ControllerValueInDump("1", "ATTR_NAME_CACHE_STATUS"), "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED");
 }
 
-TEST_F(CacheCommands, SetcacheListsItsOptionsForAnyOtherWord)
+TEST_F(CacheCommands, SetcacheAnswersItsQueryAndRefusesAnyOtherWord)
 {
     const std::string options = "\nAvailable options are:\n   flushenable\n   flushdisable\n\n";
     const struct {
@@ -65,8 +65,11 @@ TEST_F(CacheCommands, SetcacheListsItsOptionsForAnyOtherWord)
         int result;
     } cases[] = {
         {"ctrl slot=1 setcache action=?", options, 0},
-        // A word the controller does not offer only lists the options.
-        {"ctrl slot=1 setcache action=flush", options, 0},
+        // A word the controller does not offer is refused with the options.
+        {"ctrl slot=1 setcache action=flush",
+         "\nError: \"action=flush\" is not a valid option for Orrin Array C110-8i in Slot 1\n"
+         "Available options are:\n   flushenable\n   flushdisable\n",
+         3},
         {"ctrl slot=1 setcache type=ld", "\nError: Invalid parameters.\n\n", 3},
         {"ctrl slot=1 ld 1 setcache action=flushdisable", "\nError: The specified target must be a controller.\n\n", 3},
     };

@@ -115,8 +115,9 @@ TEST_F(CreateLogicalDrive, EveryInvalidValueIsAnsweredBeforeTheCreationStops)
     texts.arrayAccelerator = "bad";
     const Turn turn = Create("ctrl slot=0", texts);
     EXPECT_EQ(turn.output, "\nError: Invalid parameters. plaintextvolume Available options are:\n          no\n\n"
-                           "Invalid parameters. ssdorrinpath\nThere are no options currently available.\n"
-                           "\nAvailable options are:\n   enable (default value)\n   disable\n\n");
+                           "\nError: Invalid parameters. ssdorrinpath\nThere are no options currently available.\n"
+                           "\nError: Invalid parameters. arrayaccelerator\nAvailable options are:\n"
+                           "   enable (default value)\n   disable\n");
     EXPECT_EQ(turn.result, 3);
     // The new array is taken back.
     EXPECT_EQ(LogicalDrives("0"), 2u);

@@ -157,9 +157,10 @@ TEST_F(FacadeParameterQuery, ScopesOpenWithEachAcceptedValue)
                      {"ATTR_NAME_PARITY_INITIALIZATION_METHOD", "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID"}}));
     EXPECT_EQ(printed, "");
 
-    // A word the capability does not offer there is refused with the list.
+    // A word the capability does not offer there is refused with the list,
+    // and the resolution fails.
     pairs = {{"ATTR_NAME_PARITY_INITIALIZATION_METHOD", "slow"}, {"ATTR_NAME_RAID", "5"}};
-    EXPECT_TRUE(Resolve(array_, kCreate, pairs, printed));
+    EXPECT_FALSE(Resolve(array_, kCreate, pairs, printed));
     EXPECT_EQ(printed, Error("Invalid parameters. parityinitializationmethod \n"
                              "\nAvailable options are:\n   default\n"));
     EXPECT_EQ(pairs[1].second, "5");

@@ -55,8 +55,10 @@ TEST_F(BootScenario, OfflineAControllerBecomesTheBootControllerOnce)
 
 TEST_F(BootScenario, BootVolumesAreSetAndClearedSlotBySlot)
 {
-    EXPECT_EQ(Begin("ctrl slot=1 ld 1 modify bootvolume=first").output,
-              "\nAvailable options are:\n   primary\n   secondary\n   none\n\n");
+    const Turn mistyped = Begin("ctrl slot=1 ld 1 modify bootvolume=first");
+    EXPECT_EQ(mistyped.output,
+              "\nError: Invalid parameters. bootvolume\nAvailable options are:\n   primary\n   secondary\n   none\n");
+    EXPECT_EQ(mistyped.result, 3);
     EXPECT_EQ(Begin("ctrl slot=1 modify bootvolume=?").output, "\nAvailable options are:\n   none\n\n");
     EXPECT_EQ(Begin("ctrl slot=1 ld 1 modify bootvolume=primary").output, "");
     EXPECT_EQ(Begin("ctrl slot=1 ld 2 modify bootvolume=secondary").output, "");

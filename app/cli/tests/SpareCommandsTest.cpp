@@ -83,7 +83,9 @@ TEST_F(SpareCommands, RefusalsAndQueriesChangeNothing)
          "   physicaldrive 1I:1:4\n   physicaldrive 1I:1:13\n\n",
          3},
         {"ctrl slot=2 array A add spares=1I:1:13 spareactivationmode=off",
-         "\nAvailable options are:\n   failure (current value) (default value)\n   predictive\n\n", 0},
+         "\nError: \"spareactivationmode=off\" is not a valid option for Orrin Array C110-8i \n"
+         "       in Slot 2\nAvailable options are:\n   failure (current value) (default value)\n   predictive\n",
+         3},
         {"ctrl slot=0 array B remove spares=?",
          "Available options are:\n   physicaldrive 1I:1:5\n   physicaldrive 1I:1:8\n", 0},
         {"ctrl slot=1 array A remove spares=?", "\nError: No spares found on array A\n\n", 3},

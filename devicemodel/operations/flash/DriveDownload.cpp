@@ -9,6 +9,7 @@
 #include "devicemodel/operations/flash/FlashParameters.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/FirmwareDownloadCommands.h"
+#include "devicemodel/sysmod/ScsiInquiryCommands.h"
 
 #include <algorithm>
 
@@ -80,6 +81,30 @@ bool SendWriteBufferDownload(Core::Device& device, const WriteBufferModes& modes
         return false;
     }
     return true;
+}
+
+std::optional<std::string> ReportedRevision(Core::Device& device)
+{
+    constexpr std::size_t kRevisionAt = 32;
+    constexpr std::size_t kRevisionLength = 4;
+    std::uint8_t inquiry[96] = {};
+    Core::OperationReturn scratch("ATTR_VALUE_STATUS_SUCCESS");
+    SysMod::ReportStandardInquiry standard(inquiry);
+    if (!SysMod::ExecuteScsiAndReportFailure(standard, device, scratch) || !scratch.IsSuccess())
+        return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(inquiry + kRevisionAt), kRevisionLength);
+}
+
+void RequireActivation(Core::Device& device, const std::optional<std::string>& before, Core::OperationReturn& result)
+{
+    if (!result.IsSuccess() || !before)
+        return;
+    const std::optional<std::string> after = ReportedRevision(device);
+    if (!after || *after != *before)
+        return;
+    Common::LogWithLevel(Common::LogLevel::Flash, "Firmware not activated, revision unchanged");
+    result = Core::OperationReturn("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_FIRMWARE_REVISION", *after));
 }
 
 } // namespace Operations

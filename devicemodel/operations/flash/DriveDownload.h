@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace Core {
 class Capability;
@@ -51,5 +53,17 @@ Common::shared_ptr<Core::Capability> WriteBufferParameters();
 
 // Whether the mode sends the image in pieces of the transfer size.
 bool IsChunkedMode(const WriteBufferModes& modes, std::uint8_t mode);
+
+// The product revision the device reports now (standard INQUIRY, bytes
+// 32-35); nothing when it does not answer.
+std::optional<std::string> ReportedRevision(Core::Device& device);
+
+// After a download in pieces that the device saves and activates by itself
+// once the image is whole: every piece is answered GOOD, so only the
+// revision tells whether the device runs the new image. Unchanged, the
+// device still waits for the rest or dropped the image; the result becomes
+// a flash error carrying the revision still running. A device that does not
+// answer afterwards is restarting onto the new image and is left alone.
+void RequireActivation(Core::Device& device, const std::optional<std::string>& before, Core::OperationReturn& result);
 
 } // namespace Operations

@@ -23,7 +23,8 @@ namespace Arg = DownloadArgument;
 namespace SysMod = Interface::SysMod;
 
 
-const WriteBufferModes kScsiModes{{5}, {7, 14}};
+constexpr std::uint8_t kOffsetsSaveActivateMode = 7;
+const WriteBufferModes kScsiModes{{5}, {kOffsetsSaveActivateMode, 14}};
 constexpr std::initializer_list<std::uint8_t> kAtaWhole = {7};
 constexpr std::initializer_list<std::uint8_t> kAtaChunked = {3, 14};
 
@@ -138,9 +139,14 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
         Common::LogWithLevel(Common::LogLevel::Flash, "Flash started ATA DOWNLOAD UCODE - mode:0x%02X", *mode);
         known = SendAtaDownload(drive, *mode, image, chunk, result);
     } else {
+        const bool activatesItself = *mode == kOffsetsSaveActivateMode;
+        const std::optional<std::string> before =
+            activatesItself ? ReportedRevision(drive) : std::optional<std::string>();
         Common::LogWithLevel(Common::LogLevel::Flash, "Flash started SCSI WRITE BUFFER - mode:0x%02X", *mode);
         known = SendWriteBufferDownload(drive, kScsiModes, *mode, image, chunk, 0, result,
                                         [](const Interface::SysMod::SCSIStatus&) {});
+        if (known && activatesItself)
+            RequireActivation(drive, before, result);
     }
     FinishDownload(drive, known, result);
     return result;

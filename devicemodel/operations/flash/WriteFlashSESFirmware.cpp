@@ -5,6 +5,7 @@
 #include "devicemodel/core/FilterRefusal.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/flash/BoundedDecimalArgument.h"
+#include "devicemodel/operations/flash/DriveDownload.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/flash/ImageBuffer.h"
 #include "devicemodel/operations/flash/SEPControllerFirmwareMinimums.h"
@@ -15,6 +16,7 @@
 #include "devicemodel/sysmod/FirmwareDownloadCommands.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Operations {
@@ -128,8 +130,15 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
     case 5:
     case 7:
     case 14: {
+        // The offset modes that save and activate are answered GOOD piece by
+        // piece; only the revision shows the image was taken.
+        const bool activatesItself = *mode == 1 || *mode == 7;
+        const std::optional<std::string> before =
+            activatesItself ? ReportedRevision(sep) : std::optional<std::string>();
         SysMod::FlashSESFirmware download(static_cast<std::uint32_t>(*mode), image.data(), length, chunkSize, id);
         SysMod::ExecuteScsiAndReportFailure(download, sep, result);
+        if (activatesItself)
+            RequireActivation(sep, before, result);
         break;
     }
     case kSesActivate: {
