@@ -10,4 +10,11 @@ void SecureZero(void* data, std::size_t size)
         bytes[i] = 0;
 }
 
+void SecureClear(std::string& text)
+{
+    text.resize(text.capacity());
+    SecureZero(text.data(), text.size());
+    text.clear();
+}
+
 } // namespace Common

@@ -9,6 +9,7 @@
 #include "app/client/PathHelpers.h"
 #include "app/client/RestResources.h"
 #include "app/client/WebRoot.h"
+#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
 #include <fstream>
@@ -63,9 +64,56 @@ bool HasControlByte(const std::string& text)
 
 // A password may hold any byte; every other parameter is refused with a
 // control character in it, which could end a line of a log or a command.
+// Passwords are the password controls of an operation's page.
 bool IsPasswordName(const std::string& name)
 {
-    return Common::ToUpper(name).find("PASSWORD") != std::string::npos;
+    return name.starts_with("ATTR_NAME_") && name.ends_with("_PASSWORD");
+}
+
+// Only the operation pages submit passwords as named parameters.
+bool TakesPasswords(const std::string& method)
+{
+    return method == "ExecuteOperation";
+}
+
+// Methods whose first parameter is a command line or a prompt's answer,
+// typed by the user in any language.
+bool TakesTypedText(const std::string& method)
+{
+    return method == "BeginCLICommand" || method == "ContinueCLICommand";
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The byte of an upper-case "%XX" code at `at`; -1 when there is none.
+int CodedByte(const std::string& text, std::size_t at)
+{
+    if (at + 3 > text.size() || text[at] != '%')
+        return -1;
+    const int high = HexDigit(text[at + 1]);
+    const int low = HexDigit(text[at + 2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+// How many continuation bytes a UTF-8 lead byte announces; -1 for a byte
+// that starts no character of two or more bytes (overlong forms and code
+// points beyond U+10FFFF included).
+int ContinuationCount(int lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 1;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 2;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 3;
+    return -1;
 }
 
 // "0" or a decimal without a leading zero that fits 32 bits.
@@ -139,8 +187,18 @@ int CallRpc(const std::string& method, const std::string& parameters, HTTPOutput
 {
     CommandParameters list;
     std::string answerKey;
-    if (!ParseRequestParameters(parameters, list, answerKey))
+    if (!ParseRequestParameters(parameters, list, answerKey, TakesPasswords(method)))
         return kUnreadableParameters;
+    // The page encodes every letter beyond ASCII; the command line checks
+    // the text as typed (a password must be ASCII, a label keeps its
+    // letters).
+    if (TakesTypedText(method))
+        for (CommandParameter& parameter : list) {
+            std::string decoded = DecodeUtf8Codes(parameter.value);
+            // An answer may be a password: the coded copy goes wiped.
+            Common::SecureClear(parameter.value);
+            parameter.value = std::move(decoded);
+        }
     VWDCOMMON::JSONObject answer;
     std::string error;
     Common::OutputStreamToBuffer& raw = output.Stream();
@@ -213,7 +271,8 @@ int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutpu
     return ARVORIS::ServeRestRequest(request.method, path, output);
 }
 
-bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey)
+bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey,
+                            bool takesPasswords)
 {
     result.clear();
     answerKey.clear();
@@ -231,8 +290,8 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
             succeeded = false;
             break;
         }
-        if (HasControlByte(value) &&
-            (name != "PV" || !IsPasswordName(index == current ? pendingName.value_or("") : ""))) {
+        if (HasControlByte(value) && (!takesPasswords || name != "PV" ||
+                                      !IsPasswordName(index == current ? pendingName.value_or("") : ""))) {
             succeeded = false;
             break;
         }
@@ -294,15 +353,20 @@ std::string UrlDecode(const std::string& text)
     std::string result = text;
     for (const DecodedCode& row : kDecodedCodes) {
         const std::string_view code = row.code;
+        // Searched, not compared at every byte: a request may be 8 MiB.
+        std::size_t found = result.find(code);
+        if (found == std::string::npos)
+            continue;
         std::string decoded;
         decoded.reserve(result.size());
-        for (std::size_t at = 0; at < result.size();) {
-            if (result.compare(at, code.size(), code) != 0) {
-                decoded.push_back(result[at++]);
-                continue;
+        for (std::size_t at = 0; at < result.size(); found = result.find(code, at)) {
+            if (found == std::string::npos) {
+                decoded.append(result, at, std::string::npos);
+                break;
             }
+            decoded.append(result, at, found - at);
             decoded.push_back(row.character);
-            at += code.size();
+            at = found + code.size();
             // The search goes on from the character just produced, so
             // "%2525" becomes "%25" and then "%".
             while (row.character == code[0] && result.compare(at, code.size() - 1, code.substr(1)) == 0)
@@ -311,6 +375,39 @@ std::string UrlDecode(const std::string& text)
         result.swap(decoded);
     }
     return result;
+}
+
+std::string DecodeUtf8Codes(const std::string& text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const int lead = CodedByte(text, at);
+        const int count = lead < 0 ? -1 : ContinuationCount(lead);
+        std::string character;
+        if (count > 0) {
+            character.push_back(static_cast<char>(lead));
+            for (int i = 1; i <= count; ++i) {
+                const int next = CodedByte(text, at + 3 * static_cast<std::size_t>(i));
+                if (next < 0x80 || next > 0xBF)
+                    break;
+                character.push_back(static_cast<char>(next));
+            }
+        }
+        // Surrogates (ED A0..BF) and the overlong three- and four-byte
+        // forms (E0 80..9F, F0 80..8F) are no characters either.
+        const auto second = character.size() > 1 ? static_cast<unsigned char>(character[1]) : 0;
+        const bool valid = count > 0 && character.size() == static_cast<std::size_t>(count) + 1 &&
+                           !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second > 0x9F) &&
+                           !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second > 0x8F);
+        if (valid) {
+            decoded += character;
+            at += 3 * character.size();
+        } else {
+            decoded.push_back(text[at++]);
+        }
+    }
+    return decoded;
 }
 
 int ServeTaggedFile(const std::string& filePath, const std::string&, HTTPOutputAcceptor& output)

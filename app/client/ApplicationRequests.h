@@ -20,9 +20,12 @@ int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutpu
 
 // Fields "PROP" (the answer key, "RequestResult" without one) and numbered
 // "PN"/"PV" pairs from 0, joined with "&". Reading ends at an empty field or
-// one that begins with "HTTP_". False for any other field, a repeated field
-// or an index that skips.
-bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey);
+// one that begins with "HTTP_". False for any other field, a repeated field,
+// an index that skips, or a control character in any text but the value of
+// a password control ("ATTR_NAME_..._PASSWORD") of a method that takes
+// passwords.
+bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey,
+                            bool takesPasswords = false);
 // "PROP" (index 0), or "PN"/"PV" followed by an index written as its plain
 // decimal (no sign, no leading zero, at most 32 bits).
 bool ParsePropParameter(const std::string& field, std::string& name, std::string& value, unsigned& index);
@@ -32,6 +35,11 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
 // as it is. A PROP, PN or non-password PV value with a control character
 // makes ParseRequestParameters fail.
 std::string UrlDecode(const std::string& text);
+// The upper-case "%XX" codes that spell a whole UTF-8 character beyond
+// ASCII become its bytes ("%C3%A9" gives "é"); every other code, a broken
+// or overlong sequence among them, stays as it is. Nothing below 0x80 is
+// decoded, so no control character appears.
+std::string DecodeUtf8Codes(const std::string& text);
 
 int ServeTaggedFile(const std::string& filePath, const std::string& parameters, HTTPOutputAcceptor& output);
 // The file whole; nothing when it cannot be read.

@@ -83,6 +83,8 @@ void CancelReport();
 // The library's end: a running job is cancelled and waited for.
 void Shutdown();
 ReportStatus GetReportStatus();
+// Whether a job runs, cancelled or not; the selection calls refuse meanwhile.
+bool IsReportRunning();
 // Format 0 HTML, 1 script object, 2 XML, 3 plain text; empty for another
 // format or one the last report's kind has no rendering in.
 std::string GetReportText(int format);

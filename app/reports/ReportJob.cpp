@@ -255,6 +255,11 @@ ReportStatus GetReportStatus()
     return VWDRPL_PRIVATE::ReportHolder().GetStatus();
 }
 
+bool IsReportRunning()
+{
+    return VWDRPL_PRIVATE::ReportJobBusy();
+}
+
 std::string GetReportText(int format)
 {
     return VWDRPL_PRIVATE::ReportHolder().GetReportText(format);

@@ -166,6 +166,9 @@ bool BuildDiskAddress(const std::string& instanceId, AddressList& disks) {
     }
     fields[AddressField::DeviceNumber] = Common::UInt64ToString(number.DeviceNumber);
     fields[AddressField::DiskPath] = "\\\\.\\PhysicalDrive" + fields[AddressField::DeviceNumber];
+    // A disk with a mounted volume is the operating system's: clearing the
+    // controller's configuration under it is refused unless overridden.
+    fields[AddressField::InUse] = DiskHoldsMountedVolume(number.DeviceNumber) ? "YES" : "NO";
 
     PropertyAnswer identifiers;
     if (QueryStorageProperty(node, win::StorageDeviceIdProperty, identifiers))

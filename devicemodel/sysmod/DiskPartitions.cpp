@@ -213,6 +213,18 @@ void MapVolumesToPartitions(std::uint32_t diskNumber, DiskExtentList& partitions
     }
 }
 
+bool DiskHoldsMountedVolume(std::uint32_t diskNumber) {
+    VolumeStarts& starts = Starts();
+    std::lock_guard<std::mutex> lock(starts.mutex);
+    if (starts.disks.count(diskNumber) == 0)
+        ScanVolumes(starts.disks);
+    const auto disk = starts.disks.find(diskNumber);
+    if (disk == starts.disks.end())
+        return false;
+    return std::any_of(disk->second.begin(), disk->second.end(),
+                       [](const auto& volume) { return !volume.second.empty(); });
+}
+
 void ClearVolumeStartMap() {
     VolumeStarts& starts = Starts();
     std::lock_guard<std::mutex> lock(starts.mutex);

@@ -44,6 +44,11 @@ std::uint32_t ListDiskPartitions(const std::string& diskAddress, DiskExtentList&
 // map, scanning the machine's volumes when the map knows nothing of the disk.
 void MapVolumesToPartitions(std::uint32_t diskNumber, DiskExtentList& partitions);
 
+// Whether a volume with a mount point lies on the disk: the operating
+// system uses it (a page file, too, lives on a mounted volume). Scans like
+// MapVolumesToPartitions.
+bool DiskHoldsMountedVolume(std::uint32_t diskNumber);
+
 // Forgets every volume start, so the next mapping scans again.
 void ClearVolumeStartMap();
 

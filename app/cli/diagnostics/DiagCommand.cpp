@@ -12,6 +12,8 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
+const char kReportBusy[] = "Another report is being generated. Try again when it has finished.";
+
 struct ReportKind {
     const char* deviceClass;
     bool logs;
@@ -78,6 +80,12 @@ void StorageCLI::Diag()
     }
     const ReportKind kind = ChooseReportKind(logs, ssdReport);
     VWDRPL::Initialize(false, GetLibraryVersionText().c_str());
+    // While the browser's report runs, the selection calls refuse as if
+    // the target held nothing: say what stands in the way instead.
+    if (VWDRPL::IsReportRunning()) {
+        printer_.PrintError(kReportBusy);
+        return;
+    }
     // Chosen before the file is asked for: a report of nothing would leave
     // the user an empty file.
     const bool everyDevice = targetWords_.size() == 2 && targetWords_[1] == "all";
@@ -106,7 +114,7 @@ void StorageCLI::Diag()
     } else {
         const bool started = kind.ssd ? VWDRPL::BeginSSDReport(true, nullptr) : VWDRPL::BeginKDXReport(true, nullptr);
         if (!started) {
-            printer_.PrintError("Another report is being generated. Try again when it has finished.");
+            printer_.PrintError(kReportBusy);
             return;
         }
         VWDRPL::WriteReportZip(archive);

@@ -12,11 +12,15 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-// The failed-login line: the attempts left, or the lockout and its wait.
+// The failed-login line: the attempts left, or the lockout and its wait;
+// empty when the controller keeps no count for the role.
 std::string AttemptsLine(const Core::DevicePtr& device, const std::string& user)
 {
     const std::string role = user == "crypto" ? "CRYPTO" : "USER";
-    const std::string attempts = device->GetValueFor("ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_" + role);
+    const std::string attemptsName = "ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_" + role;
+    const std::string attempts = device->GetValueFor(attemptsName);
+    if (!device->HasAttribute(attemptsName) || attempts.empty())
+        return std::string();
     if ((user == "crypto" || user == "user") && attempts == "0") {
         std::string line = "Your account has been locked out due to too many failed login attempts. ";
         const std::string seconds = "ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_" + role;
@@ -105,7 +109,9 @@ bool StorageCLI::Login(bool inlineMode, bool& messageShown)
     // password was refused, then how many tries are left.
     printer_.PrintError(LookupCLIString("ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"));
     messageShown = true;
-    printer_.PrintLine(AttemptsLine(device, user));
+    const std::string attemptsLine = AttemptsLine(device, user);
+    if (!attemptsLine.empty())
+        printer_.PrintLine(attemptsLine);
     return false;
 }
 

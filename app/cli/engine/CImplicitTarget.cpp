@@ -4,6 +4,7 @@
 #include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/targets/TargetWords.h"
 #include "app/client/HttpText.h"
+#include "common/SecureZero.h"
 
 namespace VWDCML_PRIVATE {
 
@@ -114,8 +115,16 @@ bool CImplicitTarget::ShowExitOnError(const std::string& line, bool exitOnError)
 
 bool NeedsImplicitTarget(const std::string& line)
 {
-    const std::vector<std::string> words = SplitCommandLine(line, false, ' ');
-    return words.empty() || IsCommandWord(words.front()) || words.front() != "controller";
+    // Only the first word counts. A first word longer than the head is no
+    // command word and not "controller" even when cut short, so the head
+    // answers as the whole line would.
+    constexpr std::size_t kHeadBytes = 1024;
+    std::string head = line.substr(0, kHeadBytes);
+    std::vector<std::string> words = SplitCommandLine(head, false, ' ');
+    Common::SecureClear(head);
+    const bool needed = words.empty() || IsCommandWord(words.front()) || words.front() != "controller";
+    WipeWords(words);
+    return needed;
 }
 
 } // namespace VWDCML_PRIVATE

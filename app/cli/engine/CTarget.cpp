@@ -1,5 +1,6 @@
 #include "app/cli/engine/CTarget.h"
 
+#include "app/cli/engine/SecretWipe.h"
 #include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
@@ -42,11 +43,14 @@ bool IsArrayController(const Core::DevicePtr& device)
 CTarget::~CTarget()
 {
     ReleaseControllerLocks();
+    // The line may hold passwords.
+    WipeText(commandLine_);
 }
 
 void CTarget::Prepare(const std::string& commandLine, bool lock)
 {
     lock_ = lock;
+    WipeText(commandLine_);
     commandLine_ = commandLine;
     devices_.Clear();
 }
@@ -72,12 +76,7 @@ void CTarget::AppendDevices(TargetDeviceList& devices) const
 
 void CTarget::SplitTargetWords()
 {
-    words_.clear();
-    for (const std::string& word : SplitCommandLine(commandLine_, false, ' ')) {
-        if (IsCommandWord(word))
-            break;
-        words_.push_back(word);
-    }
+    words_ = VWDCML_PRIVATE::SplitTargetWords(commandLine_);
 }
 
 bool CTarget::CheckWildcards(const std::vector<std::string>& words) const

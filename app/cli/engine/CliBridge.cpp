@@ -2,8 +2,8 @@
 
 #include "app/cli/engine/CliBridgeState.h"
 #include "app/cli/engine/CliExecutor.h"
+#include "app/cli/engine/SecretWipe.h"
 #include "common/OutputStream.h"
-#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
 #include <mutex>
@@ -37,13 +37,6 @@ public:
     }
 };
 
-// Overwrites the text before it is released: it held a password.
-void Wipe(std::string& text)
-{
-    Common::SecureZero(text.data(), text.size());
-    text.clear();
-}
-
 // Signals the job and blocks until the executor hands control back.
 void HandOver()
 {
@@ -56,6 +49,9 @@ void HandOver()
 int HandOverAndAnswer(const std::string& text, Common::OutputStream* sink, int* result, std::string* prompt)
 {
     CliBridgeState& state = GetCliBridgeState();
+    // The buffer may still hold the waiting command's line, secrets and
+    // all, behind a short answer.
+    WipeText(state.commandText);
     state.commandText = text;
     state.sink = sink;
     state.abortReason = 0;
@@ -154,7 +150,7 @@ bool BridgePrompt(int code, const std::string& prompt, std::string* answer, int*
     *reason = state.abortReason;
     // A typed answer is a password or a recovery answer: no copy stays here.
     if (code == kResultPassword || code == kResultTextAnswer)
-        Wipe(state.commandText);
+        WipeText(state.commandText);
     return keepRunning && state.abortReason == 0;
 }
 

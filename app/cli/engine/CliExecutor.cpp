@@ -104,9 +104,10 @@ int ExecuteCommandTurn()
     // The previous turn's utilities go before this turn's are made.
     turn.utilities = Common::shared_ptr<StorageUTILS>();
     turn.utilities = Common::shared_ptr<StorageUTILS>(new StorageUTILS(printer));
-    std::string line = WithoutLeadingBlanks(ExpandShorthand(bridge.commandText));
-    // The line may carry secrets; neither copy outlives the turn.
-    const SecretWipe wipe{&line, &bridge.commandText};
+    std::string expanded = ExpandShorthand(bridge.commandText);
+    std::string line = WithoutLeadingBlanks(expanded);
+    // The line may carry secrets; no copy outlives the turn.
+    const SecretWipe wipe{&line, &expanded, &bridge.commandText};
     ClearCommandErrorFlag();
     // An earlier turn's request to exit does not make this one fail.
     ClearExitRequested();

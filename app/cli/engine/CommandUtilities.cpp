@@ -2,11 +2,12 @@
 
 #include "app/cli/grammar/CommandGrammar.h"
 #include "common/SecureZero.h"
-#include "common/Set.h"
 #include "devicemodel/core/AttributeValue.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace VWDCML_PRIVATE {
@@ -45,16 +46,28 @@ std::string FindExtraCommandWord(const std::vector<std::string>& tokens)
 
 std::string FindRepeatedParameter(const std::vector<std::string>& tokens)
 {
-    Common::set<std::string> seen;
-    std::string repeated;
+    // One open table sized for every name, not a set that allocates per
+    // word or compares pairwise: a line may hold a hundred thousand words,
+    // and this runs with the application's lock held.
+    std::size_t capacity = 16;
+    while (capacity < 2 * tokens.size())
+        capacity *= 2;
+    std::vector<std::string_view> names(capacity);
+    std::vector<bool> taken(capacity, false);
+    std::string_view repeated;
     for (const std::string& token : tokens) {
-        const std::string name = TokenName(token);
-        if (seen.Contains(name))
+        const std::string_view name = std::string_view(token).substr(0, token.find('='));
+        std::size_t slot = std::hash<std::string_view>{}(name) & (capacity - 1);
+        while (taken[slot] && names[slot] != name)
+            slot = (slot + 1) & (capacity - 1);
+        if (taken[slot]) {
             repeated = name;
-        else
-            seen.Insert(name);
+        } else {
+            taken[slot] = true;
+            names[slot] = name;
+        }
     }
-    return repeated;
+    return std::string(repeated);
 }
 
 std::string FindCommandSyntaxError(const std::vector<std::string>& tokens)

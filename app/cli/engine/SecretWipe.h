@@ -10,11 +10,10 @@
 
 namespace VWDCML_PRIVATE {
 
-// Zeroes the text's bytes and empties it.
+// Zeroes the text's whole buffer and empties it.
 inline void WipeText(std::string& text)
 {
-    Common::SecureZero(text.data(), text.size());
-    text.clear();
+    Common::SecureClear(text);
 }
 
 // Wipes the texts it was given when it goes out of scope.

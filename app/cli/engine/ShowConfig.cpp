@@ -111,11 +111,17 @@ void StorageCLI::ShowConfig(bool detail)
         if (!IsCommandErrorFree())
             break;
         const Core::DevicePtr controller = entry.second.first;
+        CShowOp operation(detail, printer_, true, false, physicalView_, false, false, true);
+        // A locked-up controller has no configuration to lay out: its
+        // lockup line is all there is.
+        if (CMFacade::IsDeviceOfType(controller, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER")) {
+            RunShowOn(operation, controller);
+            continue;
+        }
         if (!entry.second.second) {
             RefreshController(controller);
             entry.second.second = true;
         }
-        CShowOp operation(detail, printer_, true, false, physicalView_, false, false, true);
         printer_.PrintLine();
         RunShowOn(operation, controller);
         operation.lastSection = GetCLIDeviceName(controller, 0);

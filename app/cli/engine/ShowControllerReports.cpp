@@ -50,7 +50,11 @@ void StorageCLI::ShowSsdInfo()
         printer_.PrintError("Invalid parameters.");
     if (utilities.RejectUnusedParameters() || both)
         return;
-    if (!AllTargetsOfTypes(utilities.devices, {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_VALUE_TYPE_HBA"}, printer_))
+    // A failed controller is listed by its lockup line.
+    if (!AllTargetsOfTypes(utilities.devices,
+                           {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_VALUE_TYPE_HBA",
+                            "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER"},
+                           printer_))
         return;
     SortTargetDevices(utilities.devices, physicalView_);
     CShowOp operation(detail, printer_, false, false, false, true, summary, false);

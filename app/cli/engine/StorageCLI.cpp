@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace VWDCML_PRIVATE {
 
@@ -141,8 +142,18 @@ void StorageCLI::SplitIntoWords()
 {
     words_ = SplitCommandLine(utilities_->commandLine, false, ' ');
     const auto firstCommand = std::find_if(words_.begin(), words_.end(), IsCommandWord);
-    targetWords_.assign(words_.begin(), firstCommand);
-    commandWords_.assign(firstCommand, words_.end());
+    // Moved, not copied: a line may hold a hundred thousand words.
+    targetWords_.assign(std::make_move_iterator(words_.begin()), std::make_move_iterator(firstCommand));
+    // The command words move to the front of the same list. A moved short
+    // word leaves its letters behind: the places left are wiped.
+    if (firstCommand != words_.begin()) {
+        const auto end = std::move(firstCommand, words_.end(), words_.begin());
+        for (auto word = end; word != words_.end(); ++word)
+            WipeText(*word);
+        words_.erase(end, words_.end());
+    }
+    commandWords_ = std::move(words_);
+    words_.clear();
 }
 
 // Turns the command words into (name, value) parameters; false after a
@@ -155,7 +166,8 @@ bool StorageCLI::CollectParameters()
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
         const bool hasValue = equals != std::string::npos;
-        const std::string value = hasValue ? word.substr(equals + 1) : std::string();
+        std::string value = hasValue ? word.substr(equals + 1) : std::string();
+        const SecretWipe wipeValue{&value};
         const bool known = IsParameterName(name) || IsCommandWord(name) || IsFlagOption(name);
         // A name that needs a value and came without one is an error like
         // an unknown one: it would otherwise pass as a flag.
@@ -173,8 +185,10 @@ bool StorageCLI::CollectParameters()
 void StorageCLI::Dispatch(bool* reportWritten)
 {
     *reportWritten = false;
-    utilities_->commandLine =
-        implicitTarget_.ApplyToCommandLine(utilities_->commandLine, &physicalView_, &exitOnError_);
+    std::string applied = implicitTarget_.ApplyToCommandLine(utilities_->commandLine, &physicalView_, &exitOnError_);
+    // The replaced line goes wiped, not merely freed.
+    WipeText(utilities_->commandLine);
+    utilities_->commandLine = std::move(applied);
     if (utilities_->commandLine.empty())
         return;
     SplitIntoWords();

@@ -25,10 +25,16 @@ std::string MaskSecretValues(const std::string& commandLine)
     std::vector<std::string> words = SplitCommandLine(commandLine, true, ' ');
     for (std::string& word : words) {
         const std::size_t equals = word.find('=');
-        if (equals != std::string::npos && IsSecretParameter(word.substr(0, equals)))
-            word = word.substr(0, equals + 1) + "****";
+        if (equals != std::string::npos && IsSecretParameter(word.substr(0, equals))) {
+            // In place: a replaced buffer would be freed with the secret.
+            std::fill(word.begin() + static_cast<std::ptrdiff_t>(equals) + 1, word.end(), '\0');
+            word.resize(equals + 1);
+            word += "****";
+        }
     }
-    return JoinWords(words, " ");
+    std::string masked = JoinWords(words, " ");
+    WipeWords(words);
+    return masked;
 }
 
 bool StorageUTILS::RejectUnusedParameters()

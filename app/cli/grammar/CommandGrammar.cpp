@@ -1,11 +1,14 @@
 #include "app/cli/grammar/CommandGrammar.h"
 
 #include "app/cli/grammar/CommandWordTables.h"
-#include "common/Map.h"
+#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
 #include <algorithm>
+#include <map>
 #include <span>
+#include <string_view>
+#include <unordered_set>
 
 namespace VWDCML_PRIVATE {
 
@@ -23,11 +26,6 @@ bool IsOneOf(const std::string& word, std::span<const char* const> words)
     return std::any_of(words.begin(), words.end(), [&](const char* listed) { return word == listed; });
 }
 
-std::string NameOf(const std::string& word)
-{
-    return word.substr(0, word.find('='));
-}
-
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -38,44 +36,84 @@ bool EndsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-using ShorthandMap = Common::map<std::string, std::string>;
+// A vocabulary hashed once: every word of a line, which may have a hundred
+// thousand, is looked up in it.
+using WordSet = std::unordered_set<std::string_view>;
 
-ShorthandMap MakeShorthandMap()
+WordSet MakeWordSet(std::span<const char* const> words)
 {
-    ShorthandMap map;
-    for (const auto& pair : ShorthandPairs())
-        map[pair.shortForm] = pair.longForm;
+    return WordSet(words.begin(), words.end());
+}
+
+// By short form; made once.
+using ShorthandMap = std::map<std::string, std::string, std::less<>>;
+
+const ShorthandMap& GetShorthandMap()
+{
+    static const ShorthandMap map = [] {
+        ShorthandMap made;
+        for (const auto& pair : ShorthandPairs())
+            made[pair.shortForm] = pair.longForm;
+        return made;
+    }();
     return map;
 }
 
 std::string LongFormOf(const ShorthandMap& map, const std::string& name)
 {
-    auto found = map.FindConst(name);
-    return found != map.End() ? found->second : name;
+    const auto found = map.find(name);
+    return found != map.end() ? found->second : name;
 }
 
 // The position of the "=" that starts a value equal to the short form, bare
 // or between double quotes; npos when the word's value is not the short form.
 std::size_t ShortValuePosition(const std::string& word, const std::string& shortForm)
 {
-    const std::string bare = "=" + shortForm;
-    if (EndsWith(word, bare) && word.find(bare) == word.size() - bare.size())
-        return word.size() - bare.size();
-    const std::string quoted = "=\"" + shortForm;
-    if (word.size() > quoted.size()) {
-        const std::size_t at = word.size() - quoted.size() - 1;
-        if (word.compare(at, quoted.size(), quoted) == 0)
+    // Compared in place: this runs for every word and every short form.
+    const std::size_t bare = shortForm.size() + 1;
+    if (word.size() >= bare && word[word.size() - bare] == '=' && EndsWith(word, shortForm)) {
+        // The value is the short form only where "=" and the short form
+        // first meet.
+        std::size_t first = word.find(shortForm, 1);
+        while (first != std::string::npos && word[first - 1] != '=')
+            first = word.find(shortForm, first + 1);
+        if (first == word.size() - shortForm.size())
+            return word.size() - bare;
+    }
+    const std::size_t quoted = shortForm.size() + 2;
+    if (word.size() > quoted) {
+        const std::size_t at = word.size() - quoted - 1;
+        if (word[at] == '=' && word[at + 1] == '"' && word.compare(at + 2, shortForm.size(), shortForm) == 0)
             return at;
     }
     return std::string::npos;
 }
 
+// Whether a short form stands where ExpandWord looks: the whole word or its
+// name, the value after the last "=", or a quoted value after the last
+// "=\"". Most words hold none, and are passed over.
+bool MayHoldShortForm(const std::string& word, const ShorthandMap& map)
+{
+    const std::string_view text = word;
+    const auto isShortForm = [&map](std::string_view part) { return map.find(part) != map.end(); };
+    if (isShortForm(text.substr(0, text.find('='))))
+        return true;
+    const std::size_t equals = text.rfind('=');
+    if (equals != std::string_view::npos && isShortForm(text.substr(equals + 1)))
+        return true;
+    const std::size_t quoted = text.rfind("=\"");
+    return quoted != std::string_view::npos && quoted + 3 <= text.size() &&
+           isShortForm(text.substr(quoted + 2, text.size() - quoted - 3));
+}
+
 void ExpandWord(std::string& word, const ShorthandMap& map)
 {
+    if (!MayHoldShortForm(word, map))
+        return;
     for (const auto& [shortForm, longForm] : map) {
         if (word == shortForm) {
             word = longForm;
-        } else if (StartsWith(word, shortForm + "=")) {
+        } else if (word.size() > shortForm.size() && word[shortForm.size()] == '=' && StartsWith(word, shortForm)) {
             word = longForm + word.substr(shortForm.size());
         } else {
             const std::size_t equals = ShortValuePosition(word, shortForm);
@@ -89,12 +127,31 @@ void ExpandWord(std::string& word, const ShorthandMap& map)
 
 } // namespace
 
-std::vector<std::string> SplitCommandLine(const std::string& text, bool keepQuotes, char separator)
+namespace {
+
+// Cuts as SplitCommandLine describes, ending before the first word that
+// `stop` accepts. `expected` words get room at once.
+template <class Stop>
+std::vector<std::string> CutWords(const std::string& text, bool keepQuotes, char separator, std::size_t expected,
+                                  Stop stop)
 {
+    // Room for the words and for any word that may be a secret (a recovery
+    // question is the longest): a grown buffer would be freed with a copy
+    // of a password in it.
+    constexpr std::size_t kLongestSecretWord = 1024;
     std::vector<std::string> words;
+    words.reserve(expected);
     std::string current;
+    current.reserve(std::min(text.size(), kLongestSecretWord));
+    bool stopped = false;
+    const auto endWord = [&] {
+        stopped = stop(current);
+        if (!stopped)
+            words.push_back(current);
+        current.clear();
+    };
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && !stopped) {
         const char c = text[i];
         if (c == '"') {
             const std::size_t close = text.find('"', i + 1);
@@ -109,30 +166,47 @@ std::vector<std::string> SplitCommandLine(const std::string& text, bool keepQuot
                 current += '"';
             i = close + 1;
         } else if (c == separator) {
-            if (i + 1 >= text.size() || text[i + 1] != separator) {
-                words.push_back(current);
-                current.clear();
-            }
+            if (i + 1 >= text.size() || text[i + 1] != separator)
+                endWord();
             ++i;
         } else {
             current += c;
             ++i;
         }
     }
-    if (!current.empty())
-        words.push_back(current);
+    if (!current.empty() && !stopped)
+        endWord();
+    Common::SecureClear(current);
     return words;
+}
+
+} // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& text, bool keepQuotes, char separator)
+{
+    const auto words = static_cast<std::size_t>(std::count(text.begin(), text.end(), separator)) + 1;
+    return CutWords(text, keepQuotes, separator, words, [](const std::string&) { return false; });
+}
+
+std::vector<std::string> SplitTargetWords(const std::string& line)
+{
+    // A target has a handful of words; the rest of a long line is not cut.
+    constexpr std::size_t kUsualTargetWords = 8;
+    return CutWords(line, false, ' ', kUsualTargetWords, IsCommandWord);
 }
 
 std::vector<std::string> SplitWords(const std::string& text)
 {
     std::vector<std::string> words;
+    words.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), ' ')) + 1);
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find_first_of(" \r\n", start);
-        const std::string word = Common::Trim(text.substr(start, end == std::string::npos ? end : end - start));
+        std::string piece = text.substr(start, end == std::string::npos ? end : end - start);
+        std::string word = Common::Trim(piece);
+        Common::SecureClear(piece);
         if (!word.empty())
-            words.push_back(word);
+            words.push_back(std::move(word));
         if (end == std::string::npos)
             break;
         start = end + 1;
@@ -140,9 +214,21 @@ std::vector<std::string> SplitWords(const std::string& text)
     return words;
 }
 
+void WipeWords(std::vector<std::string>& words)
+{
+    for (std::string& word : words)
+        Common::SecureClear(word);
+    words.clear();
+}
+
 std::string JoinWords(const std::vector<std::string>& words, const std::string& separator)
 {
+    std::size_t length = 0;
+    for (const std::string& word : words)
+        length += word.size() + separator.size();
+    // Grown once: a regrown buffer would be freed holding the words.
     std::string joined;
+    joined.reserve(length);
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (i > 0)
             joined += separator;
@@ -153,35 +239,41 @@ std::string JoinWords(const std::vector<std::string>& words, const std::string& 
 
 bool IsCommandWord(const std::string& word)
 {
-    return IsOneOf(word, CommandWords());
+    static const WordSet words = MakeWordSet(CommandWords());
+    return words.contains(word);
 }
 
 bool IsFlagOption(const std::string& word)
 {
-    return IsOneOf(word, FlagOptions());
+    static const WordSet words = MakeWordSet(FlagOptions());
+    return words.contains(word);
 }
 
 bool IsParameterName(const std::string& word)
 {
-    return IsOneOf(word, ParameterNames());
+    static const WordSet words = MakeWordSet(ParameterNames());
+    return words.contains(word);
 }
 
 bool TargetHasWildcard(const std::string& line)
 {
-    for (const std::string& word : SplitWords(line)) {
+    std::vector<std::string> words = SplitWords(line);
+    bool wildcard = false;
+    for (const std::string& word : words) {
         if (IsCommandWord(word))
-            return false;
+            break;
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos) {
-            if (word.find("all") != std::string::npos)
-                return true;
+            wildcard = word.find("all") != std::string::npos;
         } else {
             const std::string key = word.substr(0, equals);
-            if (key == "port" || key == "status")
-                return true;
+            wildcard = key == "port" || key == "status";
         }
+        if (wildcard)
+            break;
     }
-    return false;
+    WipeWords(words);
+    return wildcard;
 }
 
 std::string ExpandShorthand(const std::string& line)
@@ -190,29 +282,34 @@ std::string ExpandShorthand(const std::string& line)
     std::replace(text.begin(), text.end(), '\t', ' ');
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
 
-    const ShorthandMap map = MakeShorthandMap();
+    const ShorthandMap& map = GetShorthandMap();
     std::vector<std::string> words = SplitCommandLine(text, true, ' ');
     int arrayCount = 0;
+    // Letters change in place: the words may hold passwords, and a changed
+    // copy would leave the original behind in freed memory.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
     for (std::string& word : words) {
+        const std::size_t equals = word.find('=');
+        const std::size_t keyLength = equals == std::string::npos ? word.size() : equals;
+        const std::string key = Common::ToLower(word.substr(0, keyLength));
+        const std::string name = LongFormOf(map, key);
         // The word right after "array" is its letter.
-        if (Common::ToLower(word) == "array" || arrayCount == 1)
+        if ((key == "array" && keyLength == word.size()) || arrayCount == 1)
             ++arrayCount;
         else
             arrayCount = 0;
 
-        const std::string name = LongFormOf(map, Common::ToLower(NameOf(word)));
-        if (IsOneOf(name, kCaseKeptNames)) {
-            const std::size_t equals = word.find('=');
-            const std::size_t keyLength = equals == std::string::npos ? word.size() : equals;
-            word = Common::ToLower(word.substr(0, keyLength)) + word.substr(keyLength);
-        } else {
-            word = Common::ToLower(word);
-        }
+        const std::size_t lowered = IsOneOf(name, kCaseKeptNames) ? keyLength : word.size();
+        std::transform(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(lowered), word.begin(), lower);
         if (arrayCount == 2 && word != "all")
-            word = Common::ToUpper(word);
+            std::transform(word.begin(), word.end(), word.begin(), upper);
         ExpandWord(word, map);
     }
-    return JoinWords(words, " ");
+    std::string expanded = JoinWords(words, " ");
+    WipeWords(words);
+    Common::SecureClear(text);
+    return expanded;
 }
 
 } // namespace VWDCML_PRIVATE

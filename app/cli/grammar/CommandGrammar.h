@@ -14,8 +14,14 @@ namespace VWDCML_PRIVATE {
 // separator gives an empty first word and no other empty word is made; a
 // trailing separator gives no empty last word.
 std::vector<std::string> SplitCommandLine(const std::string& text, bool keepQuotes, char separator);
+// The words of SplitCommandLine(line, false, ' ') before the first command
+// word; the rest of the line is not cut.
+std::vector<std::string> SplitTargetWords(const std::string& line);
 // Cut at runs of blanks, carriage returns and line feeds; each word trimmed.
 std::vector<std::string> SplitWords(const std::string& text);
+// Zeroes every word's buffer and empties the list: the words of a line may
+// hold passwords.
+void WipeWords(std::vector<std::string>& words);
 // The words with `separator` between them; empty for no words.
 std::string JoinWords(const std::vector<std::string>& words, const std::string& separator);
 

@@ -2,6 +2,7 @@
 
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
+#include "app/cli/show/CShowOp.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "devicemodel/core/DeviceFinder.h"
 
@@ -104,6 +105,9 @@ bool CStatusOp::Perform(Common::shared_ptr<Core::Device> device, Common::shared_
         PrintControllerStatus(device);
     else if (CMFacade::IsDeviceOfType(device, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE"))
         PrintEnclosureStatus(device);
+    else if (CMFacade::IsDeviceOfType(device, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER"))
+        // A locked-up controller tells no more than its lockup line.
+        CShowOp(false, printer, false, false, false, false, false, false).PrintFailedController(device);
     else
         printer.PrintError("Cannot show status for this device.");
     return false;

@@ -2,16 +2,23 @@
 // controller, named with its lockup code, and a host bus adapter, named and,
 // for ssdinfo, followed by its SSD block.
 #include "app/cli/show/CShowOp.h"
+#include "app/cli/show/DisplayTexts.h"
 #include "common/TextConversion.h"
 
 namespace VWDCML_PRIVATE {
 
 void CShowOp::PrintFailedController(DevicePtr device)
 {
-    // Without a name there is nothing the user could tell the controller by.
-    if (!device->HasAttribute("ATTR_NAME_MARKETING_NAME"))
-        return;
-    std::string text = "\n" + device->GetValueFor("ATTR_NAME_MARKETING_NAME");
+    // A controller that locked up before it said what it is goes by its
+    // kind; its slot tells it apart. Without either there is nothing the
+    // user could tell it by.
+    std::string name = device->GetValueFor("ATTR_NAME_MARKETING_NAME");
+    if (!device->HasAttribute("ATTR_NAME_MARKETING_NAME") || name.empty()) {
+        if (!device->HasAttribute("ATTR_NAME_SLOT"))
+            return;
+        name = LookupCLIString("ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER");
+    }
+    std::string text = "\n" + name;
     if (device->HasAttribute("ATTR_NAME_SLOT"))
         text += " in Slot " + device->GetValueFor("ATTR_NAME_SLOT");
     text += " (Controller lockup error";

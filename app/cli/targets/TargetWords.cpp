@@ -76,14 +76,19 @@ Core::DeviceList FindDevicesOfType(const Core::DevicePtr& root, const std::strin
 
 bool HoldsWordPhrase(const std::string& line, const std::string& phrase)
 {
-    const std::vector<std::string> words = SplitCommandLine(line, true, ' ');
     const std::vector<std::string> wanted = SplitCommandLine(phrase, false, ' ');
-    if (wanted.empty() || words.size() < wanted.size())
+    // Most lines lack some word of the phrase: they are not cut up at all.
+    if (wanted.empty() ||
+        std::any_of(wanted.begin(), wanted.end(),
+                    [&line](const std::string& word) { return line.find(word) == std::string::npos; }))
         return false;
-    for (std::size_t start = 0; start + wanted.size() <= words.size(); ++start)
-        if (std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(start)))
-            return true;
-    return false;
+    // The line may hold passwords: its words go wiped.
+    std::vector<std::string> words = SplitCommandLine(line, true, ' ');
+    bool held = false;
+    for (std::size_t start = 0; !wanted.empty() && !held && start + wanted.size() <= words.size(); ++start)
+        held = std::equal(wanted.begin(), wanted.end(), words.begin() + static_cast<std::ptrdiff_t>(start));
+    WipeWords(words);
+    return held;
 }
 
 Core::DevicePtr GetTreeRoot()

@@ -34,31 +34,6 @@ protected:
         return {answer.value("Result", -1), answer.value("ReturnCode", -1), answer.value("OutputBuffer", "")};
     }
 
-    // What a change would show: every file of the saved state and the whole
-    // configuration as the console prints it.
-    std::string MachineState()
-    {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "state")) {
-            if (!entry.is_regular_file())
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            files[entry.path().string()] = bytes.str();
-        }
-        std::string state;
-        for (const auto& [name, bytes] : files)
-            state += name + "\n" + bytes + "\n";
-        // The cache statistics count every read, this one's too.
-        std::istringstream shown(Run("ctrl all show config detail").output);
-        for (std::string line; std::getline(shown, line);) {
-            if (line.find("Cache Hit") == std::string::npos && line.find("Cache Misses") == std::string::npos)
-                state += line + "\n";
-        }
-        return state;
-    }
-
     // Each line answers as the row says and leaves the machine as it was.
     void ExpectAnsweredAndUnchanged(const std::vector<Refusal>& rows)
     {

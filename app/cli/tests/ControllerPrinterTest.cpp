@@ -343,10 +343,12 @@ TEST_F(ControllerPrinterTest, FailedControllerLineCarriesTheLockupCodeAsSixteenB
     }
     EXPECT_EQ(Show(Add(top_, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER", {{"ATTR_NAME_MARKETING_NAME", "P9"}}), false),
               "\nP9 (Controller lockup error)\n\n");
+    // Locked up before it named itself: its kind and slot name it.
     EXPECT_EQ(Show(Add(top_, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER",
                        {{"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE", "418"}}),
                    false),
-              "");
+              "\nFailed Controller in Slot 3 (Controller lockup error code: 01A2h)\n\n");
+    EXPECT_EQ(Show(Add(top_, "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER"), false), "");
     EXPECT_TRUE(VWDCML_PRIVATE::IsCommandErrorFree());
 }
 

@@ -218,11 +218,12 @@ TEST_F(ControllerShowInStates, NotesWarningsAndStatesOfTheFirstController)
     EXPECT_TRUE(Contains(info.output, "   Total Solid State SAS Drives: 1\n")) << info.output;
 }
 
-TEST_F(ControllerShowInStates, LockedUpControllerIsATargetWithoutAStatus)
+TEST_F(ControllerShowInStates, LockedUpControllerShowsItsLockupLineForItsStatus)
 {
     const Turn status = Begin("ctrl all show status");
-    EXPECT_NE(status.result, 0) << status.output;
-    EXPECT_TRUE(Contains(status.output, "Error: Cannot show status for this device.")) << status.output;
+    EXPECT_EQ(status.result, 0) << status.output;
+    EXPECT_TRUE(Contains(status.output, "\nFailed Controller in Slot 2 (Controller lockup error code: 01A2h)\n"))
+        << status.output;
     EXPECT_TRUE(Contains(status.output, "Orrin Array F100-4i in Slot 3\n   Controller Status: OK\n")) << status.output;
 }
 

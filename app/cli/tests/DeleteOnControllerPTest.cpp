@@ -84,7 +84,8 @@ TEST_F(DeleteOnControllerP, AllOfTheControllerAsksAboutItsBootVolumeThenClearsIt
     EXPECT_EQ(Continue("n").output, "");
     EXPECT_EQ(CountInDump("1", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 4);
 
-    Begin("ctrl slot=1 ld all delete");
+    // Its volumes are mounted: the clear needs the override.
+    Begin("ctrl slot=1 ld all delete override");
     Continue("y");
     const Turn cleared = Continue("y");
     EXPECT_EQ(cleared.output, "");

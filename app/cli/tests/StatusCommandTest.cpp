@@ -186,7 +186,7 @@ TEST_F(StatusCommandTest, OtherDevicesGetTheErrorAndTheRestStillPrints)
                            {{"ATTR_NAME_ARRAY_LABEL", "A"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}});
     for (const char* type : {"ATTR_VALUE_TYPE_DRIVE_CAGE", "ATTR_VALUE_TYPE_TAPE_DRIVE",
                              "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "ATTR_VALUE_TYPE_SEP", "ATTR_VALUE_TYPE_EXPANDER",
-                             "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER", "ATTR_VALUE_TYPE_HBA"}) {
+                             "ATTR_VALUE_TYPE_HBA"}) {
         VWDCML_PRIVATE::ClearCommandErrorFlag();
         EXPECT_EQ(Status({Add(controller_, type), array}),
                   "\nError: Cannot show status for this device.\n\n   array A: OK\n")

@@ -47,12 +47,13 @@ TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
         {"PN0=a&PN0=b", false, {}, ""},
         {"PN0=a&PN2=b", false, {}, ""},
         {"=x", false, {}, ""},
-        // A control character is refused except in a password's value.
+        // A control character is refused, a password's value included,
+        // unless the method takes passwords (below).
         {"PN0=a\nb", false, {}, ""},
         {"PROP=k\r", false, {}, ""},
         {"PN0=name&PV0=a\x01", false, {}, ""},
         {"PN0=name&PV0=a\x7f", false, {}, ""},
-        {"PN0=ATTR_NAME_NEW_PASSWORD&PV0=a\tb", true, {{"ATTR_NAME_NEW_PASSWORD", "a\tb"}}, "RequestResult"},
+        {"PN0=ATTR_NAME_NEW_PASSWORD&PV0=a\tb", false, {}, ""},
     };
     for (const Case& c : cases) {
         CommandParameters parameters;
@@ -63,6 +64,35 @@ TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
             EXPECT_EQ(key, c.key) << c.text;
         }
     }
+
+    // A method that takes passwords exempts only the value of a password
+    // control: not a label that merely says "Password", nor a name.
+    CommandParameters parameters;
+    std::string key;
+    EXPECT_TRUE(VWDCLIENT_PRIVATE::ParseRequestParameters("PN0=ATTR_NAME_NEW_PASSWORD&PV0=a\tb", parameters, key, true));
+    EXPECT_EQ(parameters, (CommandParameters{{"ATTR_NAME_NEW_PASSWORD", "a\tb"}}));
+    for (const char* refused : {"PN0=Password&PV0=ab\ncd", "PN0=ATTR_NAME_LOGICAL_DRIVE_LABEL&PV0=ab\ncd",
+                                "PN0=ATTR_NAME_NEW_PASSWORD\n&PV0=x", "PV0=ab\ncd"})
+        EXPECT_FALSE(VWDCLIENT_PRIVATE::ParseRequestParameters(refused, parameters, key, true)) << refused;
+}
+
+TEST(DecodeUtf8Codes, DecodesWholeCharactersBeyondAsciiOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Donn%C3%A9es", "Donn\xC3\xA9" "es"},
+        {"%E2%82%AC%F0%9F%98%80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        // Nothing below 0x80, lower-case digits, broken, overlong or
+        // surrogate sequences, or a code cut short.
+        {"%0A%41%c3%a9", "%0A%41%c3%a9"},
+        {"%C3", "%C3"},
+        {"%C3%41", "%C3%41"},
+        {"%C0%AF%E0%80%AF", "%C0%AF%E0%80%AF"},
+        {"%ED%A0%80", "%ED%A0%80"},
+        {"%F4%90%80%80", "%F4%90%80%80"},
+        {"%A9%C3%A9%", "%A9\xC3\xA9%"},
+    };
+    for (const auto& [coded, decoded] : cases)
+        EXPECT_EQ(VWDCLIENT_PRIVATE::DecodeUtf8Codes(coded), decoded) << coded;
 }
 
 // An RPC stand-in: "Echo" answers its first parameter, "Fail" fails.

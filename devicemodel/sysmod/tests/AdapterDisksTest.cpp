@@ -239,7 +239,7 @@ TEST_F(AdapterDisksTest, DisksBehindTheAdapterAndItsIdeChannels) {
     EXPECT_EQ(first[AddressField::BusType], "RAID");
     EXPECT_EQ(first[AddressField::Model], "VNDR     Logical Volume");
     EXPECT_EQ(first[AddressField::SerialNumber], "SN0001");
-    EXPECT_EQ(first[AddressField::InUse], "UNKNOWN");
+    EXPECT_EQ(first[AddressField::InUse], "NO");  // no volume is mounted on it
     EXPECT_EQ(first[AddressField::TransportAddress], "");
     const DeviceAddressFields second = Split(*it++);
     EXPECT_EQ(second[AddressField::BaseId], "SCSI\\DISK\\211");
@@ -295,6 +295,8 @@ TEST_F(AdapterDisksTest, PartitionsTiedToTheVolumesStartingInThem) {
     AddVolume("d", {}, {{3, 10}});                                  // starts in no listed partition
     AddressList disks;
     ASSERT_TRUE(BuildDiskAddress("SCSI\\DISK\\200", disks));
+    // Mounted volumes lie on it: the operating system uses it.
+    EXPECT_EQ(Split(*disks.Begin())[AddressField::InUse], "YES");
 
     DiskExtentList partitions(*disks.Begin());
     ASSERT_EQ(partitions.Size(), 3u);

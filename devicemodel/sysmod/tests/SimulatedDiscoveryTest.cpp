@@ -176,7 +176,7 @@ TEST_F(SimulatedDiscoveryTest, DisksPartitionsAndVolumes) {
     EXPECT_EQ(Field(first, F::AddressKind), "5");
     EXPECT_EQ(Field(first, F::BusType), "RAID");
     EXPECT_EQ(Field(first, F::Model), "ORRIN   LOGICAL VOLUME");
-    EXPECT_EQ(Field(first, F::InUse), "UNKNOWN");
+    EXPECT_EQ(Field(first, F::InUse), "YES");  // D:\ and E:\ are mounted on it
 
     std::vector<std::string> partitions;
     for (const std::string& disk : disks) {
