@@ -153,7 +153,7 @@ void SDReportHelper::RunReportJob(const Job& job)
     formatting_ = true;
     if (completed && job.zip) {
         std::lock_guard<std::mutex> lock(archiveMutex_);
-        archive_.Build({job.ssdReport, [this](int format) { return generator_.Render(format); }, ids,
+        archive_.Build({job.ssdReport, [this](int format, Common::OutputStream& stream) { generator_.RenderTo(format, stream); }, ids,
                         static_cast<std::time_t>(timeStamp), ReportGlobals().reportRoot});
     }
     busy_ = false;

@@ -60,6 +60,7 @@ PropertyPtr Property::GetSelf()
 
 PropertyComposite::~PropertyComposite()
 {
+    DropThawed();
     for (PropertyPtr& child : children_) {
         if (child && child->parent_ == this)
             child->parent_ = nullptr;
@@ -68,6 +69,7 @@ PropertyComposite::~PropertyComposite()
 
 bool PropertyComposite::AddChild(const PropertyPtr& child)
 {
+    Unfreeze();
     children_.PushBack(child);
     if (child)
         child->parent_ = this;

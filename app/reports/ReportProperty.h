@@ -50,6 +50,9 @@ public:
     virtual PropertyIterator ChildrenEnd() = 0;
     // A plain node keeps no children: false, nothing stored.
     virtual bool AddChild(const PropertyPtr& child);
+    // Keeps the subtree below this node as compact bytes until a writer walks
+    // it again (a plain node has none to keep).
+    virtual void FreezeChildren() {}
 
     bool HasParent() const { return parent_ != nullptr; }
     // The parent's GetSelf; empty without a parent. A parent that is itself
@@ -79,11 +82,18 @@ public:
     ~PropertyComposite() override;
 
     void Write(Common::OutputStream& stream, int format, bool ssdReport, unsigned depth) override;
-    PropertyIterator ChildrenBegin() override { return children_.Begin(); }
-    PropertyIterator ChildrenEnd() override { return children_.End(); }
+    // A frozen node's children are made again from its bytes when asked for,
+    // and dropped again when another frozen node's are made: one frozen
+    // subtree at a time is whole. Walks of a tree must therefore finish one
+    // frozen node's children before they ask for another's.
+    PropertyIterator ChildrenBegin() override;
+    PropertyIterator ChildrenEnd() override;
     // Appends the child, also when it stands in the list already, and makes
-    // this node its parent.
+    // this node its parent. A frozen node is thawed for good first.
     bool AddChild(const PropertyPtr& child) override;
+    // A report's finished sections keep their content this way: a drive's
+    // tree of nodes costs some twenty times the bytes of its texts.
+    void FreezeChildren() override;
 
     // The plain-text renderings (TextReportWriter.cpp): one node of the
     // diagnostic report or of the SSD wear report with its subtree, and one
@@ -95,13 +105,26 @@ public:
                               std::size_t column);
 
 private:
+    friend void DropThawedChildren();
+    void Thaw();
+    // Drops the children made from the bytes; the bytes stay.
+    void DropThawed();
+    // Makes the children for good and forgets the bytes.
+    void Unfreeze();
+
     PropertyList children_;
+    // The subtree below, encoded; empty when the node is not frozen.
+    std::string frozen_;
+    bool thawed_ = false;
 };
 
 // The current report root. A non-empty name always makes a new root of that
 // name, releasing the previous tree; an empty name returns the current root,
 // making an empty-named one when there is none.
 Common::shared_ptr<PropertyComposite> GetReportRoot(const std::string& name);
+// Drops the children made for a walk of a frozen node, the bytes staying:
+// after a rendering, nothing but the bytes is kept.
+void DropThawedChildren();
 // Tests: drop the current root.
 void ResetReportRootForTests();
 

@@ -7,10 +7,16 @@
 // peak memory and the archive's size. The commands' pauses (the one before
 // each SMP DISCOVER among them) pass on a fake clock: the figures are the
 // library's own work, not the devices' time.
+//
+//   vw-report-bench [--save-archives folder] [drives ...]
+//
+// With --save-archives each archive is also written to the folder, as
+// report-default.zip and report-<drives>.zip, for comparing two builds.
 #include "app/reports/ReportGenerator.h"
 #include "app/startup/LibraryStartup.h"
 #include "common/Clock.h"
 #include "common/OutputStreamToBuffer.h"
+#include "common/OutputStreamToFile.h"
 #include "devicemodel/core/DeviceFactory.h"
 #include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
@@ -44,6 +50,10 @@ double CpuSeconds()
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// Where the archives are saved; empty: nowhere. Set before the children are
+// forked.
+std::string archiveFolder;
 
 // One machine, in this process; 0 drives stands for the default machine.
 int MeasureOne(int drives)
@@ -113,6 +123,13 @@ int MeasureOne(int drives)
                 cpuDone - cpuFormatting, cpuWritten - cpuDone, cpuWritten - cpuStart,
                 static_cast<double>(Bench::PeakKilobytes()) / 1024.0, archive.GetLength());
     std::fflush(stdout);
+    if (!archiveFolder.empty()) {
+        const std::string path =
+            archiveFolder + "/report-" + (drives == 0 ? std::string("default") : std::to_string(drives)) + ".zip";
+        Common::OutputStreamToFile file(path, false);
+        const std::string& bytes = archive.GetText();
+        file.Write(bytes.data(), bytes.size());
+    }
     return 0;
 }
 
@@ -122,9 +139,14 @@ int main(int argc, char** argv)
 {
     std::vector<int> sizes = {0};
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--save-archives" && i + 1 < argc) {
+            archiveFolder = argv[++i];
+            continue;
+        }
         const int drives = std::atoi(argv[i]);
         if (drives < Bench::kDrivesPerAdapter || drives % Bench::kDrivesPerAdapter != 0) {
-            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], Bench::kDrivesPerAdapter);
+            std::fprintf(stderr, "usage: %s [--save-archives folder] [drives ...] (each a multiple of %d)\n", argv[0],
+                         Bench::kDrivesPerAdapter);
             return 2;
         }
         sizes.push_back(drives);
