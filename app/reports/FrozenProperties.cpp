@@ -141,7 +141,11 @@ void PropertyComposite::FreezeChildren()
 {
     if (!frozen_.empty() || children_.IsEmpty())
         return;
-    std::string bytes;
+    // Encoded into one buffer the thread keeps, then copied once at its
+    // size: grown step by step, the string would take ever larger blocks
+    // from a heap full of the small ones that a section's nodes leave.
+    thread_local std::string bytes;
+    bytes.clear();
     std::size_t count = 0;
     for (PropertyPtr& child : children_) {
         if (child)
@@ -152,8 +156,7 @@ void PropertyComposite::FreezeChildren()
         if (child)
             Encode(bytes, *child);
     }
-    bytes.shrink_to_fit();
-    frozen_ = std::move(bytes);
+    frozen_.assign(bytes.data(), bytes.size());
     thawed_ = true;
     DropThawed();
 }

@@ -82,6 +82,7 @@ int MeasureOne(int drives)
     VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport);
     const Clock::time_point started = Clock::now();
     const double cpuStarted = CpuSeconds();
+    const long peakStarted = Bench::PeakKilobytes();
 
     if (!VWDRPL::BeginKDXReport(true, [] {})) {
         std::fprintf(stderr, "%s: the report run was refused\n", name.c_str());
@@ -89,12 +90,14 @@ int MeasureOne(int drives)
     }
     Clock::time_point formatting = Clock::time_point();
     double cpuFormatting = 0;
+    long peakFormatting = 0;
     VWDRPL::ReportStatus status;
     for (;;) {
         status = VWDRPL::GetReportStatus();
         if (status.state == VWDRPL::kReportFormatting && formatting == Clock::time_point()) {
             formatting = Clock::now();
             cpuFormatting = CpuSeconds();
+            peakFormatting = Bench::PeakKilobytes();
         }
         if (status.state == VWDRPL::kReportDone || status.state == VWDRPL::kReportCancelled)
             break;
@@ -117,11 +120,12 @@ int MeasureOne(int drives)
 
     std::printf("%-16s wall: start-up %6.2f s  report %6.2f s  render and pack %6.2f s  write %6.3f s  total %6.2f s\n"
                 "%-16s cpu:  start-up %6.2f s  report %6.2f s  render and pack %6.2f s  write %6.3f s  total %6.2f s"
-                "  peak %6.1f MiB  archive %9zu bytes\n",
+                "  peak %6.1f MiB (%6.1f after start-up, %6.1f before rendering)  archive %9zu bytes\n",
                 name.c_str(), Seconds(start, started), Seconds(started, formatting), Seconds(formatting, done),
                 Seconds(done, written), Seconds(start, written), "", cpuStarted - cpuStart, cpuFormatting - cpuStarted,
                 cpuDone - cpuFormatting, cpuWritten - cpuDone, cpuWritten - cpuStart,
-                static_cast<double>(Bench::PeakKilobytes()) / 1024.0, archive.GetLength());
+                static_cast<double>(Bench::PeakKilobytes()) / 1024.0, static_cast<double>(peakStarted) / 1024.0,
+                static_cast<double>(peakFormatting) / 1024.0, archive.GetLength());
     std::fflush(stdout);
     if (!archiveFolder.empty()) {
         const std::string path =
