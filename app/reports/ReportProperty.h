@@ -8,12 +8,34 @@
 #include "common/SharedPtr.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Common {
 class OutputStream;
 }
 
 namespace VWDRPL_PRIVATE {
+
+// A node's attributes in ascending byte order of their names, one value per
+// name. Nodes are made by the hundred thousand: one block for all of a
+// node's attributes, where a map took one per attribute and one more.
+class PropertyAttributes {
+public:
+    using Entry = std::pair<std::string, std::string>;
+
+    // Null when absent.
+    const std::string* Find(const std::string& name) const;
+    bool Contains(const std::string& name) const { return Find(name) != nullptr; }
+    // One value per name; setting a name again replaces its value.
+    void Set(const std::string& name, const std::string& value);
+    std::size_t Size() const { return entries_.size(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 class Property;
 using PropertyPtr = Common::shared_ptr<Property>;
@@ -40,7 +62,7 @@ public:
     // One value per name; setting a name again replaces its value.
     void SetAttribute(const std::string& name, const std::string& value);
     // In ascending byte order of the names.
-    const Common::map<std::string, std::string>& Attributes() const { return attributes_; }
+    const PropertyAttributes& Attributes() const { return attributes_; }
 
     // Renders the node and its subtree in one format; a format the report
     // kind has no rendering for writes nothing.
@@ -71,7 +93,7 @@ protected:
 
 private:
     std::string name_;
-    Common::map<std::string, std::string> attributes_;
+    PropertyAttributes attributes_;
 };
 
 class PropertyComposite : public Property {
