@@ -12,4 +12,11 @@ std::uint32_t Adler32(const void* data, std::uint32_t length)
     return static_cast<std::uint32_t>(sum);
 }
 
+std::uint32_t Adler32(std::uint32_t running, const void* data, std::uint32_t length)
+{
+    if (length == 0 || data == nullptr)
+        return running;
+    return static_cast<std::uint32_t>(adler32(running, static_cast<const Bytef*>(data), length));
+}
+
 } // namespace Common

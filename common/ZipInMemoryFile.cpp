@@ -171,8 +171,7 @@ OutputStream& _ZipInMemoryFile::WriteTo(OutputStream& stream) const
     return stream;
 }
 
-bool AddZipEntry(void* archive, const std::string& name, const std::time_t* stamp, const void* data,
-                 std::uint32_t length)
+bool OpenZipEntry(void* archive, const std::string& name, const std::time_t* stamp)
 {
     if (archive == nullptr)
         return false;
@@ -189,12 +188,28 @@ bool AddZipEntry(void* archive, const std::string& name, const std::time_t* stam
     info.dosDate = 0;
     info.internal_fa = 0;
     info.external_fa = 0;
-    if (zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION) != ZIP_OK)
+    return zipOpenNewFileInZip(archive, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                               Z_DEFAULT_COMPRESSION) == ZIP_OK;
+}
+
+bool WriteZipEntry(void* archive, const void* data, std::uint32_t length)
+{
+    return archive != nullptr && (length == 0 || zipWriteInFileInZip(archive, data, length) == ZIP_OK);
+}
+
+bool CloseZipEntry(void* archive)
+{
+    return archive != nullptr && zipCloseFileInZip(archive) == ZIP_OK;
+}
+
+bool AddZipEntry(void* archive, const std::string& name, const std::time_t* stamp, const void* data,
+                 std::uint32_t length)
+{
+    if (!OpenZipEntry(archive, name, stamp))
         return false;
-    bool written = length == 0 || zipWriteInFileInZip(archive, data, length) == ZIP_OK;
+    bool written = WriteZipEntry(archive, data, length);
     // The entry is closed even after a failed write, so the handle stays usable.
-    bool closed = zipCloseFileInZip(archive) == ZIP_OK;
+    bool closed = CloseZipEntry(archive);
     return written && closed;
 }
 

@@ -64,6 +64,13 @@ private:
 bool AddZipEntry(void* archive, const std::string& name, const std::time_t* stamp, const void* data,
                  std::uint32_t length);
 
+// The same in pieces, for a member written as it is made: OpenZipEntry, any
+// number of WriteZipEntry, then CloseZipEntry, also after a failed write (so
+// that the handle stays usable). The member's bytes do not depend on how they
+// were cut into pieces.
+bool OpenZipEntry(void* archive, const std::string& name, const std::time_t* stamp);
+bool WriteZipEntry(void* archive, const void* data, std::uint32_t length);
+bool CloseZipEntry(void* archive);
 // Writes the central directory and closes the archive. False when the handle
 // is null or the zip writer failed.
 bool CloseZip(void* archive);

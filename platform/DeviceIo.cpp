@@ -1,5 +1,7 @@
 #include "platform/DeviceIo.h"
 
+#include "common/ScratchBytes.h"
+
 #include "platform/Events.h"
 #include "platform/HandleTable.h"
 #include "platform/Machine.h"
@@ -100,15 +102,17 @@ BOOL DeviceIoControl(HANDLE handle, DWORD ioControlCode, LPVOID inBuffer, DWORD 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // The device sees a copy of the input, so one buffer may serve both ways.
-    std::vector<std::uint8_t> input(inBufferSize);
+    // The device sees a copy of the input, so one buffer may serve both ways;
+    // the copy's area is the thread's own, reused from call to call.
+    thread_local Common::ScratchSlot slot;
+    Common::ScratchBytes input(slot, inBufferSize);
     if (inBufferSize != 0) {
         std::memcpy(input.data(), inBuffer, inBufferSize);
     }
     DWORD returned = 0;
     const DWORD error = device->IoControl(
-        ioControlCode, input, std::span<std::uint8_t>(static_cast<std::uint8_t*>(outBuffer), outBufferSize),
-        returned);
+        ioControlCode, std::span<const std::uint8_t>(input.data(), inBufferSize),
+        std::span<std::uint8_t>(static_cast<std::uint8_t*>(outBuffer), outBufferSize), returned);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;

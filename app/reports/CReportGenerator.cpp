@@ -6,6 +6,7 @@
 #include "app/reports/DiagnosticReportConversion.h"
 #include "app/reports/ReportDeviceNames.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportStreams.h"
 #include "app/reports/ReportValueFormatting.h"
 #include "app/startup/DeviceLocationOrder.h"
 #include "app/startup/ReadCacheControl.h"
@@ -13,6 +14,8 @@
 #include "common/OutputStreamToBuffer.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
+
+#include <mutex>
 
 namespace VWDRPL_PRIVATE {
 
@@ -230,20 +233,27 @@ bool CReportGenerator::BuildReportTree(KDXStateReporter* reporter, const std::st
 
 std::string CReportGenerator::Render(int format)
 {
-    if (static_cast<unsigned>(format) > 3)
-        return std::string();
-    // The page can run to tens of megabytes: it is written once, after its
-    // header, and handed over without further copies.
+    // The page can run to tens of megabytes: it is written once and handed
+    // over without further copies.
     Common::OutputStreamToBuffer buffer;
+    RenderTo(format, buffer);
+    return buffer.TakeText();
+}
+
+void CReportGenerator::RenderTo(int format, Common::OutputStream& stream)
+{
+    if (static_cast<unsigned>(format) > 3)
+        return;
+    // A rendering makes the frozen sections' nodes again, one at a time:
+    // two at once would drop each other's.
+    static std::mutex renderMutex;
+    std::lock_guard<std::mutex> lock(renderMutex);
     if (format == kFormatXml)
-        buffer << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    const std::size_t headerLength = buffer.GetLength();
-    GetReportRoot("")->Write(buffer, format, ssdReport_, 0);
-    std::string text = buffer.TakeText();
-    const std::size_t zero = text.find('\0', headerLength);
-    if (zero != std::string::npos)
-        text.resize(zero);
-    return text;
+        stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    // The page ends at its first zero byte, as the text it was made as.
+    TextUntilZero page(stream);
+    GetReportRoot("")->Write(page, format, ssdReport_, 0);
+    DropThawedChildren();
 }
 
 bool CReportGenerator::IsTopLevelController(const Core::DevicePtr& device) const
@@ -376,8 +386,13 @@ void CReportGenerator::AddDeviceReportSection(const Core::DevicePtr& device, con
                 made = AddDiagnosticSection(device, kind, answer, current);
             }
         }
-        if (answer && made)
+        if (answer && made) {
             parent->AddChild(current);
+            // The section's own content is finished: only its child
+            // sections are added from here on.
+            for (PropertyIterator child = current->ChildrenBegin(); child != current->ChildrenEnd(); ++child)
+                (*child)->FreezeChildren();
+        }
     }
     if (answer && !singleDevice)
         AddChildSections(device, current, ssdReport);

@@ -40,6 +40,8 @@ public:
     // The current report tree: 0 HTML, 1 script object, 2 XML, 3 plain text;
     // empty for any other format or one the last report kind has none of.
     std::string Render(int format);
+    // The same rendering written to the stream as it is made.
+    void RenderTo(int format, Common::OutputStream& stream);
 
     // The report devices in the device's subtree. Top-level array
     // controllers and failed controllers that `ids` does not list count

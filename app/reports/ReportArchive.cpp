@@ -2,6 +2,8 @@
 
 #include "app/reports/ArchiveMemberNames.h"
 #include "app/reports/ControllerDebugLog.h"
+#include "app/reports/ReportProperty.h"
+#include "app/reports/ReportStreams.h"
 #include "app/reports/ReportViewerPages.h"
 #include "app/startup/ReadCacheControl.h"
 #include "app/startup/ReenumeratePredicates.h"
@@ -30,18 +32,78 @@ std::string Environment(const char* name)
 
 // The HTML rendering in its viewer page. Only the page's first tag is
 // replaced, so a rendering that holds the tag's text is never searched.
-std::string DiagnosticPageWith(const std::string& html)
+void WriteDiagnosticPage(const ReportArchiveRun& run, Common::OutputStream& stream)
 {
-    std::string page = DiagnosticReportViewerPage();
-    const std::string tag = kDiagHtmlOutputTag;
-    const std::size_t at = page.find(tag);
-    if (at != std::string::npos)
-        page.replace(at, tag.size(), html);
     // The page's note on metadata too large to show points at the member
-    // that holds it.
-    Common::ReplaceAll(page, kSaveReportPhrase, kXmlMemberPhrase);
-    return page;
+    // that holds it: wherever the note stands, the page's or the rendering's.
+    ReplacingStream page(stream, kSaveReportPhrase, kXmlMemberPhrase);
+    const std::string& viewer = DiagnosticReportViewerPage();
+    const std::string tag = kDiagHtmlOutputTag;
+    const std::size_t at = viewer.find(tag);
+    if (at == std::string::npos) {
+        page << viewer;
+    } else {
+        page.Write(viewer.data(), at);
+        run.render(kFormatHtml, page);
+        page.Write(viewer.data() + at + tag.size(), viewer.size() - at - tag.size());
+    }
+    page.Finish();
 }
+
+// A member on its way into the archive: gathered into pieces of 64 KiB for
+// the zip writer, counted and checksummed as it goes.
+class MemberStream : public Common::OutputStream {
+public:
+    explicit MemberStream(void* archive) : archive_(archive) { pending_.reserve(kPiece); }
+
+    void Write(const void* data, std::size_t length) override
+    {
+        if (length == 0)
+            return;
+        const auto* bytes = static_cast<const char*>(data);
+        length_ += static_cast<std::uint32_t>(length);
+        checksum_ = Common::Adler32(checksum_, bytes, static_cast<std::uint32_t>(length));
+        if (pending_.size() + length > kPiece)
+            Flush();
+        if (length >= kPiece)
+            Send(bytes, length);
+        else
+            pending_.append(bytes, length);
+    }
+
+    // Sends what is gathered; false when the zip writer failed on any piece.
+    bool Finish()
+    {
+        Flush();
+        return written_;
+    }
+
+    std::uint32_t Length() const { return length_; }
+    std::uint32_t Checksum() const { return checksum_; }
+
+private:
+    static constexpr std::size_t kPiece = 64 * 1024;
+
+    void Flush()
+    {
+        Send(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+
+    void Send(const char* bytes, std::size_t length)
+    {
+        // After a failure nothing more goes in; the entry is still closed.
+        if (length == 0 || archive_ == nullptr || !written_)
+            return;
+        written_ = Common::Compression::WriteZipEntry(archive_, bytes, static_cast<std::uint32_t>(length));
+    }
+
+    void* archive_;
+    std::string pending_;
+    bool written_ = true;
+    std::uint32_t length_ = 0;
+    std::uint32_t checksum_ = Common::Adler32(nullptr, 0);
+};
 
 // The ids of a run, whole: "AC:10" selects AC:10, never AC:1.
 std::set<std::string> IdSet(std::string ids)
@@ -83,7 +145,11 @@ std::string CrcToHex(const std::uint32_t* value)
 std::string WriteReportChecksum(const std::string& name, const std::string& data)
 {
     const auto length = static_cast<std::uint32_t>(data.size());
-    const std::uint32_t checksum = Common::Adler32(data.data(), length);
+    return ReportChecksumLine(name, length, Common::Adler32(data.data(), length));
+}
+
+std::string ReportChecksumLine(const std::string& name, std::uint32_t length, std::uint32_t checksum)
+{
     return name + ":" + CrcToHex(&length) + ":" + CrcToHex(&checksum) + ";\r\n";
 }
 
@@ -153,11 +219,28 @@ void ReportArchive::AddMember(const std::string& name, const std::string& data)
     checksums_ += WriteReportChecksum(name, data);
 }
 
+void ReportArchive::AddStreamedMember(const std::string& name,
+                                      const std::function<void(Common::OutputStream&)>& write)
+{
+    const bool open = handle_ != nullptr && zip_->IsOpen();
+    const bool opened = open && Common::Compression::OpenZipEntry(handle_, name, &stamp_);
+    if (open && !opened)
+        failed_ = true;
+    MemberStream member(opened ? handle_ : nullptr);
+    write(member);
+    if (opened) {
+        const bool written = member.Finish();
+        if (!Common::Compression::CloseZipEntry(handle_) || !written)
+            failed_ = true;
+    }
+    checksums_ += ReportChecksumLine(name, member.Length(), member.Checksum());
+}
+
 void ReportArchive::AddDiagnosticMembers(const ReportArchiveRun& run)
 {
-    AddMember("KDXReport.htm", DiagnosticPageWith(run.render(0)));
-    AddMember("KDXReport.txt", run.render(3));
-    AddMember("KDXReport.xml", run.render(2));
+    AddStreamedMember("KDXReport.htm", [&](Common::OutputStream& stream) { WriteDiagnosticPage(run, stream); });
+    AddStreamedMember("KDXReport.txt", [&](Common::OutputStream& stream) { run.render(kFormatText, stream); });
+    AddStreamedMember("KDXReport.xml", [&](Common::OutputStream& stream) { run.render(kFormatXml, stream); });
 }
 
 void ReportArchive::AddEventLogMembers(const ReportArchiveRun& run)
@@ -211,9 +294,11 @@ void ReportArchive::Build(const ReportArchiveRun& run)
         AddEventLogMembers(run);
         AddLockupMembers(run);
     } else {
-        AddMember("OrrinSSDWearGaugeReport.txt", run.render(3));
+        AddStreamedMember("OrrinSSDWearGaugeReport.txt",
+                          [&](Common::OutputStream& stream) { run.render(kFormatText, stream); });
         AddMember("OrrinSSDWearGaugeReport.htm", SSDWearReportViewerPage());
-        AddMember("OrrinSSDWearGaugeReport.js", run.render(1));
+        AddStreamedMember("OrrinSSDWearGaugeReport.js",
+                          [&](Common::OutputStream& stream) { run.render(kFormatScriptObject, stream); });
     }
     const std::string checksums = checksums_;
     if (handle_ != nullptr && zip_->IsOpen() &&

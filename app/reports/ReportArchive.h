@@ -23,6 +23,8 @@ std::string CrcToHex(const std::uint32_t* value);
 
 // "name:<length>:<adler-32>;" and CR LF.
 std::string WriteReportChecksum(const std::string& name, const std::string& data);
+// The same line for a member known by its length and checksum alone.
+std::string ReportChecksumLine(const std::string& name, std::uint32_t length, std::uint32_t checksum);
 
 // Splits the first item off a comma-separated list: `item` gets the text
 // before the first comma (the whole list when there is none) and `list` the
@@ -44,8 +46,10 @@ bool ReadEventLogFile(const std::string& folder, const std::string& name, std::s
 // What a finished run hands to the archive.
 struct ReportArchiveRun {
     bool ssdReport = false;
-    // The tree rendered in a format: 0 HTML, 1 script object, 2 XML, 3 text.
-    std::function<std::string(int format)> render;
+    // Writes the tree rendered in a format (0 HTML, 1 script object, 2 XML,
+    // 3 text) to the stream: the archive takes a page piece by piece as it
+    // is rendered and never holds it whole.
+    std::function<void(int format, Common::OutputStream& stream)> render;
     // The run's selected ids, joined with ",".
     std::string ids;
     std::time_t stamp = 0;
@@ -75,6 +79,8 @@ public:
 
 private:
     void AddMember(const std::string& name, const std::string& data);
+    // A member whose bytes `write` produces into the stream it is given.
+    void AddStreamedMember(const std::string& name, const std::function<void(Common::OutputStream&)>& write);
     void AddDiagnosticMembers(const ReportArchiveRun& run);
     void AddEventLogMembers(const ReportArchiveRun& run);
     void AddLockupMembers(const ReportArchiveRun& run);

@@ -153,8 +153,8 @@ void SDReportHelper::RunReportJob(const Job& job)
     formatting_ = true;
     if (completed && job.zip) {
         std::lock_guard<std::mutex> lock(archiveMutex_);
-        archive_.Build({job.ssdReport, [this](int format) { return generator_.Render(format); }, ids,
-                        static_cast<std::time_t>(timeStamp), ReportGlobals().reportRoot});
+        const auto render = [this](int format, Common::OutputStream& stream) { generator_.RenderTo(format, stream); };
+        archive_.Build({job.ssdReport, render, ids, static_cast<std::time_t>(timeStamp), ReportGlobals().reportRoot});
     }
     busy_ = false;
     if (job.notification)

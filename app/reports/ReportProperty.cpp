@@ -6,6 +6,7 @@
 #include "app/reports/XmlReportWriter.h"
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace VWDRPL_PRIVATE {
@@ -26,15 +27,36 @@ Common::shared_ptr<PropertyComposite>& RootHolder()
 
 } // namespace
 
+const std::string* PropertyAttributes::Find(const std::string& name) const
+{
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                     [](const Entry& entry, const std::string& key) { return entry.first < key; });
+    return at != entries_.end() && at->first == name ? &at->second : nullptr;
+}
+
+void PropertyAttributes::Set(const std::string& name, const std::string& value)
+{
+    // Most nodes get four attributes (id, size, type, value): one block.
+    if (entries_.capacity() == 0)
+        entries_.reserve(4);
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
+                                     [](const Entry& entry, const std::string& key) { return entry.first < key; });
+    if (at != entries_.end() && at->first == name) {
+        at->second = value;
+        return;
+    }
+    entries_.insert(at, Entry(name, value));
+}
+
 std::string Property::GetAttribute(const std::string& name) const
 {
-    auto found = attributes_.FindConst(name);
-    return found != attributes_.End() ? found->second : std::string();
+    const std::string* value = attributes_.Find(name);
+    return value != nullptr ? *value : std::string();
 }
 
 void Property::SetAttribute(const std::string& name, const std::string& value)
 {
-    attributes_[name] = value;
+    attributes_.Set(name, value);
 }
 
 bool Property::AddChild(const PropertyPtr&)
@@ -60,6 +82,7 @@ PropertyPtr Property::GetSelf()
 
 PropertyComposite::~PropertyComposite()
 {
+    DropThawed();
     for (PropertyPtr& child : children_) {
         if (child && child->parent_ == this)
             child->parent_ = nullptr;
@@ -68,6 +91,7 @@ PropertyComposite::~PropertyComposite()
 
 bool PropertyComposite::AddChild(const PropertyPtr& child)
 {
+    Unfreeze();
     children_.PushBack(child);
     if (child)
         child->parent_ = this;

@@ -8,12 +8,34 @@
 #include "common/SharedPtr.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Common {
 class OutputStream;
 }
 
 namespace VWDRPL_PRIVATE {
+
+// A node's attributes in ascending byte order of their names, one value per
+// name. Nodes are made by the hundred thousand: one block for all of a
+// node's attributes, where a map took one per attribute and one more.
+class PropertyAttributes {
+public:
+    using Entry = std::pair<std::string, std::string>;
+
+    // Null when absent.
+    const std::string* Find(const std::string& name) const;
+    bool Contains(const std::string& name) const { return Find(name) != nullptr; }
+    // One value per name; setting a name again replaces its value.
+    void Set(const std::string& name, const std::string& value);
+    std::size_t Size() const { return entries_.size(); }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+
+private:
+    std::vector<Entry> entries_;
+};
 
 class Property;
 using PropertyPtr = Common::shared_ptr<Property>;
@@ -40,7 +62,7 @@ public:
     // One value per name; setting a name again replaces its value.
     void SetAttribute(const std::string& name, const std::string& value);
     // In ascending byte order of the names.
-    const Common::map<std::string, std::string>& Attributes() const { return attributes_; }
+    const PropertyAttributes& Attributes() const { return attributes_; }
 
     // Renders the node and its subtree in one format; a format the report
     // kind has no rendering for writes nothing.
@@ -50,6 +72,9 @@ public:
     virtual PropertyIterator ChildrenEnd() = 0;
     // A plain node keeps no children: false, nothing stored.
     virtual bool AddChild(const PropertyPtr& child);
+    // Keeps the subtree below this node as compact bytes until a writer walks
+    // it again (a plain node has none to keep).
+    virtual void FreezeChildren() {}
 
     bool HasParent() const { return parent_ != nullptr; }
     // The parent's GetSelf; empty without a parent. A parent that is itself
@@ -68,7 +93,7 @@ protected:
 
 private:
     std::string name_;
-    Common::map<std::string, std::string> attributes_;
+    PropertyAttributes attributes_;
 };
 
 class PropertyComposite : public Property {
@@ -79,11 +104,18 @@ public:
     ~PropertyComposite() override;
 
     void Write(Common::OutputStream& stream, int format, bool ssdReport, unsigned depth) override;
-    PropertyIterator ChildrenBegin() override { return children_.Begin(); }
-    PropertyIterator ChildrenEnd() override { return children_.End(); }
+    // A frozen node's children are made again from its bytes when asked for,
+    // and dropped again when another frozen node's are made: one frozen
+    // subtree at a time is whole. Walks of a tree must therefore finish one
+    // frozen node's children before they ask for another's.
+    PropertyIterator ChildrenBegin() override;
+    PropertyIterator ChildrenEnd() override;
     // Appends the child, also when it stands in the list already, and makes
-    // this node its parent.
+    // this node its parent. A frozen node is thawed for good first.
     bool AddChild(const PropertyPtr& child) override;
+    // A report's finished sections keep their content this way: a drive's
+    // tree of nodes costs some twenty times the bytes of its texts.
+    void FreezeChildren() override;
 
     // The plain-text renderings (TextReportWriter.cpp): one node of the
     // diagnostic report or of the SSD wear report with its subtree, and one
@@ -95,13 +127,26 @@ public:
                               std::size_t column);
 
 private:
+    friend void DropThawedChildren();
+    void Thaw();
+    // Drops the children made from the bytes; the bytes stay.
+    void DropThawed();
+    // Makes the children for good and forgets the bytes.
+    void Unfreeze();
+
     PropertyList children_;
+    // The subtree below, encoded; empty when the node is not frozen.
+    std::string frozen_;
+    bool thawed_ = false;
 };
 
 // The current report root. A non-empty name always makes a new root of that
 // name, releasing the previous tree; an empty name returns the current root,
 // making an empty-named one when there is none.
 Common::shared_ptr<PropertyComposite> GetReportRoot(const std::string& name);
+// Drops the children made for a walk of a frozen node, the bytes staying:
+// after a rendering, nothing but the bytes is kept.
+void DropThawedChildren();
 // Tests: drop the current root.
 void ResetReportRootForTests();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -221,6 +222,46 @@ TEST(Adler32, MatchesKnownValues)
 {
     EXPECT_EQ(Common::Adler32(nullptr, 0), 1u);
     EXPECT_EQ(Common::Adler32("Wikipedia", 9), 0x11E60398u);
+    // Continued over the pieces, the checksum of the whole.
+    EXPECT_EQ(Common::Adler32(Common::Adler32("Wiki", 4), "pedia", 5), 0x11E60398u);
+    EXPECT_EQ(Common::Adler32(Common::Adler32("Wikipedia", 9), nullptr, 0), 0x11E60398u);
+}
+
+// A member written in pieces of any size gives the archive, byte for byte,
+// that the member written whole gives: the report streams its pages.
+TEST(ZipInMemoryFile, MemberWrittenInPiecesIsTheMemberWrittenWhole)
+{
+    const std::time_t stamp = 1615107903;
+    // Text that deflate finds repeats in, across many blocks, and noise.
+    std::string data;
+    for (int line = 0; data.size() < 400000; ++line)
+        data += "<tr><td>Drive " + std::to_string(line % 977) + "</td><td>" + Noise(line % 13) + "</td></tr>\r\n";
+    data += Noise(70000);
+
+    _ZipInMemoryFile whole;
+    void* archive = whole.OpenZip();
+    ASSERT_NE(archive, nullptr);
+    ASSERT_TRUE(Common::Compression::AddZipEntry(archive, "page.htm", &stamp, data.data(),
+                                                 static_cast<std::uint32_t>(data.size())));
+    ASSERT_TRUE(Common::Compression::CloseZip(archive));
+
+    for (std::size_t piece : {61u, 4096u, 65537u}) {
+        _ZipInMemoryFile pieces;
+        archive = pieces.OpenZip();
+        ASSERT_NE(archive, nullptr);
+        ASSERT_TRUE(Common::Compression::OpenZipEntry(archive, "page.htm", &stamp));
+        for (std::size_t at = 0; at < data.size(); at += piece) {
+            const std::size_t length = std::min(piece, data.size() - at);
+            ASSERT_TRUE(Common::Compression::WriteZipEntry(archive, data.data() + at,
+                                                           static_cast<std::uint32_t>(length)));
+        }
+        ASSERT_TRUE(Common::Compression::CloseZipEntry(archive));
+        ASSERT_TRUE(Common::Compression::CloseZip(archive));
+        ASSERT_EQ(pieces.GetSize(), whole.GetSize()) << piece;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(pieces.GetBytes()), pieces.GetSize()),
+                  std::string(reinterpret_cast<const char*>(whole.GetBytes()), whole.GetSize()))
+            << piece;
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ScratchBytes.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/CommandTrace.h"
@@ -74,7 +75,8 @@ bool SendCissRequest(IoControlContext& context, const DeviceNodeHandle& node, co
     if (cdb == nullptr || cdbLength > kMaxCdbLength || missingData || areaLength > 0xFFFFFFFFu - kCissFixedSize) {
         context.lastError = win::ERROR_INVALID_PARAMETER;
     } else {
-        std::vector<std::uint8_t> buffer(kCissFixedSize + areaLength, 0);
+        thread_local Common::ScratchSlot slot;
+        Common::ScratchBytes buffer(slot, kCissFixedSize + areaLength);
         win::CISS_REQUEST request{};
         WriteMiniportHeader(reinterpret_cast<std::uint8_t*>(&request), win::CISS_SIGNATURE,
                             win::CISS_TIMEOUT_SECONDS, win::CISS_CONTROL_CODE_DATA,

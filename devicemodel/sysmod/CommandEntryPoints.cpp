@@ -25,7 +25,11 @@ constexpr std::uint16_t kDataOverrunStatus = 3;
 // One stored reply. The sense is kept as offered by the request (the
 // buffer, zero past what came back) together with the bytes that came back.
 struct StoredReply {
+    // The answer's bytes up to its last non-zero one: a mode-sense answer
+    // fills a few hundred bytes of its 64 KiB, and a cache of whole answers
+    // held 64 KiB per drive. The rest, up to dataLength, reads as zeros.
     std::string data;
+    std::uint32_t dataLength = 0;
     std::string sense;
     std::uint32_t senseReturned = 0;
     std::uint32_t blockCount = 0;  // controller commands only
@@ -138,7 +142,7 @@ ScsiKey ScsiReplyKey(const std::string& address, const Command::SCSIRequest& req
 
 template <class Request>
 bool ReplyServes(const StoredReply& reply, const Request& request, std::uint32_t offeredSense) {
-    return reply.data.size() >= request.dataLength && reply.sense.size() == offeredSense;
+    return reply.dataLength >= request.dataLength && reply.sense.size() == offeredSense;
 }
 
 // Answers a read from a stored reply. A reply longer than the read reports
@@ -146,12 +150,15 @@ bool ReplyServes(const StoredReply& reply, const Request& request, std::uint32_t
 // stay what they were.
 template <class Request>
 void ServeReply(const StoredReply& reply, Request& request) {
-    if (request.data != nullptr && request.dataLength != 0)
-        std::memcpy(request.data, reply.data.data(), request.dataLength);
+    if (request.data != nullptr && request.dataLength != 0) {
+        const std::size_t held = std::min<std::size_t>(reply.data.size(), request.dataLength);
+        std::memcpy(request.data, reply.data.data(), held);
+        std::memset(static_cast<char*>(request.data) + held, 0, request.dataLength - held);
+    }
     if constexpr (requires { request.dataTransferred; })
         request.dataTransferred = request.dataLength;  // only whole answers are stored
     const bool clean = reply.scsiStatus == 0 && reply.commandStatus == 0;
-    if (reply.data.size() == request.dataLength || !clean) {
+    if (reply.dataLength == request.dataLength || !clean) {
         if (request.sense != nullptr && !reply.sense.empty())
             std::memcpy(request.sense, reply.sense.data(), reply.sense.size());
         request.senseLength = reply.senseReturned;
@@ -168,8 +175,14 @@ void ServeReply(const StoredReply& reply, Request& request) {
 template <class Request>
 StoredReply TakeReply(const Request& request, std::uint32_t offeredSense) {
     StoredReply reply;
-    if (request.data != nullptr)
-        reply.data.assign(static_cast<const char*>(request.data), request.dataLength);
+    if (request.data != nullptr) {
+        const auto* bytes = static_cast<const char*>(request.data);
+        std::size_t used = request.dataLength;
+        while (used > 0 && bytes[used - 1] == 0)
+            --used;
+        reply.data.assign(bytes, used);
+        reply.dataLength = request.dataLength;
+    }
     if (request.sense != nullptr)
         reply.sense.assign(reinterpret_cast<const char*>(request.sense), offeredSense);
     reply.senseReturned = request.senseLength;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Log.h"
+#include "common/ScratchBytes.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 #include "devicemodel/sysmod/CommandRequest.h"
@@ -94,7 +95,8 @@ bool SendCsmiSspPassThrough(IoControlContext& context, const DeviceNodeHandle& n
                dataLength > 0xFFFFFFFFu - Ssp::kData) {
         context.lastError = win::ERROR_INVALID_PARAMETER;
     } else {
-        std::vector<std::uint8_t> buffer(Ssp::kData + dataLength, 0);
+        thread_local Common::ScratchSlot slot;
+        Common::ScratchBytes buffer(slot, Ssp::kData + dataLength);
         std::uint8_t* bytes = buffer.data();
         bytes[Ssp::kPhy] = address[0];
         bytes[Ssp::kPort] = Ssp::kAnyPort;

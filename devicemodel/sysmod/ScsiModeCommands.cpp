@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/ScratchBytes.h"
 #include "devicemodel/sysmod/ByteOrder.h"
 
 namespace Interface::SysMod {
@@ -21,7 +22,8 @@ bool ModeSense10::Execute(SCSIDevice& transport) {
     pages_.Clear();
     // All pages, current values, block descriptors allowed.
     const std::uint8_t cdb[10] = {0x5A, 0, 0x3F, 0, 0, 0, 0, 0xFC, 0x00, 0};
-    std::vector<std::uint8_t> data(kLength, 0);
+    thread_local Common::ScratchSlot slot;
+    Common::ScratchBytes data(slot, kLength);
     if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, data.data(), kLength) ||
         !TrimToReturned(data.data(), kModeHeaderSize, 0, kModeLengthWidth))
         return false;

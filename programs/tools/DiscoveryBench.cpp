@@ -11,6 +11,7 @@
 //
 //   vw-discovery-bench [--array | --mixed] [drives ...]
 //   vw-discovery-bench --describe-mixed drives   (the mixed description, for vw-treedump)
+//   vw-discovery-bench --describe-array drives   (the array description, for vw-treedump)
 #include "app/startup/LibraryStartup.h"
 #include "common/Clock.h"
 #include "devicemodel/core/DeviceFactory.h"
@@ -121,8 +122,9 @@ int Usage(const char* program)
     std::fprintf(stderr,
                  "usage: %s [--array | --mixed] [drives ...]\n"
                  "       %s --describe-mixed drives\n"
+                 "       %s --describe-array drives\n"
                  "(each drive count a multiple of %d, at least %d for the mixed shape)\n",
-                 program, program, kDrivesPerAdapter, 2 * kDrivesPerAdapter);
+                 program, program, program, kDrivesPerAdapter, 2 * kDrivesPerAdapter);
     return 2;
 }
 
@@ -131,6 +133,7 @@ int main(int argc, char** argv)
     bool array = true;
     bool mixed = true;
     bool describe = false;
+    bool describeArray = false;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -140,6 +143,8 @@ int main(int argc, char** argv)
             array = false;
         } else if (argument == "--describe-mixed") {
             describe = true;
+        } else if (argument == "--describe-array") {
+            describeArray = true;
         } else {
             const int drives = std::atoi(argv[i]);
             if (drives < kDrivesPerAdapter || drives % kDrivesPerAdapter != 0)
@@ -152,6 +157,12 @@ int main(int argc, char** argv)
     for (int drives : sizes) {
         if ((mixed || describe) && drives < 2 * kDrivesPerAdapter)
             return Usage(argv[0]);
+    }
+    if (describeArray) {
+        if (sizes.size() != 1 || describe)
+            return Usage(argv[0]);
+        std::puts(MachineDescription(sizes.front()).c_str());
+        return 0;
     }
     if (describe) {
         if (sizes.size() != 1)

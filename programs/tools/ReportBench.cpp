@@ -7,10 +7,16 @@
 // peak memory and the archive's size. The commands' pauses (the one before
 // each SMP DISCOVER among them) pass on a fake clock: the figures are the
 // library's own work, not the devices' time.
+//
+//   vw-report-bench [--save-archives folder] [drives ...]
+//
+// With --save-archives each archive is also written to the folder, as
+// report-default.zip and report-<drives>.zip, for comparing two builds.
 #include "app/reports/ReportGenerator.h"
 #include "app/startup/LibraryStartup.h"
 #include "common/Clock.h"
 #include "common/OutputStreamToBuffer.h"
+#include "common/OutputStreamToFile.h"
 #include "devicemodel/core/DeviceFactory.h"
 #include "platform/Machine.h"
 #include "platform/sim/SimulatedMachine.h"
@@ -45,6 +51,10 @@ double CpuSeconds()
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Where the archives are saved; empty: nowhere. Set before the children are
+// forked.
+std::string archiveFolder;
+
 // One machine, in this process; 0 drives stands for the default machine.
 int MeasureOne(int drives)
 {
@@ -72,6 +82,7 @@ int MeasureOne(int drives)
     VWDRPL::DiscoverDevicesOfClass(VWDRPL::kClassKDXReport);
     const Clock::time_point started = Clock::now();
     const double cpuStarted = CpuSeconds();
+    const long peakStarted = Bench::PeakKilobytes();
 
     if (!VWDRPL::BeginKDXReport(true, [] {})) {
         std::fprintf(stderr, "%s: the report run was refused\n", name.c_str());
@@ -79,12 +90,14 @@ int MeasureOne(int drives)
     }
     Clock::time_point formatting = Clock::time_point();
     double cpuFormatting = 0;
+    long peakFormatting = 0;
     VWDRPL::ReportStatus status;
     for (;;) {
         status = VWDRPL::GetReportStatus();
         if (status.state == VWDRPL::kReportFormatting && formatting == Clock::time_point()) {
             formatting = Clock::now();
             cpuFormatting = CpuSeconds();
+            peakFormatting = Bench::PeakKilobytes();
         }
         if (status.state == VWDRPL::kReportDone || status.state == VWDRPL::kReportCancelled)
             break;
@@ -107,12 +120,20 @@ int MeasureOne(int drives)
 
     std::printf("%-16s wall: start-up %6.2f s  report %6.2f s  render and pack %6.2f s  write %6.3f s  total %6.2f s\n"
                 "%-16s cpu:  start-up %6.2f s  report %6.2f s  render and pack %6.2f s  write %6.3f s  total %6.2f s"
-                "  peak %6.1f MiB  archive %9zu bytes\n",
+                "  peak %6.1f MiB (%6.1f after start-up, %6.1f before rendering)  archive %9zu bytes\n",
                 name.c_str(), Seconds(start, started), Seconds(started, formatting), Seconds(formatting, done),
                 Seconds(done, written), Seconds(start, written), "", cpuStarted - cpuStart, cpuFormatting - cpuStarted,
                 cpuDone - cpuFormatting, cpuWritten - cpuDone, cpuWritten - cpuStart,
-                static_cast<double>(Bench::PeakKilobytes()) / 1024.0, archive.GetLength());
+                static_cast<double>(Bench::PeakKilobytes()) / 1024.0, static_cast<double>(peakStarted) / 1024.0,
+                static_cast<double>(peakFormatting) / 1024.0, archive.GetLength());
     std::fflush(stdout);
+    if (!archiveFolder.empty()) {
+        const std::string path =
+            archiveFolder + "/report-" + (drives == 0 ? std::string("default") : std::to_string(drives)) + ".zip";
+        Common::OutputStreamToFile file(path, false);
+        const std::string& bytes = archive.GetText();
+        file.Write(bytes.data(), bytes.size());
+    }
     return 0;
 }
 
@@ -122,9 +143,14 @@ int main(int argc, char** argv)
 {
     std::vector<int> sizes = {0};
     for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--save-archives" && i + 1 < argc) {
+            archiveFolder = argv[++i];
+            continue;
+        }
         const int drives = std::atoi(argv[i]);
         if (drives < Bench::kDrivesPerAdapter || drives % Bench::kDrivesPerAdapter != 0) {
-            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], Bench::kDrivesPerAdapter);
+            std::fprintf(stderr, "usage: %s [--save-archives folder] [drives ...] (each a multiple of %d)\n", argv[0],
+                         Bench::kDrivesPerAdapter);
             return 2;
         }
         sizes.push_back(drives);

@@ -99,7 +99,7 @@ protected:
     {
         ReportArchiveRun run;
         run.ssdReport = ssd;
-        run.render = Rendering;
+        run.render = [](int format, Common::OutputStream& stream) { stream << Rendering(format); };
         run.ids = ids;
         run.stamp = 1700000000;
         run.reportRoot = ReportGlobals().reportRoot;

@@ -1,6 +1,13 @@
 #include "app/reports/ReportProperty.h"
 
+#include "app/reports/HtmlReportWriter.h"
+#include "common/OutputStreamToBuffer.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace VWDRPL_PRIVATE {
 namespace {
@@ -97,6 +104,77 @@ TEST_F(ReportPropertyTest, ReplaceAllGoesOnAfterTheInsertedText)
     EXPECT_EQ(ReplaceAll("a & b &amp; c", "&", "&amp;"), "a &amp; b &amp;amp; c");
     EXPECT_EQ(ReplaceAll("aaa", "a", "aa"), "aaaaaa");
     EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+}
+
+PropertyPtr Node(const char* name, std::initializer_list<std::pair<const char*, const char*>> attributes)
+{
+    PropertyPtr node = Node(name);
+    for (const auto& [key, value] : attributes)
+        node->SetAttribute(key, value);
+    return node;
+}
+
+// A section as the generator builds one: its errors, a structure with
+// properties and a table, then a child section.
+PropertyPtr Section(const char* id)
+{
+    PropertyPtr device = Node("Device", {{"id", id}, {"marketingName", id}, {"deviceType", "ArrayController"}});
+    PropertyPtr errors = Node("Errors");
+    errors->AddChild(Node("Message", {{"id", id}, {"marketingName", id}, {"message", "Cache failed"},
+                                      {"severity", "Critical"}}));
+    device->AddChild(errors);
+    PropertyPtr structure = Node("MetaStructure", {{"id", "Identify Controller"}, {"variation", "2"}});
+    structure->AddChild(Node("MetaProperty", {{"id", "Firmware"}, {"value", "2.62"}, {"metaValue", "v"}}));
+    structure->AddChild(Node("MetaProperty", {{"id", "Note"}, {"value", std::string(200, 'x').c_str()}}));
+    PropertyPtr table = Node("MetaPropertyStructure", {{"id", "Ports"}});
+    for (const char* port : {"1I", "2I", "3I"}) {
+        PropertyPtr row = Node("MetaPropertyStructureInstance");
+        row->AddChild(Node("MetaProperty", {{"id", "Port"}, {"value", port}}));
+        table->AddChild(row);
+    }
+    structure->AddChild(table);
+    device->AddChild(structure);
+    return device;
+}
+
+std::vector<std::string> Renderings(bool ssd)
+{
+    std::vector<std::string> pages;
+    for (int format = 0; format <= 3; ++format) {
+        ResetHtmlRowColourForTests();
+        Common::OutputStreamToBuffer out;
+        GetReportRoot("")->Write(out, format, ssd, 0);
+        pages.push_back(out.GetText());
+    }
+    return pages;
+}
+
+// A finished section keeps its content frozen: every format renders it as
+// before, also twice, and a child added later still comes last.
+TEST_F(ReportPropertyTest, FrozenSectionsRenderAsTheyWereBuilt)
+{
+    for (bool ssd : {false, true}) {
+        auto root = GetReportRoot("KDXReport");
+        root->AddChild(Node("MetaProperty", {{"id", "KDX Version"}, {"value", "8.4"}}));
+        PropertyPtr controller = Section("AC:1");
+        root->AddChild(controller);
+        controller->AddChild(Section("PD:1"));
+        const std::vector<std::string> built = Renderings(ssd);
+
+        for (auto child = controller->ChildrenBegin(); child != controller->ChildrenEnd(); ++child) {
+            if ((*child)->GetName() != "Device")
+                (*child)->FreezeChildren();
+        }
+        EXPECT_EQ(Renderings(ssd), built);
+        EXPECT_EQ(Renderings(ssd), built);
+
+        PropertyPtr structure = *++controller->ChildrenBegin();
+        structure->AddChild(Node("MetaProperty", {{"id", "Added"}, {"value", "last"}}));
+        // The SSD report shows the structure in its script object only.
+        const std::string page = Renderings(ssd)[ssd ? 1 : 3];
+        EXPECT_NE(page.find("Added"), std::string::npos);
+        EXPECT_GT(page.find("Added"), page.find("Firmware"));
+    }
 }
 
 } // namespace

@@ -1,0 +1,226 @@
+// Freezing of report subtrees: a finished section's content is kept as one
+// string of encoded nodes and made into nodes again only while a writer
+// walks it, so that a report of thousands of drives holds texts, not trees.
+//
+// Encoding, node by node in pre-order: the name, the attribute count, each
+// attribute's name and value, the child count, then the children. Node and
+// attribute names come from a small fixed vocabulary and are kept once, by
+// number; values are kept whole. Numbers are written in 7-bit groups.
+#include "app/reports/ReportProperty.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
+namespace VWDRPL_PRIVATE {
+
+namespace {
+
+// The names of nodes and attributes, each kept once for the process.
+class NameTable {
+public:
+    std::uint32_t Number(const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = numbers_.find(name);
+        if (found != numbers_.end())
+            return found->second;
+        const auto number = static_cast<std::uint32_t>(names_.size());
+        names_.push_back(name);
+        numbers_.emplace(name, number);
+        return number;
+    }
+
+    // Names are never dropped, so the reference stays good.
+    const std::string& Name(std::uint32_t number)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return number < names_.size() ? names_[number] : empty_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<std::string> names_;
+    std::unordered_map<std::string, std::uint32_t> numbers_;
+    const std::string empty_;
+};
+
+NameTable& Names()
+{
+    static NameTable table;
+    return table;
+}
+
+void PutNumber(std::string& out, std::uint64_t value)
+{
+    while (value >= 0x80) {
+        out += static_cast<char>((value & 0x7F) | 0x80);
+        value >>= 7;
+    }
+    out += static_cast<char>(value);
+}
+
+void PutText(std::string& out, const std::string& text)
+{
+    PutNumber(out, text.size());
+    out += text;
+}
+
+void Encode(std::string& out, Property& node)
+{
+    PutNumber(out, Names().Number(node.GetName()));
+    PutNumber(out, node.Attributes().Size());
+    for (const auto& attribute : node.Attributes()) {
+        PutNumber(out, Names().Number(attribute.first));
+        PutText(out, attribute.second);
+    }
+    std::size_t count = 0;
+    for (PropertyIterator child = node.ChildrenBegin(); child != node.ChildrenEnd(); ++child)
+        ++count;
+    PutNumber(out, count);
+    for (PropertyIterator child = node.ChildrenBegin(); child != node.ChildrenEnd(); ++child)
+        Encode(out, **child);
+}
+
+// Reads what Encode wrote; the bytes are this process's own, made by Encode.
+class Decoder {
+public:
+    explicit Decoder(const std::string& bytes) : bytes_(bytes) {}
+
+    PropertyPtr Node()
+    {
+        Common::shared_ptr<PropertyComposite> node(new PropertyComposite(Names().Name(Number())));
+        for (std::uint64_t count = Number(); count > 0; --count) {
+            const std::string& name = Names().Name(Number());
+            node->SetAttribute(name, Text());
+        }
+        for (std::uint64_t count = Number(); count > 0; --count)
+            node->AddChild(Node());
+        return node;
+    }
+
+    std::uint64_t Number()
+    {
+        std::uint64_t value = 0;
+        for (unsigned shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
+            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                break;
+        }
+        return value;
+    }
+
+    bool AtEnd() const { return at_ >= bytes_.size(); }
+
+private:
+    std::string Text()
+    {
+        const std::uint64_t length = Number();
+        const std::size_t start = at_;
+        at_ = length < bytes_.size() - at_ ? at_ + static_cast<std::size_t>(length) : bytes_.size();
+        return bytes_.substr(start, at_ - start);
+    }
+
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+// The one frozen node whose children are made now. Renderings run one at a
+// time (the generator holds its lock), and so do the builds that freeze.
+PropertyComposite*& ThawedNode()
+{
+    static PropertyComposite* node = nullptr;
+    return node;
+}
+
+} // namespace
+
+void PropertyComposite::FreezeChildren()
+{
+    if (!frozen_.empty() || children_.IsEmpty())
+        return;
+    // Encoded into one buffer the thread keeps, then copied once at its
+    // size: grown step by step, the string would take ever larger blocks
+    // from a heap full of the small ones that a section's nodes leave.
+    thread_local std::string bytes;
+    bytes.clear();
+    std::size_t count = 0;
+    for (PropertyPtr& child : children_) {
+        if (child)
+            ++count;
+    }
+    PutNumber(bytes, count);
+    for (PropertyPtr& child : children_) {
+        if (child)
+            Encode(bytes, *child);
+    }
+    frozen_.assign(bytes.data(), bytes.size());
+    thawed_ = true;
+    DropThawed();
+}
+
+void PropertyComposite::Thaw()
+{
+    if (frozen_.empty() || thawed_)
+        return;
+    PropertyComposite*& current = ThawedNode();
+    if (current != nullptr && current != this)
+        current->DropThawed();
+    Decoder decoder(frozen_);
+    for (std::uint64_t count = decoder.Number(); count > 0 && !decoder.AtEnd(); --count) {
+        const PropertyPtr child = decoder.Node();
+        children_.PushBack(child);
+        child->parent_ = this;
+    }
+    thawed_ = true;
+    current = this;
+}
+
+void PropertyComposite::DropThawed()
+{
+    if (!thawed_)
+        return;
+    // A child still held elsewhere forgets this node, as on destruction.
+    for (PropertyPtr& child : children_) {
+        if (child && child->parent_ == this)
+            child->parent_ = nullptr;
+    }
+    children_.Clear();
+    thawed_ = false;
+    if (ThawedNode() == this)
+        ThawedNode() = nullptr;
+}
+
+void PropertyComposite::Unfreeze()
+{
+    if (frozen_.empty())
+        return;
+    Thaw();
+    if (ThawedNode() == this)
+        ThawedNode() = nullptr;
+    frozen_.clear();
+    frozen_.shrink_to_fit();
+    thawed_ = false;
+}
+
+void DropThawedChildren()
+{
+    if (PropertyComposite* node = ThawedNode())
+        node->DropThawed();
+}
+
+PropertyIterator PropertyComposite::ChildrenBegin()
+{
+    Thaw();
+    return children_.Begin();
+}
+
+PropertyIterator PropertyComposite::ChildrenEnd()
+{
+    Thaw();
+    return children_.End();
+}
+
+} // namespace VWDRPL_PRIVATE

@@ -1,0 +1,60 @@
+#include "app/reports/ReportStreams.h"
+
+#include "common/OutputStreamToBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace VWDRPL_PRIVATE {
+namespace {
+
+// Every way of cutting the text in two, and cutting it into single bytes,
+// gives what a replacement in the whole text gives.
+TEST(ReplacingStream, ReplacesAsInTheWholeTextWhereverTheWritesAreCut)
+{
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"by Save Report below", "by the XML below"},
+        {"Save ReportSave Report", "the XMLthe XML"},
+        // A false start just before an occurrence.
+        {"SaveSave Report!", "Savethe XML!"},
+        // An unfinished occurrence at the end is passed on at the finish.
+        {"Save Repor", "Save Repor"},
+        {"", ""},
+    };
+    for (const Case& entry : cases) {
+        std::vector<std::vector<std::string>> cuts;
+        for (std::size_t at = 0; at <= entry.text.size(); ++at)
+            cuts.push_back({entry.text.substr(0, at), entry.text.substr(at)});
+        std::vector<std::string> bytes;
+        for (char c : entry.text)
+            bytes.push_back(std::string(1, c));
+        cuts.push_back(bytes);
+        for (const std::vector<std::string>& pieces : cuts) {
+            Common::OutputStreamToBuffer out;
+            ReplacingStream stream(out, "Save Report", "the XML");
+            for (const std::string& piece : pieces)
+                stream.Write(piece.data(), piece.size());
+            stream.Finish();
+            EXPECT_EQ(out.GetText(), entry.expected) << entry.text << " in " << pieces.size() << " pieces";
+        }
+    }
+}
+
+TEST(TextUntilZero, PassesNothingFromTheFirstZeroOn)
+{
+    Common::OutputStreamToBuffer out;
+    TextUntilZero stream(out);
+    stream.Write("abc", 3);
+    stream.Write("de\0fg", 5);
+    stream.Write("hij", 3);
+    EXPECT_EQ(out.GetText(), "abcde");
+}
+
+} // namespace
+} // namespace VWDRPL_PRIVATE
