@@ -8,7 +8,7 @@ namespace VWDCLIENT_PRIVATE {
 namespace {
 
 constexpr int kListenWaitMilliseconds = 1000;
-constexpr auto kSlotPause = std::chrono::milliseconds(20);
+constexpr auto kSlotPause = std::chrono::milliseconds(2);
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -30,7 +30,7 @@ IPListenThread::~IPListenThread()
 
 int IPListenThread::FindFreeSlot() const
 {
-    for (int i = 0; i < kCapacity; ++i)
+    for (int i = 0; i < kThreadCapacity; ++i)
         if (!slots_[i].thread)
             return i;
     return -1;
@@ -40,7 +40,9 @@ void IPListenThread::FreeSlot(Slot& slot)
 {
     Common::Synchronization::JoinThread(slot.thread);
     slot.connection.reset();
-    --active_;
+    if (!slot.evicted)
+        --active_;
+    slot.evicted = false;
 }
 
 void IPListenThread::ReapFinishedConnections()
@@ -60,22 +62,40 @@ void IPListenThread::CloseAllConnections()
     }
 }
 
-void IPListenThread::CloseIdleConnections()
+bool IPListenThread::CloseOneConnection()
 {
+    Slot* chosen = nullptr;
+    auto before = [](const IPMessageThread& a, const IPMessageThread& b) {
+        if (a.WasTrusted() != b.WasTrusted())
+            return !a.WasTrusted();
+        return a.Since() < b.Since();
+    };
     for (Slot& slot : slots_) {
-        if (slot.thread && slot.connection->IsOpen() && slot.connection->IsIdle()) {
-            slot.connection->CloseSocket();
-        }
+        if (!slot.thread || slot.evicted || !slot.connection->IsOpen())
+            continue;
+        IPMessageThread& connection = *slot.connection;
+        if (connection.ServesTrustedRequest() || (connection.IsIdle() && connection.HasQueuedBytes()))
+            continue;
+        if (chosen == nullptr || before(connection, *chosen->connection))
+            chosen = &slot;
     }
+    if (chosen == nullptr)
+        return false;
+    // Its thread ends by itself; the slot is reaped once it has.
+    chosen->connection->CloseSocket();
+    chosen->evicted = true;
+    --active_;
+    return true;
 }
 
 bool IPListenThread::WaitForFreeSlot()
 {
     for (;;) {
         ReapFinishedConnections();
-        if (active_ < kCapacity)
+        if (active_ < kCapacity && FindFreeSlot() >= 0)
             return true;
-        CloseIdleConnections();
+        if (active_ >= kCapacity && CloseOneConnection())
+            continue;
         // A closed listening socket ends the wait as it ends the listener.
         win::WSAPOLLFD entry{listenSocket_, 0, 0};
         if (win::WSAPoll(&entry, 1, 0) == win::SOCKET_ERROR)

@@ -1,9 +1,10 @@
 #pragma once
 // The listener of one server: accepts connections into a table of slots,
 // one thread each, and reaps the finished ones. When every slot is taken,
-// connections that wait idle for a request are closed first. It ends when
-// the listening socket is closed, closing and joining every connection
-// first.
+// the connection that has waited longest without a request carrying the
+// token is closed to make room: clients without the token cannot lock out
+// the one that has it, however many they are. It ends when the listening
+// socket is closed, closing and joining every connection first.
 #include "app/client/IPMessageThread.h"
 
 #include <array>
@@ -16,6 +17,9 @@ public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
     // Room for a browser's own connections next to many a stalled one.
     static constexpr int kCapacity = 64;
+    // Threads, counting those of closed connections that have not ended
+    // yet (one may wait for the server lock behind a long call).
+    static constexpr int kThreadCapacity = 2 * kCapacity;
 
     IPListenThread(std::shared_ptr<MethodHandler> handler, win::SOCKET listenSocket, ServerLock& serverLock);
     ~IPListenThread() override;
@@ -28,6 +32,8 @@ private:
     struct Slot {
         std::unique_ptr<IPMessageThread> connection;
         Common::Synchronization::ThreadHolder thread;
+        // Closed by the listener to make room; no longer counted as active.
+        bool evicted = false;
     };
 
     // A slot without a thread, or -1.
@@ -35,8 +41,11 @@ private:
     void ReapFinishedConnections();
     void CloseAllConnections();
     void FreeSlot(Slot& slot);
-    // Closes the connections waiting for a request to begin.
-    void CloseIdleConnections();
+    // Closes the connection that may best give way: one without a request
+    // that carries the token in hand, and without a request already waiting
+    // unread; among those, one that never showed the token before one that
+    // did, then the one waiting longest. False when none may be closed.
+    bool CloseOneConnection();
     // Waits for a free slot; false when the listening socket was closed
     // meanwhile.
     bool WaitForFreeSlot();
@@ -47,7 +56,7 @@ private:
     ServerLock& serverLock_;
     std::atomic<bool> running_{false};
     std::atomic<int> active_{0};
-    std::array<Slot, kCapacity> slots_;
+    std::array<Slot, kThreadCapacity> slots_;
     bool acceptFailed_ = false;
 };
 
