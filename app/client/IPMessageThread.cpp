@@ -59,9 +59,10 @@ const char* ProtocolErrorLine(HeadResult result)
 
 } // namespace
 
-IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock)
-    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), reader_(socket, serverLock),
-      since_(std::chrono::steady_clock::now())
+IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
+                                 std::string received)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock),
+      reader_(socket, serverLock, std::move(received)), since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
     win::setsockopt(socket_, win::SOL_SOCKET, win::SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
@@ -96,7 +97,6 @@ bool IPMessageThread::HasQueuedBytes()
 
 void IPMessageThread::Run()
 {
-    begun_ = true;
     while (ServeRequest()) {
     }
     CloseSocket();

@@ -18,7 +18,10 @@ namespace VWDCLIENT_PRIVATE {
 class IPMessageThread : public VWDCOMMON::Threadable {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
-    IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock);
+    // `received` holds the bytes the listener read before handing the
+    // connection on.
+    IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
+                    std::string received = {});
     ~IPMessageThread() override;
 
     void Run() override;
@@ -30,9 +33,9 @@ public:
     bool IsOpen() const { return open_; }
     // True while the connection waits for a request to begin: closing it
     // then loses nothing.
-    bool IsIdle() const { return !begun_ || reader_.IsIdle(); }
-    // True when request bytes wait in the socket, unread: a request that
-    // was sent must not be lost to a close that took the connection for idle.
+    bool IsIdle() const { return reader_.IsIdle(); }
+    // True when request bytes wait in the socket, unread: a request that was
+    // sent must not be lost to a close that took the connection for idle.
     bool HasQueuedBytes();
     // True while the request in hand carries the token: such a connection is
     // never closed to make room.
@@ -59,7 +62,6 @@ private:
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};
-    std::atomic<bool> begun_{false};
     std::atomic<bool> servingTrusted_{false};
     std::atomic<bool> wasTrusted_{false};
     std::atomic<std::chrono::steady_clock::time_point> since_;

@@ -146,8 +146,8 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
             if (colon == std::string::npos)
                 continue;
             std::string name = line.substr(0, colon);
-            // "Origin : x" would be a header of another name that no check
-            // reads; a line folded onto the one before is refused as well.
+            // "Origin : x" would be a header of another name, which no check
+            // reads.
             if (name.empty() || name.find_first_of(" \t") != std::string::npos)
                 return HeadResult::BadRequest;
             // Which of two would count is anybody's guess.

@@ -223,10 +223,12 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
 
     const std::string language = ChooseLanguage(options.lang);
     std::string serverToken;
-    if (!options.server.empty()) {
+    const std::size_t colon = options.server.find(':');
+    if (colon != std::string::npos) {
         // The other server's own token: from the file named, else from the
-        // file that server's run left for its user.
-        const std::string port = options.server.substr(options.server.find(':') + 1);
+        // file that server's run left for its user. (A target without a port
+        // forwards nothing.)
+        const std::string port = options.server.substr(colon + 1);
         const std::string file = options.servertoken.empty() ? ServerTokenFilePath(port) : options.servertoken;
         serverToken = ReadServerToken(file);
         if (serverToken.empty()) {

@@ -241,19 +241,42 @@ TEST_F(ServerProtocol, StalledClientsDoNotDelayAnotherClient)
 
 TEST_F(ServerProtocol, IdleConnectionsGiveWayWhenTheSlotsRunShort)
 {
+    WriteFile("page.htm", "hello");
+    // Kept open after an answer, each waits on a thread of its own.
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < VWDCLIENT_PRIVATE::IPListenThread::kCapacity; ++i) {
         idle.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(idle.back()->Connected());
+        idle.back()->Send(Get("/page.htm", "Connection: keep-alive\r\n"));
+        ASSERT_TRUE(idle.back()->ReadAnswer().ends_with("hello")) << i;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    WriteFile("page.htm", "hello");
     RawClient late(port);
     late.Send(Get("/page.htm"));
     EXPECT_TRUE(late.ReadAnswer(2000).ends_with("hello"));
-    // The idle ones were closed to make room; nothing of theirs was lost.
-    const bool oneClosed = std::any_of(idle.begin(), idle.end(), [](auto& client) { return client->ServerClosed(100); });
-    EXPECT_TRUE(oneClosed);
+    // The one idle longest was closed to make room; nothing of its was lost.
+    EXPECT_TRUE(idle.front()->ServerClosed(1000));
+}
+
+// Connections that send nothing, or trickle a head, hold no thread: a client
+// behind more of them than there are slots is answered at once.
+TEST_F(ServerProtocol, ConnectionsWithoutAWholeHeadHoldNoSlot)
+{
+    WriteFile("page.htm", "hello");
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 2 * VWDCLIENT_PRIVATE::IPListenThread::kThreadCapacity; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(port));
+        if (i % 2 == 1)
+            waiting.back()->Send("GET /page.htm HTTP/1.1\r\nHo");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RawClient client(port);
+    client.Send(Get("/page.htm"));
+    EXPECT_TRUE(client.ReadAnswer(2000).ends_with("hello"));
+    // None of them was closed for it.
+    for (auto& other : waiting)
+        EXPECT_FALSE(other->ServerClosed(0));
+    // A head that is whole at last is answered as it stands.
+    waiting[1]->Send("st: " + host + "\r\n\r\n");
+    EXPECT_TRUE(waiting[1]->ReadAnswer().ends_with("hello"));
 }
 
 // Many more local clients than slots, none with the token, each trickling a
