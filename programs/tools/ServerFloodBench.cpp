@@ -49,63 +49,59 @@ win::SOCKET Connect(int port)
     return s;
 }
 
-// Clients without the token, each sending one more byte of an endless head
-// every second and connecting again once closed.
+// Clients without the token, each on a thread of its own (a connect that
+// waits in a full queue holds up no other), sending one more byte of an
+// endless head every second and connecting again once closed.
 class Flood {
 public:
-    Flood(int port, int clients) : port_(port), sockets_(static_cast<std::size_t>(clients), win::INVALID_SOCKET)
+    Flood(int port, int clients) : port_(port)
     {
-        thread_ = std::thread([this] { Run(); });
+        for (int i = 0; i < clients; ++i)
+            threads_.emplace_back([this] { Trickle(); });
     }
     ~Flood()
     {
         stop_ = true;
-        thread_.join();
-        for (win::SOCKET s : sockets_)
-            if (s != win::INVALID_SOCKET)
-                win::closesocket(s);
+        for (std::thread& thread : threads_)
+            thread.join();
     }
     int Reconnects() const { return reconnects_; }
 
 private:
-    void Open(win::SOCKET& s)
+    win::SOCKET Open()
     {
-        if (s != win::INVALID_SOCKET)
-            win::closesocket(s);
-        s = Connect(port_);
         static const char head[] = "GET /page.htm HTTP/1.1\r\nX-Slow: ";
+        win::SOCKET s = Connect(port_);
         if (s != win::INVALID_SOCKET)
             win::send(s, head, sizeof head - 1, 0);
+        return s;
     }
-    void Run()
+    void Trickle()
     {
-        for (win::SOCKET& s : sockets_)
-            Open(s);
+        win::SOCKET s = Open();
         while (!stop_) {
             const auto next = Clock::now() + kTrickleInterval;
-            std::vector<win::WSAPOLLFD> entries;
-            for (win::SOCKET s : sockets_)
-                entries.push_back({s, win::POLLIN, 0});
-            win::WSAPoll(entries.data(), static_cast<win::ULONG>(entries.size()), 0);
-            for (std::size_t i = 0; i < sockets_.size() && !stop_; ++i) {
-                // Anything to read is the server's close (or its refusal).
-                const bool closed = sockets_[i] == win::INVALID_SOCKET || entries[i].revents != 0 ||
-                                    win::send(sockets_[i], "a", 1, 0) != 1;
-                if (closed) {
-                    Open(sockets_[i]);
-                    ++reconnects_;
-                }
-            }
             while (!stop_ && Clock::now() < next)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Anything to read is the server's close (or its refusal).
+            win::WSAPOLLFD entry{s, win::POLLIN, 0};
+            const bool closed = s == win::INVALID_SOCKET || win::WSAPoll(&entry, 1, 0) != 0 ||
+                                win::send(s, "a", 1, 0) != 1;
+            if (closed && !stop_) {
+                if (s != win::INVALID_SOCKET)
+                    win::closesocket(s);
+                s = Open();
+                ++reconnects_;
+            }
         }
+        if (s != win::INVALID_SOCKET)
+            win::closesocket(s);
     }
 
     int port_;
-    std::vector<win::SOCKET> sockets_;
+    std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false};
     std::atomic<int> reconnects_{0};
-    std::thread thread_;
 };
 
 // Milliseconds from the connect to the whole answer; negative when no
