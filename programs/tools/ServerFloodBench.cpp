@@ -85,8 +85,8 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             // Anything to read is the server's close (or its refusal).
             win::WSAPOLLFD entry{s, win::POLLIN, 0};
-            const bool closed = s == win::INVALID_SOCKET || win::WSAPoll(&entry, 1, 0) != 0 ||
-                                win::send(s, "a", 1, 0) != 1;
+            const bool closed =
+                s == win::INVALID_SOCKET || win::WSAPoll(&entry, 1, 0) != 0 || win::send(s, "a", 1, 0) != 1;
             if (closed && !stop_) {
                 if (s != win::INVALID_SOCKET)
                     win::closesocket(s);
