@@ -62,7 +62,7 @@ bool FileExists(const std::string& path)
 {
     std::error_code error;
     auto status = std::filesystem::status(path, error);
-    return !error && std::filesystem::is_regular_file(status);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 bool ReadRegularFile(const std::string& path, std::string& content)

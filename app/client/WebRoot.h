@@ -10,11 +10,10 @@
 // after a separator.
 std::string ResolveHtmlRoot(const std::string& applicationName, const std::string& subPath);
 
-// True for an existing regular file (or a link to one): a FIFO or a device
-// would block its reader.
+// True for an existing path that is not a folder.
 bool FileExists(const std::string& path);
 
 // The whole content of a regular file; false, content untouched, for any
-// other kind of file or a read error. A FIFO put in the path's place after
-// FileExists looked is refused without a wait.
+// other kind of file (a FIFO or a device would block its reader) or a read
+// error. Nothing waits on a FIFO.
 bool ReadRegularFile(const std::string& path, std::string& content);

@@ -226,7 +226,7 @@ TEST_F(ServerSecurity, OnlyRegularFilesAreRead)
         std::string request;
         const char* status;
     } cases[] = {
-        {Get("/pipe.htm"), "HTTP/1.1 403 Forbidden"}, // not a file: a call, and without the token
+        {Get("/pipe.htm"), "HTTP/1.1 401 Not Found"},
         {Get("/pipe.htm", TokenHeader()), "HTTP/1.1 401 Not Found"},
         {Get("/form.htm", TokenHeader()), "HTTP/1.1 401 Not Found"},
     };
