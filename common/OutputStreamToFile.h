@@ -6,8 +6,9 @@
 
 namespace Common {
 
-// Writes to a file. A file that cannot be opened leaves the stream closed
-// and its writes are ignored.
+// Writes to a regular file; one it creates has mode 0600, and a symbolic
+// link at the path is not followed. A file that cannot be opened leaves the
+// stream closed and its writes are ignored.
 class OutputStreamToFile : public OutputStream {
 public:
     // Appends ("ab") when asked, else creates or truncates ("wb").

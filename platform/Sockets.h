@@ -20,6 +20,8 @@ inline constexpr int SOCK_STREAM = 1;
 inline constexpr int IPPROTO_TCP = 6;
 inline constexpr std::uint32_t INADDR_ANY = 0;
 inline constexpr std::uint32_t INADDR_LOOPBACK = 0x7F000001; // host order
+// listen: the longest queue of pending connections the system allows.
+inline constexpr int SOMAXCONN = 0x7FFFFFFF;
 
 // setsockopt: the socket level and its send and receive time-outs, each a
 // DWORD of milliseconds (0 waits without limit).

@@ -25,13 +25,21 @@ bool AccessGuard::IsOwnOrigin(const std::string& origin) const
     return origin.compare(0, 7, "http://") == 0 && IsOwnHost(origin.substr(7));
 }
 
-bool AccessGuard::IsOwnRequest(const HeaderMap& headers) const
+bool IsTopLevelNavigation(const HeaderMap& headers)
+{
+    auto mode = headers.find("Sec-Fetch-Mode");
+    auto destination = headers.find("Sec-Fetch-Dest");
+    return mode != headers.end() && mode->second == "navigate" && destination != headers.end() &&
+           destination->second == "document";
+}
+
+bool AccessGuard::IsOwnRequest(const HeaderMap& headers, bool anySite) const
 {
     auto host = headers.find("Host");
     if (host != headers.end() && !IsOwnHost(host->second))
         return false;
     auto site = headers.find("Sec-Fetch-Site");
-    if (site != headers.end() && site->second != "same-origin" && site->second != "none")
+    if (!anySite && site != headers.end() && site->second != "same-origin" && site->second != "none")
         return false;
     auto origin = headers.find("Origin");
     return origin == headers.end() || IsOwnOrigin(origin->second);

@@ -11,6 +11,13 @@
 
 namespace VWDCLIENT_PRIVATE {
 
+// A browser's top-level navigation ("Sec-Fetch-Mode: navigate" and
+// "Sec-Fetch-Dest: document"). The desktop start reaches the start page
+// through a redirect page of its own under file:, which the browser reports
+// as "cross-site"; pages hold nothing secret, and no other site can frame
+// them, so such a navigation may fetch one from any site.
+bool IsTopLevelNavigation(const HeaderMap& headers);
+
 class AccessGuard {
 public:
     // The listening address and port, known once the server listens.
@@ -25,8 +32,9 @@ public:
     // The request's "Host" (when it has one) and "Origin" (when it has one)
     // are this server's own, and a browser's "Sec-Fetch-Site" (when it sends
     // one) says "same-origin" or "none": a page on another port of this
-    // host is "same-site", and refused.
-    bool IsOwnRequest(const HeaderMap& headers) const;
+    // host is "same-site", and refused. With anySite, "Sec-Fetch-Site" is
+    // not looked at (for the top-level navigations that may fetch a page).
+    bool IsOwnRequest(const HeaderMap& headers, bool anySite = false) const;
 
     // The token in the header "X-VW-Token".
     bool CarriesToken(const HeaderMap& headers) const;

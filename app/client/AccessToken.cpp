@@ -58,13 +58,20 @@ std::string GetAccessTokenText()
     return Token();
 }
 
-bool SetAccessTokenText(const std::string& token)
+bool IsWellFormedToken(const std::string& token)
 {
     if (token.size() < 32 || token.size() > 128)
         return false;
     for (char c : token)
         if (!IsTokenCharacter(c))
             return false;
+    return true;
+}
+
+bool SetAccessTokenText(const std::string& token)
+{
+    if (!IsWellFormedToken(token))
+        return false;
     std::lock_guard<std::mutex> lock(TokenMutex());
     Token() = token;
     return true;

@@ -11,6 +11,8 @@ std::string GetAccessTokenText();
 // nothing changes, unless the text is 32 to 128 letters, digits, "-" or "_"
 // (it travels in a cookie and a query).
 bool SetAccessTokenText(const std::string& token);
+// 32 to 128 letters, digits, "-" or "_".
+bool IsWellFormedToken(const std::string& token);
 
 // Compares without an early exit, so the time taken says nothing about how
 // much of a guess was right.

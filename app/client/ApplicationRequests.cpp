@@ -152,9 +152,14 @@ int Forward(HttpRequest& request, const std::string& path, const std::string& fi
     // server on this machine.
     if (!IsLoopbackHost(host))
         return kBadGateway;
+    // The other server gets its own token, never this run's, and only when
+    // root or this user runs it.
+    if (Settings().forwardToken.empty())
+        return kBadGateway;
     HTTPClient client(host, Common::DecimalTextToInt(target.substr(colon + 1)));
+    client.SetToken(Settings().forwardToken);
     client.Connect();
-    if (!client.IsConnected())
+    if (!client.ServerIsTrusted())
         return kBadGateway;
     HttpRequest forwarded;
     forwarded.method = request.method;
@@ -424,12 +429,10 @@ int ServeTaggedFile(const std::string& filePath, const std::string&, HTTPOutputA
 
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
-    if (!FileExists(path))
+    std::string content;
+    if (!ReadRegularFile(path, content))
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return content;
 }
 
 void ExpandTemplateText(const std::string& text, Common::OutputStream& output)

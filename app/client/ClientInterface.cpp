@@ -331,4 +331,12 @@ bool SetAccessToken(const char* token)
     return SetAccessTokenText(Text(token));
 }
 
+bool SetForwardToken(const char* token)
+{
+    if (!VWDCLIENT_PRIVATE::IsWellFormedToken(Text(token)))
+        return false;
+    VWDCLIENT_PRIVATE::Settings().forwardToken = token;
+    return true;
+}
+
 } // namespace VWDCLIENT

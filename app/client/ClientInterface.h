@@ -44,6 +44,10 @@ bool GetAccessToken(char* buffer, std::size_t size);
 // Gives this process the token of another (32 to 128 letters, digits, "-"
 // or "_"); false, nothing changed, for any other text.
 bool SetAccessToken(const char* token);
+// The token of the server that requests are forwarded to (the forward
+// target of Initialize); without one nothing is forwarded. False, nothing
+// changed, for a text SetAccessToken would refuse.
+bool SetForwardToken(const char* token);
 
 } // namespace VWDCLIENT
 

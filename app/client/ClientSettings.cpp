@@ -127,6 +127,7 @@ void ResetSettingsForTests()
     settings.applicationName.clear();
     settings.webRoot.clear();
     settings.forwardTarget.clear();
+    settings.forwardToken.clear();
     settings.language = "en";
     settings.updatesFile.clear();
     settings.ignoreSessionState = false;

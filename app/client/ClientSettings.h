@@ -17,6 +17,7 @@ struct ClientSettings {
     std::string applicationName;
     std::string webRoot;       // no trailing separator
     std::string forwardTarget; // "host:port" or empty
+    std::string forwardToken; // the token of the server at forwardTarget
     std::string language = "en";
     std::string updatesFile;
     const std::string stringMapFileName = "StringMap_en.json";

@@ -6,6 +6,7 @@
 #include "app/client/LibLog.h"
 #include "app/client/RequestReader.h"
 #include "common/TextConversion.h"
+#include "platform/ListeningSockets.h"
 
 #include <cctype>
 #include <cstring>
@@ -31,6 +32,17 @@ void HTTPClient::Close()
     socket_ = win::INVALID_SOCKET;
 }
 
+bool HTTPClient::ServerIsTrusted()
+{
+    win::sockaddr_in peer{};
+    int length = sizeof peer;
+    if (!IsConnected() || win::getpeername(socket_, reinterpret_cast<win::sockaddr*>(&peer), &length) != 0)
+        return false;
+    // Looked at once connected: the port cannot change hands while the
+    // connection to its listener stands.
+    return Platform::IsListenerOwnedByUserOrRoot(peer.sin_addr.s_addr, win::ntohs(peer.sin_port));
+}
+
 bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)
 {
     if (!IsConnected())
@@ -41,7 +53,7 @@ bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)
     if (post)
         head += "Content-Length: " + Common::UInt64ToString(body.size()) + "\r\n";
     // The other server runs application requests only for the same token.
-    head += "X-VW-Token: " + GetAccessTokenText() + "\r\n\r\n";
+    head += "X-VW-Token: " + (token_ ? *token_ : GetAccessTokenText()) + "\r\n\r\n";
     if (!VWDCOMMON::SendAll(socket_, head.data(), head.size())) {
         Close();
         return false;

@@ -4,6 +4,7 @@
 #include "app/client/HttpMessages.h"
 #include "platform/Sockets.h"
 
+#include <optional>
 #include <string>
 
 namespace VWDCLIENT_PRIVATE {
@@ -29,6 +30,11 @@ public:
     void Connect() override;
     void Close() override;
     bool IsConnected() override { return socket_ != win::INVALID_SOCKET; }
+    // The token sent in "X-VW-Token"; this process's own until one is set.
+    void SetToken(std::string token) { token_ = std::move(token); }
+    // Connected, and the server's listening socket belongs to root or this
+    // user: another user who took the port gets nothing.
+    bool ServerIsTrusted();
     // Sends method, target and, for "POST", the body; the answer's status
     // goes to the response's status (unchanged without a status line) and
     // its body to the response's acceptor. True when the sends succeeded.
@@ -49,6 +55,7 @@ private:
 
     std::string host_;
     int port_;
+    std::optional<std::string> token_;
     win::SOCKET socket_ = win::INVALID_SOCKET;
 };
 

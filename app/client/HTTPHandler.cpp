@@ -49,11 +49,14 @@ void DumpHeaders(const char* begin, const HeaderMap& headers, const char* end)
 }
 
 // No other site may frame the interface (a click on a hidden frame would
-// run an operation), and no browser may read an answer as another type.
+// run an operation), no browser may read an answer as another type, and no
+// request names the page it came from: the start page's address holds the
+// token.
 void AddProtectionHeaders(HeaderMap& headers)
 {
     headers["Content-Security-Policy"] = "frame-ancestors 'none'";
     headers["X-Content-Type-Options"] = "nosniff";
+    headers["Referrer-Policy"] = "no-referrer";
 }
 
 bool IsInsideRoot(const std::string& root, const std::string& path)
@@ -181,7 +184,11 @@ bool HTTPHandler::Admit(const HttpRequest& request, const Route& route, HttpResp
         response.headers["Allow"] = "GET, HEAD, POST";
         return false;
     }
-    if (!guard_->IsOwnRequest(request.headers)) {
+    // Only a page may be fetched by a navigation from another site; calls
+    // stay same-origin.
+    const bool pageNavigation =
+        !route.file.empty() && (method == "GET" || method == "HEAD") && IsTopLevelNavigation(request.headers);
+    if (!guard_->IsOwnRequest(request.headers, pageNavigation)) {
         response.status = kNotAllowed;
         return false;
     }
@@ -214,6 +221,11 @@ bool HTTPHandler::AcceptHead(const HttpRequest& request, HttpResponse& response,
         return true;
     LibLogAtLevel(1, "%s %d", SplitString(request.target, "?")[0].c_str(), response.status);
     return false;
+}
+
+bool HTTPHandler::IsTrusted(const HttpRequest& request) const
+{
+    return guard_->CarriesToken(request.headers);
 }
 
 int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, ServerLock& serverLock)

@@ -23,6 +23,8 @@ public:
     // path does not take is refused before its body is read.
     bool AcceptHead(const HttpRequest& request, HttpResponse& response,
                     Common::Synchronization::RecursiveProcessMutex& serverLock) override;
+    // A request with the token.
+    bool IsTrusted(const HttpRequest& request) const override;
 
 private:
     // Where a request goes, from its head.

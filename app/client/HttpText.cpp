@@ -65,11 +65,12 @@ double VersionNumber(const std::string& version)
 
 void HostFromAbsoluteUri(const std::string& target, HeaderMap& headers)
 {
+    // Only the absolute form names a host: "://" in a query of an origin-form
+    // target is data.
     auto host = headers.find("Host");
-    auto scheme = target.find("://");
-    if (host == headers.end() || scheme == std::string::npos)
+    if (host == headers.end() || target.compare(0, 7, "http://") != 0)
         return;
-    auto start = scheme + 3;
+    auto start = std::string::size_type{7};
     auto end = target.find('/', start);
     host->second = target.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }

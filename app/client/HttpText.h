@@ -21,8 +21,8 @@ std::string RequestLinePath(const std::string& line);
 // The version text as a number ("1.1" gives 1.1); 0 when unreadable.
 double VersionNumber(const std::string& version);
 
-// For a target with "://" and a request with a "Host" header: the host of
-// the target replaces the header's value.
+// For a target in absolute form (it begins with "http://") and a request with
+// a "Host" header: the host of the target replaces the header's value.
 void HostFromAbsoluteUri(const std::string& target, HeaderMap& headers);
 
 } // namespace VWDCLIENT_PRIVATE

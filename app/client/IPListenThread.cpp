@@ -1,5 +1,6 @@
 #include "app/client/IPListenThread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -8,7 +9,9 @@ namespace VWDCLIENT_PRIVATE {
 namespace {
 
 constexpr int kListenWaitMilliseconds = 1000;
-constexpr auto kSlotPause = std::chrono::milliseconds(20);
+constexpr auto kSlotPause = std::chrono::milliseconds(2);
+// Connections accepted at one go: a queue of them empties in few polls.
+constexpr int kAcceptBatch = 64;
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -30,7 +33,7 @@ IPListenThread::~IPListenThread()
 
 int IPListenThread::FindFreeSlot() const
 {
-    for (int i = 0; i < kCapacity; ++i)
+    for (int i = 0; i < kThreadCapacity; ++i)
         if (!slots_[i].thread)
             return i;
     return -1;
@@ -40,7 +43,9 @@ void IPListenThread::FreeSlot(Slot& slot)
 {
     Common::Synchronization::JoinThread(slot.thread);
     slot.connection.reset();
-    --active_;
+    if (!slot.evicted)
+        --active_;
+    slot.evicted = false;
 }
 
 void IPListenThread::ReapFinishedConnections()
@@ -60,22 +65,40 @@ void IPListenThread::CloseAllConnections()
     }
 }
 
-void IPListenThread::CloseIdleConnections()
+bool IPListenThread::CloseOneConnection()
 {
+    Slot* chosen = nullptr;
+    auto before = [](const IPMessageThread& a, const IPMessageThread& b) {
+        if (a.WasTrusted() != b.WasTrusted())
+            return !a.WasTrusted();
+        return a.Since() < b.Since();
+    };
     for (Slot& slot : slots_) {
-        if (slot.thread && slot.connection->IsOpen() && slot.connection->IsIdle()) {
-            slot.connection->CloseSocket();
-        }
+        if (!slot.thread || slot.evicted || !slot.connection->IsOpen())
+            continue;
+        IPMessageThread& connection = *slot.connection;
+        if (connection.ServesTrustedRequest() || (connection.IsIdle() && connection.HasQueuedBytes()))
+            continue;
+        if (chosen == nullptr || before(connection, *chosen->connection))
+            chosen = &slot;
     }
+    if (chosen == nullptr)
+        return false;
+    // Its thread ends by itself; the slot is reaped once it has.
+    chosen->connection->CloseSocket();
+    chosen->evicted = true;
+    --active_;
+    return true;
 }
 
 bool IPListenThread::WaitForFreeSlot()
 {
     for (;;) {
         ReapFinishedConnections();
-        if (active_ < kCapacity)
+        if (active_ < kCapacity && FindFreeSlot() >= 0)
             return true;
-        CloseIdleConnections();
+        if (active_ >= kCapacity && CloseOneConnection())
+            continue;
         // A closed listening socket ends the wait as it ends the listener.
         win::WSAPOLLFD entry{listenSocket_, 0, 0};
         if (win::WSAPoll(&entry, 1, 0) == win::SOCKET_ERROR)
@@ -84,44 +107,150 @@ bool IPListenThread::WaitForFreeSlot()
     }
 }
 
-void IPListenThread::AcceptConnection()
+bool IPListenThread::AcceptConnection()
 {
     win::sockaddr_in peer{};
     int peerLength = sizeof peer;
     win::SOCKET accepted = win::accept(listenSocket_, reinterpret_cast<win::sockaddr*>(&peer), &peerLength);
     if (accepted == win::INVALID_SOCKET) {
-        acceptFailed_ = true;
-        return;
+        if (win::WSAGetLastError() == win::WSAENOTSOCK)
+            return false;
+        // Out of descriptors, most likely: the connection that has waited
+        // longest makes room, and the server goes on.
+        if (!arriving_.empty())
+            CloseOldestArriving();
+        else
+            std::this_thread::sleep_for(kSlotPause);
+        return true;
     }
     // Only this machine may talk to the server.
     if (!IsLoopback(peer)) {
         win::closesocket(accepted);
-        return;
+        return true;
     }
-    const int index = FindFreeSlot();
-    Slot& slot = slots_[index];
-    slot.connection = std::make_unique<IPMessageThread>(handler_, accepted, serverLock_);
+    if (arriving_.size() >= kArrivingCapacity)
+        CloseOldestArriving();
+    arriving_.push_back(
+        {accepted, std::string(), std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds)});
+    return true;
+}
+
+bool IPListenThread::AcceptPending()
+{
+    for (int i = 0; i < kAcceptBatch; ++i) {
+        if (!AcceptConnection())
+            return false;
+        win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
+        if (win::WSAPoll(&entry, 1, 0) != 1)
+            break;
+    }
+    return true;
+}
+
+void IPListenThread::CloseOldestArriving()
+{
+    win::closesocket(arriving_.front().socket);
+    arriving_.erase(arriving_.begin());
+}
+
+IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
+{
+    char buffer[kMaxRequestHeadBytes];
+    const int got = win::recv(connection.socket, buffer, sizeof buffer, 0);
+    if (got <= 0)
+        return Progress::Ended;
+    // The head's own deadline starts with its first byte, as on a
+    // connection's thread.
+    if (connection.received.empty())
+        connection.deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
+    connection.received.append(buffer, static_cast<std::size_t>(got));
+    // A head too long goes on as well: its thread answers it.
+    if (connection.received.find("\r\n\r\n") != std::string::npos || connection.received.size() >= kMaxRequestHeadBytes)
+        return Progress::HeadArrived;
+    return Progress::Waiting;
+}
+
+bool IPListenThread::StartConnection(Arriving& connection)
+{
+    if (!WaitForFreeSlot()) {
+        win::closesocket(connection.socket);
+        return false;
+    }
+    Slot& slot = slots_[FindFreeSlot()];
+    slot.connection =
+        std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_, std::move(connection.received));
     Common::Synchronization::StartThread(slot.thread, slot.connection.get());
     ++active_;
+    return true;
+}
+
+bool IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Arriving> waiting;
+    std::vector<Arriving> arrived;
+    // The poll saw the first polled.size() - 1 of them; the others came later.
+    for (std::size_t i = 0; i < arriving_.size(); ++i) {
+        Arriving& connection = arriving_[i];
+        Progress progress = Progress::Waiting;
+        if (i + 1 < polled.size() && polled[i + 1].revents != 0)
+            progress = ReadArriving(connection);
+        if (progress == Progress::Waiting && now >= connection.deadline)
+            progress = Progress::Ended;
+        if (progress == Progress::Ended)
+            win::closesocket(connection.socket);
+        else
+            (progress == Progress::HeadArrived ? arrived : waiting).push_back(std::move(connection));
+    }
+    arriving_.swap(waiting);
+    for (std::size_t i = 0; i < arrived.size(); ++i) {
+        if (!StartConnection(arrived[i])) {
+            for (std::size_t j = i + 1; j < arrived.size(); ++j)
+                win::closesocket(arrived[j].socket);
+            return false;
+        }
+    }
+    return true;
+}
+
+int IPListenThread::PollMilliseconds() const
+{
+    auto wait = std::chrono::milliseconds(kListenWaitMilliseconds);
+    const auto now = std::chrono::steady_clock::now();
+    for (const Arriving& connection : arriving_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.deadline - now) +
+                          std::chrono::milliseconds(1);
+        wait = std::max(std::chrono::milliseconds(0), std::min(wait, left));
+    }
+    return static_cast<int>(wait.count());
 }
 
 void IPListenThread::Run()
 {
     running_ = true;
-    while (!acceptFailed_) {
-        win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
-        const int ready = win::WSAPoll(&entry, 1, kListenWaitMilliseconds);
-        if (ready == win::SOCKET_ERROR)
+    std::vector<win::WSAPOLLFD> polled;
+    for (;;) {
+        polled.clear();
+        polled.push_back({listenSocket_, win::POLLIN, 0});
+        for (const Arriving& connection : arriving_)
+            polled.push_back({connection.socket, win::POLLIN, 0});
+        // Only the listening socket can be closed by another thread: an
+        // error is its end.
+        if (win::WSAPoll(polled.data(), static_cast<win::ULONG>(polled.size()), PollMilliseconds()) ==
+            win::SOCKET_ERROR)
             break;
-        if (ready == 0) {
-            ReapFinishedConnections();
-            continue;
-        }
-        if (!WaitForFreeSlot())
+        ReapFinishedConnections();
+        // Before any accept: the poll's entries follow arriving_ as it was.
+        if (!ServeArriving(polled))
             break;
-        AcceptConnection();
+        if ((polled[0].revents & win::POLLIN) != 0 && !AcceptPending())
+            break;
     }
-    // Also after a failed accept: no connection may outlive the server.
+    for (const Arriving& connection : arriving_)
+        win::closesocket(connection.socket);
+    arriving_.clear();
+    // No connection may outlive the server.
     CloseAllConnections();
     running_ = false;
 }

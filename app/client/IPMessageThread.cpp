@@ -4,7 +4,7 @@
 #include "app/client/HttpText.h"
 #include "app/client/LibLog.h"
 #include "app/client/RequestReader.h"
-#include "common/InputStreamFromFile.h"
+#include "app/client/WebRoot.h"
 #include "common/TextConversion.h"
 
 #include <algorithm>
@@ -29,6 +29,23 @@ constexpr win::DWORD kSendTimeoutMilliseconds = 10000;
 // (and this many), so the peer reads the answer before the close.
 constexpr int kDrainMilliseconds = 1000;
 constexpr std::size_t kDrainBytes = 1u << 20;
+// A client without the token may fetch this many files over one connection
+// (a page load takes a few dozen), and must read each answer at this rate
+// once its first few seconds are spent: a reader that drains each answer
+// just in time cannot keep its slot for ever.
+constexpr int kTokenlessRequestsPerConnection = 100;
+constexpr std::size_t kMinimumReadBytesPerSecond = 64u << 10;
+constexpr int kTokenlessAnswerFloorMilliseconds = 5000;
+
+std::chrono::steady_clock::time_point AnswerDeadline(std::size_t bytes, bool trusted)
+{
+    long long milliseconds = kAnswerDeadlineMilliseconds;
+    if (!trusted)
+        milliseconds =
+            std::min<long long>(milliseconds, kTokenlessAnswerFloorMilliseconds +
+                                                  static_cast<long long>(bytes / kMinimumReadBytesPerSecond * 1000));
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
 
 const char* ProtocolErrorLine(HeadResult result)
 {
@@ -42,9 +59,10 @@ const char* ProtocolErrorLine(HeadResult result)
 
 } // namespace
 
-IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket,
-                                 ServerLock& serverLock)
-    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), reader_(socket, serverLock)
+IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
+                                 std::string received)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock),
+      reader_(socket, serverLock, std::move(received)), since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
     win::setsockopt(socket_, win::SOL_SOCKET, win::SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
@@ -69,6 +87,12 @@ void IPMessageThread::CloseSocket()
     socketClosed_ = true;
     win::shutdown(socket_, win::SD_BOTH);
     win::closesocket(socket_);
+}
+
+bool IPMessageThread::HasQueuedBytes()
+{
+    std::lock_guard<std::mutex> lock(closeMutex_);
+    return !socketClosed_ && WaitReadable(socket_, 0);
 }
 
 void IPMessageThread::Run()
@@ -140,6 +164,8 @@ void IPMessageThread::DrainBeforeClose()
 
 bool IPMessageThread::ServeRequest()
 {
+    servingTrusted_ = false;
+    since_ = std::chrono::steady_clock::now();
     HttpRequest request;
     std::string requestLine;
     std::size_t bodyLength = 0;
@@ -172,6 +198,12 @@ bool IPMessageThread::ServeRequest()
         SendAll("HTTP/" + version + " 400 Host: header missing\r\nConnection: close\r\n\r\n", nullptr);
         return false;
     }
+    const bool trusted = handler_->IsTrusted(request);
+    servingTrusted_ = trusted;
+    if (trusted)
+        wasTrusted_ = true;
+    else
+        ++tokenlessRequests_;
     {
         HttpResponse refusal;
         if (!handler_->AcceptHead(request, refusal, serverLock_)) {
@@ -192,9 +224,23 @@ bool IPMessageThread::ServeRequest()
     HttpResponse response;
     const int result = handler_->HandleRequest(request, response, serverLock_);
 
+    // Past its budget a client without the token gets this answer and then a
+    // new connection, like everybody else.
+    if (!trusted && tokenlessRequests_ >= kTokenlessRequestsPerConnection)
+        keepAliveAsked = false;
     std::string headText = "HTTP/" + version + " ";
     bool keepOpen = false;
     std::string& payload = response.body.Text();
+    // Read outside the server lock, and only a regular file: a FIFO or a slow
+    // disk holds this connection alone.
+    bool fileFound = false;
+    if (result == kAnswerIsFile) {
+        std::string content;
+        fileFound = ReadRegularFile(payload, content);
+        payload.swap(content);
+        if (!fileFound)
+            payload.clear();
+    }
     {
         Lock lock(serverLock_);
         auto appendHeaders = [&] {
@@ -203,15 +249,11 @@ bool IPMessageThread::ServeRequest()
         };
         bool headComplete = false;
         if (result == kAnswerIsFile) {
-            Common::InputStreamFromFile file(payload);
-            if (!file.IsOpen()) {
+            if (!fileFound) {
                 // The file went away after the handler found it.
                 headText += "401 Not Found\r\nConnection: close\r\n\r\n";
                 headComplete = true;
-                payload.clear();
             } else {
-                payload.clear();
-                file.ReadAll(payload);
                 headText += "200 OK\r\nContent-Length: " + Common::UInt64ToString(payload.size()) + "\r\n";
                 appendHeaders();
                 keepOpen = keepAliveAsked;
@@ -226,11 +268,11 @@ bool IPMessageThread::ServeRequest()
     }
     if (!answer)
         return keepOpen;
-    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
     // Head and body leave together, in one write where they fit. A HEAD
     // request is answered with the head a GET would have.
     if (result != kAnswerHeadOnly && request.method != "HEAD")
         headText += payload;
+    sendDeadline_ = AnswerDeadline(headText.size(), trusted);
     if (!SendAll(headText, "Error Sending Response to Client. Code: %d"))
         return false;
     return keepOpen;

@@ -18,7 +18,10 @@ namespace VWDCLIENT_PRIVATE {
 class IPMessageThread : public VWDCOMMON::Threadable {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
-    IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock);
+    // `received` holds the bytes the listener read before handing the
+    // connection on.
+    IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
+                    std::string received = {});
     ~IPMessageThread() override;
 
     void Run() override;
@@ -31,11 +34,21 @@ public:
     // True while the connection waits for a request to begin: closing it
     // then loses nothing.
     bool IsIdle() const { return reader_.IsIdle(); }
+    // True when request bytes wait in the socket, unread: a request that was
+    // sent must not be lost to a close that took the connection for idle.
+    bool HasQueuedBytes();
+    // True while the request in hand carries the token: such a connection is
+    // never closed to make room.
+    bool ServesTrustedRequest() const { return servingTrusted_; }
+    // Whether a request of this connection ever carried the token.
+    bool WasTrusted() const { return wasTrusted_; }
+    // When the request in hand (or the wait for the next) began.
+    std::chrono::steady_clock::time_point Since() const { return since_.load(); }
 
 private:
     // False when the connection must close after this request.
     bool ServeRequest();
-    // Sends by the answer's deadline.
+    // Sends by the answer's deadline (sendDeadline_).
     bool SendAll(const std::string& bytes, const char* errorFormat);
     // Answers a request that cannot be read, or is refused by its head,
     // then closes gracefully so that the answer is not lost to a reset.
@@ -49,6 +62,11 @@ private:
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};
+    std::atomic<bool> servingTrusted_{false};
+    std::atomic<bool> wasTrusted_{false};
+    std::atomic<std::chrono::steady_clock::time_point> since_;
+    // Requests without the token answered on this connection.
+    int tokenlessRequests_ = 0;
     std::mutex closeMutex_;
     bool socketClosed_ = false;
 };

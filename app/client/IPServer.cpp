@@ -4,7 +4,9 @@ namespace VWDCLIENT_PRIVATE {
 
 namespace {
 
-constexpr int kListenBacklog = 5;
+// However many connect at once, the real client's connection waits in the
+// queue, not refused, while the listener makes room.
+constexpr int kListenBacklog = win::SOMAXCONN;
 constexpr win::WORD kSocketVersion = 0x0202;
 
 bool IsLoopback(const win::in_addr& address)

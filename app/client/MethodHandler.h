@@ -26,6 +26,14 @@ public:
         (void)serverLock;
         return true;
     }
+    // Whether the request comes from a client the server trusts (one that
+    // shows the token): its connection is never closed to make room for
+    // others. Nobody by default.
+    virtual bool IsTrusted(const HttpRequest& request) const
+    {
+        (void)request;
+        return false;
+    }
 };
 
 } // namespace VWDCLIENT_PRIVATE

@@ -3,6 +3,7 @@
 #include "app/client/LibLog.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace VWDCLIENT_PRIVATE {
@@ -136,14 +137,26 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
     std::size_t length = 0;
     bool tooLarge = false;
     bool transferEncoding = false;
+    std::pair<const char*, bool> once[] = {{"Host", false}, {"Origin", false}};
     {
         Lock lock(serverLock_);
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const std::string& line = lines[i];
             auto colon = line.find(':');
-            if (colon == std::string::npos || colon + 1 == line.size())
+            if (colon == std::string::npos)
                 continue;
             std::string name = line.substr(0, colon);
+            // "Origin : x" would be a header of another name, which no check
+            // reads.
+            if (name.empty() || name.find_first_of(" \t") != std::string::npos)
+                return HeadResult::BadRequest;
+            // Which of two would count is anybody's guess.
+            for (auto& [single, seen] : once) {
+                if (HeaderNameIs(name, single) && std::exchange(seen, true))
+                    return HeadResult::BadRequest;
+            }
+            if (colon + 1 == line.size())
+                continue;
             // Blanks are skipped, but the value keeps the line's last character.
             auto valueStart = colon + 1;
             while (valueStart + 1 < line.size() && line[valueStart] == ' ')

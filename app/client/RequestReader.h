@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -39,7 +40,11 @@ bool WaitReadable(win::SOCKET socket, int milliseconds);
 class RequestReader {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
-    RequestReader(win::SOCKET socket, ServerLock& serverLock) : socket_(socket), serverLock_(serverLock) {}
+    // `received` holds the bytes already read from the socket (by the
+    // listener, while the head arrived).
+    RequestReader(win::SOCKET socket, ServerLock& serverLock, std::string received = {})
+        : socket_(socket), serverLock_(serverLock), pending_(std::move(received))
+    {}
 
     // Reads the head; the header map is filled under the server lock. The
     // request's deadline starts with its first byte.

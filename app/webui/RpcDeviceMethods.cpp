@@ -58,7 +58,9 @@ bool StartApplication(RpcCall& call)
     for (const CommandParameter& parameter : call.parameters) {
         if (session.claimed)
             break;
-        if (parameter.name == "WN" && (session.open || parameter.value == session.owner)) {
+        // An empty name is no window: claiming for it would let every caller
+        // that names none in.
+        if (parameter.name == "WN" && !parameter.value.empty() && (session.open || parameter.value == session.owner)) {
             session.owner = parameter.value;
             session.claimed = true;
             session.open = false;

@@ -75,6 +75,27 @@ TEST(OutputStreamToBuffer, ChunkBoundaries)
     EXPECT_EQ(buffer.GetText(), std::string("a\0bcd-1218446744073709551615", 28));
 }
 
+// A log may name devices and what was done to them: a new file is the
+// user's alone, and a link planted at its path leads nowhere.
+TEST_F(TempDir, AFileStreamCreatesAPrivateFileAndFollowsNoLink)
+{
+    {
+        Common::OutputStreamToFile out(PathOf("log.txt"), true);
+        ASSERT_TRUE(out.IsOpen());
+    }
+    EXPECT_EQ(std::filesystem::status(PathOf("log.txt")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    std::ofstream(PathOf("target.txt")) << "kept";
+    std::filesystem::create_symlink(PathOf("target.txt"), PathOf("link.txt"));
+    for (bool append : {false, true}) {
+        Common::OutputStreamToFile out(PathOf("link.txt"), append);
+        EXPECT_FALSE(out.IsOpen());
+        out.Write("x", 1);
+    }
+    EXPECT_EQ(Contents("target.txt"), "kept");
+}
+
 TEST_F(TempDir, FileStreamWritesTruncatesAndAppends)
 {
     {

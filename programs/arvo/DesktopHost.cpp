@@ -8,6 +8,7 @@
 #include "platform/WinErrors.h"
 #include "programs/arvo/OptionParser.h"
 #include "programs/arvo/ProcessLauncher.h"
+#include "programs/arvo/ServerTokenFile.h"
 
 #include <array>
 #include <atomic>
@@ -131,12 +132,14 @@ void WaitForEnd(const sigset_t& endSignals)
 
 bool ParseDesktopArguments(const std::vector<std::string>& arguments, DesktopOptions& options)
 {
-    const CommandRow commands[] = {{"", "", "lang|base|server|nosession|updatesfile|vlogfile|nobrowser", ""}};
+    const CommandRow commands[] = {
+        {"", "", "lang|base|server|servertoken|nosession|updatesfile|vlogfile|nobrowser", ""}};
     const FlagOption flags[] = {
         {"offline", options.offline}, {"nosession", options.nosession}, {"nobrowser", options.nobrowser}};
     const ValueOption values[] = {{"lang", options.lang},
                                   {"base", options.base},
                                   {"server", options.server},
+                                  {"servertoken", options.servertoken},
                                   {"updatesfile", options.updatesfile},
                                   {"vlogfile", options.vlogfile}};
     OptionParser parser(commands, flags, values);
@@ -145,7 +148,7 @@ bool ParseDesktopArguments(const std::vector<std::string>& arguments, DesktopOpt
 
 const char* DesktopUsage()
 {
-    return "usage: arvo [-lang <language>] [-base <folder>] [-server <host:port>] [-nosession]"
+    return "usage: arvo [-lang <language>] [-base <folder>] [-server <host:port>] [-servertoken <file>] [-nosession]"
            " [-updatesfile <file>] [-vlogfile <file>] [-nobrowser]";
 }
 
@@ -219,10 +222,30 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
     const std::string language = ChooseLanguage(options.lang);
+    std::string serverToken;
+    const std::size_t colon = options.server.find(':');
+    if (colon != std::string::npos) {
+        // The other server's own token: from the file named, else from the
+        // file that server's run left for its user. (A target without a port
+        // forwards nothing.)
+        const std::string port = options.server.substr(colon + 1);
+        const std::string file = options.servertoken.empty() ? ServerTokenFilePath(port) : options.servertoken;
+        serverToken = ReadServerToken(file);
+        if (serverToken.empty()) {
+            std::fprintf(stderr, "arvo: cannot read the token of the server %s from %s\n", options.server.c_str(),
+                         file.c_str());
+            return kExitBadCommandLine;
+        }
+    }
     VWDCLIENT::EnableVerboseLogging(options.vlogfile.c_str());
     VWDCLIENT::Initialize("arvo", options.base.c_str(), options.server.c_str(), false, language.c_str(),
                           options.updatesfile.c_str(), false);
     VWDCLIENT::SetIgnoreSessionState(options.nosession);
+    if (!serverToken.empty() && !VWDCLIENT::SetForwardToken(serverToken.c_str())) {
+        std::fprintf(stderr, "arvo: the token of the server %s is not a token\n", options.server.c_str());
+        VWDCLIENT::Uninitialize();
+        return kExitBadCommandLine;
+    }
     int exitCode = 0;
     {
         VWDCLIENT::Server server(0, "", "arvo");
@@ -230,6 +253,9 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
         std::array<char, 160> token{};
         if (server.Listen(address.data(), address.size()) && VWDCLIENT::GetAccessToken(token.data(), token.size())) {
             const std::string url = BuildStartUrl(address.data(), language, token.data());
+            // For a run of this user that forwards to this one.
+            const std::string port = std::string(address.data()).substr(std::string(address.data()).find(':') + 1);
+            WriteServerTokenFile(port, token.data());
             std::string page;
             if (options.nobrowser || !OpenInBrowser(url, page)) {
                 std::printf("%s\n", url.c_str());
@@ -237,6 +263,7 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
             }
             WaitForEnd(endSignals);
             RemoveRedirectPage(page);
+            RemoveServerTokenFile(port);
         } else {
             std::fprintf(stderr, "arvo: the web server cannot listen on the loopback address\n");
             exitCode = kExitNoServer;

@@ -13,6 +13,7 @@ struct DesktopOptions {
     std::string lang;
     std::string base;
     std::string server;
+    std::string servertoken;
     std::string updatesfile;
     std::string vlogfile;
 };

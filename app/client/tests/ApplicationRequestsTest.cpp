@@ -1,6 +1,7 @@
 // Parameter decoding, tagged pages, the string-map path and forwarding of
 // the application dispatcher.
 #include "app/client/ApplicationRequests.h"
+#include "app/client/ClientInterface.h"
 #include "app/client/DisplayStrings.h"
 #include "app/client/JsonWriter.h"
 #include "app/client/tests/ServerFixture.h"
@@ -192,6 +193,14 @@ TEST_F(TaggedPages, ForwardingPassesCallsOnAndPagesAsPostsOfTheirTemplate)
     get.method = "GET";
     VWDCLIENT_PRIVATE::HttpRequest post;
     post.method = "POST";
+    // Without the other server's token nothing is sent; with another token
+    // than its own, it refuses: this run's token never goes with a call.
+    VWDCLIENT_PRIVATE::HTTPOutputAcceptor tokenless;
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(post, "/Call.json", "", "PN0=a", tokenless), 502);
+    ASSERT_TRUE(VWDCLIENT::SetForwardToken(std::string(64, 'f').c_str()));
+    EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(post, "/Call.json", "", "PN0=a", tokenless), 403);
+    EXPECT_FALSE(VWDCLIENT::SetForwardToken("short"));
+    ASSERT_TRUE(VWDCLIENT::SetForwardToken(token.c_str()));
     VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
     EXPECT_EQ(VWDCLIENT_PRIVATE::DispatchApplicationRequest(post, "/Call.json", "", "PROP=k&PN0=a", output), 200);
     EXPECT_EQ(output.Text(), "forwarded");

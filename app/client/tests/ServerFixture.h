@@ -48,6 +48,15 @@ public:
             sent += static_cast<std::size_t>(n);
         }
     }
+    // One send without waiting: false when it fails or would block (the
+    // server closed the connection, or stopped reading).
+    bool SendSome(const std::string& bytes)
+    {
+        win::WSAPOLLFD entry{socket_, win::POLLOUT, 0};
+        if (win::WSAPoll(&entry, 1, 0) != 1 || (entry.revents & (win::POLLERR | win::POLLHUP)) != 0)
+            return false;
+        return win::send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0) == static_cast<int>(bytes.size());
+    }
     // Everything until the server closes, or until the time is up.
     std::string ReadUntilClosed(int milliseconds = 5000)
     {

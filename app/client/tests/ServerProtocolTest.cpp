@@ -5,6 +5,9 @@
 #include "app/client/IPListenThread.h"
 #include "app/client/IPServer.h"
 
+#include <algorithm>
+#include <sys/resource.h>
+
 namespace {
 
 using testing_client::RawClient;
@@ -71,6 +74,11 @@ TEST_F(ServerProtocol, MalformedAndOversizedRequestsGetAnEmptyAnswerAndClose)
         {"two lengths", Get("/x.json", "Content-Length: 1\r\nContent-Length: 2\r\n"), "400"},
         {"carriage return inside a line", "GET /x.json HTTP/1.1\rX\r\nHost: " + host + "\r\n\r\n", "400"},
         {"chunked body", Get("/x.json", "Transfer-Encoding: chunked\r\n"), "501"},
+        // A blank before the colon would make a header no check reads.
+        {"blank before a colon", Get("/x.json", "Origin : http://evil.example\r\n"), "400"},
+        {"tab before a colon", Get("/x.json", "Origin\t: http://evil.example\r\n"), "400"},
+        {"two hosts", Get("/x.json", "host: evil.example\r\n"), "400"},
+        {"two origins", Get("/x.json", "Origin: http://" + host + "\r\nOrigin: http://evil.example\r\n"), "400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,21 +241,103 @@ TEST_F(ServerProtocol, StalledClientsDoNotDelayAnotherClient)
 
 TEST_F(ServerProtocol, IdleConnectionsGiveWayWhenTheSlotsRunShort)
 {
+    WriteFile("page.htm", "hello");
+    // Kept open after an answer, each waits on a thread of its own.
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < VWDCLIENT_PRIVATE::IPListenThread::kCapacity; ++i) {
         idle.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(idle.back()->Connected());
+        idle.back()->Send(Get("/page.htm", "Connection: keep-alive\r\n"));
+        ASSERT_TRUE(idle.back()->ReadAnswer().ends_with("hello")) << i;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    WriteFile("page.htm", "hello");
     RawClient late(port);
     late.Send(Get("/page.htm"));
     EXPECT_TRUE(late.ReadAnswer(2000).ends_with("hello"));
-    // The idle ones were closed to make room; nothing of theirs was lost.
-    int closed = 0;
-    for (auto& client : idle)
-        closed += client->ServerClosed(100) ? 1 : 0;
-    EXPECT_GT(closed, 0);
+    // The one idle longest was closed to make room; nothing of its was lost.
+    EXPECT_TRUE(idle.front()->ServerClosed(1000));
+}
+
+// Connections that send nothing, or trickle a head, hold no thread: a client
+// behind more of them than there are slots is answered at once.
+TEST_F(ServerProtocol, ConnectionsWithoutAWholeHeadHoldNoSlot)
+{
+    WriteFile("page.htm", "hello");
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 2 * VWDCLIENT_PRIVATE::IPListenThread::kThreadCapacity; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(port));
+        if (i % 2 == 1)
+            waiting.back()->Send("GET /page.htm HTTP/1.1\r\nHo");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RawClient client(port);
+    client.Send(Get("/page.htm"));
+    EXPECT_TRUE(client.ReadAnswer(2000).ends_with("hello"));
+    // None of them was closed for it.
+    for (auto& other : waiting)
+        EXPECT_FALSE(other->ServerClosed(0));
+    // A head that is whole at last is answered as it stands.
+    waiting[1]->Send("st: " + host + "\r\n\r\n");
+    EXPECT_TRUE(waiting[1]->ReadAnswer().ends_with("hello"));
+}
+
+// Many more local clients than slots, none with the token, each trickling a
+// head a byte at a time and coming back when closed: the client with the
+// token is still answered, on new connections, every time.
+TEST_F(ServerProtocol, ClientsWithoutTheTokenCannotLockOutTheOneWithIt)
+{
+    // Two descriptors per socket on each side.
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+    ::setrlimit(RLIMIT_NOFILE, &files);
+
+    constexpr int kTricklers = 200;
+    const std::string head = "GET /page.htm HTTP/1.1\r\nX-Slow: ";
+    std::vector<std::unique_ptr<RawClient>> tricklers;
+    for (int i = 0; i < kTricklers; ++i) {
+        tricklers.push_back(std::make_unique<RawClient>(port));
+        tricklers.back()->Send(head);
+    }
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            for (auto& client : tricklers) {
+                if (!client->SendSome("a")) {
+                    client = std::make_unique<RawClient>(port);
+                    client->Send(head);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const auto start = std::chrono::steady_clock::now();
+        RawClient client(port);
+        client.Send(Post("/Tree.json"));
+        EXPECT_TRUE(StartsWith(client.ReadAnswer(10000), "HTTP/1.1 200 OK"));
+        // Generous: the bound holds on a loaded machine under the sanitizers.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    }
+    stop = true;
+    trickle.join();
+    EXPECT_EQ(dispatched, 5);
+}
+
+// A client without the token fetches a page's worth of files over one
+// connection, then has to open another.
+TEST_F(ServerProtocol, AClientWithoutTheTokenHasABudgetOfRequestsPerConnection)
+{
+    WriteFile("page.htm", "hello");
+    RawClient client(port);
+    std::string requests;
+    for (int i = 0; i < 101; ++i)
+        requests += Get("/page.htm", "Connection: keep-alive\r\n");
+    client.Send(requests);
+    for (int i = 0; i < 99; ++i)
+        ASSERT_NE(client.ReadAnswer().find("Connection: keep-alive\r\n"), std::string::npos) << i;
+    EXPECT_NE(client.ReadAnswer().find("Connection: close\r\n"), std::string::npos);
+    EXPECT_TRUE(client.ServerClosed());
 }
 
 TEST_F(ServerProtocol, ShutdownEndsIdleConnectionsPromptly)

@@ -3,6 +3,9 @@
 #include "ServerFixture.h"
 
 #include "app/client/ClientInterface.h"
+#include "app/client/WebRoot.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,6 +53,59 @@ TEST_F(ServerSecurity, OnlyItsOwnHostAndOriginAreServed)
     // Files too: a page of another site must not read them.
     EXPECT_EQ(StatusLine(Exchange("GET /page.htm HTTP/1.1\r\nHost: evil.example:" + port + "\r\n\r\n")),
               "HTTP/1.1 403 Forbidden");
+}
+
+// The desktop start reaches the start page from a redirect page under
+// file:, a navigation the browser calls "cross-site".
+TEST_F(ServerSecurity, ATopLevelNavigationMayFetchAPageFromAnySite)
+{
+    WriteFile("arvo.htm", "start page");
+    const std::string navigation = "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: navigate\r\n";
+    struct Case {
+        const char* name;
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"page", Get("/arvo.htm?WLA=1", navigation + "Sec-Fetch-Dest: document\r\n"), "HTTP/1.1 200 OK"},
+        {"page in a frame", Get("/arvo.htm", navigation + "Sec-Fetch-Dest: iframe\r\n"), "HTTP/1.1 403 Forbidden"},
+        {"image",
+         Get("/arvo.htm", "Sec-Fetch-Site: cross-site\r\nSec-Fetch-Mode: no-cors\r\nSec-Fetch-Dest: image\r\n"),
+         "HTTP/1.1 403 Forbidden"},
+        {"another host",
+         "GET /arvo.htm HTTP/1.1\r\nHost: evil.example:" + port + "\r\n" + navigation +
+             "Sec-Fetch-Dest: document\r\n\r\n",
+         "HTTP/1.1 403 Forbidden"},
+        // Calls stay same-origin, token or not.
+        {"call", Post("/Get.json", "", navigation + "Sec-Fetch-Dest: document\r\n"), "HTTP/1.1 403 Forbidden"},
+        {"form post to a page",
+         "POST /arvo.htm HTTP/1.1\r\nHost: " + host + "\r\n" + navigation +
+             "Sec-Fetch-Dest: document\r\nContent-Length: 0\r\n\r\n",
+         "HTTP/1.1 403 Forbidden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StatusLine(Exchange(c.request)), c.status);
+    }
+    EXPECT_EQ(dispatched, 0);
+}
+
+// Only the absolute form of a target names a host; "://" elsewhere in it is
+// data, which must neither pass a foreign Host nor refuse an own one.
+TEST_F(ServerSecurity, OnlyAnAbsoluteTargetNamesTheHost)
+{
+    WriteFile("page.htm", "hello");
+    const std::string foreign = "Host: evil.example:" + port + "\r\n";
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /page.htm?u=://" + host + "/ HTTP/1.1\r\n" + foreign + "\r\n", "HTTP/1.1 403 Forbidden"},
+        {Get("/page.htm?u=://x"), "HTTP/1.1 200 OK"},
+        {"GET http://evil.example:" + port + "/page.htm HTTP/1.1\r\nHost: " + host + "\r\n\r\n",
+         "HTTP/1.1 403 Forbidden"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StatusLine(Exchange(c.request)), c.status) << c.request;
 }
 
 TEST_F(ServerSecurity, ApplicationRequestsNeedTheTokenInItsHeader)
@@ -125,13 +181,15 @@ TEST_F(ServerSecurity, ARefusedCallIsAnsweredWithoutWaitingForItsBody)
     EXPECT_TRUE(client.ServerClosed());
 }
 
-TEST_F(ServerSecurity, NoAnswerMayBeFramedOrSniffed)
+TEST_F(ServerSecurity, NoAnswerMayBeFramedSniffedOrNamedAsAReferrer)
 {
     WriteFile("page.htm", "hello");
     for (const std::string& request : {Get("/page.htm"), Post("/Call.json"), Get("/Call.json"), Get("/../x")}) {
         const std::string got = Exchange(request);
         EXPECT_NE(got.find("\r\nContent-Security-Policy: frame-ancestors 'none'\r\n"), std::string::npos) << got;
         EXPECT_NE(got.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << got;
+        // The start page's address holds the token.
+        EXPECT_NE(got.find("\r\nReferrer-Policy: no-referrer\r\n"), std::string::npos) << got;
     }
 }
 
@@ -154,6 +212,34 @@ TEST_F(ServerSecurity, PathsThatCouldLeaveTheRootAreRefused)
     EXPECT_EQ(dispatched, 0);
     EXPECT_TRUE(Exchange(Get("/a/b.htm")).ends_with("inside"));
     std::filesystem::remove_all(outside);
+}
+
+// A FIFO in the web root (or any file that is not a regular one) would
+// block its reader: with the server lock held, every later request too.
+TEST_F(ServerSecurity, OnlyRegularFilesAreRead)
+{
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr); // the real one reads templates
+    WriteFile("page.htm", "hello");
+    ASSERT_EQ(::mkfifo((root_ / "pipe.htm").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((root_ / "form.tag.htm").c_str(), 0600), 0);
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {Get("/pipe.htm"), "HTTP/1.1 401 Not Found"},
+        {Get("/pipe.htm", TokenHeader()), "HTTP/1.1 401 Not Found"},
+        {Get("/form.htm", TokenHeader()), "HTTP/1.1 401 Not Found"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StatusLine(Exchange(c.request)), c.status) << c.request;
+    EXPECT_TRUE(Exchange(Get("/page.htm")).ends_with("\r\n\r\nhello"));
+
+    std::string content = "untouched";
+    EXPECT_FALSE(ReadRegularFile((root_ / "pipe.htm").string(), content));
+    EXPECT_FALSE(ReadRegularFile(root_.string(), content));
+    EXPECT_EQ(content, "untouched");
+    ASSERT_TRUE(ReadRegularFile((root_ / "page.htm").string(), content));
+    EXPECT_EQ(content, "hello");
 }
 
 TEST_F(ServerSecurity, TheTokenIsRandomAndCanBeShared)

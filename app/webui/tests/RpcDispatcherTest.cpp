@@ -171,6 +171,8 @@ TEST_F(RpcDispatcher, VariablesAndTheSessionOfOneWindow)
         window_ = window;
         return Call(target);
     };
+    // An empty name claims nothing, so a caller naming no window stays out.
+    EXPECT_EQ(from("", "/StartApplication.json?PN0=WN&PV0="), no);
     EXPECT_EQ(from("A", "/StartApplication.json?PN0=WN&PV0=A"), yes);
     // While a claim is unconsumed any name is answered true.
     EXPECT_EQ(from("B", "/StartApplication.json?PN0=WN&PV0=B"), yes);

@@ -167,6 +167,11 @@ TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
     std::string token;
     ASSERT_TRUE(ParseStartUrl(url, port, token)) << url << "\n" << ReadFile(folder_ / "stderr.txt");
 
+    // Left for a run of this user that forwards here, and for nobody else.
+    const fs::path tokenFile = folder_ / "locks" / ("arvo-" + port + ".token");
+    EXPECT_EQ(ReadFile(tokenFile), token + "\n");
+    EXPECT_EQ(fs::status(tokenFile).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
     const std::string start = Request(port, "/arvo.htm?WLA=1&token=" + token, "");
     EXPECT_TRUE(start.starts_with("HTTP/1.1 200 OK")) << start;
     EXPECT_TRUE(start.ends_with("start page"));
@@ -193,6 +198,7 @@ TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
     polling = false;
     poller.join();
     EXPECT_EQ(ReadFile(folder_ / "stderr.txt").find(token), std::string::npos);
+    EXPECT_FALSE(fs::exists(tokenFile));
 }
 
 TEST_F(ArvoRun, EndsWhenTheBrowserAsksForTheExit)
@@ -218,6 +224,11 @@ TEST_F(ArvoRun, BadCommandLinesEndWithTheUsageAndNoServer)
         ::close(output_);
         output_ = -1;
     }
+    // Forwarding needs the other server's own token.
+    Start({"-nobrowser", "-server", "127.0.0.1:1"});
+    EXPECT_EQ(Exit(), 101);
+    EXPECT_NE(ReadFile(folder_ / "stderr.txt").find("arvo: cannot read the token of the server 127.0.0.1:1 from"),
+              std::string::npos);
 }
 
 TEST_F(ArvoRun, OpensThePrivateRedirectPageWithXdgOpen)
