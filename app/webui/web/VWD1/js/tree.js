@@ -108,6 +108,7 @@ function renderNode(node) {
     const entry = node.group ? null : device(node.id);
     const summary = entry?.summary;
     const icon = node.group ? {kind: "drive", letter: "D"} : iconOf(summary, entry?.type);
+    const name = node.group ? text(node.group) : labelOf(node.id);
     const item = el("li", {
         role: "treeitem",
         "data-id": node.id,
@@ -121,7 +122,8 @@ function renderNode(node) {
                    el("span", {class: "twisty", "aria-hidden": "true"}),
                    el("span", {class: "icon", "data-kind": icon.kind, "data-status": statusOf(summary), "aria-hidden": "true"},
                       icon.letter),
-                   el("span", {class: "name", text: node.group ? text(node.group) : labelOf(node.id)}),
+                   // A name the pane cuts short shows whole on hover.
+                   el("span", {class: "name", text: name, title: name}),
                    el("span", {class: "activity", text: activityText(summary)}));
     item.append(row);
     const status = statusOf(summary);
