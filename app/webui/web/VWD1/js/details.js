@@ -103,8 +103,8 @@ export function renderDetails(container, id, type, sections, onOpenDevice) {
             container.append(messages);
     }
     // The summary also carries what the page itself uses (boot volumes, an
-    // operation to offer): a member is a row only when it has a label.
-    // An empty value says nothing (a drive without a bay).
+    // operation to offer): a member is a row only when it has a label, and
+    // a value (a drive without a bay has none).
     const summaryRows = Object.entries(summary)
         .filter(([key, value]) => !kHiddenSummaryRows.test(key) && hasText(key) && value !== "");
     if (summaryRows.length > 0)

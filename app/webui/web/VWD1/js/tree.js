@@ -144,6 +144,20 @@ export function renderTree(element, roots) {
     focusable(current || element.querySelector("[role=treeitem]"));
 }
 
+// Scrolls the item into view up or down only: the tree is as wide as its
+// longest name, and a deep item must not shift it sideways.
+function reveal(item) {
+    const pane = treeElement.parentElement;
+    const left = pane.scrollLeft;
+    item.scrollIntoView({block: "nearest"});
+    pane.scrollLeft = left;
+}
+
+function focusItem(item) {
+    item.focus({preventScroll: true});
+    reveal(item);
+}
+
 function visibleItems() {
     return [...treeElement.querySelectorAll("[role=treeitem]")].filter(item => item.offsetParent !== null);
 }
@@ -171,7 +185,7 @@ function toggle(item, open) {
 function choose(item, adding = false, focus = true) {
     focusable(item);
     if (focus)
-        item.focus();
+        focusItem(item);
     if (!item.dataset.type) {
         toggle(item);
         return;
@@ -243,7 +257,7 @@ export function installTreeHandlers(element, onSelect) {
         event.preventDefault();
         if (next) {
             focusable(next);
-            next.focus();
+            focusItem(next);
         }
     });
 }
@@ -262,7 +276,7 @@ export function selectInTree(id, {focus = true} = {}) {
          parent = parent.parentElement.closest("[role=treeitem]"))
         toggle(parent, true);
     choose(item, false, focus);
-    item.scrollIntoView({block: "nearest"});
+    reveal(item);
     return true;
 }
 
