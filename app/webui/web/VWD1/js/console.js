@@ -20,8 +20,10 @@ const kFailed = 3;
 const kSecretParameter = /\b(password|ctrlpassword|curpassword|spassword|masterkey|answer)=/i;
 
 // Words of lines that only read, ask or leave; after any other line the
-// main view reads the tree again, as the line may have changed the
-// configuration. A "?" only asks.
+// main view reads the tree again once the console closes, as the line may
+// have changed the configuration. Not at once: reading the tree ends the
+// console's login to a controller, which the next line may need. A "?"
+// only asks.
 const kReadingWords = new Set(["help", "show", "showmbr", "diag", "genkdxrep", "genssdrep", "version", "target", "set",
                                "exit", "quit", "x"]);
 
@@ -38,6 +40,9 @@ let fileName = "";
 let downloadUrl = "";
 // The line whose turn runs, until it ends.
 let turnLine = "";
+// Whether a line that may have changed the configuration ran since the
+// console opened.
+let changed = false;
 let changeHandler = () => {};
 
 function print(value) {
@@ -92,6 +97,10 @@ function close() {
         refuse();
     $("console-layer").hidden = true;
     $("console-button").focus();
+    if (changed) {
+        changed = false;
+        changeHandler();
+    }
 }
 
 async function handle(answer) {
@@ -112,10 +121,9 @@ async function handle(answer) {
     if (fileName && result < kFailed)
         await offerFile();
     fileName = "";
-    const ended = turnLine;
+    if (mayChange(turnLine))
+        changed = true;
     turnLine = "";
-    if (mayChange(ended))
-        changeHandler();
     if (result === kCloseConsole)
         close();
 }
@@ -188,8 +196,8 @@ function recall(event) {
     $("console-line").value = history[historyAt] ?? "";
 }
 
-// `onChange` is called after a line that may have changed the
-// configuration has run.
+// `onChange` is called when the console closes after a line that may have
+// changed the configuration.
 export function installConsole({onChange = () => {}} = {}) {
     changeHandler = onChange;
     $("console-button").addEventListener("click", () => {

@@ -204,7 +204,9 @@ async function start() {
         // A refresh finds every device again, as after a rescan.
         const refresh = () => exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
         installReport();
-        installConsole({onChange: refresh});
+        // The console works on the devices the tree reads: reading them
+        // again shows its changes, without finding every device anew.
+        installConsole({onChange: () => reloadTree().catch(bannerFor)});
         $("refresh-button").addEventListener("click", refresh);
         $("exit-button").addEventListener("click", async () => {
             if (ending)

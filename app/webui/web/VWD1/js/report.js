@@ -92,7 +92,7 @@ async function download(event) {
         document.body.append(save);
         save.click();
         save.remove();
-        // The browser has taken the file once the click's task has run.
+        // Freed later: the browser reads the file after the click's task.
         setTimeout(() => URL.revokeObjectURL(address), 60_000);
     } catch (error) {
         setStatus(error?.key || "STR_UI_REPORT_NO_ARCHIVE");
