@@ -37,7 +37,9 @@ std::string RegistryTree::KeyOf(HKEY root, const std::string& path)
 {
     std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(root));
     for (const auto& part : SplitPath(path)) {
-        key += "\\" + Common::ToUpper(part);
+        // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        key += '\\';
+        key += Common::ToUpper(part);
     }
     return key;
 }

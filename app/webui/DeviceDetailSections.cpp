@@ -216,7 +216,7 @@ DetailSections BuildArrayDetails(Core::DevicePtr array, int level)
         sections.push_back(std::move(failed));
     const Core::DevicePtr parent = array->GetParent();
     if (Is(parent, "ATTR_NAME_TYPE", kArrayControllerType))
-        sections.push_back({"STR_DEVICE_PATH", {{ControllerNameText(parent, false) + "|" + UniqueIdOf(parent), ""}}});
+        sections.push_back({"STR_DEVICE_PATH", {{ControllerNameText(parent, true) + "|" + UniqueIdOf(parent), ""}}});
     sections.push_back({"STR_LESS_INFO",
                         {{"GUI_NUMBER_DRIVES", "STR_LPD_COUNT|" + ldCount + "|" + IntegerPart(drives)},
                          {"ATTR_NAME_FREE_BLOCKS", freeSpace}}});
@@ -479,7 +479,7 @@ DetailSections BuildLogicalDriveDetails(Core::DevicePtr drive, int level)
     const Core::DevicePtr array = drive->GetParent();
     const Core::DevicePtr controller = array ? array->GetParent() : Core::DevicePtr();
     if (Is(controller, "ATTR_NAME_TYPE", kArrayControllerType))
-        path.rows.emplace_back(ControllerNameText(controller, false) + "|" + UniqueIdOf(controller), "");
+        path.rows.emplace_back(ControllerNameText(controller, true) + "|" + UniqueIdOf(controller), "");
     path.rows.emplace_back(ArrayDisplayName(array) + "|" + UniqueIdOf(array), "");
     sections.push_back(std::move(path));
     DetailSection lessInfo{"STR_LESS_INFO", {}};

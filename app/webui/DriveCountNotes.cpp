@@ -39,8 +39,11 @@ ChoiceLimits ChoiceLimitsOf(std::string key, const OperationControls& children)
 std::string CountLine(const char* key, std::initializer_list<int> numbers)
 {
     std::string line = key;
-    for (int number : numbers)
-        line += "|" + Common::IntToString(number);
+    for (int number : numbers) {
+        // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        line += '|';
+        line += Common::IntToString(number);
+    }
     return line;
 }
 

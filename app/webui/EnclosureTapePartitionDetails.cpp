@@ -148,7 +148,10 @@ DetailSections BuildTapeDriveDetails(Core::DevicePtr tapeDrive, int level)
     const std::string box = tapeDrive->GetValueFor("ATTR_NAME_BOX");
     const std::string bay = tapeDrive->GetValueFor("ATTR_NAME_BAY");
     std::string label = "STR_TAPE_DRIVE";
-    if (hasBox && tapeDrive->HasAttribute("ATTR_NAME_PORT"))
+    // A drive cabled straight to a port is in no box: its port alone names it.
+    if (hasBox && tapeDrive->HasAttribute("ATTR_NAME_PORT") && box == "ATTR_VALUE_BOX_UNKNOWN")
+        label = "STR_TAPE_DRIVE_PORT|" + port;
+    else if (hasBox && tapeDrive->HasAttribute("ATTR_NAME_PORT"))
         label = "STR_TAPE_DRIVE_PORT_BOX_BAY|" + port + "|" + box + "|" + bay;
     else if (hasBox)
         label = "STR_TAPE_DRIVE_BOX_BAY|" + box + "|" + bay;

@@ -236,7 +236,13 @@ DetailSection DetailsSection(const DriveReader& d, const std::string& role, cons
         d.Row("ATTR_NAME_FIRMWARE_REVISION", section);
     if (d.v("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE") {
         AddMultiDomainPathRows(d.drive_, section);
-        d.Row("ATTR_NAME_ROTATIONAL_SPEED", section);
+        // A speed is shown with its unit (revolutions per minute).
+        const std::string speed = d.v("ATTR_NAME_ROTATIONAL_SPEED");
+        if (d.Has("ATTR_NAME_ROTATIONAL_SPEED") && !speed.empty() && speed != "0" &&
+            speed.find_first_not_of("0123456789") == std::string::npos)
+            section.rows.emplace_back("ATTR_NAME_ROTATIONAL_SPEED", "STR_UNITS_RPM|" + speed);
+        else
+            d.Row("ATTR_NAME_ROTATIONAL_SPEED", section);
         AddTransferSpeedRow(d, section);
     }
     AddCombinedTemperatureRow(d.drive_, section);

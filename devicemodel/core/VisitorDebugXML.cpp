@@ -63,8 +63,11 @@ OperationReturn VisitorDebugXML::visit(Device& device)
     for (auto it = device.OperationStatusBegin(); it != device.OperationStatusEnd(); ++it) {
         XmlAttributeWriter attributes;
         std::string text = "<UnavailableOperation ";
-        for (auto attribute = (*it)->AttributesBegin(); attribute != (*it)->AttributesEnd(); ++attribute)
-            text += " " + attributes.Attribute(attribute->first, attribute->second.ToString());
+        for (auto attribute = (*it)->AttributesBegin(); attribute != (*it)->AttributesEnd(); ++attribute) {
+            // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+            text += ' ';
+            text += attributes.Attribute(attribute->first, attribute->second.ToString());
+        }
         Write(text + "/>");
     }
 
@@ -94,7 +97,9 @@ void VisitorDebugXML::WriteCapabilityNode(const Capability& node, bool valueIsSe
     std::string text = "<" + element;
     for (auto it = node.AttributesBegin(); it != node.AttributesEnd(); ++it) {
         bool marker = it->first == "ATTR_NAME_CURRENT_VALUE" || it->first == "ATTR_NAME_DEFAULT_VALUE";
-        text += " " + attributes.Attribute(it->first, it->second.ToString(), valueIsSecret && !marker);
+        // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        text += ' ';
+        text += attributes.Attribute(it->first, it->second.ToString(), valueIsSecret && !marker);
     }
     Write(text + ">");
 

@@ -95,8 +95,13 @@ ControllerReply Inquiry(const Adapter& adapter, std::span<const std::uint8_t> cd
         if (cdb[2] == 0x00) {
             data = {0x0C, 0x00, 0x00, 3, 0x00, 0x80, 0x83};
         } else if (cdb[2] == 0x80) {
-            data = {0x0C, 0x80, 0x00, static_cast<std::uint8_t>(c.serialNumber.size())};
-            data.insert(data.end(), c.serialNumber.begin(), c.serialNumber.end());
+            // Sized at once and copied into: GCC 12 reports a false -Warray-bounds
+            // on an insert after the four-byte header.
+            data.assign(4 + c.serialNumber.size(), 0);
+            data[0] = 0x0C;
+            data[1] = 0x80;
+            data[3] = static_cast<std::uint8_t>(c.serialNumber.size());
+            std::copy(c.serialNumber.begin(), c.serialNumber.end(), data.begin() + 4);
         } else if (cdb[2] == 0x83) {
             data = ControllerIdentificationPage(adapter);
         } else {

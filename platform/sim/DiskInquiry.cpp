@@ -122,8 +122,12 @@ std::vector<std::uint8_t> StandardInquiryData(std::uint8_t type, const std::stri
 std::vector<std::uint8_t> SerialNumberPage(const std::string& serialNumber)
 {
     const std::size_t n = std::min<std::size_t>(serialNumber.size(), 251);
-    std::vector<std::uint8_t> page = {0x00, 0x80, 0x00, static_cast<std::uint8_t>(n)};
-    page.insert(page.end(), serialNumber.begin(), serialNumber.begin() + static_cast<std::ptrdiff_t>(n));
+    // Sized at once and copied into: GCC 12 reports a false -Warray-bounds on
+    // an insert into the four-byte header.
+    std::vector<std::uint8_t> page(4 + n, 0);
+    page[1] = 0x80;
+    page[3] = static_cast<std::uint8_t>(n);
+    std::copy_n(serialNumber.begin(), n, page.begin() + 4);
     return page;
 }
 

@@ -238,7 +238,8 @@ ControllerReply SenseSubsystemInformation(Adapter& adapter, const ControllerRequ
         const std::string group = port.external ? "external" : "internal";
         const std::string additional = port.external ? "additionalExternalPortInfo" : "additionalInternalPortInfo";
         const std::string longName = port.external ? "longConnectorNameExternal" : "longConnectorNameInternal";
-        const std::string at = "[" + std::to_string(slot) + "]";
+        // Built by appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        const std::string at = std::string(1, '[').append(std::to_string(slot)).append(1, ']');
         std::uint64_t phyMap = 0;
         for (std::uint8_t phy = port.firstPhy; phy < port.firstPhy + port.phyCount && phy < 64; ++phy) {
             phyMap |= 1ull << phy;

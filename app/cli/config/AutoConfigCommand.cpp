@@ -79,7 +79,10 @@ std::string ChooseAutoConfigDrives(const Core::DeviceList& drives, std::size_t& 
         if (drive->GetValueFor("ATTR_NAME_DRIVE_TYPE") != driveType || !drive->HasAttribute("ATTR_NAME_DRIVE_TYPE") ||
             DriveMiB(drive) - smallest >= 0.1 * smallest)
             continue;
-        list += (list.empty() ? "" : ",") + AutoConfigDriveAddress(drive);
+        // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        if (!list.empty())
+            list += ',';
+        list += AutoConfigDriveAddress(drive);
         ++chosen;
     }
     return list;

@@ -43,7 +43,8 @@ Raid0DriveOptions DescribeOfferedDrives(const Core::DevicePtr& target, const Cor
         const std::string interface = (*group)->GetValueFor("ATTR_NAME_INTERFACE");
         if (!filter.empty() && filter != "?" && interface != filter)
             continue;
-        options.text += "\n" + GetAttributeValueText("ATTR_NAME_INTERFACE", interface, "") + "\n";
+        // Appended in parts: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        options.text.append(1, '\n').append(GetAttributeValueText("ATTR_NAME_INTERFACE", interface, "")).append(1, '\n');
         for (auto member = (*group)->SubCapabilitiesBegin(); member != (*group)->SubCapabilitiesEnd(); ++member)
             options.text += CMFacade::GetDriveListText(target, *member);
         for (auto member = (*group)->SubCapabilitiesBegin(); member != (*group)->SubCapabilitiesEnd(); ++member) {

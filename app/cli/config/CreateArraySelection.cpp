@@ -132,7 +132,8 @@ void CCreateOp::AnswerDrivesQuery(const Core::DevicePtr& controller) const
             const std::string interface = (*group)->GetValueFor("ATTR_NAME_INTERFACE");
             if (!texts_.driveType.empty() && interface != texts_.driveType)
                 continue;
-            text += "\n" + LookupCLIString(interface) + "\n";
+            // Appended in parts: GCC 12 reports a false -Wrestrict on "text" + std::string.
+            text.append(1, '\n').append(LookupCLIString(interface)).append(1, '\n');
             for (auto drives = (*group)->SubCapabilitiesBegin(); drives != (*group)->SubCapabilitiesEnd(); ++drives) {
                 text += CMFacade::GetDriveListText(controller, *drives);
                 ++listed;

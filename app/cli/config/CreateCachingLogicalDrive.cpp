@@ -282,7 +282,8 @@ bool CachingDriveRun::RunCacheArrayOperation(const Core::DeviceList& drives)
             const std::string interface = (*group)->GetValueFor("ATTR_NAME_INTERFACE");
             if (!driveType_.empty() && filter != "?" && interface != filter)
                 continue;
-            drivesText += "\n" + GetAttributeValueText("ATTR_NAME_INTERFACE", interface, "") + "\n";
+            // Appended in parts: GCC 12 reports a false -Wrestrict on "text" + std::string.
+            drivesText.append(1, '\n').append(GetAttributeValueText("ATTR_NAME_INTERFACE", interface, "")).append(1, '\n');
             for (auto member = (*group)->SubCapabilitiesBegin(); member != (*group)->SubCapabilitiesEnd(); ++member)
                 drivesText += CMFacade::GetDriveListText(controller_, *member);
             driveTypeText += "   " + CMFacade::AttributeNameToCLIParameter(interface) + "\n";

@@ -97,7 +97,8 @@ bool NextDriveAddress(std::vector<std::string>& current, const std::vector<std::
             break;
         if (k == 0)
             return false;
-        current[k] = "0";
+        // Not `= "0"`: GCC 12 reports a false -Wrestrict on that assignment here.
+        current[k].assign(1, '0');
         --k;
     }
     for (std::int32_t i = 0; i + 1 < kPortNameCount; ++i) {

@@ -39,8 +39,11 @@ std::string MountPointList(const Core::DevicePtr& volume)
             for (const std::string& point : points.Elements())
                 AppendListItem(list, point);
         }
-        if (extent->HasAttribute("ATTR_NAME_DISK_EXTENT_SIZE"))
-            list += " " + FormatRealBlockTextSize(extent->GetValueFor("ATTR_NAME_DISK_EXTENT_SIZE"));
+        if (extent->HasAttribute("ATTR_NAME_DISK_EXTENT_SIZE")) {
+            // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+            list += ' ';
+            list += FormatRealBlockTextSize(extent->GetValueFor("ATTR_NAME_DISK_EXTENT_SIZE"));
+        }
         if (extent->HasAttribute("ATTR_NAME_DISK_EXTENT_NUMBER"))
             list +=
                 " " + LookupCLIString("ATTR_NAME_DISK_EXTENT_NUMBER") + " " +

@@ -56,7 +56,8 @@ bool HasState(const Core::DevicePtr& controller, const char* state)
 
 std::string Framed(const std::string& text, const std::string& prefix)
 {
-    return "\n" + WordWrap(text, prefix) + "\n\n";
+    // Built by appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+    return std::string(1, '\n').append(WordWrap(text, prefix)).append("\n\n");
 }
 
 void Reread(const Core::DevicePtr& controller)

@@ -40,6 +40,8 @@ TEST(PhysicalDriveDetails, RowsByDriveKindAndState)
          "STR_PHYSICAL_DRIVE_DETAILS",
          "ATTR_NAME_ROTATIONAL_SPEED",
          "<none>"},
+        {kDrive, {{"ATTR_NAME_ROTATIONAL_SPEED", "15000"}}, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_ROTATIONAL_SPEED",
+         "STR_UNITS_RPM|15000"},
         {kDrive4Kn, {}, "L0", "IS_4KN", "YES"},
         // 4Kn drives have no role rows; other drives without a role are unassigned.
         {kDrive4Kn, {}, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_DRIVE_TYPE", "<none>"},

@@ -183,7 +183,9 @@ void EncodeExistingVolumes(Schema::ArrayController& controller, const std::strin
     for (const Core::DevicePtr& drive : FindEncodableLogicalDrives(self)) {
         if (!result.IsSuccess())
             break;
-        const auto number = static_cast<std::uint16_t>(std::stoul("0" + drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")));
+        // Built by an append: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        const std::string text = std::string(1, '0').append(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER"));
+        const auto number = static_cast<std::uint16_t>(std::stoul(text));
         Interface::SysMod::SenseLogicalDriveCommand<Interface::SysMod::SenseLogicalDriveStatusTrait> status(number);
         if (!Interface::SysMod::ExecuteBmicAndReportFailure(status, controller, result) || !result.IsSuccess())
             break;

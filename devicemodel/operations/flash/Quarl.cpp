@@ -437,8 +437,12 @@ std::string Quarl::ImageRevision()
 std::string Quarl::ToolVersion()
 {
     std::string text = "DAVADOD ";
-    for (int i = 0; i < 4; ++i)
-        text += (i == 0 ? "" : ".") + std::to_string(kLibraryVersion[i]);
+    for (int i = 0; i < 4; ++i) {
+        // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        if (i != 0)
+            text += '.';
+        text += std::to_string(kLibraryVersion[i]);
+    }
     return text;
 }
 

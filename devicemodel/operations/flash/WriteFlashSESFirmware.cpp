@@ -53,17 +53,21 @@ void AddSesInstance(const Common::shared_ptr<Core::Capability>& parameter, const
         Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance(value, isDefault, isCurrent)));
 }
 
-// The argument's value when present, else `absent`; nothing (and the result
+// The argument's value when present, else `absent`; false (and the result
 // names the argument as invalid) when it does not fit.
-std::optional<std::uint64_t> SesNumber(const Core::DeviceOperation& operation, const char* name, std::uint64_t maximum,
-                                    std::uint64_t absent, Core::OperationReturn& result)
+bool SesNumber(const Core::DeviceOperation& operation, const char* name, std::uint64_t maximum, std::uint64_t absent,
+               std::uint64_t& number, Core::OperationReturn& result)
 {
+    number = absent;
     if (!operation.HasArgument(name))
-        return absent;
+        return true;
     const auto value = ParseBoundedDecimal(operation.GetArgument(name), maximum);
-    if (!value)
+    if (!value) {
         Core::SetArgumentStatus(kSesInvalid, name, result);
-    return value;
+        return false;
+    }
+    number = *value;
+    return true;
 }
 
 } // namespace
@@ -105,10 +109,13 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
     if (!result.IsSuccess())
         return result;
 
-    const auto mode = SesNumber(*this, kSesMode, 255, 0, result);
-    const auto bufferId = mode ? SesNumber(*this, kSesBufferId, 255, 0, result) : std::nullopt;
-    const auto chunk = bufferId ? SesNumber(*this, kSesTransferSize, 0xFFFFFFFFu, kSesDefaultChunk, result) : std::nullopt;
-    if (chunk && *chunk == 0)
+    // Plain numbers rather than optionals: GCC 12 took an optional tested
+    // here for one that might be read unset below (-Wmaybe-uninitialized).
+    std::uint64_t mode = 0;
+    std::uint64_t bufferId = 0;
+    std::uint64_t chunk = 0;
+    if (SesNumber(*this, kSesMode, 255, 0, mode, result) && SesNumber(*this, kSesBufferId, 255, 0, bufferId, result) &&
+        SesNumber(*this, kSesTransferSize, 0xFFFFFFFFu, kSesDefaultChunk, chunk, result) && chunk == 0)
         Core::SetArgumentStatus(kSesInvalid, kSesTransferSize, result);
     if (!result.IsSuccess())
         return result;
@@ -120,22 +127,22 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         image = *held;
     }
 
-    const auto chunkSize = static_cast<std::uint32_t>(*chunk);
-    const auto id = static_cast<std::uint8_t>(*bufferId);
+    const auto chunkSize = static_cast<std::uint32_t>(chunk);
+    const auto id = static_cast<std::uint8_t>(bufferId);
     const auto length = static_cast<std::uint32_t>(image.size());
     Common::LogWithLevel(Common::LogLevel::Flash, "Flash started SCSI WRITE BUFFER - mode:0x%02X,ts:%d",
-                         static_cast<unsigned>(*mode), static_cast<int>(chunkSize));
-    switch (*mode) {
+                         static_cast<unsigned>(mode), static_cast<int>(chunkSize));
+    switch (mode) {
     case 1:
     case 5:
     case 7:
     case 14: {
         // The offset modes that save and activate are answered GOOD piece by
         // piece; only the revision shows the image was taken.
-        const bool activatesItself = *mode == 1 || *mode == 7;
+        const bool activatesItself = mode == 1 || mode == 7;
         const std::optional<std::string> before =
             activatesItself ? ReportedRevision(sep) : std::optional<std::string>();
-        SysMod::FlashSESFirmware download(static_cast<std::uint32_t>(*mode), image.data(), length, chunkSize, id);
+        SysMod::FlashSESFirmware download(static_cast<std::uint32_t>(mode), image.data(), length, chunkSize, id);
         SysMod::ExecuteScsiAndReportFailure(download, sep, result);
         if (activatesItself)
             RequireActivation(sep, before, result);

@@ -63,7 +63,9 @@ bool IsThreeFamilyGroup(const std::string& family)
            family == "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORVELL";
 }
 
-// Drives present on the controller or in its external boxes.
+// Drives present on the controller or in its external boxes. Devices the
+// controller marks as no disk (a tape drive) are present too, but are no
+// physical drive: counted, they made the total exceed the sum of its kinds.
 std::uint64_t CountPhysicalDrives(Schema::ArrayController& controller, const IdentifyAnswer& answer)
 {
     const auto& identify = answer.Buffer();
@@ -71,10 +73,13 @@ std::uint64_t CountPhysicalDrives(Schema::ArrayController& controller, const Ide
         return 0;
     const DriveMaps::DrivePresentMap present(controller, identify);
     const DriveMaps::ExternalDriveMap external(controller, identify);
+    const DriveMaps::NonDiskMap nonDisk(controller, identify);
     const std::uint64_t common = std::min(present.GetEntryCount(), external.GetEntryCount());
     std::uint64_t count = 0;
-    for (std::uint64_t drive = 0; drive < common; ++drive)
-        count += (present.IsSet(drive) || external.IsSet(drive)) ? 1 : 0;
+    for (std::uint64_t drive = 0; drive < common; ++drive) {
+        const bool disk = drive >= nonDisk.GetEntryCount() || !nonDisk.IsSet(drive);
+        count += (present.IsSet(drive) || external.IsSet(drive)) && disk ? 1 : 0;
+    }
     return count;
 }
 

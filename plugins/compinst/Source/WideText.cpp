@@ -41,7 +41,9 @@ WideString FormatNumber(char conversion, const Directive& directive, va_list& ar
         format += std::to_string(directive.width);
     }
     if (directive.precision >= 0) {
-        format += "." + std::to_string(directive.precision);
+        // Two appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
+        format += '.';
+        format += std::to_string(directive.precision);
     }
     const bool isSigned = conversion == 'd' || conversion == 'i';
     char text[96];

@@ -88,6 +88,10 @@ TEST(FeatureAttributes, RowsFollowTheirFields)
         {"present or external drives",
          {{"dwDrivePresentMap", 0}, {"pbBigDrivePresentMap[0]", 0x05}, {"pbBigExternalDriveMap[0]", 0x06}},
          "ATTR_NAME_PHYSICAL_DRIVE_COUNT", "3"},
+        // A present tape drive is no physical drive.
+        {"present devices that are no disk",
+         {{"dwDrivePresentMap", 0}, {"pbBigDrivePresentMap[0]", 0x07}, {"pbBigNonDiskMap[0]", 0x04}},
+         "ATTR_NAME_PHYSICAL_DRIVE_COUNT", "2"},
         {"stripe limit", {{"wMaximumRAID45StripeSize", 1024}}, "ATTR_NAME_RAID_45_STRIPE_SIZE", "1024"},
     };
     for (const FeatureCase& c : cases)

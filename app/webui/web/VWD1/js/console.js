@@ -19,12 +19,31 @@ const kFailed = 3;
 // history.
 const kSecretParameter = /\b(password|ctrlpassword|curpassword|spassword|masterkey|answer)=/i;
 
+// Words of lines that only read, ask or leave; after any other line the
+// main view reads the tree again once the console closes, as the line may
+// have changed the configuration. Not at once: reading the tree ends the
+// console's login to a controller, which the next line may need. A "?"
+// only asks.
+const kReadingWords = new Set(["help", "show", "showmbr", "diag", "genkdxrep", "genssdrep", "version", "target", "set",
+                               "exit", "quit", "x"]);
+
+function mayChange(line) {
+    const words = line.trim().toLowerCase().split(/\s+/).filter(Boolean);
+    return words.length > 0 && !line.includes("?") && !words.some(word => kReadingWords.has(word));
+}
+
 const history = [];
 let historyAt = 0;
 // The question the running command waits on: its result code, else 0.
 let waiting = 0;
 let fileName = "";
 let downloadUrl = "";
+// The line whose turn runs, until it ends.
+let turnLine = "";
+// Whether a line that may have changed the configuration ran since the
+// console opened.
+let changed = false;
+let changeHandler = () => {};
 
 function print(value) {
     if (!value)
@@ -52,10 +71,14 @@ function ask(result, prompt) {
     const labels = {[kTextAnswer]: "STR_UI_CONSOLE_ANSWER", [kPassword]: "STR_UI_CONSOLE_PASSWORD",
                     [kFileName]: "STR_UI_CONSOLE_FILE_NAME"};
     $("console-label").textContent = text(labels[result] || "STR_UI_CONSOLE_COMMAND");
-    // A file name's prompt is the proposed name, already in the field.
-    if (result !== kFileName)
+    // A file name's prompt is the proposed name, already in the field; the
+    // line above it says what the name is for.
+    if (result === kFileName)
+        print(text("STR_UI_CONSOLE_REPORT_NAME") + "\n");
+    else
         print(prompt);
-    (confirming ? $("console-yes") : field).focus();
+    // The safe answer has the focus: Enter must not delete.
+    (confirming ? $("console-no") : field).focus();
 }
 
 async function offerFile() {
@@ -74,6 +97,10 @@ function close() {
         refuse();
     $("console-layer").hidden = true;
     $("console-button").focus();
+    if (changed) {
+        changed = false;
+        changeHandler();
+    }
 }
 
 async function handle(answer) {
@@ -94,8 +121,19 @@ async function handle(answer) {
     if (fileName && result < kFailed)
         await offerFile();
     fileName = "";
+    if (mayChange(turnLine))
+        changed = true;
+    turnLine = "";
     if (result === kCloseConsole)
         close();
+}
+
+// Shown while the report of a "diag" is made, which takes a while and holds
+// every other call until it is done.
+function showWorking(working) {
+    const bar = $("console-working");
+    bar.setAttribute("aria-label", text("STR_UI_CONSOLE_GENERATING_REPORT"));
+    bar.hidden = !working;
 }
 
 async function send(method, parameter) {
@@ -107,6 +145,7 @@ async function send(method, parameter) {
         print(format(error.key || "STR_ERROR_SERVER_UNAVAILABLE") + "\n");
         ask(0, "");
     } finally {
+        showWorking(false);
         field.disabled = false;
         if (!$("console-form").hidden)
             field.focus();
@@ -116,6 +155,7 @@ async function send(method, parameter) {
 function refuse() {
     waiting = 0;
     fileName = "";
+    turnLine = "";
     exclusive(() => callRaw("AbortCLICommand", ["ARUserDeclined"], {allowFailure: true}))
         .then(answer => print(answer.OutputBuffer))
         .catch(() => {});
@@ -134,7 +174,8 @@ function submit(event) {
     }
     if (waiting === kFileName) {
         fileName = value.trim();
-        print(fileName + "\n");
+        print(fileName + "\n" + text("STR_UI_CONSOLE_GENERATING_REPORT") + "\n");
+        showWorking(true);
         send("ContinueCLICommand", value);
         return;
     }
@@ -143,6 +184,7 @@ function submit(event) {
         history.push(value);
     historyAt = history.length;
     $("console-file").hidden = true;
+    turnLine = value;
     send("BeginCLICommand", value);
 }
 
@@ -154,7 +196,10 @@ function recall(event) {
     $("console-line").value = history[historyAt] ?? "";
 }
 
-export function installConsole() {
+// `onChange` is called when the console closes after a line that may have
+// changed the configuration.
+export function installConsole({onChange = () => {}} = {}) {
+    changeHandler = onChange;
     $("console-button").addEventListener("click", () => {
         $("console-layer").hidden = false;
         ask(0, "");

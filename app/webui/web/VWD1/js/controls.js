@@ -360,14 +360,20 @@ class SizeControl extends Control {
         this.input.value = String(Math.floor(blocks * kBlockSize / Number(this.unit.value) * 100) / 100);
     }
 
-    // The typed amount in blocks; a little above the maximum (rounding of
-    // the shown text) means the maximum.
+    // The typed amount in blocks. The shown text is cut to two decimals, so
+    // within one hundredth of a unit beyond a limit (a size set by the page,
+    // such as the current one) means that limit.
     blocks() {
         const typed = Number(this.input.value);
         if (!Number.isFinite(typed))
             return NaN;
         const blocks = Math.floor(typed * Number(this.unit.value) / kBlockSize);
-        return this.maximum !== null && blocks > this.maximum ? this.maximum : blocks;
+        const step = Math.ceil(Number(this.unit.value) / kBlockSize / 100);
+        if (this.maximum !== null && blocks > this.maximum && blocks <= this.maximum + step)
+            return this.maximum;
+        if (blocks < this.minimum && blocks >= this.minimum - step)
+            return this.minimum;
+        return blocks;
     }
 
     // A size set by the page (the maximum) is sent exactly, not as the
@@ -380,8 +386,8 @@ class SizeControl extends Control {
         const typed = Number(this.input.value);
         if (this.input.value === "" || !Number.isFinite(typed) || typed <= 0)
             return "STR_UI_ENTER_A_NUMBER";
-        const blocks = Math.floor(typed * Number(this.unit.value) / kBlockSize);
-        if (blocks < this.minimum || (this.maximum !== null && blocks > this.maximum + Number(this.unit.value) / kBlockSize / 100))
+        const blocks = this.blocks();
+        if (blocks < this.minimum || (this.maximum !== null && blocks > this.maximum))
             return `STR_UI_SIZE_RANGE|${this.show(this.minimum)}|${this.show(this.maximum ?? 0)}`;
         return null;
     }

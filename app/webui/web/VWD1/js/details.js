@@ -4,7 +4,7 @@
 import {call} from "./rpc.js";
 import {iconOf, knownDevice, labelOf, statusOf} from "./devices.js";
 import {clear, el} from "./dom.js";
-import {format, splitTopLevel, text} from "./strings.js";
+import {format, hasText, splitTopLevel, text} from "./strings.js";
 import {renderDashboard} from "./dashboard.js";
 
 // The full pane; the status section covers the device's children too.
@@ -102,11 +102,16 @@ export function renderDetails(container, id, type, sections, onOpenDevice) {
         if (messages)
             container.append(messages);
     }
-    const summaryRows = Object.entries(summary).filter(([key]) => !kHiddenSummaryRows.test(key));
+    // The summary also carries what the page itself uses (boot volumes, an
+    // operation to offer): a member is a row only when it has a label, and
+    // a value (a drive without a bay has none).
+    const summaryRows = Object.entries(summary)
+        .filter(([key, value]) => !kHiddenSummaryRows.test(key) && hasText(key) && value !== "");
     if (summaryRows.length > 0)
         container.append(el("section", {class: "summary"}, rowsTable(summaryRows, onOpenDevice)));
     for (const section of sections) {
-        if (["L0", "STATUS"].includes(section.SectionName))
+        // A heading without rows (a path with no device on it) is left out.
+        if (["L0", "STATUS"].includes(section.SectionName) || (section.SectionLabels && section.SectionLabels.length === 0))
             continue;
         container.append(sectionBlock(section, onOpenDevice));
     }

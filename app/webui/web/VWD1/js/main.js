@@ -1,6 +1,6 @@
 // Start-up and the main view: session, texts, device tree, details pane and
 // operations, with controller activities polled so progress moves by itself.
-import {call, callRaw, callWhileLeaving, exclusive, hasToken, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
+import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
@@ -17,6 +17,7 @@ let selectedIds = [];
 // Set once the program is asked to end: any later request would cancel that.
 let ending = false;
 let showing = 0;
+let choosing = 0;
 
 // Until the texts are loaded only the page's own words can be shown.
 function bannerText(key) {
@@ -30,6 +31,11 @@ function banner(key) {
     const node = $("banner");
     node.textContent = key ? bannerText(key) : "";
     node.hidden = !key;
+}
+
+// An error of a call, or of the page's own code, in words.
+function bannerFor(error) {
+    banner(error?.key || "STR_ERROR_COMMAND_FAILED");
 }
 
 // The bar's buttons act on the session: they wait until there is one.
@@ -87,9 +93,18 @@ async function showSelection(ids, type) {
     details.dataset.device = ids.join(",");
 }
 
+// The pane shows no device it could not read: the tree marks the new
+// choice, and the previous device's details would pass for it.
+function forgetDetails() {
+    const details = clear($("details"));
+    details.dataset.device = "";
+    $("operations").hidden = true;
+}
+
 async function onSelect(ids, type) {
     selectedType = type;
     selectedIds = ids;
+    const choice = ++choosing;
     try {
         if (ids.length === 1)
             await showDevice(ids[0], type);
@@ -97,7 +112,9 @@ async function onSelect(ids, type) {
             await showSelection(ids, type);
         banner(null);
     } catch (error) {
-        banner(error.key);
+        if (choice === choosing)
+            forgetDetails();
+        bannerFor(error);
     }
 }
 
@@ -159,6 +176,11 @@ async function start() {
         banner("STR_UI_NO_ACCESS_KEY");
         return;
     }
+    // Whichever call finds the program gone says so, a background poll too.
+    onUnreachable(() => {
+        if (!ending)
+            banner("STR_ERROR_SERVER_UNAVAILABLE");
+    });
     try {
         await loadStrings();
         translatePage();
@@ -179,11 +201,13 @@ async function start() {
             else if (selectedDevice())
                 await showDevice(selectedDevice(), selectedType);
         });
-        installReport();
-        installConsole();
         // A refresh finds every device again, as after a rescan.
-        $("refresh-button").addEventListener("click", () =>
-            exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(error => banner(error.key)));
+        const refresh = () => exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
+        installReport();
+        // The console works on the devices the tree reads: reading them
+        // again shows its changes, without finding every device anew.
+        installConsole({onChange: () => reloadTree().catch(bannerFor)});
+        $("refresh-button").addEventListener("click", refresh);
         $("exit-button").addEventListener("click", async () => {
             if (ending)
                 return;

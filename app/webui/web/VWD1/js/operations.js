@@ -40,9 +40,30 @@ export function renderOperations(container, groups, deviceId, {combined = false}
     return container.childElementCount > 0;
 }
 
+// A closing question is the page's one question: a line of its own beside
+// the answers, not one more note among the findings.
 function noteBlock(note) {
-    return el("div", {class: `note ${note.NoteType}`, "data-note-type": note.NoteType},
+    const kind = note.NoteType === "CONFIRMNOTE" ? "question-line" : `note ${note.NoteType}`;
+    return el("div", {class: kind, "data-note-type": note.NoteType},
               messageLines(note.NoteContent || [], {resolveLabel: labelOf}));
+}
+
+function sameNote(a, b) {
+    return a.NoteType === b.NoteType && JSON.stringify(a.NoteContent || []) === JSON.stringify(b.NoteContent || []);
+}
+
+// A page whose own notes are a question to answer (a delete) was answered
+// with its primary button.
+function pageAsks(page) {
+    return (page.Notes || []).some(note => ["CONFIRMNOTE", "CONFIRMCRITICAL"].includes(note.NoteType));
+}
+
+// The library asks again for what such a page already asked, so that no
+// single request can delete; the user has answered it once, and nothing new
+// is asked when every finding is one the page showed.
+function askedAlready(answer, page) {
+    const findings = (answer.ValidationNotes || []).filter(note => note.NoteType !== "CONFIRMNOTE");
+    return findings.every(finding => (page.Notes || []).some(note => sameNote(note, finding)));
 }
 
 // The GUIParams object as (name, value) pairs in their order; a plain
@@ -126,27 +147,37 @@ function validateAll() {
     return valid;
 }
 
-// A page that needs an answer before it runs: the findings, then yes/no.
+// A page that needs an answer before it runs: the findings, then the one
+// question, set apart from the page's notes. The safe answer comes first and
+// is the default, so that Enter never loses data.
 function showQuestion(page, onYes) {
     const agreement = page.Status === "AgreementNeeded";
-    const notes = el("div", {class: "question", role: "group"}, (page.ValidationNotes || []).map(noteBlock));
-    const yes = el("button", {type: "button", class: "default", "data-action": "confirm-yes",
-                              text: text(agreement ? "STR_UI_ACCEPT" : "STR_YES")});
-    const no = el("button", {type: "button", "data-action": "confirm-no", text: text(agreement ? "STR_UI_DECLINE" : "STR_NO")});
+    const notes = page.ValidationNotes || [];
+    const findings = notes.filter(note => note.NoteType !== "CONFIRMNOTE");
+    const closing = notes.filter(note => note.NoteType === "CONFIRMNOTE").pop()
+        ?? (agreement ? null : {NoteType: "CONFIRMNOTE", NoteContent: ["STR_CONFIRM_CONTINUE"]});
+    const question = el("section", {class: "question", role: "group", "aria-label": text("STR_UI_QUESTION")},
+                        findings.map(noteBlock), closing ? noteBlock(closing) : null);
+    const no = el("button", {type: "button", class: "default", "data-action": "confirm-no",
+                             text: text(agreement ? "STR_UI_DECLINE" : "STR_NO")});
+    const yes = el("button", {type: "button", "data-action": "confirm-yes", text: text(agreement ? "STR_UI_ACCEPT" : "STR_YES")});
     const buttons = document.getElementById("operation-buttons");
-    const notesArea = document.getElementById("operation-notes");
     const saved = [...buttons.childNodes];
     clear(buttons).append(no, yes);
-    notesArea.append(notes);
+    // Beside its answers, below the page it is about.
+    buttons.before(question);
     document.getElementById("operation-controls").inert = true;
     const restore = () => {
-        notes.remove();
+        question.remove();
         document.getElementById("operation-controls").inert = false;
         clear(buttons).append(...saved);
+        // Back on the page, where Escape and Enter act.
+        buttons.querySelector("button.default")?.focus();
     };
     yes.addEventListener("click", () => { restore(); onYes(); });
     no.addEventListener("click", () => restore());
-    yes.focus();
+    question.scrollIntoView({block: "nearest"});
+    no.focus();
 }
 
 async function submit(button) {
@@ -172,10 +203,11 @@ async function submit(button) {
     }
     if (!validateAll())
         return;
-    await execute(collectPairs());
+    await execute(collectPairs(), {answered: pageAsks(page)});
 }
 
-async function execute(pairs) {
+// With `answered` the user has said yes to the page's own question.
+async function execute(pairs, {answered = false} = {}) {
     const typedSecrets = current.controls.flatMap(c => c.secretPairs());
     const answer = await runPage("ExecuteOperation", pairs.map(([n, v]) => [n, v]), {keepPage: true});
     if (!answer)
@@ -185,14 +217,18 @@ async function execute(pairs) {
     if ((answer.InvalidateTypes || []).length > 0)
         flowChanged = true;
     if (answer.Status === "ConfirmNeeded" || answer.Status === "AgreementNeeded") {
-        showQuestion(answer, () => {
+        const confirm = () => {
             // The same values again, typed passwords in place of the blanks
             // the library sends back, and the confirmation last.
             const secrets = new Map(typedSecrets);
             const again = (answer.orderedGuiParams.length > 0 ? answer.orderedGuiParams : pairs)
                 .map(([name, value]) => [name, secrets.has(name) && value === "" ? secrets.get(name) : value]);
-            execute([...again, ["Confirmed", "Yes"]]);
-        });
+            return execute([...again, ["Confirmed", "Yes"]]);
+        };
+        if (answered && answer.Status === "ConfirmNeeded" && askedAlready(answer, current.page))
+            await confirm();
+        else
+            showQuestion(answer, confirm);
         return;
     }
     if (answer.Status === "ResubmitNeeded") {
@@ -235,9 +271,14 @@ export function showPage(page) {
         showValidation(page.ValidationNotes);
     const buttons = clear(document.getElementById("operation-buttons"));
     let defaultButton = null;
-    // A page without buttons still has to be left.
-    const pageButtons = (page.Buttons || []).length > 0 ? page.Buttons
+    // A page without buttons still has to be left. Where leaving is the
+    // default (a question that can lose data), it comes first, as in every
+    // question the page asks.
+    const given = (page.Buttons || []).length > 0 ? page.Buttons
         : [{Action: "Dismiss", Operation: "", Label: "STR_DISMISS", DefaultButton: "YES"}];
+    const safeFirst = given.some(b => b.DefaultButton === "YES" && (b.Action === "Dismiss" || b.Action === "Refresh"));
+    const pageButtons = safeFirst ? [...given.filter(b => b.DefaultButton === "YES"), ...given.filter(b => b.DefaultButton !== "YES")]
+                                  : given;
     for (const button of pageButtons) {
         const node = el("button", {type: button.DefaultButton === "YES" ? "submit" : "button",
                                    class: button.DefaultButton === "YES" ? "default" : undefined,

@@ -1,6 +1,6 @@
 // The diagnostic report: start it, follow its progress, then show it, offer
 // it for download and save it to a removable drive.
-import {call, callRaw, callText} from "./rpc.js";
+import {call, callBlob, callRaw, callText} from "./rpc.js";
 import {clear, el} from "./dom.js";
 import {reportPage} from "./reportview.js";
 import {format} from "./strings.js";
@@ -71,7 +71,38 @@ async function finish(ready) {
     view.hidden = false;
 }
 
+// The archive comes by a call that carries the token, as every call does; a
+// plain link would fetch it without and be refused. It is then handed to
+// the browser as a file of its own name.
+async function download(event) {
+    event.preventDefault();
+    const link = $("report-download");
+    if (link.getAttribute("aria-disabled") === "true")
+        return;
+    link.setAttribute("aria-disabled", "true");
+    try {
+        const archive = await callBlob("KDXReport.zip");
+        // Without a finished report the answer is a call status, no archive.
+        if (await archive.slice(0, 2).text() !== "PK") {
+            setStatus("STR_UI_REPORT_NO_ARCHIVE");
+            return;
+        }
+        const address = URL.createObjectURL(archive);
+        const save = el("a", {href: address, download: link.getAttribute("download") || "KDXReport.zip", hidden: true});
+        document.body.append(save);
+        save.click();
+        save.remove();
+        // Freed later: the browser reads the file after the click's task.
+        setTimeout(() => URL.revokeObjectURL(address), 60_000);
+    } catch (error) {
+        setStatus(error?.key || "STR_UI_REPORT_NO_ARCHIVE");
+    } finally {
+        link.removeAttribute("aria-disabled");
+    }
+}
+
 export function installReport() {
+    $("report-download").addEventListener("click", download);
     $("report-button").addEventListener("click", async () => {
         $("report-layer").hidden = false;
         $("report-save").hidden = true;

@@ -75,16 +75,30 @@ export function stopCalls() {
     sessionStorage.removeItem(kTokenKey);
 }
 
+// Told of every call that could not reach the program at all (it ended, or
+// its port is closed): a refused connection makes fetch throw, which no
+// answer status describes.
+let unreachableHandler = () => {};
+export function onUnreachable(handler) {
+    unreachableHandler = handler;
+}
+
 async function post(path, body) {
     if (stopped)
         throw new RpcError(path, "STR_UI_APPLICATION_ENDED");
-    const response = await fetch(path, {
-        method: "POST",
-        headers: callHeaders(),
-        body,
-        credentials: "omit",
-        cache: "no-store",
-    });
+    let response;
+    try {
+        response = await fetch(path, {
+            method: "POST",
+            headers: callHeaders(),
+            body,
+            credentials: "omit",
+            cache: "no-store",
+        });
+    } catch {
+        unreachableHandler();
+        throw new RpcError(path, "STR_ERROR_SERVER_UNAVAILABLE");
+    }
     if (!response.ok)
         throw new RpcError(path, "STR_ERROR_SERVER_UNAVAILABLE");
     return response;
@@ -95,7 +109,10 @@ async function post(path, body) {
 // With `withText` the answer also keeps its text as "text".
 export async function callRaw(method, parameters = [], {answerKey, allowFailure = false, withText = false} = {}) {
     const response = await post(`${method}.json`, encodeParameters(parameters, answerKey));
-    const text = await response.text();
+    const text = await response.text().catch(() => {
+        unreachableHandler();
+        throw new RpcError(method, "STR_ERROR_SERVER_UNAVAILABLE");
+    });
     let answer;
     try {
         answer = JSON.parse(escapeControls(text));

@@ -108,6 +108,7 @@ function renderNode(node) {
     const entry = node.group ? null : device(node.id);
     const summary = entry?.summary;
     const icon = node.group ? {kind: "drive", letter: "D"} : iconOf(summary, entry?.type);
+    const name = node.group ? text(node.group) : labelOf(node.id);
     const item = el("li", {
         role: "treeitem",
         "data-id": node.id,
@@ -121,7 +122,8 @@ function renderNode(node) {
                    el("span", {class: "twisty", "aria-hidden": "true"}),
                    el("span", {class: "icon", "data-kind": icon.kind, "data-status": statusOf(summary), "aria-hidden": "true"},
                       icon.letter),
-                   el("span", {class: "name", text: node.group ? text(node.group) : labelOf(node.id)}),
+                   // A name the pane cuts short shows whole on hover.
+                   el("span", {class: "name", text: name, title: name}),
                    el("span", {class: "activity", text: activityText(summary)}));
     item.append(row);
     const status = statusOf(summary);
@@ -140,6 +142,20 @@ export function renderTree(element, roots) {
     extraIds = [];
     const current = selectedId && element.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
     focusable(current || element.querySelector("[role=treeitem]"));
+}
+
+// Scrolls the item into view up or down only: the tree is as wide as its
+// longest name, and a deep item must not shift it sideways.
+function reveal(item) {
+    const pane = treeElement.parentElement;
+    const left = pane.scrollLeft;
+    item.scrollIntoView({block: "nearest"});
+    pane.scrollLeft = left;
+}
+
+function focusItem(item) {
+    item.focus({preventScroll: true});
+    reveal(item);
 }
 
 function visibleItems() {
@@ -169,7 +185,7 @@ function toggle(item, open) {
 function choose(item, adding = false, focus = true) {
     focusable(item);
     if (focus)
-        item.focus();
+        focusItem(item);
     if (!item.dataset.type) {
         toggle(item);
         return;
@@ -241,7 +257,7 @@ export function installTreeHandlers(element, onSelect) {
         event.preventDefault();
         if (next) {
             focusable(next);
-            next.focus();
+            focusItem(next);
         }
     });
 }
@@ -260,7 +276,7 @@ export function selectInTree(id, {focus = true} = {}) {
          parent = parent.parentElement.closest("[role=treeitem]"))
         toggle(parent, true);
     choose(item, false, focus);
-    item.scrollIntoView({block: "nearest"});
+    reveal(item);
     return true;
 }
 
