@@ -258,6 +258,20 @@ TEST_F(Broker, ATableHeldBySurvivingServersIsTakenOverWithTheirSlots)
     win::CloseHandle(survivor);
 }
 
+TEST_F(Broker, WhateverLiesUnderTheTablesNameDoesNotStopIt)
+{
+    const std::filesystem::path victim = folder_ / "victim";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_directories(folder_ / "locks");
+    std::filesystem::create_symlink(victim, folder_ / "locks" / "mapping.ARVOResponder");
+    StartBroker();
+    EXPECT_EQ(Ask(Request("en")), 0);
+    std::ifstream kept(victim);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep");
+}
+
 TEST_F(Broker, ASecondBrokerServesNothingAndSaysWhy)
 {
     StartBroker();
