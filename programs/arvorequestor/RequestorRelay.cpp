@@ -1,6 +1,5 @@
 #include "programs/arvorequestor/RequestorRelay.h"
 
-#include "common/OutputStreamToBuffer.h"
 #include "common/TextConversion.h"
 #include "platform/DeviceIo.h"
 #include "platform/NamedPipe.h"
@@ -209,12 +208,12 @@ int RunRequestor(const std::vector<std::string>& arguments, const RequestorOutpu
     }
     std::string statusLine;
     VWDCOMMON::HeaderMap headers;
-    Common::OutputStreamToBuffer body;
+    std::string body;
     socket.SendHttpRequest(method, path, query, statusLine, headers, body);
     socket.Close();
     auto contentType = headers.find("Content-Type");
     WriteFrame(output, contentType != headers.end() ? contentType->second : "text/html",
-               exitRequest ? std::string() : choice.token, std::string(body.GetData(), body.GetLength()));
+               exitRequest ? std::string() : choice.token, body);
     return 0;
 }
 

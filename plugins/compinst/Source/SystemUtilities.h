@@ -24,6 +24,8 @@ int PathExists(const win::WCHAR* path);
 // Bytes available to the caller on the folder's volume, or (no folder) on
 // the root of the system directory's drive; 0 when it cannot be read.
 std::uint64_t FreeSystemDiskSpace(const win::WCHAR* folder);
+// The same; false when the free space cannot be read at all.
+bool ReadFreeSystemDiskSpace(const win::WCHAR* folder, std::uint64_t& bytes);
 // Creates every missing folder level of the path's folder part (what comes
 // after the last "/" or "\" is a file name and is ignored); at most 260
 // characters.
