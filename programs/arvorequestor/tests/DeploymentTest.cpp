@@ -116,7 +116,11 @@ TEST_F(Deployment, PlantedLinksAreReplacedOrRefusedNeverWrittenThrough)
 TEST_F(Deployment, TheBrokerDeploysWhenItStarts)
 {
     StartBroker();
-    EXPECT_TRUE(fs::exists(drive_ / "qs/qspqd/data/htdocs/ARVO/bin/arvorequestor"));
+    // The broker deploys once it holds its pipe and table.
+    const fs::path requestor = drive_ / "qs/qspqd/data/htdocs/ARVO/bin/arvorequestor";
+    for (int i = 0; i < 500 && !fs::exists(requestor); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(requestor));
 }
 
 } // namespace
