@@ -158,7 +158,10 @@ BOOL ReportEventA(HANDLE eventLog, WORD type, WORD, DWORD eventId, void*, WORD s
 
 void OutputDebugStringA(LPCSTR text)
 {
-    if (text == nullptr)
+    // Debug output is for a developer who asks for it, as a debugger would;
+    // a program's users never see it.
+    const char* wanted = std::getenv("VW_DEBUG_OUTPUT");
+    if (text == nullptr || wanted == nullptr || *wanted == '\0')
         return;
     std::string line = text;
     if (line.empty() || line.back() != '\n')

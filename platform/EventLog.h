@@ -3,7 +3,8 @@
 // $VW_EVENT_LOG names a file, one line per event appended to that file. A
 // line holds the source, the kind and the id of the event and its text,
 // formatted from the program's message table as a viewer would show it.
-// Debug output goes to standard error.
+// Debug output goes to standard error when $VW_DEBUG_OUTPUT is set, else
+// nowhere.
 #include "platform/WinTypes.h"
 
 #include <span>

@@ -6,8 +6,6 @@
 #include "platform/WinErrors.h"
 
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -31,7 +29,7 @@ struct Mapping {
         // The last holder removes the object: the upgrade is granted only
         // when no other handle, here or in another process, holds it.
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::shm_unlink(objectName.c_str());
+            ::unlink(objectName.c_str());
         ::close(fd);
     }
 };
@@ -54,16 +52,6 @@ std::map<const void*, std::size_t>& Views()
     return *views;
 }
 
-std::uint64_t Fnv1a64(const std::string& text)
-{
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001B3ull;
-    }
-    return hash;
-}
-
 // Ours or root's, and writable by nobody else: another user's object is
 // never taken for ours.
 bool TrustedObject(int fd)
@@ -72,16 +60,17 @@ bool TrustedObject(int fd)
     return ::fstat(fd, &info) == 0 && Platform::OwnedByUserOrRoot(fd) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// An existing object that is ours or root's and writable by nobody else;
-// -1 with the last error set otherwise.
+// An existing regular file that is ours or root's and writable by nobody
+// else; -1 with the last error set otherwise.
 int OpenTrustedObject(const std::string& object, bool writable)
 {
-    const int fd = ::shm_open(object.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW, 0);
+    const int fd = ::open(object.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return -1;
     }
-    if (!TrustedObject(fd)) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !TrustedObject(fd)) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return -1;
@@ -120,10 +109,8 @@ std::string FileMappingObjectName(const std::string& name)
         rest = name.substr(6);
     if (rest.empty() || rest.find_first_of("/\\") != std::string::npos)
         return {};
-    char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "/vw-%016" PRIx64 "-", Fnv1a64(Platform::GetLockDirectory()));
-    const std::string object = prefix + rest;
-    return object.size() <= kMaxObjectName ? object : std::string();
+    const std::string file = "mapping." + rest;
+    return file.size() <= kMaxObjectName ? Platform::GetLockDirectory() + "/" + file : std::string();
 }
 
 HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow,
@@ -139,13 +126,28 @@ HANDLE CreateFileMappingA(HANDLE file, SECURITY_ATTRIBUTES*, DWORD protect, DWOR
         SetLastError(object.empty() ? ERROR_INVALID_NAME : ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory())) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     const bool writable = protect == PAGE_READWRITE;
-    int fd = ::shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // Whatever lies there and is not a mapping we may share was left in
+        // our own directory: it goes, and the name is made afresh.
+        const int existing = OpenTrustedObject(object, true);
+        if (existing >= 0)
+            ::close(existing);
+        else if (::unlink(object.c_str()) == 0)
+            fd = ::open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            errno = EEXIST;
+    }
     if (fd >= 0) {
         // Exclusive while it is sized, so that nobody opens it half made.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, 0600) != 0 || !ResetAndShare(fd, size)) {
             ::close(fd);
-            ::shm_unlink(object.c_str());
+            ::unlink(object.c_str());
             SetLastError(ERROR_ACCESS_DENIED);
             return nullptr;
         }
@@ -180,6 +182,10 @@ HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL, LPCSTR name)
     const std::string object = name == nullptr ? std::string() : FileMappingObjectName(name);
     if (object.empty()) {
         SetLastError(ERROR_INVALID_NAME);
+        return nullptr;
+    }
+    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory())) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
     const bool writable = (desiredAccess & FILE_MAP_WRITE) != 0;

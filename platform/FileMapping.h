@@ -1,17 +1,19 @@
 #pragma once
 // Named file mappings backed by the paging file, for memory that several
-// processes share. Each name is a POSIX shared-memory object: "Global\NAME"
-// and "Local\NAME" become "/vw-" + 16 hex digits of a 64-bit FNV-1a hash of
-// the lock directory + "-" + NAME, so that test runs with their own lock
-// directory never meet. The object is made 0600.
+// processes share. Each name is a file in the lock directory:
+// "Global\NAME" and "Local\NAME" become "<lock directory>/mapping.NAME",
+// made 0600. Only this user (or root) can make names there (the directory
+// is checked as for pipes and mutexes), so nobody else can take a name
+// first; a lock directory that others could change refuses every mapping
+// with ERROR_ACCESS_DENIED.
 //
 // A mapping exists while a handle holds it: every handle keeps a shared
-// flock on the object, and the last handle to close removes it. A leftover
-// object that nobody holds (its processes died) counts as absent.
-//
-// Refused with ERROR_ACCESS_DENIED: an object that belongs to neither this
-// user nor root, or that others may write. Unnamed mappings and mappings of
-// files are not offered (ERROR_NOT_SUPPORTED).
+// flock on the file, and the last handle to close removes it. A leftover
+// file that nobody holds (its processes died) counts as absent, and so does
+// anything else found under the name (a symlink, a file of another user or
+// one that others may write): creating replaces it, opening refuses it
+// with ERROR_ACCESS_DENIED. Unnamed mappings and mappings of files are not
+// offered (ERROR_NOT_SUPPORTED).
 #include "platform/WinErrors.h"
 #include "platform/WinTypes.h"
 
@@ -45,8 +47,8 @@ bool CloseFileMappingHandle(HANDLE handle);
 std::size_t OpenFileMappingHandleCount();
 std::size_t MappedViewCount();
 
-// The shared-memory object name of a mapping name; empty for a name that is
-// not allowed (no namespace, nothing after it, "/" or "\" in it, too long).
+// The file of a mapping name; empty for a name that is not allowed (no
+// namespace, nothing after it, "/" or "\" in it, too long).
 std::string FileMappingObjectName(const std::string& name);
 
 } // namespace win

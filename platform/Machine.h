@@ -109,6 +109,7 @@ struct OsVersion {
     WORD servicePackMajor = 0;
     WORD servicePackMinor = 0;
     BYTE productType = 3;      // VER_NT_WORKSTATION 1, DOMAIN_CONTROLLER 2, SERVER 3
+    WORD suiteMask = 0x0110;   // VER_SUITE_...: terminal services, single user
     WORD architecture = 9;     // PROCESSOR_ARCHITECTURE_...
     DWORD productInfo = 7;     // GetProductInfo's product type
     bool serverR2 = false;     // GetSystemMetrics(SM_SERVERR2)

@@ -34,6 +34,7 @@ BOOL GetVersionExW(OSVERSIONINFOW* info)
         extended->wServicePackMajor = version.servicePackMajor;
         extended->wServicePackMinor = version.servicePackMinor;
         extended->wProductType = version.productType;
+        extended->wSuiteMask = version.suiteMask;
     }
     SetLastError(ERROR_SUCCESS);
     return TRUE;

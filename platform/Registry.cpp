@@ -209,6 +209,32 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
         SetRegistryStoreValue(target.root, target.path, valueName == nullptr ? std::string() : valueName, value));
 }
 
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName)
+{
+    OpenKey target{};
+    if (!Resolve(key, nullptr, target)) {
+        return static_cast<LSTATUS>(ERROR_INVALID_HANDLE);
+    }
+    return static_cast<LSTATUS>(
+        DeleteRegistryStoreValue(target.root, target.path, valueName == nullptr ? std::string() : valueName));
+}
+
+LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey)
+{
+    OpenKey target{};
+    if (subKey == nullptr || *subKey == '\0' || !Resolve(key, subKey, target)) {
+        return static_cast<LSTATUS>(subKey == nullptr || *subKey == '\0' ? ERROR_INVALID_PARAMETER
+                                                                         : ERROR_INVALID_HANDLE);
+    }
+    return static_cast<LSTATUS>(DeleteRegistryStoreKey(target.root, target.path));
+}
+
+LSTATUS RegSetKeySecurity(HKEY key, DWORD, LPVOID)
+{
+    OpenKey target{};
+    return static_cast<LSTATUS>(Resolve(key, nullptr, target) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE);
+}
+
 LSTATUS RegNotifyChangeKeyValue(HKEY key, BOOL watchSubtree, DWORD notifyFilter, HANDLE event, BOOL asynchronous)
 {
     if (!asynchronous) {

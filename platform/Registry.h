@@ -21,6 +21,8 @@ inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 
 inline constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+// Kept like any other key: the store has no keys that vanish at a restart.
+inline constexpr DWORD REG_OPTION_VOLATILE = 1;
 inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
@@ -51,6 +53,13 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className
 // REG_SZ and REG_EXPAND_SZ (up to the first NUL of the data), REG_DWORD
 // (four bytes); other kinds give ERROR_INVALID_PARAMETER.
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);
+// The value, or the key (which must have no subkeys, else
+// ERROR_ACCESS_DENIED), from the store; ERROR_FILE_NOT_FOUND when the store
+// lacks it.
+LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName);
+LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey);
+// The store keeps no security of its own: every key stays this user's.
+LSTATUS RegSetKeySecurity(HKEY key, DWORD securityInformation, LPVOID securityDescriptor);
 // Asynchronous only: the event is signalled once, at the first change of
 // the key (of its subtree too when asked) that the filter covers, made by
 // any process, or when the key is closed. A synchronous request gives

@@ -240,4 +240,49 @@ DWORD SetRegistryStoreValue(HKEY root, const std::string& path, const std::strin
     });
 }
 
+DWORD DeleteRegistryStoreValue(HKEY root, const std::string& path, const std::string& name)
+{
+    if (root != HKEY_LOCAL_MACHINE && root != HKEY_CURRENT_USER)
+        return ERROR_INVALID_PARAMETER;
+    bool found = false;
+    const DWORD written = UpdateStore([&](json& document) {
+        const std::string member = MemberOf(document, root, path);
+        if (!document.contains(member) || !document[member].is_object())
+            return false;
+        json& values = document[member];
+        for (const auto& [existing, ignored] : values.items()) {
+            if (EqualsIgnoreCase(existing, name)) {
+                values.erase(existing);
+                found = true;
+                return true;
+            }
+        }
+        return false;
+    });
+    return written != ERROR_SUCCESS ? written : found ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+DWORD DeleteRegistryStoreKey(HKEY root, const std::string& path)
+{
+    if (root != HKEY_LOCAL_MACHINE && root != HKEY_CURRENT_USER)
+        return ERROR_INVALID_PARAMETER;
+    DWORD result = ERROR_FILE_NOT_FOUND;
+    const DWORD written = UpdateStore([&](json& document) {
+        const std::string member = MemberOf(document, root, path);
+        if (!document.contains(member))
+            return false;
+        const std::string below = member + "\\";
+        for (const auto& [name, ignored] : document.items()) {
+            if (name.size() > below.size() && EqualsIgnoreCase(name.substr(0, below.size()), below)) {
+                result = ERROR_ACCESS_DENIED;
+                return false;
+            }
+        }
+        document.erase(member);
+        result = ERROR_SUCCESS;
+        return true;
+    });
+    return written != ERROR_SUCCESS ? written : result;
+}
+
 } // namespace win

@@ -27,5 +27,9 @@ RegistryTree ReadRegistryStore(const std::string& path);
 // written.
 DWORD CreateRegistryStoreKey(HKEY root, const std::string& path, bool& created);
 DWORD SetRegistryStoreValue(HKEY root, const std::string& path, const std::string& name, const RegistryValue& value);
+// Delete one value, or a key without subkeys: ERROR_FILE_NOT_FOUND when it
+// is not in the store, ERROR_ACCESS_DENIED for a key that has subkeys.
+DWORD DeleteRegistryStoreValue(HKEY root, const std::string& path, const std::string& name);
+DWORD DeleteRegistryStoreKey(HKEY root, const std::string& path);
 
 } // namespace win

@@ -76,4 +76,65 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD 
     return CopyRegistryValueOut(bytes, valueType, type, data, dataLength);
 }
 
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DWORD options, REGSAM desired,
+                        SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition)
+{
+    const std::string path = Narrow(subKey);
+    return RegCreateKeyExA(key, subKey == nullptr ? nullptr : path.c_str(), reserved, nullptr, options, desired,
+                           security, result, disposition);
+}
+
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength)
+{
+    const std::string name = Narrow(valueName);
+    if (!IsText(type) || type == REG_MULTI_SZ)
+        return RegSetValueExA(key, name.c_str(), reserved, type, data, dataLength);
+    if (data == nullptr && dataLength != 0)
+        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    std::u16string text;
+    for (DWORD at = 0; at + 1 < dataLength; at += 2) {
+        const char16_t unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
+        if (unit == u'\0')
+            break;
+        text.push_back(unit);
+    }
+    const std::string narrow = Utf16ToUtf8(text);
+    return RegSetValueExA(key, name.c_str(), reserved, type, reinterpret_cast<const BYTE*>(narrow.c_str()),
+                          static_cast<DWORD>(narrow.size() + 1));
+}
+
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)
+{
+    const std::string name = Narrow(valueName);
+    return RegDeleteValueA(key, name.c_str());
+}
+
+LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey)
+{
+    const std::string path = Narrow(subKey);
+    return RegDeleteKeyA(key, subKey == nullptr ? nullptr : path.c_str());
+}
+
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR,
+                      LPDWORD, FILETIME* lastWriteTime)
+{
+    if (name == nullptr || nameLength == nullptr)
+        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    char narrow[1024] = {};
+    DWORD narrowLength = sizeof narrow;
+    const LSTATUS status =
+        RegEnumKeyExA(key, index, narrow, &narrowLength, reserved, nullptr, nullptr, lastWriteTime);
+    if (status != static_cast<LSTATUS>(ERROR_SUCCESS))
+        return status;
+    const std::u16string wide = Utf8ToUtf16(std::string(narrow, narrowLength));
+    if (wide.size() + 1 > *nameLength) {
+        *nameLength = static_cast<DWORD>(wide.size() + 1);
+        return static_cast<LSTATUS>(ERROR_MORE_DATA);
+    }
+    std::copy(wide.begin(), wide.end(), name);
+    name[wide.size()] = u'\0';
+    *nameLength = static_cast<DWORD>(wide.size());
+    return static_cast<LSTATUS>(ERROR_SUCCESS);
+}
+
 } // namespace win

@@ -13,4 +13,15 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, H
 // UTF-16 and their sizes in bytes of UTF-16.
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataLength);
 
+// The writes and deletions of Registry.h with UTF-16 names; a text value's
+// data is UTF-16 (up to its first NUL), stored as UTF-8.
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM desired,
+                        SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition);
+LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);
+LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
+LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey);
+// `nameLength` in characters, as RegEnumKeyExA's in bytes.
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameLength, LPDWORD reserved, LPWSTR className,
+                      LPDWORD classNameLength, FILETIME* lastWriteTime);
+
 } // namespace win

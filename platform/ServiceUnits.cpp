@@ -19,7 +19,10 @@ namespace Platform {
 namespace {
 
 constexpr const char* kUnitSuffix = ".service";
-constexpr const char* kAutomaticStartTarget = "multi-user.target";
+// The system manager starts automatic services with the multi-user target;
+// a user's manager has no such target, only its default one.
+constexpr const char* kSystemStartTarget = "multi-user.target";
+constexpr const char* kUserStartTarget = "default.target";
 
 bool PlainNameByte(unsigned char byte)
 {
@@ -186,7 +189,7 @@ std::string FormatServiceUnit(const ServiceUnit& unit)
     if (!unit.account.empty())
         text << "X-VW-Account=" << unit.account << "\n";
     if (StartsAutomatically(unit.startType))
-        text << "\n[Install]\nWantedBy=" << kAutomaticStartTarget << "\n";
+        text << "\n[Install]\nWantedBy=" << (::geteuid() == 0 ? kSystemStartTarget : kUserStartTarget) << "\n";
     return text.str();
 }
 

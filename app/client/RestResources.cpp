@@ -68,11 +68,25 @@ VWDCOMMON::JSONObject Link(const std::string& comment, const std::string& path)
 // Properties in order of first appearance; a name that appears more than
 // once is written once, its values as an array in row order, so that a
 // client's parser keeps every one of them.
+// The members every element writes itself. A property of the same name
+// (a device's "Status" attribute beside the status object) would make a
+// second member that JSON readers drop one of; it goes under the element
+// type's name in front ("PhysicalDriveStatus").
+bool IsElementMemberName(const std::string& name)
+{
+    for (const char* own : {"Name", "Type", "Description", "Modified", "Status", "links"}) {
+        if (name == own)
+            return true;
+    }
+    return false;
+}
+
 void AddProperties(const RISElement& element, VWDCOMMON::JSONObject& object)
 {
     std::vector<std::string> names;
     std::map<std::string, std::vector<std::string>> values;
-    for (const auto& [name, value] : element.properties) {
+    for (const auto& [propertyName, value] : element.properties) {
+        const std::string name = IsElementMemberName(propertyName) ? element.typeKey + propertyName : propertyName;
         auto& list = values[name];
         if (list.empty())
             names.push_back(name);

@@ -36,7 +36,7 @@ void ReadOsIdentity(const nlohmann::json& os, win::OsVersion& out)
     const std::string p = "os";
     Json::ExpectObject(os, p,
                        {"build", "servicePack", "servicePackMinor", "architecture", "productType", "productInfo",
-                        "serverR2", "currentVersion", "systemDirectory"});
+                        "serverR2", "currentVersion", "systemDirectory", "suiteMask"});
     out.build = static_cast<win::DWORD>(Json::GetUInt(os, p, "build", 0, 0xFFFFFFFFu, out.build));
     out.servicePack = Json::GetString(os, p, "servicePack", "");
     // The major number is the first number of the text, as the system shows it.
@@ -51,6 +51,7 @@ void ReadOsIdentity(const nlohmann::json& os, win::OsVersion& out)
                                                     {"workstation", "domainController", "server"}, "server")];
     out.productInfo = static_cast<win::DWORD>(Json::GetUInt(os, p, "productInfo", 0, 0xFFFFFFFFu, out.productInfo));
     out.serverR2 = Json::GetBool(os, p, "serverR2", false);
+    out.suiteMask = static_cast<win::WORD>(Json::GetUInt(os, p, "suiteMask", 0, 0xFFFF, out.suiteMask));
     out.currentVersion = Json::GetString(os, p, "currentVersion", out.currentVersion);
     if (!out.currentVersion.empty() && !IsVersionText(out.currentVersion))
         Json::Fail(Json::Join(p, "currentVersion"), "expected two decimal numbers joined by a dot, or nothing");

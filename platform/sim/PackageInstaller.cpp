@@ -6,6 +6,8 @@
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -33,6 +35,47 @@ std::string Expanded(const std::string& path)
     }
     out.resize(needed - 1);
     return win::Utf16ToUtf8(out);
+}
+
+// The state file: each file's path with its version words, company and
+// internal name.
+nlohmann::json ReadInstalledFiles(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    nlohmann::json state = file ? nlohmann::json::parse(file, nullptr, false) : nlohmann::json::object();
+    return state.is_object() ? state : nlohmann::json::object();
+}
+
+nlohmann::json InstalledFileEntry(const win::VersionResource& resource)
+{
+    return {{"fileVersion", {resource.fileVersionMS, resource.fileVersionLS}},
+            {"productVersion", {resource.productVersionMS, resource.productVersionLS}},
+            {"company", resource.companyName},
+            {"internalName", resource.internalName}};
+}
+
+win::VersionResource InstalledFileResource(const nlohmann::json& entry)
+{
+    win::VersionResource resource;
+    const auto word = [&](const char* name, std::size_t index) -> win::DWORD {
+        const auto found = entry.find(name);
+        if (found == entry.end() || !found->is_array() || found->size() <= index || !(*found)[index].is_number_unsigned())
+            return 0;
+        return (*found)[index].get<win::DWORD>();
+    };
+    const auto text = [&](const char* name) {
+        const auto found = entry.find(name);
+        return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (!entry.is_object())
+        return resource;
+    resource.fileVersionMS = word("fileVersion", 0);
+    resource.fileVersionLS = word("fileVersion", 1);
+    resource.productVersionMS = word("productVersion", 0);
+    resource.productVersionLS = word("productVersion", 1);
+    resource.companyName = text("company");
+    resource.internalName = text("internalName");
+    return resource;
 }
 
 bool Succeeded(unsigned code)
@@ -82,11 +125,45 @@ std::vector<std::pair<std::string, std::string>> ParsePropertyString(const std::
     return properties;
 }
 
-PackageInstaller::PackageInstaller(std::string journalPath) : journalPath_(std::move(journalPath)) {}
+PackageInstaller::PackageInstaller(std::string journalPath, std::string statePath)
+    : journalPath_(std::move(journalPath)), statePath_(std::move(statePath))
+{}
 
 std::string PackageInstaller::DefaultJournalPath()
 {
     return Platform::GetStateDirectory() + "/installer-journal.txt";
+}
+
+std::string PackageInstaller::DefaultStatePath()
+{
+    return Platform::GetStateDirectory() + "/installed-files.json";
+}
+
+void PackageInstaller::RestoreInstalledVersions(win::Machine& machine, const std::string& statePath)
+{
+    const nlohmann::json state = ReadInstalledFiles(statePath);
+    for (const auto& [path, entry] : state.items())
+        machine.SetVersionResource(path, InstalledFileResource(entry));
+}
+
+void PackageInstaller::RecordVersion(const std::string& path, const win::VersionResource& resource)
+{
+    win::GetMachine().SetVersionResource(path, resource);
+    if (statePath_.empty())
+        return;
+    nlohmann::json state = ReadInstalledFiles(statePath_);
+    state[path] = InstalledFileEntry(resource);
+    // Written beside and renamed over: a crash mid-write keeps the old file.
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(statePath_).parent_path(), error);
+    const std::string temporary = statePath_ + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << state.dump(1) << '\n';
+        if (!file.flush())
+            return;
+    }
+    std::filesystem::rename(temporary, statePath_, error);
 }
 
 void PackageInstaller::Journal(const std::string& line)
@@ -150,7 +227,7 @@ void PackageInstaller::Install(const InstallerPackage& package)
             static_cast<win::DWORD>(file.version[2]) << 16 | file.version[3];
         resource.companyName = file.company;
         resource.internalName = std::filesystem::path(path).filename().string();
-        win::GetMachine().SetVersionResource(path, resource);
+        RecordVersion(path, resource);
     }
     if (package.report) {
         std::ofstream("report.file", std::ios::binary | std::ios::trunc) << *package.report;
@@ -165,7 +242,7 @@ void PackageInstaller::Remove(const InstallerPackage& package)
         std::filesystem::remove(path, error);
         // The table has no removal: an empty resource reads as none, as the
         // file itself is gone.
-        win::GetMachine().SetVersionResource(path, win::VersionResource{});
+        RecordVersion(path, win::VersionResource{});
     }
 }
 

@@ -8,6 +8,7 @@
 // Any other query is refused with ERROR_BAD_QUERY_SYNTAX. Every call, with
 // its property string or user-interface level, is appended as one line to a
 // journal file, so that a test in another process can read what was asked.
+#include "platform/Machine.h"
 #include "platform/Msi.h"
 #include "platform/sim/InstallerPackage.h"
 
@@ -19,8 +20,11 @@ namespace Sim {
 
 class PackageInstaller : public win::InstallerEngine {
 public:
-    // `journalPath` empty keeps no journal.
-    explicit PackageInstaller(std::string journalPath);
+    // `journalPath` empty keeps no journal. `statePath` names the file in
+    // which the versions of installed and removed files are kept, so that a
+    // later host process sees them (RestoreInstalledVersions); empty keeps
+    // them in the machine's memory only.
+    explicit PackageInstaller(std::string journalPath, std::string statePath = "");
 
     win::INSTALLUILEVEL SetInternalUI(win::INSTALLUILEVEL level) override;
     // "REMOVE=ALL" in the property string removes the package's files;
@@ -39,6 +43,11 @@ public:
 
     // The journal file of the default machine's engine, in the state folder.
     static std::string DefaultJournalPath();
+    // Its file of installed versions, in the state folder.
+    static std::string DefaultStatePath();
+    // Gives the machine the versions that the state file records; a missing
+    // or unreadable file records none.
+    static void RestoreInstalledVersions(win::Machine& machine, const std::string& statePath);
 
 private:
     enum class Statement {
@@ -60,11 +69,15 @@ private:
     using Record = std::vector<std::u16string>; // field 0 first
 
     void Journal(const std::string& line);
+    // Records the file's resource (empty: removed) in the machine and in the
+    // state file.
+    void RecordVersion(const std::string& path, const win::VersionResource& resource);
     win::MSIHANDLE NewHandle();
     void Install(const InstallerPackage& package);
     void Remove(const InstallerPackage& package);
 
     std::string journalPath_;
+    std::string statePath_;
     win::INSTALLUILEVEL level_ = win::INSTALLUILEVEL_DEFAULT;
     win::MSIHANDLE nextHandle_ = 1;
     std::map<win::MSIHANDLE, Database> databases_;

@@ -427,7 +427,8 @@ std::string& OpenError()
 
 void InstallAsDefaultMachine()
 {
-    win::SetInstallerEngine(std::make_unique<PackageInstaller>(PackageInstaller::DefaultJournalPath()));
+    win::SetInstallerEngine(
+        std::make_unique<PackageInstaller>(PackageInstaller::DefaultJournalPath(), PackageInstaller::DefaultStatePath()));
     win::SetDefaultMachineFactory([]() -> std::unique_ptr<win::Machine> {
         std::string error;
         auto machine = SimulatedMachine::OpenFile(DefaultMachinePath(), Platform::GetStateDirectory(), error);
@@ -439,6 +440,7 @@ void InstallAsDefaultMachine()
             std::fprintf(stderr, "volumewarden: the simulated machine did not start: %s\n", error.c_str());
             return std::make_unique<win::EmptyMachine>();
         }
+        PackageInstaller::RestoreInstalledVersions(*machine, PackageInstaller::DefaultStatePath());
         return machine;
     });
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -115,6 +116,29 @@ TEST_F(ServiceManager, ACreatedServiceIsAUnitThatReadsBackAsItsConfiguration)
     EXPECT_EQ(Create("QSN Volume Warden", "/other"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_SERVICE_EXISTS);
     EXPECT_EQ(UnitText("QSN\\x20Volume\\x20Warden.service"), unit);
+}
+
+TEST(ServiceUnitText, AUsersAutomaticServiceIsWantedByTheUsersDefaultTarget)
+{
+    Platform::ServiceUnit unit;
+    unit.name = "a";
+    unit.command = {"/bin/a"};
+    unit.startType = SERVICE_AUTO_START;
+    if (::geteuid() != 0) {
+        EXPECT_NE(Platform::FormatServiceUnit(unit).find("\nWantedBy=default.target\n"), std::string::npos);
+        return;
+    }
+    // As another user, in a child: the user's manager lacks multi-user.target.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool user = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        const std::string text = user ? Platform::FormatServiceUnit(unit) : "";
+        const bool wanted = text.find("\nWantedBy=default.target\n") != std::string::npos;
+        ::_exit(wanted ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(ServiceManager, RefusesTextsThatWouldBreakTheUnitFile)

@@ -39,7 +39,6 @@ protected:
         EXPECT_EQ(OpenFileMappingHandleCount(), 0u);
         EXPECT_EQ(MappedViewCount(), 0u);
         EXPECT_EQ(OpenPipeHandleCount(), 0u);
-        ::shm_unlink(FileMappingObjectName(kMapping).c_str());
         ::unsetenv("VW_LOCK_DIR");
         std::filesystem::remove_all(directory_);
     }
@@ -49,10 +48,11 @@ protected:
         return CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, kMapping);
     }
 
-    // A shared-memory object of that name that no handle holds.
+    // A file of that name that no handle holds.
     static void MakeLeftover(mode_t mode, std::size_t size)
     {
-        const int fd = ::shm_open(FileMappingObjectName(kMapping).c_str(), O_RDWR | O_CREAT, 0600);
+        std::filesystem::create_directories(std::filesystem::path(FileMappingObjectName(kMapping)).parent_path());
+        const int fd = ::open(FileMappingObjectName(kMapping).c_str(), O_RDWR | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::fchmod(fd, mode), 0);
         ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(size)), 0);
@@ -63,14 +63,11 @@ protected:
     std::string directory_;
 };
 
-TEST_F(SharedObjects, MappingNamesCarryTheLockDirectorysHash)
+TEST_F(SharedObjects, MappingsAreFilesOfTheLockDirectory)
 {
     const std::string object = FileMappingObjectName(kMapping);
-    ASSERT_EQ(object.size(), std::string("/vw-0123456789abcdef-VwTestTable").size()) << object;
-    EXPECT_TRUE(object.starts_with("/vw-") && object.ends_with("-VwTestTable"));
+    EXPECT_EQ(object, directory_ + "/locks/mapping.VwTestTable");
     EXPECT_EQ(FileMappingObjectName("Local\\VwTestTable"), object);
-    ::setenv("VW_LOCK_DIR", (directory_ + "/other").c_str(), 1);
-    EXPECT_NE(FileMappingObjectName(kMapping), object);
     for (const char* refused : {"VwTestTable", "Global\\", "Global\\a/b", "Global\\a\\b"})
         EXPECT_EQ(FileMappingObjectName(refused), "") << refused;
 }
@@ -88,9 +85,7 @@ TEST_F(SharedObjects, AMappingExistsWhileAHandleHoldsIt)
     EXPECT_EQ(view[0], 0);
     view[0] = 7;
     struct stat info {};
-    const int fd = ::shm_open(FileMappingObjectName(kMapping).c_str(), O_RDONLY, 0);
-    ASSERT_EQ(::fstat(fd, &info), 0);
-    ::close(fd);
+    ASSERT_EQ(::stat(FileMappingObjectName(kMapping).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
     // A second create finds the held one and keeps its bytes.
@@ -122,33 +117,53 @@ TEST_F(SharedObjects, LeftoversAndStrangersObjects)
         const char* what;
         mode_t mode;
         DWORD openError; // OpenFileMappingA
-        bool createReplaces; // CreateFileMappingA
     };
+    // Whatever lies under the name and is no mapping of ours is replaced by
+    // a create (so nothing left there can stop the table's owner) and
+    // refused by an open.
+    const std::string victim = directory_ + "/victim";
+    std::ofstream(victim) << "keep";
     const Case cases[] = {
-        {"an unheld leftover", 0600, ERROR_FILE_NOT_FOUND, true},
-        {"one that others may write", 0622, ERROR_ACCESS_DENIED, false},
+        {"an unheld leftover", 0600, ERROR_FILE_NOT_FOUND},
+        {"one that others may write", 0622, ERROR_ACCESS_DENIED},
+        {"a symlink", 0, ERROR_ACCESS_DENIED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MakeLeftover(c.mode, 16);
+        if (c.mode == 0) {
+            std::filesystem::create_directories(directory_ + "/locks");
+            std::filesystem::create_symlink(victim, FileMappingObjectName(kMapping));
+        } else {
+            MakeLeftover(c.mode, 16);
+        }
         EXPECT_EQ(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kMapping), nullptr);
         EXPECT_EQ(GetLastError(), c.openError);
         HANDLE created = Create(64);
-        if (!c.createReplaces) {
-            EXPECT_EQ(created, nullptr);
-            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
-        } else {
-            ASSERT_NE(created, nullptr);
-            EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-            // Made afresh: the new size, zeroed.
-            auto* view = static_cast<unsigned char*>(MapViewOfFile(created, FILE_MAP_ALL_ACCESS, 0, 0, 64));
-            ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view[0], 0);
-            UnmapViewOfFile(view);
-            CloseHandle(created);
-        }
-        ::shm_unlink(FileMappingObjectName(kMapping).c_str());
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+        // Made afresh: the new size, zeroed.
+        auto* view = static_cast<unsigned char*>(MapViewOfFile(created, FILE_MAP_ALL_ACCESS, 0, 0, 64));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view[0], 0);
+        UnmapViewOfFile(view);
+        CloseHandle(created);
+        ::unlink(FileMappingObjectName(kMapping).c_str());
     }
+    std::ifstream kept(victim);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep");
+}
+
+TEST_F(SharedObjects, ALockDirectoryOthersMayChangeHoldsNoMapping)
+{
+    std::filesystem::create_directories(directory_ + "/locks");
+    ASSERT_EQ(::chmod((directory_ + "/locks").c_str(), 0777), 0);
+    EXPECT_EQ(Create(), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, kMapping), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists(FileMappingObjectName(kMapping)));
 }
 
 TEST_F(SharedObjects, PipeMessagesKeepTheirBoundaries)

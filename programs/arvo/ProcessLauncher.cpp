@@ -41,8 +41,10 @@ std::string AppendPathSeparator(const std::string& text)
 }
 
 unsigned LaunchProcess(const std::string& program, const std::string& directory,
-                       const std::vector<std::string>& arguments)
+                       const std::vector<std::string>& arguments, int* processId)
 {
+    if (processId != nullptr)
+        *processId = 0;
     // A relative directory would depend on where the caller happens to be.
     if (directory.empty() || directory[0] != '/' || program.empty())
         return EINVAL;
@@ -68,10 +70,16 @@ unsigned LaunchProcess(const std::string& program, const std::string& directory,
     if (intermediate == 0) {
         ::close(errorPipe[0]);
         const pid_t child = ::fork();
-        if (child < 0)
-            ReportAndExit(errorPipe[1], errno);
-        if (child > 0)
+        if (child != 0) {
+            const int error = errno;
+            // The program's id comes first on the pipe, then (only when the
+            // start failed) the errno.
+            const int reportedId = child;
+            [[maybe_unused]] const ssize_t sent = ::write(errorPipe[1], &reportedId, sizeof reportedId);
+            if (child < 0)
+                ReportAndExit(errorPipe[1], error);
             ::_exit(0);
+        }
         CloseOnExecAboveStandard();
         // Blocked signals would stay blocked across the exec.
         sigset_t none;
@@ -87,14 +95,23 @@ unsigned LaunchProcess(const std::string& program, const std::string& directory,
     while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
     }
     // The pipe closes at the exec; an errno arrives only when the start failed.
-    int error = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(errorPipe[0], &error, sizeof error);
-    } while (got < 0 && errno == EINTR);
+    int report[2] = {0, 0};
+    std::size_t got = 0;
+    while (got < sizeof report) {
+        const ssize_t count = ::read(errorPipe[0], reinterpret_cast<char*>(report) + got, sizeof report - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
     ::close(errorPipe[0]);
-    if (got == static_cast<ssize_t>(sizeof error))
-        return static_cast<unsigned>(error);
+    if (got < sizeof report[0])
+        return EIO; // the intermediate child ended before it could fork
+    if (got == sizeof report)
+        return static_cast<unsigned>(report[1]);
+    if (processId != nullptr)
+        *processId = report[0];
     return kLaunched;
 }
 

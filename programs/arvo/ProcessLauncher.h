@@ -13,9 +13,10 @@ inline constexpr unsigned kLaunched = 1;
 // and is never left as a zombie of the caller. Returns kLaunched, or the
 // errno of the failed start (EINVAL for an empty or relative directory or an
 // empty program name, ENOENT for a directory or program that does not
-// exist, ...).
+// exist, ...). `processId`, when given, receives the started program's
+// process id (0 when it did not start).
 unsigned LaunchProcess(const std::string& program, const std::string& directory,
-                       const std::vector<std::string>& arguments);
+                       const std::vector<std::string>& arguments, int* processId = nullptr);
 
 // The text followed by the path separator.
 std::string AppendPathSeparator(const std::string& text);

@@ -115,7 +115,12 @@ bool ReceiveHttpResponse(win::SOCKET socket, unsigned waitSeconds, std::string& 
     std::uint64_t length = 0;
     if (!ParseContentLength(lengthHeader->second, length))
         return false;
-    std::string received = pending.substr(headEnd);
+    // One allocation of the announced size (bounded above), filled in place.
+    std::string received;
+    received.reserve(static_cast<std::size_t>(length));
+    received.append(pending, headEnd);
+    pending.clear();
+    pending.shrink_to_fit();
     while (received.size() < length) {
         if (!ReceiveMore(socket, waitSeconds, received, length - received.size()))
             return false;
@@ -135,6 +140,17 @@ void IPClientSocket::Connect()
 bool ClientSocket::SendHttpRequest(const std::string& method, const std::string& path, const std::string& requestBody,
                                    std::string& statusLine, HeaderMap& headers, Common::OutputStream& body)
 {
+    std::string answer;
+    const bool sent = SendHttpRequest(method, path, requestBody, statusLine, headers, answer);
+    if (!answer.empty())
+        body.Write(answer.data(), answer.size());
+    return sent;
+}
+
+bool ClientSocket::SendHttpRequest(const std::string& method, const std::string& path, const std::string& requestBody,
+                                   std::string& statusLine, HeaderMap& headers, std::string& body)
+{
+    body.clear();
     statusLine.clear();
     headers.clear();
     if (!IsOpen())
@@ -158,9 +174,8 @@ bool ClientSocket::SendHttpRequest(const std::string& method, const std::string&
             }
         }
     }
-    std::string answer;
-    if (ReceiveHttpResponse(socket_, answerWaitSeconds_, statusLine, headers, answer) && !answer.empty())
-        body.Write(answer.data(), answer.size());
+    if (!ReceiveHttpResponse(socket_, answerWaitSeconds_, statusLine, headers, body))
+        body.clear();
     return true;
 }
 

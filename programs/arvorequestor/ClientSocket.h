@@ -45,6 +45,10 @@ public:
     // arrived. True when the request was sent, whatever became of the answer.
     bool SendHttpRequest(const std::string& method, const std::string& path, const std::string& requestBody,
                          std::string& statusLine, HeaderMap& headers, Common::OutputStream& body);
+    // The same, with the body received straight into the text: a large
+    // answer is held once, not once more in a stream.
+    bool SendHttpRequest(const std::string& method, const std::string& path, const std::string& requestBody,
+                         std::string& statusLine, HeaderMap& headers, std::string& body);
 
     // Each wait for the answer (default 1800 s).
     void SetAnswerWaitSeconds(unsigned seconds) { answerWaitSeconds_ = seconds; }

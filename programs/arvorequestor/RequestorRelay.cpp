@@ -1,6 +1,5 @@
 #include "programs/arvorequestor/RequestorRelay.h"
 
-#include "common/OutputStreamToBuffer.h"
 #include "common/TextConversion.h"
 #include "platform/DeviceIo.h"
 #include "platform/NamedPipe.h"
@@ -123,8 +122,13 @@ PortChoice ChoosePort(ArvoBridge::SharedSlotTable& table, const std::string& tok
         win::Sleep(kSlotPollMilliseconds);
     }
     const std::uint16_t port = slot.Port();
-    if (port == 0)
+    if (port == 0) {
+        // The broker frees the slot of a server it could not start, and a
+        // server may end before it is ready: either way nobody answers.
+        failure = "Error: no session server started for slot " + std::to_string(*index) +
+                  " (the responder's log tells why)\n";
         return {};
+    }
     return {port, std::to_string(*index) + ":" + std::to_string(port) + ":" + std::to_string(slot.Key())};
 }
 
@@ -158,7 +162,12 @@ int RunRequestor(const std::vector<std::string>& arguments, const RequestorOutpu
         return 0;
     const std::string& tokenText = arguments[2];
     std::string path = arguments[3];
-    const std::string language = arguments[5].size() == 2 ? arguments[5] : "en";
+    // The broker takes letters only; anything else is the default language.
+    const std::string language =
+        arguments[5].size() == 2 && std::isalpha(static_cast<unsigned char>(arguments[5][0])) &&
+                std::isalpha(static_cast<unsigned char>(arguments[5][1]))
+            ? arguments[5]
+            : "en";
     const std::string& method = arguments[6];
     const std::string query = arguments.size() == kArgumentsWithQuery ? arguments[10] : std::string();
     const bool exitRequest = path.find(kExitRequestName) != std::string::npos;
@@ -199,12 +208,12 @@ int RunRequestor(const std::vector<std::string>& arguments, const RequestorOutpu
     }
     std::string statusLine;
     VWDCOMMON::HeaderMap headers;
-    Common::OutputStreamToBuffer body;
+    std::string body;
     socket.SendHttpRequest(method, path, query, statusLine, headers, body);
     socket.Close();
     auto contentType = headers.find("Content-Type");
     WriteFrame(output, contentType != headers.end() ? contentType->second : "text/html",
-               exitRequest ? std::string() : choice.token, std::string(body.GetData(), body.GetLength()));
+               exitRequest ? std::string() : choice.token, body);
     return 0;
 }
 

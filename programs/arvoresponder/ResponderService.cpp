@@ -1,15 +1,30 @@
 #include "programs/arvoresponder/ResponderService.h"
 
 #include "app/client/ThreadHelpers.h"
+#include "platform/EventLog.h"
 #include "programs/arvoresponder/ConfigurationMonitor.h"
+#include "programs/arvoresponder/PQDResponderMonitor.h"
+#include "programs/arvoresponder/ServiceMessages.h"
 #include "programs/arvoresponder/StopEvent.h"
 #include "programs/arvoresponder/ThreadList.h"
 
+#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace ARVORESPONDER {
 
 ResponderService::ResponderService() : NTService(kResponderServiceName, kResponderServiceDescription, "") {}
+
+bool ResponderService::OnInit()
+{
+    std::string reason;
+    if (ResponderMonitor().Prepare(reason))
+        return true;
+    LogEvent(win::EVENTLOG_ERROR_TYPE, kCannotServeEvent, reason.c_str());
+    std::fprintf(stderr, "%s: the service cannot serve: %s.\n", ServiceName().c_str(), reason.c_str());
+    return false;
+}
 
 void ResponderService::Run()
 {

@@ -11,6 +11,10 @@ inline constexpr const char* kResponderServiceDescription = "Admnister Server St
 class ResponderService : public NTService {
 public:
     ResponderService();
+    // Takes the broker's pipe and table: a service that could not serve
+    // fails its start, with the reason in the event log and on standard
+    // error.
+    bool OnInit() override;
     // Starts both threads, waits for the stop event, then for both threads,
     // reporting the stop's progress meanwhile.
     void Run() override;

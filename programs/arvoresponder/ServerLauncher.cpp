@@ -1,5 +1,6 @@
 #include "programs/arvoresponder/ServerLauncher.h"
 
+#include "app/client/LibLog.h"
 #include "common/OutputStreamToBuffer.h"
 #include "programs/arvo/ProcessLauncher.h"
 #include "programs/arvorequestor/ClientSocket.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace ARVORESPONDER {
 
@@ -42,12 +44,30 @@ std::vector<std::string> ServerArguments(std::uint16_t slotIndex, const std::str
     return arguments;
 }
 
-bool LaunchServer(std::uint16_t slotIndex, const std::string& language, const std::string& timeoutText)
+bool LaunchServer(std::uint16_t slotIndex, const std::string& language, const std::string& timeoutText,
+                  int* processId)
 {
     // An argument vector, no command line: nothing the browser sent is
     // interpreted on the way.
-    return ArvoHost::LaunchProcess(kSessionServerProgram, ModuleRelativePath(""),
-                                   ServerArguments(slotIndex, language, timeoutText)) == ArvoHost::kLaunched;
+    const std::string folder = ModuleRelativePath("");
+    const unsigned result = ArvoHost::LaunchProcess(kSessionServerProgram, folder,
+                                                    ServerArguments(slotIndex, language, timeoutText), processId);
+    if (result == ArvoHost::kLaunched)
+        return true;
+    VWDCLIENT_PRIVATE::LibLog("PQD Responder: the session server %s/%s could not be started: %s", folder.c_str(),
+                              kSessionServerProgram, std::strerror(static_cast<int>(result)));
+    return false;
+}
+
+bool ServerPortAccepts(std::uint16_t port)
+{
+    if (port == 0)
+        return false;
+    VWDCOMMON::IPClientSocket socket("127.0.0.1", port);
+    socket.Connect();
+    const bool accepted = socket.IsOpen();
+    socket.Close();
+    return accepted;
 }
 
 void StopServers(ArvoBridge::SharedSlotTable& table)

@@ -24,8 +24,14 @@ std::vector<std::string> ServerArguments(std::uint16_t slotIndex, const std::str
                                          const std::string& timeoutText);
 
 // Starts the server of a slot in the program's folder (its working folder)
-// and does not wait for it. True when it was started.
-bool LaunchServer(std::uint16_t slotIndex, const std::string& language, const std::string& timeoutText);
+// and does not wait for it. True when it was started; `processId`, when
+// given, then receives its process id. A server that cannot be started is
+// logged with the reason.
+bool LaunchServer(std::uint16_t slotIndex, const std::string& language, const std::string& timeoutText,
+                  int* processId = nullptr);
+
+// Whether a session server still listens on that loopback port.
+bool ServerPortAccepts(std::uint16_t port);
 
 // Sends "POST /ExitApplication.json" to the port of every slot below the
 // count that is in use and has a port; a server that does not accept the

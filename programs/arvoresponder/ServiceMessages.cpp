@@ -14,6 +14,7 @@ constexpr win::EventMessage kMessages[] = {
     {kUnsupportedRequestEvent, "The service received an unsupported request.\r\n"},
     {kDebugEvent, "Debug: %1\r\n"},
     {kServiceStoppedEvent, "The service was stopped.\r\n"},
+    {kCannotServeEvent, "The service cannot serve: %1.\r\n"},
 };
 
 } // namespace

@@ -15,6 +15,7 @@ inline constexpr win::DWORD kServiceStartedEvent = 105;
 inline constexpr win::DWORD kUnsupportedRequestEvent = 106;
 inline constexpr win::DWORD kDebugEvent = 107;
 inline constexpr win::DWORD kServiceStoppedEvent = 108;
+inline constexpr win::DWORD kCannotServeEvent = 109;
 
 std::span<const win::EventMessage> ServiceMessages();
 

@@ -13,11 +13,10 @@ ArvoBridge::SharedSlotMapping CreateSharedSlots()
                                                   ArvoBridge::kSlotTableBytes, ArvoBridge::kSharedSlotTableName);
     if (mapping == nullptr)
         return {};
-    if (win::GetLastError() == win::ERROR_ALREADY_EXISTS)
-        return ArvoBridge::SharedSlotMapping(mapping, nullptr);
+    const bool surviving = win::GetLastError() == win::ERROR_ALREADY_EXISTS;
     void* view = win::MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, ArvoBridge::kSlotTableBytes);
     ArvoBridge::SharedSlotMapping result(mapping, view);
-    if (result.Table() != nullptr)
+    if (result.Table() != nullptr && !surviving)
         result.Table()->Clear();
     return result;
 }

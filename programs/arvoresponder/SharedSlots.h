@@ -1,13 +1,14 @@
 #pragma once
-// The responder's own slot table, made afresh when its broker starts.
+// The responder's own slot table, made when its broker starts.
 #include "programs/arvorequestor/SharedSlotTable.h"
 
 namespace ARVORESPONDER {
 
-// Creates the table zeroed. The table is null when it cannot be made, or
-// when a table of that name is still held by another process (a server left
-// over from an earlier run, or a second responder); a mapping handle of that
-// case stays open until the result is released.
+// Creates the table zeroed. A table that is still held by another process
+// is taken over as it stands: the caller holds the broker's pipe, so no
+// live responder owns it, and its holders are session servers that outlived
+// their responder, whose slots stay theirs. The table is null when it
+// cannot be made or mapped.
 ArvoBridge::SharedSlotMapping CreateSharedSlots();
 
 } // namespace ARVORESPONDER

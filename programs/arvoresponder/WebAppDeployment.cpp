@@ -5,11 +5,16 @@
 #include "app/client/WebRoot.h"
 #include "programs/arvoresponder/ModulePath.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace ARVORESPONDER {
 
@@ -31,6 +36,88 @@ bool MakeFolder(const std::string& path)
     std::error_code error;
     fs::create_directory(path, error);
     return !error && IsFolder(path);
+}
+
+// Ours or root's: a folder that another user owns could be changed under us.
+bool OwnedByUsOrRoot(const struct stat& info)
+{
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+// Whether every folder from the web tree's base down to `folder` (both
+// included) is a real folder, no symlink, owned by root or this user. A user
+// who may write the web server's tree could otherwise lead our writes, which
+// run as root, anywhere.
+bool SafeTreeFolder(const std::string& base, const std::string& folder)
+{
+    std::string path = StripTrailingSeparators(base);
+    std::string rest = folder.substr(std::min(folder.size(), path.size()));
+    for (;;) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !OwnedByUsOrRoot(info)) {
+            VWDCLIENT_PRIVATE::LibLog("Web application files not written to %s: it is a symlink, no folder, or "
+                                      "belongs to another user.",
+                                      path.c_str());
+            return false;
+        }
+        const std::size_t start = rest.find_first_not_of('/');
+        if (start == std::string::npos)
+            return true;
+        const std::size_t end = rest.find('/', start);
+        path += "/" + rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        rest = end == std::string::npos ? std::string() : rest.substr(end);
+    }
+}
+
+// Writes the bytes as `name` in the folder: a new temporary file beside it
+// (never following a link, never reusing a file), renamed over the old one,
+// so that a link planted under the name is replaced, not written through.
+bool WriteFileSafely(const std::string& folderPath, const std::string& name, const std::string& bytes, mode_t mode)
+{
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    struct stat info {};
+    bool written = ::fstat(folder, &info) == 0 && OwnedByUsOrRoot(info);
+    std::string temporary;
+    int fd = -1;
+    std::random_device random;
+    for (int attempt = 0; written && fd < 0 && attempt < 16; ++attempt) {
+        temporary = "." + name + "." + std::to_string(random()) + ".tmp";
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    written = written && fd >= 0;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? static_cast<std::size_t>(count) : 0;
+    }
+    if (fd >= 0) {
+        written = ::fchmod(fd, mode) == 0 && ::close(fd) == 0 && written;
+        written = written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+        if (!written)
+            ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    ::close(folder);
+    return written;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, mode_t& mode)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (!input)
+        return false;
+    std::stringstream text;
+    text << input.rdbuf();
+    bytes = text.str();
+    struct stat info {};
+    mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0755) : 0644;
+    return true;
 }
 
 // Text that the script page would take for more than a path.
@@ -66,20 +153,18 @@ std::string ReplaceFirst(const std::string& text, const std::string& pattern, co
 
 bool CopyFileToDirectory(const std::string& sourceFolder, const std::string& targetFolder, const std::string& name)
 {
-    std::error_code error;
-    return fs::copy_file(StripTrailingSeparators(sourceFolder) + "/" + name,
-                         StripTrailingSeparators(targetFolder) + "/" + name, fs::copy_options::overwrite_existing,
-                         error) &&
-           !error;
+    std::string bytes;
+    mode_t mode = 0644;
+    return ReadWholeFile(StripTrailingSeparators(sourceFolder) + "/" + name, bytes, mode) &&
+           WriteFileSafely(StripTrailingSeparators(targetFolder), name, bytes, mode);
 }
 
 void ExpandTemplate(const std::string& templatePath, const std::string& targetPath)
 {
-    std::ifstream input(templatePath, std::ios::binary);
-    if (!input)
+    std::string template_;
+    mode_t mode = 0644;
+    if (!ReadWholeFile(templatePath, template_, mode))
         return;
-    std::stringstream text;
-    text << input.rdbuf();
     const std::string programFolder = EscapeBackslashes(ModuleRelativePath(""));
     const std::string webRoot = EscapeBackslashes(ResolveHtmlRoot("arvo", ""));
     if (!IsSafeReplacement(programFolder) || !IsSafeReplacement(webRoot)) {
@@ -88,11 +173,10 @@ void ExpandTemplate(const std::string& templatePath, const std::string& targetPa
                                   targetPath.c_str());
         return;
     }
-    std::string expanded = ReplaceFirst(text.str(), "%ARVO_BIN_PATH%", programFolder);
+    std::string expanded = ReplaceFirst(template_, "%ARVO_BIN_PATH%", programFolder);
     expanded = ReplaceFirst(expanded, "%ARVO_HTML_PATH%", webRoot);
-    std::ofstream output(targetPath, std::ios::binary | std::ios::trunc);
-    if (output)
-        output << expanded;
+    const fs::path target(targetPath);
+    WriteFileSafely(target.parent_path().string(), target.filename().string(), expanded, 0644);
 }
 
 bool DeployWebApp()
@@ -107,11 +191,12 @@ bool DeployWebApp()
     const std::string application = documentRoot + "ARVO";
     const std::string programFolder = ModuleRelativePath("");
     const std::string source = ParentDirectory(programFolder) + "/PQD";
-    CopyFileToDirectory(source, registration, "arvo.xml");
-    if (MakeFolder(application)) {
+    if (SafeTreeFolder(base, registration))
+        CopyFileToDirectory(source, registration, "arvo.xml");
+    if (SafeTreeFolder(base, documentRoot) && MakeFolder(application) && SafeTreeFolder(base, application)) {
         CopyFileToDirectory(source, application, "cqs.htm");
         ExpandTemplate(source + "/ipcelmclient.php", application + "/ipcelmclient.php");
-        if (MakeFolder(application + "/bin"))
+        if (MakeFolder(application + "/bin") && SafeTreeFolder(base, application + "/bin"))
             CopyFileToDirectory(programFolder, application + "/bin", kRequestorProgram);
     }
     return true;

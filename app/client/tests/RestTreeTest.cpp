@@ -211,6 +211,55 @@ TEST_F(RestTree, ArraysLinkTheirDriveElementsAndVolumesLinkBothWays)
     }
 }
 
+// The member names of an answer that one object holds twice, as "a.b".
+std::vector<std::string> RepeatedMembers(const std::string& text)
+{
+    std::vector<std::set<std::string>> open;
+    std::vector<std::string> repeated;
+    Json::parse(text, [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start)
+            open.emplace_back();
+        else if (event == Json::parse_event_t::object_end && !open.empty())
+            open.pop_back();
+        else if (event == Json::parse_event_t::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second)
+            repeated.push_back(parsed.get<std::string>());
+        return true;
+    });
+    return repeated;
+}
+
+TEST_F(RestTree, NoElementOfTheMachineHoldsAMemberTwice)
+{
+    // Every element and collection reachable from the root, through its
+    // collections' members and its links.
+    std::vector<std::string> pending = {base_ + "/OrrinStorage"};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const std::string path = pending.back();
+        pending.pop_back();
+        if (!seen.insert(path).second)
+            continue;
+        const Answer answer = Get(path);
+        // Link-only collections are not answered by path.
+        if (answer.status != 200)
+            continue;
+        EXPECT_EQ(RepeatedMembers(answer.body), std::vector<std::string>()) << path << "\n" << answer.body;
+        const Json json = answer.json();
+        if (!json.contains("links"))
+            continue;
+        for (auto link = json["links"].begin(); link != json["links"].end(); ++link) {
+            const Json& value = link.value();
+            if (value.is_array()) {
+                for (const Json& member : value)
+                    pending.push_back(PathOf(member["href"]));
+            } else if (value.contains("href")) {
+                pending.push_back(PathOf(value["href"]));
+            }
+        }
+    }
+    EXPECT_GT(seen.size(), 20u);
+}
+
 TEST(RestSurfaceScanPriority, FollowsTheModeAndTheDelay)
 {
     struct Case {
@@ -254,6 +303,18 @@ TEST(RestRendering, ARepeatedPropertyIsOneMemberWithItsValuesInOrder)
     EXPECT_NE(text.find("\"Type\" : \"QSOrrinStorageSep.1.0.0\""), std::string::npos);
     // No collections and no links: no "links" member.
     EXPECT_EQ(text.find("links"), std::string::npos);
+}
+
+TEST(RestRendering, APropertyNamedAsAMemberOfTheElementTakesItsTypeInFront)
+{
+    ARVORIS::RISElement element("PhysicalDrive", "d", "/d");
+    element.AddProperty("Status", "ATTR_VALUE_STATUS_OK");
+    element.AddProperty("Status", "NA");
+    element.AddStatus("State", "NA");
+    const std::string text = ARVORIS::RenderElement(element);
+    EXPECT_NE(text.find("\"PhysicalDriveStatus\" : [\"ATTR_VALUE_STATUS_OK\",\"NA\"],\"Status\" : {\"State\" : \"NA\"}"),
+              std::string::npos)
+        << text;
 }
 
 TEST(RestRendering, EveryLinkOfOneNameIsWritten)

@@ -75,8 +75,9 @@ int CBaseComponent::Init()
     if (FindNoCase(commandLine, u"/verbose_log") >= 0) {
         log_->SetVerbose(1);
     }
-    // "/consoleout" asks for a console window; the process's standard
-    // streams already are one here.
+    if (FindNoCase(commandLine, u"/consoleout") >= 0) {
+        OpenConsoleWindow();
+    }
     if (FindNoCase(commandLine, u"/no_overwrite") >= 0) {
         noOverwrite_ = 1;
     }

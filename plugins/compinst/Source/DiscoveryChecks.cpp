@@ -60,6 +60,10 @@ bool ServiceCountsAsInstalled(const win::WCHAR* serviceName)
 
 } // namespace
 
+// Not in the message table, whose rows every language shares: English only.
+constexpr const win::WCHAR* kDiskSpaceUnreadable =
+    u"The free disk space of the system drive cannot be read; the component cannot be installed.\r\n";
+
 int CBaseComponent::GetDiscoveryStatus(void* buffer, unsigned size, const win::WCHAR* language)
 {
     if (buffer == nullptr || size < sizeof(DiscoveryStatus)) {
@@ -89,6 +93,15 @@ int CBaseComponent::GetDiscoveryStatus(void* buffer, unsigned size, const win::W
     COMPONENT_LOG(*log_, 4, u"Operating System IS Supported\r\n");
 
     COMPONENT_LOG(*log_, 3, u"    - Is necessary disk space available... \r\n");
+    std::uint64_t freeBytes = 0;
+    if (requiredDiskSpaceKb_ != 0 && !ReadFreeSystemDiskSpace(nullptr, freeBytes)) {
+        // No space to read is no proof of too little (the machine itself may
+        // be missing): the status says what is known.
+        COMPONENT_LOG(*log_, 4, u"Free disk space cannot be read\r\n\r\n");
+        record->status = kCannotInstall;
+        setMessage(kDiskSpaceUnreadable);
+        return 1;
+    }
     if (!HasEnoughDiskSpace(nullptr)) {
         COMPONENT_LOG(*log_, 4, u"Necessary disk space available - No\r\n\r\n");
         return refuse(CompInst::kNotEnoughDiskSpace);

@@ -118,3 +118,112 @@ bool CRegistryKey::QueryValueSize(const win::WCHAR* name, win::DWORD& size)
     size = 0;
     return Query(name, nullptr, size, type);
 }
+
+bool CRegistryKey::CreateWith(win::DWORD options)
+{
+    Close();
+    if (path_.IsEmpty() ||
+        !Succeeded(win::RegConnectRegistryW(machine_.IsEmpty() ? nullptr : machine_.c_str(), root_, &connected_)) ||
+        !Succeeded(win::RegCreateKeyExW(connected_, path_.c_str(), 0, nullptr, options, kAllAccess, nullptr, &key_,
+                                        nullptr))) {
+        key_ = nullptr;
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CRegistryKey::Create()
+{
+    return CreateWith(win::REG_OPTION_NON_VOLATILE);
+}
+
+bool CRegistryKey::CreateVolatile()
+{
+    return CreateWith(win::REG_OPTION_VOLATILE);
+}
+
+bool CRegistryKey::WriteDword(const win::WCHAR* name, win::DWORD value)
+{
+    const win::BYTE bytes[4] = {static_cast<win::BYTE>(value), static_cast<win::BYTE>(value >> 8),
+                                static_cast<win::BYTE>(value >> 16), static_cast<win::BYTE>(value >> 24)};
+    return WriteValue(name, bytes, sizeof bytes, win::REG_DWORD);
+}
+
+bool CRegistryKey::WriteValue(const win::WCHAR* name, const win::BYTE* data, win::DWORD size, win::DWORD type)
+{
+    if (!Create()) {
+        return false;
+    }
+    const bool written = Succeeded(win::RegSetValueExW(key_, name, 0, type, data, size));
+    Close();
+    return written;
+}
+
+bool CRegistryKey::DeleteValue(const win::WCHAR* name)
+{
+    if (!Open()) {
+        return false;
+    }
+    const bool deleted = Succeeded(win::RegDeleteValueW(key_, name));
+    Close();
+    return deleted;
+}
+
+bool CRegistryKey::GrantFullAccess()
+{
+    if (!Open()) {
+        return false;
+    }
+    // No access list: everybody may do everything.
+    constexpr win::DWORD kDaclSecurityInformation = 0x4;
+    const bool granted = Succeeded(win::RegSetKeySecurity(key_, kDaclSecurityInformation, nullptr));
+    Close();
+    return granted;
+}
+
+bool CRegistryKey::DeleteTree()
+{
+    if (!Exists()) {
+        return true;
+    }
+    // The first subkey again and again, until none is left; one that stays
+    // (it could not be deleted) ends the walk instead of looping.
+    CompInst::WideString previous;
+    for (;;) {
+        // A key that only held its subkeys is gone with the last of them.
+        if (!Open()) {
+            return true;
+        }
+        win::WCHAR name[256] = {};
+        win::DWORD length = 256;
+        const bool found = Succeeded(win::RegEnumKeyExW(key_, 0, name, &length, nullptr, nullptr, nullptr, nullptr));
+        Close();
+        if (!found) {
+            break;
+        }
+        if (previous == name) {
+            return false;
+        }
+        previous = name;
+        CRegistryKey child(root_, machine_.c_str(), (path_.Text() + u"\\" + CompInst::WideString(name)).c_str());
+        if (!child.DeleteTree()) {
+            return false;
+        }
+    }
+    const auto deleteKey = [this] {
+        win::HKEY root = nullptr;
+        if (!Succeeded(win::RegConnectRegistryW(machine_.IsEmpty() ? nullptr : machine_.c_str(), root_, &root))) {
+            return win::LSTATUS(win::ERROR_BAD_NETPATH);
+        }
+        const win::LSTATUS status = win::RegDeleteKeyW(root, path_.c_str());
+        win::RegCloseKey(root);
+        return status;
+    };
+    win::LSTATUS status = deleteKey();
+    if (status == static_cast<win::LSTATUS>(win::ERROR_ACCESS_DENIED) && GrantFullAccess()) {
+        status = deleteKey();
+    }
+    // A key that only held its subkeys is gone with them.
+    return Succeeded(status) || status == static_cast<win::LSTATUS>(win::ERROR_FILE_NOT_FOUND);
+}

@@ -1,6 +1,6 @@
 #pragma once
-// One registry key of a machine, opened for each operation and closed after
-// it. Only the reading side is here.
+// One registry key of a machine, opened (or created) for each operation and
+// closed after it.
 #include "plugins/compinst/Source/CStr.h"
 
 #include "platform/RegistryWide.h"
@@ -32,11 +32,26 @@ public:
     bool ReadValue(const win::WCHAR* name, win::BYTE* buffer, win::DWORD& size, win::DWORD& type);
     bool QueryValueSize(const win::WCHAR* name, win::DWORD& size);
 
+    // Creates the key (with its parents) or opens it, with all access.
+    bool Create();
+    bool CreateVolatile();
+    // Create the key, write the value, close.
+    bool WriteDword(const win::WCHAR* name, win::DWORD value);
+    bool WriteValue(const win::WCHAR* name, const win::BYTE* data, win::DWORD size, win::DWORD type);
+    bool DeleteValue(const win::WCHAR* name);
+    // The key with every subkey; true also when it does not exist. A
+    // deletion refused for lack of access is tried once more after
+    // GrantFullAccess; a subkey that cannot go ends it with false.
+    bool DeleteTree();
+    // Gives the key a security descriptor without an access list.
+    bool GrantFullAccess();
+
     win::HKEY GetHandle() const { return key_; }
     const CStr& GetPath() const { return path_; }
 
 private:
     bool Query(const win::WCHAR* name, win::BYTE* buffer, win::DWORD& size, win::DWORD& type);
+    bool CreateWith(win::DWORD options);
 
     CStr machine_;
     CStr path_;

@@ -2,7 +2,11 @@
 
 #include "plugins/compinst/Source/RegistryKey.h"
 
+#include "platform/SystemServices.h"
 #include "platform/Utf16.h"
+#include "plugins/compinst/Source/WideText.h"
+
+#include <string>
 
 namespace {
 
@@ -12,6 +16,10 @@ constexpr win::DWORD kMarkedForDeletion = 1;
 constexpr win::DWORD kLegacyDeviceRemovalPending = 0x40008;
 constexpr const char16_t* kServicesKey = u"System\\CurrentControlSet\\Services\\";
 constexpr const char16_t* kRootEnumKey = u"System\\CurrentControlSet\\Enum\\Root\\";
+constexpr const char16_t* kEventSourcesKey = u"System\\CurrentControlSet\\Services\\EventLog\\System\\";
+constexpr win::DWORD kStatePollMilliseconds = 100;
+constexpr int kStatePolls = 600;
+constexpr win::DWORD kErrorNormal = 1;
 
 CompInst::WideString Joined(const char16_t* head, const CStr& name, const char16_t* tail = u"")
 {
@@ -140,4 +148,107 @@ bool CServiceEntry::HasEnumeratedDevices()
     key.SetAccessMask(win::KEY_READ);
     win::DWORD count = 0;
     return key.ReadDword(u"Count", count) && count != 0;
+}
+
+bool CServiceEntry::Create(const win::WCHAR* displayName, const win::WCHAR* executablePath, win::DWORD serviceType,
+                           win::DWORD startType, const win::WCHAR* loadOrderGroup, const win::WCHAR* dependencies)
+{
+    if (name_.IsEmpty() || !connection_.Open() || !LockServiceDatabaseWithRetry(connection_)) {
+        return false;
+    }
+    std::string dependencyList;
+    for (const win::WCHAR* at = dependencies; at != nullptr && *at != u'\0'; at += CompInst::WideLength(at) + 1) {
+        dependencyList += win::Utf16ToUtf8(at) + '\0';
+    }
+    dependencyList += '\0';
+    const auto narrow = [](const win::WCHAR* text) { return win::Utf16ToUtf8(text == nullptr ? u"" : text); };
+    const std::string group = narrow(loadOrderGroup);
+    win::SC_HANDLE created = win::CreateServiceA(
+        connection_.GetHandle(), narrow(name_.c_str()).c_str(), narrow(displayName).c_str(), win::SERVICE_ALL_ACCESS,
+        serviceType, startType, kErrorNormal, narrow(executablePath).c_str(), group.empty() ? nullptr : group.c_str(),
+        nullptr, dependencyList.c_str(), nullptr, nullptr);
+    connection_.UnlockServiceDatabase();
+    if (created == nullptr) {
+        return false;
+    }
+    win::CloseServiceHandle(created);
+    return true;
+}
+
+bool CServiceEntry::Delete(bool force)
+{
+    if (!force && IsRunning()) {
+        return Disable();
+    }
+    bool deleted = true;
+    if (Open()) {
+        deleted = win::DeleteService(service_) != 0;
+        Close();
+    }
+    CRegistryKey source(machine_.c_str(), Joined(kEventSourcesKey, name_).c_str());
+    source.DeleteTree();
+    return deleted;
+}
+
+bool CServiceEntry::Start()
+{
+    if (IsRunning()) {
+        return true;
+    }
+    if (!Open()) {
+        return false;
+    }
+    const bool started = win::StartServiceA(service_, 0, nullptr) != 0;
+    for (int poll = 0; started && poll < kStatePolls; ++poll) {
+        win::SERVICE_STATUS status{};
+        if (!win::QueryServiceStatus(service_, &status) || status.dwCurrentState == win::SERVICE_RUNNING) {
+            break;
+        }
+        win::Sleep(kStatePollMilliseconds);
+    }
+    return started;
+}
+
+bool CServiceEntry::Stop()
+{
+    if (!Open()) {
+        return false;
+    }
+    win::SERVICE_STATUS status{};
+    if (!win::ControlService(service_, win::SERVICE_CONTROL_STOP, &status)) {
+        return false;
+    }
+    // Bounded: a service that never stops does not hold the installer.
+    for (int poll = 0; poll < kStatePolls; ++poll) {
+        if (!win::QueryServiceStatus(service_, &status) || status.dwCurrentState == win::SERVICE_STOPPED) {
+            return true;
+        }
+        win::Sleep(kStatePollMilliseconds);
+    }
+    return false;
+}
+
+bool CServiceEntry::Control(win::DWORD code)
+{
+    if (!Open()) {
+        return false;
+    }
+    win::SERVICE_STATUS status{};
+    return win::ControlService(service_, code, &status) != 0;
+}
+
+bool CServiceEntry::SetStartType(win::DWORD startType)
+{
+    if (!IsRegistered()) {
+        return false;
+    }
+    CRegistryKey key(machine_.c_str(), Joined(kServicesKey, name_).c_str());
+    key.DeleteValue(u"DeleteFlag");
+    return key.WriteDword(u"Start", startType);
+}
+
+bool CServiceEntry::Disable()
+{
+    CRegistryKey key(machine_.c_str(), Joined(kServicesKey, name_).c_str());
+    return key.WriteDword(u"Start", kDisabledStart);
 }

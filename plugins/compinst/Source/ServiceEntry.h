@@ -37,6 +37,28 @@ public:
     // The 32-bit "Count" of "Services/<NAME>/Enum" is there and not 0.
     bool HasEnumeratedDevices();
 
+    // Creates the service (all access, normal error control, the local
+    // system account) under the database lock; true when created.
+    // `dependencies` is a list of names, each ended by a NUL, and one NUL
+    // more (null: none).
+    bool Create(const win::WCHAR* displayName, const win::WCHAR* executablePath, win::DWORD serviceType,
+                win::DWORD startType, const win::WCHAR* loadOrderGroup, const win::WCHAR* dependencies);
+    // Deletes the service (one that does not open counts as deleted) and its
+    // event-log source key; a running service without `force` is only
+    // disabled. The result is the deletion's.
+    bool Delete(bool force);
+    // Starts the service unless it runs, then waits until it does (100 ms
+    // apart, at most 600 looks); the result is the start's.
+    bool Start();
+    // Sends the stop and waits until the service reports stopped, 100 ms
+    // apart, at most 600 looks.
+    bool Stop();
+    bool Control(win::DWORD code);
+    // For a registered service: "DeleteFlag" removed, "Start" written.
+    bool SetStartType(win::DWORD startType);
+    // "Start" = 4.
+    bool Disable();
+
     const CStr& GetName() const { return name_; }
 
 private:

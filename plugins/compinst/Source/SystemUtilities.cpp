@@ -91,18 +91,29 @@ int PathExists(const win::WCHAR* path)
 
 std::uint64_t FreeSystemDiskSpace(const win::WCHAR* folder)
 {
+    std::uint64_t bytes = 0;
+    return ReadFreeSystemDiskSpace(folder, bytes) ? bytes : 0;
+}
+
+bool ReadFreeSystemDiskSpace(const win::WCHAR* folder, std::uint64_t& bytes)
+{
+    bytes = 0;
     CompInst::WideString where;
     if (folder != nullptr && *folder != u'\0') {
         where = folder;
     } else {
         win::WCHAR system[CompInst::kMaxPath] = {};
         if (win::GetSystemDirectoryW(system, CompInst::kMaxPath) == 0) {
-            return 0;
+            return false;
         }
         where = CompInst::WideString(system).substr(0, 3); // "C:/"
     }
     win::ULARGE_INTEGER available{};
-    return win::GetDiskFreeSpaceExW(where.c_str(), &available, nullptr, nullptr) ? available.QuadPart : 0;
+    if (!win::GetDiskFreeSpaceExW(where.c_str(), &available, nullptr, nullptr)) {
+        return false;
+    }
+    bytes = available.QuadPart;
+    return true;
 }
 
 void CreateDirectoryPath(const win::WCHAR* path)

@@ -24,6 +24,8 @@ int PathExists(const win::WCHAR* path);
 // Bytes available to the caller on the folder's volume, or (no folder) on
 // the root of the system directory's drive; 0 when it cannot be read.
 std::uint64_t FreeSystemDiskSpace(const win::WCHAR* folder);
+// The same; false when the free space cannot be read at all.
+bool ReadFreeSystemDiskSpace(const win::WCHAR* folder, std::uint64_t& bytes);
 // Creates every missing folder level of the path's folder part (what comes
 // after the last "/" or "\" is a file name and is ignored); at most 260
 // characters.
@@ -41,6 +43,22 @@ void MakeTempLogName(const win::WCHAR* prefix, win::WCHAR* output, std::size_t c
 int GetHostVersion(win::WCHAR* output, std::size_t capacity);
 // The host program's file name with its extension.
 void GetHostFileName(win::WCHAR* output, std::size_t capacity);
+
+// Gives the process a console (its terminal) with the standard streams
+// bound to it, unbuffered; nothing changes for a process without one.
+void OpenConsoleWindow();
+// Starts the command line (the program, then its arguments; double quotes
+// keep blanks in a word) in the folder (empty: the current one), and waits
+// up to `timeoutMs` for it: `exitCode` receives its exit code, or -1 when
+// no time-out was given or it did not end within it (it then runs on). 1
+// when it started; 0 when it did not, or an argument is missing.
+int RunProcessAndWait(const win::WCHAR* commandLine, const win::WCHAR* folder, int* exitCode, win::DWORD timeoutMs);
+// 1 when the system is of version 5 or later and its suites include
+// terminal services.
+int VerifyOsVersion();
+// 1 when the health driver's device opens ("\\.\Global\Brdhlth" where
+// VerifyOsVersion holds, else "\\.\Brdhlth").
+int IsHealthDriverPresent();
 
 // 1 when the "ProductSuite" list of the product options names the suite.
 int HasProductSuite(const char* suiteName);

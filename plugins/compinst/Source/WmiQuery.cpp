@@ -2,6 +2,7 @@
 
 #include "plugins/compinst/Source/TextUtilities.h"
 
+#include "platform/Com.h"
 #include "platform/Utf16.h"
 #include "platform/Wmi.h"
 
@@ -11,7 +12,37 @@ constexpr std::size_t kTextCapacity = 256;
 
 } // namespace
 
-WmiQuery::WmiQuery() = default;
+WmiQuery::WmiQuery()
+{
+    if (!win::Succeeded(win::CoInitializeEx(nullptr, win::COINIT_MULTITHREADED))) {
+        Fail();
+        return;
+    }
+    comJoined_ = true;
+    // Security set before, by this process, counts as set.
+    const win::HRESULT security =
+        win::CoInitializeSecurity(nullptr, -1, nullptr, nullptr, win::RPC_C_AUTHN_LEVEL_DEFAULT,
+                                  win::RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, win::EOAC_NONE, nullptr);
+    if (!win::Succeeded(security) && security != win::RPC_E_TOO_LATE) {
+        Fail();
+        Release();
+    }
+}
+
+WmiQuery::~WmiQuery()
+{
+    Release();
+}
+
+void WmiQuery::Release()
+{
+    objects_.clear();
+    queried_ = false;
+    namespace_.clear();
+    if (comJoined_)
+        win::CoUninitialize();
+    comJoined_ = false;
+}
 
 int WmiQuery::Fail()
 {
@@ -22,7 +53,8 @@ int WmiQuery::Fail()
 
 int WmiQuery::Connect(const win::WCHAR* wmiNamespace)
 {
-    if (wmiNamespace == nullptr || *wmiNamespace == u'\0') {
+    if (!comJoined_ || wmiNamespace == nullptr || *wmiNamespace == u'\0') {
+        Release();
         return Fail();
     }
     namespace_ = wmiNamespace;

@@ -12,8 +12,11 @@ class WmiQuery {
 public:
     static constexpr int kError = 11;
 
+    // Joins the thread to the multithreaded model and sets the process's
+    // security; a thread of the other model fails here (error 11).
     WmiQuery();
-    virtual ~WmiQuery() = default;
+    // Releases what the query holds and leaves the threading model.
+    virtual ~WmiQuery();
 
     // 1 on success, else 0.
     int Connect(const win::WCHAR* wmiNamespace);
@@ -28,10 +31,12 @@ public:
 
 private:
     int Fail();
+    void Release();
 
     CompInst::WideString namespace_;
     bool queried_ = false;
     std::vector<win::WmiObject> objects_;
+    bool comJoined_ = false;
     int error_ = 0;
     win::WCHAR errorText_[256] = {};
     win::WCHAR model_[256] = {};

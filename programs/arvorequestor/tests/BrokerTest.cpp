@@ -5,13 +5,17 @@
 #include "platform/DeviceIo.h"
 #include "platform/FileMapping.h"
 #include "platform/NamedPipe.h"
+#include "platform/ServiceProcess.h"
+#include "platform/Sockets.h"
 #include "platform/StorageIoctl.h"
 #include "programs/arvorequestor/PipeRequest.h"
+#include "programs/arvoresponder/PQDResponderMonitor.h"
 #include "programs/arvoresponder/ServerLauncher.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -39,6 +43,20 @@ std::string Length(std::uint32_t length)
 {
     return std::string{static_cast<char>(length & 0xFF), static_cast<char>((length >> 8) & 0xFF),
                        static_cast<char>((length >> 16) & 0xFF), static_cast<char>(length >> 24)};
+}
+
+// A loopback port that nothing listens on.
+std::uint16_t ClosedPort()
+{
+    const win::SOCKET socket = win::socket(win::AF_INET, win::SOCK_STREAM, win::IPPROTO_TCP);
+    win::sockaddr_in address{};
+    address.sin_family = win::AF_INET;
+    address.sin_addr.s_addr = win::htonl(win::INADDR_LOOPBACK);
+    int length = sizeof address;
+    win::bind(socket, reinterpret_cast<win::sockaddr*>(&address), sizeof address);
+    win::getsockname(socket, reinterpret_cast<win::sockaddr*>(&address), &length);
+    win::closesocket(socket);
+    return win::ntohs(address.sin_port);
 }
 
 std::vector<std::string> Request(const std::string& language, const std::string& timeout = "")
@@ -104,6 +122,11 @@ TEST_F(Broker, RefusedRequestsGetNoReplyAndNoSlot)
         {"a language of 3 bytes", {Length(2), "eng"}},
         {"a time-out shorter than announced", {Length(4), "en", "3"}},
         {"nothing after the length", {Length(2)}},
+        // Both texts become arguments of the server: nothing may read as an
+        // option there.
+        {"a language that is not letters", {Length(2), "-v"}},
+        {"a time-out that is not digits", {Length(8), "en", "-index"}},
+        {"a time-out with digits and more", {Length(5), "en", "3 4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,19 +194,105 @@ TEST_F(Broker, AtStopOnlyLiveServersAreAskedToExit)
               win::INVALID_HANDLE_VALUE);
 }
 
-TEST_F(Broker, ATableHeldElsewhereMeansNoPipe)
+TEST_F(Broker, SlotsOfServersThatEndedWithoutAWordAreTakenBackWhenNoneIsFree)
 {
-    // A server left over from an earlier run still holds the table.
-    win::HANDLE leftover = win::CreateFileMappingA(win::INVALID_HANDLE_VALUE, nullptr, win::PAGE_READWRITE, 0,
-                                                   ArvoBridge::kSlotTableBytes, ArvoBridge::kSharedSlotTableName);
-    ASSERT_NE(leftover, nullptr);
     StartBroker();
+    ASSERT_EQ(Ask(Request("en")), 0);
+    auto host = HostRecord(0);
+    ASSERT_TRUE(host);
+    ArvoBridge::SharedSlotMapping mapping = OpenTable();
+    ArvoBridge::SharedSlotTable& table = *mapping.Table();
+    for (int i = 0; i < 500 && table.Slot(0).Port() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(table.Slot(0).Port(), 0);
+    const std::string staleEndpoint = table.Slot(0).EndpointText();
+    // Killed outright, the server leaves its slot marked in use.
+    const pid_t killed = (*host)["pid"].get<pid_t>();
+    ::kill(killed, SIGKILL);
+    for (int i = 0; i < 500 && Platform::ProcessAlive(killed); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::remove(programFolder_ / "host-0.json");
+    // Slot 7 names a port nobody listens on any more (a server of an
+    // earlier responder that died); the rest are busy or starting.
+    for (std::size_t i = 1; i < ArvoBridge::kSlotCount; ++i)
+        table.Slot(i).SetInUse(true);
+    table.Slot(7).Publish(ClosedPort(), 5);
+    table.SetCount(ArvoBridge::kSlotCount);
+
+    EXPECT_EQ(Ask(Request("en")), 0);
+    auto next = HostRecord(0);
+    ASSERT_TRUE(next);
+    EXPECT_NE((*next)["pid"], (*host)["pid"]);
+    // The old session's token no longer matches its slot.
+    EXPECT_NE(table.Slot(0).EndpointText(), staleEndpoint);
+    EXPECT_EQ(Ask(Request("en")), 7);
+    // Nothing else has ended: the table is full.
+    EXPECT_EQ(Ask(Request("en")), -1);
+}
+
+TEST_F(Broker, ATableHeldBySurvivingServersIsTakenOverWithTheirSlots)
+{
+    // A server of a responder that died still holds the table, with its
+    // published slot; the dead responder's socket file is still there.
+    win::HANDLE survivor = win::CreateFileMappingA(win::INVALID_HANDLE_VALUE, nullptr, win::PAGE_READWRITE, 0,
+                                                   ArvoBridge::kSlotTableBytes, ArvoBridge::kSharedSlotTableName);
+    ASSERT_NE(survivor, nullptr);
+    {
+        ArvoBridge::SharedSlotMapping mapping = OpenTable();
+        mapping.Table()->SetCount(1);
+        mapping.Table()->Slot(0).MarkAssigned();
+        mapping.Table()->Slot(0).Publish(4321, 99);
+    }
+    std::ofstream(win::NamedPipeSocketPath(ArvoBridge::kBrokerPipeName)) << "stale";
+    StartBroker();
+    for (int i = 0; i < 500 && Log().find("Monitor Started") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Log().find("could not allocate"), std::string::npos) << Log();
+    EXPECT_EQ(Ask(Request("en")), 1);
+    {
+        ArvoBridge::SharedSlotMapping mapping = OpenTable();
+        EXPECT_EQ(mapping.Table()->Slot(0).EndpointText(), "4321:99");
+        EXPECT_EQ(mapping.Table()->Count(), 2u);
+    }
     StopBroker();
-    EXPECT_EQ(Log(), "PQD Responder Monitor Started\r\n"
-                     "PQD Responder Monitor could not allocate global shared memory.\r\n"
-                     "PQD Responder Monitor Stopped\r\n");
-    EXPECT_FALSE(std::filesystem::exists(win::NamedPipeSocketPath(ArvoBridge::kBrokerPipeName)));
-    win::CloseHandle(leftover);
+    win::CloseHandle(survivor);
+}
+
+TEST_F(Broker, WhateverLiesUnderTheTablesNameDoesNotStopIt)
+{
+    const std::filesystem::path victim = folder_ / "victim";
+    std::ofstream(victim) << "keep";
+    std::filesystem::create_directories(folder_ / "locks");
+    std::filesystem::create_symlink(victim, folder_ / "locks" / "mapping.ARVOResponder");
+    StartBroker();
+    EXPECT_EQ(Ask(Request("en")), 0);
+    std::ifstream kept(victim);
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep");
+}
+
+TEST_F(Broker, ASecondBrokerServesNothingAndSaysWhy)
+{
+    StartBroker();
+    std::string reason;
+    ARVORESPONDER::PQDResponderMonitor second;
+    EXPECT_FALSE(second.Prepare(reason));
+    EXPECT_EQ(reason, "another responder serves the lock folder " + (folder_ / "locks").string());
+    // The first one's table and pipe are untouched.
+    EXPECT_EQ(Ask(Request("en")), 0);
+}
+
+TEST_F(Broker, ALockFolderOthersMayChangeIsRefusedWithItsName)
+{
+    std::filesystem::create_directories(folder_ / "locks");
+    std::filesystem::permissions(folder_ / "locks", std::filesystem::perms::all);
+    std::string reason;
+    ARVORESPONDER::PQDResponderMonitor broker;
+    EXPECT_FALSE(broker.Prepare(reason));
+    EXPECT_EQ(reason, "the lock folder " + (folder_ / "locks").string() +
+                          " is not a folder of this user only (another user owns it, or others may change it)");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "locks" / "mapping.ARVOResponder"));
 }
 
 } // namespace

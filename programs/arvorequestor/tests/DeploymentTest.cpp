@@ -86,10 +86,41 @@ TEST_F(Deployment, AReplacementThatWouldChangeTheScriptIsNotWritten)
     EXPECT_EQ(ARVORESPONDER::ReplaceFirst("a", "", "c"), "a");
 }
 
+TEST_F(Deployment, PlantedLinksAreReplacedOrRefusedNeverWrittenThrough)
+{
+    // Someone who may write the web tree plants links to files of ours.
+    const fs::path victim = folder_ / "victim.txt";
+    const fs::path victimFolder = folder_ / "victim-folder";
+    std::ofstream(victim) << "keep";
+    fs::create_directories(victimFolder);
+    const fs::path application = drive_ / "qs/qspqd/data/htdocs/ARVO";
+    fs::create_directories(application);
+    fs::create_symlink(victim, application / "ipcelmclient.php");
+    fs::create_symlink(victim, drive_ / "qs/qspqd/webapp/arvo.xml");
+    fs::create_symlink(victimFolder, application / "bin");
+    EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
+    EXPECT_EQ(ReadText(victim), "keep");
+    // The links to files are replaced by the files themselves.
+    EXPECT_FALSE(fs::is_symlink(application / "ipcelmclient.php"));
+    EXPECT_NE(ReadText(application / "ipcelmclient.php").find("bin="), std::string::npos);
+    EXPECT_EQ(ReadText(drive_ / "qs/qspqd/webapp/arvo.xml"), "registration");
+    // A linked folder takes nothing, and neither does one below a linked one.
+    EXPECT_TRUE(fs::is_empty(victimFolder));
+    EXPECT_NE(Log().find("not written to " + (application / "bin").string()), std::string::npos) << Log();
+    fs::remove_all(application);
+    fs::create_symlink(victimFolder, application);
+    EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
+    EXPECT_TRUE(fs::is_empty(victimFolder));
+}
+
 TEST_F(Deployment, TheBrokerDeploysWhenItStarts)
 {
     StartBroker();
-    EXPECT_TRUE(fs::exists(drive_ / "qs/qspqd/data/htdocs/ARVO/bin/arvorequestor"));
+    // The broker deploys once it holds its pipe and table.
+    const fs::path requestor = drive_ / "qs/qspqd/data/htdocs/ARVO/bin/arvorequestor";
+    for (int i = 0; i < 500 && !fs::exists(requestor); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(requestor));
 }
 
 } // namespace

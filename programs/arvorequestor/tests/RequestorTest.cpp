@@ -143,12 +143,25 @@ TEST_F(Requestor, ServersThatNeverServe)
     ::setenv("VW_TESTHOST_MODE", "quit-unready", 1);
     const ProcessResult quit = RunRequestor(RequestArguments("", "/a", "en", "GET"));
     EXPECT_EQ(quit.exitCode, 0);
-    EXPECT_EQ(quit.output + quit.errors, "");
+    EXPECT_EQ(quit.output, "");
+    EXPECT_EQ(quit.errors, "Error: no session server started for slot 0 (the responder's log tells why)\n");
 
     ::setenv("VW_TESTHOST_MODE", "dead-port", 1);
     const ProcessResult dead = RunRequestor(RequestArguments("", "/a", "en", "GET"));
     EXPECT_EQ(dead.output, std::string("\x09text/html\x00\x07\x00\x00\x00", 15) + "Error:2");
     EXPECT_TRUE(dead.errors.starts_with("Port: ")) << dead.errors;
+
+    // No session server at all: the broker logs why, the requestor says so.
+    std::filesystem::remove(programFolder_ / "arvoserver");
+    const ProcessResult missing = RunRequestor(RequestArguments("", "/a", "en", "GET"));
+    EXPECT_EQ(missing.output, "");
+    EXPECT_TRUE(missing.errors.starts_with("Error: no session server started for slot ") &&
+                missing.errors.ends_with(" (the responder's log tells why)\n"))
+        << missing.errors;
+    EXPECT_NE(Log().find("PQD Responder: the session server " + programFolder_.string() +
+                         "/arvoserver could not be started: No such file or directory\r\n"),
+              std::string::npos)
+        << Log();
 }
 
 TEST_F(Requestor, ARequestThatCannotBeSentWritesOneLineAndNoFrame)

@@ -6,6 +6,8 @@
 #include "platform/DeviceIo.h"
 #include "platform/NamedPipe.h"
 #include "platform/StorageIoctl.h"
+#include "common/OutputStreamToBuffer.h"
+#include "programs/arvorequestor/ClientSocket.h"
 #include "programs/arvorequestor/PipeRequest.h"
 
 #include <filesystem>
@@ -58,6 +60,16 @@ TEST_F(Sessions, TheRestTreeAnswersThroughTheRequestor)
     EXPECT_EQ(frame.contentType, "application/json");
     EXPECT_FALSE(nlohmann::json::parse(frame.body, nullptr, false).is_discarded()) << frame.body;
     EXPECT_NE(frame.body.find("OrrinStorage"), std::string::npos) << frame.body;
+    // The session server's front passes the library's status on.
+    VWDCOMMON::IPClientSocket socket("127.0.0.1", static_cast<std::uint16_t>(std::stoi(frame.token.substr(2))));
+    socket.Connect();
+    ASSERT_TRUE(socket.IsOpen());
+    std::string statusLine;
+    VWDCOMMON::HeaderMap headers;
+    Common::OutputStreamToBuffer body;
+    socket.SendHttpRequest("GET", "/rest/v1/Systems/1/Nothing", "", statusLine, headers, body);
+    // A path the tree lacks is refused, not "200 OK".
+    EXPECT_TRUE(statusLine.starts_with("HTTP/1.0 4")) << statusLine;
     RunRequestor(RequestArguments(frame.token, "/ExitApplication.json", "en", "POST"));
     EXPECT_TRUE(WaitForSlotFree(0, 60));
 }

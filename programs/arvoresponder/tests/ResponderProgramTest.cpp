@@ -188,6 +188,31 @@ TEST_F(Responder, InstallsRunsServesStopsAndRemovesItself)
     EXPECT_EQ(RunResponder({"-pqd"}).exitCode, 0);
 }
 
+TEST_F(Responder, AServiceThatCannotServeFailsItsStartAndSaysWhy)
+{
+    // A responder in test mode already serves this lock folder.
+    ChildProcess live(ResponderPath(), {"-test"}, folder_ / "live.txt");
+    ASSERT_TRUE(live.WaitForOutput("PQD Responder Monitor Started")) << live.Output();
+    const ProgramResult installed = RunResponder({"-install", "-silent"});
+    ASSERT_EQ(installed.exitCode, 0);
+    // Administration commands print no debug traces.
+    EXPECT_EQ(installed.errors, "");
+    RunResponder({"-start", "-silent"});
+    EXPECT_TRUE(Eventually([&] {
+        return Events().find(EventLine("error", 104, "The initialization process failed.")) != std::string::npos;
+    })) << Events();
+    EXPECT_NE(Events().find(EventLine("error", 109,
+                                      "The service cannot serve: another responder serves the lock folder " +
+                                          (folder_ / "locks").string() + ".")),
+              std::string::npos)
+        << Events();
+    EXPECT_EQ(Events().find("The service was started."), std::string::npos);
+    EXPECT_TRUE(Eventually([&] { return RunResponder({"-pqd"}).exitCode == 1; }));
+    live.Write("\x1b");
+    EXPECT_EQ(live.Wait(), 255);
+    EXPECT_EQ(RunResponder({"-uninstall", "-silent"}).exitCode, 0);
+}
+
 // The web server's stand-in service records its starts and stops.
 class WebServerWiring : public ResponderWorld {
 protected:

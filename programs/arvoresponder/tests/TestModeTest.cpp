@@ -37,6 +37,50 @@ TEST_F(TestMode, RunsBothMonitorsUntilEscAndASecondOneServesNothing)
         EXPECT_NE(first.Output().find(line), std::string::npos) << line << first.Output();
 }
 
+// The token of a requestor's reply frame.
+std::string TokenOf(const std::string& frame)
+{
+    if (frame.empty())
+        return {};
+    const std::size_t at = 1 + static_cast<unsigned char>(frame[0]);
+    if (at >= frame.size())
+        return {};
+    return frame.substr(at + 1, static_cast<unsigned char>(frame[at]));
+}
+
+TEST_F(TestMode, ARestartedResponderServesTheSessionsThatOutlivedItsPredecessor)
+{
+    auto request = [&](const std::string& token) {
+        ChildProcess requestor((programFolder_ / "arvorequestor").string(),
+                               {"", token, "/a.json", "", "en", "GET", "", "", "", ""}, folder_ / "requestor.txt");
+        requestor.CloseInput();
+        requestor.Wait();
+        return requestor.Output();
+    };
+    std::string token;
+    {
+        ChildProcess first(ResponderPath(), {"-test"}, folder_ / "first.txt");
+        ASSERT_TRUE(first.WaitForOutput("PQD Responder Monitor Started")) << first.Output();
+        token = TokenOf(request(""));
+        ASSERT_EQ(token.rfind("0:", 0), 0u) << token;
+        // Killed outright: its session server lives on, holding the table,
+        // and its pipe's socket file stays behind.
+        ::kill(first.Pid(), SIGKILL);
+        first.Wait();
+    }
+    ChildProcess second(ResponderPath(), {"-test"}, folder_ / "second.txt");
+    ASSERT_TRUE(second.WaitForOutput("PQD Responder Monitor Started")) << second.Output();
+    // The surviving session is served on, under its own token; a new one
+    // gets the next slot.
+    const std::string again = request(token);
+    EXPECT_EQ(TokenOf(again), token);
+    EXPECT_NE(again.find("\"target\":\"/a.json\""), std::string::npos) << again;
+    EXPECT_EQ(TokenOf(request("")).rfind("1:", 0), 0u);
+    second.Write("\x1b");
+    EXPECT_EQ(second.Wait(), 255);
+    EXPECT_EQ(second.Output().find("could not allocate"), std::string::npos) << second.Output();
+}
+
 TEST_F(TestMode, EndsAlsoAtTheEndOfInputAndOnSigterm)
 {
     {

@@ -243,9 +243,13 @@ TEST(DiscoveryStatusTest, DiskSpaceInWholeKibibytes)
         {"4398046511104", "100", 5, ""},
         {"2097152", "2048", 5, ""},
         {"2096128", "2048", 7, "There is not enough disk space to install this component.\r\n"},
+        // A space that cannot be read is not too little space.
+        {"", "2048", 7, "The free disk space of the system drive cannot be read; the component cannot be installed.\r\n"},
+        {"", "0", 5, ""},
     };
     for (const Case& c : cases) {
-        ComponentScope scope(Machine(std::string(R"("freeBytes": {"C:": )") + c.freeBytes + "}"));
+        ComponentScope scope(*c.freeBytes == '\0' ? Machine()
+                                                  : Machine(std::string(R"("freeBytes": {"C:": )") + c.freeBytes + "}"));
         scope.Write("cp020304.xml", PackageDefinition(std::string("<prerequisites><required_diskspace size_kb=\"") +
                                                       c.requiredKb + "\"/></prerequisites>"));
         CBaseComponent component;

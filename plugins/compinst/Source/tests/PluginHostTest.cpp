@@ -145,6 +145,17 @@ TEST_F(PluginHostTest, SilentInstallationTellsThePackageEverythingAndIsThenSeenI
     EXPECT_NE(std::find(journal.begin(), journal.end(), "Execute 'CPNUM' 'cp012345'"), journal.end());
 }
 
+TEST_F(PluginHostTest, InstalledVersionsOutliveTheHostProcess)
+{
+    WriteComponent(Package(0, "SUCCESS=TRUE\n"));
+    EXPECT_THAT(folder.Run("install:1"), ElementsAre("Install 1 ''"));
+    // A new host process: the same version is installed (status 1), and a
+    // reinstallation with a user interface forces.
+    EXPECT_THAT(folder.Run("property:5 property:3 install:0"),
+                ElementsAre("GetProperty 5 1 1 ''", "GetProperty 3 1 '2.10.0.5'", "Install 1 ''"));
+    EXPECT_NE(folder.Journal().back().find("ISFORCE=\"TRUE\""), std::string::npos) << folder.Journal().back();
+}
+
 TEST_F(PluginHostTest, InstallationWithUserInterfaceAndTheSameVersionInstalledForces)
 {
     WriteComponent(Package(0, "SUCCESS=TRUE\n"));

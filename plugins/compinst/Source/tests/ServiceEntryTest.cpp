@@ -4,10 +4,12 @@
 #include "plugins/compinst/Source/ServiceEntry.h"
 #include "plugins/compinst/Source/RegistryKey.h"
 
+#include "plugins/compinst/Source/ScmConnection.h"
 #include "plugins/compinst/Source/tests/WideTestText.h"
 
 #include "platform/OpenHandles.h"
 #include "platform/RegistryStore.h"
+#include "platform/ServiceDatabaseLock.h"
 #include "platform/Services.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
 
@@ -154,6 +156,82 @@ TEST_F(ServiceEntryTest, StartStoredAsTextIsNotDisabled)
     EXPECT_EQ(size, 4u); // "x" and its NUL in UTF-16
     EXPECT_FALSE(CRegistryKey(u"").Exists());
     EXPECT_FALSE(CRegistryKey(u"remote", u"System").Exists()); // only the local machine is reachable
+}
+
+TEST_F(ServiceEntryTest, KeysAreWrittenAndDeletedWithTheirSubkeys)
+{
+    SimTest::MachineScope sim(kMachine);
+    CRegistryKey leaf(u"Software\\Tree\\A\\B");
+    EXPECT_TRUE(leaf.WriteDword(u"Count", 7));
+    const std::u16string text = u"value";
+    EXPECT_TRUE(CRegistryKey(u"Software\\Tree\\C")
+                    .WriteValue(u"Name", reinterpret_cast<const win::BYTE*>(text.c_str()),
+                                static_cast<win::DWORD>((text.size() + 1) * 2), win::REG_SZ));
+    win::DWORD count = 0;
+    EXPECT_TRUE(leaf.ReadDword(u"Count", count));
+    EXPECT_EQ(count, 7u);
+    CStr name;
+    EXPECT_TRUE(CRegistryKey(u"Software\\Tree\\C").ReadString(u"Name", name));
+    EXPECT_EQ(Narrow(name), "value");
+    EXPECT_TRUE(leaf.DeleteValue(u"Count"));
+    EXPECT_FALSE(leaf.ReadDword(u"Count", count));
+    EXPECT_FALSE(leaf.DeleteValue(u"Count"));
+
+    CRegistryKey tree(u"Software\\Tree");
+    EXPECT_TRUE(tree.DeleteTree());
+    for (const char16_t* path : {u"Software\\Tree", u"Software\\Tree\\A", u"Software\\Tree\\A\\B",
+                                 u"Software\\Tree\\C"})
+        EXPECT_FALSE(CRegistryKey(path).Exists()) << Narrow(path);
+    // Nothing to delete is no failure.
+    EXPECT_TRUE(tree.DeleteTree());
+}
+
+TEST_F(ServiceEntryTest, CreatedServicesAreControlledSetAndDeleted)
+{
+    SimTest::MachineScope sim(kMachine);
+    CompInstTest::ScopedVariable locks("VW_LOCK_DIR");
+    locks.Set((folder_ / "locks").string());
+    CServiceEntry entry(u"FRESH");
+    EXPECT_TRUE(entry.Create(u"Fresh service", u"/nonexistent/fresh", win::SERVICE_WIN32_OWN_PROCESS,
+                             win::SERVICE_DEMAND_START, nullptr, u"RPCSS\0"));
+    // A second creation of the name fails; the database lock was let go.
+    EXPECT_FALSE(entry.Create(u"Fresh service", u"/nonexistent/fresh", win::SERVICE_WIN32_OWN_PROCESS,
+                              win::SERVICE_DEMAND_START, nullptr, nullptr));
+    win::SC_HANDLE manager = win::OpenSCManagerA(nullptr, nullptr, win::SC_MANAGER_ALL_ACCESS);
+    win::SC_LOCK lock = win::LockServiceDatabase(manager);
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(win::LockServiceDatabase(manager), nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SERVICE_DATABASE_LOCKED);
+    EXPECT_TRUE(win::UnlockServiceDatabase(lock));
+    EXPECT_EQ(WaitServiceDatabaseUnlocked(nullptr), 0);
+    win::CloseServiceHandle(manager);
+
+    // Its program is missing: it does not start, and a stopped service
+    // takes no control.
+    EXPECT_FALSE(entry.Start());
+    EXPECT_FALSE(entry.IsRunning());
+    EXPECT_FALSE(entry.Stop());
+    EXPECT_FALSE(entry.Control(200));
+
+    // Marked for deletion in its key, then given a start type again.
+    const CompInst::WideString key = u"System\\CurrentControlSet\\Services\\FRESH";
+    EXPECT_TRUE(CRegistryKey(key.c_str()).WriteDword(u"DeleteFlag", 1));
+    EXPECT_TRUE(entry.IsMarkedForDeletion());
+    EXPECT_TRUE(entry.SetStartType(win::SERVICE_DEMAND_START));
+    EXPECT_FALSE(entry.IsMarkedForDeletion());
+    win::DWORD start = 0;
+    EXPECT_TRUE(CRegistryKey(key.c_str()).ReadDword(u"Start", start));
+    EXPECT_EQ(start, win::SERVICE_DEMAND_START);
+    EXPECT_TRUE(entry.Disable());
+    EXPECT_TRUE(entry.IsDisabled());
+
+    // Deleted with its event source; a service that is gone counts as deleted.
+    const CompInst::WideString source = u"System\\CurrentControlSet\\Services\\EventLog\\System\\FRESH";
+    EXPECT_TRUE(CRegistryKey((source + u"\\Sub").c_str()).WriteDword(u"x", 1));
+    EXPECT_TRUE(entry.Delete(false));
+    EXPECT_FALSE(entry.Open());
+    EXPECT_FALSE(CRegistryKey(source.c_str()).Exists());
+    EXPECT_TRUE(entry.Delete(true));
 }
 
 } // namespace

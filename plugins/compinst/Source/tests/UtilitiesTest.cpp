@@ -5,6 +5,7 @@
 #include "plugins/compinst/Source/TextUtilities.h"
 #include "plugins/compinst/Source/WmiQuery.h"
 
+#include "platform/Com.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
 #include "plugins/compinst/Source/tests/WideTestText.h"
 
@@ -176,6 +177,24 @@ TEST(ComputerModelTest, FailedQueryGivesErrorEleven)
     EXPECT_EQ(query.ExecQuery(u"Win32_ComputerSystem"), 0);
     EXPECT_EQ(query.GetError(), 11);
     EXPECT_EQ(Narrow(query.GetErrorText()), "An error occurred initializing the COM environment.");
+}
+
+TEST(ComputerModelTest, AThreadOfTheOtherThreadingModelCannotQuery)
+{
+    SimTest::MachineScope sim(R"({"name": "m", "computerModel": "Orrin Server S40"})");
+    ASSERT_EQ(win::CoInitializeEx(nullptr, win::COINIT_APARTMENTTHREADED), win::S_OK);
+    {
+        WmiQuery query;
+        EXPECT_EQ(query.GetError(), 11);
+        EXPECT_EQ(query.Connect(u"ROOT\\CIMV2"), 0);
+        EXPECT_EQ(QueryComputerModel(u"Orrin Server S40"), 0);
+    }
+    win::CoUninitialize();
+    // Joined and left again by each query: the thread is free once more.
+    EXPECT_EQ(QueryComputerModel(u"Orrin Server S40"), 1);
+    EXPECT_EQ(QueryComputerModel(u"Orrin Server S40"), 1);
+    EXPECT_EQ(win::CoInitializeEx(nullptr, win::COINIT_APARTMENTTHREADED), win::S_OK);
+    win::CoUninitialize();
 }
 
 TEST(SystemQueriesTest, FreeSpaceLanguageAndProductSuite)

@@ -143,10 +143,32 @@ bool ReadRequest(win::SOCKET socket, Request& request)
     return true;
 }
 
-void Answer(win::SOCKET socket, const std::string& contentType, const std::string& body)
+// The reason phrase of the statuses the library answers with.
+const char* ReasonOf(int status)
 {
-    const std::string text = "HTTP/1.0 200 OK\r\nContent-Type: " + contentType +
-                             "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    default:
+        return "Status";
+    }
+}
+
+void Answer(win::SOCKET socket, const std::string& contentType, const std::string& body, int status = 200)
+{
+    const std::string text = "HTTP/1.0 " + std::to_string(status) + " " + ReasonOf(status) +
+                             "\r\nContent-Type: " + contentType + "\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\n\r\n" + body;
     win::send(socket, text.data(), static_cast<int>(text.size()), 0);
 }
 
@@ -163,7 +185,8 @@ void Relay(const std::string& backAddress, const Request& request, win::SOCKET s
     client.Connect();
     client.SendRequest(forwarded, answer);
     auto type = answer.headers.find("Content-Type");
-    Answer(socket, type != answer.headers.end() ? type->second : "text/html", answer.body.Text());
+    // The library's own status goes on, so that the tests see its refusals.
+    Answer(socket, type != answer.headers.end() ? type->second : "text/html", answer.body.Text(), answer.status);
 }
 
 void Serve(win::SOCKET listener, const std::string& mode, const std::vector<std::string>& arguments,
