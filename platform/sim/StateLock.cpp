@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <sys/file.h>
@@ -70,6 +71,9 @@ bool StateLock::Acquire(pid_t& holder, std::string& error)
         held_ = true;
         return true;
     }
+    // The state's folder is made with its first save; the lock comes first.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
     const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         error = "cannot open " + path_ + ": " + std::strerror(errno);

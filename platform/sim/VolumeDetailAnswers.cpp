@@ -45,8 +45,8 @@ std::uint64_t ReportedBlocksLeft(const LogicalDrive& ld)
     const bool transforming = ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
     if (!transforming || ld.blocksPerDrive == 0)
         return ld.detail.blocksLeft;
-    const std::uint64_t left = std::min(ld.detail.blocksLeft, ld.blocksPerDrive);
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(left) * ld.blocks / ld.blocksPerDrive);
+    const unsigned __int128 left = static_cast<unsigned __int128>(ld.detail.blocksLeft) * ld.blocks / ld.blocksPerDrive;
+    return static_cast<std::uint64_t>(std::min<unsigned __int128>(left, ~std::uint64_t(0)));
 }
 
 } // namespace

@@ -153,18 +153,9 @@ bool LogicalDriveUndoCommand::CreateRecordedDrive(std::string* createdNumber, Co
     const Core::DevicePtr controller = FindUniqueDevice(record_.lookupIds[0]);
     if (!controller)
         return false;
-    Core::DevicePtr array;
-    for (const Core::DevicePtr& found :
-         FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]))) {
-        // An array that left with its last volume is no place for a new one.
-        const auto* schemaArray = dynamic_cast<const Schema::Array*>(found.get());
-        if (schemaArray == nullptr || !schemaArray->IsPendingDelete()) {
-            array = found;
-            break;
-        }
-    }
-    if (!array)
-        array = BuildRecordedArray(controller);
+    Core::DeviceList arrays =
+        FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", record_.lookupIds[1]));
+    const Core::DevicePtr array = arrays.Size() != 0 ? *arrays.Begin() : BuildRecordedArray(controller);
     if (!array)
         return false;
     if (!record_.dataOffset.empty()) {
