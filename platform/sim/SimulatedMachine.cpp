@@ -166,14 +166,21 @@ bool SimulatedMachine::KeepChange(std::string& reason)
     if (!TakeState(reason))
         return false;
     std::string error;
-    if (!SaveState(stateFile_, state_.machine, error)) {
+    if (!WriteState(error)) {
         reason = "its state cannot be saved: " + error;
         return false;
     }
-    saved_ = state_.machine;
-    stamp_ = StampOf(stateFile_);
+    return true;
+}
+
+bool SimulatedMachine::WriteState(std::string& error)
+{
     progressUnsaved_ = false;
     progressSavedAt_ = Common::GetClock().GetSystemTimeAsFileTime();
+    if (!SaveState(stateFile_, state_.machine, error))
+        return false;
+    saved_ = state_.machine;
+    stamp_ = StampOf(stateFile_);
     return true;
 }
 
@@ -512,16 +519,11 @@ void SimulatedMachine::Save()
     // saves it itself.
     if (!TakeState(reason))
         return;
-    progressUnsaved_ = false;
-    progressSavedAt_ = Common::GetClock().GetSystemTimeAsFileTime();
     std::string error;
-    if (!SaveState(stateFile_, state_.machine, error)) {
+    if (!WriteState(error)) {
         // Background work goes on from memory; the loss is reported.
         std::fprintf(stderr, "volumewarden: simulated controller state not saved: %s\n", error.c_str());
-        return;
     }
-    saved_ = state_.machine;
-    stamp_ = StampOf(stateFile_);
 }
 
 void SimulatedMachine::SaveBlocks()

@@ -114,6 +114,9 @@ private:
     bool KeepChange(std::string& reason);
     // Saves what background work changed, when this process may.
     void Save();
+    // Writes the state (this process holds it); what a refused change
+    // returns to is then the state written.
+    bool WriteState(std::string& error);
     void SaveBlocks();
     void Rebuild();
     void IndexEndpoints();

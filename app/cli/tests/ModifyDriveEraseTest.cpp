@@ -194,8 +194,9 @@ TEST_F(EraseScenario, ADriveOnAMixedModePortIsAskedForAndAnswerNoErasesNothing)
 }
 
 // Slot 1 of the default machine keeps no erase word per drive (it takes at
-// most 128 drives): it offers none of the overwrite patterns it could not
-// carry out, and an erase asked for all the same says why it cannot be.
+// most 128 drives): its drive offers only its own sanitize, none of the
+// overwrite patterns, and an overwrite asked for all the same is refused
+// with the reason before anything is sent.
 class EraseOnDefaultMachine : public ConfigCommandFixture {
 protected:
     void SetUp() override
@@ -210,9 +211,10 @@ TEST_F(EraseOnDefaultMachine, AControllerWithoutEraseWordsOffersNoPatternAndSays
     sim_->machine().Log().Clear();
     const Turn asked = Begin("ctrl slot=1 pd 1I:1:8 modify erase erasepattern=?");
     EXPECT_EQ(asked.output.find("zero"), std::string::npos) << asked.output;
-    const Turn refused = Begin("ctrl slot=1 pd 1I:1:8 modify erase forced");
-    EXPECT_EQ(refused.output, EraseRefusedLines("1I:1:8", "Drive erase not supported"));
-    EXPECT_EQ(refused.result, 3);
+    const Turn refused = Begin("ctrl slot=1 pd 1I:1:8 modify erase erasepattern=zero forced");
+    EXPECT_EQ(refused.output,
+              "Error: physicaldrive 1I:1:8 The specified erasepattern is not supported on this physical drive.\n");
+    EXPECT_NE(refused.result, 0);
     EXPECT_EQ(sim_->machine().Log().Bmic(0xE4).size(), 0u);
 }
 

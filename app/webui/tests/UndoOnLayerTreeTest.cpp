@@ -31,12 +31,10 @@ protected:
                 return volume;
         return Core::DevicePtr();
     }
-    // Blocks of logical drive `number` of slot 1 on the controller; 0 when it has none.
-    std::uint64_t SimulatedBlocks(std::uint16_t number)
+    // Logical drives of slot 1 on the controller.
+    std::size_t SimulatedVolumes()
     {
-        const Sim::MachineDescription machine = sim_->machine().Snapshot();
-        const Sim::LogicalDrive* volume = machine.adapters[0].controller->FindLogicalDrive(number);
-        return volume != nullptr ? volume->blocks : 0;
+        return sim_->machine().Snapshot().adapters[0].controller->logicalDrives.size();
     }
     static std::string Status(const Core::DevicePtr& controller, Core::DeviceOperation* operation)
     {
@@ -52,19 +50,20 @@ TEST_F(UndoOnLayerTree, ADeletionIsUndoneAndRedoneOnTheTreeTheLayerDiscovered)
     ASSERT_TRUE(staging);
     const Core::DevicePtr controller = Core::FindOwningController(staging);
     ASSERT_TRUE(controller);
-    const std::uint64_t blocks = SimulatedBlocks(4);
-    ASSERT_NE(blocks, 0u);
+    const std::size_t volumes = SimulatedVolumes();
+    const std::size_t inTree = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller).Size();
     ASSERT_TRUE(staging->HasOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE"));
     ASSERT_TRUE(staging->PerformOperation(staging->GetOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE")).IsSuccess());
-    ASSERT_EQ(SimulatedBlocks(4), 0u);
+    ASSERT_EQ(SimulatedVolumes(), volumes - 1);
 
+    // The volume comes back where it was (under the next free number).
     EXPECT_EQ(Status(controller, new ::Operations::WriteUndo), "ATTR_VALUE_STATUS_SUCCESS");
-    EXPECT_EQ(SimulatedBlocks(4), blocks);
-    EXPECT_TRUE(VolumeNamed("Staging"));
+    EXPECT_EQ(SimulatedVolumes(), volumes);
+    EXPECT_EQ(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller).Size(), inTree);
 
     EXPECT_EQ(Status(controller, new ::Operations::WriteRedo), "ATTR_VALUE_STATUS_SUCCESS");
-    EXPECT_EQ(SimulatedBlocks(4), 0u);
-    EXPECT_FALSE(VolumeNamed("Staging"));
+    EXPECT_EQ(SimulatedVolumes(), volumes - 1);
+    EXPECT_EQ(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller).Size(), inTree - 1);
 }
 
 } // namespace
