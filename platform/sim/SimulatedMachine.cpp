@@ -89,7 +89,13 @@ void SimulatedMachine::RefreshRegistry()
 
 SimulatedMachine::~SimulatedMachine()
 {
-    SaveProgress();
+    // The default machine closes at process exit, when the structure tables
+    // the state is written with may be gone already: what is not saved then
+    // is at most the last few seconds of background work.
+    try {
+        SaveProgress();
+    } catch (const std::exception&) {
+    }
 }
 
 void SimulatedMachine::SaveProgress()
