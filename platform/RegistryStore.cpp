@@ -5,9 +5,15 @@
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
 
+#include "common/Log.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -131,6 +137,58 @@ bool WriteWhole(int fd, const std::string& text)
     return true;
 }
 
+int OpenStoreLock(const std::string& path)
+{
+    const int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd >= 0) {
+        while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    return lockFd;
+}
+
+// The store's document; null when there is no store, discarded when the
+// file is there but holds no store.
+json ReadDocument(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return json();
+    json document = json::parse(file, nullptr, false);
+    return document.is_object() ? document : json(json::value_t::discarded);
+}
+
+// A store that holds no store would be replaced by the next save and its
+// settings lost without a word: it is moved aside ("<path>.damaged", then
+// "-2", "-3" ...), said once on standard error and in the log, and the
+// settings start from their defaults. Called with the store's lock held;
+// false when the file stays where it is.
+bool SetAsideDamagedStore(const std::string& path)
+{
+    std::string kept = path + ".damaged";
+    struct stat existing {};
+    for (int n = 2; ::lstat(kept.c_str(), &existing) == 0 && n < 1000; ++n)
+        kept = path + ".damaged-" + std::to_string(n);
+    const bool moved = ::rename(path.c_str(), kept.c_str()) == 0;
+    const std::string cause = moved ? std::string() : std::strerror(errno);
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        // A file that cannot be moved is met on every read: it is said once.
+        if (!moved && !reported.insert(path).second)
+            return false;
+    }
+    const std::string message =
+        moved ? "the settings file " + path + " cannot be read; it is kept as " + kept +
+                    " and the settings start from their defaults"
+              : "the settings file " + path + " cannot be read and cannot be moved aside (" + cause +
+                    "); the settings are their defaults and are not saved";
+    std::fprintf(stderr, "volumewarden: %s\n", message.c_str());
+    Common::Log("%s\n", message.c_str());
+    return moved;
+}
+
 // Reads the store under its lock, lets the change edit it, and replaces the
 // store with the result when the change asks for it.
 DWORD UpdateStore(const std::function<bool(json&)>& change)
@@ -139,20 +197,17 @@ DWORD UpdateStore(const std::function<bool(json&)>& change)
     const std::string directory = path.substr(0, path.rfind('/'));
     if (!Platform::CreateDirectoryTree(directory, 0700))
         return ERROR_ACCESS_DENIED;
-    const int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int lockFd = OpenStoreLock(path);
     if (lockFd < 0)
         return ERROR_ACCESS_DENIED;
-    while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
-    }
     DWORD result = ERROR_SUCCESS;
-    json document = json::object();
-    {
-        std::ifstream file(path, std::ios::binary);
-        if (file) {
-            document = json::parse(file, nullptr, false);
-            if (!document.is_object())
-                result = ERROR_BADDB;
-        }
+    json document = ReadDocument(path);
+    if (document.is_null()) {
+        document = json::object();
+    } else if (document.is_discarded()) {
+        document = json::object();
+        if (!SetAsideDamagedStore(path))
+            result = ERROR_BADDB;
     }
     if (result == ERROR_SUCCESS && change(document)) {
         std::string temporary = path + ".XXXXXX";
@@ -181,10 +236,16 @@ std::string RegistryStorePath()
 RegistryTree ReadRegistryStore(const std::string& path)
 {
     RegistryTree tree;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    const json document = ReadDocument(path);
+    if (document.is_discarded()) {
+        // Looked at again under the lock: a writer may have just replaced it.
+        const int lockFd = OpenStoreLock(path);
+        if (ReadDocument(path).is_discarded())
+            SetAsideDamagedStore(path);
+        if (lockFd >= 0)
+            ::close(lockFd);
         return tree;
-    const json document = json::parse(file, nullptr, false);
+    }
     if (!document.is_object())
         return tree;
     for (const auto& [name, values] : document.items()) {

@@ -5,7 +5,10 @@
 // REG_DWORD (a REG_QWORD above 32 bits), a text a REG_SZ, an object
 // {"expand": text} a REG_EXPAND_SZ, an array of texts a REG_MULTI_SZ. Roots
 // other than HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, and values of other
-// kinds, are left out. A file that is missing or not readable holds no key.
+// kinds, are left out. A missing file holds no key. A file that is there but
+// holds no store is moved aside as "registry.json.damaged" (then
+// ".damaged-2" ...), which is said on standard error and in the log, and the
+// settings start from their defaults.
 //
 // Changes are made under a lock file beside the store and written to a
 // temporary file that then replaces the store, so that readers in other
@@ -21,8 +24,8 @@ RegistryTree ReadRegistryStore(const std::string& path);
 
 // Create the key with its parents (`created` tells whether it was new), and
 // set one value of a key, creating the key. They return ERROR_SUCCESS or a
-// Windows error: ERROR_BADDB when the store is there but is no store (it is
-// left as it is), ERROR_INVALID_PARAMETER for another root or a kind of
+// Windows error: ERROR_BADDB when the store is there but is no store and
+// cannot be moved aside (it is left as it is), ERROR_INVALID_PARAMETER for another root or a kind of
 // value the store does not hold, ERROR_ACCESS_DENIED when it cannot be
 // written.
 DWORD CreateRegistryStoreKey(HKEY root, const std::string& path, bool& created);

@@ -35,9 +35,11 @@ void DropNewestIn(StackMap& stacks, const std::string& key)
         found->second.pop_back();
 }
 
-// Takes the newest entry of `from`, runs it, and leaves it on `to`.
-// The command runs while held here, not on either stack, so that anything
-// it does to the history cannot delete it under its own feet.
+// Takes the newest entry of `from`, runs it, and leaves it on `to` when it
+// worked; a change that did not happen stays where it was, since running
+// the other way round would repeat what is already in place. The command
+// runs while held here, not on either stack, so that anything it does to
+// the history cannot delete it under its own feet.
 template <class Run>
 bool MoveNewestAndRun(StackMap& from, StackMap& to, const std::string& key, Run run)
 {
@@ -47,7 +49,7 @@ bool MoveNewestAndRun(StackMap& from, StackMap& to, const std::string& key, Run 
     std::unique_ptr<ConfigMod::Command> command = std::move(found->second.back());
     found->second.pop_back();
     const bool succeeded = run(*command);
-    to[key].push_back(std::move(command));
+    (succeeded ? to[key] : from[key]).push_back(std::move(command));
     return succeeded;
 }
 

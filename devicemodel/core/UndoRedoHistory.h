@@ -23,10 +23,10 @@ public:
     // The newest undo entry's description; empty when there is none.
     static std::string UndoDescription(std::string key);
 
-    // Moves the newest undo entry to the redo stack and answers its Undo;
-    // false without calling anything when the undo stack is empty. The entry
-    // moves whatever its Undo answers, so the next Redo tries it the other
-    // way round.
+    // Answers the newest undo entry's Undo and, when it worked, moves the
+    // entry to the redo stack; false without calling anything when the undo
+    // stack is empty. An entry whose Undo failed stays on the undo stack: its
+    // change is still in place, and a redo would make it a second time.
     static bool Undo(std::string key);
     // The mirror image of Undo.
     static bool Redo(std::string key);

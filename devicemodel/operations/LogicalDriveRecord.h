@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace Schema {
+class Array;
+}
+
 namespace Operations {
 
 struct LogicalDriveRecord {
@@ -29,9 +33,9 @@ struct LogicalDriveRecord {
     std::string sectors;
     std::string useableBlocks;
     std::string arrayAccelerator;
-    // "ATTR_NAME_UNIQUE_ID" of the array's data drives when the drive was
-    // the array's last: the controller forgets such an array with its last
-    // volume, and the re-creation builds it again on these drives.
+    // "ATTR_NAME_UNIQUE_ID" of the array's data drives: the controller
+    // forgets an array with its last volume, and a re-creation that finds
+    // the array gone builds it again on these drives.
     std::vector<std::string> arrayDriveIds;
     // A deleted volume comes back only where it was and as large as it was:
     // its "ATTR_NAME_DATA_OFFSET", and whether the size is to be kept to the
@@ -50,6 +54,9 @@ public:
     const LogicalDriveRecord& GetRecord() const { return record_; }
     // The drive's "ATTR_NAME_SIGNATURE"; 0 without one.
     static std::uint32_t SignatureOf(const Core::Device& drive);
+    // Keeps the unique ids of the array's data drives (arrayDriveIds), in
+    // drive-number order, as found below the controller.
+    void RecordArrayDrives(Schema::Array& array, const Core::DevicePtr& controller);
 
 protected:
     // Both find their devices again by identity on every call (the record
@@ -80,11 +87,30 @@ protected:
     Core::DevicePtr BuildRecordedArray(const Core::DevicePtr& controller) const;
     // Arguments a re-creation adds to the recorded ones; none by default.
     virtual void AddCreationArguments(Core::DeviceOperation&) const {}
-    // The one device of the whole tree with that "ATTR_NAME_UNIQUE_ID";
-    // empty when there is none or more than one.
+    // The one device with that "ATTR_NAME_UNIQUE_ID" in the tree of the
+    // running undo or redo (ScopedUndoTree), else in the factory's; empty
+    // when there is none or more than one.
     static Core::DevicePtr FindUniqueDevice(const std::string& uniqueId);
 
     LogicalDriveRecord record_;
+};
+
+// The tree an undo or redo runs on while it lives: the front ends work on
+// copies of the factory's tree, and the records must find their devices in
+// the tree the operation was offered on. Scopes nest.
+class ScopedUndoTree {
+public:
+    // The root above `device`.
+    explicit ScopedUndoTree(const Core::DevicePtr& device);
+    ~ScopedUndoTree();
+    ScopedUndoTree(const ScopedUndoTree&) = delete;
+    ScopedUndoTree& operator=(const ScopedUndoTree&) = delete;
+
+    // The innermost scope's root; empty outside every scope.
+    static Core::DevicePtr Current();
+
+private:
+    Core::DevicePtr previous_;
 };
 
 } // namespace Operations

@@ -20,6 +20,10 @@ namespace Sim {
 
 namespace {
 
+// The answer to a change the controller could not store.
+constexpr std::uint8_t kHardwareError = 0x04;
+constexpr std::uint8_t kWriteError = 0x0C;
+
 // Controller commands addressed to one physical drive (drive index in CDB
 // bytes 2 and 9).
 bool IsPhysicalDriveOpcode(std::uint8_t opcode)
@@ -262,6 +266,17 @@ ControllerReply Request::AnswerScsi(const ScsiTarget& target, const ScsiCdb& com
     }
     stateChanged_ = stateChanged_ || reply.stateChanged;
     blocksChanged_ = blocksChanged_ || reply.blocksChanged;
+    if (reply.stateChanged && keeper_ && !changeRefused_) {
+        // A controller acknowledges only a configuration it has stored.
+        std::string reason;
+        if (keeper_(reason)) {
+            changeKept_ = true;
+        } else {
+            changeRefused_ = true;
+            record_.error = reason;
+            reply = ControllerReply::CheckCondition(kHardwareError, kWriteError, 0x00);
+        }
+    }
     return reply;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/sim/ScsiTargets.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,6 +40,16 @@ public:
 
     win::DWORD Run(win::DWORD code, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
                    win::DWORD& bytesReturned);
+
+    // Saves a change a controller command made, before the controller
+    // answers: false, with the reason, when the change cannot be kept.
+    using ChangeKeeper = std::function<bool(std::string& reason)>;
+    void SetChangeKeeper(ChangeKeeper keeper) { keeper_ = std::move(keeper); }
+    // The keeper refused the change: the controller answered an error and
+    // the machine is to go back to its saved state.
+    bool ChangeRefused() const { return changeRefused_; }
+    // The keeper saved the change (nothing is left to save).
+    bool ChangeKept() const { return changeKept_; }
 
     bool StateChanged() const { return stateChanged_; }
     bool BlocksChanged() const { return blocksChanged_; }
@@ -91,6 +102,9 @@ private:
     bool stateChanged_ = false;
     bool blocksChanged_ = false;
     bool progressMoved_ = false;
+    ChangeKeeper keeper_;
+    bool changeRefused_ = false;
+    bool changeKept_ = false;
     std::uint32_t timeoutMs_ = 0;
     std::uint32_t requestTimeoutSeconds_ = 0;
     std::optional<std::size_t> answerBytes_;

@@ -15,11 +15,14 @@
 #include "platform/sim/StateStore.h"
 #include "platform/sim/VolatileKeys.h"
 
+#include "common/Clock.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #ifndef VW_SIM_DEFAULT_MACHINE
 #define VW_SIM_DEFAULT_MACHINE "platform/sim/machines/default.json"
@@ -27,10 +30,22 @@
 
 namespace Sim {
 
+namespace {
+// Background work saves its progress this often (machine time) while it
+// runs, so that a process killed loses no more of it.
+constexpr std::uint64_t kProgressSaveInterval = 5 * Common::kFileTimePerSecond;
+} // namespace
+
 SimulatedMachine::SimulatedMachine(MachineDescription description, std::string stateFile, BlockStore blocks)
     : stateFile_(std::move(stateFile))
 {
     state_.machine = std::move(description);
+    if (!stateFile_.empty()) {
+        saved_ = state_.machine;
+        stamp_ = StampOf(stateFile_);
+        stateLock_ = std::make_unique<StateLock>(stateFile_);
+        progressSavedAt_ = Common::GetClock().GetSystemTimeAsFileTime();
+    }
     state_.blocks = std::move(blocks);
     log_.SetLimit(state_.machine.commandLogLimit);
     Rebuild();
@@ -72,13 +87,107 @@ void SimulatedMachine::RefreshRegistry()
     registryStale_ = false;
 }
 
-SimulatedMachine::~SimulatedMachine() = default;
+SimulatedMachine::~SimulatedMachine()
+{
+    // The default machine closes at process exit, when the structure tables
+    // the state is written with may be gone already: what is not saved then
+    // is at most the last few seconds of background work.
+    try {
+        SaveProgress();
+    } catch (const std::exception&) {
+    }
+}
 
 void SimulatedMachine::SaveProgress()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (progressUnsaved_)
         Save();
+}
+
+SimulatedMachine::FileStamp SimulatedMachine::StampOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(status.st_ino), static_cast<std::uint64_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+bool SimulatedMachine::ReloadSavedState()
+{
+    stamp_ = StampOf(stateFile_);
+    if (!pristine_)
+        return false;
+    MachineDescription fresh = *pristine_;
+    std::string error;
+    if (LoadState(stateFile_, fresh, error) != StateLoad::Loaded) {
+        std::fprintf(stderr, "volumewarden: the simulated machine's saved state was not read again: %s\n",
+                     error.c_str());
+        return false;
+    }
+    state_.machine = std::move(fresh);
+    saved_ = state_.machine;
+    progressUnsaved_ = false;
+    Rebuild();
+    return true;
+}
+
+void SimulatedMachine::FollowSavedState()
+{
+    if (stateLock_ == nullptr || stateLock_->Held() || StampOf(stateFile_) == stamp_)
+        return;
+    ReloadSavedState();
+}
+
+bool SimulatedMachine::TakeState(std::string& reason)
+{
+    if (stateLock_->Held())
+        return true;
+    pid_t holder = 0;
+    std::string error;
+    if (!stateLock_->Acquire(holder, error)) {
+        if (!error.empty())
+            reason = "its state cannot be locked: " + error;
+        else if (holder != 0)
+            reason = "process " + std::to_string(holder) + " is changing its state in " + stateFile_;
+        else
+            reason = "another process is changing its state in " + stateFile_;
+        return false;
+    }
+    if (StampOf(stateFile_) != stamp_) {
+        // Saved by another process after this one last read it: the change
+        // was made on a state that is no longer the machine's.
+        ReloadSavedState();
+        reason = "another process changed its state in " + stateFile_ + " meanwhile";
+        return false;
+    }
+    return true;
+}
+
+bool SimulatedMachine::KeepChange(std::string& reason)
+{
+    if (stateFile_.empty())
+        return true;
+    if (!TakeState(reason))
+        return false;
+    std::string error;
+    if (!WriteState(error)) {
+        reason = "its state cannot be saved: " + error;
+        return false;
+    }
+    return true;
+}
+
+bool SimulatedMachine::WriteState(std::string& error)
+{
+    progressUnsaved_ = false;
+    progressSavedAt_ = Common::GetClock().GetSystemTimeAsFileTime();
+    if (!SaveState(stateFile_, state_.machine, error))
+        return false;
+    saved_ = state_.machine;
+    stamp_ = StampOf(stateFile_);
+    return true;
 }
 
 std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& descriptionText,
@@ -91,7 +200,9 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
     }
     std::string stateFile;
     BlockStore blocks;
+    std::optional<MachineDescription> pristine;
     if (!stateDirectory.empty()) {
+        pristine = description;
         stateFile = StateFilePath(stateDirectory, description.name);
         RemoveStaleTemporaries(stateFile);
         RemoveStaleTemporaries(BlockStorePath(stateDirectory, description.name));
@@ -105,7 +216,10 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
     }
     // Opening the machine is its power-on.
     LoseVolatileKeysAtPowerOn(description);
-    return std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile), std::move(blocks));
+    auto machine =
+        std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile), std::move(blocks));
+    machine->pristine_ = std::move(pristine);
+    return machine;
 }
 
 std::unique_ptr<SimulatedMachine> SimulatedMachine::OpenFile(const std::string& descriptionPath,
@@ -252,13 +366,19 @@ win::DWORD SimulatedMachine::ReadFirmwareVariable(const std::string& name, std::
 win::DWORD SimulatedMachine::WriteFirmwareVariable(const std::string& name, std::span<const std::uint8_t> value)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    FollowSavedState();
     if (!state_.machine.firmwareVariables)
         return win::ERROR_INVALID_FUNCTION;
     if (value.empty())
         state_.machine.firmwareVariables->erase(name);
     else
         (*state_.machine.firmwareVariables)[name].assign(value.begin(), value.end());
-    Save();
+    std::string reason;
+    if (!KeepChange(reason)) {
+        std::fprintf(stderr, "volumewarden: the firmware variable was not written: %s\n", reason.c_str());
+        state_.machine = saved_;
+        return win::ERROR_IO_DEVICE;
+    }
     return win::ERROR_SUCCESS;
 }
 
@@ -354,16 +474,29 @@ win::DWORD SimulatedMachine::HandleIoControl(const Endpoint& endpoint, win::DWOR
                                              win::DWORD& bytesReturned)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    FollowSavedState();
     Request request(state_, log_, faults_, endpoint);
+    request.SetChangeKeeper([this](std::string& reason) {
+        if (KeepChange(reason))
+            return true;
+        std::fprintf(stderr, "volumewarden: the simulated controller refused a change: %s\n", reason.c_str());
+        return false;
+    });
     const win::DWORD result = request.Run(code, input, output, bytesReturned);
-    if (request.StateChanged()) {
+    if (request.ChangeRefused()) {
+        // The controller answered an error: nothing of the change remains.
+        state_.machine = saved_;
         Rebuild();
-        Save();
+    } else if (request.StateChanged()) {
+        Rebuild();
+        if (!request.ChangeKept())
+            Save();
     } else if (request.ProgressMoved()) {
-        // The blocks left follow from the time, which every process reads
-        // alike, and change nothing the host sees: written with the next
-        // change, or by SaveProgress, not on every command of a rebuild.
+        // The blocks left follow from the time and change nothing the host
+        // sees: written every few seconds of work, not on every command.
         progressUnsaved_ = true;
+        if (Common::GetClock().GetSystemTimeAsFileTime() - progressSavedAt_ >= kProgressSaveInterval)
+            Save();
     }
     if (request.BlocksChanged()) {
         SaveBlocks();
@@ -387,10 +520,14 @@ void SimulatedMachine::Save()
     if (stateFile_.empty()) {
         return;
     }
-    progressUnsaved_ = false;
+    std::string reason;
+    // Another process holding the state computes the same progress and
+    // saves it itself.
+    if (!TakeState(reason))
+        return;
     std::string error;
-    if (!SaveState(stateFile_, state_.machine, error)) {
-        // The controller keeps working from memory; the loss is reported.
+    if (!WriteState(error)) {
+        // Background work goes on from memory; the loss is reported.
         std::fprintf(stderr, "volumewarden: simulated controller state not saved: %s\n", error.c_str());
     }
 }

@@ -10,10 +10,13 @@
 #include "platform/sim/MachineModel.h"
 #include "platform/sim/MachineState.h"
 #include "platform/sim/Request.h"
+#include "platform/sim/StateLock.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,10 +72,9 @@ public:
     void Change(const std::function<void(MachineDescription&)>& change);
 
     const std::string& StateFile() const { return stateFile_; }
-    // Writes the progress of background work made since the last save. A
-    // later process computes the same progress from the saved state and its
-    // clock, so this is for those who close a machine and open it again with
-    // another clock (tests).
+    // Writes the progress of background work made since the last save. It
+    // is written by itself every few seconds of the machine's clock while
+    // the work runs, and when the machine closes.
     void SaveProgress();
     // The device path of an adapter, by id; empty when there is none.
     std::string AdapterPath(const std::string& adapterId) const;
@@ -90,7 +92,31 @@ public:
                                std::span<std::uint8_t> output, win::DWORD& bytesReturned);
 
 private:
+    // A state file as last seen: a save by any process replaces it.
+    struct FileStamp {
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const std::string& path);
+
+    // The process that first changes the state holds it until it ends;
+    // false, with the reason, when another process holds it or saved a
+    // change since this one read the state (which is then read again).
+    bool TakeState(std::string& reason);
+    // A process that does not hold the state reads it again whenever
+    // another process has saved it.
+    void FollowSavedState();
+    bool ReloadSavedState();
+    // Saves the change a host command made; false, with the reason, when
+    // it cannot be kept (the command is refused and undone).
+    bool KeepChange(std::string& reason);
+    // Saves what background work changed, when this process may.
     void Save();
+    // Writes the state (this process holds it); what a refused change
+    // returns to is then the state written.
+    bool WriteState(std::string& error);
     void SaveBlocks();
     void Rebuild();
     void IndexEndpoints();
@@ -109,6 +135,15 @@ private:
     bool nodesStale_ = true;
     bool registryStale_ = true;
     bool progressUnsaved_ = false;
+    // The description the saved state is read over, for reading it again;
+    // set by Open.
+    std::optional<MachineDescription> pristine_;
+    // The machine as it was last saved or read: what a refused change
+    // returns to.
+    MachineDescription saved_;
+    FileStamp stamp_;
+    std::unique_ptr<StateLock> stateLock_;
+    std::uint64_t progressSavedAt_ = 0;  // machine clock, file time
     std::vector<std::uint8_t> firmware_;
     CommandLog log_;
     FaultInjector faults_;

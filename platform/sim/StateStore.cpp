@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <signal.h>
 #include <sstream>
 #include <unistd.h>
@@ -24,6 +25,18 @@ namespace {
 
 constexpr const char* kFormat = "volumewarden-simulated-controllers";
 constexpr int kVersion = 1;
+
+std::mutex& WriterMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+StateWriter& Writer()
+{
+    static StateWriter writer;
+    return writer;
+}
 
 // Writes all bytes and flushes them to the disk before the rename makes
 // them the state.
@@ -248,7 +261,18 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         error = "state not written: " + std::string(failure.what());
         return false;
     }
+    {
+        std::lock_guard<std::mutex> guard(WriterMutex());
+        if (Writer())
+            return Writer()(path, text, error);
+    }
     return WriteFileAtomically(path, text, error);
+}
+
+void SetStateWriterForTests(StateWriter writer)
+{
+    std::lock_guard<std::mutex> guard(WriterMutex());
+    Writer() = std::move(writer);
 }
 
 void RemoveStaleTemporaries(const std::string& path)

@@ -7,6 +7,7 @@
 // machine does not start on it, and it is never silently replaced.
 #include "platform/sim/MachineModel.h"
 
+#include <functional>
 #include <string>
 
 namespace Sim {
@@ -33,5 +34,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
 
 // Writes the controllers' state atomically; false with `error` on failure.
 bool SaveState(const std::string& path, const MachineDescription& machine, std::string& error);
+
+// For tests: stands in for the write of every state file (a full or
+// read-only folder); an empty function restores the real write.
+using StateWriter = std::function<bool(const std::string& path, const std::string& content, std::string& error)>;
+void SetStateWriterForTests(StateWriter writer);
 
 } // namespace Sim

@@ -2,6 +2,7 @@
 #include "platform/sim/VolumeDetailAnswers.h"
 
 #include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolatileKeys.h"
 #include "platform/sim/UnitConversion.h"
 
@@ -36,6 +37,18 @@ std::uint8_t RebuildPercent(const LogicalDrive& ld)
     return static_cast<std::uint8_t>(std::clamp<std::uint64_t>(percent, 1, 99));
 }
 
+// The controller works a transformation through drive by drive but reports
+// what is left of the volume, which the host sets against the volume's size;
+// a rebuild is reported per drive.
+std::uint64_t ReportedBlocksLeft(const LogicalDrive& ld)
+{
+    const bool transforming = ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
+    if (!transforming || ld.blocksPerDrive == 0)
+        return ld.detail.blocksLeft;
+    const unsigned __int128 left = static_cast<unsigned __int128>(ld.detail.blocksLeft) * ld.blocks / ld.blocksPerDrive;
+    return static_cast<std::uint64_t>(std::min<unsigned __int128>(left, ~std::uint64_t(0)));
+}
+
 } // namespace
 
 void FillVolumeConfiguration(StructureBlock& b, const LogicalDrive& ld)
@@ -58,11 +71,12 @@ void FillVolumeConfiguration(StructureBlock& b, const LogicalDrive& ld)
 void FillVolumeStatus(StructureBlock& b, const ArrayController& c, const LogicalDrive& ld)
 {
     const VolumeDetail& d = ld.detail;
-    if (d.blocksLeft < kDetailAllOnes32) {
-        b.Set("dwBlocksLeftToRecover", d.blocksLeft);
+    const std::uint64_t left = ReportedBlocksLeft(ld);
+    if (left < kDetailAllOnes32) {
+        b.Set("dwBlocksLeftToRecover", left);
     } else {
         b.Set("dwBlocksLeftToRecover", kDetailAllOnes32);
-        b.Set("qwBigBlocksLeftToRecover", d.blocksLeft);
+        b.Set("qwBigBlocksLeftToRecover", left);
     }
     b.Set("bBigDriveRebuilding", kNotRebuilding8);
     b.Set("wExtendedDriveRebuilding", kNotRebuilding16);

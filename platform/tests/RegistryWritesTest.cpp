@@ -110,14 +110,37 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
         << store;
 }
 
-TEST_F(RegistryWrites, AStoreThatIsNoStoreIsLeftAsItIs)
+// A damaged store is said once, kept beside under another name, and the
+// settings start again from their defaults: a read sees none of its keys, a
+// write makes a fresh store, and a second damaged store does not overwrite
+// the first one kept.
+TEST_F(RegistryWrites, ADamagedStoreIsSaidOnceAndKeptBesideWhileTheSettingsStartAfresh)
 {
-    std::filesystem::create_directories(directory_ + "/config");
-    std::ofstream(RegistryStorePath()) << "not a store";
+    const std::string config = directory_ + "/config";
+    std::filesystem::create_directories(config);
+    std::ofstream(RegistryStorePath()) << "{\"HKEY_LOCAL_MACHINE\\\\Software\": {\"cut off";
+
+    testing::internal::CaptureStderr();
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              static_cast<LSTATUS>(ERROR_BADDB));
-    EXPECT_EQ(StoreText(), "not a store");
+    // A read meets it first, then a write.
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) == 0)
+        RegCloseKey(key);
+    SetDword(kProductKey, "CurrentMode", 2);
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "volumewarden: the settings file " + RegistryStorePath() + " cannot be read; it is kept as " +
+                        RegistryStorePath() + ".damaged and the settings start from their defaults\n");
+    std::ifstream kept(RegistryStorePath() + ".damaged");
+    std::ostringstream keptText;
+    keptText << kept.rdbuf();
+    EXPECT_EQ(keptText.str(), "{\"HKEY_LOCAL_MACHINE\\\\Software\": {\"cut off");
+    EXPECT_NE(StoreText().find("\"CurrentMode\": 2"), std::string::npos) << StoreText();
+
+    std::ofstream(RegistryStorePath()) << "[]";
+    SetDword(kProductKey, "CurrentMode", 3);
+    EXPECT_TRUE(std::filesystem::exists(RegistryStorePath() + ".damaged-2"));
+    EXPECT_TRUE(std::filesystem::exists(RegistryStorePath() + ".damaged"));
+    EXPECT_NE(StoreText().find("\"CurrentMode\": 3"), std::string::npos) << StoreText();
 }
 
 TEST_F(RegistryWrites, ANotificationSignalsOnceForAChangeUnderTheKeyByAnyProcess)

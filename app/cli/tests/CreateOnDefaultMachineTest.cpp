@@ -4,6 +4,7 @@
 #include "app/cli/tests/ConfigCommandFixture.h"
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/schema/StorageVolume.h"
+#include "platform/sim/StateStore.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,31 @@ TEST_F(OnDefaultMachine, AForcedRaid5OnThreeDrivesBuildsTheArrayAndTheLogicalDri
 
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_ARRAY>"), 1);
     EXPECT_EQ(CountInDump("2", "ATTR_NAME_LOGICAL_DRIVE_NAME=\"Fresh\""), 1);
+}
+
+// The controller cannot store its configuration (a full or read-only state
+// folder): the creation fails, and neither this process nor a new one shows
+// the volume.
+TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
+{
+    Sim::SetStateWriterForTests([](const std::string&, const std::string&, std::string& error) {
+        error = "Read-only file system";
+        return false;
+    });
+    testing::internal::CaptureStderr();
+    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240");
+    const std::string said = testing::internal::GetCapturedStderr();
+    Sim::SetStateWriterForTests(nullptr);
+
+    EXPECT_NE(turn.result, 0);
+    EXPECT_NE(turn.output.find("Error: "), std::string::npos) << turn.output;
+    EXPECT_NE(said.find("its state cannot be saved: Read-only file system"), std::string::npos) << said;
+    EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 0u);
+    EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 0);
+
+    // With the folder writable again the same command works.
+    EXPECT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240").result, 0);
+    EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 
 TEST_F(OnDefaultMachine, AnUnforcedClearLeavesMountedVolumesAndSaysWhy)

@@ -3,6 +3,7 @@
 // drives), unassigned 1I:1:3, 1I:1:4 and the SATA SSD 1I:1:6, and the spare
 // 1I:1:5, and 1I:1:7, a drive of another maker; slot 2 cannot erase; slot 3 runs in mixed mode, so its unassigned
 // 2I:1:3 is seen by the operating system.
+#include "app/cli/tests/ConfigCommandFixture.h"
 #include "app/cli/tests/EncryptionMachine.h"
 
 namespace CliTest {
@@ -190,6 +191,31 @@ TEST_F(EraseScenario, ADriveOnAMixedModePortIsAskedForAndAnswerNoErasesNothing)
     EXPECT_EQ(turn.prompt, "");
     EXPECT_EQ(turn.result, 0);
     EXPECT_EQ(EraseRequests("slot3"), 0u);
+}
+
+// Slot 1 of the default machine keeps no erase word per drive (it takes at
+// most 128 drives): its drive offers only its own sanitize, none of the
+// overwrite patterns, and an overwrite asked for all the same is refused
+// with the reason before anything is sent.
+class EraseOnDefaultMachine : public ConfigCommandFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigCommandFixture::SetUp();
+        StartOn("platform/sim/machines/default.json");
+    }
+};
+
+TEST_F(EraseOnDefaultMachine, AControllerWithoutEraseWordsOffersNoPatternAndSaysWhy)
+{
+    sim_->machine().Log().Clear();
+    const Turn asked = Begin("ctrl slot=1 pd 1I:1:8 modify erase erasepattern=?");
+    EXPECT_EQ(asked.output.find("zero"), std::string::npos) << asked.output;
+    const Turn refused = Begin("ctrl slot=1 pd 1I:1:8 modify erase erasepattern=zero forced");
+    EXPECT_EQ(refused.output,
+              "Error: physicaldrive 1I:1:8 The specified erasepattern is not supported on this physical drive.\n");
+    EXPECT_NE(refused.result, 0);
+    EXPECT_EQ(sim_->machine().Log().Bmic(0xE4).size(), 0u);
 }
 
 } // namespace

@@ -113,6 +113,15 @@ TEST_F(ModifyVolumes, TheOldStripeSizeNameWarnsAndStillMigrates)
     EXPECT_EQ(VolumeInNewProcess("0", "Epsilon", "ATTR_NAME_STRIPE_SIZE"), "512");
 }
 
+// The controller moves the data drive by drive; the progress shown is the
+// part of the volume moved: nothing yet, on a machine that holds its work.
+TEST_F(ModifyVolumes, AStripChangeJustStartedShowsNothingDone)
+{
+    ASSERT_EQ(Begin("ctrl slot=0 ld 5 modify stripsize=256").result, 0);
+    const Turn shown = Begin("ctrl slot=0 ld 5 show");
+    EXPECT_NE(shown.output.find("Transforming, 0.00% complete"), std::string::npos) << shown.output;
+}
+
 TEST_F(ModifyVolumes, MigratingTheLastProtectedVolumeBesideASpareAsks)
 {
     const Turn asked = Begin("ctrl slot=0 ld 3 modify raid=0");

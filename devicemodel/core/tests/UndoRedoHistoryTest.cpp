@@ -109,12 +109,16 @@ TEST_F(UndoRedoHistoryTest, NothingToUndoOrRedoAnswersFalseAndCallsNothing)
     EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(UndoRedoHistoryTest, AFailedUndoStillMovesTheEntry)
+// A change that could not be taken back is still in place: it stays to be
+// undone, and there is nothing to redo.
+TEST_F(UndoRedoHistoryTest, AFailedUndoOrRedoLeavesTheEntryWhereItWas)
 {
     Push("A", "a", false);
     EXPECT_FALSE(UndoRedoHistory::Undo("A"));
-    EXPECT_EQ(0, UndoRedoHistory::UndoCount("A"));
-    EXPECT_EQ(1, UndoRedoHistory::RedoCount("A"));
+    EXPECT_EQ(1, UndoRedoHistory::UndoCount("A"));
+    EXPECT_EQ(0, UndoRedoHistory::RedoCount("A"));
+    EXPECT_FALSE(UndoRedoHistory::Redo("A"));
+    EXPECT_EQ((std::vector<std::string>{"undo a"}), journal);
 }
 
 TEST_F(UndoRedoHistoryTest, DropNewestDeletesOneEntryOfEachStack)

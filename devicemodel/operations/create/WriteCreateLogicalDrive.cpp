@@ -452,6 +452,9 @@ void LogicalDriveCreationRun::FillUndoRecord()
     record.arrayAccelerator = op_.HasArgument("ATTR_NAME_ARRAY_ACCELERATOR")
                                   ? op_.GetArgument("ATTR_NAME_ARRAY_ACCELERATOR")
                                   : std::string("ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+    // Undoing the first volume of a new array takes the array with it: its
+    // redo builds the array again on these drives.
+    undo_->RecordArrayDrives(array_, controller_);
     undo_->createdVolumes_ = op_.createdVolumes_;
     undo_->createdSignatures_ = op_.createdSignatures_;
     undo_->redoVolumeCount_ = std::to_string(count_);

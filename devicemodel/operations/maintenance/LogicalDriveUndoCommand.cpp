@@ -9,6 +9,7 @@
 #include "devicemodel/operations/LogicalDriveRecord.h"
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
+#include "devicemodel/schema/Array.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/LogicalDriveCommand.h"
@@ -35,7 +36,49 @@ bool ControllerKeepsSignature(Core::Device& drive, std::uint16_t number, std::ui
     return Structures::ReadField("LOGICAL_DRIVE_CONFIG", "dwSignature", sense.Data().ByteSpan()) == signature;
 }
 
+Core::DevicePtr& UndoTreeRoot()
+{
+    static Core::DevicePtr root;
+    return root;
+}
+
 } // namespace
+
+ScopedUndoTree::ScopedUndoTree(const Core::DevicePtr& device) : previous_(UndoTreeRoot())
+{
+    Core::DevicePtr root = device;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    UndoTreeRoot() = root;
+}
+
+ScopedUndoTree::~ScopedUndoTree()
+{
+    UndoTreeRoot() = previous_;
+}
+
+Core::DevicePtr ScopedUndoTree::Current()
+{
+    return UndoTreeRoot();
+}
+
+void LogicalDriveUndoCommand::RecordArrayDrives(Schema::Array& array, const Core::DevicePtr& controller)
+{
+    record_.arrayDriveIds.clear();
+    if (!controller)
+        return;
+    const auto& map = array.GetDataDriveMap();
+    for (std::uint64_t drive = 0; drive < map.GetEntryCount(); ++drive) {
+        if (!map.IsSet(drive))
+            continue;
+        for (const Core::DevicePtr& device :
+             FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_DEVICE_NUMBER", std::to_string(drive))))
+            if (device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")) {
+                record_.arrayDriveIds.push_back(device->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+                break;
+            }
+    }
+}
 
 std::uint32_t LogicalDriveUndoCommand::SignatureOf(const Core::Device& drive)
 {
@@ -44,8 +87,9 @@ std::uint32_t LogicalDriveUndoCommand::SignatureOf(const Core::Device& drive)
 
 Core::DevicePtr LogicalDriveUndoCommand::FindUniqueDevice(const std::string& uniqueId)
 {
-    Core::DeviceList found =
-        FindDevicesBelow(Core::DeviceFactory().GetRootDevice(), Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", uniqueId));
+    const Core::DevicePtr scoped = ScopedUndoTree::Current();
+    Core::DeviceList found = FindDevicesBelow(scoped ? scoped : Core::DeviceFactory().GetRootDevice(),
+                                              Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", uniqueId));
     return found.Size() == 1 ? *found.Begin() : Core::DevicePtr();
 }
 

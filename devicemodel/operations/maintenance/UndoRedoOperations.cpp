@@ -2,6 +2,7 @@
 
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/UndoRedoHistory.h"
+#include "devicemodel/operations/LogicalDriveRecord.h"
 #include "devicemodel/operations/settings/SettingCapability.h"
 #include "devicemodel/schema/ArrayController.h"
 
@@ -32,6 +33,7 @@ Core::OperationReturn Outcome(bool succeeded, Schema::ArrayController& controlle
 
 Core::OperationReturn WriteUndo::visit(Schema::ArrayController& controller)
 {
+    const ScopedUndoTree tree(controller.GetSharedThis());
     return Outcome(UndoRedoHistory::Undo(HistoryKey(controller)), controller);
 }
 
@@ -50,6 +52,7 @@ Common::shared_ptr<Core::Filter> WriteUndo::pFilterImpl() const
 
 Core::OperationReturn WriteRedo::visit(Schema::ArrayController& controller)
 {
+    const ScopedUndoTree tree(controller.GetSharedThis());
     return Outcome(UndoRedoHistory::Redo(HistoryKey(controller)), controller);
 }
 

@@ -70,26 +70,6 @@ void FillRecord(LogicalDriveRecord& record, const Core::DevicePtr& controller, C
     record.exactSize = true;
 }
 
-// The unique ids of the array's data drives, in drive-number order.
-std::vector<std::string> DataDriveIds(Schema::Array& array, const Core::DevicePtr& controller)
-{
-    std::vector<std::string> ids;
-    if (!controller)
-        return ids;
-    const auto& map = array.GetDataDriveMap();
-    for (std::uint64_t drive = 0; drive < map.GetEntryCount(); ++drive) {
-        if (!map.IsSet(drive))
-            continue;
-        for (const Core::DevicePtr& device :
-             FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_DEVICE_NUMBER", std::to_string(drive))))
-            if (device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")) {
-                ids.push_back(device->GetValueFor("ATTR_NAME_UNIQUE_ID"));
-                break;
-            }
-    }
-    return ids;
-}
-
 // A spare serves RAID 0 volumes only in predictive spare rebuild mode: when
 // the volumes left are all RAID 0 and the mode is off, the array's spares
 // are of no use to it any more and become unassigned drives. The model only
@@ -166,7 +146,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& logic
         // The controller knows an array only through its volumes: with the
         // last one it is gone, and the next discovery must not carry it over
         // as a new array waiting for its first volume.
-        record->GetRecord().arrayDriveIds = DataDriveIds(*schemaArray, controller);
+        record->RecordArrayDrives(*schemaArray, controller);
         schemaArray->SetPendingDelete(true);
     }
     if (GetArgument("ATTR_NAME_SKIP_UNDO") != "ATTR_VALUE_SKIP_UNDO_TRUE") {

@@ -1,5 +1,8 @@
 #include "devicemodel/operations/settings/EraseStateRequest.h"
 
+#include "devicemodel/schema/LogicalDrive.h"
+#include "devicemodel/schema/LogicalDriveAttributes.h"
+#include "devicemodel/schema/PhysicalDrive.h"
 #include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/sysmod/ControllerCommand.h"
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
@@ -33,6 +36,18 @@ bool HasEraseWord(SysMod::BMICDevice& transport, bool logical, std::uint16_t num
 {
     const std::uint16_t limit = logical ? transport.GetMaxLogicalDevices() : transport.GetMaxPhysicalDevices();
     return limit > (logical ? kDirectLogicalLimit : kDirectPhysicalLimit) && number < limit;
+}
+
+bool ControllerKeepsEraseWord(Core::Device& drive)
+{
+    auto* transport = dynamic_cast<SysMod::BMICDevice*>(&drive);
+    if (transport == nullptr)
+        return false;
+    if (dynamic_cast<Schema::LogicalDrive*>(&drive) != nullptr)
+        return HasEraseWord(*transport, true, Schema::GetLogicalDriveNumber(drive));
+    if (auto* physical = dynamic_cast<Schema::PhysicalDrive*>(&drive))
+        return HasEraseWord(*transport, false, physical->GetDriveNumber());
+    return false;
 }
 
 void SendEraseWord(Core::OperationReturn& result, SysMod::BMICDevice& transport, bool logical, std::uint16_t number,

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace Core {
+class Device;
+}
+
 namespace Interface::SysMod {
 class BMICDevice;
 }
@@ -19,6 +23,9 @@ inline constexpr std::uint64_t kVolumeGivenToErase = 0x02;
 // The controller behind `transport` keeps an erase word for physical drive
 // (or logical drive) `number`; decided from its limits, nothing is sent.
 bool HasEraseWord(Interface::SysMod::BMICDevice& transport, bool logical, std::uint16_t number);
+// The same for a physical or logical drive of the device tree; false for
+// any other device.
+bool ControllerKeepsEraseWord(Core::Device& drive);
 
 // Senses the erase state, sets `word` for the target and sends the request,
 // all only while the result is a success. A failed sense or set leaves its

@@ -165,7 +165,7 @@ Core::OperationReturn WriteEraseDrive::Erase(Core::Device& drive, SysMod::BMICDe
     // Decided before anything is sent: a controller without erase words
     // cannot be asked, and a volume must not be left given to an erase.
     if (!HasEraseWord(transport, volume != nullptr, number))
-        return EraseUnsupportedResult();
+        return Core::RefusedByFilter(NoEraseWordAnswer());
     Schema::LogicalDriveConfigBuffer original;
     if (volume != nullptr && !GiveVolumeToErase(*volume, transport, original, result))
         return result;
@@ -202,9 +202,13 @@ Common::shared_ptr<Core::Capability> WriteEraseDrive::GetCapability(Core::Device
             patterns->AddSubCapability(value);
         }
     }
-    patterns->AddSubCapability(Value("ATTR_VALUE_ERASE_PATTERN_4", true));
-    patterns->AddSubCapability(Value("ATTR_VALUE_ERASE_PATTERN_3", false));
-    patterns->AddSubCapability(Value("ATTR_VALUE_ERASE_PATTERN_2", false));
+    // The overwrite patterns are the controller's work: offered only where
+    // it keeps an erase word for the drive.
+    if (device && ControllerKeepsEraseWord(*device)) {
+        patterns->AddSubCapability(Value("ATTR_VALUE_ERASE_PATTERN_4", true));
+        patterns->AddSubCapability(Value("ATTR_VALUE_ERASE_PATTERN_3", false));
+        patterns->AddSubCapability(Value("ATTR_VALUE_ERASE_PATTERN_2", false));
+    }
     root->AddSubCapability(patterns);
     return root;
 }

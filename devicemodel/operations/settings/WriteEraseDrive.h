@@ -34,7 +34,8 @@ public:
     using CatalogueOperation<kWriteEraseDrive>::visit;
 
     // The sanitize methods the drive reports (each with its completion
-    // modes), then patterns 4 (default), 3 and 2.
+    // modes), then patterns 4 (default), 3 and 2 where the controller keeps
+    // an erase word for the drive.
     Common::shared_ptr<Core::Capability> GetCapability(Core::DevicePtr device) override;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
@@ -46,6 +47,10 @@ class WriteEraseDriveFilter : public Core::Filter {
 public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
+
+// The answer for a drive whose controller keeps no erase word for it (and
+// that has no sanitize of its own to offer instead).
+Core::FilterReturn NoEraseWordAnswer();
 
 // Returns a drive or volume whose erase has completed to use.
 class WriteEnableErasedDrive : public Schema::VisitorLogicalDrive,

@@ -6,6 +6,7 @@
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/maintenance/FilterDeleteableLogicalDrive.h"
+#include "devicemodel/operations/settings/EraseStateRequest.h"
 #include "devicemodel/operations/settings/FilterIsNotBackupLogicalDevice.h"
 
 #include <initializer_list>
@@ -162,8 +163,10 @@ Core::FilterReturn WriteEraseDriveFilter::ApplyImpl(const Common::shared_ptr<Cor
     Core::DevicePtr controller = Core::FindOwningController(device);
     if (controller && !Is(*controller, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
         controller = Core::DevicePtr();
-    if (Is(*device, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
-        return VolumeAnswer(device, controller);
+    if (Is(*device, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        answer = VolumeAnswer(device, controller);
+        return answer.IsAvailable() && !ControllerKeepsEraseWord(*device) ? NoEraseWordAnswer() : answer;
+    }
     if (!IsOneOf(*device, "ATTR_NAME_DRIVE_TYPE",
                  {"ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE"}))
         return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_IS_CONFIGURED", "The physical drive is configured");
@@ -173,7 +176,17 @@ Core::FilterReturn WriteEraseDriveFilter::ApplyImpl(const Common::shared_ptr<Cor
                                   "(pIDControllerBuffer->pbFeaturesSupported[0] & 0x01)");
     if (!Is(*device, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
         return answer;
-    return PhysicalDriveAnswer(*device);
+    answer = PhysicalDriveAnswer(*device);
+    if (answer.IsAvailable() && !ControllerKeepsEraseWord(*device) &&
+        !Is(*device, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE"))
+        return NoEraseWordAnswer();
+    return answer;
+}
+
+Core::FilterReturn NoEraseWordAnswer()
+{
+    return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED",
+                              "The controller keeps no erase state for this drive");
 }
 
 Core::FilterReturn WriteEnableErasedDriveFilter::ApplyImpl(const Common::shared_ptr<Core::Device>& device)

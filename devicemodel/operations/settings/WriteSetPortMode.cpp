@@ -169,13 +169,6 @@ void ApplyModeToDualDomainPorts(const Core::DevicePtr& port, ControllerParameter
     }
 }
 
-void RefuseHbaForDrives(Core::OperationReturn& result)
-{
-    Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
-    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON",
-                                             "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT"));
-}
-
 bool PortRefusesHba(const Core::DevicePtr& port)
 {
     return PortHasArrayDataDrive(port) || PortHasDataOrSpareDrive(port);
@@ -183,17 +176,55 @@ bool PortRefusesHba(const Core::DevicePtr& port)
 
 // The write of one port changes its dual-domain partners too, so each of
 // them must be free of configured drives as well: an array drive switched
-// with a partner would be lost at the next controller start.
-bool PortOrPartnerRefusesHba(const Core::DevicePtr& port, std::uint8_t own)
+// with a partner would be lost at the next controller start. The port that
+// refuses: this one, a partner, or none.
+Core::DevicePtr PortOrPartnerRefusingHba(const Core::DevicePtr& port, std::uint8_t own)
 {
     if (PortRefusesHba(port))
-        return true;
+        return port;
     const Core::DevicePtr controller = Core::FindOwningController(port);
     for (std::uint8_t partner : PartnerConnections(port, own))
         if (const Core::DevicePtr other = controller ? FindPort(controller, partner) : Core::DevicePtr())
             if (PortRefusesHba(other))
-                return true;
-    return false;
+                return other;
+    return Core::DevicePtr();
+}
+
+// The port's configured drives as port:box:bay, in tree order.
+std::string ConfiguredDrivesText(const Core::DevicePtr& port)
+{
+    const Core::DevicePtr controller = Core::FindOwningController(port);
+    const std::string name = port->GetValueFor("ATTR_NAME_PORT_NAME");
+    std::string text;
+    if (!controller)
+        return text;
+    const Core::DeviceList linked = PortDevices(port);
+    for (const Core::DevicePtr& drive :
+         FindDevicesBelow(controller, Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))) {
+        bool onPort = drive->GetValueFor("ATTR_NAME_PORT") == name;
+        for (const Core::DevicePtr& device : linked)
+            onPort = onPort || device == drive;
+        if (!onPort || !(drive->GetAssociation("ASSOCIATION_DATA_DRIVE") || IsDataOrSpareDrive(*drive)))
+            continue;
+        text += (text.empty() ? "" : ", ") + drive->GetValueFor("ATTR_NAME_PORT") + ":" +
+                drive->GetValueFor("ATTR_NAME_BOX") + ":" + drive->GetValueFor("ATTR_NAME_BAY");
+    }
+    return text;
+}
+
+// The refusal names the port whose drives stand in the way, so that the
+// user knows which array to move: for a partner it is not the port asked.
+void RefuseHbaForDrives(Core::OperationReturn& result, const Core::DevicePtr& port, const Core::DevicePtr& refusing)
+{
+    Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kPortModeArgument, result);
+    const std::string drives = ConfiguredDrivesText(refusing);
+    const std::string name = refusing->GetValueFor("ATTR_NAME_PORT_NAME");
+    const std::string reason =
+        refusing == port ? "Port " + name + " cannot be set to HBA mode: it has configured drives (" + drives + ")."
+                         : "Port " + port->GetValueFor("ATTR_NAME_PORT_NAME") +
+                               " cannot be set to HBA mode: its dual-domain partner port " + name +
+                               " would change with it and has configured drives (" + drives + ").";
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", reason));
 }
 
 Core::FilterReturn PortTest(const Core::DevicePtr& port)
@@ -371,9 +402,11 @@ Core::OperationReturn WriteSetPortMode::visit(Schema::Port& port)
     if (!HasModeBytes(self))
         return Core::OperationReturn(kFailure);
     const int own = Common::DecimalTextToInt(port.GetValueFor(kConnection));
-    if (value == kHba && PortOrPartnerRefusesHba(self, static_cast<std::uint8_t>(own))) {
-        RefuseHbaForDrives(result);
-        return result;
+    if (value == kHba) {
+        if (const Core::DevicePtr refusing = PortOrPartnerRefusingHba(self, static_cast<std::uint8_t>(own))) {
+            RefuseHbaForDrives(result, self, refusing);
+            return result;
+        }
     }
     SetConnectorMode(parameters, own, *modeByte);
     if (WriteControllerParameters(port, parameters, result))
@@ -413,7 +446,7 @@ void WriteSetPortMode::WriteAllPorts(Schema::ArrayController& controller, Contro
     // leaves all of them as they were.
     for (const Core::DevicePtr& port : ports) {
         if (value == kHba && PortRefusesHba(port)) {
-            RefuseHbaForDrives(result);
+            RefuseHbaForDrives(result, port, port);
             return;
         }
         if (!HasModeBytes(port)) {

@@ -240,8 +240,12 @@ TEST_F(ControllerModes, PortsOfferWhatTheirSupportAndDrivesAllow)
         const Core::OperationReturn refused =
             Run<WriteSetPortMode>(spare, {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
         EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << c.mode;
-        EXPECT_EQ(refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
-                  "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
+        EXPECT_EQ(refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON").rfind(
+                      "Port " + spare->GetValueFor("ATTR_NAME_PORT_NAME") +
+                          " cannot be set to HBA mode: it has configured drives (",
+                      0),
+                  0u)
+            << refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
     }
 }
 
@@ -294,8 +298,13 @@ TEST_F(ControllerModes, HbaIsRefusedWhenAPartnerPortCarriesAnArray)
     const Core::OperationReturn refused =
         Run<WriteSetPortMode>(Port("3I"), {{"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}});
     EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
-    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
-              "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
+    // The refusal names the port that stands in the way, and its drives.
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON").rfind(
+                  "Port 3I cannot be set to HBA mode: its dual-domain partner port 1I would change with it and has "
+                  "configured drives (1I:",
+                  0),
+              0u)
+        << refused.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
     EXPECT_EQ(Sent("mixed"), (Lines{"64"}));
     EXPECT_EQ(StoredParameters(0), before);
     // Another mode takes nothing from the array: it is written as before.

@@ -184,8 +184,12 @@ TEST_F(DriveErase, AControllerWithoutEraseWordsIsNotAsked)
     for (const Core::DevicePtr& device : {Drive("3", 0), LogicalDrive("3", 0)}) {
         const Core::OperationReturn result = Run<WriteEraseDrive>(device, {{kPattern, "ATTR_VALUE_ERASE_PATTERN_4"}});
         EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
-        EXPECT_EQ(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"),
-                  "ATTR_VALUE_OPERATION_FAILURE_REASON_FEATURE_UNSUPPORTED");
+        // Refused as the filter refuses it, with the reason a user can act on.
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+                  "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED");
+        EXPECT_EQ(WriteEraseDriveFilter().Apply(device).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+                  "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED");
+        EXPECT_EQ(ChoiceMarks(WriteEraseDrive().GetCapability(device), kPattern), std::vector<std::string>{});
     }
     EXPECT_TRUE(Commands("small").empty());
 }

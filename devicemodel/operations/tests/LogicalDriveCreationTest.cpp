@@ -8,6 +8,7 @@
 #include "devicemodel/operations/create/TreeUpdateAfterCreation.h"
 #include "devicemodel/operations/create/VolumeLabelAndAccelerator.h"
 #include "devicemodel/operations/maintenance/MaintenanceOperations.h"
+#include "devicemodel/operations/maintenance/UndoRedoOperations.h"
 #include "devicemodel/operations/maintenance/WriteRenumberLogicalDrive.h"
 #include "devicemodel/operations/tests/CreationMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
@@ -243,6 +244,31 @@ TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAga
         for (std::uint16_t number : c.numbers)
             EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, 0u) << number;
     }
+}
+
+// The first volume of a new array takes the array with it when it is undone
+// (the controller knows an array only by its volumes, and the undo reads the
+// controller again); its redo builds the array again on the same drives.
+TEST_F(LogicalDriveCreation, UndoingTheFirstVolumeOfANewArrayDropsTheArrayAndRedoBuildsItAgain)
+{
+    Core::DevicePtr controller = Open("1");
+    Core::RegisterOperationCreator("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", NewCreator<WriteCreateArray>(), true);
+    const Core::DevicePtr array = NewArray(controller, {0, 1, 2});
+    ASSERT_TRUE(array);
+    ASSERT_EQ(Dump(Create(array, {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_USEABLE_BLOCKS", "2097152"}})),
+              "ok 0");
+    const std::uint64_t blocks = SimLogicalDrive(0, 0).blocks;
+    auto arrays = [&] { return Find(controller, "ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", "0") ? true : false; };
+
+    ASSERT_EQ(Run<WriteUndo>(controller).GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_SUCCESS");
+    EXPECT_EQ(SimLogicalDrive(0, 0).blocks, 0u);
+    EXPECT_FALSE(arrays());
+
+    ASSERT_EQ(Run<WriteRedo>(controller).GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_SUCCESS");
+    EXPECT_EQ(SimLogicalDrive(0, 0).blocks, blocks);
+    EXPECT_EQ(SimLogicalDrive(0, 0).dataDrives, (std::vector<std::uint16_t>{0, 1, 2}));
+    EXPECT_TRUE(arrays());
+    EXPECT_TRUE(LogicalDrive("1", 0));
 }
 
 // Undo finds its volume by signature, not by the number it was given: a

@@ -127,14 +127,14 @@ TEST_F(UndoRedo, ControllersKeepTheirOwnHistory)
     EXPECT_EQ(Redo("1"), kUndoFailed);
 }
 
-TEST_F(UndoRedo, AFailedUndoStillMovesTheChange)
+TEST_F(UndoRedo, AFailedUndoKeepsTheChangeToUndoAndOffersNoRedo)
 {
     Push("1", "A", false);
     EXPECT_EQ(Undo("1"), kUndoFailed);
-    EXPECT_EQ(Counts("1"), std::make_pair(0, 1));
-    // The next step tries it the other way round.
-    EXPECT_EQ(Redo("1"), kUndoSuccess);
-    EXPECT_EQ(log_, (Texts{"undo A", "redo A"}));
+    EXPECT_EQ(Counts("1"), std::make_pair(1, 0));
+    EXPECT_EQ(Reasons("1"), (Texts{"", "ATTR_VALUE_UNAVAILABLE_REASON_NO_REDOS"}));
+    EXPECT_EQ(Redo("1"), kUndoFailed);
+    EXPECT_EQ(log_, Texts{"undo A"});
 }
 
 // A real change: deleting a volume pushes its undo, which creates it again.

@@ -99,6 +99,31 @@ TEST_F(TransformationProgressTest, ProgressAloneIsWrittenWhenAsked)
     EXPECT_NE(ReadFile(scope->machine().StateFile()), saved);
 }
 
+// A process killed while the work runs loses no more than a few seconds of
+// it: the saved state keeps up by itself.
+TEST_F(TransformationProgressTest, ProgressIsSavedEveryFewSecondsWhileTheWorkRuns)
+{
+    constexpr std::uint64_t kGiB = 20;
+    scope.reset();
+    std::string larger = kShrinkingMachine;
+    const std::string small = "\"sizeGiB\": 2}";
+    larger.replace(larger.find(small), small.size(), "\"sizeGiB\": 20}");
+    scope = std::make_unique<MachineScope>(larger, state);
+    ShrinkToTwoDrives();
+    auto savedLeft = [this] {
+        const std::string text = ReadFile(scope->machine().StateFile());
+        const std::size_t at = text.find("\"blocksLeft\": ");
+        return at == std::string::npos ? std::string() : text.substr(at + 14, text.find_first_of(",\n}", at) - at - 14);
+    };
+    EXPECT_EQ(savedLeft(), std::to_string(kGiB * kBlocksPerGiB));
+    scope->clock().Advance(2000);
+    BlocksLeft();
+    EXPECT_EQ(savedLeft(), std::to_string(kGiB * kBlocksPerGiB)) << "saved before a few seconds of work";
+    scope->clock().Advance(4000);
+    EXPECT_EQ(BlocksLeft(), kGiB * kBlocksPerGiB - 6 * kMovedPerSecond);
+    EXPECT_EQ(savedLeft(), std::to_string(kGiB * kBlocksPerGiB - 6 * kMovedPerSecond));
+}
+
 TEST_F(TransformationProgressTest, RateZeroHolds)
 {
     const std::string held = std::string(kShrinkingMachine).replace(std::string(kShrinkingMachine).find("1048576}"), 7, "0");

@@ -107,9 +107,11 @@ TEST_F(ExpandRebuildRead, EachProgressStateGivesItsOwnFigures)
     // Recovering is the test above; these are the others that show progress.
     const std::vector<Case> cases{
         {4, 0, "0.000000", "", ""}, // ready for recovery
-        {10, 500, "", "75.000000", "500"}, // expanding, 2000 useable blocks
+        // The controller keeps what is left per drive and answers for the
+        // volume: 250 of each drive's 1000 blocks are 500 of its 2000.
+        {10, 250, "", "75.000000", "500"}, // expanding, 2000 useable blocks
         {12, 0, "", "0.000000", ""}, // queued for expansion
-        {10, 3000, "", "0.000000", "3000"}, // more left than useable: no negative percentage
+        {10, 3000, "", "0.000000", "6000"}, // more left than useable: no negative percentage
         {0, 0, "", "", ""}, // ok
     };
     ASSERT_EQ(drive_->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"), "2000");
