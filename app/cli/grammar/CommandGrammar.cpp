@@ -166,6 +166,18 @@ bool IsParameterName(const std::string& word)
     return IsOneOf(word, ParameterNames());
 }
 
+bool IsWellFormedCommandPart(const std::string& word)
+{
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (!IsParameterName(name) && !IsCommandWord(name) && !IsFlagOption(name))
+        return false;
+    if (equals != std::string::npos)
+        return equals + 1 < word.size();
+    // A name that needs a value would otherwise pass as a flag.
+    return !IsParameterName(word) || IsCommandWord(word) || IsFlagOption(word);
+}
+
 bool TargetHasWildcard(const std::string& line)
 {
     for (const std::string& word : SplitWords(line)) {
