@@ -36,7 +36,6 @@ std::string WithoutBlankRuns(const std::string& text)
     return result;
 }
 
-
 constexpr std::size_t kLineWidth = 79;
 
 bool IsWordBreak(char c)
