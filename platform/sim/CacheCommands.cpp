@@ -29,8 +29,8 @@ ControllerReply SenseCacheConfiguration(const ArrayController& c)
     }
     const Cache& k = c.cache;
     const std::uint32_t total = k.boardPresent ? k.totalMemoryMiB : 0;
-    b.Set("wReadCacheSize", total * k.readPercent / 100);
-    b.Set("wWriteCacheSize", total * k.writePercent / 100);
+    b.Set("wReadCacheSize", CacheShareMiB(k, k.readPercent));
+    b.Set("wWriteCacheSize", CacheShareMiB(k, k.writePercent));
     b.Set("wTotalMemorySize", total);
     b.Set("wTotalAvailableMemorySize", total);
     b.Set("wBatteryCount", k.batteryCount);

@@ -59,6 +59,12 @@ std::uint64_t CachingMemoryBytes(const ArrayController& c)
 
 } // namespace
 
+std::uint32_t CacheShareMiB(const Cache& cache, std::uint32_t percent)
+{
+    const std::uint32_t total = cache.boardPresent ? cache.totalMemoryMiB : 0;
+    return total * percent / 100;
+}
+
 void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request)
 {
     StructureBlock config("LOGICAL_DRIVE_CONFIG", ld.storedConfig);
@@ -113,8 +119,12 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
             ld.cacheEnabled = !allDisabled && !bit;
         }
     }
-    if (total != 0 && read + write != 0) {
-        c.cache.readPercent = static_cast<std::uint8_t>(read * 100 / (read + write));
+    // A write back of the sensed sizes is no change: recomputing the ratio
+    // from the truncated shares would move it down a point on each write.
+    const bool sameSizes = read == (CacheShareMiB(c.cache, c.cache.readPercent) >> shift) &&
+                           write == (CacheShareMiB(c.cache, c.cache.writePercent) >> shift);
+    if (total != 0 && read + write != 0 && !sameSizes) {
+        c.cache.readPercent = static_cast<std::uint8_t>((read * 200 + read + write) / (2 * (read + write)));
         c.cache.writePercent = static_cast<std::uint8_t>(100 - c.cache.readPercent);
     }
     const std::uint64_t flags = Read(data, kCacheStatus, "bCacheConfigurationFlags");

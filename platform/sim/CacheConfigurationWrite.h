@@ -10,10 +10,16 @@
 
 namespace Sim {
 
+// The memory a share of the cache holds, in MiB, as the configuration sense
+// reports it before the size shift: truncated, so the two shares of a split
+// may not add up to the memory.
+std::uint32_t CacheShareMiB(const Cache& cache, std::uint32_t percent);
+
 // The controller cache configuration: each volume's cache from the disabled
 // map and the disable flag, or, on a controller that flags the change-map
 // form, a set bit enables that volume; read and write cache sizes that
-// together stay within the memory.
+// together stay within the memory. Sizes equal to what the sense reports keep
+// the ratio; others set it to the nearest whole percentage.
 ControllerReply WriteCacheConfiguration(ArrayController& controller, std::span<const std::uint8_t> data);
 
 // Pairs `cacheVolume` with the primary volume the LU_CACHE_CREATE block

@@ -162,9 +162,14 @@ void CreateLogicalDriveCommand(StorageUTILS& utilities)
         failed = true;
     }
 
-    texts.size = texts.size.substr(0, texts.size.find('.'));
-    if (!failed && !IsCreateSizeWord(texts.size)) {
-        printer.PrintError("Syntax error at \"" + texts.size +
+    // Whole megabytes count: a fraction is dropped, but it is checked, and
+    // named as typed, first.
+    const std::string typedSize = texts.size;
+    const std::size_t point = typedSize.find('.');
+    texts.size = typedSize.substr(0, point);
+    const bool fractionDigits = point == std::string::npos || AllCharsMatch(isdigit, typedSize.substr(point + 1));
+    if (!failed && (!IsCreateSizeWord(texts.size) || !fractionDigits)) {
+        printer.PrintError("Syntax error at \"" + typedSize +
                            "\", expecting numeric characters (implied size is MB).");
         failed = true;
     }

@@ -3,6 +3,7 @@
 #include "app/cli/engine/CliBridgeState.h"
 #include "app/cli/engine/CliExecutor.h"
 #include "app/cli/engine/SecretWipe.h"
+#include "app/cli/show/CommandFlags.h"
 #include "common/OutputStream.h"
 #include "common/TextConversion.h"
 
@@ -143,6 +144,9 @@ bool BridgePrompt(int code, const std::string& prompt, std::string* answer, int*
     }
     state.promptText = prompt;
     state.result = code;
+    // The waiting turn answers its own error flag so far, not the one of
+    // the command before it.
+    state.lastReturn = IsCommandErrorFree() ? 0 : 1;
     state.promptWaiting = true;
     const bool keepRunning = executor.WaitForNextJob();
     state.promptWaiting = false;

@@ -39,8 +39,8 @@ enum AbortReason : int {
 int AbortReasonFromText(const std::string& text);
 
 // RPC side. Each answers the error flag of the last completed turn (1 when
-// it reported an error) and fills the result code and the prompt of a
-// command that waits (empty when none). A line that arrives while a prompt
+// it reported an error), or of the waiting command so far, and fills the
+// result code and the prompt of a command that waits (empty when none). A line that arrives while a prompt
 // waits first declines that prompt and every further one of its command,
 // lets the command end, then runs. An answer or an abort without a waiting
 // prompt changes nothing. Only while the executor runs (CanRunCommandTurns).

@@ -115,6 +115,9 @@ void StorageCLI::ShowDevices()
     printer_.PrintLine();
     ClearSparePlacements();
     SortTargetDevices(utilities.devices, physicalView_);
+    // The key pass placed every spare; the printer starts with none placed,
+    // so that a spare listed alone still gets its array's heading.
+    ClearSparePlacements();
     RefreshControllerTargets();
     RunShowOnTargets(operation, utilities.devices);
     printer_.PrintLine();

@@ -12,6 +12,8 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 
+#include <set>
+
 namespace VWDCML_PRIVATE {
 
 namespace {
@@ -37,12 +39,6 @@ Core::DeviceList FindBelow(const Core::DevicePtr& controller, const std::string&
     Core::DeviceList found;
     finder.Find(found, Core::DeviceFinder::Subtree);
     return found;
-}
-
-void AppendAll(Core::DeviceList& to, const Core::DeviceList& from)
-{
-    for (const Core::DevicePtr& device : from)
-        to.PushBack(device);
 }
 
 // Processors appear in the model only once discovered: each enclosure, then
@@ -75,13 +71,22 @@ void CollectConfigDevices(const Core::DevicePtr& controller, const std::string& 
         DiscoverBelow(controller, "OPERATION_DISCOVER_EXPANDERS");
 
     if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
+        // A drive that fits two of the passes (a data drive pending HBA
+        // mode) is listed once, where the first pass put it.
+        std::set<const Core::Device*> listed;
+        const auto appendOnce = [&](const Core::DevicePtr& drive) {
+            if (listed.insert(drive.get()).second)
+                devices.PushBack(drive);
+        };
         const Core::DeviceList transient = FindBelow(controller, type, "ASSOCIATION_TRANSIENT_DATA_DRIVE");
         for (const Core::DevicePtr& drive : FindBelow(controller, type, nullptr)) {
             if (IsUnassignedOrHbaMode(drive))
-                devices.PushBack(drive);
+                appendOnce(drive);
         }
-        AppendAll(devices, transient);
-        AppendAll(devices, FindBelow(controller, type, "ASSOCIATION_DATA_DRIVE"));
+        for (const Core::DevicePtr& drive : transient)
+            appendOnce(drive);
+        for (const Core::DevicePtr& drive : FindBelow(controller, type, "ASSOCIATION_DATA_DRIVE"))
+            appendOnce(drive);
         return;
     }
     for (const Core::DevicePtr& device : FindBelow(controller, type, nullptr)) {

@@ -165,14 +165,9 @@ bool StorageCLI::CollectParameters()
             break;
         const std::size_t equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        const bool hasValue = equals != std::string::npos;
-        std::string value = hasValue ? word.substr(equals + 1) : std::string();
+        std::string value = equals != std::string::npos ? word.substr(equals + 1) : std::string();
         const SecretWipe wipeValue{&value};
-        const bool known = IsParameterName(name) || IsCommandWord(name) || IsFlagOption(name);
-        // A name that needs a value and came without one is an error like
-        // an unknown one: it would otherwise pass as a flag.
-        const bool valueMissing = !hasValue && IsParameterName(word) && !IsCommandWord(word) && !IsFlagOption(word);
-        if (!known || valueMissing || (hasValue && value.empty())) {
+        if (!IsWellFormedCommandPart(word)) {
             ReportSyntaxError(printer_, name);
             utilities_->syntaxError = true;
         }

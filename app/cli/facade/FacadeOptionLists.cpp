@@ -241,9 +241,12 @@ std::string PlainListLines(const CapabilityPtr& capability, const std::string& a
             continue;
         const std::string value = instance.GetValueFor(attributeName);
         std::string text = GetAttributeValueText(attributeName, value, "");
+        // Option words are typed in lower case, but a drive address reads
+        // as every other listing prints it.
         if (driveNames && device)
             text = CMFacade::GetPhysicalDriveNameById(device, text);
-        text = Common::ToLower(text);
+        else
+            text = Common::ToLower(text);
         if (attributeName == "ATTR_NAME_STRIPE_SIZE") {
             ++stripSizesSeen;
             if (fullStripes) {

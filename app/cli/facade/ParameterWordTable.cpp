@@ -22,6 +22,7 @@ const WordRow kParameterWordRows[] = {
     {"ATTR_NAME_MNP_DELAY", "mnpdelay"},
     {"ATTR_NAME_POST_PROMPT_TIMEOUT", "postprompttimeout"},
     {"ATTR_NAME_EXPAND_TYPE", "modifyparitygroups"},
+    {"ATTR_NAME_SHRINK_TYPE", "modifyparitygroups"},
     {"ATTR_NAME_PARITY_GROUP_COUNT", "numberparitygroups"},
     {"ATTR_NAME_PARITY_INITIALIZATION_METHOD", "parityinitializationmethod"},
     {"ATTR_NAME_QUEUE_DEPTH", "queuedepth"},

@@ -228,6 +228,10 @@ std::unique_ptr<StorageCLI::FileImage> LoadImage(const std::string& path, const 
         printer.PrintError(tooLarge);
         return nullptr;
     }
+    if (image->GetLoadFailure() == FileImage::LoadFailure::kEmpty) {
+        printer.PrintError("Invalid parameters. file is empty.");
+        return nullptr;
+    }
     if (image->GetData() == nullptr || image->GetSize() == 0) {
         printer.PrintError("Invalid parameters. file cannot be opened.");
         return nullptr;

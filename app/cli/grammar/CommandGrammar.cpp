@@ -255,6 +255,18 @@ bool IsParameterName(const std::string& word)
     return words.contains(word);
 }
 
+bool IsWellFormedCommandPart(const std::string& word)
+{
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
+    if (!IsParameterName(name) && !IsCommandWord(name) && !IsFlagOption(name))
+        return false;
+    if (equals != std::string::npos)
+        return equals + 1 < word.size();
+    // A name that needs a value would otherwise pass as a flag.
+    return !IsParameterName(word) || IsCommandWord(word) || IsFlagOption(word);
+}
+
 bool TargetHasWildcard(const std::string& line)
 {
     std::vector<std::string> words = SplitWords(line);

@@ -29,6 +29,11 @@ bool IsCommandWord(const std::string& word);
 bool IsFlagOption(const std::string& word);
 bool IsParameterName(const std::string& word);
 
+// Whether a word after the command word is one the grammar takes: a known
+// name, with a value after "=" when it has one, and with one when only a
+// value can follow it.
+bool IsWellFormedCommandPart(const std::string& word);
+
 // Whether a target word before the first command word selects more than one
 // device: a bare word that holds "all", or a key=value word whose key is
 // "port" or "status". A value is never looked at (serialnumber=tall1 names

@@ -59,7 +59,7 @@ const std::array<HelpRowText, 106> kRows = {{
      "default to the best values the controller offers. Use \"?\" on a parameter to list its values.",
      "controller slot=5 create type=ld drives=1:1,1:2 raid=1\n"
      "controller slot=5 create type=ld drives=1I:1:1-1I:1:4 raid=5 size=10000 stripsize=128\n"
-     "controller slot=5 create type=ld drives=allunassigned raid=6 paritygroups=2\n"
+     "controller slot=5 create type=ld drives=allunassigned raid=60 numberparitygroups=2\n"
      "controller slot=5 array A create type=ld size=max raid=0 arrayaccelerator=disable\n"
      "controller slot=5 create type=ld drives=1:5,1:6 raid=1 sectors=32 parityinitializationmethod=rapid\n"
      "controller slot=5 create type=arrayr0 drives=1I:1:5\n"
@@ -67,12 +67,12 @@ const std::array<HelpRowText, 106> kRows = {{
      "can be any valid controller, or an array when the new logical drive uses the array's free space.", "create",
      "type=ld|ldcache|arrayr0\n"
      "[drives=[#:]#:#,[#:]#:#-[#:]#:#,...|allunassigned]\n"
-     "[raid=0|1|1adm|10|10adm|5|50|6|60|?] [size=#|min|max|maxmbr|?]\n"
+     "[raid=0|1|1ktw|1+0|1+0ktw|5|50|6|60|?] [size=#|min|max|maxmbr|?]\n"
      "[stripsize=#|default|?] [sectors=32|63|default|?]\n"
      "[arrayaccelerator=enable|disable|?] [caching=enable|disable|?]\n"
-     "[drivetype=sas|saslogical|sata|satalogical|ssdsas|ssdsata|?]\n"
-     "[parityinitializationmethod=default|rapid|?] [paritygroups=#|?]\n"
-     "[ssdorrinpath=enable|disable|?] [plaintext=yes|no]\n"
+     "[drivetype=sas|saslogical|sata|satalogical|ss_sas|ss_sata|?]\n"
+     "[parityinitializationmethod=default|rapid|?] [numberparitygroups=#|?]\n"
+     "[ssdorrinpath=enable|disable|?] [plaintextvolume=yes|no]\n"
      "[ssdoverprovisioningoptimization=on|off|?] [datald=#]\n"
      "[writepolicy=writethrough|writeback] [forced]",
      ""},
@@ -158,7 +158,8 @@ const std::array<HelpRowText, 106> kRows = {{
      "Use \"?\" to list the levels and strip sizes the logical drive can move to.",
      "controller slot=3 logicaldrive 1 modify raid=5\ncontroller slot=3 logicaldrive 1 modify raid=6 stripsize=256\n"
      "controller slot=3 logicaldrive 1 modify stripsize=?",
-     "can be any valid logical drive.", "modify", "[raid=0|1|1adm|10|10adm|5|50|6|60|?] [stripsize=#|default|?]", ""},
+     "can be any valid logical drive.", "modify", "[raid=0|1|1ktw|1+0|1+0ktw|5|50|6|60|?] [stripsize=#|default|?]",
+     ""},
     // 17
     {CTRL_WORDS " rebuildpriority rp rebuild priority ",
      "The rebuildpriority setting sets the priority of rebuilds against the controller's other work.",
@@ -320,10 +321,10 @@ const std::array<HelpRowText, 106> kRows = {{
      "show exitonerror", "", "target", "show exitonerror", ""},
     // 39
     {"configurationmode cm sep enclosure processor automatic manual ",
-     "The configurationmode setting of an enclosure processor decides whether its bays are configured "
-     "automatically or by hand.",
-     "controller slot=3 enclosure 2E:1 sep modify configurationmode=manual", "can be any valid SEP.", "modify",
-     "[configurationmode=auto|manual|?]", ""},
+     "The configurationmode setting of an enclosure processor chooses how its bays are configured, by mode "
+     "number. Use \"?\" to list the modes the enclosure processor offers.",
+     "controller slot=3 enclosure 2E:1 sep modify configurationmode=1", "can be any valid SEP.", "modify",
+     "[configurationmode=0|1|2|3|4|5|6|7|?]", ""},
     // 40
     {"sep seps enclosure processor ",
      "Outputs the enclosure processors (SEPs) of the controller and their firmware revisions.",
@@ -375,12 +376,12 @@ const std::array<HelpRowText, 106> kRows = {{
     // 49
     {"erase erasepattern unrestricted wipe zero random crypto sanitize physical ",
      "The erase parameter erases the targeted unassigned physical drives with the given pattern. Use "
-     "erasepattern=? to list the patterns a drive supports. Sanitize patterns may need unrestricted=yes.",
+     "erasepattern=? to list the patterns a drive supports. Sanitize patterns may need unrestricted=on.",
      "controller slot=3 physicaldrive 1I:1:5 modify erase erasepattern=zero\n"
-     "controller slot=3 physicaldrive 1I:1:5,1I:1:6 modify erase erasepattern=crypto unrestricted=yes",
+     "controller slot=3 physicaldrive 1I:1:5,1I:1:6 modify erase erasepattern=crypto unrestricted=on",
      "can be any valid physical drive.", "modify",
      "erase [erasepattern=?|zero|random_zero|random_random_zero|\n"
-     "crypto|block|overwrite] [unrestricted=yes|no]",
+     "crypto|block|overwrite] [unrestricted=on|off]",
      ""},
     // 50
     {"stoperase erase stop abort cancel physical ", "Stops an erase that is running on the targeted drives.",
@@ -449,8 +450,9 @@ const std::array<HelpRowText, 106> kRows = {{
      "[spareactivationmode=failure|predictive|?]", ""},
     // 62
     {"readcache read cache ahead operating system ",
-     "The readcache option turns on the read cache of the operating system's disks on controllers that offer it.",
-     "readcache=enable", "", "", "readcache=enable|disable", ""},
+     "The readcache option sets the size of the controller's split read cache in MB, or turns it off. It is "
+     "available only when the program runs offline.",
+     "controller slot=3 modify readcache=256", "", "", "modify readcache=64|128|256|disable", ""},
     // 63
     {"autoconfig automatic configuration unconfigured default ",
      "Configures every controller that has no configuration with its default logical drives.", "autoconfig", "", "",
@@ -462,9 +464,10 @@ const std::array<HelpRowText, 106> kRows = {{
      "can be any valid controller or logical drive.", "reenablecache", "[forced]", ""},
     // 65
     {"setcache" LD_WORDS " cache accelerator per ",
-     "Sets the controller's cache of the targeted logical drives on or off in one step.",
-     "controller slot=3 logicaldrive all setcache enable", "can be any valid controller or logical drive.", "setcache",
-     "enable|disable", ""},
+     "The setcache command flushes the controller's cache and turns it off (flushdisable), or flushes it and "
+     "keeps it on (flushenable). Use \"?\" to list the actions the controller offers.",
+     "controller slot=3 setcache action=flushdisable\ncontroller slot=3 setcache action=?",
+     "can be any valid controller.", "setcache", "action=flushdisable|flushenable|?", ""},
     // 66
     {"heal degraded array repair replace ",
      "The heal command rebuilds a degraded array onto the listed unassigned drives in place of its failed ones.",
@@ -532,11 +535,13 @@ const std::array<HelpRowText, 106> kRows = {{
     // 77
     {"fwlock firmware lock update ",
      "Locks or unlocks updates of the controller's firmware; a locked controller refuses new firmware.",
-     "controller slot=3 fwlock=on", "can be any valid controller.", "target", "<target> fwlock=on|off|?", ""},
+     "controller slot=3 modify fwlock=on", "can be any valid controller.", "target",
+     "<target> modify fwlock=on|off|?", ""},
     // 78
     {"unlockvolumes unlock volumes locked keys ",
      "Unlocks the encrypted volumes that are locked because their keys were missing at start.",
-     "controller slot=3 unlockvolumes", "can be any valid controller.", "target", "<target> unlockvolumes", ""},
+     "controller slot=3 modify unlockvolumes", "can be any valid controller.", "target",
+     "<target> modify unlockvolumes", ""},
     // 79
     {"clearencryptionconfig clear configuration keys reset ",
      "Clears the controller's encryption configuration and keys; encrypted data becomes unreadable.",
@@ -572,9 +577,11 @@ const std::array<HelpRowText, 106> kRows = {{
      "<target> setmasterkey masterkey=<name>", ""},
     // 86
     {"setmasterkeycache masterkey cache remote retain ",
-     "Sets how long the controller keeps the master key it fetched from the remote key manager.",
-     "controller slot=3 setmasterkeycache=enable", "can be any valid controller.", "target",
-     "<target> setmasterkeycache=enable|disable", ""},
+     "Turns the controller's local cache of the master key on or off. With the cache on, retrycnt and "
+     "retryinterval set the number of access attempts for the local key cache and the interval between them.",
+     "controller slot=3 setmasterkeycache masterkeycache=on retrycnt=3 retryinterval=60",
+     "can be any valid controller.", "target",
+     "<target> setmasterkeycache masterkeycache=on|off [retrycnt=#] [retryinterval=#]", ""},
     // 87
     {"import foreign keys volumes moved ",
      "Imports the keys of encrypted volumes that come from another controller, with that controller's master key.",
@@ -597,7 +604,8 @@ const std::array<HelpRowText, 106> kRows = {{
      "[ctrlpasswdstate=suspend|resume]", ""},
     // 91
     {"removectrlpasswd controller password clear ", "Clears the controller password.",
-     "controller slot=3 modify removectrlpasswd", "can be any valid controller.", "modify", "removectrlpasswd", ""},
+     "controller slot=3 removectrlpasswd", "can be any valid controller.", "target",
+     "<target> removectrlpasswd [forced]", ""},
     // 92
     {"eula license agreement terms ", "Outputs the license terms that encryption must accept.", "show eula", "", "",
      "show eula", ""},
@@ -625,8 +633,9 @@ const std::array<HelpRowText, 106> kRows = {{
      "can be any valid array.", "splitmirror", "action=splitwithbackup|remirror|rollback|activatebackup", ""},
     // 97
     {"rightphys right physical drives match ",
-     "Restores the physical drive order of an array after its drives were moved between bays.",
-     "controller slot=3 array A rightphys", "can be any valid array.", "rightphys", "[forced]", ""},
+     "The rightphys setting decides whether the controller restores the physical drive order of its arrays after "
+     "their drives were moved between bays.",
+     "controller slot=3 modify rightphys=on", "can be any valid controller.", "modify", "[rightphys=on|off|?]", ""},
     // 98
     {"powermode power mode" CTRL_WORDS " minimum balanced maximum performance ",
      "The powermode setting trades the controller's power use against its speed; some changes take effect after "

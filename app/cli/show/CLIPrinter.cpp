@@ -6,6 +6,7 @@
 #include "devicemodel/core/Device.h"
 #include "devicemodel/sysmod/StringSet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace VWDCML_PRIVATE {
@@ -15,6 +16,25 @@ const char kUnsupportedOperation[] =
     "additional details about the configuration.";
 
 namespace {
+
+// An empty line of a wrapped message, or its end after a line feed, holds
+// the indent alone: printed as a truly empty line.
+std::string WithoutBlankRuns(const std::string& text)
+{
+    std::string result;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        if (line.find_first_not_of(' ') != std::string::npos)
+            result += line;
+        if (end == text.size())
+            break;
+        result += '\n';
+        start = end + 1;
+    }
+    return result;
+}
 
 constexpr std::size_t kLineWidth = 79;
 
@@ -76,7 +96,7 @@ void CLIPrinter::PrintLines(const std::string& listText, const std::string& pref
 bool CLIPrinter::PrintError(const std::string& message, const std::string& detail) const
 {
     PrintLine();
-    PrintLine(WordWrap(message, "Error: "));
+    PrintLine(WithoutBlankRuns(WordWrap(message, "Error: ")));
     PrintLine(detail);
     MarkCommandFailed();
     return IsExitRequested();

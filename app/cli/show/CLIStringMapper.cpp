@@ -5,6 +5,8 @@
 
 #include <array>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace VWDCML_PRIVATE {
 
@@ -18,9 +20,27 @@ VWDCOMMON::StringMapper::Entries& Table()
     return table;
 }
 
+// The table's ordered map walks its entries on every lookup; with about two
+// thousand rows and a lookup per printed attribute that walk was most of a
+// listing's time. The index, built once the table is filled, points at the
+// table's own entries, which never move afterwards.
+std::unordered_map<std::string_view, const std::string*>& Index()
+{
+    static std::unordered_map<std::string_view, const std::string*> index;
+    return index;
+}
+
 void AddRow(const std::string& identifier, const std::string& text)
 {
     Table()[identifier] = text;
+}
+
+void BuildIndex()
+{
+    const VWDCOMMON::StringMapper::Entries& table = Table();
+    Index().reserve(table.Size());
+    for (auto it = table.Begin(); it != table.End(); ++it)
+        Index().emplace(it->first, &it->second);
 }
 
 std::string MarketingNameOf(const char* controllerName)
@@ -52,6 +72,7 @@ void FillTable()
         AddRow(row.identifier, row.text);
     AddModelRows();
     Table()[kFirmware204StateIdentifier] += Firmware204UpgradeModelsSentence();
+    BuildIndex();
 }
 
 std::once_flag& FillOnce()
@@ -81,9 +102,8 @@ CLIStringMapper::CLIStringMapper()
 
 std::string CLIStringMapper::GetString(const std::string& identifier) const
 {
-    const Entries& table = Table();
-    auto found = table.FindConst(identifier);
-    return found != table.End() ? found->second : identifier;
+    const auto found = Index().find(identifier);
+    return found != Index().end() ? *found->second : identifier;
 }
 
 std::string CLIStringMapper::FormatString(const std::string& identifier, const std::string& a0, const std::string& a1,

@@ -64,8 +64,6 @@ void CShowOp::ShowController(DevicePtr device)
     }
 
     printer.Print(GetCLIControllerName(device), 40);
-    if (configNotes && PredictiveSpareActive(device))
-        printer.PrintLine(std::string("\n\n") + kPredictiveSpareNote + "\n");
     if (!device->GetValueFor("ATTR_NAME_CONTROLLER_SERIAL_NUMBER").empty()) {
         printer.Print("  (");
         PrintAttributeLine(device, "ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "sn: ", ShowSeparatorNone, 0, 18);
@@ -73,6 +71,10 @@ void CShowOp::ShowController(DevicePtr device)
     } else {
         printer.PrintLine();
     }
+    // After the whole controller line, so that the note does not cut the
+    // serial number off the name it belongs to.
+    if (configNotes && PredictiveSpareActive(device))
+        printer.PrintLine(std::string("\n") + kPredictiveSpareNote + "\n");
     // The label carries three blanks of its own: these lines stand deeper
     // than the attribute lines of the full listing.
     static const std::pair<const char*, const char*> kLocations[] = {

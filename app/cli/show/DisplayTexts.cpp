@@ -101,6 +101,26 @@ std::string ModeSuffix(const Core::Device& controller, const Core::Device& devic
     return " (Unsupported Mode)";
 }
 
+// "8% Read / 92% Write" for a ratio the table has no row of: the controller
+// may report any split, not only the steps it offers.
+std::string CacheRatioText(const std::string& value, const CLIStringMapper& mapper)
+{
+    static const std::string kPrefix = "ATTR_VALUE_CACHE_RATIO_";
+    std::string text = mapper.GetString(value);
+    if (text != value || value.rfind(kPrefix, 0) != 0)
+        return text;
+    const std::string ratio = value.substr(kPrefix.size());
+    const std::size_t separator = ratio.find('_');
+    const std::string read = ratio.substr(0, separator);
+    const std::string write = separator == std::string::npos ? std::string() : ratio.substr(separator + 1);
+    const auto digits = [](const std::string& part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!digits(read) || !digits(write))
+        return text;
+    return read + "% Read / " + write + "% Write";
+}
+
 } // namespace
 
 std::string LookupCLIString(const std::string& identifier)
@@ -141,6 +161,8 @@ std::string FormatAttributeValueText(const std::string& name, const std::string&
         return Common::FormatPercentText(value, 2);
     if (IsOneOf(name, {"ATTR_NAME_READ_CACHE_HIT_RATE", "ATTR_NAME_WRITE_CACHE_HIT_RATE"}))
         return Common::FormatPercentText(value, 0);
+    if (name == "ATTR_NAME_CACHE_RATIO")
+        return CacheRatioText(value, mapper);
     return mapper.GetString(value);
 }
 

@@ -102,9 +102,7 @@ void PrintDetailBlock(CShowOp& show, const DevicePtr& array)
                                 "\n", 2, 0);
     const std::string status = array->GetValueFor("ATTR_NAME_STATUS");
     const std::string warning = status == "ATTR_VALUE_STATUS_OK" ? std::string() : WarningText(status);
-    // In the config layout the groups that follow print their own blank line.
-    if (!show.config || !warning.empty())
-        show.printer.PrintLine();
+    show.printer.PrintLine();
     if (!warning.empty())
         show.printer.PrintLine("      Warning: " + warning);
 }
@@ -140,11 +138,10 @@ void CShowOp::PrintArray(DevicePtr device)
     else
         ArrayLines::PrintOneLine(*this, device);
 
-    // The config layout separates an array from its logical and physical
-    // drives by the one blank line each group prints before itself.
-    if (!config)
-        printer.PrintLine();
-    else {
+    // The closing empty line stands in every layout; in the config layout
+    // the drive groups that follow then print their own blank line too.
+    printer.PrintLine();
+    if (config) {
         logicalDriveGapPrinted = false;
         physicalDriveGapPrinted = false;
     }

@@ -5,6 +5,8 @@
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/SparePlacements.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace VWDCML_PRIVATE {
@@ -66,23 +68,37 @@ std::string BuildDeviceSortKey(const Core::DevicePtr& device, bool physicalView)
 
 void SortDevices(Core::DeviceList& devices, bool physicalView)
 {
+    // One key pass in list order: a shared spare's key depends on the
+    // listings before it. Where the pass stood after each device is kept, so
+    // that the placements can be left as the pass had them at the device of
+    // the last key, where a replay of the pass would stop.
+    struct Listing {
+        std::string key;
+        std::size_t position;
+        SparePlacementMark mark;
+    };
     ClearSparePlacements();
-    std::vector<std::string> keys;
-    for (const Core::DevicePtr& device : devices)
-        keys.push_back(BuildDeviceSortKey(device, physicalView));
-    SortTexts(keys.begin(), keys.end(), SortOrder());
+    std::vector<Listing> listings;
+    listings.reserve(devices.Size());
+    for (const Core::DevicePtr& device : devices) {
+        std::string key = BuildDeviceSortKey(device, physicalView);
+        listings.push_back({std::move(key), listings.size(), MarkSparePlacements()});
+    }
+    // Byte order, bytes unsigned, a prefix first; equal keys keep their list
+    // order, so that two devices with one key are both listed.
+    std::stable_sort(listings.begin(), listings.end(),
+                     [](const Listing& left, const Listing& right) { return left.key < right.key; });
 
-    // A shared spare's key depends on the listings before it, so each sorted
-    // key is found again by replaying the key pass from the start.
+    std::vector<Core::DevicePtr> inOrder(devices.begin(), devices.end());
     Core::DeviceList ordered;
-    for (const std::string& key : keys) {
-        ClearSparePlacements();
-        for (const Core::DevicePtr& device : devices) {
-            if (BuildDeviceSortKey(device, physicalView) == key) {
-                ordered.PushBack(device);
-                break;
-            }
-        }
+    for (const Listing& listing : listings)
+        ordered.PushBack(inOrder[listing.position]);
+    if (!listings.empty()) {
+        // The first device in list order that yields the last key.
+        auto first = listings.end() - 1;
+        while (first != listings.begin() && (first - 1)->key == first->key)
+            --first;
+        ReturnToSparePlacementMark(first->mark);
     }
     devices = ordered;
 }
@@ -90,18 +106,19 @@ void SortDevices(Core::DeviceList& devices, bool physicalView)
 void SortTargetDevices(TargetDeviceList& targets, bool physicalView)
 {
     Core::DeviceList devices;
-    for (const auto& entry : targets)
+    // Each device's first entry: a device listed twice takes that entry's
+    // flag both times.
+    std::unordered_map<const Core::Device*, std::size_t> firstEntry;
+    std::vector<TargetDevice> entries;
+    for (const auto& entry : targets) {
         devices.PushBack(entry.second.first);
+        firstEntry.emplace(entry.second.first.get(), entries.size());
+        entries.push_back(entry.second);
+    }
     SortDevices(devices, physicalView);
     TargetDeviceList ordered;
-    for (const Core::DevicePtr& device : devices) {
-        for (const auto& entry : targets) {
-            if (entry.second.first.get() == device.get()) {
-                ordered.PushBack(entry.second);
-                break;
-            }
-        }
-    }
+    for (const Core::DevicePtr& device : devices)
+        ordered.PushBack(entries[firstEntry.at(device.get())]);
     targets = ordered;
 }
 

@@ -15,8 +15,10 @@ namespace VWDCML_PRIVATE {
 // records the spare placement it chose.
 std::string BuildDeviceSortKey(const Core::DevicePtr& device, bool physicalView);
 
-// Reorders the list by its keys; the same device listed twice stays twice.
-// Leaves the spare placements as the last key pass left them.
+// Reorders the list by its keys, each built once; devices with equal keys
+// keep their list order, and the same device listed twice stays twice.
+// Leaves the spare placements as a replay of the key pass would leave them
+// at the first device of the last key.
 void SortDevices(Core::DeviceList& devices, bool physicalView);
 // The same order for target entries; each keeps its flag.
 void SortTargetDevices(TargetDeviceList& targets, bool physicalView);

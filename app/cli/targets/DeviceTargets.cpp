@@ -82,16 +82,26 @@ Core::DeviceList CollectAllDrives(const Core::DevicePtr& root)
         if (child && child->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"))
             Append(found, AssociatedDevices(child, "ASSOCIATION_SPARE_DRIVE"));
     }
-    Append(found, WithAssociation(root, kPhysicalDrive, "ASSOCIATION_TRANSIENT_DATA_DRIVE"));
-    Append(found,
-           FindDevicesOfType(root, kPhysicalDrive, {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}}));
+    // A spare is listed once per array it serves; any other drive once, in
+    // the first pass that finds it (a data drive pending HBA mode fits two).
+    std::set<const Core::Device*> listed;
+    const auto appendOnce = [&](const Core::DeviceList& drives) {
+        for (const Core::DevicePtr& drive : drives)
+            if (listed.insert(drive.get()).second)
+                found.PushBack(drive);
+    };
+    appendOnce(WithAssociation(root, kPhysicalDrive, "ASSOCIATION_TRANSIENT_DATA_DRIVE"));
+    appendOnce(
+        FindDevicesOfType(root, kPhysicalDrive, {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}}));
+    Core::DeviceList hbaMode;
     for (const Core::DevicePtr& drive : FindDevicesOfType(root, kPhysicalDrive)) {
         if (drive->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE") ||
             drive->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING"))
-            found.PushBack(drive);
+            hbaMode.PushBack(drive);
     }
-    Append(found, FindDevicesOfType(root, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"));
-    Append(found, WithAssociation(root, kPhysicalDrive, "ASSOCIATION_DATA_DRIVE"));
+    appendOnce(hbaMode);
+    appendOnce(FindDevicesOfType(root, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"));
+    appendOnce(WithAssociation(root, kPhysicalDrive, "ASSOCIATION_DATA_DRIVE"));
     return found;
 }
 

@@ -76,6 +76,18 @@ void ClearSparePlacements()
     Lists().working.clear();
 }
 
+SparePlacementMark MarkSparePlacements()
+{
+    return {Lists().placed.size(), Lists().working};
+}
+
+void ReturnToSparePlacementMark(const SparePlacementMark& mark)
+{
+    if (mark.placedCount < Lists().placed.size())
+        Lists().placed.resize(mark.placedCount);
+    Lists().working = mark.working;
+}
+
 const std::vector<std::string>& GetPlacedSpares()
 {
     return Lists().placed;

@@ -17,6 +17,16 @@ Core::DevicePtr ChooseSpareArray(const Core::DevicePtr& device, bool reset);
 // Records "array number:drive name" once when the group is an array.
 void RecordSparePlacement(const Core::DevicePtr& device, const Core::DevicePtr& group);
 void ClearSparePlacements();
+
+// Where a run of key passes stood: the placed list only grows within a run,
+// so its length and a copy of the working list bring both back.
+struct SparePlacementMark {
+    std::size_t placedCount = 0;
+    std::vector<std::string> working;
+};
+SparePlacementMark MarkSparePlacements();
+// Both lists as they stood at the mark, taken since the last clear.
+void ReturnToSparePlacementMark(const SparePlacementMark& mark);
 const std::vector<std::string>& GetPlacedSpares();
 std::vector<std::string>& GetWorkingSparePlacements();
 

@@ -65,8 +65,8 @@ TEST_F(ArrayAccelerator, AQueryListsTheOptionsAndAWrongWordIsAnError)
     EXPECT_EQ(query.output, "\nAvailable options are:\n   enable (default value)\n   disable\n\n");
     EXPECT_EQ(query.result, 0);
     const Turn wrong = Switch(upper, "on");
-    EXPECT_EQ(wrong.output, "\nError: Invalid parameters.\n       \n       Available options are:\n"
-                            "          enable (default value)\n          disable\n       \n\n");
+    EXPECT_EQ(wrong.output, "\nError: Invalid parameters.\n\n       Available options are:\n"
+                            "          enable (default value)\n          disable\n\n\n");
     EXPECT_EQ(wrong.result, 3);
     upper->Refresh();
     EXPECT_EQ(upper->GetValueFor("ATTR_NAME_ARRAY_ACCELERATOR"), "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED");

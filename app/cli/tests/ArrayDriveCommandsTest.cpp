@@ -42,7 +42,7 @@ TEST_F(ArrayDriveCommands, EachDriveIsCheckedBeforeAnythingIsSent)
     } cases[] = {
         {"ctrl slot=0 array A add drives=1I:1:12 drivetype=sata_smr_dm",
          "\nError: Invalid drive type specified.\nAvailable options are:\n   sas\n", 3},
-        {"ctrl slot=0 array A add drives=?", "\nAvailable options are:\n   1i:1:12\n   1i:1:13\n   1i:1:15\n\n", 0},
+        {"ctrl slot=0 array A add drives=?", "\nAvailable options are:\n   1I:1:12\n   1I:1:13\n   1I:1:15\n\n", 0},
         {"ctrl slot=0 array A add modifyparitygroups=maybe",
          "\nError: \"modifyparitygroups=maybe\" is not a valid option for array A\n\n\nAvailable options are:\n"
          "   no (increase number of drives in each parity group) (default value)\n\n",
@@ -85,6 +85,9 @@ TEST_F(ArrayDriveCommands, EachDriveIsCheckedBeforeAnythingIsSent)
          0},
         {"ctrl slot=0 array A remove drives=1I:1:4 modifyparitygroups=?",
          "\nAvailable options are:\n   no (reduce number of drives in each parity group) (default value)\n\n", 0},
+        // The refusal names the parameter as typed.
+        {"ctrl slot=0 array A remove drives=1I:1:4 modifyparitygroups=yes",
+         "\nError: \"modifyparitygroups=yes\" is not a valid option for array A\n\n", 3},
         {"ctrl slot=0 ld 1 remove drives=1I:1:4", "\nError: The specified target must be an array.\n\n", 3},
         {"ctrl slot=0 array A remove drives=1I:1:1,1I:1:2,1I:1:3",
          "\nError: To shrink this array please select at most 1 drive(s). At least one or\n"

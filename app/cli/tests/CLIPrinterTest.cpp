@@ -98,6 +98,12 @@ TEST_F(Printing, AnErrorPrintsItsFormAndMarksTheTurn)
     sink_.ClearChunks();
     printer_.PrintError("No detail.");
     EXPECT_EQ(Printed(), "\nError: No detail.\n\n");
+
+    // Empty lines inside the message and a closing line feed print empty,
+    // not as lines of the indent's blanks.
+    sink_.ClearChunks();
+    printer_.PrintError("First.\n\nSecond.\n");
+    EXPECT_EQ(Printed(), "\nError: First.\n\n       Second.\n\n\n");
 }
 
 TEST_F(Printing, AnErrorUnderExitOnErrorRequestsTheExitEvenWhenQuiet)

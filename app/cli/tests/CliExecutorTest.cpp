@@ -105,12 +105,12 @@ TEST_F(Executor, TopLevelLinesAndTheirResults)
     }
 }
 
-TEST_F(Executor, AWaitingCommandReportsTheLastCompletedTurnsErrorFlag)
+TEST_F(Executor, AWaitingCommandReportsItsOwnErrorFlagNotThePreviousTurns)
 {
     EXPECT_EQ(Begin("ctrl slot=1 show modify").returnCode, 1);
     const Turn waiting = Begin("testconfirm");
     EXPECT_EQ(waiting.result, 6);
-    EXPECT_EQ(waiting.returnCode, 1);
+    EXPECT_EQ(waiting.returnCode, 0);
     const Turn done = Continue("y");
     EXPECT_EQ(done.result, 0);
     EXPECT_EQ(done.returnCode, 0);

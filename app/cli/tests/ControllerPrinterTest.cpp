@@ -84,7 +84,15 @@ TEST_F(ControllerPrinterTest, PredictiveSpareNoteStandsInTheListingAndInTheConfi
     EXPECT_EQ(Listing(controller),
               (Lines{"", note, "", "   Spare Activation Mode: Activate on physical drive predictive failure"}));
     EXPECT_EQ(Show(controller, false), "Unknown Controller                      \n");
-    EXPECT_EQ(Show(controller, false, true), "Unknown Controller                      \n\n" + note + "\n\n\n");
+    EXPECT_EQ(Show(controller, false, true), "Unknown Controller                      \n\n" + note + "\n\n");
+    // The note follows the whole controller line: the serial number stays
+    // beside the name.
+    const Node withSerial = Controller(
+        {{"ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE"},
+         {"ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"},
+         {"ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "PXYZ01"}});
+    EXPECT_EQ(Show(withSerial, false, true),
+              "Unknown Controller                        (sn: PXYZ01        )\n\n" + note + "\n\n");
 }
 
 TEST_F(ControllerPrinterTest, DamagedNvramReplacesAnOkStatusAndExplainsItselfLater)

@@ -78,7 +78,7 @@ TEST_F(CreateCachingDrive, QueriesAndRefusedValuesLeaveNoCacheArray)
                                                    "(default)\nwritethrough\n\n"},
         {std::string(kCacheOnQ) + "writepolicy=writearound",
          "\nError: Invalid parameters.\n       \"writepolicy\" Available options are:\n       writeback (default)\n"
-         "       writethrough\n       \n\n"},
+         "       writethrough\n\n\n"},
     };
     for (const auto& c : cases) {
         const Turn turn = Begin(c.line);

@@ -50,6 +50,11 @@ TEST_F(CreateCommand, RefusalsSendNothing)
          "\nError: Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"\n\n"},
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 size=1g",
          "\nError: Syntax error at \"1g\", expecting numeric characters (implied size is MB).\n\n"},
+        // The fraction is checked before it is dropped, and the size named as typed.
+        {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 size=1.5g",
+         "\nError: Syntax error at \"1.5g\", expecting numeric characters (implied size is\n       MB).\n\n"},
+        {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 size=a.5",
+         "\nError: Syntax error at \"a.5\", expecting numeric characters (implied size is\n       MB).\n\n"},
         // The old name wins; the new one beside it is a leftover.
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 stripesize=64 stripsize=128",
          "Warning: stripesize is deprecated. Use stripsize instead.\n\nCommand Line Entered: \n   controller slot=2 "
@@ -68,8 +73,8 @@ TEST_F(CreateCommand, RefusalsSendNothing)
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 volatileencryptionkeys=?",
          "\nError: Encryption not supported.\n\n"},
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 volatileencryptionkeys=yes",
-         "\nError: Invalid parameters. volatileencryptionkeys\n       \n       Available options are:\n          on\n "
-         "         off\n       \n\n"},
+         "\nError: Invalid parameters. volatileencryptionkeys\n\n       Available options are:\n          on\n "
+         "         off\n\n\n"},
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 ssdoverprovisioningoptimization=?",
          "\nError: Overprovisioning optimization is not supported on this controller.\n\n"},
     };

@@ -235,7 +235,7 @@ TEST_F(CreateLogicalDrive, AWriteBackCacheKeepsItsCacheDriveAndArray)
                             "       it, convert the associated primary LUN cache write policy to\n"
                             "       \"write-through\". For example, the following command converts logical\n"
                             "       drive 1 on the controller in slot 0 to use the \"write-through\" write\n"
-                            "       policy:\n       \tctrl slot=0 ld 1 modify writepolicy=writethrough\n       \n\n"
+                            "       policy:\n       \tctrl slot=0 ld 1 modify writepolicy=writethrough\n\n\n"
                             "Reason: Cache is writeback\n");
     EXPECT_EQ(drive.result, 3);
     // The array's refusal has no reason line.
@@ -246,7 +246,7 @@ TEST_F(CreateLogicalDrive, AWriteBackCacheKeepsItsCacheDriveAndArray)
                             "       \"write-through\" write policy. For example, the following command\n"
                             "       converts logical drive 1 on the controller in slot 0 to use the\n"
                             "       \"write-through\" write policy:\n"
-                            "       \tctrl slot=0 ld 1 modify writepolicy=writethrough\n       \n\n");
+                            "       \tctrl slot=0 ld 1 modify writepolicy=writethrough\n\n\n");
     EXPECT_EQ(array.result, 3);
     EXPECT_EQ(LogicalDrives("8"), 3u);
 }

@@ -74,6 +74,19 @@ TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 
+TEST_F(OnDefaultMachine, CreatingLogicalDrivesLeavesTheCacheRatio)
+{
+    // Each creation writes the cache configuration back as it was read.
+    for (const char* caching : {"enable", "disable"}) {
+        CreateParameterTexts texts;
+        texts.size = "1000";
+        texts.arrayAccelerator = caching;
+        const Turn turn = Create("ctrl slot=1 array A", texts, true);
+        EXPECT_EQ(turn.result, 0) << turn.output;
+    }
+    EXPECT_EQ(CountInDump("1", "ATTR_NAME_CACHE_RATIO=\"ATTR_VALUE_CACHE_RATIO_10_90\""), 1);
+}
+
 TEST_F(OnDefaultMachine, AnUnforcedClearLeavesMountedVolumesAndSaysWhy)
 {
     // The operating system uses the first logical drive's volume.

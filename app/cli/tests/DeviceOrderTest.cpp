@@ -89,6 +89,22 @@ TEST_F(DeviceOrder, LogicalDrivesFollowTheirDataOffset)
     EXPECT_EQ(Names(devices), "array A, logicaldrive 2, logicaldrive 1, physicaldrive 1I:1:1");
 }
 
+TEST_F(DeviceOrder, TwoDevicesWithOneKeyAreBothListedInListOrder)
+{
+    // A second drive answering to the same address as dataA_.
+    const Node twin = Drive("1", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    FacadeTest::Associate(twin, "ASSOCIATION_DATA_DRIVE", {arrayA_});
+    Core::DeviceList devices;
+    for (const Node& device : {twin, arrayA_, dataA_})
+        devices.PushBack(device);
+    SortDevices(devices, false);
+    ASSERT_EQ(devices.Size(), 3u);
+    auto it = devices.begin();
+    EXPECT_EQ((*it).get(), arrayA_.get());
+    EXPECT_EQ((*++it).get(), twin.get());
+    EXPECT_EQ((*++it).get(), dataA_.get());
+}
+
 TEST_F(DeviceOrder, TargetEntriesKeepTheFlagOfTheirFirstEntry)
 {
     TargetDeviceList targets;

@@ -123,7 +123,7 @@ TEST_F(DiagCommand, ErrorsComeBeforeTheFileOrInsteadOfIt)
     // The front end's refusals of the file, and a name that is no plain
     // file name.
     const char kNameNeeded[] = "\nError: \n          You must provide a filename to obtain diagnostic information.\n"
-                               "       \n       \n\n";
+                               "\n\n\n";
     const struct {
         int abortReason; // 0: answered with the name
         const char* name;

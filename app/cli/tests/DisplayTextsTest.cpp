@@ -57,6 +57,13 @@ TEST(DisplayTexts, AttributeValueTextByName)
         {"ATTR_NAME_WRITE_CACHE_HIT_RATE", "99.5", kLogicalDrive, "100%"},
         {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK", kLogicalDrive, "OK"},
         {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_10", kLogicalDrive, "1+0"},
+        // A split without a row of its own reads like those with one.
+        {"ATTR_NAME_CACHE_RATIO", "ATTR_VALUE_CACHE_RATIO_25_75", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+         "25% Read / 75% Write"},
+        {"ATTR_NAME_CACHE_RATIO", "ATTR_VALUE_CACHE_RATIO_8_92", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+         "8% Read / 92% Write"},
+        {"ATTR_NAME_CACHE_RATIO", "ATTR_VALUE_CACHE_RATIO_8", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+         "ATTR_VALUE_CACHE_RATIO_8"},
         {"ATTR_NAME_SERIAL_NUMBER", "PXQ0042", kPhysicalDrive, "PXQ0042"},
     };
     CLIStringMapper mapper;

@@ -60,7 +60,7 @@ TEST_F(EncryptionSetup, EnableencryptionRefusesWhatItCannotUse)
         {"ctrl slot=1 enableencryption encryption=?", "\nAvailable options are:\n   on\n   off\n", 0},
         {"ctrl slot=1 enableencryption", "\nError: Invalid parameters. encryption" + onOff, 3},
         {"ctrl slot=1 enableencryption encryption=on masterkey=First-Master-01",
-         "\nError: Invalid parameters. eula\n       Available options are:\n          yes\n       \n"
+         "\nError: Invalid parameters. eula\n       Available options are:\n          yes\n\n"
          "       You must accept the EULA using the \"eula=yes\" option when turning\n"
          "       encryption on. Use the \"controller slot=X show eula\" command to view the\n"
          "       EULA.\n\n",
@@ -68,8 +68,8 @@ TEST_F(EncryptionSetup, EnableencryptionRefusesWhatItCannotUse)
         {"ctrl slot=1 enableencryption encryption=on eula=yes", ErrorBlock("Invalid parameters. masterkey"), 3},
         // Both the refusal of mixedvolumes with "off" and of its value.
         {"ctrl slot=1 enableencryption encryption=off mixedvolumes=x",
-         "\nError: Invalid parameters. mixedvolumes\n       \n\n\nError: Invalid parameters. mixedvolumes" + onOff, 3},
-        {"ctrl slot=1 enableencryption encryption=off eula=yes", "\nError: Invalid parameters. eula\n       \n\n", 3},
+         "\nError: Invalid parameters. mixedvolumes\n\n\n\nError: Invalid parameters. mixedvolumes" + onOff, 3},
+        {"ctrl slot=1 enableencryption encryption=off eula=yes", "\nError: Invalid parameters. eula\n\n\n", 3},
         {"ctrl slot=1 enableencryption encryption=on eula=yes localkeymanagermode=maybe masterkey=First-Master-01",
          "\nError: Invalid parameters. localkeymanagermode" + onOff, 3},
         {"ctrl slot=1 enableencryption encryption=on eula=yes masterkey=Short-key password=Abcdef1#",

@@ -83,7 +83,7 @@ TEST_F(ExpressLocalEncryption, RefusalsComeBeforeAnyQuestionAndSendNothing)
     const std::string eulaError = "\nError: Invalid parameters. eula\n"
                                   "       Available options are:\n"
                                   "          yes\n"
-                                  "       \n"
+                                  "\n"
                                   "       You must accept the EULA using the \"eula=yes\" option when turning\n"
                                   "       encryption on. Use the \"controller slot=X show eula\" command to view the\n"
                                   "       EULA.\n\n";
@@ -94,7 +94,7 @@ TEST_F(ExpressLocalEncryption, RefusalsComeBeforeAnyQuestionAndSendNothing)
         {"ctrl slot=1 expresslocalencryption", eulaError},
         {"ctrl slot=1 expresslocalencryption eula=no", eulaError},
         {"ctrl slot=1 expresslocalencryption eula=yes encryptplaintext=no",
-         "\nError: Invalid parameters. encryptplaintext\n       Available options are:\n          yes\n       \n\n"},
+         "\nError: Invalid parameters. encryptplaintext\n       Available options are:\n          yes\n\n\n"},
         {"ctrl slot=1 ld 1 expresslocalencryption eula=yes", ErrorBlock("The specified target must be a controller.")},
         // No login of its own: user= is left over.
         {"ctrl slot=1 expresslocalencryption eula=yes user=crypto",

@@ -39,7 +39,13 @@ Pairs ToPairs(const ParameterList& list)
 // What PrintError writes.
 std::string Error(const std::string& message, const std::string& detail = "")
 {
-    return "\n" + WordWrap(message, "Error: ") + "\n" + detail + "\n";
+    // The message's empty lines print empty, without the indent's blanks.
+    std::string wrapped = WordWrap(message, "Error: ");
+    for (std::size_t at = wrapped.find("\n       \n"); at != std::string::npos; at = wrapped.find("\n       \n"))
+        wrapped.replace(at, 9, "\n\n");
+    if (wrapped.size() >= 8 && wrapped.compare(wrapped.size() - 8, 8, "\n       ") == 0)
+        wrapped.erase(wrapped.size() - 7);
+    return "\n" + wrapped + "\n" + detail + "\n";
 }
 
 const char kCreate[] = "OPERATION_WRITE_CREATE_LOGICAL_DRIVE";

@@ -10,7 +10,7 @@ namespace {
 
 TEST(FacadeValueMaps, TablesHoldEveryRowOnce)
 {
-    EXPECT_EQ(ParameterWordTable().size(), 103u);
+    EXPECT_EQ(ParameterWordTable().size(), 104u);
     std::size_t entries = 0;
     for (const auto& [attribute, words] : ValueWordTable())
         entries += words.size();

@@ -206,7 +206,7 @@ TEST_F(FlashCommand, EveryRefusalComesBeforeAnythingIsSent)
         {pd + files_ + "/missing.bin", "\nError: Invalid parameters.  Regular file does not exist.\n\n"},
         {pd + files_, "\nError: Invalid parameters.  Regular file does not exist.\n\n"},
         {pd + fifo, "\nError: Invalid parameters. file cannot be opened.\n\n"},
-        {pd + empty, "\nError: Invalid parameters. file cannot be opened.\n\n"},
+        {pd + empty, "\nError: Invalid parameters. file is empty.\n\n"},
         {pd + huge,
          "\nError: Invalid parameters. file is larger than any firmware image (1073725440\n       bytes).\n\n"},
         {pd + badTablePath, "\nError: Invalid parameters. The file's segment table lists bytes beyond its end.\n\n"},

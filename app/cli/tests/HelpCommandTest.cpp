@@ -184,7 +184,7 @@ TEST_F(HelpCommand, SearchesThatFindNothingFailWithOneOrFourLines)
                                 "\n"
                                 "Error: No help content matches the search criteria. Please check spelling or\n"
                                 "       try a different keyword.\n"
-                                "       \n"
+                                "\n"
                                 "\n");
     EXPECT_FALSE(IsCommandErrorFree());
 
@@ -195,7 +195,7 @@ TEST_F(HelpCommand, SearchesThatFindNothingFailWithOneOrFourLines)
                                     "          commonality sets and it appears there is no commonality between\n"
                                     "          the specified keywords. Please check spelling, try different\n"
                                     "          KEYwords, or use fewer keywords in order to broaden your search.\n"
-                                    "       \n"
+                                    "\n"
                                     "\n");
     EXPECT_FALSE(IsCommandErrorFree());
 }

@@ -3,11 +3,18 @@
 #include "app/cli/help/CHelpSearch.h"
 #include "app/cli/help/HelpCommand.h"
 #include "app/cli/help/HelpTable.h"
+#include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/facade/ValueWordTables.h"
+#include "app/cli/grammar/CommandGrammar.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,7 +99,7 @@ TEST(HelpTable, HoldsTheRowsOfEveryCommandWordAndEndsWithFlash)
     EXPECT_EQ(commands["modify"], 50);
     EXPECT_EQ(commands["show"], 4);
     EXPECT_EQ(commands["remove"], 2);
-    EXPECT_EQ(commands["target"], 27);
+    EXPECT_EQ(commands["target"], 28);
     EXPECT_EQ(commands["<command>"], 2);
     EXPECT_EQ(commands[""], 6);
     EXPECT_EQ(commands[" "], 2);
@@ -111,6 +118,126 @@ TEST(HelpTable, HoldsTheRowsOfEveryCommandWordAndEndsWithFlash)
                                              "controller slot=1 pd cn0:1:1 modify bootvolume=none");
 }
 
+// The value words the command line takes for a parameter, from the tables
+// that turn typed words into attribute values; empty where it takes any
+// value (numbers, names, addresses).
+std::set<std::string> ValueWordsOf(const std::string& parameter)
+{
+    std::set<std::string> words;
+    // A word that names several settings ("action", "user") takes the
+    // values of whichever its command means: not judged here.
+    int settings = 0;
+    for (const auto& entry : ParameterWordTable())
+        settings += entry.second == parameter;
+    if (settings != 1)
+        return words;
+    for (const auto& [attribute, word] : ParameterWordTable()) {
+        if (word != parameter)
+            continue;
+        const auto values = ValueWordTable().find(attribute);
+        if (values == ValueWordTable().end())
+            continue;
+        for (const auto& value : values->second)
+            words.insert(value.first);
+    }
+    return words;
+}
+
+// What is wrong with a value of the parameter, empty when nothing is. Words
+// that ask for a value or a default are taken by every command.
+std::string ValueFault(const std::string& parameter, const std::string& value)
+{
+    static const std::set<std::string> kAnyParameter = {"?", "default", "min", "max", "maxmbr"};
+    const std::set<std::string> words = ValueWordsOf(parameter);
+    if (words.empty() || kAnyParameter.count(value) != 0 || words.count(value) != 0)
+        return {};
+    return parameter + "=" + value + " is no value of " + parameter;
+}
+
+// What the grammar refuses in an example line, empty when it takes it.
+std::string GrammarFault(const std::string& example)
+{
+    const std::string line = ExpandShorthand(example);
+    if (line == "version" || line == "autoconfig" || line == "rescan")
+        return {};
+    // The console's own settings are taken before the grammar sees a line.
+    for (const char* setting : {"set target ", "show target", "clear target"})
+        if (line.rfind(setting, 0) == 0)
+            return {};
+    const std::vector<std::string> words = SplitCommandLine(line, false, ' ');
+    const auto command = std::find_if(words.begin(), words.end(), IsCommandWord);
+    if (command == words.end())
+        return "no command word";
+    const std::vector<std::string> commandWords(command, words.end());
+    const std::string misplaced = FindCommandSyntaxError(commandWords);
+    if (!misplaced.empty())
+        return "syntax error at " + misplaced;
+    for (const std::string& word : commandWords) {
+        if (!IsWellFormedCommandPart(word))
+            return "syntax error at " + word;
+        const std::size_t equals = word.find('=');
+        if (equals != std::string::npos) {
+            const std::string fault = ValueFault(word.substr(0, equals), word.substr(equals + 1));
+            if (!fault.empty())
+                return fault;
+        }
+    }
+    return {};
+}
+
+// The lines of a row's examples that a console runs: not the shorthand
+// pairs, the console program's own switches or a line with placeholders.
+std::vector<std::string> CommandExamples(const HelpRowText& row)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(row.examples);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find_first_not_of(' ') == std::string::npos || line.find('<') != std::string::npos ||
+            line.find(" = ") != std::string::npos || line.rfind("arvocli", 0) == 0)
+            continue;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(HelpTable, EveryExampleIsALineTheGrammarTakes)
+{
+    const auto rows = HelpTableRows();
+    std::size_t examples = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (const std::string& line : CommandExamples(rows[i])) {
+            ++examples;
+            EXPECT_EQ(GrammarFault(line), "") << "row " << i + 1 << ": " << line;
+        }
+    }
+    // The shorthand pairs and the console switches alone are left out.
+    EXPECT_GT(examples, 150u);
+}
+
+TEST(HelpTable, EverySyntaxNamesParametersAndValuesTheGrammarTakes)
+{
+    // name=alternative|alternative..., up to a blank, a bracket or a line end.
+    const std::regex parameter(R"(([a-z0-9]+)=([^\s\[\]]*))");
+    const std::regex plainWord(R"([a-z0-9+_]+)");
+    const auto rows = HelpTableRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string syntax = rows[i].syntax;
+        for (auto it = std::sregex_iterator(syntax.begin(), syntax.end(), parameter); it != std::sregex_iterator();
+             ++it) {
+            const std::string name = (*it)[1];
+            // Target words stand in the target formats' rows.
+            if (name == "slot" || name == "serialnumber")
+                continue;
+            EXPECT_TRUE(IsParameterName(name)) << "row " << i + 1 << ": " << name;
+            std::istringstream alternatives((*it)[2]);
+            for (std::string value; std::getline(alternatives, value, '|');) {
+                if (std::regex_match(value, plainWord))
+                    EXPECT_EQ(ValueFault(name, value), "") << "row " << i + 1;
+            }
+        }
+    }
+}
+
 TEST(HelpSearch, EveryTopicSelectsItsOwnRows)
 {
     const std::map<std::string, RowNumbers> expected = {
@@ -126,9 +253,9 @@ TEST(HelpSearch, EveryTopicSelectsItsOwnRows)
                          Range(41, 56),
                          {61},
                          Range(67, 69),
-                         {73, 88, 90, 91},
+                         {73, 88, 90},
                          Range(93, 95),
-                         Range(98, 103)})},
+                         Range(97, 103)})},
         {"remove", {5, 19, 20}},
         {"rescan", {21}},
         {"shorthand", {25}},

@@ -60,8 +60,8 @@ TEST_F(ModifyCaching, QueriesWrongWordsTargetsAndLeftovers)
     } cases[] = {
         {"ctrl slot=1 ld 2 modify caching=?", kCachingOptions, 0},
         {"ctrl slot=1 ld 2 modify caching=on",
-         "\nError: Invalid parameters.\n       \n       Available options are:\n          enable (default value)\n"
-         "          disable\n       \n\n",
+         "\nError: Invalid parameters.\n\n       Available options are:\n          enable (default value)\n"
+         "          disable\n\n\n",
          3},
         {"ctrl slot=1 modify arrayaccelerator=enable", "\nError: The specified target must be a logicaldrive.\n\n", 3},
         // Given both, "arrayaccelerator" is taken and "caching" is left over.

@@ -89,9 +89,9 @@ TEST_F(ModifyDriveFailureAndLed, TheLedBlinksForTheAskedTimeWithinItsRange)
     } refused[] = {
         {"ctrl slot=0 pd 1I:1:2 modify led=blue", "\nError: blue\n\n"},
         {"ctrl slot=0 pd 1I:1:2 modify led=on duration=0",
-         "\nError: Invalid parameters.\n       Available options are:\n          1 - 86400 seconds\n       \n\n"},
+         "\nError: Invalid parameters.\n       Available options are:\n          1 - 86400 seconds\n\n\n"},
         {"ctrl slot=0 pd 1I:1:2 modify led=on duration=86401",
-         "\nError: Invalid parameters.\n       Available options are:\n          1 - 86400 seconds\n       \n\n"},
+         "\nError: Invalid parameters.\n       Available options are:\n          1 - 86400 seconds\n\n\n"},
         {"ctrl slot=7 pd all modify led=on",
          "\nError: This operation is not supported with the current configuration. Use the \n"
          "       \"show\" command on devices to show additional details about the\n       configuration.\n\n"},

@@ -36,7 +36,7 @@ TEST_F(ModifyEncryptedConfiguration, InstantSecureEraseLogsInAsksAndErasesOnlyWh
         std::string output;
     } refusals[] = {
         {"ctrl slot=6 ld 3 modify instantsecureerase=yes",
-         "\nError: Invalid parameters. instantsecureerase does not take any values.\n       \n\n"},
+         "\nError: Invalid parameters. instantsecureerase does not take any values.\n\n\n"},
         {"ctrl slot=6 modify instantsecureerase", ErrorBlock("The specified target must be a logicaldrive.")},
         {"ctrl slot=6 ld 3 modify instantsecureerase", ErrorBlock("Needs login. The user may no longer be logged in.")},
     };

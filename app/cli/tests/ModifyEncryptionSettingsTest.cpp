@@ -16,7 +16,7 @@ const std::string kSettingsEulaError =
     "\nError: Invalid parameters. eula\n"
     "       Available options are:\n"
     "          yes\n"
-    "       \n"
+    "\n"
     "       You must accept the EULA using the \"eula=yes\" option when turning\n"
     "       encryption on. Use the \"controller slot=X show eula\" command to view the\n"
     "       EULA.\n\n";
@@ -52,7 +52,7 @@ TEST_F(ModifyEncryptionSettings, RefusalsComeBeforeAnyEncryptionCommand)
     } cases[] = {
         {"ctrl slot=1 modify encryption=on", kSettingsEulaError},
         {"ctrl slot=1 modify encryption=on eula=no", kSettingsEulaError},
-        {"ctrl slot=1 modify encryption=off eula=yes", "\nError: Invalid parameters. eula\n       \n\n"},
+        {"ctrl slot=1 modify encryption=off eula=yes", "\nError: Invalid parameters. eula\n\n\n"},
         {"ctrl slot=1 modify encryption=maybe", "\nError: Invalid parameters. encryption\n" + kSettingsOnOffError},
         {"ctrl slot=1 modify encryption=on eula=yes mixedvolumes=?", "\nAvailable options are:\n   on\n   off\n"},
         {"ctrl slot=1 modify encryption=on eula=yes localkeymanagermode=on",
@@ -156,8 +156,8 @@ TEST_F(ModifyEncryptionSettings, VolatileKeysNeedTheCryptoOfficerAnEncryptedVolu
          ErrorBlock("Volatile encryption keys are already disabled.")},
         {"ctrl slot=2 ld 1 modify volatileencryptionkeys=?", "\nAvailable options are:\n   on\n   off\n\n"},
         {"ctrl slot=2 ld 1 modify volatileencryptionkeys=maybe",
-         "\nError: Invalid parameters. volatileencryptionkeys\n       \n       Available options are:\n"
-         "          on\n          off\n       \n\n"},
+         "\nError: Invalid parameters. volatileencryptionkeys\n\n       Available options are:\n"
+         "          on\n          off\n\n\n"},
         {"ctrl slot=2 modify volatileencryptionkeys=on", ErrorBlock("The specified target must be a logicaldrive.")},
     };
     for (const auto& c : cases)
@@ -189,8 +189,8 @@ TEST_F(ModifyEncryptionSettings, ABackupUnderWayAndTheKeyManagerAuthentication)
     EXPECT_EQ(Begin("ctrl slot=3 modify keymanagerauthentication").output,
               ErrorBlock("Syntax error at \"keymanagerauthentication\""));
     EXPECT_EQ(Begin("ctrl slot=3 modify keymanagerauthentication=maybe").output,
-              "\nError: Invalid parameters. keymanagerauthentication\n       \n"
-              "          There are no options currently available.\n       \n\n");
+              "\nError: Invalid parameters. keymanagerauthentication\n\n"
+              "          There are no options currently available.\n\n\n");
     const Turn turn = Begin("ctrl slot=3 modify keymanagerauthentication=on");
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);

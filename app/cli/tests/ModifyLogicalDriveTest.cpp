@@ -348,7 +348,7 @@ TEST_F(SplitMirrorCommand, AMirrorOffersOnlyTheSplitWithBackup)
     EXPECT_EQ(query.result, 0);
 
     const Turn refused = Begin("ctrl slot=4 array A splitmirror action=rollback");
-    EXPECT_EQ(refused.output, "\nError: Invalid parameters.\"action\"\n       \n\n"
+    EXPECT_EQ(refused.output, "\nError: Invalid parameters.\"action\"\n\n\n"
                               "\nAvailable options are:\n   splitwithbackup\n\n");
     EXPECT_NE(refused.result, 0);
 

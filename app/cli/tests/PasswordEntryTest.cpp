@@ -16,7 +16,7 @@ const std::string kRulesError =
     "       \tone lower-case character,\n"
     "       \tone numeric character,\n"
     "       \tand one non-alphanumeric character (such as \"#\" or \"$\").\n"
-    "       \n\n";
+    "\n\n";
 const std::string kMismatchLine = "Passwords do not match. Please try again.\n";
 
 std::string EntryError(const std::string& message)

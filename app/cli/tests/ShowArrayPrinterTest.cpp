@@ -145,20 +145,21 @@ TEST_F(ArrayPrinter, ConfigLayoutGapsAndMarkers)
     const Node first = AddArray({{"ATTR_NAME_ARRAY_LABEL", "A"}});
     const Node second = AddArray({{"ATTR_NAME_ARRAY_LABEL", "B"}});
     CShowOp show = MakeShow({.detail = false, .config = true});
-    // The first array gets no gap; its lists' markers are re-armed after it.
+    // The first array gets no gap but its closing empty line; its lists'
+    // markers are re-armed after it.
     show.logicalDriveGapPrinted = true;
     show.physicalDriveGapPrinted = true;
-    EXPECT_EQ(Run(show, {first}), "   array A\n");
+    EXPECT_EQ(Run(show, {first}), "   array A\n\n");
     EXPECT_FALSE(show.logicalDriveGapPrinted);
     EXPECT_FALSE(show.physicalDriveGapPrinted);
     // After a drive list has cleared the suppression, the next array gets
     // one blank line.
     show.arrayGapSuppressed = false;
-    EXPECT_EQ(Run(show, {second}), "\n   array B\n");
+    EXPECT_EQ(Run(show, {second}), "\n   array B\n\n");
     EXPECT_TRUE(show.arrayGapSuppressed);
-    // The detail block leaves its separation to the groups that follow too.
+    // The detail block ends in its own empty line, then the closing one.
     CShowOp detailed = MakeShow({.detail = true, .config = true});
-    EXPECT_EQ(Run(detailed, {first}), "   Array: A\n      Used Space: 0 MB (0.0%)\n");
+    EXPECT_EQ(Run(detailed, {first}), "   Array: A\n      Used Space: 0 MB (0.0%)\n\n\n");
 }
 
 } // namespace

@@ -189,9 +189,11 @@ TEST_F(ShowStorageCommands, ConfigLayoutGroupsEachArraysDrives)
     // controller's own block.
     EXPECT_NE(text.find("\n\n   Port Name: 1I\n\n   Port Name: 2I\n\n   Port Name: 1E\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Orrin Array C110-8i in Slot 1"), text.rfind("Orrin Array C110-8i in Slot 1"));
-    // No blank line before the first array, one before each logical-drive
-    // and drive group, one before each later array.
+    // No blank line before the first array; each array closes with an
+    // empty line, and one more stands before each logical-drive and drive
+    // group, and before each later array.
     EXPECT_NE(text.find("Box 2, OK\n   array A (SAS, Unused Space: 2457600  MB)\n"
+                        "\n"
                         "\n"
                         "      logicaldrive 1 (500.0 GB, RAID 5, OK)\n"
                         "      logicaldrive 2 (2.0 TB, RAID 6, OK, cached)\n"
@@ -204,6 +206,7 @@ TEST_F(ShowStorageCommands, ConfigLayoutGroupsEachArraysDrives)
                         "\n"
                         "   array B (SAS, Unused Space: 0  MB)\n"
                         "\n"
+                        "\n"
                         "      logicaldrive 4 (1.5 TB, RAID 1+0, OK)\n"
                         "      logicaldrive 5 (6.4 TB, RAID 0, OK)\n"
                         "\n"
@@ -212,14 +215,18 @@ TEST_F(ShowStorageCommands, ConfigLayoutGroupsEachArraysDrives)
         << text;
     EXPECT_NE(text.find("\n\n   OrrinCache Array C (Solid State SATA, Unused Space: 819200  MB)\n"
                         "\n"
+                        "\n"
                         "      logicaldrive 6 (400.0 GB, RAID 1, OK, OrrinCache for Logical Drive 2)\n"
                         "\n"
                         "      physicaldrive 2I:2:5"),
               std::string::npos)
         << text;
 
+    // The detail block's own empty line comes first: three in all.
     const std::string detail = Run("ctrl slot=1 show config detail");
     EXPECT_NE(detail.find("      Spare Type: dedicated\n"
+                          "\n"
+                          "\n"
                           "\n"
                           "      Logical Drive: 1\n"),
               std::string::npos)
@@ -229,6 +236,17 @@ TEST_F(ShowStorageCommands, ConfigLayoutGroupsEachArraysDrives)
                           "      physicaldrive 1I:1:1"),
               std::string::npos)
         << detail;
+}
+
+TEST_F(ShowStorageCommands, ASpareListedAloneStandsUnderItsArray)
+{
+    EXPECT_EQ(Run("ctrl slot=1 pd 1I:1:7 show").rfind("\nOrrin Array C110-8i in Slot 1\n"
+                                                     "\n"
+                                                     "   array A\n"
+                                                     "\n"
+                                                     "      physicaldrive 1I:1:7\n",
+                                                     0),
+              0u);
 }
 
 TEST_F(ShowStorageCommands, EnclosureDetailRefreshesItsSepAndExpander)
@@ -439,3 +457,32 @@ TEST_F(ShowLargeMachine, ParityGroupsFanAndPaths)
 }
 
 } // namespace
+
+// A controller in mixed mode whose array drive waits for HBA mode: it fits
+// both the HBA-mode pass and the data-drive pass of a listing.
+class ShowMixedModeStorage : public ShowStorageCommands {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        StartCommandLine("platform/sim/machines/large.json");
+    }
+
+    static std::size_t Occurrences(const std::string& text, const std::string& part)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(ShowMixedModeStorage, ADriveFittingTwoPassesIsListedOnce)
+{
+    const std::string drive = "physicaldrive 2I:2:1 (";
+    for (const char* line : {"ctrl slot=9 pd all show", "ctrl slot=9 show config"}) {
+        const std::string text = Run(line);
+        EXPECT_EQ(Occurrences(text, drive), 1u) << line << "\n" << text;
+    }
+    EXPECT_EQ(Occurrences(Run("ctrl slot=9 pd all show"), "   array A\n"), 1u);
+}

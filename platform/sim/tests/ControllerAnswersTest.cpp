@@ -2,6 +2,7 @@
 // pass-through exactly as the system asks them, answer what the machine
 // description says.
 #include "CissRequest.h"
+#include "platform/sim/StructureBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,29 @@ TEST_F(ControllerAnswersTest, EndingACachingPairLeavesBothVolumes)
         EXPECT_EQ(Little(config, 271, 2), 0u) << volume;
     }
     EXPECT_EQ(SendBmic(first, 0xC0, kOut, (2u << 16) | 5, 1, zeros).commandStatus, 4);  // ended already
+}
+
+TEST_F(ControllerAnswersTest, CacheConfigurationWrittenBackKeepsItsRatio)
+{
+    // 4096 MiB at 10/90 senses 409 and 3686 MiB: the truncated shares do not
+    // add up, and a ratio recomputed from them would come out at 9/91.
+    const std::size_t size = Sim::StructureBlock("CACHE_CONFIG_STATUS").FixedSize();
+    const auto Sense = [this, size] {
+        return Sim::StructureBlock("CACHE_CONFIG_STATUS", ReadBmic(first, 0xC1, size).data);
+    };
+    Sim::StructureBlock sensed = Sense();
+    ASSERT_EQ(sensed.Get("wReadCacheSize"), 409u);
+    for (int write = 0; write < 3; ++write)
+        ASSERT_EQ(SendBmic(first, 0xC0, kOut, 0, 0, sensed.Bytes()).commandStatus, 0);
+    EXPECT_EQ(Sense().Get("bPercentReadCache"), 10u);
+    EXPECT_EQ(Sense().Get("bPercentWriteCache"), 90u);
+
+    // A new split takes the nearest whole percentage.
+    sensed.Set("wReadCacheSize", 1023);
+    sensed.Set("wWriteCacheSize", 3072);
+    ASSERT_EQ(SendBmic(first, 0xC0, kOut, 0, 0, sensed.Bytes()).commandStatus, 0);
+    EXPECT_EQ(Sense().Get("bPercentReadCache"), 25u);
+    EXPECT_EQ(Sense().Get("bPercentWriteCache"), 75u);
 }
 
 TEST_F(ControllerAnswersTest, LogicalDriveBlocksThroughControllerCommands)

@@ -42,10 +42,10 @@ test("a show listing keeps its blank runs and empty lines, and a label shows as 
     await page.waitForFunction(
         () => document.getElementById("console-output").textContent.includes("OrrinCache for Logical Drive 2)"),
         null, {timeout: kLongWait});
-    // What is shown, as rendered: two blanks before the unit, and the empty
-    // line between an array and its logical drives.
+    // What is shown, as rendered: two blanks before the unit, and the two
+    // empty lines between an array and its logical drives.
     const shown = await page.locator("#console-output").innerText();
-    assert.ok(shown.includes("   array A (SAS, Unused Space: 2457600  MB)\n\n      logicaldrive 1 (500.0 GB, RAID 5, OK)\n"),
+    assert.ok(shown.includes("   array A (SAS, Unused Space: 2457600  MB)\n\n\n      logicaldrive 1 (500.0 GB, RAID 5, OK)\n"),
               shown);
 
     await enterConsoleLine(page, "ctrl slot=1 ld 1 show");
