@@ -22,14 +22,17 @@ struct HeldLock {
 
 std::mutex& TableMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    // Never destroyed: the default machine lives in a static of the platform
+    // and releases its lock during the program's exit, after statics of this
+    // file would be gone.
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<std::string, HeldLock>& Table()
 {
-    static std::map<std::string, HeldLock> table;
-    return table;
+    static auto* table = new std::map<std::string, HeldLock>; // never destroyed, as the mutex
+    return *table;
 }
 
 pid_t ReadHolder(int fd)

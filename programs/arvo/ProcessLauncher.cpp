@@ -33,6 +33,21 @@ void CloseOnExecAboveStandard()
     ::_exit(127);
 }
 
+// Reads one int from the pipe until it is whole or the pipe is closed.
+bool ReadWhole(int fd, int& value)
+{
+    std::size_t got = 0;
+    while (got < sizeof value) {
+        const ssize_t count = ::read(fd, reinterpret_cast<char*>(&value) + got, sizeof value - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
+    return got == sizeof value;
+}
+
 } // namespace
 
 std::string AppendPathSeparator(const std::string& text)
@@ -55,29 +70,37 @@ unsigned LaunchProcess(const std::string& program, const std::string& directory,
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    // The program's id and a failed start's errno travel on pipes of their
+    // own: the intermediate child writes the id, the program the errno, and
+    // on one pipe their order would be a race.
     int errorPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0)
         return static_cast<unsigned>(errno);
-    // The intermediate child starts the program and ends at once; the caller
-    // reaps it, and the program, orphaned, is reaped by init.
-    const pid_t intermediate = ::fork();
-    if (intermediate < 0) {
+    int idPipe[2];
+    if (::pipe2(idPipe, O_CLOEXEC) != 0) {
         const int error = errno;
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
         return static_cast<unsigned>(error);
     }
+    // The intermediate child starts the program and ends at once; the caller
+    // reaps it, and the program, orphaned, is reaped by init.
+    const pid_t intermediate = ::fork();
+    if (intermediate < 0) {
+        const int error = errno;
+        for (const int fd : {errorPipe[0], errorPipe[1], idPipe[0], idPipe[1]})
+            ::close(fd);
+        return static_cast<unsigned>(error);
+    }
     if (intermediate == 0) {
         ::close(errorPipe[0]);
+        ::close(idPipe[0]);
         const pid_t child = ::fork();
-        if (child != 0) {
-            const int error = errno;
-            // The program's id comes first on the pipe, then (only when the
-            // start failed) the errno.
+        if (child < 0)
+            ReportAndExit(errorPipe[1], errno);
+        if (child > 0) {
             const int reportedId = child;
-            [[maybe_unused]] const ssize_t sent = ::write(errorPipe[1], &reportedId, sizeof reportedId);
-            if (child < 0)
-                ReportAndExit(errorPipe[1], error);
+            [[maybe_unused]] const ssize_t sent = ::write(idPipe[1], &reportedId, sizeof reportedId);
             ::_exit(0);
         }
         CloseOnExecAboveStandard();
@@ -91,27 +114,24 @@ unsigned LaunchProcess(const std::string& program, const std::string& directory,
         ReportAndExit(errorPipe[1], errno);
     }
     ::close(errorPipe[1]);
+    ::close(idPipe[1]);
     int status = 0;
     while (::waitpid(intermediate, &status, 0) < 0 && errno == EINTR) {
     }
-    // The pipe closes at the exec; an errno arrives only when the start failed.
-    int report[2] = {0, 0};
-    std::size_t got = 0;
-    while (got < sizeof report) {
-        const ssize_t count = ::read(errorPipe[0], reinterpret_cast<char*>(report) + got, sizeof report - got);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        got += static_cast<std::size_t>(count);
-    }
+    int startedId = 0;
+    const bool forked = ReadWhole(idPipe[0], startedId);
+    ::close(idPipe[0]);
+    // The error pipe closes at the exec; an errno arrives only when the
+    // start failed.
+    int error = 0;
+    const bool failed = ReadWhole(errorPipe[0], error);
     ::close(errorPipe[0]);
-    if (got < sizeof report[0])
-        return EIO; // the intermediate child ended before it could fork
-    if (got == sizeof report)
-        return static_cast<unsigned>(report[1]);
+    if (failed)
+        return static_cast<unsigned>(error);
+    if (!forked)
+        return EIO; // the intermediate child ended before it could report
     if (processId != nullptr)
-        *processId = report[0];
+        *processId = startedId;
     return kLaunched;
 }
 

@@ -89,8 +89,8 @@ TEST_F(RefusalsOnTheDefaultMachine, AQueryInCreateOnlyListsAndABadValueFails)
         {"ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=?", 0, 0,
          "\nAvailable options are:\n   0\n   1 (default value)\n\n"},
         {"ctrl slot=1 array A create type=ld parityinitializationmethod=bogus", 3, 1,
-         "\nError: Invalid parameters. parityinitializationmethod \n       \n"
-         "          There are no options currently available.\n       \n\n"},
+         "\nError: Invalid parameters. parityinitializationmethod \n\n"
+         "          There are no options currently available.\n\n\n"},
     });
 }
 
