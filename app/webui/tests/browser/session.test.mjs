@@ -164,10 +164,11 @@ describe("an administrator's session on the default machine", () => {
         await page.waitForSelector("#console-confirm:not([hidden])", {timeout: kLongWait});
         await page.click("#console-yes");
         await page.waitForSelector("#console-form:not([hidden])", {timeout: kLongWait});
-        await enterConsoleLine(page, "ctrl slot=1 ld 5 show");
-        assert.match(await page.locator("#console-output").textContent(), /does not have a logicaldrive identified by "5"/);
         await closeConsole(page);
-        assert.ok(before > 0);
+        // At once, although the tree was read moments ago.
+        await page.waitForFunction(([id, count]) =>
+            document.querySelectorAll(`[data-id="${CSS.escape(id)}"] [role=treeitem][data-type=TypeLogicalDrive]`).length === count - 1,
+            [firstController, before], {timeout: 15_000});
         assert.deepEqual(problems, []);
     });
 

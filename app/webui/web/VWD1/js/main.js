@@ -204,9 +204,16 @@ async function start() {
         // A refresh finds every device again, as after a rescan.
         const refresh = () => exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
         installReport();
-        // The console works on the devices the tree reads: reading them
-        // again shows its changes, without finding every device anew.
-        installConsole({onChange: () => reloadTree().catch(bannerFor)});
+        // The console changes the controllers behind the tree's back: each is
+        // read again at once (the tree's own reading holds off for a while
+        // after the last one), then the tree, without finding every device
+        // anew.
+        const rereadControllers = async () => {
+            const controllers = document.querySelectorAll('#tree [role=treeitem][data-type="TypeOrrinArrayController"]');
+            for (const controller of controllers)
+                await exclusive(() => call("RefreshDeviceDetails", [controller.dataset.id, "0"]));
+        };
+        installConsole({onChange: () => rereadControllers().then(() => reloadTree()).catch(bannerFor)});
         $("refresh-button").addEventListener("click", refresh);
         $("exit-button").addEventListener("click", async () => {
             if (ending)
