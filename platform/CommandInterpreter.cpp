@@ -16,31 +16,6 @@ constexpr int kNetFailed = 2;
 constexpr auto kPendingLimit = std::chrono::seconds(30);
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
 
-// The words of a command line: blanks separate, double quotes group.
-std::vector<std::string> Words(const std::string& commandLine)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false;
-    bool inWord = false;
-    for (const char c : commandLine) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
 
 // Waits while the service is in the pending state; true when it ends in the
 // wanted one.
@@ -66,9 +41,34 @@ bool StopOrStart(const std::string& verb, SC_HANDLE service)
 
 } // namespace
 
+std::vector<std::string> CommandLineWords(const std::string& commandLine)
+{
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (const char c : commandLine) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(word);
+    return words;
+}
+
 int RunCommandInterpreter(const std::string& commandLine)
 {
-    const std::vector<std::string> words = Words(commandLine);
+    const std::vector<std::string> words = CommandLineWords(commandLine);
     if (words.size() != 4 || words[0] != "net" || (words[1] != "stop" && words[1] != "start") || words[3] != "/Y")
         return kNotRun;
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);

@@ -4,6 +4,7 @@
 #include "plugins/compinst/Source/SystemUtilities.h"
 #include "plugins/compinst/Source/WideText.h"
 
+#include "platform/CommandInterpreter.h"
 #include "platform/OsIdentity.h"
 #include "platform/ProcessWait.h"
 #include "platform/Utf16.h"
@@ -16,33 +17,6 @@ namespace {
 constexpr win::WORD kTerminalServicesSuite = 0x0010;
 constexpr win::DWORD kFirstNtVersion = 5;
 
-// The words of a command line: blanks separate them, double quotes keep
-// blanks inside one and are dropped.
-std::vector<std::string> CommandWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false;
-    bool inWord = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inWord = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inWord)
-                words.push_back(word);
-            word.clear();
-            inWord = false;
-        } else {
-            word += c;
-            inWord = true;
-        }
-    }
-    if (inWord)
-        words.push_back(word);
-    return words;
-}
-
 } // namespace
 
 void OpenConsoleWindow()
@@ -54,7 +28,7 @@ int RunProcessAndWait(const win::WCHAR* commandLine, const win::WCHAR* folder, i
 {
     if (commandLine == nullptr || folder == nullptr || exitCode == nullptr)
         return 0;
-    const std::vector<std::string> words = CommandWords(win::Utf16ToUtf8(commandLine));
+    const std::vector<std::string> words = win::CommandLineWords(win::Utf16ToUtf8(commandLine));
     int process = 0;
     if (!Platform::StartProcess(words, win::Utf16ToUtf8(folder), process))
         return 0;
