@@ -123,15 +123,6 @@ void ScanVolumes(std::map<std::uint32_t, std::map<std::uint64_t, std::string>>& 
     win::FindVolumeClose(search);
 }
 
-// The volume starts of one disk, scanned on first use; null for a disk
-// that holds none. The caller holds the table's mutex.
-const std::map<std::uint64_t, std::string>* VolumesOf(VolumeStarts& starts, std::uint32_t diskNumber) {
-    if (starts.disks.count(diskNumber) == 0)
-        ScanVolumes(starts.disks);
-    const auto disk = starts.disks.find(diskNumber);
-    return disk == starts.disks.end() ? nullptr : &disk->second;
-}
-
 // Reads the layout, growing the buffer while the driver asks for more.
 bool ReadDriveLayout(const DeviceNodeHandle& node, std::vector<std::uint8_t>& layout, win::DWORD& returned) {
     layout.assign(kLayoutFirstSize, 0);
@@ -209,13 +200,15 @@ std::uint32_t ListDiskPartitions(const std::string& diskAddress, DiskExtentList&
 void MapVolumesToPartitions(std::uint32_t diskNumber, DiskExtentList& partitions) {
     VolumeStarts& starts = Starts();
     std::lock_guard<std::mutex> lock(starts.mutex);
-    const std::map<std::uint64_t, std::string>* volumes = VolumesOf(starts, diskNumber);
-    if (volumes == nullptr)
+    if (starts.disks.count(diskNumber) == 0)
+        ScanVolumes(starts.disks);
+    const auto disk = starts.disks.find(diskNumber);
+    if (disk == starts.disks.end())
         return;
     for (DiskExtentInfo& partition : partitions.Entries()) {
         const std::uint64_t end = partition.startingSector + partition.sectorCount;
-        const auto first = volumes->lower_bound(partition.startingSector);
-        if (first != volumes->end() && first->first < end)
+        const auto first = disk->second.lower_bound(partition.startingSector);
+        if (first != disk->second.end() && first->first < end)
             partition.volumePaths = first->second;
     }
 }
@@ -223,10 +216,12 @@ void MapVolumesToPartitions(std::uint32_t diskNumber, DiskExtentList& partitions
 bool DiskHoldsMountedVolume(std::uint32_t diskNumber) {
     VolumeStarts& starts = Starts();
     std::lock_guard<std::mutex> lock(starts.mutex);
-    const std::map<std::uint64_t, std::string>* volumes = VolumesOf(starts, diskNumber);
-    if (volumes == nullptr)
+    if (starts.disks.count(diskNumber) == 0)
+        ScanVolumes(starts.disks);
+    const auto disk = starts.disks.find(diskNumber);
+    if (disk == starts.disks.end())
         return false;
-    return std::any_of(volumes->begin(), volumes->end(),
+    return std::any_of(disk->second.begin(), disk->second.end(),
                        [](const auto& volume) { return !volume.second.empty(); });
 }
 
