@@ -168,7 +168,7 @@ describe("an administrator's session on the default machine", () => {
         // At once, although the tree was read moments ago.
         await page.waitForFunction(([id, count]) =>
             document.querySelectorAll(`[data-id="${CSS.escape(id)}"] [role=treeitem][data-type=TypeLogicalDrive]`).length === count - 1,
-            [firstController, before], {timeout: 15_000});
+            [firstController, before], {timeout: kLongWait});
         assert.deepEqual(problems, []);
     });
 
