@@ -20,6 +20,9 @@ struct CreateParameterTexts {
     std::string stripSize = "default";
     std::string sectors = "default";
     std::string size = "default";
+    // The size as typed, fraction included, for the refusal that names it;
+    // `size` holds its whole megabytes. Empty: `size` is as typed.
+    std::string sizeAsTyped;
     std::string arrayAccelerator = "default";
     std::string drives;
     std::string driveType;

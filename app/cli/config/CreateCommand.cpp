@@ -167,6 +167,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utilities)
     const std::string typedSize = texts.size;
     const std::size_t point = typedSize.find('.');
     texts.size = typedSize.substr(0, point);
+    texts.sizeAsTyped = typedSize;
     const bool fractionDigits = point == std::string::npos || AllCharsMatch(isdigit, typedSize.substr(point + 1));
     if (!failed && (!IsCreateSizeWord(texts.size) || !fractionDigits)) {
         printer.PrintError("Syntax error at \"" + typedSize +

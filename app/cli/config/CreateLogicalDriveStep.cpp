@@ -293,7 +293,11 @@ bool CCreateOp::CreateLogicalDrive(Common::shared_ptr<Core::Device> array, std::
     // command, so nothing is created.
     const bool query = std::any_of(parameters.begin(), parameters.end(),
                                    [](const ParameterList::value_type& parameter) { return parameter.second == "?"; });
-    if (!facade_.AnswerParameterQuery(array, kCreateLogicalDrive, parameters) || query || !IsCommandErrorFree())
+    ParameterList typedTexts;
+    if (!texts_.sizeAsTyped.empty())
+        typedTexts.PushBack(ParameterList::value_type("ATTR_NAME_USEABLE_BLOCKS", texts_.sizeAsTyped));
+    if (!facade_.AnswerParameterQuery(array, kCreateLogicalDrive, parameters, typedTexts) || query ||
+        !IsCommandErrorFree())
         return abandon();
     if (!CMFacade::RapidParityInitAllowed(ParameterValue(parameters, "ATTR_NAME_PARITY_INITIALIZATION_METHOD"),
                                           parameters)) {

@@ -68,8 +68,10 @@ public:
     // Rewrites every value of the list into the attribute value the
     // operation takes on the device, answers one "?" query, and prints the
     // refusals. False when the command must stop; a "?" stays in the list.
-    bool AnswerParameterQuery(Core::DevicePtr device, const std::string& operationName,
-                              ParameterList& parameters) const;
+    // `typedTexts` holds, by attribute name, what the user typed where the
+    // caller shortened a value before resolution: a refusal names that.
+    bool AnswerParameterQuery(Core::DevicePtr device, const std::string& operationName, ParameterList& parameters,
+                              const ParameterList& typedTexts = ParameterList()) const;
     // The direct sub-capability of `scope` that describes the parameter
     // `attributeName`; empty when there is none.
     static CapabilityPtr FindParameterClass(const CapabilityPtr& scope, const std::string& attributeName);

@@ -77,7 +77,7 @@ std::string SizeArgument(const CapabilityPtr& parameter, const std::string& type
 } // namespace
 
 bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& operationName,
-                                    ParameterList& parameters) const
+                                    ParameterList& parameters, const ParameterList& typedTexts) const
 {
     int queries = 0;
     for (const auto& parameter : parameters) {
@@ -236,7 +236,8 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
             operationName == "OPERATION_WRITE_CREATE_LOGICAL_DRIVE")
             continue;
 
-        const std::string message = GetInvalidOptionText(device, name, typed);
+        const std::string message =
+            GetInvalidOptionText(device, name, FindParameterValue(typedTexts.begin(), typedTexts.end(), name, typed));
         if (name == "ATTR_NAME_CACHE_RATIO_READ_PERCENT" && options.find(kNoOptionsText) == std::string::npos)
             MarkCurrentCacheRatio(options, device);
         result = false;

@@ -55,6 +55,10 @@ TEST_F(CreateCommand, RefusalsSendNothing)
          "\nError: Syntax error at \"1.5g\", expecting numeric characters (implied size is\n       MB).\n\n"},
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 size=a.5",
          "\nError: Syntax error at \"a.5\", expecting numeric characters (implied size is\n       MB).\n\n"},
+        // Whole megabytes are checked against the range, the size named as typed.
+        {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 size=1.5",
+         "\nError: \"size=1.5\" is not a valid option for array B\n\nAvailable options are:\n   Max: 614400 (Units "
+         "in MB)\n   Min: 16 (Units in MB)\n\n"},
         // The old name wins; the new one beside it is a leftover.
         {"ctrl slot=2 create type=logicaldrive drives=1I:1:7,1I:1:8 stripesize=64 stripsize=128",
          "Warning: stripesize is deprecated. Use stripsize instead.\n\nCommand Line Entered: \n   controller slot=2 "
