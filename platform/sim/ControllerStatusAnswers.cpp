@@ -67,10 +67,12 @@ void FillCacheHealth(StructureBlock& b, const Cache& k)
     b.Set("wBatteryStatus", k.batteryFailed && k.failedBattery == 0 ? 0 : batteries & ~failed);
     b.Set("wFailedBatteries", failed);
 
+    // The sizes are set in MiB and go out shifted right by the description's
+    // shift; the factor tells the reader how far to shift them back to KiB.
     const unsigned shift = h.sizeShift;
-    for (const char* size : {"wReadCacheSize", "wWriteCacheSize", "wTotalMemorySize"})
+    for (const char* size : {"wReadCacheSize", "wWriteCacheSize", "wTotalMemorySize", "wTotalAvailableMemorySize"})
         b.Set(size, b.Get(size) >> shift);
-    b.Set("bMemorySizeShiftFactor", shift);
+    b.Set("bMemorySizeShiftFactor", kMiBSizeShift + shift);
     b.Set("wNonBatteryBackedMemorySize", k.boardPresent ? h.nonBatteryBackedMiB >> shift : 0);
     b.Set("bCacheConfigurationFlags", (h.noBatteryWriteCache ? 0x02 : 0) | (h.waitForCacheRoom ? 0x04 : 0));
     // The firmware can wait for cache room.

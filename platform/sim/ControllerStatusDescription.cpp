@@ -124,7 +124,7 @@ void ReadCacheHealth(const json& k, const std::string& p, Cache& cache)
         Json::GetChoice(k, p, "disabled", {"no", "temporarily", "permanently"}, "no"));
     h.disableCode = Number<std::uint16_t>(k, p, "disableCode", 0xFFFF);
     h.validData = Json::GetBool(k, p, "validData", false);
-    h.sizeShift = Number<std::uint8_t>(k, p, "sizeShift", 31);
+    h.sizeShift = Number<std::uint8_t>(k, p, "sizeShift", kMaxDescribedSizeShift);
     h.nonBatteryBackedMiB = Number<std::uint16_t>(k, p, "nonBatteryBackedMiB", cache.totalMemoryMiB);
     h.waitForCacheRoom = Json::GetBool(k, p, "waitForCacheRoom", false);
     h.noBatteryWriteCache = Json::GetBool(k, p, "noBatteryWriteCache", false);

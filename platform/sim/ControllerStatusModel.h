@@ -25,13 +25,19 @@ struct CacheModuleState {
     bool disabledByHost = false;
 };
 
+// The cache status's size shift factor that makes its size fields MiB.
+constexpr unsigned kMiBSizeShift = 10;
+// The largest description shift that the five bits of the factor still hold.
+constexpr unsigned kMaxDescribedSizeShift = 31 - kMiBSizeShift;
+
 // What the cache configuration status says beyond sizes and batteries.
 struct CacheHealth {
     bool configured = true;
     CacheDisable disabled = CacheDisable::No;
     std::uint16_t disableCode = 0;
     bool validData = false;
-    // Size fields are reported shifted right by this many bits.
+    // Size fields are reported in MiB shifted right by this many bits, with
+    // a shift factor of kMiBSizeShift more (the factor scales to KiB).
     std::uint8_t sizeShift = 0;
     std::uint16_t nonBatteryBackedMiB = 0;
     bool waitForCacheRoom = false;

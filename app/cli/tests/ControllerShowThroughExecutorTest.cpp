@@ -52,6 +52,8 @@ TEST_F(ControllerShowOnDefault, FullListingOfTheFirstControllerInItsOrder)
         {"   Rebuild Priority: ", true},
         {"   Surface Scan Delay: ", true},
         {"   Surface Scan Mode: ", true},
+        {"   Total Cache Size: 4.0 GB", false},
+        {"   Total Cache Memory Available: 4.0 GB", false},
         {"   Battery/Capacitor Count: 2", false},
         {"   Number of Ports: 3 (2 Internal / 1 External )", false},
         {"   Driver Version: 10.4.0.12", false},

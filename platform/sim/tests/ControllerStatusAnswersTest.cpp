@@ -37,6 +37,11 @@ TEST(ControllerStatusAnswersTest, DefaultControllerReportsEachBatteryAndItsWarni
     EXPECT_EQ(Little(cache, 208, 2), 0u);       // none failed
     EXPECT_EQ(Little(cache, 32, 4), 1u | 1u << 16);  // configured, flash-backed module
     EXPECT_EQ(cache[230] & 0x24, 0x24);         // can wait for cache room, can recover the module
+    // 4,096 MiB of cache: the sizes count MiB, so they are shifted by 10 to KiB.
+    EXPECT_EQ(cache[217], 10);
+    EXPECT_EQ(Little(cache, 38, 2), 4096u);     // total
+    EXPECT_EQ(Little(cache, 222, 2), 4096u);    // available
+    EXPECT_EQ(Little(cache, 4, 2) + Little(cache, 6, 2), 4095u);  // read and write shares, 10/90
     EXPECT_EQ(Little(ReadBmic(slot1, 0xEE, 12, 1).data, 8, 4), 2u);  // temperature warning
     const auto identify = ReadBmic(slot1, 0x11, 512).data;
     EXPECT_EQ(identify[128], 0x07);             // all three power modes
