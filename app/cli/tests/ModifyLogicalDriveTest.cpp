@@ -96,6 +96,28 @@ TEST_F(ModifyVolumes, ExtensionAsksUnlessQueriedAndExtends)
     EXPECT_GT(std::stoull(VolumeInNewProcess("0", "Beta", "ATTR_NAME_USEABLE_BLOCKS")), std::stoull(before));
 }
 
+// Beta holds 50 GiB (104,857,600 blocks); below 261 GB sizes are laid out in
+// whole cylinders of 8,160 blocks, so it grows to 12,851 cylinders at least:
+// 104,864,160 blocks, 51,203.2 MiB.
+TEST_F(ModifyVolumes, TheShownMinimumExtendsAndASizeBelowItIsRefusedBeforeAnythingIsSent)
+{
+    const Turn query = Begin("ctrl slot=0 ld 2 modify size=?");
+    EXPECT_NE(query.output.find("   Min: 51203 (Units in MB)\n"), std::string::npos) << query.output;
+
+    sim_->machine().Log().Clear();
+    const Turn refused = Begin("ctrl slot=0 ld 2 modify size=51202 forced");
+    EXPECT_EQ(refused.output.substr(0, refused.output.find("\n\n", 1)),
+              "\nError: \"size=51202\" is not a valid option for logicaldrive 2");
+    EXPECT_NE(refused.result, 0);
+    EXPECT_TRUE(sim_->machine().Log().Bmic(0x51).empty());
+    EXPECT_TRUE(sim_->machine().Log().Bmic(0x54).empty());
+
+    const Turn extended = Begin("ctrl slot=0 ld 2 modify size=51203 forced");
+    EXPECT_EQ(extended.output, "");
+    EXPECT_EQ(extended.result, 0);
+    EXPECT_EQ(VolumeInNewProcess("0", "Beta", "ATTR_NAME_USEABLE_BLOCKS"), "104864160");
+}
+
 TEST_F(ModifyVolumes, MigrationChangesTheLevel)
 {
     const Turn turn = Begin("ctrl slot=0 ld 4 modify raid=6");

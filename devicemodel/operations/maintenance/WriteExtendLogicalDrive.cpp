@@ -108,16 +108,21 @@ Common::shared_ptr<Core::Capability> WriteExtendLogicalDrive::GetCapability(Comm
                                      Common::StringToUInt8(device->GetValueFor("ATTR_NAME_PARITY_GROUP_COUNT")),
                                      dataDrives);
     auto* controller = dynamic_cast<Schema::ArrayController*>(Core::FindOwningController(device).get());
-    const std::uint64_t maximum = MaximumExtendedBlocks(
-        raw, drives, dataDrives, Common::StringToUInt8(device->GetValueFor("ATTR_NAME_SECTORS")),
-        Schema::GetMaxStripeSizeForRaid(device), controller != nullptr && controller->GetMoreControllerFlagsBit7());
-    if (maximum <= current)
+    const std::uint8_t sectors = Common::StringToUInt8(device->GetValueFor("ATTR_NAME_SECTORS"));
+    const std::uint64_t maximum =
+        MaximumExtendedBlocks(raw, drives, dataDrives, sectors, Schema::GetMaxStripeSizeForRaid(device),
+                              controller != nullptr && controller->GetMoreControllerFlagsBit7());
+    // The planner lays small volumes out in whole cylinders, so a size just
+    // above today's comes back as today's: the range starts where the
+    // volume grows.
+    const std::uint64_t minimum = SmallestLargerLaidOutBlocks(current, kLayoutHeads, sectors);
+    if (maximum <= current || maximum < minimum)
         return root;
     Common::shared_ptr<Core::Capability> size(
         new Core::CapabilityClass(kSize, "ATTR_VALUE_INSTANCE_TYPE_BLOCK", "ATTR_VALUE_CARDINALITY_SINGLE",
                                   "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_OPEN"));
     size->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_VALUE", Common::UInt64ToString(maximum)));
-    size->SetAttribute(Core::NamedAttribute("ATTR_NAME_MINIMUM_VALUE", Common::UInt64ToString(current)));
+    size->SetAttribute(Core::NamedAttribute("ATTR_NAME_MINIMUM_VALUE", Common::UInt64ToString(minimum)));
     size->AddSubCapability(Common::shared_ptr<Core::Capability>(
         new Core::CapabilityInstance(Common::UInt64ToString(current), false, true)));
     size->AddSubCapability(Common::shared_ptr<Core::Capability>(

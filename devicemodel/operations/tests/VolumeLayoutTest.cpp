@@ -11,6 +11,7 @@
 #include "devicemodel/operations/tests/ArrayTransformMachine.h"
 #include "devicemodel/operations/tests/CreationTestSupport.h"
 #include "devicemodel/operations/transform/OfferedArguments.h"
+#include "devicemodel/operations/transform/VirtualArray.h"
 #include "platform/sim/FaultInjector.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,26 @@ TEST(ExtendMaximum, RoundsToCylindersBelowTheGeometryLimitAndCapsWithoutLargeVol
             << c.raw << " " << unsigned(c.sectors);
 }
 
+TEST(ResizeLayout, SizesBelowTheGeometryLimitAreWholeCylindersAndTheNextLargerIsTheNextCylinder)
+{
+    const struct {
+        std::uint64_t blocks;
+        std::uint8_t sectors;
+        std::uint64_t laidOut, nextLarger;
+    } cases[] = {
+        {104857600, 32, 104856000, 104864160}, // 50 GiB: cylinders of 8,160 blocks
+        {104864160, 32, 104864160, 104872320}, // already whole cylinders
+        {534765599, 32, 534757440, 534765600}, // the next is the limit, taken as asked
+        {600000000, 32, 600000000, 600000001}, // beyond the limit: one block more
+        {1000000, 63, 996030, 1012095},        // cylinders of 16,065 blocks
+        {1000000, 0, 1000000, 1000001},        // no geometry
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LaidOutResizeBlocks(c.blocks, kLayoutHeads, c.sectors), c.laidOut) << c.blocks;
+        EXPECT_EQ(SmallestLargerLaidOutBlocks(c.blocks, kLayoutHeads, c.sectors), c.nextLarger) << c.blocks;
+    }
+}
+
 TEST_F(VolumeLayout, ExtendGrowsToTheMaximumWhichTheHostSeesOnceTheDataHasMoved)
 {
     const std::string state = SimTest::FreshStateDirectory();
@@ -118,7 +139,11 @@ TEST_F(VolumeLayout, ExtendGrowsToTheMaximumWhichTheHostSeesOnceTheDataHasMoved)
     ASSERT_FALSE(ChoiceMarks(tree, "ATTR_NAME_USEABLE_BLOCKS").empty());
     const Common::shared_ptr<Core::Capability> size = *tree->SubCapabilitiesBegin();
     const std::string maximum = size->GetValueFor("ATTR_NAME_MAXIMUM_VALUE");
-    EXPECT_EQ(size->GetValueFor("ATTR_NAME_MINIMUM_VALUE"), current);
+    // The range starts at the first size that grows the volume: 200 GiB
+    // (419,430,400 blocks) is laid out in cylinders of 8,160 blocks, the next
+    // whole one being the 51,401st.
+    EXPECT_EQ(current, "419430400");
+    EXPECT_EQ(size->GetValueFor("ATTR_NAME_MINIMUM_VALUE"), "419432160");
     EXPECT_EQ(ChoiceMarks(tree, "ATTR_NAME_USEABLE_BLOCKS"), (LayoutMarks{current + " current", maximum + " default"}));
     const std::uint64_t oldHostBlocks = HostBlocks("wide");
 

@@ -105,6 +105,38 @@ std::uint64_t BlocksPerDriveFor(std::uint64_t usableBlocks, std::uint16_t stripe
     return (usableBlocks / width + 1) * stripe;
 }
 
+namespace {
+
+// Whether a size of this many blocks is laid out in whole cylinders: the
+// geometry (255 heads, 65,535 cylinders) still describes it.
+bool LaidOutInCylinders(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
+{
+    constexpr std::uint64_t kCylinderLimit32 = 534765600ull;   // 255 x 32 x 65535
+    constexpr std::uint64_t kCylinderLimit63 = 1052819775ull;  // 255 x 63 x 65535
+    return (sectorsPerTrack == 32 && blocks < kCylinderLimit32) ||
+           (sectorsPerTrack == 63 && blocks < kCylinderLimit63);
+}
+
+} // namespace
+
+std::uint64_t LaidOutResizeBlocks(std::uint64_t blocks, std::uint8_t heads, std::uint8_t sectorsPerTrack)
+{
+    const std::uint64_t cylinder = std::uint64_t(heads) * sectorsPerTrack;
+    if (cylinder == 0 || !LaidOutInCylinders(blocks, sectorsPerTrack))
+        return blocks;
+    return blocks / cylinder * cylinder;
+}
+
+std::uint64_t SmallestLargerLaidOutBlocks(std::uint64_t blocks, std::uint8_t heads, std::uint8_t sectorsPerTrack)
+{
+    if (LaidOutResizeBlocks(blocks + 1, heads, sectorsPerTrack) > blocks)
+        return blocks + 1;
+    // The next cylinder is at most the limit, which is itself laid out as
+    // asked.
+    const std::uint64_t cylinder = std::uint64_t(heads) * sectorsPerTrack;
+    return (blocks / cylinder + 1) * cylinder;
+}
+
 VirtualLogicalDrive::VirtualLogicalDrive(Core::DevicePtr device) : logicalDrive(device)
 {
     if (!device)
@@ -426,8 +458,6 @@ void VirtualArray::ResizeAndLayOut(std::uint16_t driveNumber, bool migrate, std:
                                    std::uint16_t newStripeSize, const std::string& newParityShift,
                                    const std::string& newParityDistribution)
 {
-    constexpr std::uint64_t kCylinderLimit32 = 534765600ull;   // 255 x 32 x 65535
-    constexpr std::uint64_t kCylinderLimit63 = 1052819775ull;  // 255 x 63 x 65535
     std::uint64_t p = 0;
     bool found = false;
     for (VirtualLogicalDrive& volume : logicalDrives) {
@@ -442,12 +472,7 @@ void VirtualArray::ResizeAndLayOut(std::uint16_t driveNumber, bool migrate, std:
                 volume.faultToleranceDrives = static_cast<std::uint8_t>(dataDrives.CountDrives() - data);
                 SetBlocksPerDrive(volume, data);
             } else {
-                std::uint64_t size = newUsableBlocks;
-                const std::uint64_t cylinder = std::uint64_t(volume.heads) * volume.sectorsPerTrack;
-                if ((volume.sectorsPerTrack == 32 && size < kCylinderLimit32) ||
-                    (volume.sectorsPerTrack == 63 && size < kCylinderLimit63))
-                    size = size / cylinder * cylinder;
-                volume.usableBlocks = size;
+                volume.usableBlocks = LaidOutResizeBlocks(newUsableBlocks, volume.heads, volume.sectorsPerTrack);
                 SetBlocksPerDrive(volume, DataDriveCount(volume));
             }
             found = true;

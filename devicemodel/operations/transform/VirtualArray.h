@@ -25,6 +25,9 @@ class BMICDevice;
 
 namespace Operations {
 
+// The heads of the geometry the planner lays volumes out in.
+constexpr std::uint8_t kLayoutHeads = 255;
+
 class VirtualLogicalDrive {
 public:
     explicit VirtualLogicalDrive(Core::DevicePtr logicalDrive);
@@ -42,7 +45,7 @@ public:
     Core::DevicePtr logicalDrive;
     std::uint16_t driveNumber = 0;
     std::uint16_t physicalDriveCount = 0;
-    std::uint8_t heads = 255;
+    std::uint8_t heads = kLayoutHeads;
     std::uint8_t sectorsPerTrack = 0;
     bool predictiveSpareRebuild = false;
     bool drivesReassigned = false;
@@ -178,5 +181,13 @@ private:
 // Blocks each of d data drives holds for U usable blocks in stripes of S:
 // whole stripes, with the part of a stripe left over counted once.
 std::uint64_t BlocksPerDriveFor(std::uint64_t usableBlocks, std::uint16_t stripeSize, std::uint16_t dataDrives);
+
+// The size a resized volume is laid out at: below the geometry limit of its
+// sectors per track (32 or 63), whole cylinders of heads x sectors blocks;
+// any other size as asked.
+std::uint64_t LaidOutResizeBlocks(std::uint64_t blocks, std::uint8_t heads, std::uint8_t sectorsPerTrack);
+// The smallest size whose layout is larger than `blocks`: one block more, or
+// the next whole cylinder where sizes are laid out in cylinders.
+std::uint64_t SmallestLargerLaidOutBlocks(std::uint64_t blocks, std::uint8_t heads, std::uint8_t sectorsPerTrack);
 
 } // namespace Operations
