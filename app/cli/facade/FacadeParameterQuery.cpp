@@ -76,8 +76,8 @@ std::string SizeArgument(const CapabilityPtr& parameter, const std::string& type
 
 } // namespace
 
-bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& operationName,
-                                    ParameterList& parameters, const ParameterList& typedTexts) const
+bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& operationName, ParameterList& parameters,
+                                    const ParameterList& typedTexts) const
 {
     int queries = 0;
     for (const auto& parameter : parameters) {

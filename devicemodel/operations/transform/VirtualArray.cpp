@@ -111,10 +111,9 @@ namespace {
 // geometry (255 heads, 65,535 cylinders) still describes it.
 bool LaidOutInCylinders(std::uint64_t blocks, std::uint8_t sectorsPerTrack)
 {
-    constexpr std::uint64_t kCylinderLimit32 = 534765600ull;   // 255 x 32 x 65535
-    constexpr std::uint64_t kCylinderLimit63 = 1052819775ull;  // 255 x 63 x 65535
-    return (sectorsPerTrack == 32 && blocks < kCylinderLimit32) ||
-           (sectorsPerTrack == 63 && blocks < kCylinderLimit63);
+    constexpr std::uint64_t kCylinderLimit32 = 534765600ull; // 255 x 32 x 65535
+    constexpr std::uint64_t kCylinderLimit63 = 1052819775ull; // 255 x 63 x 65535
+    return (sectorsPerTrack == 32 && blocks < kCylinderLimit32) || (sectorsPerTrack == 63 && blocks < kCylinderLimit63);
 }
 
 } // namespace
