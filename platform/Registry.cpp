@@ -202,6 +202,18 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
                                      (static_cast<std::uint32_t>(data[2]) << 16) |
                                      (static_cast<std::uint32_t>(data[3]) << 24));
         break;
+    case REG_MULTI_SZ: {
+        // Texts each ended by a NUL; an empty text (or the data's end) ends the list.
+        std::vector<std::string> texts;
+        const char* text = reinterpret_cast<const char*>(data);
+        for (DWORD at = 0; at < dataLength && text[at] != '\0';) {
+            const std::size_t length = strnlen(text + at, dataLength - at);
+            texts.emplace_back(text + at, length);
+            at += static_cast<DWORD>(length) + 1;
+        }
+        value = RegistryValue::MultiText(std::move(texts));
+        break;
+    }
     default:
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     }

@@ -51,7 +51,8 @@ LSTATUS RegCloseKey(HKEY key);
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options, REGSAM desired,
                         SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition);
 // REG_SZ and REG_EXPAND_SZ (up to the first NUL of the data), REG_DWORD
-// (four bytes); other kinds give ERROR_INVALID_PARAMETER.
+// (four bytes), REG_MULTI_SZ (texts each ended by a NUL, an empty one
+// last); other kinds give ERROR_INVALID_PARAMETER.
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);
 // The value, or the key (which must have no subkeys, else
 // ERROR_ACCESS_DENIED), from the store; ERROR_FILE_NOT_FOUND when the store

@@ -5,6 +5,7 @@
 #include "platform/WinErrors.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -81,7 +82,13 @@ const InstalledDriver* ResolveListed(HDEVINFO handle, const SP_DEVINFO_DATA* dev
     if (!set) {
         return nullptr;
     }
-    if (!IsListedRecord(driver)) {
+    bool fromInf = false;
+    {
+        std::lock_guard<std::mutex> lock(set->driverMutex);
+        fromInf = set->infDrivers.count(member) != 0;
+    }
+    // Only the installed driver's parameters and detail are known.
+    if (!IsListedRecord(driver) || fromInf) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -101,11 +108,10 @@ BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
     if (!set) {
         return FALSE;
     }
-    *params = SP_DEVINSTALL_PARAMS_W{};
-    params->cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
     std::lock_guard<std::mutex> lock(set->driverMutex);
-    const auto flags = set->installFlagsEx.find(member);
-    params->FlagsEx = flags == set->installFlagsEx.end() ? 0 : flags->second;
+    const auto kept = set->installParams.find(member);
+    *params = kept == set->installParams.end() ? SP_DEVINSTALL_PARAMS_W{} : kept->second;
+    params->cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -118,7 +124,13 @@ BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
         return FALSE;
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);
-    set->installFlagsEx[member] = params->FlagsEx;
+    SP_DEVINSTALL_PARAMS_W& kept = set->installParams[member];
+    kept = SP_DEVINSTALL_PARAMS_W{};
+    kept.cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
+    kept.Flags = params->Flags;
+    kept.FlagsEx = params->FlagsEx;
+    std::copy(std::begin(params->DriverPath), std::end(params->DriverPath), std::begin(kept.DriverPath));
+    kept.DriverPath[std::size(kept.DriverPath) - 1] = u'\0';
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -136,6 +148,14 @@ BOOL SetupDiBuildDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD 
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);
     set->driverLists.insert(member);
+    // A class list of the one INF the parameters name lists that INF's
+    // drivers; any other list, the driver the device has installed.
+    const auto params = set->installParams.find(member);
+    if (driverType == SPDIT_CLASSDRIVER && params != set->installParams.end() &&
+        (params->second.Flags & DI_ENUMSINGLEINF) != 0 && params->second.DriverPath[0] != u'\0') {
+        set->infDrivers[member] = ClassDriversOfInf(params->second.DriverPath);
+        set->selectedDriver.erase(member);
+    }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -152,13 +172,23 @@ BOOL SetupDiEnumDriverInfoW(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driv
         SetLastError(ERROR_INVALID_USER_BUFFER);
         return FALSE;
     }
-    const InstalledDriver* installed = ListedDriver(*set, member);
-    if (installed == nullptr || index != 0) {
+    const InstalledDriver* installed = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(set->driverMutex);
+        const auto fromInf = set->infDrivers.find(member);
+        if (fromInf != set->infDrivers.end() && driverType == SPDIT_CLASSDRIVER) {
+            installed = index < fromInf->second.size() ? &fromInf->second[index] : nullptr;
+        }
+    }
+    if (installed == nullptr && index == 0) {
+        installed = ListedDriver(*set, member);
+    }
+    if (installed == nullptr) {
         SetLastError(ERROR_NO_MORE_ITEMS);
         return FALSE;
     }
     driver->DriverType = driverType;
-    driver->Reserved = 1; // the list's one entry
+    driver->Reserved = index + 1; // which entry of the list
     CopyText(driver->Description, installed->description);
     CopyText(driver->MfgName, installed->manufacturer);
     CopyText(driver->ProviderName, installed->provider);
@@ -246,6 +276,8 @@ BOOL SetupDiDestroyDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWOR
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);
     set->driverLists.erase(member);
+    set->infDrivers.erase(member);
+    set->selectedDriver.erase(member);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
