@@ -141,24 +141,23 @@ DWORD RecordPendingOperation(const std::string& from, const std::string& to)
     if (status != ERROR_SUCCESS) {
         return static_cast<DWORD>(status);
     }
-    std::vector<char> list;
+    std::vector<std::string> pairs;
     DWORD type = 0;
     DWORD size = 0;
     if (RegQueryValueExA(key, kPendingValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ) {
-        list.resize(size);
-        RegQueryValueExA(key, kPendingValue, nullptr, &type, reinterpret_cast<BYTE*>(list.data()), &size);
-        list.resize(size);
+        std::vector<char> data(size);
+        if (RegQueryValueExA(key, kPendingValue, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+            ERROR_SUCCESS) {
+            pairs = SplitMultiText(data.data(), size);
+        }
     }
-    // Drop the list's end (its empty text), add the pair, end it again.
-    while (list.size() >= 2 && list[list.size() - 1] == '\0' && list[list.size() - 2] == '\0') {
-        list.pop_back();
+    pairs.push_back(from);
+    pairs.push_back(to);
+    std::string list;
+    for (const std::string& text : pairs) {
+        list += text + '\0';
     }
-    if (list.size() == 1 && list[0] == '\0') {
-        list.clear();
-    }
-    std::string pair = from + '\0' + to + '\0';
-    list.insert(list.end(), pair.begin(), pair.end());
-    list.push_back('\0');
+    list += '\0';
     status = RegSetValueExA(key, kPendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
                             static_cast<DWORD>(list.size()));
     RegCloseKey(key);

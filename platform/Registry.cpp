@@ -176,6 +176,20 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, SE
     return static_cast<LSTATUS>(ERROR_SUCCESS);
 }
 
+std::vector<std::string> SplitMultiText(const char* data, std::size_t length)
+{
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; data != nullptr && at < length;) {
+        const std::size_t size = strnlen(data + at, length - at);
+        texts.emplace_back(data + at, size);
+        at += size + 1;
+    }
+    if (!texts.empty() && texts.back().empty()) {
+        texts.pop_back();
+    }
+    return texts;
+}
+
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataLength)
 {
     OpenKey target{};
@@ -203,15 +217,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
                                      (static_cast<std::uint32_t>(data[3]) << 24));
         break;
     case REG_MULTI_SZ: {
-        // Texts each ended by a NUL; an empty text (or the data's end) ends the list.
-        std::vector<std::string> texts;
-        const char* text = reinterpret_cast<const char*>(data);
-        for (DWORD at = 0; at < dataLength && text[at] != '\0';) {
-            const std::size_t length = strnlen(text + at, dataLength - at);
-            texts.emplace_back(text + at, length);
-            at += static_cast<DWORD>(length) + 1;
-        }
-        value = RegistryValue::MultiText(std::move(texts));
+        value = RegistryValue::MultiText(SplitMultiText(reinterpret_cast<const char*>(data), dataLength));
         break;
     }
     default:

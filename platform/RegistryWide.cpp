@@ -91,8 +91,8 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, 
         return RegSetValueExA(key, name.c_str(), reserved, type, data, dataLength);
     if (data == nullptr && dataLength != 0)
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
-    // Each text to UTF-8 with its NUL; a single text ends at its first NUL,
-    // a list at an empty text.
+    // Each text to UTF-8 with its NUL: a single text ends at its first NUL,
+    // a list at the data's end.
     std::string narrow;
     std::u16string text;
     for (DWORD at = 0; at + 1 < dataLength; at += 2) {
@@ -101,16 +101,13 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, 
             text.push_back(unit);
             continue;
         }
-        if (text.empty())
-            break;
         narrow += Utf16ToUtf8(text) + '\0';
         text.clear();
         if (type != REG_MULTI_SZ)
             break;
     }
-    if (!text.empty())
+    if (!text.empty() || narrow.empty())
         narrow += Utf16ToUtf8(text) + '\0';
-    narrow += '\0';
     return RegSetValueExA(key, name.c_str(), reserved, type, reinterpret_cast<const BYTE*>(narrow.data()),
                           static_cast<DWORD>(narrow.size()));
 }
