@@ -67,5 +67,8 @@ std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath);
 
 // The member index of the node the data names; false when it is not a member.
 bool FindMemberIndex(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data, std::size_t& index);
+// The set a handle names and the member index of the node the data names;
+// null (last error ERROR_INVALID_HANDLE or ERROR_INVALID_PARAMETER) otherwise.
+std::shared_ptr<DeviceInfoSet> ResolveSetMember(HDEVINFO handle, const SP_DEVINFO_DATA* data, std::size_t& index);
 
 } // namespace win

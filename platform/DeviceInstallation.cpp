@@ -8,6 +8,7 @@
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -37,45 +38,24 @@ constexpr StandardClass kStandardClasses[] = {
 // Node numbers of devices a list created, apart from the machine's own.
 std::atomic<DEVINST> nextCreatedNode{0x00100000};
 
-std::string InstallField(const INFCONTEXT& line, DWORD index)
+// "w.x.y.z" (the second field of "DriverVer"): four 16-bit numbers, the
+// first most significant; missing parts count as 0.
+std::uint64_t DriverVersionOf(const std::string& text)
 {
-    WCHAR text[512] = {};
-    return SetupGetStringFieldW(&line, index, text, 512, nullptr) ? Utf16ToUtf8(text) : std::string();
-}
-
-// "mm/dd/yyyy,w.x.y.z": the version as four 16-bit numbers.
-std::uint64_t DriverVersionOf(const std::string& driverVer)
-{
-    const std::size_t comma = driverVer.find(',');
     std::uint64_t value = 0;
-    std::size_t at = comma == std::string::npos ? driverVer.size() : comma + 1;
+    std::size_t at = 0;
     for (int part = 0; part < 4; ++part) {
         std::uint64_t number = 0;
-        while (at < driverVer.size() && std::isdigit(static_cast<unsigned char>(driverVer[at])) != 0) {
-            number = std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(driverVer[at] - '0'), 0xFFFF);
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) {
+            number = std::min<std::uint64_t>(number * 10 + static_cast<unsigned>(text[at] - '0'), 0xFFFF);
             ++at;
         }
         value = value << 16 | number;
-        if (at < driverVer.size() && driverVer[at] == '.') {
+        if (at < text.size() && text[at] == '.') {
             ++at;
         }
     }
     return value;
-}
-
-// The set and its member that a call names; null (last error set) otherwise.
-std::shared_ptr<DeviceInfoSet> InstallMember(HDEVINFO handle, const SP_DEVINFO_DATA* device, std::size_t& member)
-{
-    auto set = DeviceInfoSets().Find(handle);
-    if (!set) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!FindMemberIndex(*set, device, member)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return set;
 }
 
 // Adds the node to a list of SetupDiCreateDeviceInfoList and fills the
@@ -126,9 +106,9 @@ std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
         return drivers;
     }
     INFCONTEXT line{};
-    const std::string provider = SetupFindFirstLineW(inf, u"Version", u"Provider", &line) ? InstallField(line, 1) : "";
+    const std::string provider = SetupFindFirstLineW(inf, u"Version", u"Provider", &line) ? SetupFieldText(line, 1) : "";
     const std::uint64_t version =
-        SetupFindFirstLineW(inf, u"Version", u"DriverVer", &line) ? DriverVersionOf(InstallField(line, 1) + "," + InstallField(line, 2)) : 0;
+        SetupFindFirstLineW(inf, u"Version", u"DriverVer", &line) ? DriverVersionOf(SetupFieldText(line, 2)) : 0;
     const std::u16string path(infPath);
     const std::size_t slash = path.find_last_of(u"/\\");
     const std::string infName = Utf16ToUtf8(slash == std::u16string::npos ? path : path.substr(slash + 1));
@@ -136,12 +116,12 @@ std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
     // name variants ("Models.NTamd64") tried before the plain section.
     for (bool found = SetupFindFirstLineW(inf, u"Manufacturer", nullptr, &line); found;
          found = SetupFindNextLine(&line, &line)) {
-        const std::string maker = InstallField(line, 0);
-        const std::string models = InstallField(line, 1);
+        const std::string maker = SetupFieldText(line, 0);
+        const std::string models = SetupFieldText(line, 1);
         std::u16string section = Utf8ToUtf16(models);
         INFCONTEXT model{};
         for (DWORD field = 2; field <= SetupGetFieldCount(&line); ++field) {
-            const std::u16string decorated = Utf8ToUtf16(models + "." + InstallField(line, field));
+            const std::u16string decorated = Utf8ToUtf16(models + "." + SetupFieldText(line, field));
             if (SetupFindFirstLineW(inf, decorated.c_str(), nullptr, &model)) {
                 section = decorated;
                 break;
@@ -150,7 +130,7 @@ std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
         for (bool listed = SetupFindFirstLineW(inf, section.c_str(), nullptr, &model); listed;
              listed = SetupFindNextLine(&model, &model)) {
             InstalledDriver driver;
-            driver.description = InstallField(model, 0);
+            driver.description = SetupFieldText(model, 0);
             driver.manufacturer = maker;
             driver.provider = provider;
             driver.infName = infName;
@@ -254,7 +234,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
 BOOL SetupDiRegisterDeviceInfo(HDEVINFO handle, SP_DEVINFO_DATA* deviceInfoData, DWORD, void*, void*, SP_DEVINFO_DATA*)
 {
     std::size_t member = 0;
-    auto set = InstallMember(handle, deviceInfoData, member);
+    auto set = ResolveSetMember(handle, deviceInfoData, member);
     if (!set) {
         return FALSE;
     }
@@ -317,7 +297,7 @@ BOOL SetupDiOpenDeviceInfoW(HDEVINFO handle, LPCWSTR deviceInstanceId, HWND, DWO
 BOOL SetupDiSetSelectedDriverW(HDEVINFO handle, SP_DEVINFO_DATA* deviceInfoData, SP_DRVINFO_DATA_V2_W* driverInfoData)
 {
     std::size_t member = 0;
-    auto set = InstallMember(handle, deviceInfoData, member);
+    auto set = ResolveSetMember(handle, deviceInfoData, member);
     if (!set) {
         return FALSE;
     }
@@ -341,7 +321,7 @@ BOOL SetupDiSetSelectedDriverW(HDEVINFO handle, SP_DEVINFO_DATA* deviceInfoData,
 BOOL SetupDiCallClassInstaller(DI_FUNCTION installFunction, HDEVINFO handle, SP_DEVINFO_DATA* deviceInfoData)
 {
     std::size_t member = 0;
-    auto set = InstallMember(handle, deviceInfoData, member);
+    auto set = ResolveSetMember(handle, deviceInfoData, member);
     if (!set) {
         return FALSE;
     }

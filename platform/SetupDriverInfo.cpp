@@ -5,30 +5,15 @@
 #include "platform/WinErrors.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
 namespace win {
 
 namespace {
-
-// The set and the member a call names; null (last error set) otherwise.
-std::shared_ptr<DeviceInfoSet> Resolve(HDEVINFO handle, const SP_DEVINFO_DATA* device, std::size_t& member)
-{
-    auto set = DeviceInfoSets().Find(handle);
-    if (!set) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!FindMemberIndex(*set, device, member)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return set;
-}
 
 // Copies UTF-8 text into a fixed wide field, cut to fit, always terminated.
 template <std::size_t N>
@@ -58,7 +43,7 @@ const InstalledDriver* ListedDriver(DeviceInfoSet& set, std::size_t member)
 std::shared_ptr<DeviceInfoSet> ResolveParams(HDEVINFO handle, const SP_DEVINFO_DATA* device,
                                              const SP_DEVINSTALL_PARAMS_W* params, std::size_t& member)
 {
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (set && (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W))) {
         SetLastError(ERROR_INVALID_USER_BUFFER);
         return nullptr;
@@ -78,7 +63,7 @@ bool IsListedRecord(const SP_DRVINFO_DATA_V2_W* driver)
 const InstalledDriver* ResolveListed(HDEVINFO handle, const SP_DEVINFO_DATA* device, const SP_DRVINFO_DATA_V2_W* driver,
                                      std::shared_ptr<DeviceInfoSet>& set, std::size_t& member)
 {
-    set = Resolve(handle, device, member);
+    set = ResolveSetMember(handle, device, member);
     if (!set) {
         return nullptr;
     }
@@ -138,7 +123,7 @@ BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
 BOOL SetupDiBuildDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driverType)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (!set) {
         return FALSE;
     }
@@ -164,7 +149,7 @@ BOOL SetupDiEnumDriverInfoW(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driv
                             SP_DRVINFO_DATA_V2_W* driver)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (!set) {
         return FALSE;
     }
@@ -270,7 +255,7 @@ BOOL SetupDiGetDriverInfoDetailW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DR
 BOOL SetupDiDestroyDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (!set) {
         return FALSE;
     }

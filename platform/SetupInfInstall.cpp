@@ -15,12 +15,6 @@ namespace win {
 
 namespace {
 
-std::string InfField(const INFCONTEXT& line, DWORD index)
-{
-    WCHAR text[1024] = {};
-    return SetupGetStringFieldW(&line, index, text, 1024, nullptr) ? Utf16ToUtf8(text) : std::string();
-}
-
 // The fields 1 on of every line of the section with that key; false when
 // the section has no such line.
 bool InfLinesOf(HINF inf, const std::u16string& section, const char16_t* key, std::vector<std::vector<std::string>>& lines)
@@ -31,7 +25,7 @@ bool InfLinesOf(HINF inf, const std::u16string& section, const char16_t* key, st
          found = SetupFindNextMatchLineW(&line, key, &line)) {
         std::vector<std::string> fields;
         for (DWORD field = 1; field <= SetupGetFieldCount(&line); ++field) {
-            fields.push_back(InfField(line, field));
+            fields.push_back(SetupFieldText(line, field));
         }
         lines.push_back(std::move(fields));
         any = true;
@@ -45,8 +39,9 @@ bool InfNumber(const std::string& text, DWORD& value)
     if (text.empty()) {
         return false;
     }
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     char* end = nullptr;
-    const unsigned long number = std::strtoul(text.c_str(), &end, 0);
+    const unsigned long number = std::strtoul(text.c_str(), &end, hex ? 16 : 10);
     value = static_cast<DWORD>(number);
     return end != nullptr && *end == '\0';
 }
@@ -203,7 +198,7 @@ DWORD InstallRegistrySections(HINF inf, const std::u16string& section, const cha
                 // Registry lines have no key: field 1 is the root.
                 std::vector<std::string> fields;
                 for (DWORD field = 1; field <= SetupGetFieldCount(&line); ++field) {
-                    fields.push_back(InfField(line, field));
+                    fields.push_back(SetupFieldText(line, field));
                 }
                 if (const DWORD error = write(fields, relative); error != ERROR_SUCCESS) {
                     return error;
@@ -269,7 +264,7 @@ std::string FirstFieldOf(HINF inf, const std::u16string& section, const char16_t
 {
     INFCONTEXT line{};
     found = SetupFindFirstLineW(inf, section.c_str(), key, &line) != 0;
-    return found ? InfField(line, 1) : std::string();
+    return found ? SetupFieldText(line, 1) : std::string();
 }
 
 DWORD AddServiceLine(HINF inf, const std::vector<std::string>& fields)
@@ -419,12 +414,17 @@ BOOL SetupInstallServicesFromInfSectionW(HINF inf, LPCWSTR sectionName, DWORD)
     }
     std::vector<std::vector<std::string>> additions;
     InfLinesOf(inf, section, u"AddService", additions);
+    // A service that is there already is left as it is, and said last.
+    DWORD result = ERROR_SUCCESS;
     for (const auto& fields : additions) {
-        if (const DWORD error = AddServiceLine(inf, fields); error != ERROR_SUCCESS) {
+        const DWORD error = AddServiceLine(inf, fields);
+        if (error == ERROR_SERVICE_EXISTS) {
+            result = error;
+        } else if (error != ERROR_SUCCESS) {
             return FinishSetupCall(error);
         }
     }
-    return FinishSetupCall(ERROR_SUCCESS);
+    return FinishSetupCall(result);
 }
 
 } // namespace win

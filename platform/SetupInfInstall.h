@@ -48,10 +48,11 @@ BOOL SetupInstallFromInfSectionW(HWND owner, HINF inf, LPCWSTR sectionName, UINT
 // Dependencies, DisplayName, Description and AddReg when given), writes its
 // "SYSTEM\CurrentControlSet\Services\<name>" key (the install section's
 // AddReg relative to it) and the event source's key (the event-log
-// section's AddReg relative to it). "DelService = name" deletes one. The
-// first failure ends it: ERROR_SERVICE_EXISTS for a service already there,
-// ERROR_SECTION_NOT_FOUND or ERROR_LINE_NOT_FOUND for a section or a
-// required line missing.
+// section's AddReg relative to it). "DelService = name" deletes one. A
+// service already there is left as it is and answered ERROR_SERVICE_EXISTS
+// after the other lines; any other failure ends it at once
+// (ERROR_SECTION_NOT_FOUND or ERROR_LINE_NOT_FOUND for a section or a
+// required line missing).
 BOOL SetupInstallServicesFromInfSectionW(HINF inf, LPCWSTR sectionName, DWORD flags);
 
 } // namespace win

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/SetupInf.h"
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,10 @@ private:
     // it has such lines and the INF no destination folders.
     bool ProcessFileLists(const win::WCHAR* section, const win::WCHAR* key,
                           bool (CInf::*process)(const win::WCHAR*));
+    // `each` on every line of a file-list section with the section's target
+    // folder: false without a folder, else whether every line went well.
+    bool ForEachFileLine(const win::WCHAR* fileListSection,
+                         const std::function<bool(const win::INFCONTEXT&, const CStr&)>& each);
     // Steps after the install sections, shared by both installers.
     bool FinishInstall(bool result, int& reboot);
     // The device of the service is there already (root-device mode asks for

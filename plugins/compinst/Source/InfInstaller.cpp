@@ -227,18 +227,25 @@ bool CInf::ProcessRenFiles(const win::WCHAR* section)
     return ProcessFileLists(section, u"RenFiles", &CInf::RenameFilesSection);
 }
 
-bool CInf::CopyFilesSection(const win::WCHAR* fileListSection)
+bool CInf::ForEachFileLine(const win::WCHAR* fileListSection,
+                           const std::function<bool(const win::INFCONTEXT&, const CStr&)>& each)
 {
     CStr folder;
     if (!GetTargetDirectory(fileListSection, folder)) {
         return false;
     }
     win::INFCONTEXT line{};
-    if (!win::SetupFindFirstLineW(inf_, fileListSection, nullptr, &line)) {
-        return true;
-    }
     bool result = true;
-    do {
+    for (bool found = win::SetupFindFirstLineW(inf_, fileListSection, nullptr, &line); found;
+         found = win::SetupFindNextLine(&line, &line)) {
+        result = each(line, folder) && result;
+    }
+    return result;
+}
+
+bool CInf::CopyFilesSection(const win::WCHAR* fileListSection)
+{
+    return ForEachFileLine(fileListSection, [this](const win::INFCONTEXT& line, const CStr& folder) {
         const CompInst::WideString name = InfLineField(line, 1);
         const CompInst::WideString sourceName = InfLineField(line, 2);
         const CompInst::WideString target = JoinPath(folder, name);
@@ -247,89 +254,69 @@ bool CInf::CopyFilesSection(const win::WCHAR* fileListSection)
         const bool noOverwrite = flags == kNoOverwrite || flags == kNoOverwriteAlternative;
         CreateFileDirectory(target.c_str());
         if (win::CopyFileW(source.c_str(), target.c_str(), noOverwrite ? 1 : 0)) {
-            continue;
+            return true;
         }
         const win::DWORD error = win::GetLastError();
         if (error == win::ERROR_FILE_EXISTS && noOverwrite) {
-            continue;
+            return true;
         }
+        // A target in use is replaced at the next restart by a copy beside it.
         CStr temporary;
-        if ((InUse(error) || error == win::ERROR_USER_MAPPED_FILE) &&
-            CopyToTempName(target.c_str(), source.c_str(), temporary) &&
-            win::MoveFileExW(temporary.c_str(), target.c_str(),
-                             win::MOVEFILE_DELAY_UNTIL_REBOOT | win::MOVEFILE_REPLACE_EXISTING)) {
-            rebootNeeded_ = true;
-            continue;
+        if (!(InUse(error) || error == win::ERROR_USER_MAPPED_FILE) ||
+            !CopyToTempName(target.c_str(), source.c_str(), temporary) ||
+            !win::MoveFileExW(temporary.c_str(), target.c_str(),
+                              win::MOVEFILE_DELAY_UNTIL_REBOOT | win::MOVEFILE_REPLACE_EXISTING)) {
+            return false;
         }
-        result = false;
-    } while (win::SetupFindNextLine(&line, &line));
-    return result;
+        rebootNeeded_ = true;
+        return true;
+    });
 }
 
 bool CInf::DeleteFilesSection(const win::WCHAR* fileListSection)
 {
-    CStr folder;
-    if (!GetTargetDirectory(fileListSection, folder)) {
-        return false;
-    }
-    win::INFCONTEXT line{};
-    if (!win::SetupFindFirstLineW(inf_, fileListSection, nullptr, &line)) {
-        return true;
-    }
-    bool result = true;
-    do {
+    return ForEachFileLine(fileListSection, [this](const win::INFCONTEXT& line, const CStr& folder) {
         const CompInst::WideString target = JoinPath(folder, InfLineField(line, 1));
         const int flags = InfLineNumber(line, 4);
-        win::DWORD error = win::ERROR_SUCCESS;
         if (flags != kDeleteAtRestart && flags != kNoOverwriteAlternative) {
-            error = win::DeleteFileW(target.c_str()) ? win::ERROR_SUCCESS : win::GetLastError();
+            if (win::DeleteFileW(target.c_str())) {
+                return true;
+            }
+            const win::DWORD error = win::GetLastError();
             if (error == win::ERROR_FILE_NOT_FOUND || error == win::ERROR_PATH_NOT_FOUND) {
-                continue;
+                return true;
             }
-            if (error == win::ERROR_SUCCESS) {
-                continue;
-            }
-        }
-        if (error == win::ERROR_SUCCESS || InUse(error)) {
-            if (win::MoveFileExW(target.c_str(), nullptr, win::MOVEFILE_DELAY_UNTIL_REBOOT)) {
-                rebootNeeded_ = true;
-                continue;
+            if (!InUse(error)) {
+                return false;
             }
         }
-        result = false;
-    } while (win::SetupFindNextLine(&line, &line));
-    return result;
+        if (!win::MoveFileExW(target.c_str(), nullptr, win::MOVEFILE_DELAY_UNTIL_REBOOT)) {
+            return false;
+        }
+        rebootNeeded_ = true;
+        return true;
+    });
 }
 
 bool CInf::RenameFilesSection(const win::WCHAR* fileListSection)
 {
-    CStr folder;
-    if (!GetTargetDirectory(fileListSection, folder)) {
-        return false;
-    }
-    win::INFCONTEXT line{};
-    if (!win::SetupFindFirstLineW(inf_, fileListSection, nullptr, &line)) {
-        return true;
-    }
-    bool result = true;
-    do {
+    return ForEachFileLine(fileListSection, [this](const win::INFCONTEXT& line, const CStr& folder) {
         if (win::SetupGetFieldCount(&line) != 2) {
             return false;
         }
         const CompInst::WideString newName = JoinPath(folder, InfLineField(line, 1));
         const CompInst::WideString oldName = JoinPath(folder, InfLineField(line, 2));
         if (win::MoveFileExW(oldName.c_str(), newName.c_str(), 0)) {
-            continue;
+            return true;
         }
-        if (InUse(win::GetLastError()) &&
-            win::MoveFileExW(oldName.c_str(), newName.c_str(),
-                             win::MOVEFILE_DELAY_UNTIL_REBOOT | win::MOVEFILE_REPLACE_EXISTING)) {
-            rebootNeeded_ = true;
-            continue;
+        if (!InUse(win::GetLastError()) ||
+            !win::MoveFileExW(oldName.c_str(), newName.c_str(),
+                              win::MOVEFILE_DELAY_UNTIL_REBOOT | win::MOVEFILE_REPLACE_EXISTING)) {
+            return false;
         }
-        result = false;
-    } while (win::SetupFindNextLine(&line, &line));
-    return result;
+        rebootNeeded_ = true;
+        return true;
+    });
 }
 
 bool CInf::CreateFileDirectory(const win::WCHAR* filePath)
