@@ -161,6 +161,21 @@ DWORD Machine::WriteFirmwareVariable(const std::string&, std::span<const std::ui
     return ERROR_INVALID_FUNCTION;
 }
 
+DWORD Machine::RegisterRootDevice(const RootDevice&)
+{
+    return ERROR_NOT_SUPPORTED;
+}
+
+DWORD Machine::InstallRootDevice(const std::string&, const std::optional<InstalledDriver>&)
+{
+    return ERROR_NOT_SUPPORTED;
+}
+
+DWORD Machine::RemoveRootDevice(const std::string&)
+{
+    return ERROR_NOT_SUPPORTED;
+}
+
 void Machine::Sleep(DWORD milliseconds)
 {
     Common::GetClock().Sleep(milliseconds);

@@ -69,6 +69,18 @@ struct DeviceNode {
     std::optional<InstalledDriver> driver;  // none: no driver installed
 };
 
+// A device that setup created under the root enumerator, as a legacy
+// driver's "ROOT\LEGACY_<SERVICE>\0000" is: a device node below the root,
+// present once setup has installed it, and its key under
+// "SYSTEM\CurrentControlSet\Enum".
+struct RootDevice {
+    std::string instanceId;  // "ROOT\<name>\<4 digits>"
+    GUID setupClass{};
+    std::string description;
+    bool installed = false;
+    std::optional<InstalledDriver> driver;  // none: installed without a driver (a legacy device)
+};
+
 // A registry key: its subkey names and its values (names as stored).
 struct RegistryKey {
     std::vector<std::string> subKeys;
@@ -185,6 +197,15 @@ public:
                           std::vector<WmiObject>& objects);
     // The kernel driver services the machine registers (none by default).
     virtual std::vector<KernelService> GetKernelServices();
+
+    // Setup's root-enumerated devices, kept with the machine's state. A
+    // registration fails with ERROR_DEVINST_ALREADY_EXISTS for an instance
+    // identifier in use (ignoring case); an installation or removal with
+    // ERROR_NO_SUCH_DEVINST for one that is not. A machine without a device
+    // manager (the default) answers ERROR_NOT_SUPPORTED.
+    virtual DWORD RegisterRootDevice(const RootDevice& device);
+    virtual DWORD InstallRootDevice(const std::string& instanceId, const std::optional<InstalledDriver>& driver);
+    virtual DWORD RemoveRootDevice(const std::string& instanceId);
 
     // Pauses and the clock; by default the process's one clock.
     virtual void Sleep(DWORD milliseconds);

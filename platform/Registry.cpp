@@ -176,6 +176,20 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, SE
     return static_cast<LSTATUS>(ERROR_SUCCESS);
 }
 
+std::vector<std::string> SplitMultiText(const char* data, std::size_t length)
+{
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; data != nullptr && at < length;) {
+        const std::size_t size = strnlen(data + at, length - at);
+        texts.emplace_back(data + at, size);
+        at += size + 1;
+    }
+    if (!texts.empty() && texts.back().empty()) {
+        texts.pop_back();
+    }
+    return texts;
+}
+
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataLength)
 {
     OpenKey target{};
@@ -202,6 +216,10 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
                                      (static_cast<std::uint32_t>(data[2]) << 16) |
                                      (static_cast<std::uint32_t>(data[3]) << 24));
         break;
+    case REG_MULTI_SZ: {
+        value = RegistryValue::MultiText(SplitMultiText(reinterpret_cast<const char*>(data), dataLength));
+        break;
+    }
     default:
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     }

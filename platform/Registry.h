@@ -4,6 +4,9 @@
 // reads.
 #include "platform/WinTypes.h"
 
+#include <string>
+#include <vector>
+
 namespace win {
 
 inline const HKEY HKEY_CLASSES_ROOT = reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(0x80000000u));
@@ -50,8 +53,14 @@ LSTATUS RegCloseKey(HKEY key);
 // exist.
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className, DWORD options, REGSAM desired,
                         SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition);
+// The texts of REG_MULTI_SZ data: each ended by a NUL, up to the data's
+// end; the empty text that closes the list is not one of them, empty texts
+// within it are (a list of pending file operations holds them).
+std::vector<std::string> SplitMultiText(const char* data, std::size_t length);
+
 // REG_SZ and REG_EXPAND_SZ (up to the first NUL of the data), REG_DWORD
-// (four bytes); other kinds give ERROR_INVALID_PARAMETER.
+// (four bytes), REG_MULTI_SZ (SplitMultiText); other kinds give
+// ERROR_INVALID_PARAMETER.
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);
 // The value, or the key (which must have no subkeys, else
 // ERROR_ACCESS_DENIED), from the store; ERROR_FILE_NOT_FOUND when the store

@@ -87,20 +87,29 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR, DWORD 
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength)
 {
     const std::string name = Narrow(valueName);
-    if (!IsText(type) || type == REG_MULTI_SZ)
+    if (!IsText(type))
         return RegSetValueExA(key, name.c_str(), reserved, type, data, dataLength);
     if (data == nullptr && dataLength != 0)
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+    // Each text to UTF-8 with its NUL: a single text ends at its first NUL,
+    // a list at the data's end.
+    std::string narrow;
     std::u16string text;
     for (DWORD at = 0; at + 1 < dataLength; at += 2) {
         const char16_t unit = static_cast<char16_t>(data[at] | (data[at + 1] << 8));
-        if (unit == u'\0')
+        if (unit != u'\0') {
+            text.push_back(unit);
+            continue;
+        }
+        narrow += Utf16ToUtf8(text) + '\0';
+        text.clear();
+        if (type != REG_MULTI_SZ)
             break;
-        text.push_back(unit);
     }
-    const std::string narrow = Utf16ToUtf8(text);
-    return RegSetValueExA(key, name.c_str(), reserved, type, reinterpret_cast<const BYTE*>(narrow.c_str()),
-                          static_cast<DWORD>(narrow.size() + 1));
+    if (!text.empty() || narrow.empty())
+        narrow += Utf16ToUtf8(text) + '\0';
+    return RegSetValueExA(key, name.c_str(), reserved, type, reinterpret_cast<const BYTE*>(narrow.data()),
+                          static_cast<DWORD>(narrow.size()));
 }
 
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName)

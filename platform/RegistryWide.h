@@ -14,7 +14,8 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, H
 LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataLength);
 
 // The writes and deletions of Registry.h with UTF-16 names; a text value's
-// data is UTF-16 (up to its first NUL), stored as UTF-8.
+// data is UTF-16 (up to its first NUL; a REG_MULTI_SZ list up to its empty
+// text), stored as UTF-8.
 LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM desired,
                         SECURITY_ATTRIBUTES* security, HKEY* result, LPDWORD disposition);
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);

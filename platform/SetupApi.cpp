@@ -39,6 +39,20 @@ bool FindMemberIndex(const DeviceInfoSet& set, const SP_DEVINFO_DATA* data, std:
     return true;
 }
 
+std::shared_ptr<DeviceInfoSet> ResolveSetMember(HDEVINFO handle, const SP_DEVINFO_DATA* data, std::size_t& index)
+{
+    auto set = DeviceInfoSets().Find(handle);
+    if (!set) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!FindMemberIndex(*set, data, index)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return set;
+}
+
 namespace {
 
 bool HasInterface(const DeviceNode& node, const GUID& interfaceClass)

@@ -7,27 +7,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
 namespace win {
 
 namespace {
-
-// The set and the member a call names; null (last error set) otherwise.
-std::shared_ptr<DeviceInfoSet> Resolve(HDEVINFO handle, const SP_DEVINFO_DATA* device, std::size_t& member)
-{
-    auto set = DeviceInfoSets().Find(handle);
-    if (!set) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!FindMemberIndex(*set, device, member)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return set;
-}
 
 // Copies UTF-8 text into a fixed wide field, cut to fit, always terminated.
 template <std::size_t N>
@@ -57,7 +43,7 @@ const InstalledDriver* ListedDriver(DeviceInfoSet& set, std::size_t member)
 std::shared_ptr<DeviceInfoSet> ResolveParams(HDEVINFO handle, const SP_DEVINFO_DATA* device,
                                              const SP_DEVINSTALL_PARAMS_W* params, std::size_t& member)
 {
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (set && (params == nullptr || params->cbSize != sizeof(SP_DEVINSTALL_PARAMS_W))) {
         SetLastError(ERROR_INVALID_USER_BUFFER);
         return nullptr;
@@ -77,11 +63,17 @@ bool IsListedRecord(const SP_DRVINFO_DATA_V2_W* driver)
 const InstalledDriver* ResolveListed(HDEVINFO handle, const SP_DEVINFO_DATA* device, const SP_DRVINFO_DATA_V2_W* driver,
                                      std::shared_ptr<DeviceInfoSet>& set, std::size_t& member)
 {
-    set = Resolve(handle, device, member);
+    set = ResolveSetMember(handle, device, member);
     if (!set) {
         return nullptr;
     }
-    if (!IsListedRecord(driver)) {
+    bool fromInf = false;
+    {
+        std::lock_guard<std::mutex> lock(set->driverMutex);
+        fromInf = set->infDrivers.count(member) != 0;
+    }
+    // Only the installed driver's parameters and detail are known.
+    if (!IsListedRecord(driver) || fromInf) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -101,11 +93,10 @@ BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
     if (!set) {
         return FALSE;
     }
-    *params = SP_DEVINSTALL_PARAMS_W{};
-    params->cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
     std::lock_guard<std::mutex> lock(set->driverMutex);
-    const auto flags = set->installFlagsEx.find(member);
-    params->FlagsEx = flags == set->installFlagsEx.end() ? 0 : flags->second;
+    const auto kept = set->installParams.find(member);
+    *params = kept == set->installParams.end() ? SP_DEVINSTALL_PARAMS_W{} : kept->second;
+    params->cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -118,7 +109,13 @@ BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
         return FALSE;
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);
-    set->installFlagsEx[member] = params->FlagsEx;
+    SP_DEVINSTALL_PARAMS_W& kept = set->installParams[member];
+    kept = SP_DEVINSTALL_PARAMS_W{};
+    kept.cbSize = sizeof(SP_DEVINSTALL_PARAMS_W);
+    kept.Flags = params->Flags;
+    kept.FlagsEx = params->FlagsEx;
+    std::copy(std::begin(params->DriverPath), std::end(params->DriverPath), std::begin(kept.DriverPath));
+    kept.DriverPath[std::size(kept.DriverPath) - 1] = u'\0';
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -126,7 +123,7 @@ BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP
 BOOL SetupDiBuildDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driverType)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (!set) {
         return FALSE;
     }
@@ -136,6 +133,14 @@ BOOL SetupDiBuildDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD 
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);
     set->driverLists.insert(member);
+    // A class list of the one INF the parameters name lists that INF's
+    // drivers; any other list, the driver the device has installed.
+    const auto params = set->installParams.find(member);
+    if (driverType == SPDIT_CLASSDRIVER && params != set->installParams.end() &&
+        (params->second.Flags & DI_ENUMSINGLEINF) != 0 && params->second.DriverPath[0] != u'\0') {
+        set->infDrivers[member] = ClassDriversOfInf(params->second.DriverPath);
+        set->selectedDriver.erase(member);
+    }
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
@@ -144,7 +149,7 @@ BOOL SetupDiEnumDriverInfoW(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driv
                             SP_DRVINFO_DATA_V2_W* driver)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (!set) {
         return FALSE;
     }
@@ -152,13 +157,23 @@ BOOL SetupDiEnumDriverInfoW(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD driv
         SetLastError(ERROR_INVALID_USER_BUFFER);
         return FALSE;
     }
-    const InstalledDriver* installed = ListedDriver(*set, member);
-    if (installed == nullptr || index != 0) {
+    const InstalledDriver* installed = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(set->driverMutex);
+        const auto fromInf = set->infDrivers.find(member);
+        if (fromInf != set->infDrivers.end() && driverType == SPDIT_CLASSDRIVER) {
+            installed = index < fromInf->second.size() ? &fromInf->second[index] : nullptr;
+        }
+    }
+    if (installed == nullptr && index == 0) {
+        installed = ListedDriver(*set, member);
+    }
+    if (installed == nullptr) {
         SetLastError(ERROR_NO_MORE_ITEMS);
         return FALSE;
     }
     driver->DriverType = driverType;
-    driver->Reserved = 1; // the list's one entry
+    driver->Reserved = index + 1; // which entry of the list
     CopyText(driver->Description, installed->description);
     CopyText(driver->MfgName, installed->manufacturer);
     CopyText(driver->ProviderName, installed->provider);
@@ -240,12 +255,14 @@ BOOL SetupDiGetDriverInfoDetailW(HDEVINFO handle, SP_DEVINFO_DATA* device, SP_DR
 BOOL SetupDiDestroyDriverInfoList(HDEVINFO handle, SP_DEVINFO_DATA* device, DWORD)
 {
     std::size_t member = 0;
-    auto set = Resolve(handle, device, member);
+    auto set = ResolveSetMember(handle, device, member);
     if (!set) {
         return FALSE;
     }
     std::lock_guard<std::mutex> lock(set->driverMutex);
     set->driverLists.erase(member);
+    set->infDrivers.erase(member);
+    set->selectedDriver.erase(member);
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

@@ -7,6 +7,11 @@
 
 namespace win {
 
+inline constexpr DWORD DI_NEEDRESTART = 0x00000080;
+inline constexpr DWORD DI_NEEDREBOOT = 0x00000100;
+inline constexpr DWORD DI_ENUMSINGLEINF = 0x00010000;
+inline constexpr DWORD DI_DONOTCALLCONFIGMG = 0x00020000;
+inline constexpr DWORD DI_NOFILECOPY = 0x01000000;
 inline constexpr DWORD DI_FLAGSEX_INSTALLEDDRIVER = 0x04000000;
 inline constexpr DWORD SPDIT_CLASSDRIVER = 1;
 inline constexpr DWORD SPDIT_COMPATDRIVER = 2;
@@ -59,14 +64,18 @@ struct SP_DRVINSTALL_PARAMS {
 };
 static_assert(sizeof(SP_DRVINSTALL_PARAMS) == 32);
 
-// The device's install parameters: only FlagsEx is kept (per set and device).
+// The device's install parameters: Flags, FlagsEx and DriverPath are kept
+// (per set and device).
 BOOL SetupDiGetDeviceInstallParamsW(HDEVINFO set, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params);
 BOOL SetupDiSetDeviceInstallParamsW(HDEVINFO set, SP_DEVINFO_DATA* device, SP_DEVINSTALL_PARAMS_W* params);
-// Builds the device's list of drivers: the machine knows one driver per
-// device, the installed one, so both kinds of list hold it (or nothing).
+// Builds the device's list of drivers. A class list, when the device's
+// parameters have DI_ENUMSINGLEINF and a DriverPath, holds the drivers of
+// that INF's models; otherwise the machine knows one driver per device, the
+// installed one, so both kinds of list hold it (or nothing).
 BOOL SetupDiBuildDriverInfoList(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD driverType);
 // The list's entry `index`; ERROR_NO_MORE_ITEMS past its end or before it
-// is built.
+// is built. The install parameters and detail below are known only for the
+// installed driver, not for the drivers of an INF's list.
 BOOL SetupDiEnumDriverInfoW(HDEVINFO set, SP_DEVINFO_DATA* device, DWORD driverType, DWORD index,
                             SP_DRVINFO_DATA_V2_W* driver);
 BOOL SetupDiGetDriverInstallParamsW(HDEVINFO set, SP_DEVINFO_DATA* device, SP_DRVINFO_DATA_V2_W* driver,

@@ -156,6 +156,20 @@ BOOL SetupGetStringFieldW(const INFCONTEXT* context, DWORD fieldIndex, LPWSTR re
                    requiredSize);
 }
 
+std::string SetupFieldText(const INFCONTEXT& context, DWORD fieldIndex)
+{
+    DWORD size = 0;
+    if (!SetupGetStringFieldW(&context, fieldIndex, nullptr, 0, &size) || size == 0) {
+        return std::string();
+    }
+    std::u16string text(size, u'\0');
+    if (!SetupGetStringFieldW(&context, fieldIndex, text.data(), size, nullptr)) {
+        return std::string();
+    }
+    text.resize(size == 0 ? 0 : size - 1);
+    return Utf16ToUtf8(text);
+}
+
 BOOL SetupGetIntField(const INFCONTEXT* context, DWORD fieldIndex, INT* integerValue)
 {
     std::shared_ptr<InfDocument> document;

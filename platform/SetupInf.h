@@ -5,6 +5,8 @@
 // [Version] section with a "Signature" line.
 #include "platform/WinTypes.h"
 
+#include <string>
+
 namespace win {
 
 using HINF = void*;
@@ -39,6 +41,9 @@ DWORD SetupGetFieldCount(const INFCONTEXT* context);
 // for a field the line does not have.
 BOOL SetupGetStringFieldW(const INFCONTEXT* context, DWORD fieldIndex, LPWSTR returnBuffer, DWORD returnBufferSize,
                           LPDWORD requiredSize);
+// The field as UTF-8 text, for the platform's own readers; empty when the
+// line has no such field.
+std::string SetupFieldText(const INFCONTEXT& context, DWORD fieldIndex);
 // The field as a number (decimal, or hexadecimal with "0x" or a trailing "h").
 BOOL SetupGetIntField(const INFCONTEXT* context, DWORD fieldIndex, INT* integerValue);
 // The values of a line as text (fields joined by ","), found by context or

@@ -48,12 +48,22 @@ inline constexpr DWORD ERROR_INVALID_USER_BUFFER = 1784;
 // Version resources, remote registries and INF files.
 inline constexpr DWORD ERROR_BAD_NETPATH = 53;
 inline constexpr DWORD ERROR_FILE_EXISTS = 80;
+inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+inline constexpr DWORD ERROR_LOCK_VIOLATION = 33;
+inline constexpr DWORD ERROR_USER_MAPPED_FILE = 1224;
+inline constexpr DWORD ERROR_DUPLICATE_SERVICE_NAME = 1078;
 inline constexpr DWORD ERROR_BUFFER_OVERFLOW = 111;
 inline constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 inline constexpr DWORD ERROR_WRONG_INF_STYLE = 0xE0000100;
 inline constexpr DWORD ERROR_SECTION_NOT_FOUND = 0xE0000101;
 inline constexpr DWORD ERROR_LINE_NOT_FOUND = 0xE0000102;
 inline constexpr DWORD ERROR_NO_DRIVER_SELECTED = 0xE0000203;
+inline constexpr DWORD ERROR_INVALID_CLASS = 0xE0000209;
+inline constexpr DWORD ERROR_CLASS_MISMATCH = 0xE0000201;
+inline constexpr DWORD ERROR_DEVINST_ALREADY_EXISTS = 0xE0000207;
+inline constexpr DWORD ERROR_NO_SUCH_DEVINST = 0xE000020B;
+inline constexpr DWORD ERROR_INVALID_DEVINST_NAME = 0xE0000205;
+inline constexpr DWORD ERROR_DI_DO_DEFAULT = 0xE000020E;
 
 // Configuration-manager results.
 inline constexpr CONFIGRET CR_SUCCESS = 0x00;

@@ -294,6 +294,8 @@ struct MachineDescription {
     // "firmwareVariables": the firmware's environment variables by name, as
     // texts of hexadecimal digit pairs; absent, a firmware that keeps none.
     std::optional<std::map<std::string, std::vector<std::uint8_t>>> firmwareVariables;
+    // The devices setup created under the root enumerator (state only).
+    std::vector<win::RootDevice> rootDevices;
 };
 
 // RAID level texts of the description ("0", "1", "10", "4", "5", "51", "6",

@@ -4,6 +4,7 @@
 #include "platform/Registry.h"
 #include "platform/SetupApi.h"
 #include "platform/sim/ByteFields.h"
+#include "platform/sim/RootDevices.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +18,7 @@ constexpr win::DEVINST kRootNode = 1;
 constexpr win::DEVINST kPciRootNode = 2;
 constexpr win::DEVINST kFirstAdapterNode = 100;
 constexpr win::DEVINST kFirstDiskNode = 1000;
+constexpr win::DEVINST kFirstRootDeviceNode = 5000;
 constexpr const char* kStorageClassKey = "{4d36e97b-e325-11ce-bfc1-08002be10318}";
 
 std::string Format(const char* format, unsigned a, unsigned b, unsigned c, unsigned d, unsigned e)
@@ -216,6 +218,7 @@ std::vector<win::DeviceNode> BuildDeviceNodes(const MachineDescription& machine,
         node.interfaces.push_back({win::GUID_DEVINTERFACE_DISK, disk.interfacePath});
         nodes.push_back(std::move(node));
     }
+    AddRootDeviceNodes(machine.rootDevices, kRootNode, kFirstRootDeviceNode, nodes);
     return nodes;
 }
 
@@ -233,6 +236,7 @@ win::RegistryTree BuildRegistry(const MachineDescription& machine)
                           win::RegistryValue::Text(machine.adapters[i].description));
     }
     AddDriverServices(machine, registry);
+    AddRootDeviceKeys(machine.rootDevices, registry);
     if (!machine.os.currentVersion.empty()) {
         registry.SetValue(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", "CurrentVersion",
                           win::RegistryValue::Text(machine.os.currentVersion));

@@ -17,6 +17,7 @@
 
 #include "common/Clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -380,6 +381,71 @@ win::DWORD SimulatedMachine::WriteFirmwareVariable(const std::string& name, std:
         return win::ERROR_IO_DEVICE;
     }
     return win::ERROR_SUCCESS;
+}
+
+win::DWORD SimulatedMachine::ChangeRootDevices(
+    const std::function<win::DWORD(std::vector<win::RootDevice>&)>& change)
+{
+    FollowSavedState();
+    if (const win::DWORD error = change(state_.machine.rootDevices); error != win::ERROR_SUCCESS)
+        return error;
+    nodesStale_ = true;
+    registryStale_ = true;
+    std::string reason;
+    if (!KeepChange(reason)) {
+        std::fprintf(stderr, "volumewarden: the device change was not kept: %s\n", reason.c_str());
+        state_.machine = saved_;
+        return win::ERROR_IO_DEVICE;
+    }
+    return win::ERROR_SUCCESS;
+}
+
+namespace {
+
+std::vector<win::RootDevice>::iterator FindRootDevice(std::vector<win::RootDevice>& devices, const std::string& id)
+{
+    return std::find_if(devices.begin(), devices.end(), [&](const win::RootDevice& device) {
+        return Common::ToUpper(device.instanceId) == Common::ToUpper(id);
+    });
+}
+
+} // namespace
+
+win::DWORD SimulatedMachine::RegisterRootDevice(const win::RootDevice& device)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ChangeRootDevices([&](std::vector<win::RootDevice>& devices) {
+        if (FindRootDevice(devices, device.instanceId) != devices.end())
+            return win::ERROR_DEVINST_ALREADY_EXISTS;
+        devices.push_back(device);
+        return win::ERROR_SUCCESS;
+    });
+}
+
+win::DWORD SimulatedMachine::InstallRootDevice(const std::string& instanceId,
+                                               const std::optional<win::InstalledDriver>& driver)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ChangeRootDevices([&](std::vector<win::RootDevice>& devices) {
+        const auto found = FindRootDevice(devices, instanceId);
+        if (found == devices.end())
+            return win::ERROR_NO_SUCH_DEVINST;
+        found->installed = true;
+        found->driver = driver;
+        return win::ERROR_SUCCESS;
+    });
+}
+
+win::DWORD SimulatedMachine::RemoveRootDevice(const std::string& instanceId)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ChangeRootDevices([&](std::vector<win::RootDevice>& devices) {
+        const auto found = FindRootDevice(devices, instanceId);
+        if (found == devices.end())
+            return win::ERROR_NO_SUCH_DEVINST;
+        devices.erase(found);
+        return win::ERROR_SUCCESS;
+    });
 }
 
 win::OsVersion SimulatedMachine::GetOsVersion()

@@ -63,6 +63,12 @@ public:
     bool QueryWmi(const std::string& wmiNamespace, const std::string& className,
                   std::vector<win::WmiObject>& objects) override;
     std::vector<win::KernelService> GetKernelServices() override;
+    // Saved with the state; a change that cannot be saved is undone
+    // (ERROR_IO_DEVICE).
+    win::DWORD RegisterRootDevice(const win::RootDevice& device) override;
+    win::DWORD InstallRootDevice(const std::string& instanceId,
+                                 const std::optional<win::InstalledDriver>& driver) override;
+    win::DWORD RemoveRootDevice(const std::string& instanceId) override;
 
     CommandLog& Log() { return log_; }
     FaultInjector& Faults() { return faults_; }
@@ -112,6 +118,9 @@ private:
     // Saves the change a host command made; false, with the reason, when
     // it cannot be kept (the command is refused and undone).
     bool KeepChange(std::string& reason);
+    // Changes the root devices (the mutex is held) and keeps the change;
+    // the change's own error, ERROR_IO_DEVICE when it cannot be kept.
+    win::DWORD ChangeRootDevices(const std::function<win::DWORD(std::vector<win::RootDevice>&)>& change);
     // Saves what background work changed, when this process may.
     void Save();
     // Writes the state (this process holds it); what a refused change

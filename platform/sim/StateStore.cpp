@@ -6,6 +6,7 @@
 #include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/HostDescription.h"
 #include "platform/sim/JsonFields.h"
+#include "platform/sim/RootDevices.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -195,7 +196,8 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
         } catch (const nlohmann::json::parse_error& e) {
             throw DescriptionError(std::string("not a JSON document: ") + e.what());
         }
-        Json::ExpectObject(document, "", {"format", "version", "machine", "controllers", "devices", "firmwareVariables"});
+        Json::ExpectObject(document, "", {"format", "version", "machine", "controllers", "devices", "firmwareVariables",
+                                             "rootDevices"});
         if (Json::GetString(document, "", "format", "") != kFormat) {
             Json::Fail("format", "not a state file of the simulated machine");
         }
@@ -233,6 +235,9 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
                 Json::Fail("firmwareVariables", "the machine's firmware keeps no variables");
             updated.firmwareVariables = ReadFirmwareVariables(document, "");
         }
+        if (Json::Has(document, "rootDevices")) {
+            updated.rootDevices = ReadRootDevices(document.at("rootDevices"), "rootDevices");
+        }
         machine = std::move(updated);
     } catch (const std::exception& failure) {
         error = "state file " + path + " is not usable: " + failure.what() + hint;
@@ -253,6 +258,8 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
     document["devices"] = WriteDeviceStates(machine);
     if (machine.firmwareVariables)
         document["firmwareVariables"] = WriteFirmwareVariables(*machine.firmwareVariables);
+    if (!machine.rootDevices.empty())
+        document["rootDevices"] = WriteRootDevices(machine.rootDevices);
     std::string text;
     try {
         text = document.dump(2) + "\n";

@@ -43,6 +43,8 @@ public:
         kVirtual = 3
     };
     static constexpr std::size_t kComponentNumberLength = 128;
+    // The host passes no size with its message buffer; it holds this much.
+    static constexpr std::size_t kHostMessageLength = 1024;
 
     CBaseComponent();
     virtual ~CBaseComponent();
@@ -58,6 +60,20 @@ public:
     // 1 and the first "cp*.xml" of the current directory that holds a
     // package definition; 0 when there is none.
     virtual int FindPackageDefinition(win::WCHAR* buffer, std::size_t capacity);
+
+    // 0 failed, 1 installed, 2 installed and a reboot is needed: the
+    // installation the install type names, then the shell's "open" of the
+    // file "install.xml" names; a failure text goes into `message`. The
+    // silent flag and the reserved arguments are not used.
+    virtual int Install(int silent, void* reserved, win::WCHAR* message, int reservedFlags, const win::WCHAR* language);
+    // The same results, for the INF file: all of it, or its install
+    // section; the virtual variant makes the service's device a root device.
+    virtual int InstallLegacyInf();
+    virtual int InstallVirtual();
+    // Updates the driver of the present supported devices from the INF;
+    // with /no_overwrite a device whose driver runs another service than
+    // the INF's is left out.
+    virtual int InstallPnpDriver(win::WCHAR* message, const win::WCHAR* language);
 
     // 1 delivered, 0 not (see the property ids of the exports).
     virtual int GetProperty(unsigned id, void* buffer, unsigned size, const win::WCHAR* language);
@@ -131,6 +147,10 @@ protected:
     // The package's `group`/`item` element whose "lang" is the language,
     // else the one in "en"; none without a package definition.
     CBrdXMLNode* LocalizedElement(const win::WCHAR* group, const win::WCHAR* item, const win::WCHAR* language) const;
+    // The INF opened and installed; `rootDevice` for the virtual variant.
+    int InstallInf(bool rootDevice);
+    // The message table's row in the host's buffer, when it gave one.
+    static void PutMessage(win::WCHAR* message, int row, const win::WCHAR* language);
 
     int noOverwrite_ = 0;
     CStr infPath_;

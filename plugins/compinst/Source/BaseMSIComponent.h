@@ -18,8 +18,6 @@ struct InstallResult {
 class CBaseMSIComponent : public CBaseComponent {
 public:
     static constexpr unsigned kNoPackage = 9999;
-    // The host passes no size with its message buffer; it holds this much.
-    static constexpr std::size_t kHostMessageLength = 1024;
 
     CBaseMSIComponent() = default;
     ~CBaseMSIComponent() override;
@@ -29,7 +27,8 @@ public:
     void Term() override;
     // 0 failed, 1 installed, 2 installed and a reboot is needed; a failure
     // text goes into `message`.
-    virtual int Install(int silent, void* reserved, win::WCHAR* message, int reservedFlags, const win::WCHAR* language);
+    int Install(int silent, void* reserved, win::WCHAR* message, int reservedFlags,
+                const win::WCHAR* language) override;
 
     // The installer's result code; kNoPackage without a package.
     virtual unsigned InstallMsi(const win::WCHAR* commandLine, int force);

@@ -21,6 +21,8 @@ CompInst::WideString Expanded(const char16_t* text)
 
 CInf::CInf(const win::WCHAR* path)
 {
+    SuppressDeleteErrors() = false;
+    FileErrorFlag() = false;
     const CompInst::WideString full(CompInst::WideView(path == nullptr ? u"" : path).substr(0, CompInst::kMaxPath - 1));
     path_ = CStr(full);
     const std::size_t slash = full.find_last_of(u"/\\");

@@ -2,6 +2,7 @@
 
 #include "plugins/compinst/Source/RegistryKey.h"
 
+#include "platform/DeviceInstallation.h"
 #include "platform/SystemServices.h"
 #include "platform/Utf16.h"
 #include "plugins/compinst/Source/WideText.h"
@@ -251,4 +252,24 @@ bool CServiceEntry::Disable()
 {
     CRegistryKey key(machine_.c_str(), Joined(kServicesKey, name_).c_str());
     return key.WriteDword(u"Start", kDisabledStart);
+}
+
+bool RemoveLegacyDevice(const CServiceEntry& service, const win::WCHAR* setupClassName)
+{
+    win::GUID setupClass{};
+    win::DWORD classes = 0;
+    if (service.GetName().IsEmpty() || !win::SetupDiClassGuidsFromNameW(setupClassName, &setupClass, 1, &classes)) {
+        return false;
+    }
+    const win::HDEVINFO set = win::SetupDiCreateDeviceInfoList(&setupClass, nullptr);
+    if (set == win::INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const CompInst::WideString instanceId = u"Root\\LEGACY_" + service.GetName().Text() + u"\\0000";
+    win::SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof device;
+    const bool removed = win::SetupDiOpenDeviceInfoW(set, instanceId.c_str(), nullptr, 0, &device) &&
+                         win::SetupDiRemoveDevice(set, &device);
+    win::SetupDiDestroyDeviceInfoList(set);
+    return removed;
 }

@@ -69,3 +69,8 @@ private:
     win::SC_HANDLE service_ = nullptr;
     CScmConnection connection_;
 };
+
+// Removes the service's legacy device "Root\LEGACY_<name>\0000" of that
+// setup class ("LegacyDriver", say); false when the class is unknown, the
+// device is not there or is of another class, or the removal fails.
+bool RemoveLegacyDevice(const CServiceEntry& service, const win::WCHAR* setupClassName);

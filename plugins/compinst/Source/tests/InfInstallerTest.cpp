@@ -1,0 +1,289 @@
+// Installing from INF files: file lists, registry and service sections, the
+// service's legacy or root device, what waits for a restart, and the legacy
+// device's removal.
+#include "plugins/compinst/Source/Inf.h"
+#include "plugins/compinst/Source/RegistryKey.h"
+#include "plugins/compinst/Source/ServiceEntry.h"
+
+#include "plugins/compinst/Source/tests/ComponentScope.h"
+
+#include "platform/DeviceNodeSnapshot.h"
+#include "platform/GuidText.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+using CompInstTest::ComponentScope;
+using CompInstTest::Narrow;
+using CompInstTest::ScopedVariable;
+using CompInstTest::Wide;
+
+namespace {
+
+constexpr const char* kInstallableInf = R"([Version]
+Signature = "$Windows NT$"
+Class = SCSIAdapter
+ClassGUID = {4D36E97B-E325-11CE-BFC1-08002BE10318}
+Provider = QSN
+
+[DestinationDirs]
+DefaultDestDir = 12
+
+[qsleg.Install]
+CopyFiles = qs_files
+AddReg = qs_reg
+
+[qsleg.Install.Services]
+AddService = qsleg, 2, qs_service, qs_eventlog
+
+[qs_service]
+ServiceType = 1
+StartType = 3
+ErrorControl = 1
+ServiceBinary = %12%\qsleg.sys
+AddReg = qs_parameters
+
+[qs_parameters]
+HKR, Parameters, MaxQueue, 0x00010001, 32
+
+[qs_eventlog]
+AddReg = qs_eventlog_reg
+
+[qs_eventlog_reg]
+HKR,, TypesSupported, 0x00010001, 7
+
+[qs_reg]
+HKLM, Software\QSN\qsleg, Version,, "1.0"
+HKLM, Software\QSN\qsleg, Modes, 0x00010000, "fast", "safe"
+
+[qsleg.SoftwareSettings]
+AddReg = qs_device
+
+[qs_device]
+HKR,, Mode, 0x00010001, 2
+
+[qs_files]
+qsleg.sys
+qsleg.cfg, qsleg.src,, 16
+)";
+
+// A component folder with its own registry store and system root.
+class InfInstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scope_ = std::make_unique<ComponentScope>();
+        std::filesystem::create_directories(scope_->Root() / "config");
+        config_.Set((scope_->Root() / "config").string());
+        systemRoot_.Set((scope_->Root() / "win").string());
+        scope_->Write("qsleg.inf", kInstallableInf);
+        scope_->Write("qsleg.sys", "driver");
+        scope_->Write("qsleg.src", "settings");
+    }
+
+    std::filesystem::path Drivers() const { return scope_->Root() / "win" / "system32" / "drivers"; }
+    std::u16string Inf(const std::string& name) const { return Wide((scope_->Root() / "component" / name).string()); }
+
+    static std::string ReadFile(const std::filesystem::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    static win::DWORD Dword(const char16_t* key, const char16_t* name)
+    {
+        win::DWORD value = 0xFFFFFFFF;
+        CRegistryKey(key).ReadDword(name, value);
+        return value;
+    }
+    // The nodes of the machine with that instance identifier.
+    static std::size_t Nodes(const std::string& instanceId)
+    {
+        return win::GetMachine().GetDeviceNodeSnapshot()->WithInstanceId(instanceId).size();
+    }
+
+    std::unique_ptr<ComponentScope> scope_;
+    ScopedVariable config_{"VW_CONFIG_DIR"};
+    ScopedVariable systemRoot_{"SystemRoot"};
+};
+
+TEST_F(InfInstallerTest, InstallAllCopiesFilesWritesRegistryAndAddsTheServiceWithItsLegacyDevice)
+{
+    CInf inf(Inf("qsleg.inf").c_str());
+    int reboot = -1;
+    ASSERT_TRUE(inf.InstallAll(reboot));
+    EXPECT_EQ(reboot, 0);
+
+    EXPECT_EQ(ReadFile(Drivers() / "qsleg.sys"), "driver");
+    EXPECT_EQ(ReadFile(Drivers() / "qsleg.cfg"), "settings"); // from its own source name
+    CStr text;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadString(u"Version", text));
+    EXPECT_EQ(Narrow(text.c_str()), "1.0");
+    win::BYTE modes[64] = {};
+    win::DWORD size = sizeof modes;
+    win::DWORD type = 0;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Modes", modes, size, type));
+    EXPECT_EQ(type, win::REG_MULTI_SZ);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(modes), size / 2), std::u16string(u"fast\0safe\0\0", 11));
+
+    // The service, its parameters, event source and device key.
+    CServiceEntry service(u"qsleg");
+    EXPECT_TRUE(service.IsRegistered());
+    EXPECT_FALSE(service.IsDisabled());
+    EXPECT_EQ(Dword(u"System\\CurrentControlSet\\Services\\qsleg", u"Start"), 3u);
+    win::WCHAR image[128] = {};
+    win::DWORD imageSize = sizeof image;
+    ASSERT_TRUE(CRegistryKey(u"System\\CurrentControlSet\\Services\\qsleg")
+                    .ReadValue(u"ImagePath", reinterpret_cast<win::BYTE*>(image), imageSize, type));
+    EXPECT_EQ(Narrow(image), "C:/Windows/system32/drivers/qsleg.sys");
+    EXPECT_EQ(Dword(u"System\\CurrentControlSet\\Services\\qsleg\\Parameters", u"MaxQueue"), 32u);
+    EXPECT_EQ(Dword(u"System\\CurrentControlSet\\Services\\EventLog\\System\\qsleg", u"TypesSupported"), 7u);
+    EXPECT_EQ(Dword(u"System\\CurrentControlSet\\Services\\qsleg\\Device0", u"Mode"), 2u);
+
+    // The legacy device, present and of the INF's class.
+    EXPECT_TRUE(service.HasLegacyDevice());
+    const auto nodes = win::GetMachine().GetDeviceNodeSnapshot();
+    const auto& found = nodes->WithInstanceId("ROOT\\LEGACY_QSLEG\\0000");
+    ASSERT_EQ(found.size(), 1u);
+    const win::DeviceNode& device = nodes->Nodes()[found.front()];
+    EXPECT_TRUE(device.present);
+    EXPECT_EQ(win::GuidToText(device.setupClass), "{4D36E97B-E325-11CE-BFC1-08002BE10318}");
+    EXPECT_FALSE(device.driver); // a legacy device runs its service
+
+    // Again: the service counts as installed, the device is not made twice,
+    // and a file of a no-overwrite line keeps what it holds.
+    std::ofstream(Drivers() / "qsleg.cfg") << "edited";
+    CInf again(Inf("qsleg.inf").c_str());
+    EXPECT_TRUE(again.InstallAll(reboot));
+    EXPECT_EQ(ReadFile(Drivers() / "qsleg.cfg"), "edited");
+    EXPECT_EQ(Nodes("ROOT\\LEGACY_QSLEG\\0001"), 0u);
+}
+
+TEST_F(InfInstallerTest, NamedSectionDeletesAndRenamesAndWaitsForARestart)
+{
+    scope_->Write("files.inf", R"([Version]
+Signature = "$Windows NT$"
+[DestinationDirs]
+DefaultDestDir = 12
+[Update]
+DelFiles = gone, later
+RenFiles = renamed
+[gone]
+missing.sys
+old.sys
+[later]
+busy.sys,,,1
+[renamed]
+new.cfg, old.cfg
+)");
+    std::filesystem::create_directories(Drivers());
+    std::ofstream(Drivers() / "old.sys") << "old";
+    std::ofstream(Drivers() / "old.cfg") << "cfg";
+    CInf inf(Inf("files.inf").c_str());
+    int reboot = 0;
+    ASSERT_TRUE(inf.InstallNamedSection(u"Update", reboot, true));
+    EXPECT_EQ(reboot, 1); // busy.sys goes at the next restart
+    EXPECT_FALSE(std::filesystem::exists(Drivers() / "old.sys"));
+    EXPECT_EQ(ReadFile(Drivers() / "new.cfg"), "cfg");
+    win::BYTE pending[512] = {};
+    win::DWORD size = sizeof pending;
+    win::DWORD type = 0;
+    ASSERT_TRUE(CRegistryKey(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager")
+                    .ReadValue(u"PendingFileRenameOperations", pending, size, type));
+    const std::u16string expected = Wide((Drivers() / "busy.sys").string()) + u'\0' + u'\0' + u'\0';
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(pending), size / 2), expected);
+}
+
+TEST_F(InfInstallerTest, SectionsThatCannotBeInstalledFail)
+{
+    const std::string version = "[Version]\nSignature=\"$Windows NT$\"\nClass=SCSIAdapter\n"
+                                "ClassGUID={4D36E97B-E325-11CE-BFC1-08002BE10318}\n";
+    const std::string destinations = "[DestinationDirs]\nDefaultDestDir=12\n";
+    struct Case {
+        const char* what;
+        std::string sections;
+    } const cases[] = {
+        {"missing source file", destinations + "[S]\nCopyFiles=f\n[f]\nabsent.sys\n"},
+        {"no destination folders", "[S]\nCopyFiles=f\n[f]\nqsleg.sys\n"},
+        {"rename line of three fields", destinations + "[S]\nRenFiles=r\n[r]\na,b,c\n"},
+        {"log configuration", "[S]\nLogConfig=l\n[l]\nIRQConfig=5\n"},
+        {"binary registry value", "[S]\nAddReg=r\n[r]\nHKLM,Software\\QSN,Blob,1,00,01\n"},
+        {"unknown registry root", "[S]\nAddReg=r\n[r]\nHKXX,Software\\QSN,V,,x\n"},
+        {"service without its install section", "[S]\nAddReg=r\n[r]\nHKLM,Software\\QSN,V,,x\n"
+                                                "[S.Services]\nAddService=qsx,2,absent\n"},
+        {"service without a binary", "[S]\nAddReg=r\n[r]\nHKLM,Software\\QSN,V,,x\n"
+                                     "[S.Services]\nAddService=qsy,2,i\n[i]\nServiceType=1\nStartType=3\nErrorControl=1\n"},
+    };
+    for (const Case& c : cases) {
+        scope_->Write("case.inf", version + c.sections);
+        CInf inf(Inf("case.inf").c_str());
+        ASSERT_TRUE(inf.IsOpen()) << c.what;
+        int reboot = 0;
+        EXPECT_FALSE(inf.InstallNamedSection(u"S", reboot, false)) << c.what;
+    }
+    int reboot = 0;
+    EXPECT_FALSE(CInf(Inf("absent.inf").c_str()).InstallAll(reboot));
+}
+
+TEST_F(InfInstallerTest, RootDeviceGetsTheInfsDriverButItsUpdateNeedsTheDriverUpdateLibrary)
+{
+    scope_->Write("virtual.inf", R"([Version]
+Signature = "$Windows NT$"
+Class = System
+ClassGUID = {4D36E97D-E325-11CE-BFC1-08002BE10318}
+Provider = QSN
+DriverVer = 05/01/2024, 2.1.0.7
+[Manufacturer]
+QSN = Models, NTamd64
+[Models.NTamd64]
+"QSN Virtual Bus" = Virtual_Inst, QSVIRT
+[Virtual_Inst.Services]
+AddService = qsvirt, 2, virt_service
+[virt_service]
+ServiceType = 1
+StartType = 3
+ErrorControl = 1
+ServiceBinary = %12%\qsvirt.sys
+)");
+    CInf inf(Inf("virtual.inf").c_str());
+    inf.SetDeviceKind(CInf::kRootDevice);
+    int reboot = 0;
+    EXPECT_FALSE(inf.InstallLegacyDevice(reboot));
+    const auto nodes = win::GetMachine().GetDeviceNodeSnapshot();
+    const auto& found = nodes->WithInstanceId("ROOT\\QSVIRT\\0000");
+    ASSERT_EQ(found.size(), 1u);
+    const win::DeviceNode& device = nodes->Nodes()[found.front()];
+    ASSERT_TRUE(device.driver);
+    EXPECT_EQ(device.driver->description, "QSN Virtual Bus");
+    EXPECT_EQ(device.driver->provider, "QSN");
+    EXPECT_EQ(device.driver->infName, "virtual.inf");
+    EXPECT_EQ(device.driver->version, 0x0002000100000007u);
+    EXPECT_TRUE(CServiceEntry(u"qsvirt").HasRootDevice());
+}
+
+TEST_F(InfInstallerTest, LegacyDeviceOutlivesTheProcessUntilRemoved)
+{
+    const std::string state = SimTest::FreshStateDirectory();
+    {
+        SimTest::MachineScope machine(CompInstTest::Machine(), state);
+        CInf inf(Inf("qsleg.inf").c_str());
+        int reboot = 0;
+        ASSERT_TRUE(inf.InstallLegacyDevice(reboot));
+    }
+    SimTest::MachineScope machine(CompInstTest::Machine(), state);
+    CServiceEntry service(u"qsleg");
+    EXPECT_TRUE(service.HasLegacyDevice());
+    EXPECT_FALSE(RemoveLegacyDevice(service, u"LegacyDriver")); // of another class
+    EXPECT_FALSE(RemoveLegacyDevice(service, u"NoSuchClass"));
+    EXPECT_TRUE(RemoveLegacyDevice(service, u"SCSIAdapter"));
+    EXPECT_FALSE(service.HasLegacyDevice());
+    EXPECT_FALSE(RemoveLegacyDevice(service, u"SCSIAdapter")); // gone already
+    SimTest::MachineScope reopened(CompInstTest::Machine(), state);
+    EXPECT_EQ(Nodes("ROOT\\LEGACY_QSLEG\\0000"), 0u);
+}
+
+} // namespace
