@@ -42,7 +42,7 @@ void RefreshController(const Core::DevicePtr& controller)
     // Without emptying its cached answers the controller would be read
     // from what it answered before. The writes each device offers are
     // filtered when a command first asks for one: a listing asks for few,
-    // and filtering all of them costs a third of the reading.
+    // and filtering all of them took close to a third of the reading.
     VWDCOMMON::ClearReadCache(controller);
     VWDCOMMON::DeferredReenumeratePredicate predicate;
     controller->Reenumerate(predicate);

@@ -1,6 +1,7 @@
 #include "app/cli/targets/DeviceOrder.h"
 
 #include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/facade/CMFacade.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/SparePlacements.h"
@@ -20,7 +21,7 @@ constexpr unsigned kOffsetWidth = 32;
 
 bool IsOfType(const Core::DevicePtr& device, const char* type)
 {
-    return device->HasAttributeWithValue("ATTR_NAME_TYPE", type);
+    return CMFacade::IsDeviceOfType(device, type);
 }
 
 std::string GroupPart(const Core::DevicePtr& device, bool physicalView, Core::DevicePtr& group)
