@@ -152,7 +152,7 @@ bool Device::HasOperationStatus(const std::string& operationName)
 OperationStatusPtr Device::GetOperationStatus(const std::string& operationName)
 {
     DeviceLock lock(*this);
-    ResolveDeferredRegistration();
+    ResolveDeferredRegistrationFor(operationName);
     for (const OperationStatusPtr& entry : statusEntries_) {
         if (entry->GetValueFor("ATTR_NAME_OPERATION_NAME") == operationName)
             return entry;
@@ -232,7 +232,7 @@ bool Device::HasOperation(const std::string& name)
 DeviceOperationPtr Device::GetOperation(const std::string& name)
 {
     DeviceLock lock(*this);
-    ResolveDeferredRegistration();
+    ResolveDeferredRegistrationFor(name);
     for (const DeviceOperationPtr& operation : operations_) {
         if (operation->GetName() == name)
             return operation;

@@ -155,6 +155,8 @@ public:
 
     // Filters the write operations now when their filtering was deferred.
     void ResolveDeferredRegistration();
+    // The same, needed only when the name is one of the class's writes.
+    void ResolveDeferredRegistrationFor(const std::string& operationName);
 
     // The lock this device uses now (its tree's lock once attached).
     Common::shared_ptr<TreeMutex> GetLock() const { return lock_; }

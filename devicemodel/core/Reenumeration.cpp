@@ -377,6 +377,24 @@ void Device::ResolveDeferredRegistration()
     FilterWriteOperations(everyWrite);
 }
 
+void Device::ResolveDeferredRegistrationFor(const std::string& operationName)
+{
+    DeviceLock lock(*this);
+    if (!writeRegistrationPending_)
+        return;
+    // Reads and discoveries were offered or refused by the reenumeration
+    // itself: only a write's answer waits for the deferred filtering, which
+    // costs as much as the device's reads.
+    bool isWrite = false;
+    if (OperationRegistry* registry = GetClassOperations()) {
+        std::lock_guard<std::recursive_mutex> registryLock(OperationRegistryMutex());
+        for (auto it = registry->OperationsBegin(); it != registry->OperationsEnd() && !isWrite; ++it)
+            isWrite = (*it)->GetOperationKind() == DeviceOperation::KindWrite && (*it)->GetName() == operationName;
+    }
+    if (isWrite)
+        ResolveDeferredRegistration();
+}
+
 void Device::RebuildOperationLists()
 {
     DeviceLock lock(*this);

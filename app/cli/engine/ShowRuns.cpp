@@ -2,6 +2,7 @@
 
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/startup/ReadCacheControl.h"
+#include "app/startup/ReenumeratePredicates.h"
 
 namespace VWDCML_PRIVATE {
 
@@ -39,9 +40,11 @@ bool Recorded(const CShowOp& operation, const Core::DevicePtr& device)
 void RefreshController(const Core::DevicePtr& controller)
 {
     // Without emptying its cached answers the controller would be read
-    // from what it answered before.
+    // from what it answered before. The writes each device offers are
+    // filtered when a command first asks for one: a listing asks for few,
+    // and filtering all of them took close to a third of the reading.
     VWDCOMMON::ClearReadCache(controller);
-    Core::Device::ReenumeratePredicate predicate;
+    VWDCOMMON::DeferredReenumeratePredicate predicate;
     controller->Reenumerate(predicate);
 }
 

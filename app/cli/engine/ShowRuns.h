@@ -14,7 +14,8 @@
 
 namespace VWDCML_PRIVATE {
 
-// Reads the controller and everything below it again from the device.
+// Reads the controller and everything below it again from the device; the
+// writes each device offers are filtered on first use.
 void RefreshController(const Core::DevicePtr& controller);
 
 void RunShowOnTargets(const CShowOp& prepared, const TargetDeviceList& targets);

@@ -34,7 +34,10 @@ std::string GetAttributeDisplayText(Core::DevicePtr device, const std::string& n
 {
     if (!device->HasAttribute(name))
         return std::string();
-    return Common::Trim(GetAttributeValueText(name, device->GetValueFor(name), device->GetValueFor("ATTR_NAME_TYPE")));
+    // The interned type spares a search of the attributes on every line.
+    const Core::DeviceTypeKey type = device->GetTypeKey();
+    return Common::Trim(
+        GetAttributeValueText(name, device->GetValueFor(name), type != nullptr ? std::string(*type) : std::string()));
 }
 
 std::string TextBeforeAsterisk(const std::string& text)

@@ -10,7 +10,14 @@ namespace VWDCML_PRIVATE {
 
 bool CMFacade::IsDeviceOfType(Core::DevicePtr device, const std::string& type)
 {
-    return device && device->HasAttributeWithValue("ATTR_NAME_TYPE", type);
+    if (!device)
+        return false;
+    // The interned type answers without a search of the attributes; the
+    // empty text has no key.
+    if (type.empty())
+        return device->HasAttributeWithValue("ATTR_NAME_TYPE", type);
+    const Core::DeviceTypeKey key = device->GetTypeKey();
+    return key != nullptr && *key == type;
 }
 
 bool CMFacade::FindDriveWithPort(Core::DevicePtr device)

@@ -74,6 +74,11 @@ std::string CShowOp::SectionHeader(const std::string& text)
     return text + "\n";
 }
 
+std::string CShowOp::ControllerHeader(const DevicePtr& device)
+{
+    return config ? std::string() : SectionHeader(GetCLIControllerName(device));
+}
+
 void CShowOp::PrintAttributeLine(DevicePtr device, const std::string& attributeName, const std::string& label,
                                  const std::string& suffix, unsigned indentSteps, int width)
 {

@@ -38,6 +38,9 @@ public:
     // out; empty when it is empty, repeats the last one, or in the config
     // layout (which prints no headers).
     std::string SectionHeader(const std::string& text);
+    // SectionHeader of the device's controller name, which the config
+    // layout does not build at all.
+    std::string ControllerHeader(const DevicePtr& device);
     // Indentation steps of three blanks, the label, the attribute's display
     // text and the suffix, padded on the right to `width`; one line per
     // "*-*" piece; nothing at all when the display text is empty.

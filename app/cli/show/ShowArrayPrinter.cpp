@@ -128,7 +128,7 @@ void CShowOp::PrintArray(DevicePtr device)
         arrayGapSuppressed = true;
     }
     const std::string previousSection = lastSection;
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     // A new controller heading stands apart from the array's lines.
     if (lastSection != previousSection)
         printer.Print("\n");

@@ -138,7 +138,7 @@ void PrintDetail(CShowOp& show, const DevicePtr& enclosure)
 
 void CShowOp::PrintStorageEnclosure(DevicePtr device)
 {
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     printer.Print("\n");
     printer.Print(GetEnclosureName(device, true));
     printer.PrintLine();

@@ -305,7 +305,7 @@ void PrintSummary(CShowOp& show, const DevicePtr& drive, const std::string& stat
 
 void CShowOp::PrintLogicalDrive(DevicePtr device)
 {
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     const std::string status = LogicalDriveLines::StatusText(device, !detail);
     if (config && !logicalDriveGapPrinted) {
         printer.PrintLine();
@@ -330,7 +330,7 @@ void CShowOp::PrintLogicalDrive(DevicePtr device)
 
 void CShowOp::PrintRemoteVolume(DevicePtr device)
 {
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     const std::string remote = LookupCLIString("ATTR_VALUE_LOCATION_REMOTE") + " - ";
     if (detail) {
         PrintAttributeLine(device, "ATTR_NAME_VOLUME_NUMBER", "Logical Drive: ", "\n", 2, 0);

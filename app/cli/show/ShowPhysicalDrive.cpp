@@ -145,7 +145,7 @@ std::string CShowOp::PhysicalGroupHeader(DevicePtr drive)
 void CShowOp::PrintPhysicalDrive(DevicePtr drive, bool printGroupHeading)
 {
     if (!ssdInfo)
-        printer.Print(SectionHeader(GetCLIControllerName(drive)));
+        printer.Print(ControllerHeader(drive));
     if (config && !physicalDriveGapPrinted) {
         printer.Print("\n");
         physicalDriveGapPrinted = true;
@@ -391,7 +391,7 @@ void CShowOp::PrintMultiDomainPaths(DevicePtr device)
 void CShowOp::PrintNonOrrinArrayPhysicalDrive(DevicePtr drive)
 {
     if (!ssdInfo)
-        printer.Print(SectionHeader(GetCLIControllerName(drive)));
+        printer.Print(ControllerHeader(drive));
     PrintAttributeLine(drive, "ATTR_NAME_INTERFACE", std::string(kDriveRecordIndent) + "Non Orrin Array ",
                        ShowSeparatorNone, 0, 0);
     PrintAttributeLine(drive, "ATTR_NAME_DRIVE_TYPE", "Drive Type: ", " Drive\n", 2, 0);

@@ -32,7 +32,7 @@ constexpr const char* kDetailAttributes[] = {
 
 void CShowOp::PrintPort(DevicePtr device)
 {
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     if (configNotes)
         printer.Print("\n");
     if (detail) {

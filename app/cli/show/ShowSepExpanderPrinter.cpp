@@ -110,7 +110,7 @@ void PrintDetail(CShowOp& show, const DevicePtr& device, const std::string& name
 
 void CShowOp::PrintSepOrExpander(DevicePtr device)
 {
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     printer.Print("\n");
     const std::string name = GetCLIDeviceName(device, 0);
     printer.Print("   " + name + " ");

@@ -9,7 +9,7 @@ namespace VWDCML_PRIVATE {
 
 void CShowOp::PrintTapeDrive(DevicePtr device)
 {
-    printer.Print(SectionHeader(GetCLIControllerName(device)));
+    printer.Print(ControllerHeader(device));
     const bool boxBay = FindDriveWithBoxBay(device, true);
     const bool hasPort = device->HasAttribute("ATTR_NAME_PORT");
     if (detail) {

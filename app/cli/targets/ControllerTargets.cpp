@@ -2,13 +2,12 @@
 // and whether each may take part in the command.
 #include "app/cli/engine/CTarget.h"
 #include "app/cli/engine/DecimalText.h"
+#include "app/cli/engine/ShowRuns.h"
 #include "app/cli/show/CShowOp.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/targets/TargetWords.h"
-#include "app/startup/ReadCacheControl.h"
-#include "app/startup/ReenumeratePredicates.h"
 #include "common/TextConversion.h"
 
 #include <set>
@@ -58,13 +57,6 @@ std::string Framed(const std::string& text, const std::string& prefix)
 {
     // Built by appends: GCC 12 reports a false -Wrestrict on "text" + std::string.
     return std::string(1, '\n').append(WordWrap(text, prefix)).append("\n\n");
-}
-
-void Reread(const Core::DevicePtr& controller)
-{
-    VWDCOMMON::ClearReadCache(controller);
-    VWDCOMMON::DeferredReenumeratePredicate predicate;
-    controller->Reenumerate(predicate);
 }
 
 } // namespace
@@ -169,17 +161,19 @@ void CTarget::AdmitControllers(const Core::DeviceList& candidates, bool reread)
         // holds the controller without its drives, and the warning about
         // drives whose data a change would lose could list none of them.
         if (reread) {
-            Reread(controller);
+            RefreshController(controller);
             readAgain.insert(controller.get());
         }
+        // A controller read here counts as refreshed: the command's own
+        // refresh would only read it a second time.
         if (CheckFirmwareNeedsUpgrade(controller) && CheckApplicationNeedsUpgrade(controller) &&
             CheckCacheStatus(controller)) {
             WarnSurfaceAnalysisFirmware(controller);
             if (!lock_)
                 WarnRaid5WithoutCache(controller);
-            devices_.PushBack(TargetDevice(controller, false));
+            devices_.PushBack(TargetDevice(controller, reread));
         } else if (keepRefused) {
-            devices_.PushBack(TargetDevice(controller, false));
+            devices_.PushBack(TargetDevice(controller, reread));
         }
     }
     if (!IsCommandErrorFree()) {
@@ -190,7 +184,7 @@ void CTarget::AdmitControllers(const Core::DeviceList& candidates, bool reread)
     for (const auto& entry : devices_) {
         const Core::DevicePtr& device = entry.second.first;
         if (reread && device && readAgain.count(device.get()) == 0)
-            Reread(device);
+            RefreshController(device);
         accepted_.PushBack(device);
     }
 }

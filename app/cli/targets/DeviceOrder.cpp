@@ -1,6 +1,7 @@
 #include "app/cli/targets/DeviceOrder.h"
 
 #include "app/cli/engine/CommandUtilities.h"
+#include "app/cli/facade/CMFacade.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/SparePlacements.h"
@@ -20,7 +21,7 @@ constexpr unsigned kOffsetWidth = 32;
 
 bool IsOfType(const Core::DevicePtr& device, const char* type)
 {
-    return device->HasAttributeWithValue("ATTR_NAME_TYPE", type);
+    return CMFacade::IsDeviceOfType(device, type);
 }
 
 std::string GroupPart(const Core::DevicePtr& device, bool physicalView, Core::DevicePtr& group)
@@ -54,16 +55,26 @@ std::string DevicePart(const Core::DevicePtr& device, bool physicalView, const C
     return part;
 }
 
+std::string ControllerPart(const Core::DevicePtr& controller)
+{
+    return GetCLIDeviceName(controller, 0) + " ";
+}
+
+// The key after its controller part.
+std::string KeyBelowController(const Core::DevicePtr& device, bool physicalView)
+{
+    if (IsOfType(device, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+        return device->GetValueFor("ATTR_NAME_CONTROLLER_SERIAL_NUMBER");
+    Core::DevicePtr group = device;
+    std::string key = GroupPart(device, physicalView, group);
+    return key + DevicePart(device, physicalView, group);
+}
+
 } // namespace
 
 std::string BuildDeviceSortKey(const Core::DevicePtr& device, bool physicalView)
 {
-    std::string key = GetCLIDeviceName(FindNamedControllerAncestor(device), 0) + " ";
-    if (IsOfType(device, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-        return key + device->GetValueFor("ATTR_NAME_CONTROLLER_SERIAL_NUMBER");
-    Core::DevicePtr group = device;
-    key += GroupPart(device, physicalView, group);
-    return key + DevicePart(device, physicalView, group);
+    return ControllerPart(FindNamedControllerAncestor(device)) + KeyBelowController(device, physicalView);
 }
 
 void SortDevices(Core::DeviceList& devices, bool physicalView)
@@ -80,8 +91,15 @@ void SortDevices(Core::DeviceList& devices, bool physicalView)
     ClearSparePlacements();
     std::vector<Listing> listings;
     listings.reserve(devices.Size());
+    // The controller's name, the dearest part of a key, is built once for
+    // all the devices below it.
+    std::unordered_map<const Core::Device*, std::string> controllerParts;
     for (const Core::DevicePtr& device : devices) {
-        std::string key = BuildDeviceSortKey(device, physicalView);
+        const Core::DevicePtr controller = FindNamedControllerAncestor(device);
+        const auto [part, added] = controllerParts.try_emplace(controller.get());
+        if (added)
+            part->second = ControllerPart(controller);
+        std::string key = part->second + KeyBelowController(device, physicalView);
         listings.push_back({std::move(key), listings.size(), MarkSparePlacements()});
     }
     // Byte order, bytes unsigned, a prefix first; equal keys keep their list

@@ -175,16 +175,21 @@ TEST_F(ControllerShowOnDefault, SsdInfoCountsAndRefreshesEachControllerOncePerDr
     EXPECT_EQ(Begin("ctrl all show ssdinfo summary").output, summary.output);
 
     // The listing reads the controller once per drive type, beyond what
-    // resolving the target costs; plain show reads it once.
+    // resolving the target costs. A plain show reads it once: by its own
+    // refresh under "all", by the admission of a controller named by slot.
+    sim_->machine().Log().Clear();
+    Begin("ctrl all show");
+    const std::size_t once = Identifies("slot1");
+    EXPECT_GT(once, 0u);
     sim_->machine().Log().Clear();
     Begin("ctrl slot=1 show status");
     const std::size_t resolving = Identifies("slot1");
+    EXPECT_EQ(resolving, once);
     sim_->machine().Log().Clear();
     Begin("ctrl slot=1 show");
-    const std::size_t once = Identifies("slot1") - resolving;
+    EXPECT_EQ(Identifies("slot1"), once);
     sim_->machine().Log().Clear();
     Begin("ctrl slot=1 show ssdinfo");
-    EXPECT_GT(once, 0u);
     EXPECT_EQ(Identifies("slot1") - resolving, 2 * once);
 }
 

@@ -99,9 +99,15 @@ TEST_F(ShowOnCliMachine, APlainShowFramesItsDevicesAndRefreshesEachControllerOnc
     std::size_t before = Identifies("slot0");
     Run("ctrl slot=0 pd all show");
     const std::size_t admission = Identifies("slot0") - before;
+    EXPECT_GT(admission, 0u);
+    // A controller named by its slot was read by its admission, which is
+    // the show's refresh: it is not read a second time.
     before = Identifies("slot0");
     Run("ctrl slot=0 show");
-    EXPECT_EQ(Identifies("slot0") - before, admission + 1);
+    EXPECT_EQ(Identifies("slot0") - before, admission);
+    before = Identifies("slot0");
+    Run("ctrl slot=0 show config");
+    EXPECT_EQ(Identifies("slot0") - before, admission);
 }
 
 TEST_F(ShowOnCliMachine, StatusRunsTheStatusObjectOverEveryTarget)

@@ -177,6 +177,12 @@ TEST_F(ReenumerationTest, DeferredWriteFilteringHappensOnFirstUse)
 
     drive->OperationsEnd();
     EXPECT_EQ(Recorded().size(), 1u) << "the end alone filters nothing";
+    // The reenumeration itself settled the reads: asking for one, for a
+    // read's status or for a name the class lacks filters no write.
+    EXPECT_TRUE(drive->HasOperation("OPERATION_READ_PHYSICAL_DRIVE_INFO"));
+    EXPECT_TRUE(drive->HasOperationStatus("OPERATION_READ_EXTENDED_INFO"));
+    EXPECT_FALSE(drive->HasOperation("OPERATION_NOT_REGISTERED"));
+    EXPECT_EQ(Recorded().size(), 1u) << "asking for a read filters nothing";
     EXPECT_TRUE(drive->HasOperation("OPERATION_WRITE_DEVICE_BLINK"));
     EXPECT_EQ(Recorded().back(), "filter blink AC:1,PD:5");
     drive->OperationsBegin();
