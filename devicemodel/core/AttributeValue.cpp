@@ -160,6 +160,12 @@ AttributeValue::AttributeValue(unsigned long long value) : kind_(Kind::UnsignedL
 AttributeValue::AttributeValue(double value) : kind_(Kind::Double), double_(value) {}
 
 AttributeValue::AttributeValue(const AttributeMap& map) : kind_(Kind::Other), other_(map) {}
+
+AttributeValue::AttributeValue(AttributeMap&& map) : kind_(Kind::Other)
+{
+    new (&other_) Common::Any(AttributeMap());
+    *other_.Cast<AttributeMap>() = std::move(map);
+}
 AttributeValue::AttributeValue(const AttributeValueList& values) : kind_(Kind::Other), other_(values) {}
 AttributeValue::AttributeValue(const OperationReturnList& results) : kind_(Kind::Other), other_(results) {}
 AttributeValue::AttributeValue(const SharedAttributeComposite& group) : kind_(Kind::Other), other_(group) {}

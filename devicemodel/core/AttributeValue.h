@@ -55,6 +55,8 @@ public:
     AttributeValue(double value);
 
     AttributeValue(const AttributeMap& map);
+    // Takes the map's entries without copying them.
+    AttributeValue(AttributeMap&& map);
     AttributeValue(const AttributeValueList& values);
     AttributeValue(const OperationReturnList& results);
     // Shares the group; it is not copied.
