@@ -17,66 +17,81 @@ namespace {
 constexpr std::size_t kMostInternedNames = 16384;
 constexpr std::size_t kLongestInternedName = 256;
 
-struct NameTable {
-    std::mutex mutex;
-    std::deque<std::string> names; // a deque keeps every name in place
-    std::unordered_map<std::string_view, const std::string*> byText;
-};
+// Texts held once for the life of the process.
+class TextTable {
+public:
+    const std::string* Intern(std::string_view text)
+    {
+        if (text.size() > kLongestInternedName)
+            return nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto found = byText_.find(text);
+        if (found != byText_.end())
+            return found->second;
+        if (texts_.size() >= kMostInternedNames)
+            return nullptr;
+        const std::string* interned = &texts_.emplace_back(text);
+        byText_.emplace(*interned, interned);
+        return interned;
+    }
 
-NameTable& Names()
-{
-    static NameTable* table = new NameTable; // outlives every static map
-    return *table;
-}
+private:
+    std::mutex mutex_;
+    std::deque<std::string> texts_; // a deque keeps every text in place
+    std::unordered_map<std::string_view, const std::string*> byText_;
+};
 
 } // namespace
 
 const std::string* InternedAttributeName(std::string_view name)
 {
-    if (name.size() > kLongestInternedName)
-        return nullptr;
-    NameTable& table = Names();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    const auto found = table.byText.find(name);
-    if (found != table.byText.end())
-        return found->second;
-    if (table.names.size() >= kMostInternedNames)
-        return nullptr;
-    const std::string* interned = &table.names.emplace_back(name);
-    table.byText.emplace(*interned, interned);
-    return interned;
+    static TextTable* names = new TextTable; // outlives every static map
+    return names->Intern(name);
 }
 
-const std::string& AttributeEntry::NameFor(std::string_view name, std::string*& owned)
+const std::string* InternedAttributeText(std::string_view text)
+{
+    constexpr std::string_view kVocabulary = "ATTR_VALUE_";
+    if (!text.starts_with(kVocabulary))
+        return nullptr;
+    static TextTable* texts = new TextTable;
+    return texts->Intern(text);
+}
+
+AttributeEntry::Name AttributeEntry::NameFor(std::string_view name)
 {
     if (const std::string* interned = InternedAttributeName(name))
-        return *interned;
-    owned = new std::string(name);
-    return *owned;
+        return Name{*interned, false};
+    return Name{*new std::string(name), true};
 }
 
-AttributeEntry::AttributeEntry(std::string_view name, const AttributeValue& value)
-    : first(NameFor(name, ownedName_)), second(value)
+AttributeEntry::AttributeEntry(std::string_view name, const AttributeValue& value) : AttributeEntry(NameFor(name), value)
+{
+}
+
+AttributeEntry::AttributeEntry(Name name, const AttributeValue& value)
+    : first(name.text), second(value), ownsName_(name.owned)
 {
 }
 
 // A shared name is shared again; an own name is copied.
 AttributeEntry::AttributeEntry(const AttributeEntry& other)
-    : first(other.ownedName_ != nullptr ? *(ownedName_ = new std::string(*other.ownedName_)) : other.first),
-      second(other.second)
+    : first(other.ownsName_ ? *new std::string(other.first) : other.first), second(other.second),
+      ownsName_(other.ownsName_)
 {
 }
 
 // An own name moves with its heap block, so `first` still names it.
 AttributeEntry::AttributeEntry(AttributeEntry&& other) noexcept
-    : first(other.first), second(std::move(other.second)), ownedName_(other.ownedName_)
+    : first(other.first), second(std::move(other.second)), ownsName_(other.ownsName_)
 {
-    other.ownedName_ = nullptr;
+    other.ownsName_ = false;
 }
 
 AttributeEntry::~AttributeEntry()
 {
-    delete ownedName_;
+    if (ownsName_)
+        delete &first;
 }
 
 AttributeEntry::operator NamedAttribute() const
@@ -159,7 +174,9 @@ AttributeMap::const_iterator AttributeMap::FindConst(std::string_view name) cons
 
 void AttributeMap::Grow()
 {
-    const std::uint32_t capacity = capacity_ == 0 ? 4 : capacity_ * 2;
+    // By half again, not double: a device's map stops at a few dozen
+    // entries and keeps its block for as long as the device lives.
+    const std::uint32_t capacity = capacity_ + std::max<std::uint32_t>(4, capacity_ / 2);
     auto* grown = static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
     for (std::uint32_t i = 0; i < size_; ++i) {
         new (grown + i) AttributeEntry(std::move(entries_[i]));

@@ -27,6 +27,10 @@ using NamedAttribute = Common::pair<std::string, AttributeValue>;
 // constants, so the table stays small; past a bound (on the count and the
 // length of names) null is returned and the entry keeps a name of its own.
 const std::string* InternedAttributeName(std::string_view name);
+// The same for value texts of the program's vocabulary ("ATTR_VALUE_..."),
+// which most devices hold several of: null for any other text (and past
+// the same bounds).
+const std::string* InternedAttributeText(std::string_view text);
 
 // One entry: `first` reads as the name's text, `second` is the value.
 class AttributeEntry {
@@ -59,13 +63,20 @@ public:
     }
 
     const std::string& first;
-    AttributeValue second;
+    // The flag below may sit in the value's tail padding: an entry is then
+    // the size of a pointer and a value.
+    [[no_unique_address]] AttributeValue second;
 
 private:
-    static const std::string& NameFor(std::string_view name, std::string*& owned);
+    struct Name {
+        const std::string& text;
+        bool owned;
+    };
+    static Name NameFor(std::string_view name);
+    AttributeEntry(Name name, const AttributeValue& value);
 
-    // The name when the shared table did not take it; else null.
-    std::string* ownedName_ = nullptr;
+    // `first` is a name of the entry's own, not the shared table's.
+    bool ownsName_ = false;
 };
 
 class AttributeMap {

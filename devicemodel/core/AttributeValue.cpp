@@ -95,16 +95,25 @@ void AttributeValue::ConstructFrom(AttributeValue&& other) noexcept
     new (&other.other_) Common::Any();
 }
 
+// Texts up to the string's inline length stay inline: only longer ones are
+// worth a look in the shared table.
+void AttributeValue::ConstructText(std::string_view text)
+{
+    const std::string* shared = text.size() > std::string().capacity() ? InternedAttributeText(text) : nullptr;
+    if (shared != nullptr) {
+        kind_ = Kind::SharedText;
+        sharedText_ = shared;
+    } else {
+        kind_ = Kind::Text;
+        new (&text_) std::string(text);
+    }
+}
+
 void AttributeValue::SetText(const std::string& text)
 {
-    if (kind_ == Kind::Text) {
-        text_ = text;
-        return;
-    }
-    std::string copy(text); // made first: the text may be held inside this value
+    AttributeValue made(text); // made first: the text may be held inside this value
     Destroy();
-    kind_ = Kind::Text;
-    new (&text_) std::string(std::move(copy));
+    ConstructFrom(std::move(made));
 }
 
 template <class T>
@@ -125,50 +134,50 @@ void AttributeValue::SetAny(const T& value)
         MEMBER = (VALUE);                  \
     } while (false)
 
-AttributeValue::AttributeValue(const std::string& text) : kind_(Kind::Text)
+AttributeValue::AttributeValue(const std::string& text)
 {
-    new (&text_) std::string(text);
+    ConstructText(text);
 }
 
-AttributeValue::AttributeValue(const char* text) : kind_(Kind::Text)
+AttributeValue::AttributeValue(const char* text)
 {
-    new (&text_) std::string(text != nullptr ? text : "");
+    ConstructText(text != nullptr ? std::string_view(text) : std::string_view());
 }
 
-AttributeValue::AttributeValue(unsigned char value) : kind_(Kind::UnsignedChar), unsignedLongLong_(0)
+AttributeValue::AttributeValue(unsigned char value) : unsignedLongLong_(0), kind_(Kind::UnsignedChar)
 {
     unsignedChar_ = value;
 }
 
-AttributeValue::AttributeValue(unsigned short value) : kind_(Kind::UnsignedShort), unsignedLongLong_(0)
+AttributeValue::AttributeValue(unsigned short value) : unsignedLongLong_(0), kind_(Kind::UnsignedShort)
 {
     unsignedShort_ = value;
 }
 
-AttributeValue::AttributeValue(unsigned int value) : kind_(Kind::UnsignedInt), unsignedLongLong_(0)
+AttributeValue::AttributeValue(unsigned int value) : unsignedLongLong_(0), kind_(Kind::UnsignedInt)
 {
     unsignedInt_ = value;
 }
 
-AttributeValue::AttributeValue(int value) : kind_(Kind::SignedInt), unsignedLongLong_(0)
+AttributeValue::AttributeValue(int value) : unsignedLongLong_(0), kind_(Kind::SignedInt)
 {
     signedInt_ = value;
 }
 
-AttributeValue::AttributeValue(unsigned long long value) : kind_(Kind::UnsignedLongLong), unsignedLongLong_(value) {}
+AttributeValue::AttributeValue(unsigned long long value) : unsignedLongLong_(value), kind_(Kind::UnsignedLongLong) {}
 
-AttributeValue::AttributeValue(double value) : kind_(Kind::Double), double_(value) {}
+AttributeValue::AttributeValue(double value) : double_(value), kind_(Kind::Double) {}
 
-AttributeValue::AttributeValue(const AttributeMap& map) : kind_(Kind::Other), other_(map) {}
+AttributeValue::AttributeValue(const AttributeMap& map) : other_(map), kind_(Kind::Other) {}
 
 AttributeValue::AttributeValue(AttributeMap&& map) : kind_(Kind::Other)
 {
     new (&other_) Common::Any(AttributeMap());
     *other_.Cast<AttributeMap>() = std::move(map);
 }
-AttributeValue::AttributeValue(const AttributeValueList& values) : kind_(Kind::Other), other_(values) {}
-AttributeValue::AttributeValue(const OperationReturnList& results) : kind_(Kind::Other), other_(results) {}
-AttributeValue::AttributeValue(const SharedAttributeComposite& group) : kind_(Kind::Other), other_(group) {}
+AttributeValue::AttributeValue(const AttributeValueList& values) : other_(values), kind_(Kind::Other) {}
+AttributeValue::AttributeValue(const OperationReturnList& results) : other_(results), kind_(Kind::Other) {}
+AttributeValue::AttributeValue(const SharedAttributeComposite& group) : other_(group), kind_(Kind::Other) {}
 
 AttributeValue& AttributeValue::operator=(const std::string& text)
 {
@@ -230,6 +239,7 @@ const std::type_info& AttributeValue::Type() const
 {
     switch (kind_) {
     case Kind::Text:
+    case Kind::SharedText:
         return typeid(std::string);
     case Kind::Chars:
         return typeid(const char*);
@@ -259,6 +269,8 @@ std::string AttributeValue::ToString() const
     switch (kind_) {
     case Kind::Text:
         return text_;
+    case Kind::SharedText:
+        return *sharedText_;
     case Kind::Chars:
         return Common::Detail::AnyCharsText(chars_);
     case Kind::MutableChars:
@@ -285,6 +297,8 @@ bool AttributeValue::HasText(std::string_view text) const
 {
     if (kind_ == Kind::Text)
         return text_ == text;
+    if (kind_ == Kind::SharedText)
+        return *sharedText_ == text;
     if (kind_ == Kind::Chars || kind_ == Kind::MutableChars) {
         const char* held = kind_ == Kind::Chars ? chars_ : mutableChars_;
         return held != nullptr ? text == held : text.empty();
@@ -308,11 +322,16 @@ AttributeMap AttributeValue::ToMap() const
 // pointers compare by address, as Common::Any compares them.
 bool AttributeValue::Equals(const AttributeValue& other) const
 {
+    const std::string* text = Held<std::string>();
+    const std::string* otherText = other.Held<std::string>();
+    if (text != nullptr || otherText != nullptr)
+        return text != nullptr && otherText != nullptr && *text == *otherText;
     if (kind_ != other.kind_)
         return false;
     switch (kind_) {
     case Kind::Text:
-        return text_ == other.text_;
+    case Kind::SharedText:
+        break; // compared above
     case Kind::Chars:
         return chars_ == other.chars_;
     case Kind::MutableChars:
@@ -335,10 +354,17 @@ bool AttributeValue::Equals(const AttributeValue& other) const
     return other_.Equals(other.other_);
 }
 
+// A shared text is no secret of this value's: it takes zero bytes of the
+// same length of its own, and the shared copy stays.
 void AttributeValue::WipeText()
 {
-    if (kind_ == Kind::Text)
+    if (kind_ == Kind::SharedText) {
+        const std::size_t length = sharedText_->size();
+        kind_ = Kind::Text;
+        new (&text_) std::string(length, '\0');
+    } else if (kind_ == Kind::Text) {
         Common::SecureZero(text_.data(), text_.size());
+    }
 }
 
 } // namespace Core

@@ -5,7 +5,6 @@
 // device holds, live inside the value; maps, lists, groups and handed-over
 // records in a Common::Any holder on the heap.
 #include "common/Any.h"
-#include "common/Convertible.h"
 #include "common/List.h"
 #include "common/Pair.h"
 #include "common/SharedPtr.h"
@@ -33,7 +32,9 @@ using AttributeValueList = Common::list<AttributeValue>;
 using OperationReturnList = Common::list<OperationReturn>;
 using SharedAttributeComposite = Common::shared_ptr<AttributeComposite>;
 
-class AttributeValue : public Common::Convertible {
+// Not a Common::Convertible: a value is never used through that base, and
+// the table pointer would be a sixth of every map entry.
+class AttributeValue {
 public:
     // The empty text.
     AttributeValue();
@@ -41,7 +42,7 @@ public:
     AttributeValue(AttributeValue&& other) noexcept;
     AttributeValue& operator=(const AttributeValue& other);
     AttributeValue& operator=(AttributeValue&& other) noexcept;
-    ~AttributeValue() override;
+    ~AttributeValue();
 
     // Texts. Construction from a C string copies the characters into a text.
     AttributeValue(const std::string& text);
@@ -84,7 +85,7 @@ public:
     AttributeValue& operator=(const NamedAttribute& named);
 
     // The held value's text; empty when nothing is held.
-    std::string ToString() const override;
+    std::string ToString() const;
     // Whether ToString() would equal `text`; held texts are compared in place.
     bool HasText(std::string_view text) const;
 
@@ -107,7 +108,7 @@ public:
     const T* Held() const
     {
         if constexpr (std::is_same_v<T, std::string>)
-            return kind_ == Kind::Text ? &text_ : nullptr;
+            return kind_ == Kind::Text ? &text_ : kind_ == Kind::SharedText ? sharedText_ : nullptr;
         else if constexpr (std::is_same_v<T, const char*>)
             return kind_ == Kind::Chars ? &chars_ : nullptr;
         else if constexpr (std::is_same_v<T, char*>)
@@ -147,6 +148,7 @@ private:
     // "nothing held", the state a value is left in when moved from.
     enum class Kind : std::uint8_t {
         Text,
+        SharedText, // a text of the program's value vocabulary, held once
         Chars,
         MutableChars,
         UnsignedChar,
@@ -162,14 +164,17 @@ private:
     // Takes the other's value into this value, whose member is not alive.
     void ConstructFrom(const AttributeValue& other);
     void ConstructFrom(AttributeValue&& other) noexcept;
+    // Makes the text member alive: the shared copy of a vocabulary text,
+    // else a copy of its own.
+    void ConstructText(std::string_view text);
     // Holds this text (a copy) instead of the present value.
     void SetText(const std::string& text);
     template <class T>
     void SetAny(const T& value);
 
-    Kind kind_ = Kind::Text;
     union {
         std::string text_;
+        const std::string* sharedText_;
         const char* chars_;
         char* mutableChars_;
         unsigned char unsignedChar_;
@@ -180,6 +185,8 @@ private:
         double double_;
         Common::Any other_;
     };
+    // After the union, so that an entry's flag can use the padding behind it.
+    Kind kind_ = Kind::Text;
 };
 
 } // namespace Core
