@@ -43,10 +43,22 @@ private:
 
 } // namespace
 
+// Callers name attributes with the same literals over and over: a small
+// cache per thread, keyed by where the characters are and checked against
+// them, answers most look-ups without the table's lock.
 const std::string* InternedAttributeName(std::string_view name)
 {
     static TextTable* names = new TextTable; // outlives every static map
-    return names->Intern(name);
+    constexpr std::size_t kCacheSlots = 256;
+    thread_local const std::string* cache[kCacheSlots] = {};
+    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
+    const std::string*& slot = cache[(address >> 3 ^ address >> 11 ^ name.size()) % kCacheSlots];
+    if (slot != nullptr && *slot == name)
+        return slot;
+    const std::string* interned = names->Intern(name);
+    if (interned != nullptr)
+        slot = interned;
+    return interned;
 }
 
 const std::string* InternedAttributeText(std::string_view text)
@@ -176,7 +188,8 @@ void AttributeMap::Grow()
 {
     // By half again, not double: a device's map stops at a few dozen
     // entries and keeps its block for as long as the device lives.
-    const std::uint32_t capacity = capacity_ + std::max<std::uint32_t>(4, capacity_ / 2);
+    // The first block holds six: a structure member's five attributes.
+    const std::uint32_t capacity = capacity_ == 0 ? 6 : capacity_ + std::max<std::uint32_t>(4, capacity_ / 2);
     auto* grown = static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
     for (std::uint32_t i = 0; i < size_; ++i) {
         new (grown + i) AttributeEntry(std::move(entries_[i]));

@@ -1,14 +1,14 @@
 #pragma once
 // The attribute map: named values in name order (byte order, a prefix before
-// the longer name), as every iteration sees them. A device holds about fifty
-// attributes and a structure dump hundreds of small maps, so the map keeps
+// the longer name), as every iteration sees them. A device holds a few dozen
+// attributes and a structure dump thousands of small maps, so the map keeps
 // its entries in one sorted block, found by binary search, and each entry's
 // name is a reference to one process-wide copy of that name: a map costs one
 // allocation, not a node, a name and a value holder per attribute.
 //
 // Insertion and erasure move the entries behind them: an iterator or a
 // reference into the map holds only until the map next changes in size.
-// Included through AttributeValue.h, which it completes.
+// Include AttributeValue.h, which includes this header at its end.
 #include "common/Pair.h"
 
 #include <cstddef>
