@@ -186,10 +186,10 @@ AttributeMap::const_iterator AttributeMap::FindConst(std::string_view name) cons
 
 void AttributeMap::Grow()
 {
-    // By half again, not double: a device's map stops at a few dozen
-    // entries and keeps its block for as long as the device lives.
-    // The first block holds six: a structure member's five attributes.
-    const std::uint32_t capacity = capacity_ == 0 ? 6 : capacity_ + std::max<std::uint32_t>(4, capacity_ / 2);
+    // By a quarter, at least four entries: a device's map stops at a few
+    // dozen entries and keeps its block for as long as the device lives, so
+    // the room it never uses counts more than the few extra moves.
+    const std::uint32_t capacity = capacity_ + std::max<std::uint32_t>(4, capacity_ / 4);
     auto* grown = static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
     for (std::uint32_t i = 0; i < size_; ++i) {
         new (grown + i) AttributeEntry(std::move(entries_[i]));
