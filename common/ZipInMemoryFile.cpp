@@ -79,8 +79,13 @@ struct _ZipInMemoryFile::Callbacks {
         auto position = static_cast<std::size_t>(file->position_);
         std::size_t end = position + n;
         if (end > file->capacity_) {
-            // Whole steps past the shortfall.
+            // Whole steps past the shortfall, and at least half as much
+            // again: an archive of megabytes grown step by step would be
+            // copied over and over.
             std::size_t growth = ((end - file->capacity_) / GrowthStep + 1) * GrowthStep;
+            const std::size_t half = (file->capacity_ / 2 + GrowthStep - 1) / GrowthStep * GrowthStep;
+            if (growth < half)
+                growth = half;
             if (!Allocate(*file, file->capacity_ + growth))
                 return 0;
         }

@@ -114,7 +114,7 @@ std::string AssociatedDeviceName(const Core::AttributeMap& criteria, Core::Devic
     if (!root)
         return "";
     Core::DeviceFinder finder(root);
-    for (const Core::NamedAttribute& criterion : criteria)
+    for (const Core::AttributeEntry& criterion : criteria)
         finder.AddCriterion(criterion);
     const Core::DevicePtr match = finder.FindFirst(Core::DeviceFinder::Subtree);
     if (!match || Type(*match) == "ATTR_VALUE_TYPE_MOD_ROOT")

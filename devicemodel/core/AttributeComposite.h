@@ -20,6 +20,7 @@ class AttributeComposite : public NamedAttribute, public AttributeCompositeSubsc
 public:
     AttributeComposite() = default;
     AttributeComposite(const std::string& name, const AttributeValue& value);
+    AttributeComposite(const std::string& name, AttributeValue&& value);
 
     void AddChild(const SharedAttributeComposite& child) override;
     // Erases the first child that is the same object; End() when none is.

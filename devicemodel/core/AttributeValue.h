@@ -1,14 +1,15 @@
 #pragma once
-// One typed attribute value. The value lives in a Common::Any holder, so it
-// keeps its type (a number stays a number, a constant text a constant text)
-// while every query of the device model works on its text.
+// One typed attribute value. It keeps its type (a number stays a number, a
+// constant text a constant text) while every query of the device model works
+// on its text. Texts, character pointers and numbers, nearly every value a
+// device holds, live inside the value; maps, lists, groups and handed-over
+// records in a Common::Any holder on the heap.
 #include "common/Any.h"
-#include "common/Convertible.h"
 #include "common/List.h"
-#include "common/Map.h"
 #include "common/Pair.h"
 #include "common/SharedPtr.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,13 +26,15 @@ class AttributeValue;
 class AttributeComposite;
 class OperationReturn;
 
-using AttributeMap = Common::map<std::string, AttributeValue>;
+class AttributeMap;
 using NamedAttribute = Common::pair<std::string, AttributeValue>;
 using AttributeValueList = Common::list<AttributeValue>;
 using OperationReturnList = Common::list<OperationReturn>;
 using SharedAttributeComposite = Common::shared_ptr<AttributeComposite>;
 
-class AttributeValue : public Common::Convertible {
+// Not a Common::Convertible: a value is never used through that base, and
+// the table pointer would be a sixth of every map entry.
+class AttributeValue {
 public:
     // The empty text.
     AttributeValue();
@@ -39,7 +42,7 @@ public:
     AttributeValue(AttributeValue&& other) noexcept;
     AttributeValue& operator=(const AttributeValue& other);
     AttributeValue& operator=(AttributeValue&& other) noexcept;
-    ~AttributeValue() override;
+    ~AttributeValue();
 
     // Texts. Construction from a C string copies the characters into a text.
     AttributeValue(const std::string& text);
@@ -53,6 +56,8 @@ public:
     AttributeValue(double value);
 
     AttributeValue(const AttributeMap& map);
+    // Takes the map's entries without copying them.
+    AttributeValue(AttributeMap&& map);
     AttributeValue(const AttributeValueList& values);
     AttributeValue(const OperationReturnList& results);
     // Shares the group; it is not copied.
@@ -63,8 +68,9 @@ public:
     // is never turned back into a pointer: readers use HeldPointer<R>().
     template <class R>
         requires std::is_class_v<R>
-    explicit AttributeValue(R* record) : value_(record)
+    explicit AttributeValue(R* record) : kind_(Kind::Other)
     {
+        new (&other_) Common::Any(record);
     }
 
     AttributeValue& operator=(const std::string& text);
@@ -79,7 +85,7 @@ public:
     AttributeValue& operator=(const NamedAttribute& named);
 
     // The held value's text; empty when nothing is held.
-    std::string ToString() const override;
+    std::string ToString() const;
     // Whether ToString() would equal `text`; held texts are compared in place.
     bool HasText(std::string_view text) const;
 
@@ -90,17 +96,37 @@ public:
     // Both hold a value of the same type and the values are equal.
     bool Equals(const AttributeValue& other) const;
 
-    bool HoldsValue() const { return !value_.IsEmpty(); }
+    bool HoldsValue() const { return kind_ != Kind::Other || !other_.IsEmpty(); }
 
     // Overwrites a held text with zero bytes, for a secret about to be dropped.
     void WipeText();
-    const std::type_info& Type() const { return value_.Type(); }
+    // The held value's type; void's when nothing is held.
+    const std::type_info& Type() const;
 
     // The held value when its type is exactly T, else null.
     template <class T>
     const T* Held() const
     {
-        return value_.Cast<T>();
+        if constexpr (std::is_same_v<T, std::string>)
+            return kind_ == Kind::Text ? &text_ : kind_ == Kind::SharedText ? sharedText_ : nullptr;
+        else if constexpr (std::is_same_v<T, const char*>)
+            return kind_ == Kind::Chars ? &chars_ : nullptr;
+        else if constexpr (std::is_same_v<T, char*>)
+            return kind_ == Kind::MutableChars ? &mutableChars_ : nullptr;
+        else if constexpr (std::is_same_v<T, unsigned char>)
+            return kind_ == Kind::UnsignedChar ? &unsignedChar_ : nullptr;
+        else if constexpr (std::is_same_v<T, unsigned short>)
+            return kind_ == Kind::UnsignedShort ? &unsignedShort_ : nullptr;
+        else if constexpr (std::is_same_v<T, unsigned int>)
+            return kind_ == Kind::UnsignedInt ? &unsignedInt_ : nullptr;
+        else if constexpr (std::is_same_v<T, int>)
+            return kind_ == Kind::SignedInt ? &signedInt_ : nullptr;
+        else if constexpr (std::is_same_v<T, unsigned long long>)
+            return kind_ == Kind::UnsignedLongLong ? &unsignedLongLong_ : nullptr;
+        else if constexpr (std::is_same_v<T, double>)
+            return kind_ == Kind::Double ? &double_ : nullptr;
+        else
+            return kind_ == Kind::Other ? other_.Cast<T>() : nullptr;
     }
 
     // The pointer handed over with AttributeValue(R*), else null (also for a
@@ -108,7 +134,7 @@ public:
     template <class R>
     R* HeldPointer() const
     {
-        R* const* held = value_.Cast<R*>();
+        R* const* held = Held<R*>();
         return held != nullptr ? *held : nullptr;
     }
 
@@ -118,10 +144,54 @@ public:
     Interface::SysMod::ScsiCommand* GetScsiCommand() const { return HeldPointer<Interface::SysMod::ScsiCommand>(); }
 
 private:
-    Common::Any value_;
+    // Which member of the union is alive. Other with an empty holder is
+    // "nothing held", the state a value is left in when moved from.
+    enum class Kind : std::uint8_t {
+        Text,
+        SharedText, // a text of the program's value vocabulary, held once
+        Chars,
+        MutableChars,
+        UnsignedChar,
+        UnsignedShort,
+        UnsignedInt,
+        SignedInt,
+        UnsignedLongLong,
+        Double,
+        Other,
+    };
+
+    void Destroy() noexcept;
+    // Takes the other's value into this value, whose member is not alive.
+    void ConstructFrom(const AttributeValue& other);
+    void ConstructFrom(AttributeValue&& other) noexcept;
+    // Makes the text member alive: the shared copy of a vocabulary text,
+    // else a copy of its own.
+    void ConstructText(std::string_view text);
+    // Holds this text (a copy) instead of the present value.
+    void SetText(const std::string& text);
+    template <class T>
+    void SetAny(const T& value);
+
+    union {
+        std::string text_;
+        const std::string* sharedText_;
+        const char* chars_;
+        char* mutableChars_;
+        unsigned char unsignedChar_;
+        unsigned short unsignedShort_;
+        unsigned int unsignedInt_;
+        int signedInt_;
+        unsigned long long unsignedLongLong_;
+        double double_;
+        Common::Any other_;
+    };
+    // After the union, so that an entry's flag can use the padding behind it.
+    Kind kind_ = Kind::Text;
 };
 
 } // namespace Core
+
+#include "devicemodel/core/AttributeMap.h"
 
 // Texts and equality of the device-model holders.
 namespace Common {

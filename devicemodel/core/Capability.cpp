@@ -91,7 +91,7 @@ void CapabilityFinder::AddCriterion(const NamedAttribute& criterion)
 
 bool CapabilityFinder::Matches(const Capability& node) const
 {
-    for (const NamedAttribute& criterion : criteria_) {
+    for (const AttributeEntry& criterion : criteria_) {
         if (!node.HasAttributeWithValue(criterion.first, criterion.second.ToString()))
             return false;
     }

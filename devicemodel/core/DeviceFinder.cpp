@@ -13,7 +13,7 @@ void DeviceFinder::AddCriterion(const NamedAttribute& criterion)
     criteria_.Insert(criterion);
     criterionTexts_.clear();
     typeWanted_ = false;
-    for (const NamedAttribute& each : criteria_) {
+    for (const AttributeEntry& each : criteria_) {
         CriterionText& added = criterionTexts_.emplace_back(CriterionText{each.first, each.second.ToString()});
         if (each.first == kTypeCriterionName) {
             typeWanted_ = true;

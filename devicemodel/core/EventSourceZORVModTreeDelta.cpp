@@ -87,7 +87,7 @@ void CompareDeviceAttributes(EventSubscriber& subscriber, Device& oldDevice, Dev
             PublishTreeEvent(subscriber, oldDevice, changed, it->first, it->second, now->second);
         remaining.Erase(it->first);
     }
-    for (const NamedAttribute& added : remaining)
+    for (const AttributeEntry& added : remaining)
         PublishTreeEvent(subscriber, newDevice, changed, added.first, AttributeValue(), added.second);
 }
 

@@ -5,15 +5,16 @@
 #include "devicemodel/structures/StructureDictionary.h"
 
 #include <string_view>
+#include <utility>
 
 // Named rather than unnamed: unity builds join this file with others.
 namespace DiagnosticTreeWalk {
 
 constexpr std::string_view kArraySuffix = " []";
 
-Core::SharedAttributeComposite NewEntry(const char* kind, const Core::AttributeMap& map)
+Core::SharedAttributeComposite NewEntry(const char* kind, Core::AttributeMap&& map)
 {
-    return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, map));
+    return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, Core::AttributeValue(std::move(map))));
 }
 
 bool IsReservedType(std::string_view type)
@@ -41,7 +42,7 @@ void DumpNested(Core::DeviceOperation& operation, const char* member, const std:
     map["ATTR_NAME_TYPE"] = type;
     map["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(memberOffset);
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(memberSize);
-    const Core::SharedAttributeComposite nested = NewEntry("ATTR_NAME_MEMBER_STRUCTURE", map);
+    const Core::SharedAttributeComposite nested = NewEntry("ATTR_NAME_MEMBER_STRUCTURE", std::move(map));
     parent->AddChild(nested);
 
     std::string_view element = type;
@@ -58,7 +59,7 @@ void DumpNested(Core::DeviceOperation& operation, const char* member, const std:
     for (std::uint64_t k = 0; k < count; ++k) {
         Core::AttributeMap instanceMap;
         instanceMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(k * elementSize);
-        const Core::SharedAttributeComposite instance = NewEntry("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", instanceMap);
+        const Core::SharedAttributeComposite instance = NewEntry("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", std::move(instanceMap));
         nested->AddChild(instance);
         // An element that starts past the end of the data is walked over no
         // bytes; k times the element size stays within the member's size.
@@ -81,7 +82,7 @@ void DumpStructure(Core::DeviceOperation& operation, const char* structureName, 
 
     Core::AttributeMap map = entry->second.ToMap();
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(cursor.GetSize());
-    entry->second = map;
+    entry->second = Core::AttributeValue(std::move(map));
 
     for (const char* member : cursor.ListFields()) {
         if (DiagnosticTreeWalk::IsReservedType(DiagnosticTreeWalk::StoredType(index, member)))
@@ -101,7 +102,7 @@ void DumpStructure(Core::DeviceOperation& operation, const char* structureName, 
         memberMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(offset);
         memberMap["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(memberSize);
         memberMap["ATTR_NAME_VALUE"] = cursor.FormatFieldValue(member);
-        entry->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", memberMap));
+        entry->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", std::move(memberMap)));
     }
 }
 
@@ -126,7 +127,7 @@ Core::SharedAttributeComposite AddStructureEntry(const Core::SharedAttributeComp
     map["ATTR_NAME_NAME"] = name;
     if (variation != nullptr)
         map["ATTR_NAME_VARIATION"] = variation;
-    const Core::SharedAttributeComposite structure = DiagnosticTreeWalk::NewEntry("ATTR_NAME_STRUCTURE", map);
+    const Core::SharedAttributeComposite structure = DiagnosticTreeWalk::NewEntry("ATTR_NAME_STRUCTURE", std::move(map));
     if (root)
         root->AddChild(structure);
     return structure;
@@ -139,7 +140,7 @@ void AddTextMember(const Core::SharedAttributeComposite& structure, const char* 
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(text.size());
     map["ATTR_NAME_NAME"] = name;
     map["ATTR_NAME_VALUE"] = text;
-    structure->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", map));
+    structure->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", std::move(map)));
 }
 
 Core::AttributeMap MakeDeviceNumberAttribute(std::uint16_t drive)

@@ -72,13 +72,13 @@ ControllerReply SenseCachingVolume(ArrayController& c, std::uint32_t subFunction
         b.Set("bMaxReadCommands", PairingCommandLimit(*ld, "bLUMaxReadCmds"));
         b.Set("bRequestedWritePolicy", ld->cacheWritePolicy);
         FillCachingSettings(b, *ld);
-        return ControllerReply::Data(b.Bytes());
+        return ControllerReply::Data(std::move(b.Bytes()));
     }
     StructureBlock b("LU_CACHE_STATS");
     b.Set("bVersion", 1);
     FillCachingStatistics(b, *ld);
     AnswerCachingCounters(b, ld->detail.cacheCounters);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply SenseCache(Adapter& adapter, const ControllerRequest& request)

@@ -80,7 +80,7 @@ ControllerReply SenseCachingMemory(const ArrayController& c)
         b.Set("bAlgo" + record + "MaxCacheVolumeSizeBits", 42);
         b.Set("bAlgo" + record + "MaxDataVolumeSizeBits", 46);
     }
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 } // namespace Sim

@@ -77,7 +77,7 @@ ControllerReply DataCut(std::vector<std::uint8_t> data, std::size_t allocation)
 ControllerReply AnswerBlock(StructureBlock& block, const ArrayController& controller)
 {
     block.Finish(controller);
-    return ControllerReply::Data(block.Bytes());
+    return ControllerReply::Data(std::move(block.Bytes()));
 }
 
 const ControllerHandlerTable& ControllerHandlers()

@@ -62,7 +62,8 @@ std::uint32_t Allocation6(std::span<const std::uint8_t> cdb);
 ControllerReply DataCut(std::vector<std::uint8_t> data, std::size_t allocation);
 
 class StructureBlock;
-// Finishes the block (lengths and limits) and answers it.
+// Finishes the block (lengths and limits) and answers it; its bytes move
+// into the answer, which leaves the block empty.
 ControllerReply AnswerBlock(StructureBlock& block, const ArrayController& controller);
 
 // Fixed-format sense data of 18 bytes.

@@ -215,7 +215,7 @@ ControllerReply IdentifySasDevice(const ArrayController& c, const ControllerSasD
     } else {
         FillSepPhys(b, c, device);
     }
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 void FillDrivePhys(StructureBlock& b, const ArrayController& c, const PhysicalDrive& d)

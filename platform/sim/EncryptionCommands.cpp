@@ -44,7 +44,7 @@ ControllerReply SenseEncryption(Adapter& adapter, const ControllerRequest& reque
     FillEncryptionStatus(b, *adapter.controller, request.target32);
     if (adapter.controller->encryption)
         FillEncryptionEngineStatus(b, *adapter.controller->encryption, request.target32);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 } // namespace

@@ -12,7 +12,7 @@ ControllerReply NotifyOnEvent(Adapter& adapter, const ControllerRequest&)
     ArrayController& c = *adapter.controller;
     StructureBlock b("NOTIFY_ON_EVENT");
     if (c.events.empty()) {
-        return ControllerReply::Data(b.Bytes());
+        return ControllerReply::Data(std::move(b.Bytes()));
     }
     const ControllerEvent event = c.events.front();
     c.events.pop_front();
@@ -20,7 +20,7 @@ ControllerReply NotifyOnEvent(Adapter& adapter, const ControllerRequest&)
     b.Set("wEventSubClassCode", event.subClassCode);
     b.Set("wEventDetailCode", event.detailCode);
     b.SetText("sMessage", event.message);
-    ControllerReply reply = ControllerReply::Data(b.Bytes());
+    ControllerReply reply = ControllerReply::Data(std::move(b.Bytes()));
     reply.stateChanged = true;  // a taken event is gone, also after a restart
     return reply;
 }

@@ -292,7 +292,7 @@ ControllerReply IdentifyExternalController(const ArrayController&, const Externa
     b.Set("bDeviceFlags", 0x01);
     b.SetBytes("bWWID", Bytes::BigBytes(e.wwid));
     FillPaths(b, e.paths);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply AnswerExternalControllerScsi(const ExternalController& external, std::span<const std::uint8_t> cdb)

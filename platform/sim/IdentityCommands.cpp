@@ -142,7 +142,7 @@ ControllerReply IdentifyController(Adapter& adapter, const ControllerRequest&)
     }
     // Feature bits are or-ed in and the description's overrides go last.
     FinishIdentifyBlock(b, c);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply SenseExpansionAbility(Adapter& adapter, const ControllerRequest&)
@@ -267,7 +267,7 @@ ControllerReply GetTotalBoardPower(Adapter& adapter, const ControllerRequest&)
 {
     StructureBlock b("TOTAL_BOARD_POWER");
     b.Set("dwTotalBoardPower", adapter.controller->powerMilliwatts);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply GetPowerMode(Adapter& adapter, const ControllerRequest&)
@@ -276,7 +276,7 @@ ControllerReply GetPowerMode(Adapter& adapter, const ControllerRequest&)
     b.Set("dwPowerModeOperational", adapter.controller->powerMode);
     b.Set("dwPowerModeConfigured", adapter.controller->configuredPowerMode);
     b.Set("dwWarningMap", adapter.controller->powerWarnings);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply SetPowerMode(Adapter& adapter, const ControllerRequest& request)

@@ -56,7 +56,7 @@ ControllerReply SenseLocalNvram(Adapter& adapter, const ControllerRequest& reque
     b.Set("bPCISlot", id.Get("bPCISlot"));
     b.SetText("sCurrentHostSerialNumber", adapter.controller->hostSerialNumber);
     b.SetBytes("bWWIDNumber", Bytes::BigBytes(ControllerWorldWideId(adapter)));
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 } // namespace

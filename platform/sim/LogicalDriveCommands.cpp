@@ -217,7 +217,7 @@ ControllerReply IdentifyLogicalDrive(Adapter& adapter, const ControllerRequest& 
         b.Set("qwBigBlocksInLogicalDrive", ld->blocks);
         b.SetBytes("bPage83Identifier", ld->uniqueId);
     }
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply MirrorDrivePairInfo(Adapter& adapter, const ControllerRequest& request)

@@ -48,7 +48,7 @@ ControllerReply SenseMonitorStatus(Adapter& adapter, const ControllerRequest&)
     b.Set("wCurrentDrive", c.drives.empty() ? 0 : c.drives.front().index);
     b.Set("wTimerRemaining", c.mnpDelay);
     b.Set("wMNPDelay", c.mnpDelay);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 } // namespace

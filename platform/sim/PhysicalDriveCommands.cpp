@@ -42,7 +42,7 @@ ControllerReply IdentifyTape(const ArrayController& c, const TapeDrive& t)
     b.SetBytes("bWWID", Bytes::BigBytes(t.sasAddress));
     b.Set("bBoxIndex", BoxIndex(c, t.box));
     FillTapeLocation(b, t);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest& request)
@@ -100,7 +100,7 @@ ControllerReply IdentifyPhysicalDrive(Adapter& adapter, const ControllerRequest&
     b.SetBytes("bDeviceUniqueID", id);
     FillDriveStatusDetails(b, c, *d);
     FillDriveWearAndSecurity(b, *d);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 // A tape drive's collected inquiry: its standard INQUIRY data as it answers
@@ -120,7 +120,7 @@ ControllerReply TapeSpecialInquiry(const TapeDrive& t)
     b.Set("deviceInformationResponse.bPageCode", 0x80);
     b.Set("deviceInformationResponse.bPageLength", t.serialNumber.size() < 64 ? t.serialNumber.size() : 64);
     b.SetText("deviceInformationResponse.sSerialNumber", t.serialNumber);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& request)
@@ -147,7 +147,7 @@ ControllerReply SpecialInquiry(Adapter& adapter, const ControllerRequest& reques
     b.Set("deviceInformationResponse.bPageCode", 0x80);
     b.Set("deviceInformationResponse.bPageLength", d->serialNumber.size() < 64 ? d->serialNumber.size() : 64);
     b.SetText("deviceInformationResponse.sSerialNumber", d->serialNumber);
-    return ControllerReply::Data(b.Bytes());
+    return ControllerReply::Data(std::move(b.Bytes()));
 }
 
 } // namespace
