@@ -216,7 +216,8 @@ std::vector<std::string> RepeatedMembers(const std::string& text)
 {
     std::vector<std::set<std::string>> open;
     std::vector<std::string> repeated;
-    Json::parse(text, [&](int, Json::parse_event_t event, Json& parsed) {
+    // Only the callback's walk matters, not the parsed result.
+    (void)Json::parse(text, [&](int, Json::parse_event_t event, Json& parsed) {
         if (event == Json::parse_event_t::object_start)
             open.emplace_back();
         else if (event == Json::parse_event_t::object_end && !open.empty())
