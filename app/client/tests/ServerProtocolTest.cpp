@@ -252,8 +252,18 @@ TEST_F(ServerProtocol, IdleConnectionsGiveWayWhenTheSlotsRunShort)
     RawClient late(port);
     late.Send(Get("/page.htm"));
     EXPECT_TRUE(late.ReadAnswer(2000).ends_with("hello"));
-    // The one idle longest was closed to make room; nothing of its was lost.
-    EXPECT_TRUE(idle.front()->ServerClosed(1000));
+    // One idle connection was closed to make room, nothing of its lost.
+    // Which one is a matter of thread timing: each marks itself idle when
+    // its thread gets back to waiting, and on a loaded machine the second
+    // client's thread can get there first.
+    std::size_t closed = 0;
+    for (int round = 0; round < 20 && closed == 0; ++round) {
+        for (auto& client : idle)
+            closed += client->ServerClosed(0) ? 1 : 0;
+        if (closed == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(closed, 1u);
 }
 
 // Connections that send nothing, or trickle a head, hold no thread: a client
