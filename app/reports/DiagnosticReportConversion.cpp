@@ -17,16 +17,21 @@ const std::string& Kind(const SharedComposite& composite)
     return composite->first;
 }
 
-std::string Text(const SharedComposite& composite, const std::string& name)
+// The composite's attribute map, read in place; empty when its value holds
+// none. A dump has thousands of members: a copy per member read would cost
+// more than the conversion itself.
+const Core::AttributeMap& Attributes(const SharedComposite& composite)
 {
-    return GetCompositeAttributePair(composite, name).second.ToString();
+    static const Core::AttributeMap kNone;
+    const auto* map = composite->second.Held<Core::AttributeMap>();
+    return map != nullptr ? *map : kNone;
 }
 
-// The composite's attribute map; empty when its value holds none.
-Core::AttributeMap Attributes(const SharedComposite& composite)
+std::string Text(const SharedComposite& composite, std::string_view name)
 {
-    const auto* map = composite->second.Held<Core::AttributeMap>();
-    return map != nullptr ? *map : Core::AttributeMap();
+    const Core::AttributeMap& map = Attributes(composite);
+    const auto found = map.FindConst(name);
+    return found != map.End() ? found->second.ToString() : std::string();
 }
 
 bool HasChildOfKind(const SharedComposite& composite, std::string_view kind)
