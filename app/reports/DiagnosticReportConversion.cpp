@@ -164,12 +164,14 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
     SharedNode node = NewNode(ReportPropertyKey(kind));
     std::string fieldName;
     std::string offset;
-    for (const auto& [name, value] : Attributes(composite)) {
+    for (const auto& [attributeName, value] : Attributes(composite)) {
+        // Compared as a view: the lengths first, no strlen per comparison.
+        const std::string_view name = attributeName;
         const std::string text = value.ToString();
         if (name == "ATTR_NAME_STATUS")
-            node->SetAttribute(ReportPropertyKey(name), ReportAttributeText(name, text, ""));
+            node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, ""));
         else if (deviceMode && name == "ATTR_NAME_TYPE")
-            node->SetAttribute("deviceType", ReportAttributeText(name, text, ""));
+            node->SetAttribute("deviceType", ReportAttributeText(attributeName, text, ""));
         else if (name == "ATTR_NAME_META_VALUE")
             node->SetAttribute("metaValue", ReportAttributeValueText(value, generator.GetReportedDevice()));
         else if (name == "ATTR_NAME_OFFSET")
@@ -177,7 +179,7 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
         else if (name != "ATTR_NAME_ASSOCIATION") {
             if (name == "ATTR_NAME_NAME")
                 fieldName = text;
-            node->SetAttribute(ReportPropertyKey(name), ReportAttributeText(name, text, kind));
+            node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, kind));
         }
     }
     // A meaning the dumper decoded wins over the field's generic text.

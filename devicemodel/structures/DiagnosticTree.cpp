@@ -12,7 +12,7 @@ namespace DiagnosticTreeWalk {
 
 constexpr std::string_view kArraySuffix = " []";
 
-Core::SharedAttributeComposite NewEntry(const char* kind, Core::AttributeMap&& map)
+Core::SharedAttributeComposite NewEntry(const std::string& kind, Core::AttributeMap&& map)
 {
     return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, Core::AttributeValue(std::move(map))));
 }
@@ -136,7 +136,9 @@ void DumpStructure(Core::DeviceOperation& operation, const char* structureName, 
         entries[shape.offset].second = static_cast<unsigned long long>(offset);
         entries[shape.size].second = static_cast<unsigned long long>(memberSize);
         entries[shape.value].second = cursor.FormatFieldValue(member);
-        entry->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", std::move(memberMap)));
+        // Kept once: the name is one byte too long to be held without a block.
+        static const std::string kMemberKind("ATTR_NAME_MEMBER");
+        entry->AddChild(DiagnosticTreeWalk::NewEntry(kMemberKind, std::move(memberMap)));
     }
 }
 
