@@ -17,16 +17,21 @@ const std::string& Kind(const SharedComposite& composite)
     return composite->first;
 }
 
-std::string Text(const SharedComposite& composite, const std::string& name)
+// The composite's attribute map, read in place; empty when its value holds
+// none. A dump has thousands of members: a copy per member read would cost
+// more than the conversion itself.
+const Core::AttributeMap& Attributes(const SharedComposite& composite)
 {
-    return GetCompositeAttributePair(composite, name).second.ToString();
+    static const Core::AttributeMap kNone;
+    const auto* map = composite->second.Held<Core::AttributeMap>();
+    return map != nullptr ? *map : kNone;
 }
 
-// The composite's attribute map; empty when its value holds none.
-Core::AttributeMap Attributes(const SharedComposite& composite)
+std::string Text(const SharedComposite& composite, std::string_view name)
 {
-    const auto* map = composite->second.Held<Core::AttributeMap>();
-    return map != nullptr ? *map : Core::AttributeMap();
+    const Core::AttributeMap& map = Attributes(composite);
+    const auto found = map.FindConst(name);
+    return found != map.End() ? found->second.ToString() : std::string();
 }
 
 bool HasChildOfKind(const SharedComposite& composite, std::string_view kind)
@@ -159,12 +164,14 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
     SharedNode node = NewNode(ReportPropertyKey(kind));
     std::string fieldName;
     std::string offset;
-    for (const auto& [name, value] : Attributes(composite)) {
+    for (const auto& [attributeName, value] : Attributes(composite)) {
+        // Compared as a view: the lengths first, no strlen per comparison.
+        const std::string_view name = attributeName;
         const std::string text = value.ToString();
         if (name == "ATTR_NAME_STATUS")
-            node->SetAttribute(ReportPropertyKey(name), ReportAttributeText(name, text, ""));
+            node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, ""));
         else if (deviceMode && name == "ATTR_NAME_TYPE")
-            node->SetAttribute("deviceType", ReportAttributeText(name, text, ""));
+            node->SetAttribute("deviceType", ReportAttributeText(attributeName, text, ""));
         else if (name == "ATTR_NAME_META_VALUE")
             node->SetAttribute("metaValue", ReportAttributeValueText(value, generator.GetReportedDevice()));
         else if (name == "ATTR_NAME_OFFSET")
@@ -172,7 +179,7 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
         else if (name != "ATTR_NAME_ASSOCIATION") {
             if (name == "ATTR_NAME_NAME")
                 fieldName = text;
-            node->SetAttribute(ReportPropertyKey(name), ReportAttributeText(name, text, kind));
+            node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, kind));
         }
     }
     // A meaning the dumper decoded wins over the field's generic text.

@@ -8,10 +8,12 @@
 // number; values are kept whole. Numbers are written in 7-bit groups.
 #include "app/reports/ReportProperty.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace VWDRPL_PRIVATE {
 
@@ -90,9 +92,9 @@ public:
 
     PropertyPtr Node()
     {
-        Common::shared_ptr<PropertyComposite> node(new PropertyComposite(Names().Name(Number())));
+        Common::shared_ptr<PropertyComposite> node(new PropertyComposite(Name(Number())));
         for (std::uint64_t count = Number(); count > 0; --count) {
-            const std::string& name = Names().Name(Number());
+            const std::string& name = Name(Number());
             node->SetAttribute(name, Text());
         }
         for (std::uint64_t count = Number(); count > 0; --count)
@@ -115,6 +117,20 @@ public:
     bool AtEnd() const { return at_ >= bytes_.size(); }
 
 private:
+    // The table's names, looked up once per walk rather than under its lock
+    // for every node and attribute.
+    const std::string& Name(std::uint64_t number)
+    {
+        if (number >= names_.size())
+            names_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(number + 1, 1u << 16)), nullptr);
+        if (number >= names_.size())
+            return Names().Name(static_cast<std::uint32_t>(number));
+        const std::string*& name = names_[static_cast<std::size_t>(number)];
+        if (name == nullptr)
+            name = &Names().Name(static_cast<std::uint32_t>(number));
+        return *name;
+    }
+
     std::string Text()
     {
         const std::uint64_t length = Number();
@@ -125,6 +141,7 @@ private:
 
     const std::string& bytes_;
     std::size_t at_ = 0;
+    std::vector<const std::string*> names_;
 };
 
 // The one frozen node whose children are made now. Renderings run one at a

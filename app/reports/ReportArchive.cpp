@@ -62,7 +62,6 @@ public:
             return;
         const auto* bytes = static_cast<const char*>(data);
         length_ += static_cast<std::uint32_t>(length);
-        checksum_ = Common::Adler32(checksum_, bytes, static_cast<std::uint32_t>(length));
         if (pending_.size() + length > kPiece)
             Flush();
         if (length >= kPiece)
@@ -90,10 +89,15 @@ private:
         pending_.clear();
     }
 
+    // The checksum runs over each piece as it is sent rather than over every
+    // small write: the renderings write a few bytes at a time.
     void Send(const char* bytes, std::size_t length)
     {
+        if (length == 0)
+            return;
+        checksum_ = Common::Adler32(checksum_, bytes, static_cast<std::uint32_t>(length));
         // After a failure nothing more goes in; the entry is still closed.
-        if (length == 0 || archive_ == nullptr || !written_)
+        if (archive_ == nullptr || !written_)
             return;
         written_ = Common::Compression::WriteZipEntry(archive_, bytes, static_cast<std::uint32_t>(length));
     }
@@ -228,8 +232,9 @@ void ReportArchive::AddStreamedMember(const std::string& name,
         failed_ = true;
     MemberStream member(opened ? handle_ : nullptr);
     write(member);
+    // Finished also without an entry: the checksum counts what is flushed.
+    const bool written = member.Finish();
     if (opened) {
-        const bool written = member.Finish();
         if (!Common::Compression::CloseZipEntry(handle_) || !written)
             failed_ = true;
     }

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 
 namespace VWDRPL_PRIVATE {
 
 namespace {
 
 // Fields shown as plain decimal numbers.
-const char* const kCountFields[] = {
+constexpr std::string_view kCountFields[] = {
     "bBackedOutWriteDrives",
     "bBayCount",
     "bBoxIndex",
@@ -70,20 +71,17 @@ const char* const kCountFields[] = {
     "wSpinRetries",
 };
 
-bool FieldIsOneOf(const std::string& field, std::initializer_list<const char*> names)
+// Compared as views: the lengths first, so that the many fields without a
+// meaning of their own are passed over without reading their names.
+bool FieldIsOneOf(std::string_view field, std::initializer_list<std::string_view> names)
 {
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return field == name; });
+    return std::any_of(names.begin(), names.end(), [&](std::string_view name) { return field == name; });
 }
 
-bool IsCountField(const std::string& field)
+bool IsCountField(std::string_view field)
 {
     return std::any_of(std::begin(kCountFields), std::end(kCountFields),
-                       [&](const char* name) { return field == name; });
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
+                       [&](std::string_view name) { return field == name; });
 }
 
 // The digits of the first eight "0x" elements of a byte array, written as
@@ -111,18 +109,23 @@ std::string ConnectionModeText(const std::string& decimal)
 
 } // namespace
 
-std::string ReportFieldText(const std::string& field, const std::string& value, const std::string& offset)
+std::string ReportFieldText(const std::string& fieldName, const std::string& value, const std::string& offset)
 {
-    unsigned long long number = 0;
-    if (std::sscanf(value.c_str(), "%llx", &number) != 1)
-        number = 0;
-    const std::string decimal = Common::UInt64ToString(number);
-    const auto bytes = [number](unsigned long long unit) { return static_cast<long long>(number * unit); };
+    const std::string_view field = fieldName;
+    // Most members have no meaning of their own: their value is not parsed.
+    const auto parsed = [&value] {
+        unsigned long long number = 0;
+        if (std::sscanf(value.c_str(), "%llx", &number) != 1)
+            number = 0;
+        return number;
+    };
+    const auto decimal = [&] { return Common::UInt64ToString(parsed()); };
+    const auto bytes = [&](unsigned long long unit) { return static_cast<long long>(parsed() * unit); };
 
     if (field == "wBlockSize")
-        return decimal + " Bytes Per Block";
+        return decimal() + " Bytes Per Block";
     if (field == "dwTotalBlocks")
-        return FormatMarketingCapacity(number * 512u);
+        return FormatMarketingCapacity(parsed() * 512u);
     if (field == "dwRISSize")
         return FormatByteSize(bytes(512), false, false);
     if (field == "dwExpansionMemorySize")
@@ -132,20 +135,20 @@ std::string ReportFieldText(const std::string& field, const std::string& value, 
     // Timers counted in tenths of a second.
     if (FieldIsOneOf(field, {"wSurfaceDelay", "dwDuration", "dwElapsed"}) ||
         (field == "wTimerRemaining" && offset == "98"))
-        return Common::UInt64ToString(number / 10) + " second(s)";
+        return Common::UInt64ToString(parsed() / 10) + " second(s)";
     if (field == "wMNPDelay" || (field == "wTimerRemaining" && offset == "2"))
-        return decimal + " minute(s)";
+        return decimal() + " minute(s)";
     if (field == "dwMaxCoalesceDelay")
-        return decimal + " microseconds";
+        return decimal() + " microseconds";
     if (FieldIsOneOf(field, {"bPercentWriteCache", "bPercentReadCache", "bDefaultPercentReadCache",
                              "bDefaultPercentWriteCache", "bInitializationPercentageComplete"}))
-        return decimal + "%";
-    if (StartsWith(field, "dwOffsetTo") || StartsWith(field, "wOffsetTo") || IsCountField(field))
-        return decimal;
+        return decimal() + "%";
+    if (field.starts_with("dwOffsetTo") || field.starts_with("wOffsetTo") || IsCountField(field))
+        return decimal();
     if (FieldIsOneOf(field, {"bSASAddress", "bWWID", "bWWIDNumber"}) || (field == "bPortName" && offset == "36"))
         return AddressDigits(value);
     if (FieldIsOneOf(field, {"bConnectionMode", "bConnectorMode"}))
-        return ConnectionModeText(decimal);
+        return ConnectionModeText(decimal());
     return "";
 }
 

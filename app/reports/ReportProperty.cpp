@@ -34,18 +34,23 @@ const std::string* PropertyAttributes::Find(const std::string& name) const
     return at != entries_.end() && at->first == name ? &at->second : nullptr;
 }
 
-void PropertyAttributes::Set(const std::string& name, const std::string& value)
+void PropertyAttributes::Set(const std::string& name, std::string value)
 {
     // Most nodes get four attributes (id, size, type, value): one block.
     if (entries_.capacity() == 0)
         entries_.reserve(4);
+    // Builders and the decoding of frozen sections mostly set names in order.
+    if (entries_.empty() || entries_.back().first < name) {
+        entries_.emplace_back(name, std::move(value));
+        return;
+    }
     const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
                                      [](const Entry& entry, const std::string& key) { return entry.first < key; });
     if (at != entries_.end() && at->first == name) {
-        at->second = value;
+        at->second = std::move(value);
         return;
     }
-    entries_.insert(at, Entry(name, value));
+    entries_.insert(at, Entry(name, std::move(value)));
 }
 
 std::string Property::GetAttribute(const std::string& name) const
@@ -54,9 +59,9 @@ std::string Property::GetAttribute(const std::string& name) const
     return value != nullptr ? *value : std::string();
 }
 
-void Property::SetAttribute(const std::string& name, const std::string& value)
+void Property::SetAttribute(const std::string& name, std::string value)
 {
-    attributes_.Set(name, value);
+    attributes_.Set(name, std::move(value));
 }
 
 bool Property::AddChild(const PropertyPtr&)

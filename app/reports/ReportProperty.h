@@ -28,7 +28,7 @@ public:
     const std::string* Find(const std::string& name) const;
     bool Contains(const std::string& name) const { return Find(name) != nullptr; }
     // One value per name; setting a name again replaces its value.
-    void Set(const std::string& name, const std::string& value);
+    void Set(const std::string& name, std::string value);
     std::size_t Size() const { return entries_.size(); }
     std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
     std::vector<Entry>::const_iterator end() const { return entries_.end(); }
@@ -60,7 +60,7 @@ public:
     // An absent attribute reads as the empty text, like one set to it.
     std::string GetAttribute(const std::string& name) const;
     // One value per name; setting a name again replaces its value.
-    void SetAttribute(const std::string& name, const std::string& value);
+    void SetAttribute(const std::string& name, std::string value);
     // In ascending byte order of the names.
     const PropertyAttributes& Attributes() const { return attributes_; }
 

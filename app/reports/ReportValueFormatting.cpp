@@ -103,7 +103,11 @@ std::string ReportPropertyKey(const std::string& name)
 
 std::string ReportAttributeText(const std::string& name, const std::string& value, const std::string& group)
 {
-    if (const std::string* text = FindReportDisplayText(name + value))
+    // The key is made in a buffer the thread keeps: this runs for every
+    // attribute of every member of a report.
+    thread_local std::string key;
+    key.assign(name).append(value);
+    if (const std::string* text = FindReportDisplayText(key))
         return *text;
     if (name == "ATTR_NAME_NAME") {
         if (group == "ATTR_NAME_STRUCTURE" && value.size() >= 2)

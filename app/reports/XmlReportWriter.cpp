@@ -12,16 +12,16 @@ void WriteXml(Common::OutputStream& stream, Property& node, int format, bool ssd
     const bool structure = node.GetName() == "MetaStructure";
     for (const auto& attribute : node.Attributes()) {
         const std::string& name = attribute.first;
-        std::string text = attribute.second;
-        if (structure) {
-            // A structure's variation is part of its title.
-            if (name == "variation")
-                continue;
-            const std::string variation = node.GetAttribute("variation");
-            if (name == "id" && !variation.empty())
-                text += " (" + variation + ")";
+        if (structure && name == "variation")
+            continue;
+        // A structure's variation is part of its title; other values are
+        // written as they stand, without a copy.
+        const std::string* variation = structure && name == "id" ? node.Attributes().Find("variation") : nullptr;
+        if (variation != nullptr && !variation->empty()) {
+            stream << " " << name << "=\"" << Core::XmlEscape(attribute.second + " (" + *variation + ")") << "\"";
+            continue;
         }
-        stream << " " << name << "=\"" << Core::XmlEscape(text) << "\"";
+        stream << " " << name << "=\"" << Core::XmlEscape(attribute.second) << "\"";
     }
     if (node.ChildrenBegin() == node.ChildrenEnd()) {
         stream << "/>" << "\r\n";

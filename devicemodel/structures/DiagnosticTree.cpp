@@ -12,7 +12,7 @@ namespace DiagnosticTreeWalk {
 
 constexpr std::string_view kArraySuffix = " []";
 
-Core::SharedAttributeComposite NewEntry(const char* kind, Core::AttributeMap&& map)
+Core::SharedAttributeComposite NewEntry(const std::string& kind, Core::AttributeMap&& map)
 {
     return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, Core::AttributeValue(std::move(map))));
 }
@@ -31,6 +31,38 @@ const char* StoredType(std::uint64_t structureIndex, const char* member)
     if (!StructureDictionary::FindFieldIndex(structureIndex, member, row))
         return "";
     return StructureDictionary::GetFieldRow(row).typeName;
+}
+
+// A member's map is made by copying one made once with the member's five
+// names: a dump has thousands of members, and a copy costs one block where
+// adding the names one by one costs lookups, a second block and moves.
+struct MemberMapShape {
+    Core::AttributeMap map;
+    std::size_t name = 0;
+    std::size_t type = 0;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    std::size_t value = 0;
+};
+
+const MemberMapShape& MemberShape()
+{
+    static const MemberMapShape shape = [] {
+        MemberMapShape made;
+        for (const char* name : {"ATTR_NAME_NAME", "ATTR_NAME_TYPE", "ATTR_NAME_OFFSET", "ATTR_NAME_SIZE",
+                                 "ATTR_NAME_VALUE"})
+            made.map[name];
+        const auto at = [&made](const char* name) {
+            return static_cast<std::size_t>(made.map.FindConst(name) - made.map.Begin());
+        };
+        made.name = at("ATTR_NAME_NAME");
+        made.type = at("ATTR_NAME_TYPE");
+        made.offset = at("ATTR_NAME_OFFSET");
+        made.size = at("ATTR_NAME_SIZE");
+        made.value = at("ATTR_NAME_VALUE");
+        return made;
+    }();
+    return shape;
 }
 
 void DumpNested(Core::DeviceOperation& operation, const char* member, const std::string& type, std::uint64_t memberSize,
@@ -96,13 +128,17 @@ void DumpStructure(Core::DeviceOperation& operation, const char* structureName, 
             DiagnosticTreeWalk::DumpNested(operation, member, type, memberSize, offset, data, size, entry);
             continue;
         }
-        Core::AttributeMap memberMap;
-        memberMap["ATTR_NAME_NAME"] = std::string(member);
-        memberMap["ATTR_NAME_TYPE"] = type;
-        memberMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(offset);
-        memberMap["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(memberSize);
-        memberMap["ATTR_NAME_VALUE"] = cursor.FormatFieldValue(member);
-        entry->AddChild(DiagnosticTreeWalk::NewEntry("ATTR_NAME_MEMBER", std::move(memberMap)));
+        const DiagnosticTreeWalk::MemberMapShape& shape = DiagnosticTreeWalk::MemberShape();
+        Core::AttributeMap memberMap = shape.map;
+        Core::AttributeEntry* entries = memberMap.Begin();
+        entries[shape.name].second = std::string(member);
+        entries[shape.type].second = type;
+        entries[shape.offset].second = static_cast<unsigned long long>(offset);
+        entries[shape.size].second = static_cast<unsigned long long>(memberSize);
+        entries[shape.value].second = cursor.FormatFieldValue(member);
+        // Kept once: the name is one byte too long to be held without a block.
+        static const std::string kMemberKind("ATTR_NAME_MEMBER");
+        entry->AddChild(DiagnosticTreeWalk::NewEntry(kMemberKind, std::move(memberMap)));
     }
 }
 

@@ -26,12 +26,24 @@ void FormatNumbers(const unsigned char* field, std::uint64_t size, std::uint64_t
         for (std::uint64_t i = width; i-- > 0;) {
             value = (value << 8) | field[k * width + i];
         }
-        char digits[24];
-        std::snprintf(digits, sizeof digits, "0x%0*llX", static_cast<int>(2 * width),
-                      static_cast<unsigned long long>(value));
         if (k != 0) {
             text += ' ';
         }
+        // Dumps format millions of numbers: the digits are written directly,
+        // as "0x%0*llX" would write them.
+        if (width <= 8) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            char digits[2 + 16] = {'0', 'x'};
+            const std::uint64_t count = 2 * width;
+            for (std::uint64_t d = 0; d < count; ++d) {
+                digits[2 + d] = kDigits[(value >> (4 * (count - 1 - d))) & 0xF];
+            }
+            text.append(digits, 2 + count);
+            continue;
+        }
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "0x%0*llX", static_cast<int>(2 * width),
+                      static_cast<unsigned long long>(value));
         text += digits;
     }
 }
