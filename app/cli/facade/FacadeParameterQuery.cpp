@@ -66,12 +66,14 @@ std::string SizeArgument(const CapabilityPtr& parameter, const std::string& type
         return minimum;
     if (typed == "maxmbr")
         return "4294967296";
-    const double number = TextToDouble(typed);
+    // The whole MiB that is sent: a fraction typed after the shown minimum
+    // would otherwise fall below the exact limit the list stands for.
+    const std::int64_t number = ParseInt64(typed);
     if (SizeLimitMiB(minimum, true) == number)
         return minimum;
     if (SizeLimitMiB(maximum, false) == number)
         return maximum;
-    return Common::UInt64ToString(static_cast<unsigned long long>(ParseInt64(typed)) * 2048u);
+    return Common::UInt64ToString(static_cast<unsigned long long>(number) * 2048u);
 }
 
 } // namespace

@@ -118,6 +118,15 @@ TEST_F(ModifyVolumes, TheShownMinimumExtendsAndASizeBelowItIsRefusedBeforeAnythi
     EXPECT_EQ(VolumeInNewProcess("0", "Beta", "ATTR_NAME_USEABLE_BLOCKS"), "104864160");
 }
 
+// A fraction typed after the shown minimum is cut to it, and still grows.
+TEST_F(ModifyVolumes, AFractionAfterTheShownMinimumExtends)
+{
+    const Turn extended = Begin("ctrl slot=0 ld 2 modify size=51203.5 forced");
+    EXPECT_EQ(extended.output, "");
+    EXPECT_EQ(extended.result, 0);
+    EXPECT_EQ(VolumeInNewProcess("0", "Beta", "ATTR_NAME_USEABLE_BLOCKS"), "104864160");
+}
+
 TEST_F(ModifyVolumes, MigrationChangesTheLevel)
 {
     const Turn turn = Begin("ctrl slot=0 ld 4 modify raid=6");
