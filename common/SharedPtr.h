@@ -7,6 +7,7 @@
 #include <atomic>
 #include <concepts>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace Common {
@@ -18,8 +19,16 @@ namespace Detail {
 // the whole object.
 struct SharedCount {
     std::atomic<std::int32_t> count{1};
+    // Made by MakeShared: the object lives in the count's own block, and
+    // `destroy`, given the count, ends the object and frees the block.
+    bool objectInside = false;
     void* object = nullptr;
     void (*destroy)(void*) = nullptr;
+};
+
+template <class U>
+struct SharedBlock : SharedCount {
+    alignas(U) unsigned char storage[sizeof(U)];
 };
 
 template <class U>
@@ -110,6 +119,11 @@ private:
     friend shared_ptr<U> static_pointer_cast(const shared_ptr<V>&);
     template <class U, class V>
     friend shared_ptr<U> dynamic_pointer_cast(const shared_ptr<V>&);
+    template <class U, class... Args>
+    friend shared_ptr<U> MakeShared(Args&&... args);
+
+    // Adopts a count that already holds the object.
+    shared_ptr(T* object, Detail::SharedCount* count) : object_(object), count_(count) {}
 
     // Shares another pointer's count while pointing at a part of its object.
     template <class U>
@@ -123,6 +137,10 @@ private:
     void Release()
     {
         if (count_->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            if (count_->objectInside) {
+                count_->destroy(count_);
+                return;
+            }
             if (count_->object != nullptr)
                 count_->destroy(count_->object);
             delete count_;
@@ -143,6 +161,29 @@ template <class U, class V>
 shared_ptr<U> static_pointer_cast(const shared_ptr<V>& p)
 {
     return shared_ptr<U>(p, static_cast<U*>(p.get()));
+}
+
+// The object and its count made in one block: for objects made by the
+// hundred thousand, half the allocations.
+template <class T, class... Args>
+shared_ptr<T> MakeShared(Args&&... args)
+{
+    auto* block = new Detail::SharedBlock<T>;
+    T* object;
+    try {
+        object = ::new (static_cast<void*>(block->storage)) T(std::forward<Args>(args)...);
+    } catch (...) {
+        delete block;
+        throw;
+    }
+    block->objectInside = true;
+    block->object = object;
+    block->destroy = [](void* count) {
+        auto* made = static_cast<Detail::SharedBlock<T>*>(static_cast<Detail::SharedCount*>(count));
+        static_cast<T*>(made->object)->~T();
+        delete made;
+    };
+    return shared_ptr<T>(object, block);
 }
 
 // A pointer sharing the object when it is a U, else an empty pointer.

@@ -57,7 +57,7 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
 
 SharedNode NewNode(const std::string& name)
 {
-    return SharedNode(new PropertyComposite(name));
+    return Common::MakeShared<PropertyComposite>(name);
 }
 
 SharedNode Cell(const std::string& id, const std::string& value, const std::string& size)

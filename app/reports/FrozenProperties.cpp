@@ -8,6 +8,8 @@
 // number; values are kept whole. Numbers are written in 7-bit groups.
 #include "app/reports/ReportProperty.h"
 
+#include "app/reports/FrozenReader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -85,64 +87,15 @@ void Encode(std::string& out, Property& node)
         Encode(out, **child);
 }
 
-// Reads what Encode wrote; the bytes are this process's own, made by Encode.
-class Decoder {
-public:
-    explicit Decoder(const std::string& bytes) : bytes_(bytes) {}
-
-    PropertyPtr Node()
-    {
-        Common::shared_ptr<PropertyComposite> node(new PropertyComposite(Name(Number())));
-        for (std::uint64_t count = Number(); count > 0; --count) {
-            const std::string& name = Name(Number());
-            node->SetAttribute(name, Text());
-        }
-        for (std::uint64_t count = Number(); count > 0; --count)
-            node->AddChild(Node());
-        return node;
-    }
-
-    std::uint64_t Number()
-    {
-        std::uint64_t value = 0;
-        for (unsigned shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
-            const auto byte = static_cast<unsigned char>(bytes_[at_++]);
-            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0)
-                break;
-        }
-        return value;
-    }
-
-    bool AtEnd() const { return at_ >= bytes_.size(); }
-
-private:
-    // The table's names, looked up once per walk rather than under its lock
-    // for every node and attribute.
-    const std::string& Name(std::uint64_t number)
-    {
-        if (number >= names_.size())
-            names_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(number + 1, 1u << 16)), nullptr);
-        if (number >= names_.size())
-            return Names().Name(static_cast<std::uint32_t>(number));
-        const std::string*& name = names_[static_cast<std::size_t>(number)];
-        if (name == nullptr)
-            name = &Names().Name(static_cast<std::uint32_t>(number));
-        return *name;
-    }
-
-    std::string Text()
-    {
-        const std::uint64_t length = Number();
-        const std::size_t start = at_;
-        at_ = length < bytes_.size() - at_ ? at_ + static_cast<std::size_t>(length) : bytes_.size();
-        return bytes_.substr(start, at_ - start);
-    }
-
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-    std::vector<const std::string*> names_;
-};
+PropertyPtr DecodeNode(FrozenReader& reader, std::vector<FrozenReader::Attribute>& attributes)
+{
+    const Common::shared_ptr<PropertyComposite> node = Common::MakeShared<PropertyComposite>(reader.Head(attributes));
+    for (const FrozenReader::Attribute& attribute : attributes)
+        node->SetAttribute(*attribute.name, std::string(attribute.value));
+    for (std::uint64_t count = reader.Count(); count > 0; --count)
+        node->AddChild(DecodeNode(reader, attributes));
+    return node;
+}
 
 // The one frozen node whose children are made now. Renderings run one at a
 // time (the generator holds its lock), and so do the builds that freeze.
@@ -153,6 +106,97 @@ PropertyComposite*& ThawedNode()
 }
 
 } // namespace
+
+std::uint64_t FrozenReader::Number()
+{
+    std::uint64_t value = 0;
+    for (unsigned shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+        value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            break;
+    }
+    return value;
+}
+
+const std::string& FrozenReader::Name(std::uint64_t number)
+{
+    if (number >= names_.size())
+        names_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(number + 1, 1u << 16)), nullptr);
+    if (number >= names_.size())
+        return Names().Name(static_cast<std::uint32_t>(number));
+    const std::string*& name = names_[static_cast<std::size_t>(number)];
+    if (name == nullptr)
+        name = &Names().Name(static_cast<std::uint32_t>(number));
+    return *name;
+}
+
+std::string_view FrozenReader::Text()
+{
+    const std::uint64_t length = Number();
+    const std::size_t start = at_;
+    at_ = length < bytes_.size() - at_ ? at_ + static_cast<std::size_t>(length) : bytes_.size();
+    return bytes_.substr(start, at_ - start);
+}
+
+const std::string& FrozenReader::Head(std::vector<Attribute>& attributes)
+{
+    const std::string& name = Name(Number());
+    attributes.clear();
+    for (std::uint64_t count = Number(); count > 0 && !AtEnd(); --count) {
+        const std::string& attributeName = Name(Number());
+        attributes.push_back(Attribute{&attributeName, Text()});
+    }
+    return name;
+}
+
+void FrozenReader::SkipNode()
+{
+    Number();
+    for (std::uint64_t count = Number(); count > 0 && !AtEnd(); --count) {
+        Number();
+        Text();
+    }
+    for (std::uint64_t count = Number(); count > 0 && !AtEnd(); --count)
+        SkipNode();
+}
+
+void PropertyComposite::VisitChildren(PropertyChildVisitor& visitor)
+{
+    if (frozen_.empty() || thawed_) {
+        for (PropertyIterator child = ChildrenBegin(); child != ChildrenEnd(); ++child)
+            visitor.Node(*child);
+        return;
+    }
+    FrozenReader reader(frozen_);
+    std::vector<FrozenReader::Attribute> attributes;
+    for (std::uint64_t count = reader.Count(); count > 0 && !reader.AtEnd(); --count) {
+        const std::size_t start = reader.Position();
+        if (reader.Head(attributes) == "MetaProperty") {
+            PropertyRow row;
+            for (const FrozenReader::Attribute& attribute : attributes) {
+                if (*attribute.name == "id")
+                    row.id = attribute.value;
+                else if (*attribute.name == "value")
+                    row.value = attribute.value;
+                else if (*attribute.name == "metaValue")
+                    row.metaValue = attribute.value;
+            }
+            // A row's children are not shown.
+            for (std::uint64_t children = reader.Count(); children > 0 && !reader.AtEnd(); --children)
+                reader.SkipNode();
+            visitor.Row(row);
+            continue;
+        }
+        reader.Seek(start);
+        const PropertyPtr child = DecodeNode(reader, attributes);
+        child->parent_ = this;
+        visitor.Node(child);
+        // Made for the visit: it must not outlive it pointing here.
+        if (child->parent_ == this)
+            child->parent_ = nullptr;
+    }
+}
 
 void PropertyComposite::FreezeChildren()
 {
@@ -185,9 +229,10 @@ void PropertyComposite::Thaw()
     PropertyComposite*& current = ThawedNode();
     if (current != nullptr && current != this)
         current->DropThawed();
-    Decoder decoder(frozen_);
-    for (std::uint64_t count = decoder.Number(); count > 0 && !decoder.AtEnd(); --count) {
-        const PropertyPtr child = decoder.Node();
+    FrozenReader reader(frozen_);
+    std::vector<FrozenReader::Attribute> attributes;
+    for (std::uint64_t count = reader.Count(); count > 0 && !reader.AtEnd(); --count) {
+        const PropertyPtr child = DecodeNode(reader, attributes);
         children_.PushBack(child);
         child->parent_ = this;
     }

@@ -184,22 +184,27 @@ void WriteDeviceTable(Common::OutputStream& stream, const PropertyPtr& device)
     stream << "</table>";
 }
 
+void WritePropertyRow(Common::OutputStream& stream, const PropertyRow& property)
+{
+    stream << RowStart() << "<td width=\"20%\">" << HtmlText(property.id) << "</td>"
+           << "<td width=\"80%\" colspan=\"2\">"
+           << (property.id == "RIS Hex Dump" ? std::string(kHexDumpNote) : HtmlText(DisplayValue(property)))
+           << "</td></tr>";
+}
+
 void WriteCaptionRow(Common::OutputStream& stream, const PropertyPtr& structure)
 {
     std::string breadcrumb;
     HtmlBreadcrumb(structure.get(), breadcrumb, kSeparator);
     stream << "<tr class=\"captionRow\" id=\"" << Text(*structure, "id") << "\">" << "<th colspan=\"3\">"
            << breadcrumb << StructureTitle(*structure) << "</th></tr>" << "\r\n";
-    ForEachChild(*structure, [&](const PropertyPtr& child) { WriteHtmlDevice(stream, child); });
-}
-
-void WritePropertyRow(Common::OutputStream& stream, const PropertyPtr& property)
-{
-    stream << RowStart() << "<td width=\"20%\">" << Text(*property, "id") << "</td>"
-           << "<td width=\"80%\" colspan=\"2\">"
-           << (property->GetAttribute("id") == "RIS Hex Dump" ? std::string(kHexDumpNote)
-                                                               : HtmlText(DisplayValue(property)))
-           << "</td></tr>";
+    struct Children : PropertyChildVisitor {
+        explicit Children(Common::OutputStream& stream) : stream(stream) {}
+        void Row(const PropertyRow& row) override { WritePropertyRow(stream, row); }
+        void Node(const PropertyPtr& child) override { WriteHtmlDevice(stream, child); }
+        Common::OutputStream& stream;
+    } children(stream);
+    structure->VisitChildren(children);
 }
 
 void WriteStructureRow(Common::OutputStream& stream, const PropertyPtr& structure)
@@ -270,7 +275,7 @@ void WriteHtmlDevice(Common::OutputStream& stream, const PropertyPtr& node)
     else if (name == "MetaStructure")
         WriteCaptionRow(stream, node);
     else if (name == "MetaProperty")
-        WritePropertyRow(stream, node);
+        WritePropertyRow(stream, RowOf(*node));
     else if (name == "MetaPropertyStructure")
         WriteStructureRow(stream, node);
 }

@@ -15,7 +15,7 @@ std::string HexEscape(const char* prefix, unsigned char c, int digits)
 
 } // namespace
 
-std::string HtmlText(const std::string& text)
+std::string HtmlText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());

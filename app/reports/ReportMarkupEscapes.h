@@ -4,11 +4,12 @@
 // never become markup or script; texts without special characters pass
 // unchanged.
 #include <string>
+#include <string_view>
 
 namespace VWDRPL_PRIVATE {
 
 // "&", "<", ">", '"' and "'" as character references.
-std::string HtmlText(const std::string& text);
+std::string HtmlText(std::string_view text);
 // The text as the inside of a quoted script string ("\", quotes, "<", ">"
 // and control characters as escapes), then as HTML: for an id passed to a
 // page function from an onclick attribute.

@@ -138,13 +138,35 @@ void ResetReportRootForTests()
     released.Swap(RootHolder());
 }
 
+std::string DisplayValue(const PropertyRow& row)
+{
+    if (row.value.empty())
+        return "empty";
+    std::string shown;
+    if (row.metaValue.empty()) {
+        shown.assign(row.value);
+        return shown;
+    }
+    shown.reserve(row.metaValue.size() + row.value.size() + 3);
+    shown.append(row.metaValue).append(" (").append(row.value).append(")");
+    return shown;
+}
+
 std::string DisplayValue(const PropertyPtr& node)
 {
-    const std::string value = node->GetAttribute("value");
-    if (value.empty())
-        return "empty";
-    const std::string metaValue = node->GetAttribute("metaValue");
-    return metaValue.empty() ? value : metaValue + " (" + value + ")";
+    return DisplayValue(RowOf(*node));
+}
+
+PropertyRow RowOf(const Property& node)
+{
+    PropertyRow row;
+    if (const std::string* id = node.Attributes().Find("id"))
+        row.id = *id;
+    if (const std::string* value = node.Attributes().Find("value"))
+        row.value = *value;
+    if (const std::string* metaValue = node.Attributes().Find("metaValue"))
+        row.metaValue = *metaValue;
+    return row;
 }
 
 std::string ReplaceAll(const std::string& text, const std::string& searched, const std::string& replacement)

@@ -8,6 +8,7 @@
 #include "common/SharedPtr.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,22 @@ private:
 
 class Property;
 using PropertyPtr = Common::shared_ptr<Property>;
+
+// What the page writers show of a "MetaProperty" node: views of its "id",
+// "value" and "metaValue" texts (empty when absent).
+struct PropertyRow {
+    std::string_view id;
+    std::string_view value;
+    std::string_view metaValue;
+};
+
+// Receives the children of a node in order: see VisitChildren.
+class PropertyChildVisitor {
+public:
+    virtual ~PropertyChildVisitor() = default;
+    virtual void Row(const PropertyRow& row) = 0;
+    virtual void Node(const PropertyPtr& node) = 0;
+};
 using PropertyList = Common::list<PropertyPtr>;
 using PropertyIterator = PropertyList::iterator;
 
@@ -75,6 +92,14 @@ public:
     // Keeps the subtree below this node as compact bytes until a writer walks
     // it again (a plain node has none to keep).
     virtual void FreezeChildren() {}
+    // The children's bytes while the node is frozen (empty otherwise), for
+    // a writer that reads them in place instead of having nodes made.
+    virtual std::string_view FrozenChildren() const { return {}; }
+    // The children in order, each as a node; but a frozen node's
+    // "MetaProperty" children, most of a report, come as their rows alone,
+    // read in place, and its other children are made for the visit only,
+    // with this node as their parent.
+    virtual void VisitChildren(PropertyChildVisitor&) {}
 
     bool HasParent() const { return parent_ != nullptr; }
     // The parent's GetSelf; empty without a parent. A parent that is itself
@@ -116,6 +141,8 @@ public:
     // A report's finished sections keep their content this way: a drive's
     // tree of nodes costs some twenty times the bytes of its texts.
     void FreezeChildren() override;
+    std::string_view FrozenChildren() const override { return frozen_; }
+    void VisitChildren(PropertyChildVisitor& visitor) override;
 
     // The plain-text renderings (TextReportWriter.cpp): one node of the
     // diagnostic report or of the SSD wear report with its subtree, and one
@@ -153,6 +180,10 @@ void ResetReportRootForTests();
 // The value as the HTML and text writers show it: "empty" without a
 // "value"; with a "metaValue", that text and the value in parentheses.
 std::string DisplayValue(const PropertyPtr& node);
+std::string DisplayValue(const PropertyRow& row);
+// The row of a "MetaProperty" node; its views live as long as the node's
+// attributes are left as they are.
+PropertyRow RowOf(const Property& node);
 
 // Every occurrence replaced, searching on after the inserted text (so "&"
 // by "&amp;" escapes an "&amp;" already there a second time).

@@ -4,6 +4,7 @@
 #include "common/OutputStream.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace VWDRPL_PRIVATE {
@@ -29,12 +30,25 @@ std::string PaddedTo(const std::string& text, std::size_t width)
 
 // Indentation and "id", padded to the value column, or followed by one blank
 // when they reach it. Returns the column the value starts at.
-std::size_t WriteNameLine(Common::OutputStream& stream, Property& node, unsigned depth)
+std::size_t WriteNameLine(Common::OutputStream& stream, std::string_view id, unsigned depth)
 {
-    std::string line = Blanks(3 * static_cast<std::size_t>(depth)) + node.GetAttribute("id");
+    std::string line = Blanks(3 * static_cast<std::size_t>(depth));
+    line += id;
     line = line.size() >= kTextValueColumn ? line + " " : PaddedTo(line, kTextValueColumn);
     stream << line;
     return line.size();
+}
+
+std::size_t WriteNameLine(Common::OutputStream& stream, Property& node, unsigned depth)
+{
+    return WriteNameLine(stream, RowOf(node).id, depth);
+}
+
+void WritePropertyLine(Common::OutputStream& stream, const PropertyRow& row, unsigned depth)
+{
+    const std::size_t column = WriteNameLine(stream, row.id, depth);
+    PropertyComposite::WriteTextItem(stream, DisplayValue(row), kLineEnd, column);
+    stream << kLineEnd;
 }
 
 void WriteErrorTable(Common::OutputStream& stream, Property& errors)
@@ -130,8 +144,18 @@ void WriteTextNode(Common::OutputStream& stream, const PropertyPtr& node, unsign
         std::string title;
         PathLabel(node, title, " : ");
         stream << kLineEnd << title << kLineEnd << kLineEnd;
-        for (PropertyIterator child = node->ChildrenBegin(); child != node->ChildrenEnd(); ++child)
-            writer(stream, *child, depth + 1);
+        struct Children : PropertyChildVisitor {
+            Children(Common::OutputStream& stream, unsigned depth, NodeWriter writer)
+                : stream(stream), depth(depth), writer(writer)
+            {
+            }
+            void Row(const PropertyRow& row) override { WritePropertyLine(stream, row, depth); }
+            void Node(const PropertyPtr& child) override { writer(stream, child, depth); }
+            Common::OutputStream& stream;
+            unsigned depth;
+            NodeWriter writer;
+        } children(stream, depth + 1, writer);
+        node->VisitChildren(children);
     } else if (name == "Errors") {
         if (!HasChildren(*node))
             return;
@@ -140,9 +164,7 @@ void WriteTextNode(Common::OutputStream& stream, const PropertyPtr& node, unsign
         stream << kLineEnd << title << kLineEnd << kLineEnd;
         WriteErrorTable(stream, *node);
     } else if (name == "MetaProperty") {
-        const std::size_t column = WriteNameLine(stream, *node, depth);
-        PropertyComposite::WriteTextItem(stream, DisplayValue(node), kLineEnd, column);
-        stream << kLineEnd;
+        WritePropertyLine(stream, RowOf(*node), depth);
     } else if (name == "MetaPropertyStructure") {
         WriteStructureTable(stream, node, depth);
     } else if (name == "Device") {

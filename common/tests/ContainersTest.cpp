@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,28 +232,39 @@ TEST(SharedPtr, CountsAndRelease)
     EXPECT_EQ(*y, 1);
 }
 
+struct FailsWhenMade {
+    FailsWhenMade() { throw std::runtime_error("not made"); }
+};
+
 TEST(SharedPtr, ConversionsDestroyTheWholeObject)
 {
-    int destroyed = 0;
-    {
-        Common::shared_ptr<Derived> d(new Derived(destroyed));
-        Common::shared_ptr<Base> base(d);
-        Common::shared_ptr<Other> other = Common::static_pointer_cast<Other>(d);
-        EXPECT_EQ(d.UseCount(), 3);
-        EXPECT_EQ(other->o, 2);
-        Common::shared_ptr<Derived> back = Common::dynamic_pointer_cast<Derived>(other);
-        ASSERT_FALSE(back.IsNull());
-        EXPECT_TRUE(back == d);
-        d = Common::shared_ptr<Derived>();
-        other = Common::shared_ptr<Other>();
-        back = Common::shared_ptr<Derived>();
-        EXPECT_EQ(destroyed, 0);
-        EXPECT_EQ(base.UseCount(), 1);
+    // Made apart from its count, or in one block with it.
+    for (const bool oneBlock : {false, true}) {
+        int destroyed = 0;
+        {
+            Common::shared_ptr<Derived> d = oneBlock ? Common::MakeShared<Derived>(destroyed)
+                                                     : Common::shared_ptr<Derived>(new Derived(destroyed));
+            Common::shared_ptr<Base> base(d);
+            Common::shared_ptr<Other> other = Common::static_pointer_cast<Other>(d);
+            EXPECT_EQ(d.UseCount(), 3);
+            EXPECT_EQ(other->o, 2);
+            Common::shared_ptr<Derived> back = Common::dynamic_pointer_cast<Derived>(other);
+            ASSERT_FALSE(back.IsNull());
+            EXPECT_TRUE(back == d);
+            d = Common::shared_ptr<Derived>();
+            other = Common::shared_ptr<Other>();
+            back = Common::shared_ptr<Derived>();
+            EXPECT_EQ(destroyed, 0);
+            EXPECT_EQ(base.UseCount(), 1);
+        }
+        EXPECT_EQ(destroyed, 1);
     }
-    EXPECT_EQ(destroyed, 1);
 
     Common::shared_ptr<Other> plain(new Other);
     EXPECT_TRUE(Common::dynamic_pointer_cast<Derived>(plain).IsNull());
+    // The block of an object that could not be made is freed (the leak
+    // check would name it).
+    EXPECT_THROW(Common::MakeShared<FailsWhenMade>(), std::runtime_error);
 }
 
 TEST(SharedPtr, CopiesOnManyThreadsKeepTheCount)

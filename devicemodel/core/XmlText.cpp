@@ -25,7 +25,7 @@ std::string CharacterReference(unsigned int code)
 
 // Length of the well-formed UTF-8 sequence at `at` that encodes a character
 // XML allows; 0 when there is none.
-std::size_t XmlUtf8SequenceLength(const std::string& text, std::size_t at)
+std::size_t XmlUtf8SequenceLength(std::string_view text, std::size_t at)
 {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(at);
@@ -57,12 +57,21 @@ std::size_t XmlUtf8SequenceLength(const std::string& text, std::size_t at)
 
 } // namespace
 
-std::string XmlEscape(const std::string& text)
+void AppendXmlEscaped(std::string& out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // Plain characters are copied a run at a time: most values need no
+    // reference at all.
+    std::size_t run = 0;
+    const auto flush = [&](std::size_t end) {
+        out.append(text.data() + run, end - run);
+    };
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'') {
+            ++i;
+            continue;
+        }
+        flush(i);
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -73,18 +82,26 @@ std::string XmlEscape(const std::string& text)
         default:
             if (c < 0x20) {
                 out += "&#xFFFD;";
-            } else if (c < 0x80) {
-                out += static_cast<char>(c);
             } else if (std::size_t length = XmlUtf8SequenceLength(text, i)) {
-                out.append(text, i, length);
+                out.append(text.data() + i, length);
                 i += length;
+                run = i;
                 continue;
             } else {
                 out += CharacterReference(c);
             }
         }
         ++i;
+        run = i;
     }
+    flush(text.size());
+}
+
+std::string XmlEscape(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    AppendXmlEscaped(out, text);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "devicemodel/structures/StructureCursor.h"
 #include "devicemodel/structures/StructureDictionary.h"
 
+#include <deque>
 #include <string_view>
 #include <utility>
 
@@ -14,23 +15,12 @@ constexpr std::string_view kArraySuffix = " []";
 
 Core::SharedAttributeComposite NewEntry(const std::string& kind, Core::AttributeMap&& map)
 {
-    return Core::SharedAttributeComposite(new Core::AttributeComposite(kind, Core::AttributeValue(std::move(map))));
+    return Common::MakeShared<Core::AttributeComposite>(kind, Core::AttributeValue(std::move(map)));
 }
 
 bool IsReservedType(std::string_view type)
 {
     return type == "RESERVED" || type == "RESERVED []";
-}
-
-// The raw type text of the dictionary: the cursor's type text turns an
-// unregistered one into "[unknown]", which would hide a reserved member when
-// no proxies are registered.
-const char* StoredType(std::uint64_t structureIndex, const char* member)
-{
-    std::uint64_t row = 0;
-    if (!StructureDictionary::FindFieldIndex(structureIndex, member, row))
-        return "";
-    return StructureDictionary::GetFieldRow(row).typeName;
 }
 
 // A member's map is made by copying one made once with the member's five
@@ -65,7 +55,35 @@ const MemberMapShape& MemberShape()
     return shape;
 }
 
-void DumpNested(Core::DeviceOperation& operation, const char* member, const std::string& type, std::uint64_t memberSize,
+// The facts of each type a walk meets, found once per walk: an array of
+// structures repeats the same few types in every element, and each lookup
+// scans the proxy registry under its lock.
+class TypeMemo {
+public:
+    const StructureCursor::TypeFacts& Of(const char* typeName)
+    {
+        const std::string_view type(typeName);
+        for (const Known& known : known_) {
+            if (known.type == type)
+                return known.facts;
+        }
+        known_.push_back(Known{type, StructureCursor::DescribeType(typeName)});
+        return known_.back().facts;
+    }
+
+private:
+    struct Known {
+        std::string_view type;
+        StructureCursor::TypeFacts facts;
+    };
+    // A deque: the references handed out stay good as it grows.
+    std::deque<Known> known_;
+};
+
+void Dump(TypeMemo& types, const char* structureName, const unsigned char* data, std::uint64_t size,
+          const Core::SharedAttributeComposite& entry);
+
+void DumpNested(TypeMemo& types, const char* member, const std::string& type, std::uint64_t memberSize,
                 std::uint64_t memberOffset, const unsigned char* data, std::uint64_t size,
                 const Core::SharedAttributeComposite& parent)
 {
@@ -97,15 +115,13 @@ void DumpNested(Core::DeviceOperation& operation, const char* member, const std:
         // bytes; k times the element size stays within the member's size.
         const std::uint64_t inMember = k * elementSize;
         const bool starts = data != nullptr && memberOffset <= size && inMember <= size - memberOffset;
-        DumpStructure(operation, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
-                      starts ? size - memberOffset - inMember : 0, instance);
+        Dump(types, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
+             starts ? size - memberOffset - inMember : 0, instance);
     }
 }
 
-} // namespace DiagnosticTreeWalk
-
-void DumpStructure(Core::DeviceOperation& operation, const char* structureName, const unsigned char* data,
-                   std::uint64_t size, Core::SharedAttributeComposite entry)
+void Dump(TypeMemo& types, const char* structureName, const unsigned char* data, std::uint64_t size,
+          const Core::SharedAttributeComposite& entry)
 {
     std::uint64_t index = 0;
     if (!entry || structureName == nullptr || !StructureDictionary::FindStructureIndex(structureName, index))
@@ -116,30 +132,43 @@ void DumpStructure(Core::DeviceOperation& operation, const char* structureName, 
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(cursor.GetSize());
     entry->second = Core::AttributeValue(std::move(map));
 
-    for (const char* member : cursor.ListFields()) {
-        if (DiagnosticTreeWalk::IsReservedType(DiagnosticTreeWalk::StoredType(index, member)))
+    for (const std::uint64_t fieldRow : StructureDictionary::FieldRowsOf(index)) {
+        const char* member = StructureDictionary::GetFieldRow(fieldRow).name;
+        // A name the structure has twice is described by its first field,
+        // as a lookup by name finds it.
+        std::uint64_t first = 0;
+        const StructureDictionary::FieldRow* row =
+            StructureDictionary::FindFieldIndex(index, member, first) ? &StructureDictionary::GetFieldRow(first)
+                                                                      : nullptr;
+        if (row != nullptr && IsReservedType(row->typeName))
             continue;
-        std::string type;
-        std::uint64_t memberSize = 0;
-        std::uint64_t offset = 0;
-        bool isStructure = false;
-        cursor.GetFieldInfo(member, type, memberSize, offset, isStructure);
-        if (isStructure) {
-            DiagnosticTreeWalk::DumpNested(operation, member, type, memberSize, offset, data, size, entry);
+        const StructureCursor::TypeFacts* facts = row != nullptr ? &types.Of(row->typeName) : nullptr;
+        if (facts != nullptr && facts->isStructure) {
+            DumpNested(types, member, row->typeName, row->size, row->offset, data, size, entry);
             continue;
         }
-        const DiagnosticTreeWalk::MemberMapShape& shape = DiagnosticTreeWalk::MemberShape();
+        const MemberMapShape& shape = MemberShape();
         Core::AttributeMap memberMap = shape.map;
         Core::AttributeEntry* entries = memberMap.Begin();
         entries[shape.name].second = std::string(member);
-        entries[shape.type].second = type;
-        entries[shape.offset].second = static_cast<unsigned long long>(offset);
-        entries[shape.size].second = static_cast<unsigned long long>(memberSize);
-        entries[shape.value].second = cursor.FormatFieldValue(member);
+        entries[shape.type].second = std::string(facts != nullptr ? facts->typeText : "");
+        entries[shape.offset].second = static_cast<unsigned long long>(row != nullptr ? row->offset : 0);
+        entries[shape.size].second = static_cast<unsigned long long>(row != nullptr ? row->size : 0);
+        entries[shape.value].second =
+            row != nullptr ? cursor.FormatFieldValue(*row, facts->proxy.get()) : std::string();
         // Kept once: the name is one byte too long to be held without a block.
         static const std::string kMemberKind("ATTR_NAME_MEMBER");
-        entry->AddChild(DiagnosticTreeWalk::NewEntry(kMemberKind, std::move(memberMap)));
+        entry->AddChild(NewEntry(kMemberKind, std::move(memberMap)));
     }
+}
+
+} // namespace DiagnosticTreeWalk
+
+void DumpStructure(Core::DeviceOperation&, const char* structureName, const unsigned char* data, std::uint64_t size,
+                   Core::SharedAttributeComposite entry)
+{
+    DiagnosticTreeWalk::TypeMemo types;
+    DiagnosticTreeWalk::Dump(types, structureName, data, size, entry);
 }
 
 Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core::SharedAttributeComposite structure,

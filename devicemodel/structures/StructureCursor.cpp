@@ -78,29 +78,48 @@ void StructureCursor::GetFieldInfo(const char* fieldName, std::string& typeText,
     if (row == nullptr) {
         return;
     }
-    isStructure = IsStructureType(row->typeName);
-    typeText = (isStructure || FindTypeProxy(row->typeName)) ? row->typeName : kUnknownType;
+    const TypeFacts facts = DescribeType(row->typeName);
+    isStructure = facts.isStructure;
+    typeText = facts.typeText;
     size = row->size;
     offset = row->offset;
+}
+
+StructureCursor::TypeFacts StructureCursor::DescribeType(const char* typeName)
+{
+    TypeFacts facts;
+    facts.isStructure = IsStructureType(typeName);
+    facts.proxy = FindTypeProxy(typeName);
+    facts.typeText = facts.isStructure || facts.proxy ? typeName : kUnknownType;
+    return facts;
 }
 
 std::string StructureCursor::FormatFieldValue(const char* fieldName) const
 {
     const StructureDictionary::FieldRow* row = FindField(fieldName);
+    if (row == nullptr) {
+        return std::string();
+    }
+    const Common::shared_ptr<TypeProxy> proxy = FindTypeProxy(row->typeName);
+    return FormatFieldValue(*row, proxy.get());
+}
+
+std::string StructureCursor::FormatFieldValue(const StructureDictionary::FieldRow& row, const TypeProxy* proxy) const
+{
     std::string text;
-    if (row == nullptr || buffer_ == nullptr || row->offset > bufferSize_ || row->size > bufferSize_ - row->offset) {
+    if (buffer_ == nullptr || row.offset > bufferSize_ || row.size > bufferSize_ - row.offset) {
         return text;
     }
-    if (Structures::IsSecretType(row->typeName)) {
+    if (Structures::IsSecretType(row.typeName)) {
         // Whatever is registered, a secret's bytes never reach a text.
         text.assign(Core::kMaskedSecret);
         return text;
     }
-    const unsigned char* field = buffer_ + row->offset;
-    if (const Common::shared_ptr<TypeProxy> proxy = FindTypeProxy(row->typeName)) {
-        proxy->FormatValue(field, row->size, text);
+    const unsigned char* field = buffer_ + row.offset;
+    if (proxy != nullptr) {
+        proxy->FormatValue(field, row.size, text);
     } else {
-        HexTypeProxy(kUnknownType).FormatValue(field, row->size, text);
+        HexTypeProxy(kUnknownType).FormatValue(field, row.size, text);
     }
     return text;
 }

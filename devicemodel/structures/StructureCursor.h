@@ -2,10 +2,13 @@
 // A look at one dictionary structure over a buffer holding an instance of it.
 
 #include "common/List.h"
+#include "common/SharedPtr.h"
 #include "devicemodel/structures/StructureDictionary.h"
 
 #include <cstdint>
 #include <string>
+
+class TypeProxy;
 
 class StructureCursor {
 public:
@@ -26,10 +29,25 @@ public:
     void GetFieldInfo(const char* fieldName, std::string& typeText, std::uint64_t& size, std::uint64_t& offset,
                       bool& isStructure) const;
 
+    // What GetFieldInfo and FormatFieldValue make of a field's type: whether
+    // it is a structure (or an array of one), its registered proxy (empty
+    // when none is) and the type text GetFieldInfo gives.
+    struct TypeFacts {
+        bool isStructure = false;
+        Common::shared_ptr<TypeProxy> proxy;
+        const char* typeText = "";
+    };
+    static TypeFacts DescribeType(const char* typeName);
+
     // The field's value as text through the proxy of its type (hexadecimal bytes
     // when none is registered; "****" for a secret, always). Empty for an unknown
     // field, a null buffer or a field the buffer does not hold.
     std::string FormatFieldValue(const char* fieldName) const;
+
+    // The same for a field row of this structure, with its type's proxy
+    // (null when none is registered) found by the caller: a walk over many
+    // fields of a few types looks each type up once.
+    std::string FormatFieldValue(const StructureDictionary::FieldRow& row, const TypeProxy* proxy) const;
 
 private:
     const StructureDictionary::FieldRow* FindField(const char* fieldName) const;

@@ -115,7 +115,9 @@ PropertyPtr Node(const char* name, std::initializer_list<std::pair<const char*, 
 }
 
 // A section as the generator builds one: its errors, a structure with
-// properties and a table, then a child section.
+// properties, a table and a nested structure, then a child section. The
+// writers read a frozen structure's properties in place: markup, a row
+// with children of its own and a variation must come out as built.
 PropertyPtr Section(const char* id)
 {
     PropertyPtr device = Node("Device", {{"id", id}, {"marketingName", id}, {"deviceType", "ArrayController"}});
@@ -133,6 +135,13 @@ PropertyPtr Section(const char* id)
         table->AddChild(row);
     }
     structure->AddChild(table);
+    PropertyPtr marked = Node("MetaProperty", {{"id", "Vendor <&\"'>"}, {"value", "a\tb <c>"}, {"metaValue", "&"}});
+    marked->AddChild(Node("MetaProperty", {{"id", "Hidden"}, {"value", "1"}}));
+    structure->AddChild(marked);
+    structure->AddChild(Node("MetaProperty", {{"id", "RIS Hex Dump"}, {"value", "0x00"}}));
+    PropertyPtr nested = Node("MetaStructure", {{"id", "Inner"}, {"variation", "cached"}});
+    nested->AddChild(Node("MetaProperty", {{"id", "Depth"}, {"value", "2"}}));
+    structure->AddChild(nested);
     device->AddChild(structure);
     return device;
 }
