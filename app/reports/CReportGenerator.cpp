@@ -287,9 +287,18 @@ int CReportGenerator::CountReportDevices(const Core::DevicePtr& device, const st
 {
     if (ids.empty() || !HoldsControllers(device))
         return ReportDevicesIn(device);
-    const bool counting = reportTypes_.Contains(TypeOf(device));
-    if (counting && IsTopLevelController(device) && !IdListHas(ids, IdOf(device)))
-        return 0;
+    const std::string type = TypeOf(device);
+    const bool counting = reportTypes_.Contains(type);
+    if (counting && IsTopLevelController(device)) {
+        if (!IdListHas(ids, IdOf(device)))
+            return 0;
+        // A chosen controller counts whole, from its subtree's counts: walked,
+        // it made each refresh step cost as much as the controller has
+        // devices. Only a failed controller below it, which stands for itself
+        // wherever it lies, needs the walk.
+        if (device->CountInSubtree(failedControllerKey_) == (type == kFailedControllerType ? 1u : 0u))
+            return ReportDevicesIn(device);
+    }
     int count = counting ? 1 : 0;
     for (const Core::DevicePtr& child : device->ChildrenSnapshot())
         count += CountReportDevices(child, ids);

@@ -212,6 +212,12 @@ TEST_F(Reports, OnlyWholeIdsSelectADevice)
     // Unselected controllers count nothing; adapters always count.
     EXPECT_EQ(generator.CountReportDevices(reportRoot, "AC:11295205530"),
               generator.CountReportDevices(reportRoot, "HBA:48_0_0"));
+    // Every top-level device chosen counts as many as no choice at all.
+    std::string everyId;
+    for (const Core::DevicePtr& child : reportRoot->ChildrenSnapshot())
+        everyId += child->GetValueFor("ATTR_NAME_UNIQUE_ID") + ",";
+    EXPECT_GT(generator.CountReportDevices(reportRoot, ""), generator.CountReportDevices(reportRoot, "HBA:48_0_0"));
+    EXPECT_EQ(generator.CountReportDevices(reportRoot, everyId), generator.CountReportDevices(reportRoot, ""));
 
     ASSERT_TRUE(generator.BuildReportTree(nullptr, "HBA:64_0_0,AC:580453719", true, false));
     EXPECT_EQ(ChildIds(Root(), "Device"), (Ids{"AC:580453719", "HBA:64_0_0"}));
