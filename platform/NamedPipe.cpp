@@ -201,11 +201,20 @@ HANDLE CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD maxIn
     }
     pipe->server = true;
     pipe->socketPath = path;
-    // A socket file left by a server that died.
-    ::unlink(path.c_str());
+    // The socket listens under a name of its own and then takes the pipe's:
+    // a client that finds the name can connect at once, as to a pipe, and is
+    // never refused by a socket that is bound but not yet listening. Beside
+    // the lock file's name, the passing name fits the address too.
+    const std::string passing = path + ".new";
+    sockaddr_un passingAddress{};
+    FillAddress(passing, passingAddress);
+    ::unlink(passing.c_str());
     pipe->listenFd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (pipe->listenFd < 0 || ::bind(pipe->listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path.c_str(), 0600) != 0 || ::listen(pipe->listenFd, kListenQueue) != 0) {
+    if (pipe->listenFd < 0 ||
+        ::bind(pipe->listenFd, reinterpret_cast<sockaddr*>(&passingAddress), sizeof passingAddress) != 0 ||
+        ::chmod(passing.c_str(), 0600) != 0 || ::listen(pipe->listenFd, kListenQueue) != 0 ||
+        ::rename(passing.c_str(), path.c_str()) != 0) {
+        ::unlink(passing.c_str());
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }

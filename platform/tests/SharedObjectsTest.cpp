@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -224,6 +225,24 @@ TEST_F(SharedObjects, PipeNamesAndDirectories)
     EXPECT_EQ(GetLastError(), ERROR_PIPE_BUSY);
     CloseHandle(server);
     EXPECT_FALSE(std::filesystem::exists(NamedPipeSocketPath(kPipe)));
+
+    // The name appears only once the server listens: a client that finds
+    // it, however soon, connects.
+    for (int round = 0; round < 100; ++round) {
+        std::thread client([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!std::filesystem::exists(NamedPipeSocketPath(kPipe)) && std::chrono::steady_clock::now() < deadline) {
+            }
+            const HANDLE connected = openClient();
+            EXPECT_NE(connected, INVALID_HANDLE_VALUE) << "round " << round;
+            CloseHandle(connected);
+        });
+        server = createServer();
+        client.join();
+        EXPECT_NE(server, INVALID_HANDLE_VALUE);
+        CloseHandle(server);
+    }
+    EXPECT_FALSE(std::filesystem::exists(NamedPipeSocketPath(kPipe) + ".new"));
 
     // A socket file left behind by a server that died is replaced.
     std::ofstream(NamedPipeSocketPath(kPipe)) << "stale";
