@@ -40,6 +40,8 @@ private:
 
 class Property;
 using PropertyPtr = Common::shared_ptr<Property>;
+using PropertyList = Common::list<PropertyPtr>;
+using PropertyIterator = PropertyList::iterator;
 
 // What the page writers show of a "MetaProperty" node: views of its "id",
 // "value" and "metaValue" texts (empty when absent).
@@ -56,8 +58,6 @@ public:
     virtual void Row(const PropertyRow& row) = 0;
     virtual void Node(const PropertyPtr& node) = 0;
 };
-using PropertyList = Common::list<PropertyPtr>;
-using PropertyIterator = PropertyList::iterator;
 
 // Report formats of Write.
 inline constexpr int kFormatHtml = 0;
