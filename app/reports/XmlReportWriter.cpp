@@ -20,18 +20,18 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 class XmlPage {
 public:
     explicit XmlPage(Common::OutputStream& stream) : stream_(stream) { text_.reserve(kFlushSize + 4096); }
-    ~XmlPage() { Flush(); }
     XmlPage(const XmlPage&) = delete;
     XmlPage& operator=(const XmlPage&) = delete;
 
     void Node(Property& node, unsigned depth);
+    // Passes on what is gathered; call after the last node.
+    void Flush();
 
 private:
     void FrozenNode(FrozenReader& reader, unsigned depth);
     void StartTag(const std::string& name, const XmlAttributes& attributes, unsigned depth);
     void EndTag(const std::string& name, unsigned depth);
     void Indent(unsigned depth) { text_.append(3 * static_cast<std::size_t>(depth), ' '); }
-    void Flush();
 
     Common::OutputStream& stream_;
     std::string text_;
@@ -142,6 +142,7 @@ void WriteXml(Common::OutputStream& stream, Property& node, int, bool, unsigned 
 {
     XmlPage page(stream);
     page.Node(node, depth);
+    page.Flush();
 }
 
 } // namespace VWDRPL_PRIVATE
