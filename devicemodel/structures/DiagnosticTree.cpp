@@ -175,10 +175,14 @@ Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core:
                                                    const std::string& memberName)
 {
     if (structure) {
+        // Read in place: a dumper looks up dozens of members, each past the
+        // ones before it, and a copy of every map passed was most of it.
         for (auto child = structure->ChildrenBegin(); child != structure->ChildrenEnd(); ++child) {
-            const Core::AttributeMap map = (*child)->second.ToMap();
-            const auto name = map.FindConst("ATTR_NAME_NAME");
-            if (name != map.End() && name->second.ToString() == memberName)
+            const Core::AttributeMap* map = (*child)->second.Held<Core::AttributeMap>();
+            if (map == nullptr)
+                continue;
+            const auto name = map->FindConst("ATTR_NAME_NAME");
+            if (name != map->End() && name->second.ToString() == memberName)
                 return *child;
         }
     }
