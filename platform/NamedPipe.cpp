@@ -203,8 +203,9 @@ HANDLE CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD maxIn
     pipe->socketPath = path;
     // The socket listens under a name of its own and then takes the pipe's:
     // a client that finds the name can connect at once, as to a pipe, and is
-    // never refused by a socket that is bound but not yet listening. Beside
-    // the lock file's name, the passing name fits the address too.
+    // never refused by a socket that is bound but not yet listening; the
+    // rename also replaces a socket file left by a server that died. The
+    // passing name is no longer than the lock file's, so it fits the address.
     const std::string passing = path + ".new";
     sockaddr_un passingAddress{};
     FillAddress(passing, passingAddress);
