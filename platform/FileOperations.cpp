@@ -4,6 +4,7 @@
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -17,15 +18,6 @@ namespace {
 
 constexpr const char* kSessionManagerKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 constexpr const char* kPendingValue = "PendingFileRenameOperations";
-
-std::string HostPath(LPCWSTR path)
-{
-    std::string text = path == nullptr ? std::string() : Utf16ToUtf8(path);
-    for (char& c : text) {
-        c = c == '\\' ? '/' : c;
-    }
-    return text;
-}
 
 DWORD FileErrorOfErrno(int error, bool creating)
 {
@@ -165,6 +157,13 @@ DWORD RecordPendingOperation(const std::string& from, const std::string& to)
 }
 
 } // namespace
+
+std::string HostPath(LPCWSTR path)
+{
+    std::string text = path == nullptr ? std::string() : Utf16ToUtf8(path);
+    std::replace(text.begin(), text.end(), '\\', '/');
+    return text;
+}
 
 BOOL CopyFileW(LPCWSTR existingFileName, LPCWSTR newFileName, BOOL failIfExists)
 {

@@ -8,7 +8,12 @@
 // those out.
 #include "platform/WinTypes.h"
 
+#include <string>
+
 namespace win {
+
+// A path as this machine names it: UTF-8, each "\" a "/"; empty for null.
+std::string HostPath(LPCWSTR path);
 
 inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 inline constexpr DWORD MOVEFILE_DELAY_UNTIL_REBOOT = 0x4;

@@ -7,6 +7,7 @@
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -60,9 +61,7 @@ std::string WithDirectoryIds(const std::string& path)
     for (const auto& [id, folder] : ids) {
         if (path.compare(0, 4, id) == 0) {
             std::string rest = path.substr(4);
-            for (char& c : rest) {
-                c = c == '\\' ? '/' : c;
-            }
+            std::replace(rest.begin(), rest.end(), '\\', '/');
             return folder + rest;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include "platform/FileOperations.h"
 #include "platform/ProcessWait.h"
 #include "platform/Utf16.h"
 
@@ -18,15 +19,6 @@ HINSTANCE ShellResult(std::intptr_t value)
     return reinterpret_cast<HINSTANCE>(value);
 }
 
-std::string ShellPath(LPCWSTR text)
-{
-    std::string path = text == nullptr ? std::string() : Utf16ToUtf8(text);
-    for (char& c : path) {
-        c = c == '\\' ? '/' : c;
-    }
-    return path;
-}
-
 } // namespace
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, int)
@@ -34,8 +26,8 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR operation, LPCWSTR file, LPCWSTR parameter
     if (operation != nullptr && Utf16ToUtf8(operation) != "open") {
         return ShellResult(SE_ERR_NOASSOC);
     }
-    const std::string folder = ShellPath(directory);
-    std::string program = ShellPath(file);
+    const std::string folder = HostPath(directory);
+    std::string program = HostPath(file);
     struct stat status {};
     if (!folder.empty() && (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
         return ShellResult(SE_ERR_PNF);
