@@ -1,5 +1,6 @@
 #include "platform/DeviceInstallation.h"
 
+#include "common/TextConversion.h"
 #include "platform/DeviceInfoSet.h"
 #include "platform/GuidText.h"
 #include "platform/Machine.h"
@@ -86,14 +87,6 @@ bool InstanceIdInUse(const DeviceInfoSet& set, const std::string& instanceId)
         }
     }
     return false;
-}
-
-std::string UpperText(std::string text)
-{
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
 }
 
 } // namespace
@@ -206,7 +199,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
         for (unsigned number = 0;; ++number) {
             char suffix[8];
             std::snprintf(suffix, sizeof suffix, "%04u", number);
-            instanceId = "ROOT\\" + UpperText(name) + "\\" + suffix;
+            instanceId = "ROOT\\" + Common::ToUpper(name) + "\\" + suffix;
             if (!InstanceIdInUse(*set, instanceId)) {
                 break;
             }
@@ -223,7 +216,7 @@ BOOL SetupDiCreateDeviceInfoW(HDEVINFO handle, LPCWSTR deviceName, const GUID* c
     node.properties[SPDRP_DEVICEDESC] =
         RegistryValue::Text(deviceDescription == nullptr ? std::string() : Utf16ToUtf8(deviceDescription));
     if (generate) {
-        node.properties[SPDRP_HARDWAREID] = RegistryValue::MultiText({UpperText(name)});
+        node.properties[SPDRP_HARDWAREID] = RegistryValue::MultiText({Common::ToUpper(name)});
     }
     set->unregistered.insert(set->members.size());
     AddOwnNode(*set, std::move(node), deviceInfoData);
