@@ -1,5 +1,7 @@
 #include "platform/GuidText.h"
 
+#include "common/TextConversion.h"
+
 #include <cstdio>
 
 namespace win {
@@ -11,11 +13,7 @@ bool GuidHexField(const std::string& text, std::size_t at, std::size_t count, st
 {
     value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        const char c = text[i];
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
+        const int digit = Common::HexDigitValue(text[i]);
         if (digit < 0) {
             return false;
         }
