@@ -457,6 +457,11 @@ void _OPLDeviceManager::ReenumerateMasterAround(const char* format)
     LastReenumeration()[key] = Now();
 }
 
+void _OPLDeviceManager::ExpireHoldOffs()
+{
+    LastReenumeration().clear();
+}
+
 void _OPLDeviceManager::ReenumerateBeforeOperation(Core::DevicePtr)
 {
     if (!reenumerateBeforeNextOperation_)

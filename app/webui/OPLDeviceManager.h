@@ -65,6 +65,10 @@ public:
     // controller (at most once per hold-off) before a type listed below them.
     void ReenumerateSelectedRoot(const std::string& typeName);
     void RefreshDevice(Core::DevicePtr device);
+    // Every master device is read again at its next selection, refresh or
+    // listing: a change made behind the manager's back (a console command)
+    // must not wait out a hold-off.
+    void ExpireHoldOffs();
     void ReenumerateBeforeOperation(Core::DevicePtr device);
     void ReenumerateAfterOperation(Core::DevicePtr device, const std::string& operationName);
     // Whether configuration may run on the device (the master device when

@@ -234,6 +234,9 @@ bool StorageCLI::RunTargetedHandler(const std::string& commandWord)
                     break;
                 }
             }
+            // The command may have changed controllers behind the browser
+            // view's back: its next reading must not be held off.
+            VWDOPL_PRIVATE::GetOPLState().deviceManager.ExpireHoldOffs();
         }
         target_.ReleaseControllerLocks();
         return false;

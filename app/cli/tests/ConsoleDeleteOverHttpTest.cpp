@@ -25,5 +25,24 @@ TEST_F(ConsoleOnControllerQ, ADeleteAnsweredYesRemovesTheVolume)
     EXPECT_EQ(TreeDump().find("ATTR_NAME_LOGICAL_DRIVE_NAME=\"Mirror\""), std::string::npos);
 }
 
+// The page reads the tree again when the console closes, moments after it
+// last read it: no hold-off may hide the console's change, however quickly
+// the two follow each other.
+TEST_F(ConsoleOnControllerQ, ADeleteReachesATreeReadMomentsBefore)
+{
+    const auto logicalDrives = [this] {
+        Call("/ClearDeviceSelection.json");
+        return Answer("/EnumerateDevices.json?PV0=TypeLogicalDrive")["RequestResult"];
+    };
+    const nlohmann::json before = logicalDrives();
+    const nlohmann::json controllers = Answer("/EnumerateDevices.json?PV0=TypeOrrinArrayController")["RequestResult"];
+    ASSERT_FALSE(controllers.empty());
+    ASSERT_EQ(Answer("/BeginCLICommand.json?PV0=" + Encoded("ctrl slot=2 ld 1 delete forced"))["Result"], 0);
+    // What the page does when the console closes.
+    for (const nlohmann::json& controller : controllers)
+        Call("/RefreshDeviceDetails.json?PV0=" + controller.get<std::string>() + "&PV1=0");
+    EXPECT_EQ(logicalDrives().size() + 1, before.size());
+}
+
 } // namespace
 } // namespace CliTest

@@ -92,15 +92,21 @@ async function offerFile() {
     $("console-file").hidden = false;
 }
 
+// The main view reads the tree again once a change has ended and the
+// console is closed, in whichever order the two come.
+function passOnChange() {
+    if (changed && $("console-layer").hidden) {
+        changed = false;
+        changeHandler();
+    }
+}
+
 function close() {
     if (waiting)
         refuse();
     $("console-layer").hidden = true;
     $("console-button").focus();
-    if (changed) {
-        changed = false;
-        changeHandler();
-    }
+    passOnChange();
 }
 
 async function handle(answer) {
@@ -126,6 +132,8 @@ async function handle(answer) {
     turnLine = "";
     if (result === kCloseConsole)
         close();
+    else
+        passOnChange();
 }
 
 // Shown while the report of a "diag" is made, which takes a while and holds
