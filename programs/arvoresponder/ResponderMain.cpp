@@ -117,8 +117,7 @@ int StartCommand(NTService& service, const Flags& flags)
         return Answer(flags, false, "",
                       "The service could not be started: it stopped in its start-up check (the event log tells "
                       "why).");
-    case StartOutcome::StillStarting:
-    {
+    case StartOutcome::StillStarting: {
         const std::string late = "The service has not reported running within " +
                                  std::to_string(kStartLimitMilliseconds / 1000) + " seconds.";
         return Answer(flags, false, "", late.c_str());
@@ -129,8 +128,8 @@ int StartCommand(NTService& service, const Flags& flags)
     // The service keeps its status in the lock folder: without a folder
     // that only this user may change it cannot run.
     const std::string refusal = Platform::LockDirectoryRefusal(Platform::GetLockDirectory());
-    const std::string failure = refusal.empty() ? "The service could not be started."
-                                                : "The service could not be started: " + refusal + ".";
+    const std::string failure =
+        refusal.empty() ? "The service could not be started." : "The service could not be started: " + refusal + ".";
     return Answer(flags, false, "", failure.c_str());
 }
 

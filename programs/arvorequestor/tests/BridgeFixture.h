@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <sys/types.h>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 

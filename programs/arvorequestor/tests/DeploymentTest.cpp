@@ -131,7 +131,8 @@ TEST_F(Deployment, AFolderOthersMayChangeTakesNothingUnlessSticky)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         fs::remove_all(documentRoot / "ARVO");
-        fs::permissions(drive_ / "qs/qspqd/data", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(drive_ / "qs/qspqd/data",
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
         fs::permissions(documentRoot, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
         fs::permissions(drive_ / c.folder, c.mode);
         EXPECT_TRUE(ARVORESPONDER::DeployWebApp());

@@ -253,6 +253,17 @@ TEST_F(Responder, AStartRefusedByTheLockFolderNamesItAndWhy)
                                  " is not a folder of this user only (another user owns it, or others may change "
                                  "it).\n");
     fs::permissions(folder_ / "locks", fs::perms::owner_all);
+
+    // A good folder, but a link where the status file goes: the service
+    // itself finds out, and its event log says so.
+    fs::create_symlink(folder_ / "elsewhere", folder_ / "locks" / (std::string("service-") + kServiceUnit + ".status"));
+    EXPECT_EQ(RunResponder({"-start", "-silent"}).exitCode, 1);
+    EXPECT_NE(Events().find(EventLine("error", 109,
+                                      "The service cannot serve: its status file cannot be kept in the lock folder " +
+                                          (folder_ / "locks").string() + ".")),
+              std::string::npos)
+        << Events();
+    EXPECT_FALSE(fs::exists(folder_ / "elsewhere"));
     EXPECT_EQ(RunResponder({"-uninstall", "-silent"}).exitCode, 0);
 }
 
