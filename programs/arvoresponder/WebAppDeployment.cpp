@@ -30,12 +30,12 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(path, error);
 }
 
-// Creates the folder; an existing one is accepted.
+// Creates the folder, writable by its owner only whatever the umask (a
+// folder others may write would be refused below); an existing one is
+// accepted.
 bool MakeFolder(const std::string& path)
 {
-    std::error_code error;
-    fs::create_directory(path, error);
-    return !error && IsFolder(path);
+    return (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) && IsFolder(path);
 }
 
 // Ours or root's, and no other user may replace what it holds (sticky, when

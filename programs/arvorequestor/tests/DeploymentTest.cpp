@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +143,16 @@ TEST_F(Deployment, AFolderOthersMayChangeTakesNothingUnlessSticky)
         EXPECT_EQ(ReadText(drive_ / "qs/qspqd/webapp/arvo.xml"), "registration");
     }
     EXPECT_NE(Log().find("not written to " + documentRoot.string() + ": "), std::string::npos) << Log();
+
+    // The folders deployment makes are its owner's alone, whatever the umask.
+    fs::remove_all(documentRoot / "ARVO");
+    const mode_t umask = ::umask(0);
+    EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
+    ::umask(umask);
+    EXPECT_TRUE(fs::exists(documentRoot / "ARVO/bin/arvorequestor"));
+    EXPECT_EQ(fs::status(documentRoot / "ARVO").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
 }
 
 TEST_F(Deployment, TheBrokerDeploysWhenItStarts)
