@@ -17,6 +17,14 @@ bool TrustedLockDirectory(const std::string& directory)
     return ownOrRoot && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+std::string LockDirectoryRefusal(const std::string& directory)
+{
+    if (TrustedLockDirectory(directory))
+        return {};
+    return "the lock folder " + directory +
+           " is not a folder of this user only (another user owns it, or others may change it)";
+}
+
 bool OwnedByUserOrRoot(int fd)
 {
     struct stat info {};

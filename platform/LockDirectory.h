@@ -10,6 +10,11 @@ namespace Platform {
 // so that nobody else can put a name there first.
 bool TrustedLockDirectory(const std::string& directory);
 
+// Empty when the directory is trusted; otherwise why it is not, as a
+// sentence part that names it ("the lock folder ... is not a folder of this
+// user only ..."), for a person to read.
+std::string LockDirectoryRefusal(const std::string& directory);
+
 // Whether a descriptor's file belongs to this user or to root.
 bool OwnedByUserOrRoot(int fd);
 

@@ -1,7 +1,9 @@
 #include "platform/Services.h"
 
+#include "platform/Directories.h"
 #include "platform/HandleTable.h"
 #include "platform/KernelServices.h"
+#include "platform/LockDirectory.h"
 #include "platform/ServiceProcess.h"
 #include "platform/ServiceStatusFile.h"
 #include "platform/ServiceUnits.h"
@@ -454,6 +456,9 @@ BOOL StartServiceA(SC_HANDLE service, DWORD, LPCSTR*)
         return Fail(ERROR_SERVICE_DISABLED);
     if (!WaitUntilProcessGone(unit->name))
         return Fail(ERROR_SERVICE_ALREADY_RUNNING);
+    // The service could not keep its status there: it would end at once.
+    if (!Platform::TrustedLockDirectory(Platform::GetLockDirectory()))
+        return Fail(ERROR_ACCESS_DENIED);
     pid_t processId = 0;
     const int error = Platform::LaunchServiceProcess(unit->command, processId);
     if (error != 0)

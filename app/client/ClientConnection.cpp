@@ -1,5 +1,6 @@
 #include "app/client/ClientConnection.h"
 
+#include "platform/ListeningSockets.h"
 #include "platform/SocketsLookup.h"
 
 #include <cctype>
@@ -33,6 +34,16 @@ win::SOCKET ConnectToHost(const std::string& host, std::uint16_t port)
         return win::INVALID_SOCKET;
     }
     return socket;
+}
+
+bool PeerIsOwnedByUserOrRoot(win::SOCKET socket)
+{
+    win::sockaddr_in peer{};
+    int length = sizeof peer;
+    if (socket == win::INVALID_SOCKET ||
+        win::getpeername(socket, reinterpret_cast<win::sockaddr*>(&peer), &length) != 0)
+        return false;
+    return Platform::IsListenerOwnedByUserOrRoot(peer.sin_addr.s_addr, win::ntohs(peer.sin_port));
 }
 
 bool SendAll(win::SOCKET socket, const char* data, std::size_t length)

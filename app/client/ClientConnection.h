@@ -14,6 +14,12 @@ namespace VWDCOMMON {
 // address.
 win::SOCKET ConnectToHost(const std::string& host, std::uint16_t port);
 
+// Whether the listener that took this connected socket belongs to root or
+// to this user: a port whose server ended may have been bound since by
+// another user, who must get nothing. Looked at once connected, so that the
+// port cannot change hands while the answer is awaited.
+bool PeerIsOwnedByUserOrRoot(win::SOCKET socket);
+
 // Sends every byte, over as many sends as it takes; false on an error.
 bool SendAll(win::SOCKET socket, const char* data, std::size_t length);
 

@@ -6,7 +6,6 @@
 #include "app/client/LibLog.h"
 #include "app/client/RequestReader.h"
 #include "common/TextConversion.h"
-#include "platform/ListeningSockets.h"
 
 #include <cctype>
 #include <cstring>
@@ -34,13 +33,7 @@ void HTTPClient::Close()
 
 bool HTTPClient::ServerIsTrusted()
 {
-    win::sockaddr_in peer{};
-    int length = sizeof peer;
-    if (!IsConnected() || win::getpeername(socket_, reinterpret_cast<win::sockaddr*>(&peer), &length) != 0)
-        return false;
-    // Looked at once connected: the port cannot change hands while the
-    // connection to its listener stands.
-    return Platform::IsListenerOwnedByUserOrRoot(peer.sin_addr.s_addr, win::ntohs(peer.sin_port));
+    return IsConnected() && VWDCOMMON::PeerIsOwnedByUserOrRoot(socket_);
 }
 
 bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)

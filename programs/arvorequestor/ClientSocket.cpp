@@ -131,6 +131,11 @@ bool ReceiveHttpResponse(win::SOCKET socket, unsigned waitSeconds, std::string& 
     return true;
 }
 
+bool ClientSocket::PeerIsTrusted() const
+{
+    return IsOpen() && PeerIsOwnedByUserOrRoot(socket_);
+}
+
 void IPClientSocket::Connect()
 {
     Close();

@@ -38,6 +38,9 @@ public:
     // Closes the socket when open and marks it closed.
     virtual void Close();
     bool IsOpen() const { return socket_ != win::INVALID_SOCKET; }
+    // Open, and its listener belongs to root or this user (a port freed by
+    // our server may since be another user's).
+    bool PeerIsTrusted() const;
 
     // Sends method, path and (for a method of exactly "POST") a
     // "Content-Length" header and the body; any other method sends the head

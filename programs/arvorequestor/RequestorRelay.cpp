@@ -202,7 +202,9 @@ int RunRequestor(const std::vector<std::string>& arguments, const RequestorOutpu
     output.error("Port: " + std::to_string(choice.port) + "\n");
     VWDCOMMON::IPClientSocket socket("127.0.0.1", choice.port);
     socket.Connect();
-    if (!socket.IsOpen()) {
+    // Another user's listener on a port our server gave up is no server of
+    // ours: it gets nothing, as if nobody listened.
+    if (!socket.PeerIsTrusted()) {
         WriteFrame(output, "text/html", "", "Error:2");
         return 0;
     }

@@ -56,19 +56,23 @@ bool SetDwordValue(HKEY key, const char* name, DWORD value)
     return RegSetValueExA(key, name, 0, REG_DWORD, bytes, sizeof bytes) == 0;
 }
 
-// Registers the program as the event source of that name.
+// Registers the program as the event source of that name; a key it made
+// for a registration that failed is removed again.
 bool RegisterEventSourceKey(const std::string& serviceName, const std::string& programPath)
 {
     HKEY key = nullptr;
+    DWORD disposition = 0;
     const std::string path = kEventSourcesKey + serviceName;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != 0)
+                        &key, &disposition) != 0)
         return false;
     const bool written =
         RegSetValueExA(key, "EventMessageFile", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(programPath.c_str()),
                        static_cast<DWORD>(programPath.size() + 1)) == 0 &&
         SetDwordValue(key, "TypesSupported", kAllEventTypes);
     RegCloseKey(key);
+    if (!written && disposition == REG_CREATED_NEW_KEY)
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, path.c_str());
     return written;
 }
 
@@ -204,7 +208,9 @@ bool NTService::Install()
     }
     SetServiceDescription(handles.service, description_);
     if (!RegisterEventSourceKey(serviceName_, programPath)) {
+        // A service that is not installed leaves no unit behind either.
         RecordError();
+        DeleteService(handles.service);
         return false;
     }
     LogEvent(EVENTLOG_INFORMATION_TYPE, kServiceInstalledEvent, serviceName_.c_str());
@@ -229,15 +235,31 @@ bool NTService::Uninstall()
     return true;
 }
 
-bool NTService::Start()
+StartOutcome NTService::Start()
 {
     lastError_ = 0;
     ServiceHandles handles;
     if (!handles.Open(serviceName_, SERVICE_ALL_ACCESS) || !StartServiceA(handles.service, 0, nullptr)) {
         RecordError();
-        return false;
+        return StartOutcome::NotStarted;
     }
-    return true;
+    // Started means only that the process reports; its start-up check may
+    // still end it.
+    const ULONGLONG started = GetTickCount64();
+    for (;;) {
+        SERVICE_STATUS status{};
+        if (!QueryServiceStatus(handles.service, &status)) {
+            RecordError();
+            return StartOutcome::NotStarted;
+        }
+        if (status.dwCurrentState == SERVICE_RUNNING)
+            return StartOutcome::Running;
+        if (status.dwCurrentState == SERVICE_STOPPED)
+            return StartOutcome::StoppedAtStart;
+        if (GetTickCount64() - started > kStartLimitMilliseconds)
+            return StartOutcome::StillStarting;
+        Sleep(kStartPollMilliseconds);
+    }
 }
 
 bool NTService::IsRunning()

@@ -20,6 +20,21 @@ inline constexpr unsigned kStopProgressMilliseconds = 500;
 inline constexpr unsigned kStopWaitHintMilliseconds = 1000;
 // How long Stop waits for a service in stop pending.
 inline constexpr unsigned kStopLimitMilliseconds = 30000;
+// How long Start waits for a started service to run or to stop, and how
+// often it looks.
+inline constexpr unsigned kStartLimitMilliseconds = 30000;
+inline constexpr unsigned kStartPollMilliseconds = 20;
+
+// What became of a start.
+enum class StartOutcome {
+    Running,
+    // It ended in its start-up (its reason is in the event log).
+    StoppedAtStart,
+    // Still start pending after kStartLimitMilliseconds.
+    StillStarting,
+    // The service manager did not start it (LastError says why).
+    NotStarted,
+};
 
 class NTService {
 public:
@@ -44,7 +59,8 @@ public:
     bool IsInstalled();
     bool Install();
     bool Uninstall();
-    bool Start();
+    // Starts the service and waits until it runs or has stopped again.
+    StartOutcome Start();
     bool IsRunning();
     bool IsStopped();
     // True also when the service was stopped already; false when it stays

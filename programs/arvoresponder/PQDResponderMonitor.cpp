@@ -186,22 +186,19 @@ bool PQDResponderMonitor::Prepare(std::string& reason)
 {
     Release();
     prepared_ = true;
-    pipeError_ = 0;
     const std::string lockFolder = Platform::GetLockDirectory();
-    if (!Platform::TrustedLockDirectory(lockFolder)) {
-        failure_ = "the lock folder " + lockFolder +
-                   " is not a folder of this user only (another user owns it, or others may change it)";
-    } else {
+    failure_ = Platform::LockDirectoryRefusal(lockFolder);
+    if (failure_.empty()) {
         // Owner-only, as the table: the requestor runs as the responder's user.
         pipe_ = win::CreateNamedPipeA(ArvoBridge::kBrokerPipeName, win::PIPE_ACCESS_DUPLEX,
                                       win::PIPE_TYPE_MESSAGE | win::PIPE_READMODE_MESSAGE | win::PIPE_WAIT, 1, 0, 0,
                                       0, nullptr);
         if (pipe_ == win::INVALID_HANDLE_VALUE) {
-            pipeError_ = win::GetLastError();
-            failure_ = pipeError_ == win::ERROR_PIPE_BUSY
+            const win::DWORD pipeError = win::GetLastError();
+            failure_ = pipeError == win::ERROR_PIPE_BUSY
                            ? "another responder serves the lock folder " + lockFolder
                            : "its pipe could not be made in the lock folder " + lockFolder + " (error " +
-                                 std::to_string(pipeError_) + ")";
+                                 std::to_string(pipeError) + ")";
         } else {
             mapping_ = CreateSharedSlots();
             failure_ = mapping_.Table() != nullptr
@@ -223,14 +220,11 @@ void PQDResponderMonitor::Run()
     }
     LibLog("PQD Responder Monitor Started");
     ArvoBridge::SharedSlotTable* table = mapping_.Table();
+    // The real reason alone: without the pipe there is no table either.
     if (table == nullptr)
-        LibLog("PQD Responder Monitor could not allocate global shared memory.");
-    DeployWebApp();
-    if (pipeError_ != 0)
-        LibLog("Error Creating PQD Responder Named Pipe: %d", static_cast<int>(pipeError_));
-    if (table == nullptr) {
         LibLog("PQD Responder Monitor cannot serve: %s.", failure_.c_str());
-    } else {
+    DeployWebApp();
+    if (table != nullptr) {
         ServeUntilStopped(pipe_, *table);
         StopServers(*table);
     }

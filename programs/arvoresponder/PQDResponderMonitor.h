@@ -47,7 +47,6 @@ private:
 
     bool prepared_ = false;
     std::string failure_;
-    win::DWORD pipeError_ = 0;
     win::HANDLE pipe_ = nullptr;
     ArvoBridge::SharedSlotMapping mapping_;
 };

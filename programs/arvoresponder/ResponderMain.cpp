@@ -2,12 +2,15 @@
 
 #include "common/Set.h"
 #include "platform/CommandInterpreter.h"
+#include "platform/Directories.h"
+#include "platform/LockDirectory.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/SystemServices.h"
 #include "programs/arvo/OptionParser.h"
 #include "programs/arvoresponder/ConfigurationMonitor.h"
 #include "programs/arvoresponder/ResponderService.h"
+#include "programs/arvoresponder/ServiceMessages.h"
 #include "programs/arvoresponder/TestMode.h"
 
 #include <string>
@@ -105,12 +108,45 @@ int WebServerCommand(NTService& service, const Flags& flags)
     return service.IsInstalled() ? 1 : 0;
 }
 
+int StartCommand(NTService& service, const Flags& flags)
+{
+    switch (service.Start()) {
+    case StartOutcome::Running:
+        return Answer(flags, true, "The service started successfully.", "");
+    case StartOutcome::StoppedAtStart:
+        return Answer(flags, false, "",
+                      "The service could not be started: it stopped in its start-up check (the event log tells "
+                      "why).");
+    case StartOutcome::StillStarting: {
+        const std::string late = "The service has not reported running within " +
+                                 std::to_string(kStartLimitMilliseconds / 1000) + " seconds.";
+        return Answer(flags, false, "", late.c_str());
+    }
+    case StartOutcome::NotStarted:
+        break;
+    }
+    // The service keeps its status in the lock folder: without a folder
+    // that only this user may change it cannot run.
+    const std::string refusal = Platform::LockDirectoryRefusal(Platform::GetLockDirectory());
+    const std::string failure =
+        refusal.empty() ? "The service could not be started." : "The service could not be started: " + refusal + ".";
+    return Answer(flags, false, "", failure.c_str());
+}
+
 int RunAsService(NTService& service)
 {
     service.DebugMsg("Calling StartServiceCtrlDispatcher()");
     std::string name = service.ServiceName();
     const SERVICE_TABLE_ENTRYA table[] = {{name.data(), &NTService::ServiceMain}, {nullptr, nullptr}};
-    StartServiceCtrlDispatcherA(table);
+    // Refused its status file, the service never starts: its event log is
+    // the only place that can tell why.
+    if (!StartServiceCtrlDispatcherA(table) && GetLastError() == ERROR_ACCESS_DENIED) {
+        const std::string folder = Platform::GetLockDirectory();
+        std::string refusal = Platform::LockDirectoryRefusal(folder);
+        if (refusal.empty())
+            refusal = "its status file cannot be kept in the lock folder " + folder;
+        service.LogEvent(EVENTLOG_ERROR_TYPE, kCannotServeEvent, refusal.c_str());
+    }
     service.DebugMsg("Returned from StartServiceCtrlDispatcher()");
     return kRefused;
 }
@@ -130,7 +166,7 @@ int RunCommand(const std::string& command, const Flags& flags)
                       "The service could not be uninstalled.");
     }
     if (command == "start")
-        return Answer(flags, service.Start(), "The service started successfully.", "The service could not be started.");
+        return StartCommand(service, flags);
     if (command == "stop")
         return Answer(flags, service.Stop(), "The service was successfully stopped.",
                       "The service could not be stopped.");

@@ -1,6 +1,8 @@
 #include "programs/arvoresponder/ResponderService.h"
 
+#include "app/client/LibLog.h"
 #include "app/client/ThreadHelpers.h"
+#include "common/OutputStream.h"
 #include "platform/EventLog.h"
 #include "programs/arvoresponder/ConfigurationMonitor.h"
 #include "programs/arvoresponder/PQDResponderMonitor.h"
@@ -13,6 +15,31 @@
 #include <thread>
 
 namespace ARVORESPONDER {
+
+namespace {
+
+// The service's standard streams lead nowhere: its log lines (a server that
+// could not be started, no free slot, a refused deployment) become entries
+// of the event log, one per line.
+class EventLogLines : public Common::OutputStream {
+public:
+    explicit EventLogLines(NTService& service) : service_(service) {}
+    // The log writes a line, then its CR LF; called under the log's lock.
+    void Write(const void* data, std::size_t length) override
+    {
+        pending_.append(static_cast<const char*>(data), length);
+        for (std::size_t end = pending_.find("\r\n"); end != std::string::npos; end = pending_.find("\r\n")) {
+            service_.LogEvent(win::EVENTLOG_INFORMATION_TYPE, kResponderLogEvent, pending_.substr(0, end).c_str());
+            pending_.erase(0, end + 2);
+        }
+    }
+
+private:
+    NTService& service_;
+    std::string pending_;
+};
+
+} // namespace
 
 ResponderService::ResponderService() : NTService(kResponderServiceName, kResponderServiceDescription, "") {}
 
@@ -28,6 +55,7 @@ bool ResponderService::OnInit()
 
 void ResponderService::Run()
 {
+    VWDCLIENT_PRIVATE::AddLibLogSink(Common::shared_ptr<Common::OutputStream>(new EventLogLines(*this)));
     ThreadList threads;
     StartMonitorThreads(threads);
     ResponderStopEvent().Wait();
@@ -40,6 +68,7 @@ void ResponderService::Run()
     threads.JoinAll();
     joined.Set();
     progress.join();
+    VWDCLIENT_PRIVATE::ClearLibLogSinks();
 }
 
 void ResponderService::OnStop()

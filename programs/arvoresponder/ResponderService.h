@@ -16,7 +16,8 @@ public:
     // error.
     bool OnInit() override;
     // Starts both threads, waits for the stop event, then for both threads,
-    // reporting the stop's progress meanwhile.
+    // reporting the stop's progress meanwhile. The responder's log lines go
+    // to the event log meanwhile.
     void Run() override;
     // Sets the stop event.
     void OnStop() override;

@@ -65,7 +65,7 @@ bool ServerPortAccepts(std::uint16_t port)
         return false;
     VWDCOMMON::IPClientSocket socket("127.0.0.1", port);
     socket.Connect();
-    const bool accepted = socket.IsOpen();
+    const bool accepted = socket.PeerIsTrusted();
     socket.Close();
     return accepted;
 }
@@ -79,7 +79,7 @@ void StopServers(ArvoBridge::SharedSlotTable& table)
             continue;
         VWDCOMMON::IPClientSocket socket("127.0.0.1", slot.Port());
         socket.Connect();
-        if (!socket.IsOpen())
+        if (!socket.PeerIsTrusted())
             continue;
         socket.SetAnswerWaitSeconds(kExitAnswerWaitSeconds);
         std::string statusLine;

@@ -30,12 +30,13 @@ std::vector<std::string> ServerArguments(std::uint16_t slotIndex, const std::str
 bool LaunchServer(std::uint16_t slotIndex, const std::string& language, const std::string& timeoutText,
                   int* processId = nullptr);
 
-// Whether a session server still listens on that loopback port.
+// Whether a session server still listens on that loopback port: a listener
+// of another user there is none of ours.
 bool ServerPortAccepts(std::uint16_t port);
 
 // Sends "POST /ExitApplication.json" to the port of every slot below the
 // count that is in use and has a port; a server that does not accept the
-// connection is skipped.
+// connection, or another user's listener, is skipped.
 void StopServers(ArvoBridge::SharedSlotTable& table);
 
 } // namespace ARVORESPONDER

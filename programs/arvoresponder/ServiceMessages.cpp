@@ -15,6 +15,7 @@ constexpr win::EventMessage kMessages[] = {
     {kDebugEvent, "Debug: %1\r\n"},
     {kServiceStoppedEvent, "The service was stopped.\r\n"},
     {kCannotServeEvent, "The service cannot serve: %1.\r\n"},
+    {kResponderLogEvent, "%1\r\n"},
 };
 
 } // namespace

@@ -16,6 +16,8 @@ inline constexpr win::DWORD kUnsupportedRequestEvent = 106;
 inline constexpr win::DWORD kDebugEvent = 107;
 inline constexpr win::DWORD kServiceStoppedEvent = 108;
 inline constexpr win::DWORD kCannotServeEvent = 109;
+// A line of the responder's own log, in service mode.
+inline constexpr win::DWORD kResponderLogEvent = 110;
 
 std::span<const win::EventMessage> ServiceMessages();
 

@@ -30,33 +30,37 @@ bool IsFolder(const std::string& path)
     return fs::is_directory(path, error);
 }
 
-// Creates the folder; an existing one is accepted.
+// Creates the folder, writable by its owner only whatever the umask (a
+// folder others may write would be refused below); an existing one is
+// accepted.
 bool MakeFolder(const std::string& path)
 {
-    std::error_code error;
-    fs::create_directory(path, error);
-    return !error && IsFolder(path);
+    return (::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST) && IsFolder(path);
 }
 
-// Ours or root's: a folder that another user owns could be changed under us.
-bool OwnedByUsOrRoot(const struct stat& info)
+// Ours or root's, and no other user may replace what it holds (sticky, when
+// others may write it): a folder that someone else can change could have
+// its entries swapped under us.
+bool OnlyUsOrRootMayChange(const struct stat& info)
 {
-    return info.st_uid == ::geteuid() || info.st_uid == 0;
+    const bool ownOrRoot = info.st_uid == ::geteuid() || info.st_uid == 0;
+    const bool othersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return ownOrRoot && (!othersMayWrite || (info.st_mode & S_ISVTX) != 0);
 }
 
 // Whether every folder from the web tree's base down to `folder` (both
-// included) is a real folder, no symlink, owned by root or this user. A user
-// who may write the web server's tree could otherwise lead our writes, which
-// run as root, anywhere.
+// included) is a real folder, no symlink, owned by root or this user, that
+// no other user may change. A user who may write the web server's tree
+// could otherwise lead our writes, which run as root, anywhere.
 bool SafeTreeFolder(const std::string& base, const std::string& folder)
 {
     std::string path = StripTrailingSeparators(base);
     std::string rest = folder.substr(std::min(folder.size(), path.size()));
     for (;;) {
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !OwnedByUsOrRoot(info)) {
-            VWDCLIENT_PRIVATE::LibLog("Web application files not written to %s: it is a symlink, no folder, or "
-                                      "belongs to another user.",
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !OnlyUsOrRootMayChange(info)) {
+            VWDCLIENT_PRIVATE::LibLog("Web application files not written to %s: it is a symlink, no folder, "
+                                      "belongs to another user, or others may change it.",
                                       path.c_str());
             return false;
         }
@@ -64,7 +68,8 @@ bool SafeTreeFolder(const std::string& base, const std::string& folder)
         if (start == std::string::npos)
             return true;
         const std::size_t end = rest.find('/', start);
-        path += "/" + rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        path.push_back('/');
+        path.append(rest, start, end == std::string::npos ? std::string::npos : end - start);
         rest = end == std::string::npos ? std::string() : rest.substr(end);
     }
 }
@@ -78,7 +83,7 @@ bool WriteFileSafely(const std::string& folderPath, const std::string& name, con
     if (folder < 0)
         return false;
     struct stat info {};
-    bool written = ::fstat(folder, &info) == 0 && OwnedByUsOrRoot(info);
+    bool written = ::fstat(folder, &info) == 0 && OnlyUsOrRootMayChange(info);
     std::string temporary;
     int fd = -1;
     std::random_device random;

@@ -14,7 +14,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +37,103 @@ std::string ReadWhole(const fs::path& path)
     return text.str();
 }
 
+constexpr uid_t kNobody = 65534;
+
+// The listener's side, in the forked child: only system calls from here on.
+[[noreturn]] void ServeAsNobody(std::uint16_t port, int ready, int stop, int results)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int reuse = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    socklen_t length = sizeof address;
+    // The socket is made after the change of user: its owner is who made it.
+    const bool listening =
+        listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener, 8) == 0 && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const std::uint16_t bound = listening ? ntohs(address.sin_port) : 0;
+    if (::write(ready, &bound, sizeof bound) != sizeof bound || !listening)
+        ::_exit(1);
+    for (;;) {
+        pollfd waits[2] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0)
+            continue;
+        // Pending connections first, so that none is lost to the stop.
+        if (waits[0].revents & POLLIN) {
+            const int connection = ::accept(listener, nullptr, nullptr);
+            char buffer[4096];
+            pollfd readable{connection, POLLIN, 0};
+            while (connection >= 0 && ::poll(&readable, 1, 5000) > 0) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0 || ::write(results, buffer, static_cast<std::size_t>(got)) != got)
+                    break;
+            }
+            if (connection >= 0)
+                ::close(connection);
+            continue;
+        }
+        if (waits[1].revents != 0)
+            ::_exit(0);
+    }
+}
+
 } // namespace
+
+ForeignListener::ForeignListener(std::uint16_t port)
+{
+    int ready[2];
+    int stop[2];
+    int results[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(results, O_CLOEXEC) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(ready[0]);
+        ::close(stop[1]);
+        ::close(results[0]);
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(126);
+        ServeAsNobody(port, ready[1], stop[0], results[1]);
+    }
+    ::close(ready[1]);
+    ::close(stop[0]);
+    ::close(results[1]);
+    std::uint16_t bound = 0;
+    if (pid_ > 0 && ::read(ready[0], &bound, sizeof bound) == sizeof bound)
+        port_ = bound;
+    ::close(ready[0]);
+    stop_ = stop[1];
+    results_ = results[0];
+}
+
+ForeignListener::~ForeignListener()
+{
+    Received();
+}
+
+std::string ForeignListener::Received()
+{
+    if (stop_ >= 0) {
+        ::close(stop_);
+        stop_ = -1;
+    }
+    if (results_ >= 0) {
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(results_, buffer, sizeof buffer)) > 0)
+            received_.append(buffer, static_cast<std::size_t>(got));
+        ::close(results_);
+        results_ = -1;
+    }
+    if (pid_ > 0) {
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    return received_;
+}
 
 Frame ParseFrame(const std::string& bytes)
 {

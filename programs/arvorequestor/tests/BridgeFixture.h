@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -32,6 +33,31 @@ struct ProcessResult {
     int exitCode = -1;
     std::string output;
     std::string errors;
+};
+
+// A loopback listener of another user ("nobody"), in a process of its own,
+// that takes every connection and keeps what arrives. Needs root to become
+// that user; `Ready` tells whether it listens.
+class ForeignListener {
+public:
+    // On that port when given, else on one the system picks.
+    explicit ForeignListener(std::uint16_t port = 0);
+    ~ForeignListener();
+    ForeignListener(const ForeignListener&) = delete;
+    ForeignListener& operator=(const ForeignListener&) = delete;
+
+    bool Ready() const { return port_ != 0; }
+    std::uint16_t Port() const { return port_; }
+    // Ends the listener after it took what is pending; the bytes received
+    // over all its connections.
+    std::string Received();
+
+private:
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    int results_ = -1;
+    std::uint16_t port_ = 0;
+    std::string received_;
 };
 
 class Bridge : public testing::Test {

@@ -230,6 +230,31 @@ TEST_F(Broker, SlotsOfServersThatEndedWithoutAWordAreTakenBackWhenNoneIsFree)
     EXPECT_EQ(Ask(Request("en")), -1);
 }
 
+TEST_F(Broker, AnotherUsersListenerOnASlotsPortNeitherKeepsTheSlotNorHearsTheStop)
+{
+    ForeignListener neighbour;
+    ASSERT_TRUE(neighbour.Ready()) << "a listener as nobody needs root";
+    StartBroker();
+    {
+        // Every slot busy; slot 3's server has ended and another user has
+        // bound its port since.
+        ArvoBridge::SharedSlotMapping mapping = OpenTable();
+        ArvoBridge::SharedSlotTable& table = *mapping.Table();
+        for (std::size_t i = 0; i < ArvoBridge::kSlotCount; ++i)
+            table.Slot(i).SetInUse(true);
+        table.Slot(3).Publish(neighbour.Port(), 5);
+        table.SetCount(ArvoBridge::kSlotCount);
+    }
+    EXPECT_EQ(Ask(Request("en")), 3);
+    {
+        ArvoBridge::SharedSlotMapping mapping = OpenTable();
+        mapping.Table()->Slot(5).Publish(neighbour.Port(), 6);
+    }
+    // The stop's exit request goes to servers of ours only.
+    StopBroker();
+    EXPECT_EQ(neighbour.Received(), "");
+}
+
 TEST_F(Broker, ATableHeldBySurvivingServersIsTakenOverWithTheirSlots)
 {
     // A server of a responder that died still holds the table, with its

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +112,47 @@ TEST_F(Deployment, PlantedLinksAreReplacedOrRefusedNeverWrittenThrough)
     fs::create_symlink(victimFolder, application);
     EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
     EXPECT_TRUE(fs::is_empty(victimFolder));
+}
+
+TEST_F(Deployment, AFolderOthersMayChangeTakesNothingUnlessSticky)
+{
+    // Root's folders all of them, as the tests run; only the modes differ.
+    const fs::path documentRoot = drive_ / "qs/qspqd/data/htdocs";
+    const fs::path page = documentRoot / "ARVO/cqs.htm";
+    struct Case {
+        const char* folder;
+        fs::perms mode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"qs/qspqd/data/htdocs", fs::perms::all, false},
+        {"qs/qspqd/data", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read, false},
+        {"qs/qspqd/data/htdocs", fs::perms::all | fs::perms::sticky_bit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        fs::remove_all(documentRoot / "ARVO");
+        fs::permissions(drive_ / "qs/qspqd/data",
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(documentRoot, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(drive_ / c.folder, c.mode);
+        EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
+        EXPECT_EQ(fs::exists(page), c.written);
+        EXPECT_EQ(fs::exists(documentRoot / "ARVO/bin/arvorequestor"), c.written);
+        // The registration lies beside, in a folder nobody else may change.
+        EXPECT_EQ(ReadText(drive_ / "qs/qspqd/webapp/arvo.xml"), "registration");
+    }
+    EXPECT_NE(Log().find("not written to " + documentRoot.string() + ": "), std::string::npos) << Log();
+
+    // The folders deployment makes are its owner's alone, whatever the umask.
+    fs::remove_all(documentRoot / "ARVO");
+    const mode_t umask = ::umask(0);
+    EXPECT_TRUE(ARVORESPONDER::DeployWebApp());
+    ::umask(umask);
+    EXPECT_TRUE(fs::exists(documentRoot / "ARVO/bin/arvorequestor"));
+    EXPECT_EQ(fs::status(documentRoot / "ARVO").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
 }
 
 TEST_F(Deployment, TheBrokerDeploysWhenItStarts)

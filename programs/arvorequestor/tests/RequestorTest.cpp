@@ -137,6 +137,27 @@ TEST_F(Requestor, TheExitRequestEndsTheSession)
     EXPECT_EQ(gone.errors, "Port: " + PartsOf(first.token).port + "\n");
 }
 
+TEST_F(Requestor, AnotherUsersListenerOnAFreedPortGetsNothing)
+{
+    StartBroker();
+    const Frame first = ParseFrame(RunRequestor(RequestArguments("", "/a", "en", "GET")).output);
+    ASSERT_EQ(PartsOf(first.token).index, 0);
+    ParseFrame(RunRequestor(RequestArguments(first.token, "/ExitApplication.json", "en", "POST")).output);
+    ASSERT_TRUE(WaitForSlotFree(0));
+    // The ended server's slot keeps its endpoint, and another user listens
+    // there now. (The server's own port waits out its closed connections
+    // first; a port of the neighbour's choosing stands in for it.)
+    ForeignListener neighbour;
+    ASSERT_TRUE(neighbour.Ready()) << "a listener as nobody needs root";
+    const std::uint32_t key = 77;
+    OpenTable().Table()->Slot(0).Publish(neighbour.Port(), key);
+    const std::string token = "0:" + std::to_string(neighbour.Port()) + ":" + std::to_string(key);
+    const ProcessResult result =
+        RunRequestor(RequestArguments(token, "/x.json", "en", "POST", "PN1=password&PV1=S3cret!pw"));
+    EXPECT_EQ(result.output, std::string("\x09text/html\x00\x07\x00\x00\x00", 15) + "Error:2");
+    EXPECT_EQ(neighbour.Received(), "");
+}
+
 TEST_F(Requestor, ServersThatNeverServe)
 {
     StartBroker();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -197,10 +198,14 @@ TEST_F(Responder, AServiceThatCannotServeFailsItsStartAndSaysWhy)
     ASSERT_EQ(installed.exitCode, 0);
     // Administration commands print no debug traces.
     EXPECT_EQ(installed.errors, "");
-    RunResponder({"-start", "-silent"});
-    EXPECT_TRUE(Eventually([&] {
-        return Events().find(EventLine("error", 104, "The initialization process failed.")) != std::string::npos;
-    })) << Events();
+    // The start waits for the service's start-up check, which ends it.
+    const ProgramResult started = RunResponder({"-start"});
+    EXPECT_EQ(started.exitCode, 1);
+    EXPECT_EQ(started.output, "");
+    EXPECT_EQ(started.errors, "QSN Volume Warden: The service could not be started: it stopped in its start-up check "
+                              "(the event log tells why).\n");
+    EXPECT_NE(Events().find(EventLine("error", 104, "The initialization process failed.")), std::string::npos)
+        << Events();
     EXPECT_NE(Events().find(EventLine("error", 109,
                                       "The service cannot serve: another responder serves the lock folder " +
                                           (folder_ / "locks").string() + ".")),
@@ -211,6 +216,68 @@ TEST_F(Responder, AServiceThatCannotServeFailsItsStartAndSaysWhy)
     live.Write("\x1b");
     EXPECT_EQ(live.Wait(), 255);
     EXPECT_EQ(RunResponder({"-uninstall", "-silent"}).exitCode, 0);
+}
+
+TEST_F(Responder, InServiceModeItsLogLinesReachTheEventLog)
+{
+    ASSERT_EQ(RunResponder({"-install", "-silent"}).exitCode, 0);
+    ASSERT_EQ(RunResponder({"-start", "-silent"}).exitCode, 0);
+    // No session server to start: the requestor points to the log, and the
+    // log, with nowhere else to go, is the event log.
+    fs::remove(programFolder_ / "arvoserver");
+    const fs::path errors = folder_ / "requestor-errors.txt";
+    ChildProcess requestor((programFolder_ / "arvorequestor").string(),
+                           {"", "", "/a.json", "", "en", "GET", "", "", "", ""}, errors);
+    requestor.CloseInput();
+    ASSERT_EQ(requestor.Wait(), 0);
+    EXPECT_NE(ReadFile(errors).find("(the responder's log tells why)"), std::string::npos) << ReadFile(errors);
+    EXPECT_NE(Events().find(EventLine("information", 110,
+                                      "PQD Responder: the session server " + programFolder_.string() +
+                                          "/arvoserver could not be started: No such file or directory")),
+              std::string::npos)
+        << Events();
+    EXPECT_NE(Events().find(EventLine("information", 110, "PQD Responder Monitor Started")), std::string::npos);
+    EXPECT_EQ(RunResponder({"-stop", "-silent"}).exitCode, 0);
+    EXPECT_EQ(RunResponder({"-uninstall", "-silent"}).exitCode, 0);
+}
+
+TEST_F(Responder, AStartRefusedByTheLockFolderNamesItAndWhy)
+{
+    ASSERT_EQ(RunResponder({"-install", "-silent"}).exitCode, 0);
+    fs::create_directories(folder_ / "locks");
+    fs::permissions(folder_ / "locks", fs::perms::all);
+    const ProgramResult result = RunResponder({"-start"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "QSN Volume Warden: The service could not be started: the lock folder " +
+                                 (folder_ / "locks").string() +
+                                 " is not a folder of this user only (another user owns it, or others may change "
+                                 "it).\n");
+    fs::permissions(folder_ / "locks", fs::perms::owner_all);
+
+    // A good folder, but a link where the status file goes: the service
+    // itself finds out, and its event log says so.
+    fs::create_symlink(folder_ / "elsewhere", folder_ / "locks" / (std::string("service-") + kServiceUnit + ".status"));
+    EXPECT_EQ(RunResponder({"-start", "-silent"}).exitCode, 1);
+    EXPECT_NE(Events().find(EventLine("error", 109,
+                                      "The service cannot serve: its status file cannot be kept in the lock folder " +
+                                          (folder_ / "locks").string() + ".")),
+              std::string::npos)
+        << Events();
+    EXPECT_FALSE(fs::exists(folder_ / "elsewhere"));
+    EXPECT_EQ(RunResponder({"-uninstall", "-silent"}).exitCode, 0);
+}
+
+TEST_F(Responder, AnInstallationThatCannotBeSavedLeavesNoUnit)
+{
+    // Settings that cannot be written (a folder that is a file, as a full
+    // one): the event source cannot be registered.
+    std::ofstream(folder_ / "settings") << "";
+    ::setenv("VW_CONFIG_DIR", (folder_ / "settings").c_str(), 1);
+    const ProgramResult result = RunResponder({"-install"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "QSN Volume Warden: The service could not be installed.\n");
+    EXPECT_FALSE(fs::exists(UnitFile(kServiceUnit)));
+    EXPECT_EQ(RunResponder({"-pqd"}).exitCode, 0);
 }
 
 // The web server's stand-in service records its starts and stops.

@@ -23,9 +23,14 @@ TEST_F(TestMode, RunsBothMonitorsUntilEscAndASecondOneServesNothing)
     ASSERT_TRUE(first.WaitForOutput("PQD Responder Monitor Started"));
 
     ChildProcess second(ResponderPath(), {"-test"}, folder_ / "second.txt");
-    EXPECT_TRUE(second.WaitForOutput("PQD Responder Monitor could not allocate global shared memory."))
+    // Only the real reason, no line about memory or a pipe error code.
+    EXPECT_TRUE(second.WaitForOutput("PQD Responder Monitor Started\r\nPQD Responder Monitor cannot serve: another "
+                                     "responder serves the lock folder " +
+                                     (folder_ / "locks").string() + ".\r\n"))
         << second.Output();
     EXPECT_TRUE(second.WaitForOutput("PQD Responder Monitor Stopped")) << second.Output();
+    EXPECT_EQ(second.Output().find("could not allocate"), std::string::npos) << second.Output();
+    EXPECT_EQ(second.Output().find("Error Creating"), std::string::npos) << second.Output();
     second.Write("x\x1b");
     EXPECT_EQ(second.Wait(), 255);
 
