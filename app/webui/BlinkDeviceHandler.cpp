@@ -40,11 +40,16 @@ constexpr KindRow kKindRows[] = {
 struct DurationRow {
     const char* suffix;
     LedOption option;
+    // The result page's note: the LEDs are lit, and until when.
+    const char* litNote;
 };
 
 constexpr DurationRow kDurationRows[] = {
-    {"DEFAULT", LedOption::Default}, {"TERMINATE", LedOption::Terminate}, {"TIME1", LedOption::Time1},
-    {"TIME4", LedOption::Time4},     {"TIME24", LedOption::Time24},
+    {"DEFAULT", LedOption::Default, "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_DEFAULT"},
+    {"TERMINATE", LedOption::Terminate, "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_TERMINATE"},
+    {"TIME1", LedOption::Time1, "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_TIME1"},
+    {"TIME4", LedOption::Time4, "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_TIME4"},
+    {"TIME24", LedOption::Time24, "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_TIME24"},
 };
 
 // The text after the prefix; false for a value that does not carry it.
@@ -183,16 +188,21 @@ Common::shared_ptr<OperationDetails> OPLBlinkDeviceHandler::Perform(int phase)
     else
         option = LedOption::Off;
     VWDOPL_PRIVATE::GetOPLState().ledManager.SetDuration(devices, option);
-    page->Status = "Executed";
+    // Every outcome says what was done: a page with its title alone leaves
+    // the user guessing whether anything is lit.
+    page->Status = "ExecutedWithMessage";
     page->Notes.clear();
-    if (option == LedOption::Off)
+    if (option == LedOption::Off) {
         page->Notes.emplace_back("NOTE", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_OFF");
-    else if (set != "ALL")
-        page->Notes.emplace_back("NOTE", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING");
-    if (!page->Notes.empty()) {
-        page->Status = "ExecutedWithMessage";
-        page->Buttons = {OperationButton("STR_DISMISS", 1, "Dismiss")};
+    } else {
+        for (const DurationRow& row : kDurationRows) {
+            if (row.option == option)
+                page->Notes.emplace_back("NOTE", row.litNote);
+        }
+        if (set != "ALL")
+            page->Notes.emplace_back("NOTE", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING");
     }
+    page->Buttons = {OperationButton("STR_DISMISS", 1, "Dismiss")};
     return page;
 }
 

@@ -87,8 +87,12 @@ void EraseDrive(NoteContext& context)
         context.Add("WARNING", "STR_NOTE_ERASE_SANITIZE_RESTRICTED");
     }
     context.Add("NOTE", "STR_NOTE_ERASE");
-    context.Add("NOTE", "STR_NOTE_ERASE_LD");
-    context.Add("NOTE", "STR_NOTE_ERASE_LD_2");
+    // What becomes of a logical drive is said of a logical drive only: a
+    // physical drive holds no logical drive's data when it can be erased.
+    if (drive && drive->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        context.Add("NOTE", "STR_NOTE_ERASE_LD");
+        context.Add("NOTE", "STR_NOTE_ERASE_LD_2");
+    }
     if (AttributeOf(drive, "ATTR_NAME_DRIVE_EXPOSED_TO_OS") == "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE")
         context.Add("WARNING", AttributeOf(drive, "ATTR_NAME_BOOT_TARGET") == "ATTR_VALUE_BOOT_TARGET_TRUE"
                                    ? "STR_NOTE_ERASE_PORT_MODE_MIXED_BOOT_DRIVE"
@@ -102,9 +106,8 @@ void EraseDrives(NoteContext& context)
         context.Add("WARNING", "STR_NOTE_ERASE_SANITIZE");
         context.Add("WARNING", "STR_NOTE_ERASE_SANITIZE_RESTRICTED");
     }
+    // The selection is of physical drives: no logical drive's data is lost.
     context.Add("NOTE", "STR_NOTE_ERASE");
-    context.Add("NOTE", "STR_NOTE_ERASE_MUL_LD");
-    context.Add("NOTE", "STR_NOTE_ERASE_LD_2");
     if (AnyDriveExposedToOS(selected))
         context.Add("WARNING", "STR_NOTE_ERASE_DRIVES_PORT_MODE_MIXED");
     if (AnyBootTarget(selected))

@@ -88,6 +88,8 @@ Core::DevicePtr FindById(const Core::DevicePtr& controller, const char* type, co
     return finder.FindFirst(Core::DeviceFinder::Subtree);
 }
 
+} // namespace
+
 std::string BootVolumeText(const Core::DevicePtr& controller, const std::string& id)
 {
     if (id == "00000000000000000000000000000000")
@@ -113,8 +115,6 @@ std::string BootVolumeText(const Core::DevicePtr& controller, const std::string&
     }
     return "STR_BOOT_UNKNOWN_TEMPLATE|" + id;
 }
-
-} // namespace
 
 void AddAttributeRowWithKey(const std::string& label, const std::string& name, Core::DevicePtr device,
                             DetailSection& section)

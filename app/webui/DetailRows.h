@@ -43,5 +43,8 @@ void AddPartitionRows(Core::DevicePtr drive, DetailSection& section);
 // "..._SECONDARY") names: a logical or remote volume, a physical drive, "none"
 // or unknown.
 void AddBootVolumeRow(const std::string& name, Core::DevicePtr controller, DetailSection& section);
+// The display text of a boot identifier of the controller: the logical or
+// remote volume, or the physical drive, it names; "none" for 32 zeros.
+std::string BootVolumeText(const Core::DevicePtr& controller, const std::string& id);
 
 } // namespace VWDOPL_PRIVATE

@@ -156,6 +156,28 @@ void SetControlHidden(const std::string& name, bool hidden, OperationControls& c
     EditEveryControlNamed(name, controls, [hidden](OperationControl& control) { control.Hidden = hidden; });
 }
 
+std::vector<OperationControl*> ControlsNamed(const std::string& name, OperationControls& controls)
+{
+    std::vector<OperationControl*> found;
+    EditEveryControlNamed(name, controls, [&found](OperationControl& control) { found.push_back(&control); });
+    return found;
+}
+
+void DropRepeatedControls(OperationControls& controls)
+{
+    OperationControls kept;
+    for (OperationControl& control : controls) {
+        const auto named = [&control](const OperationControl& earlier) { return earlier.Name == control.Name; };
+        if (std::none_of(kept.begin(), kept.end(), named))
+            kept.push_back(std::move(control));
+    }
+    controls = std::move(kept);
+    for (OperationControl& control : controls) {
+        for (auto& [value, children] : control.ValuesAndChildren)
+            DropRepeatedControls(children);
+    }
+}
+
 void SetControlLabel(const std::string& name, const std::string& label, OperationControls& controls)
 {
     EditEveryControlNamed(name, controls, [&label](OperationControl& control) { control.Label = label; });

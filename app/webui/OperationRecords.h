@@ -101,6 +101,13 @@ bool ContainsControl(const std::string& name, const OperationControls& controls,
 OperationControl* FindControl(const std::string& name, OperationControls& controls, bool recursive);
 // Every control of that name in the list and below it, at every depth.
 void SetControlHidden(const std::string& name, bool hidden, OperationControls& controls);
+// Every control of that name in the list and below it, at every depth, in
+// list order.
+std::vector<OperationControl*> ControlsNamed(const std::string& name, OperationControls& controls);
+// In the list and in every children list below it, a control named as an
+// earlier one of the same list is removed: a page would send both values
+// under the one name, and only the first is read.
+void DropRepeatedControls(OperationControls& controls);
 void SetControlLabel(const std::string& name, const std::string& label, OperationControls& controls);
 // In every list visited only the first control of that name changes; the
 // controls before it are descended into, its own children and the controls

@@ -1,9 +1,11 @@
 #include "app/webui/PageAdjustments.h"
 
+#include "app/webui/DetailRows.h"
 #include "app/webui/FormEscapes.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandler.h"
 #include "common/TextConversion.h"
+#include "devicemodel/core/DeviceFinder.h"
 
 #include <algorithm>
 #include <iterator>
@@ -211,6 +213,9 @@ void ShrinkArray(Adjust& a)
 
 void CachingLogicalDrive(Adjust& a)
 {
+    // The size is offered once per stripe size, each time with the level's
+    // one range: a choice shows it once.
+    VWDOPL::DropRepeatedControls(a.page.Controls);
     const Core::DevicePtr master = GetOPLState().deviceManager.GetMasterDevice();
     OperationControl* primary = a.Find("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
     if (master && master->HasAttributeWithValue("ATTR_NAME_SSD_CACHING_VERSION", "1")) {
@@ -228,6 +233,28 @@ void CachingLogicalDrive(Adjust& a)
         a.Type("ATTR_NAME_PRIMARY_LUN_TO_CACHE", "SingleDeviceSelector");
     } else if (OperationControl* raid = a.Find("ATTR_NAME_RAID")) {
         VWDOPL::CombineRaidAndWritePolicy(*raid);
+    }
+}
+
+// The boot volumes are offered by their identifiers; each gets the text
+// that names it, "VALUE_TEXT:" and the identifier, a logical drive by its
+// device so that the page shows the name the tree shows.
+void BootVolume(Adjust& a)
+{
+    a.Type("ATTR_NAME_BOOT_VOLUME_PRECEDENCE", "BootVolumeSelector");
+    const Core::DevicePtr controller = GetOPLState().deviceManager.GetMasterDevice();
+    if (!controller)
+        return;
+    for (OperationControl* choice : VWDOPL::ControlsNamed("ATTR_NAME_UNIQUE_ID", a.page.Controls)) {
+        for (const std::string& identifier : choice->Values) {
+            Core::DeviceFinder finder(controller);
+            finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+            finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", identifier));
+            const Core::DevicePtr volume = finder.FindFirst(Core::DeviceFinder::Subtree);
+            Put(*choice, "VALUE_TEXT:" + identifier,
+                volume ? "STR_UI_BOOT_VOLUME_CHOICE|LABEL|" + volume->GetValueFor("ATTR_NAME_UNIQUE_ID") + "|" + identifier
+                       : BootVolumeText(controller, identifier));
+        }
     }
 }
 
@@ -445,8 +472,7 @@ constexpr AdjustmentRow kAdjustments[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE", EncryptionMode},
     {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", RecoverPassword},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE", LocalKekCache},
-    {"OPERATION_WRITE_SET_BOOT_VOLUME",
-     [](Adjust& a) { a.Type("ATTR_NAME_BOOT_VOLUME_PRECEDENCE", "BootVolumeSelector"); }},
+    {"OPERATION_WRITE_SET_BOOT_VOLUME", BootVolume},
     {"OPERATION_WRITE_JOIN_ARRAY", JoinArray},
     {"OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", AcceleratorPath},
     {"OPERATION_WRITE_ENABLE_QS_SSD_ORRIN_PATH", AcceleratorPath},

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFamilies[] = {"STR_", "ATTR_NAME_", "ATTR_VALUE_", "OPERATION_", "ICON_"};
+const char* const kFamilies[] = {"STR_", "ATTR_NAME_", "ATTR_VALUE_", "OPERATION_", "ICON_", "HELP_"};
 
 // Words that name the kind of a message rather than say it: a text equal to
 // the rest of the key after one of them is still only the key.

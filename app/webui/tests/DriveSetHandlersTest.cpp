@@ -175,9 +175,11 @@ TEST_F(DriveSetHandlers, LedsLightTheTargetsForTheChosenTimeOrGoOff)
     VWDOPL::GetOperationDetails("OPERATION_WRITE_DEVICE_BLINK");
     const VWDOPL::OperationPage lit = VWDOPL::ExecuteOperation(
         {{kLeds, "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON"}, {kSet, kSetValue + "ALL"}, {kDuration, kDurationValue + "TIME1"}});
-    EXPECT_EQ(lit->Status, "Executed");
-    EXPECT_TRUE(lit->Notes.empty());
-    EXPECT_TRUE(lit->Buttons.empty());
+    // The result says what is lit and for how long.
+    EXPECT_EQ(lit->Status, "ExecutedWithMessage");
+    EXPECT_EQ(NoteLines(lit), Lines{"NOTE STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_TIME1"});
+    ASSERT_EQ(lit->Buttons.size(), 1u);
+    EXPECT_EQ(lit->Buttons[0].Action, "Dismiss");
     // The first target replaces what is lit, the second adds to it, for an
     // hour.
     EXPECT_EQ(blink->devices, (Lines{drives_[0], drives_[1]}));
@@ -202,14 +204,19 @@ TEST_F(DriveSetHandlers, LedsLightTheTargetsForTheChosenTimeOrGoOff)
     const struct {
         TextPairs pairs;
         VWDOPL_PRIVATE::_OPLLEDManager::LEDManagerDurationOption option;
+        std::string litNote;
     } cases[] = {
-        {{{kDuration, kDurationValue + "TIME4"}}, VWDOPL_PRIVATE::_OPLLEDManager::Time4},
-        {{{kSet, "SET_"}, {kDuration, "TIME4"}}, VWDOPL_PRIVATE::_OPLLEDManager::Default},
+        {{{kDuration, kDurationValue + "TIME4"}},
+         VWDOPL_PRIVATE::_OPLLEDManager::Time4,
+         "NOTE STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_TIME4"},
+        {{{kSet, "SET_"}, {kDuration, "TIME4"}},
+         VWDOPL_PRIVATE::_OPLLEDManager::Default,
+         "NOTE STR_NOTE_DEVICE_IDENTIFICATION_LEDS_LIT_DEFAULT"},
     };
     for (const auto& c : cases) {
         VWDOPL::GetOperationDetails("OPERATION_WRITE_DEVICE_BLINK");
         const VWDOPL::OperationPage changed = VWDOPL::ExecuteOperation(c.pairs);
-        EXPECT_EQ(NoteLines(changed), Lines{"NOTE STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING"});
+        EXPECT_EQ(NoteLines(changed), (Lines{c.litNote, "NOTE STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING"}));
         EXPECT_EQ(GetOPLState().ledManager.GetDuration(master), c.option);
     }
 }

@@ -249,10 +249,15 @@ TEST_F(OperationNotes, DestructivePagesConfirmWithTheirQuestion)
 
 TEST_F(OperationNotes, ErasePagesWarnAboutSanitizeAndExposedDrives)
 {
-    const std::string erase = "NOTE STR_NOTE_ERASE, NOTE STR_NOTE_ERASE_LD, NOTE STR_NOTE_ERASE_LD_2";
+    // A physical drive is not told about a logical drive's data; a logical
+    // drive is.
+    const std::string erase = "NOTE STR_NOTE_ERASE";
     Set(drive_, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE");
     Set(drive_, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", nullptr);
     EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVE", drive_), erase);
+    const Core::DevicePtr volume = *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller_).Begin();
+    EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVE", volume),
+              "NOTE STR_NOTE_ERASE, NOTE STR_NOTE_ERASE_LD, NOTE STR_NOTE_ERASE_LD_2");
 
     Set(drive_, "ATTR_NAME_SANITIZE_ERASE_SUPPORTED", "ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE");
     Set(drive_, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
@@ -272,8 +277,7 @@ TEST_F(OperationNotes, ErasePagesWarnAboutSanitizeAndExposedDrives)
     Set(selected, "ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE");
     Set(selected, "ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
     EXPECT_EQ(Notes("OPERATION_WRITE_ERASE_DRIVES", selected),
-              "NOTE STR_NOTE_ERASE, NOTE STR_NOTE_ERASE_MUL_LD, NOTE STR_NOTE_ERASE_LD_2, "
-              "WARNING STR_NOTE_ERASE_DRIVES_BOOT_DRIVES");
+              "NOTE STR_NOTE_ERASE, WARNING STR_NOTE_ERASE_DRIVES_BOOT_DRIVES");
 }
 
 TEST_F(OperationNotes, SettingsPages)

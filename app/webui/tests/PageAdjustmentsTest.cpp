@@ -144,6 +144,28 @@ TEST_F(PageAdjustments, RaidLevelsAndWritePoliciesBecomeOneChoice)
     EXPECT_EQ(raid.GetDefaultValue(), "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH_WITH_ATTR_VALUE_RAID_0");
 }
 
+TEST_F(PageAdjustments, ACachingVolumesChoiceOffersItsSizeOnce)
+{
+    // The size comes once per stripe size, each time with its level's range.
+    const auto size = [](const char* maximum) {
+        OperationControl blocks = PageControl("ATTR_NAME_USEABLE_BLOCKS");
+        blocks.PushValue("MAXIMUM_VALUE", maximum);
+        return blocks;
+    };
+    OperationControl raid = PageControl("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1"});
+    raid.AddValueChildren("ATTR_VALUE_RAID_0", {size("800"), size("800"), size("800")});
+    raid.AddValueChildren("ATTR_VALUE_RAID_1", {size("400"), size("400")});
+    const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", {raid});
+    ASSERT_EQ(page->Controls.size(), 1u);
+    std::vector<std::string> sizes;
+    for (const auto& [choice, children] : page->Controls[0].ValuesAndChildren) {
+        for (const OperationControl& child : children)
+            sizes.push_back(choice + " " + child.Name + " " + child.GetValue("MAXIMUM_VALUE"));
+    }
+    EXPECT_EQ(sizes, (std::vector<std::string>{"ATTR_VALUE_RAID_0 ATTR_NAME_USEABLE_BLOCKS 800",
+                                               "ATTR_VALUE_RAID_1 ATTR_NAME_USEABLE_BLOCKS 400"}));
+}
+
 TEST_F(PageAdjustments, TextsAndChoicesOfEncryptionPages)
 {
     controller_->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "cats & 100%?"));

@@ -15,7 +15,9 @@
 #include "devicemodel/schema/LogicalDriveAttributes.h"
 #include "devicemodel/schema/LogicalDriveDeletion.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Operations {
 
@@ -190,7 +192,9 @@ bool WriteDeleteLogicalDrive::Undo()
 
 std::string WriteDeleteLogicalDrive::GetDescription()
 {
-    return "Undo Delete: " + record_.ownerId;
+    // Named as the device tree names it, counting from 1: the controller's
+    // identifier would not say which volume comes back.
+    return "Undo Delete: Logical Drive " + std::to_string(std::uint64_t{record_.driveNumber} + 1);
 }
 
 } // namespace Operations

@@ -35,7 +35,8 @@ public:
 
     bool Undo() override;
     bool Redo() override { return DeleteRecordedDrive(); }
-    // "Undo Delete: " and the recorded controller identifier.
+    // "Undo Delete: Logical Drive " and the deleted drive's number counted
+    // from 1.
     std::string GetDescription() override;
 
     // Labels of the deleted volume, given back by Undo.

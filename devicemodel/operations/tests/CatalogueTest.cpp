@@ -197,7 +197,8 @@ TEST(Catalogue, UndoRecordsDescribeTheirDrive)
 
     WriteDeleteLogicalDrive deleted;
     deleted.GetRecord().ownerId = "AC:123";
-    EXPECT_EQ(deleted.GetDescription(), "Undo Delete: AC:123");
+    deleted.GetRecord().driveNumber = 4;
+    EXPECT_EQ(deleted.GetDescription(), "Undo Delete: Logical Drive 5");
 }
 
 TEST(Catalogue, DiagnosticInfoRegistersTheFieldTypesOnce)

@@ -246,7 +246,7 @@ TEST_F(Deletion, UndoCreatesTheVolumeAgainWithItsLabelsAndRedoDeletesIt)
 
     ASSERT_TRUE(Delete(LogicalDrive("1", 2)).IsSuccess());
     EXPECT_EQ(UndoRedoHistory::UndoCount(controllerId), 1);
-    EXPECT_EQ(UndoRedoHistory::UndoDescription(controllerId), "Undo Delete: " + controllerId);
+    EXPECT_EQ(UndoRedoHistory::UndoDescription(controllerId), "Undo Delete: Logical Drive 3");
     EXPECT_EQ(Block(unit, 0)[511], 0xAD);
 
     ASSERT_TRUE(UndoRedoHistory::Undo(controllerId));

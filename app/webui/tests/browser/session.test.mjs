@@ -159,6 +159,9 @@ describe("an administrator's session on the default machine", () => {
         await page.keyboard.press("Enter");
         await page.waitForSelector("#console-form:not([hidden])", {timeout: kLongWait});
         assert.match(await page.locator("#console-output").textContent(), /\(y\/n\) n\n/);
+        // The refusal says that it kept the drive.
+        await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("Declined: nothing was changed."),
+                                   null, {timeout: kLongWait});
 
         await enterConsoleLine(page, "ctrl slot=1 ld 5 delete");
         await page.waitForSelector("#console-confirm:not([hidden])", {timeout: kLongWait});
@@ -202,7 +205,9 @@ describe("an administrator's session on the default machine", () => {
         await arvo.stop();
         await item(page, secondController).locator(":scope > .row").click();
         await page.waitForSelector("#banner:not([hidden])", {timeout: kLongWait});
-        assert.match(await page.locator("#banner").innerText(), /does not answer/);
+        // Reloading cannot reach a new start: the banner sends the user to
+        // the address that start gives.
+        assert.match(await page.locator("#banner").innerText(), /does not answer\. .*start it again and open the address it prints or opens/);
         assert.equal(await page.locator("#details").evaluate(node => node.dataset.device), "");
         assert.equal(await page.locator("#details h2").count(), 0);
         assert.equal(await page.locator("#operations").isHidden(), true);

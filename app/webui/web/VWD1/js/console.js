@@ -164,8 +164,13 @@ function refuse() {
     waiting = 0;
     fileName = "";
     turnLine = "";
+    // The library ends the command in silence; the user is told that the
+    // answer kept everything as it was.
     exclusive(() => callRaw("AbortCLICommand", ["ARUserDeclined"], {allowFailure: true}))
-        .then(answer => print(answer.OutputBuffer))
+        .then(answer => {
+            print(answer.OutputBuffer);
+            print(text("STR_UI_CONSOLE_DECLINED") + "\n");
+        })
         .catch(() => {});
     ask(0, "");
 }

@@ -47,6 +47,10 @@ function submittedValue(control, value) {
 }
 
 function valueText(control, value) {
+    // A value that is an identifier comes with the text that names it.
+    const named = attribute(control, `VALUE_TEXT:${value}`);
+    if (named !== undefined)
+        return format(named, {resolveLabel: labelOf});
     if (attribute(control, "CONTROL_TYPE") === "SelectTable") {
         const [strip, full] = String(value).split("|");
         return full === undefined ? format(strip) : format(`STR_UI_STRIPE_SIZE_ROW|${strip}|${full}`);

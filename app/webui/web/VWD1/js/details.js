@@ -84,9 +84,13 @@ export async function loadDetails(id, refresh = false) {
     return call(refresh ? "RefreshDeviceDetails" : "GetDeviceDetails", [id, kDetailLevel]);
 }
 
+// The summary of the device the pane shows.
+let shownSummary = {};
+
 export function renderDetails(container, id, type, sections, onOpenDevice) {
     clear(container);
     const summary = sections.find(s => s.SectionName === "L0") || {};
+    shownSummary = summary;
     const status = sections.find(s => s.SectionName === "STATUS");
     const icon = iconOf(summary, type);
     container.append(
@@ -122,8 +126,15 @@ export async function loadEncryption() {
     return call("GetEncryptionDashboard");
 }
 
+// Before encryption is set up the dashboard is one message: the operation
+// that sets it up, which the controller's own list leaves to this node, is
+// offered beside it.
 export function renderEncryption(container, dashboard, onAction) {
     container.append(renderDashboard(dashboard, onAction));
+    const setUp = shownSummary.LOGIN_OPERATION;
+    if (setUp === "OPERATION_WRITE_SET_ENCRYPTION_MODE" && dashboard?.Sections?.[0]?.SectionType === "MESSAGE")
+        container.append(el("p", {}, el("button", {type: "button", "data-operation": setUp, text: text("STR_UI_SET_UP_ENCRYPTION"),
+                                                   onclick: () => onAction(setUp)})));
 }
 
 export function renderSelection(container, ids, sections) {

@@ -4,9 +4,13 @@ import {call} from "./rpc.js";
 import {fill, format, text} from "./strings.js";
 
 const devices = new Map();
+// Devices the tree does not show but the pages name (cache volumes, drives
+// the controller cannot configure): known by their labels only.
+const namedOnly = new Map();
 
 export function forgetDevices() {
     devices.clear();
+    namedOnly.clear();
 }
 
 export function device(id) {
@@ -18,16 +22,17 @@ export function knownDevice(id) {
 }
 
 // The summary row of one device; the call also makes it the selection.
-export async function loadSummary(id) {
+// With `nameOnly` the device is one the tree does not show.
+export async function loadSummary(id, {nameOnly = false} = {}) {
     const sections = await call("GetDeviceDetails", [id, "0"]);
     const summary = sections.find(section => section.SectionName === "L0") || {};
     const entry = {id, summary, type: summary.DEVICE_TYPE || ""};
-    devices.set(id, entry);
+    (nameOnly ? namedOnly : devices).set(id, entry);
     return entry;
 }
 
 export function labelOf(id) {
-    const entry = devices.get(id);
+    const entry = devices.get(id) ?? namedOnly.get(id);
     if (!entry)
         return id;
     const summary = entry.summary;

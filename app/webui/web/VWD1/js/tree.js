@@ -87,9 +87,22 @@ async function loadTreeNow() {
     // the summaries of one controller's devices are asked for together.
     // Controllers go one after another: the library's selection then moves
     // to each controller once, not back and forth.
-    for (const root of roots)
-        await Promise.all(deviceIdsOf([root]).map(id => loadSummary(id)));
+    for (const root of roots) {
+        const shown = deviceIdsOf([root]);
+        await Promise.all(shown.map(id => loadSummary(id)));
+        if (controllers.includes(root.id))
+            await Promise.all((await unshownDevices(root, shown)).map(id => loadSummary(id, {nameOnly: true})));
+    }
     return roots;
+}
+
+// Devices of a controller that status messages may name although the tree
+// leaves them out: every physical drive, and the cache manager's volumes.
+async function unshownDevices(controller, shown) {
+    const named = await ids("TypePhysicalDrive", controller.id);
+    for (const manager of controller.children.filter(node => device(node.id)?.type === "TypeCacheManager"))
+        named.push(...await ids("TypeCache", manager.id));
+    return [...new Set(named)].filter(id => !shown.includes(id));
 }
 
 function deviceIdsOf(nodes) {
