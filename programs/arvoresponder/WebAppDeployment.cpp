@@ -64,10 +64,7 @@ bool SafeTreeFolder(const std::string& base, const std::string& folder)
         if (start == std::string::npos)
             return true;
         const std::size_t end = rest.find('/', start);
-        // Two appends, not '/' + ...: gcc 12 warns of an overlap in the
-        // inlined operator+ on a temporary (-Wrestrict), where there is none.
-        path += '/';
-        path += rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        path += "/" + rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
         rest = end == std::string::npos ? std::string() : rest.substr(end);
     }
 }
