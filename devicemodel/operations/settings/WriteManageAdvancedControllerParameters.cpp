@@ -9,6 +9,7 @@
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/settings/ControllerParametersCommands.h"
 #include "devicemodel/operations/settings/SettingCapability.h"
+#include "devicemodel/schema/ArrayController.h"
 
 namespace Operations {
 
