@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, builds everything with the sanitizers and runs
-# every test; ends with the ten slowest test entries and the times taken.
+# Installs what is missing, builds everything with the sanitizers (a
+# compiler warning stops the build) and runs every test; ends with the ten
+# slowest test entries and the times taken.
 set -e
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -8,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-test-compiler.sh"
 dir="$root/build-test"
 started=$(date +%s)
-"$root/scripts/build.sh" "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVW_SANITIZE=ON -DVW_TESTS=ON
+"$root/scripts/build.sh" "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVW_SANITIZE=ON -DVW_TESTS=ON -DVW_WERROR=ON
 built=$(date +%s)
 # Ten frames of each allocation's and release's stack in a report, not 30:
 # recording them took a seventh of the tests' time, and finding a fault does

@@ -109,8 +109,18 @@ bool SelectOperation(const std::string& id)
 
 OperationPage GetOperationDetails(const std::string& id)
 {
+    // A selection of unassigned drives, one drive too, is offered "Create
+    // array", which no drive carries: its page is the selection's, the same
+    // page several drives open.
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    if (id == "OPERATION_WRITE_CREATE_ARRAY" && (ClassifySelection(false) & kAllUnassignedDrives)) {
+        OperationPage page = GetDriveSelectionOperationDetails(id);
+        state.currentPage = page;
+        state.currentOperationId = id;
+        return page;
+    }
     OperationPage page = DetailsOf(id);
-    GetOPLState().currentPage = page;
+    state.currentPage = page;
     SelectOperation(id);
     return page;
 }

@@ -58,7 +58,10 @@ std::string MakeLine(Shape shape, std::size_t words, std::size_t bytes)
     // Each word is encoded as "%20" plus the word.
     std::size_t encoded = 3 * line.size();
     for (std::size_t i = 0; i < words; ++i) {
-        const std::string word = shape == Shape::RepeatedParameter ? "detail" : "w" + std::to_string(i);
+        // Appended, not "w" + ...: gcc 12 warns of an overlap in the
+        // inlined operator+ on a temporary (-Wrestrict), where there is none.
+        const std::string word =
+            shape == Shape::RepeatedParameter ? "detail" : std::string("w").append(std::to_string(i));
         if (encoded + 3 + word.size() > bytes - 64)
             break;
         line += " " + word;

@@ -26,6 +26,14 @@ bool HasChoiceArgument(const Core::DeviceOperation& operation, const char* name,
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", name, result);
         return false;
     }
+    return IsAbsentOrChoice(operation, name, allowed, result);
+}
+
+bool IsAbsentOrChoice(const Core::DeviceOperation& operation, const char* name,
+                      std::initializer_list<const char*> allowed, Core::OperationReturn& result)
+{
+    if (!operation.HasArgument(name))
+        return true;
     const std::string value = operation.GetArgument(name);
     for (const char* choice : allowed)
         if (value == choice)

@@ -27,4 +27,9 @@ Common::shared_ptr<Core::Capability> ChoiceCapability(const char* name, std::ini
 bool HasChoiceArgument(const Core::DeviceOperation& operation, const char* name,
                        std::initializer_list<const char*> allowed, Core::OperationReturn& result);
 
+// As HasChoiceArgument for an optional argument: one that is not given
+// passes.
+bool IsAbsentOrChoice(const Core::DeviceOperation& operation, const char* name,
+                      std::initializer_list<const char*> allowed, Core::OperationReturn& result);
+
 } // namespace Operations

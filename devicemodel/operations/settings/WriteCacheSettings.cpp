@@ -3,6 +3,7 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ChoiceCapability.h"
 #include "devicemodel/schema/DeviceTransports.h"
 #include "devicemodel/sysmod/CommandCacheControl.h"
 
@@ -100,22 +101,23 @@ Core::OperationReturn WriteCacheSettings::visit(Core::Device& device)
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     const std::string type = device.GetValueFor("ATTR_NAME_TYPE");
     if (type == kRootType) {
-        if (!HasArgument(kCommandCache))
-            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kCommandCache, result);
-        else if (GetArgument(kCommandCache) == kCommandCacheEnabled && !HasArgument(kDeviceCacheDefault))
-            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kDeviceCacheDefault, result);
-        if (!result.IsSuccess())
+        if (!HasChoiceArgument(*this, kCommandCache, {kCommandCacheEnabled, kCommandCacheDisabled}, result) ||
+            !IsAbsentOrChoice(*this, kDeviceCacheDefault, {kDeviceCacheDefaultEnabled, kDeviceCacheDefaultDisabled},
+                              result))
             return result;
+        if (GetArgument(kCommandCache) == kCommandCacheEnabled && !HasArgument(kDeviceCacheDefault)) {
+            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kDeviceCacheDefault, result);
+            return result;
+        }
         Cache::SetCommandCacheEnabled(GetArgument(kCommandCache) == kCommandCacheEnabled);
         // After the switch, which forces the default off when it turns the
         // cache off: a default given with a switch-off stays in force.
         if (HasArgument(kDeviceCacheDefault))
             Cache::SetDeviceCacheDefault(GetArgument(kDeviceCacheDefault) == kDeviceCacheDefaultEnabled);
     } else if (type == kControllerType) {
-        if (!HasArgument(kDeviceCache)) {
-            Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kDeviceCache, result);
+        if (!HasChoiceArgument(*this, kDeviceCache, {kDeviceCacheEnabled, kDeviceCacheDisabled}, result) ||
+            !IsAbsentOrChoice(*this, kClearDeviceCache, {kClearDeviceCacheTrue, kClearDeviceCacheFalse}, result))
             return result;
-        }
         const std::string key = CacheKey(device);
         const bool enable = GetArgument(kDeviceCache) == kDeviceCacheEnabled;
         Cache::SetDeviceCacheEnabled(key, enable);

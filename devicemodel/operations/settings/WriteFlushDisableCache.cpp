@@ -1,6 +1,7 @@
 #include "devicemodel/operations/settings/WriteFlushDisableCache.h"
 
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ChoiceCapability.h"
 #include "devicemodel/operations/settings/SettingCapability.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kCacheFlag = "ATTR_NAME_CACHE_FLAG";
 constexpr const char* kCacheFlagDisable = "ATTR_VALUE_CACHE_FLAG_DISABLE";
+constexpr const char* kCacheFlagFlush = "ATTR_VALUE_CACHE_FLAG_FLUSH";
 
 } // namespace
 
@@ -27,17 +29,15 @@ Common::shared_ptr<Core::Capability> WriteFlushDisableCache::GetCapability(Core:
 {
     CapabilityPtr root(new Core::Capability);
     Core::AddToSubscriber(
-        *root, SettingChoices(kCacheFlag, {{kCacheFlagDisable, false, false}, {"ATTR_VALUE_CACHE_FLAG_FLUSH", true, false}}));
+        *root, SettingChoices(kCacheFlag, {{kCacheFlagDisable, false, false}, {kCacheFlagFlush, true, false}}));
     return root;
 }
 
 Core::OperationReturn WriteFlushDisableCache::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
-    if (!HasArgument(kCacheFlag)) {
-        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_MISSING", kCacheFlag, result);
+    if (!HasChoiceArgument(*this, kCacheFlag, {kCacheFlagDisable, kCacheFlagFlush}, result))
         return result;
-    }
     using Trait = Interface::SysMod::FlushDisableCacheTrait;
     Interface::SysMod::SetControllerCommand<Trait> flush(Trait::Structure{}, 0);
     Structures::WriteField("FLUSH_DISABLE_CACHE", "wDisableFlag", flush.Data().ByteSpan(),

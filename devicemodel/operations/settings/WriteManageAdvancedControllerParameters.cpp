@@ -4,10 +4,12 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ChoiceCapability.h"
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/settings/ControllerParametersCommands.h"
 #include "devicemodel/operations/settings/SettingCapability.h"
+#include "devicemodel/schema/ArrayController.h"
 
 namespace Operations {
 
@@ -174,6 +176,34 @@ CapabilityPtr SwitchClass(const Core::Device& controller, const char* name, cons
     return OnOffClass(name, on, off, controller.HasAttributeWithValue(name, on), defaultOn);
 }
 
+// Every setting that would be applied has a text the controller knows;
+// else false, with the result naming the first that has not. Mapping an
+// unknown text to some code would change a setting nobody chose.
+bool SettingsAreKnown(const Core::DeviceOperation& operation, const Core::Device& controller,
+                      Core::OperationReturn& result)
+{
+    auto known = [&](const char* name, std::initializer_list<const char*> allowed) {
+        return IsAbsentOrChoice(operation, name, allowed, result);
+    };
+    auto coded = [&](const char* name, auto code) {
+        if (!operation.HasArgument(name) || code(operation.GetArgument(name)))
+            return true;
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", name, result);
+        return false;
+    };
+    return known(kWriteBuffering,
+                 {"ATTR_VALUE_RAID1_WRITE_BUFFERING_TRUE", "ATTR_VALUE_RAID1_WRITE_BUFFERING_FALSE"}) &&
+           known(kNotification, {"ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_TRUE",
+                                 "ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_FALSE"}) &&
+           known(kOptimization, {kOptimizationOn, kOptimizationOff}) && known(kElevatorSort, {kSortOn, kSortOff}) &&
+           known(kRepair, {kRepairOn, kRepairOff}) && coded(kQueueDepth, QueueDepthCode) &&
+           known(kCoalescing,
+                 {"ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_TRUE", "ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_FALSE"}) &&
+           known(kFailSmart, {"ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_ENABLED",
+                              "ATTR_VALUE_FAIL_DRIVES_WITH_SMART_ERRORS_DISABLED"}) &&
+           (!HasScheduler(controller) || coded(kScheduler, LatencySchedulerCode));
+}
+
 // Steps of a change on CONTROLLER_PARAMETERS, in the order of the argument
 // table. True when one was given.
 bool ApplyArguments(const Core::DeviceOperation& operation, const Core::Device& controller,
@@ -197,7 +227,7 @@ bool ApplyArguments(const Core::DeviceOperation& operation, const Core::Device& 
     flag(kRepair, "bControllerConfigurationFlags", kRepairBit, kRepairOn);
     if (operation.HasArgument(kQueueDepth)) {
         changed = true;
-        SetParameterField(parameters, "wQueueDepth", QueueDepthCode(operation.GetArgument(kQueueDepth)));
+        SetParameterField(parameters, "wQueueDepth", *QueueDepthCode(operation.GetArgument(kQueueDepth)));
     }
     if (operation.HasArgument(kCoalescing)) {
         changed = true;
@@ -209,14 +239,14 @@ bool ApplyArguments(const Core::DeviceOperation& operation, const Core::Device& 
     if (HasScheduler(controller) && operation.HasArgument(kScheduler)) {
         changed = true;
         SetParameterField(parameters, "wElevatorLatencySetting",
-                          LatencySchedulerCode(operation.GetArgument(kScheduler)));
+                          *LatencySchedulerCode(operation.GetArgument(kScheduler)));
     }
     return changed;
 }
 
 } // namespace
 
-std::uint16_t QueueDepthCode(const std::string& text)
+std::optional<std::uint16_t> QueueDepthCode(const std::string& text)
 {
     Common::map<std::string, std::uint16_t> codes;
     codes["ATTR_VALUE_QUEUE_DEPTH_2"] = 2;
@@ -226,15 +256,17 @@ std::uint16_t QueueDepthCode(const std::string& text)
     codes["ATTR_VALUE_QUEUE_DEPTH_32"] = 32;
     codes[kDepthAutomatic] = 0xFFFF;
     auto found = codes.Find(text);
-    return found == codes.End() ? 0xFFFF : found->second;
+    if (found == codes.End())
+        return std::nullopt;
+    return found->second;
 }
 
-std::uint16_t LatencySchedulerCode(const std::string& text)
+std::optional<std::uint16_t> LatencySchedulerCode(const std::string& text)
 {
     for (std::uint16_t code = 0; code < std::size(kSchedulerSettings); ++code)
         if (text == kSchedulerSettings[code])
             return code;
-    return 0;
+    return std::nullopt;
 }
 
 Common::shared_ptr<Core::Capability> WriteManageAdvancedControllerParameters::GetCapability(Core::DevicePtr device)
@@ -279,6 +311,8 @@ Common::shared_ptr<Core::Capability> WriteManageAdvancedControllerParameters::Ge
 Core::OperationReturn WriteManageAdvancedControllerParameters::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+    if (!SettingsAreKnown(*this, controller, result))
+        return result;
     ControllerParameters parameters;
     if (!SenseControllerParameters(controller, parameters, result))
         return result;

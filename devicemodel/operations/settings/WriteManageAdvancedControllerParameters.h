@@ -13,6 +13,7 @@
 #include "devicemodel/schema/Visitors.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Operations {
@@ -28,9 +29,9 @@ public:
     // stands for, then the switches the controller offers.
     Common::shared_ptr<Core::Capability> GetCapability(Core::DevicePtr device) override;
     // Senses the parameters, writes them back when an argument changed one,
-    // then sends the MNP delay when it is given. Texts outside the tables
-    // fall back (flags off, automatic queue depth, scheduler code 0), the
-    // delay is capped at 1440 minutes; no argument is refused.
+    // then sends the MNP delay when it is given, capped at 1440 minutes. A
+    // setting given with a text the controller does not know is refused
+    // before anything is sent.
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
     using CatalogueOperation<kWriteManageAdvancedControllerParameters>::visit;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
@@ -43,8 +44,9 @@ public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
 
-// The codes the controller keeps for the texts.
-std::uint16_t QueueDepthCode(const std::string& text);
-std::uint16_t LatencySchedulerCode(const std::string& text);
+// The codes the controller keeps for the texts; none for a text that names
+// no setting.
+std::optional<std::uint16_t> QueueDepthCode(const std::string& text);
+std::optional<std::uint16_t> LatencySchedulerCode(const std::string& text);
 
 } // namespace Operations

@@ -2,6 +2,7 @@
 
 #include "common/TextConversion.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ChoiceCapability.h"
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/settings/ControllerParametersCommands.h"
@@ -28,6 +29,8 @@ constexpr const char* kMaxParallelCount = "ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_C
 
 constexpr const char* kWriteCacheEnabled = "ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED";
 constexpr const char* kRightPhysTrue = "ATTR_VALUE_RIGHT_PHYS_ENABLED_TRUE";
+constexpr const char* kRightPhysFalse = "ATTR_VALUE_RIGHT_PHYS_ENABLED_FALSE";
+constexpr const char* kMissingSparesTrue = "ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE";
 constexpr const char* kMissingSparesFalse = "ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_FALSE";
 
 constexpr std::uint64_t kDriveWriteCacheBit = 0x01; // bDriveConfigurationFlags
@@ -137,6 +140,28 @@ void AddConfiguredSettings(Core::Capability& root, Core::Device& device)
              {"ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED", true, current(kDriveWriteCache) != kWriteCacheEnabled}}));
 }
 
+// Every named setting that would be applied has a text the controller
+// knows; else false, with the result naming the first that has not. Mapping
+// an unknown text to some code would change a setting nobody chose.
+bool NamedSettingsAreKnown(const Core::DeviceOperation& operation, const Core::Device& controller,
+                           Core::OperationReturn& result)
+{
+    auto coded = [&](const char* name, auto code) {
+        if (!operation.HasArgument(name) || code(operation.GetArgument(name)))
+            return true;
+        Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", name, result);
+        return false;
+    };
+    return coded(kExpandPriority, ExpandPriorityCode) &&
+           coded(kRebuildPriority, [](const std::string& text) { return RebuildPriorityCode(text, false); }) &&
+           IsAbsentOrChoice(operation, kDriveWriteCache, {kWriteCacheEnabled, "ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED"},
+                            result) &&
+           (!CanSwitchRightPhys(controller) ||
+            IsAbsentOrChoice(operation, kRightPhys, {kRightPhysTrue, kRightPhysFalse}, result)) &&
+           (!CanSkipSpareSearch(controller) ||
+            IsAbsentOrChoice(operation, kMissingSpares, {kMissingSparesTrue, kMissingSparesFalse}, result));
+}
+
 // Steps 3 to 8 of a change: the fields of CONTROLLER_PARAMETERS that the
 // arguments name. True when one was given.
 bool ApplyParameterArguments(const Core::DeviceOperation& operation, const Core::Device& controller,
@@ -149,12 +174,12 @@ bool ApplyParameterArguments(const Core::DeviceOperation& operation, const Core:
     }
     if (operation.HasArgument(kExpandPriority)) {
         changed = true;
-        SetParameterField(parameters, "bExpandPriority", ExpandPriorityCode(operation.GetArgument(kExpandPriority)));
+        SetParameterField(parameters, "bExpandPriority", *ExpandPriorityCode(operation.GetArgument(kExpandPriority)));
     }
     if (operation.HasArgument(kRebuildPriority)) {
         changed = true;
         SetParameterField(parameters, "bRebuildPriority",
-                          RebuildPriorityCode(operation.GetArgument(kRebuildPriority), HasRapidRebuild(controller)));
+                          *RebuildPriorityCode(operation.GetArgument(kRebuildPriority), HasRapidRebuild(controller)));
     }
     if (operation.HasArgument(kDriveWriteCache)) {
         changed = true;
@@ -207,16 +232,18 @@ std::uint8_t ParallelScanCount(const Core::DeviceOperation& operation, const Cor
 
 } // namespace
 
-std::uint8_t ExpandPriorityCode(const std::string& text)
+std::optional<std::uint8_t> ExpandPriorityCode(const std::string& text)
 {
     if (text == "ATTR_VALUE_EXPAND_PRIORITY_HIGH")
         return 0x76;
     if (text == "ATTR_VALUE_EXPAND_PRIORITY_MEDIUM")
         return 0x40;
-    return 0;
+    if (text == "ATTR_VALUE_EXPAND_PRIORITY_LOW")
+        return 0;
+    return std::nullopt;
 }
 
-std::uint8_t RebuildPriorityCode(const std::string& text, bool rapidRebuild)
+std::optional<std::uint8_t> RebuildPriorityCode(const std::string& text, bool rapidRebuild)
 {
     struct Row {
         const char* text;
@@ -235,7 +262,7 @@ std::uint8_t RebuildPriorityCode(const std::string& text, bool rapidRebuild)
     for (const Row& row : kRows)
         if (text == row.text)
             return rapidRebuild ? row.rapid : row.plain;
-    return rapidRebuild ? 0x76 : 0x40;
+    return std::nullopt;
 }
 
 Common::shared_ptr<Core::Capability> WriteManageControllerParameters::GetCapability(Core::DevicePtr device)
@@ -246,15 +273,13 @@ Common::shared_ptr<Core::Capability> WriteManageControllerParameters::GetCapabil
     if (FilterConfiguredController().Apply(device).IsAvailable())
         AddConfiguredSettings(*root, *device);
     if (CanSwitchRightPhys(*device))
-        root->AddSubCapability(SettingChoices(
-            kRightPhys,
-            {{kRightPhysTrue, false, device->GetValueFor(kRightPhys) == kRightPhysTrue},
-             {"ATTR_VALUE_RIGHT_PHYS_ENABLED_FALSE", true, device->GetValueFor(kRightPhys) != kRightPhysTrue}}));
-    if (CanSkipSpareSearch(*device)) {
-        const bool search = device->GetValueFor(kMissingSpares) == "ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE";
         root->AddSubCapability(
-            SettingChoices(kMissingSpares, {{"ATTR_VALUE_LOOK_FOR_MISSING_SPARES_AT_BOOT_TRUE", true, search},
-                                            {kMissingSparesFalse, false, !search}}));
+            SettingChoices(kRightPhys, {{kRightPhysTrue, false, device->GetValueFor(kRightPhys) == kRightPhysTrue},
+                                        {kRightPhysFalse, true, device->GetValueFor(kRightPhys) != kRightPhysTrue}}));
+    if (CanSkipSpareSearch(*device)) {
+        const bool search = device->GetValueFor(kMissingSpares) == kMissingSparesTrue;
+        root->AddSubCapability(SettingChoices(
+            kMissingSpares, {{kMissingSparesTrue, true, search}, {kMissingSparesFalse, false, !search}}));
     }
     return root;
 }
@@ -271,6 +296,8 @@ Core::OperationReturn WriteManageControllerParameters::visit(Schema::ArrayContro
         }
         postTimeout = *parsed;
     }
+    if (!NamedSettingsAreKnown(*this, controller, result))
+        return result;
 
     ControllerParameters parameters;
     if (!SenseControllerParameters(controller, parameters, result))

@@ -11,6 +11,10 @@
 #include "devicemodel/operations/CatalogueOperation.h"
 #include "devicemodel/schema/Visitors.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace Operations {
 
 extern const OperationRow kWriteManageControllerParameters;
@@ -24,9 +28,9 @@ public:
     Common::shared_ptr<Core::Capability> GetCapability(Core::DevicePtr device) override;
     // Senses the parameters, writes them back when an argument changed one,
     // then sends the surface delay when one of its arguments is given.
-    // Unknown texts map to fixed codes and numbers are capped; only a POST
-    // time-out that is no number from 0 to 255 is refused, before anything
-    // is sent.
+    // Delays and counts are capped. A POST time-out that is no number from 0
+    // to 255, and a named setting with a text the controller does not know,
+    // are refused before anything is sent.
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
     using CatalogueOperation<kWriteManageControllerParameters>::visit;
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
@@ -39,8 +43,9 @@ public:
     Core::FilterReturn ApplyImpl(const Common::shared_ptr<Core::Device>& device) override;
 };
 
-// The codes the controller keeps for the priority texts.
-std::uint8_t ExpandPriorityCode(const std::string& text);
-std::uint8_t RebuildPriorityCode(const std::string& text, bool rapidRebuild);
+// The codes the controller keeps for the priority texts; none for a text
+// that names no priority.
+std::optional<std::uint8_t> ExpandPriorityCode(const std::string& text);
+std::optional<std::uint8_t> RebuildPriorityCode(const std::string& text, bool rapidRebuild);
 
 } // namespace Operations

@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ChoiceCapability.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/maintenance/FindDevicesBelow.h"
@@ -201,6 +202,12 @@ Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& control
         return true;
     };
     if (HasArgument(kBootUniqueIdName)) {
+        // Without a precedence the volume becomes the primary one; a text
+        // that names neither is refused, not taken for primary.
+        if (!IsAbsentOrChoice(
+                *this, kPrecedence,
+                {"ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY", "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY"}, result))
+            return result;
         const bool secondary = GetArgument(kPrecedence) == "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY";
         if (!take(kBootUniqueIdName, secondary ? "sSecondaryBootLUN" : "sPrimaryBootLUN"))
             return result;

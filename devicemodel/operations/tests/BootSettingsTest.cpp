@@ -97,6 +97,14 @@ TEST_F(BootSettings, TheSecondaryBootVolumeIsWrittenAndKept)
     EXPECT_EQ(Commands("wide"), (Commands_{"64", "63w"}));
     EXPECT_EQ(SimController(0).parameters[172], 0);
     EXPECT_EQ(SimController(0).parameters[156], SimLogicalDrive(0, 0).uniqueId[0]);
+
+    // A precedence that names neither is refused, not taken for primary.
+    sim_->machine().Log().Clear();
+    const Core::OperationReturn refused = Run<WriteSetBootVolume>(
+        Controller("1"), {{"ATTR_NAME_UNIQUE_ID", archive}, {"ATTR_NAME_BOOT_VOLUME_PRECEDENCE", "second"}});
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_BOOT_VOLUME_PRECEDENCE");
+    EXPECT_TRUE(Commands("wide").empty());
 }
 
 TEST_F(BootSettings, IdentifiersThatAreNot32HexDigitsSendNothing)

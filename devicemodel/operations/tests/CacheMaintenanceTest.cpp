@@ -145,8 +145,15 @@ TEST_F(CacheMaintenance, FlushingCanLeaveTheCacheDisabled)
     EXPECT_TRUE(sim_->machine().Snapshot().adapters[0].controller->cache.health.module.disabledByHost);
     EXPECT_NE(Restarted().find("ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED"), std::string::npos);
 
-    // A flush, or any other text, enables it again.
-    ASSERT_TRUE(Run<WriteFlushDisableCache>(Controller("1"), {{"ATTR_NAME_CACHE_FLAG", "whatever"}}).IsSuccess());
+    // A text that names neither is refused and leaves it disabled; a flush
+    // enables it again.
+    EXPECT_EQ(Run<WriteFlushDisableCache>(Controller("1"), {{"ATTR_NAME_CACHE_FLAG", "whatever"}})
+                  .GetValueFor("ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    EXPECT_EQ(sim_->machine().Log().Bmic(0xC2).size(), 1u);
+    EXPECT_TRUE(sim_->machine().Snapshot().adapters[0].controller->cache.health.module.disabledByHost);
+    ASSERT_TRUE(Run<WriteFlushDisableCache>(Controller("1"), {{"ATTR_NAME_CACHE_FLAG", "ATTR_VALUE_CACHE_FLAG_FLUSH"}})
+                    .IsSuccess());
     EXPECT_FALSE(sim_->machine().Snapshot().adapters[0].controller->cache.health.module.disabledByHost);
 
     // No board, no flush.

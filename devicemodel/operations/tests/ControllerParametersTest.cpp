@@ -113,6 +113,49 @@ TEST_F(ControllerParameters, APostTimeOutThatIsNoSecondCountIsRefused)
     EXPECT_EQ(Single().parameters[120], 0);
 }
 
+// A text that names no value of its setting is refused before the sense: a
+// priority word the controller does not know must not become some other
+// priority, nor may the settings given with it be written.
+TEST_F(ControllerParameters, ASettingTextThatNamesNoValueIsRefusedAndNothingIsWritten)
+{
+    const struct {
+        bool advanced;
+        SettingArguments arguments;
+        const char* refused;
+    } cases[] = {
+        {false,
+         {{"ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_LOW"}, {"ATTR_NAME_EXPAND_PRIORITY", "1"}},
+         "ATTR_NAME_EXPAND_PRIORITY"},
+        {false, {{"ATTR_NAME_EXPAND_PRIORITY", "ATTR_VALUE_EXPAND_PRIORITY_URGENT"}}, "ATTR_NAME_EXPAND_PRIORITY"},
+        {false, {{"ATTR_NAME_REBUILD_PRIORITY", "high"}}, "ATTR_NAME_REBUILD_PRIORITY"},
+        {false, {{"ATTR_NAME_DRIVE_WRITE_CACHE", "ATTR_VALUE_DRIVE_WRITE_CACHE_ON"}}, "ATTR_NAME_DRIVE_WRITE_CACHE"},
+        {true, {{"ATTR_NAME_QUEUE_DEPTH", "ATTR_VALUE_QUEUE_DEPTH_64"}}, "ATTR_NAME_QUEUE_DEPTH"},
+        {true, {{"ATTR_NAME_FIRMWARE_REQUEST_COALESCING", "yes"}}, "ATTR_NAME_FIRMWARE_REQUEST_COALESCING"},
+        {true,
+         {{"ATTR_NAME_ELEVATOR_SORT", "ATTR_VALUE_ELEVATOR_SORT_DISABLED"},
+          {"ATTR_NAME_INCONSISTENCY_REPAIR_POLICY", ""}},
+         "ATTR_NAME_INCONSISTENCY_REPAIR_POLICY"},
+    };
+    const std::vector<std::uint8_t> before = Single().parameters;
+    for (const auto& c : cases) {
+        sim_->machine().Log().Clear();
+        const Core::OperationReturn result = c.advanced ? Run<WriteManageAdvancedControllerParameters>(c.arguments)
+                                                        : Run<WriteManageControllerParameters>(c.arguments);
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << c.refused;
+        EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), c.refused);
+        EXPECT_TRUE(Commands("single").empty()) << c.refused;
+    }
+    EXPECT_EQ(Single().parameters, before);
+
+    // The known words still pass, the low priorities included.
+    EXPECT_TRUE(
+        Run<WriteManageControllerParameters>({{"ATTR_NAME_EXPAND_PRIORITY", "ATTR_VALUE_EXPAND_PRIORITY_LOW"},
+                                              {"ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_LOW"}})
+            .IsSuccess());
+    EXPECT_EQ(Single().parameters[14], 0);
+    EXPECT_EQ(Single().parameters[15], 0);
+}
+
 TEST_F(ControllerParameters, TheControllerParameterTreeFollowsTheController)
 {
     WriteManageControllerParameters operation;
@@ -152,13 +195,13 @@ TEST_F(ControllerParameters, AdvancedArgumentsWriteTheirBytesAndTheDelayItsOwnCo
         {{{"ATTR_NAME_MNP_DELAY", "abc"}},
          {"64", "62w"},
          [](const Sim::ArrayController& c) { return c.mnpDelay == 0; }},
-        {{{"ATTR_NAME_QUEUE_DEPTH", "ATTR_VALUE_QUEUE_DEPTH_9"}},
+        {{{"ATTR_NAME_QUEUE_DEPTH", "ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC"}},
          {"64", "63w"},
          [](const Sim::ArrayController& c) { return c.parameters[6] == 0xFF && c.parameters[7] == 0xFF; }},
         {{{"ATTR_NAME_QUEUE_DEPTH", "ATTR_VALUE_QUEUE_DEPTH_16"}},
          {"64", "63w"},
          [](const Sim::ArrayController& c) { return c.parameters[6] == 16 && c.parameters[7] == 0; }},
-        {{{"ATTR_NAME_FIRMWARE_REQUEST_COALESCING", "yes"}},
+        {{{"ATTR_NAME_FIRMWARE_REQUEST_COALESCING", "ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_FALSE"}},
          {"64", "63w"},
          [](const Sim::ArrayController& c) { return (c.parameters[5] & 0x80) != 0; }},
         {{{"ATTR_NAME_ELEVATOR_SORT", "ATTR_VALUE_ELEVATOR_SORT_DISABLED"},

@@ -117,10 +117,11 @@ TEST_F(CacheSettings, RootSwitchesTheCacheAndTheDefault)
     EXPECT_FALSE(Cache::IsCommandCacheEnabled());
     EXPECT_TRUE(Cache::IsDeviceCacheDefaultEnabled());
 
-    // Any other text counts as off.
+    // A text that names neither is refused, not taken for off.
     Cache::SetCommandCacheEnabled(true);
-    EXPECT_TRUE(Run(root_, {{"ATTR_NAME_COMMAND_CACHE", "on"}}).IsSuccess());
-    EXPECT_FALSE(Cache::IsCommandCacheEnabled());
+    EXPECT_EQ(Run(root_, {{"ATTR_NAME_COMMAND_CACHE", "on"}}).GetValueFor("ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    EXPECT_TRUE(Cache::IsCommandCacheEnabled());
 }
 
 TEST_F(CacheSettings, ControllerEnablesDisablesAndClearsItsEntry)

@@ -252,17 +252,32 @@ class DeviceControl extends Control {
     }
 }
 
+const kSliders = ["Slider", "VertSlider", "CacheSlider", "CSurfaceAnalysis"];
+
+// A slider over named steps (priorities) rather than a number range.
+function hasNamedValues(control) {
+    return (control.Values || []).some(value => numberOrNull(value) === null);
+}
+
 // Free text, numbers and ranges.
 class TextControl extends Control {
     constructor(control, context, previous) {
         super(control, context);
         const type = attribute(control, "CONTROL_TYPE");
         const dataType = attribute(control, "DATA_TYPE");
-        this.numeric = ["Integer", "Numeric"].includes(dataType) || ["Slider", "VertSlider", "CacheSlider", "CSurfaceAnalysis", "RangeInput"].includes(type);
+        this.numeric = ["Integer", "Numeric"].includes(dataType) || [...kSliders, "RangeInput"].includes(type);
         this.minimum = numberOrNull(attribute(control, "MINIMUM_VALUE"));
         this.maximum = numberOrNull(attribute(control, "MAXIMUM_VALUE"));
-        const slider = ["Slider", "VertSlider", "CacheSlider", "CSurfaceAnalysis"].includes(type) && this.minimum !== null && this.maximum !== null;
-        const attributes = {value: initialValue(control, previous), "aria-label": format(control.Label)};
+        const start = initialValue(control, previous);
+        // A range input moves a value off its scale to the nearest step, and
+        // an empty one to the middle: such a value is shown in a number
+        // field, as it stands.
+        const step = numberOrNull(attribute(control, "INCREMENT")) ?? 1;
+        const number = numberOrNull(start);
+        const onScale = number !== null && this.minimum !== null && this.maximum !== null && number >= this.minimum &&
+                        number <= this.maximum && Number.isInteger((number - this.minimum) / step);
+        const slider = kSliders.includes(type) && onScale;
+        const attributes = {value: start, "aria-label": format(control.Label)};
         if (this.numeric) {
             Object.assign(attributes, {type: slider ? "range" : "number", min: this.minimum ?? undefined, max: this.maximum ?? undefined,
                                        step: attribute(control, "INCREMENT") || undefined});
@@ -342,7 +357,10 @@ class SizeControl extends Control {
         super(control, context);
         this.minimum = numberOrNull(attribute(control, "MINIMUM_VALUE")) ?? 0;
         this.maximum = numberOrNull(attribute(control, "MAXIMUM_VALUE"));
-        const start = numberOrNull(initialValue(control, previous)) ?? this.maximum ?? this.minimum;
+        // A size outside the range (an extend page's current size) would be
+        // refused as it stands: the page starts at the nearest limit.
+        const given = numberOrNull(initialValue(control, previous)) ?? this.maximum ?? this.minimum;
+        const start = Math.min(Math.max(given, this.minimum), this.maximum ?? given);
         this.unit = el("select", {"aria-label": text("STR_UI_UNIT")},
                        kSizeUnits.map(([key, bytes]) => el("option", {value: bytes, selected: key === "STR_UNIT_GIB"}, text(key))));
         this.input = el("input", {type: "number", min: "0", step: "any", "aria-label": format(control.Label)});
@@ -354,14 +372,22 @@ class SizeControl extends Control {
                   el("p", {class: "limit", text: format(`STR_UI_SIZE_RANGE|${this.show(this.minimum)}|${this.show(this.maximum ?? 0)}`)}));
     }
 
+    // The size in the chosen unit with two decimals, cut towards the range:
+    // the minimum rounded up and anything else down, so that a shown limit,
+    // typed again, is still inside it.
+    amount(blocks) {
+        const exact = blocks * kBlockSize / Number(this.unit.value) * 100;
+        // The margin keeps a whole amount whole despite binary fractions.
+        return (blocks <= this.minimum ? Math.ceil(exact - 1e-6) : Math.floor(exact + 1e-6)) / 100;
+    }
+
     show(blocks) {
-        const bytes = Number(this.unit.value);
-        return `${(blocks * kBlockSize / bytes).toFixed(2)} ${this.unit.selectedOptions[0].textContent}`;
+        return `${this.amount(blocks).toFixed(2)} ${this.unit.selectedOptions[0].textContent}`;
     }
 
     setBlocks(blocks) {
         this.blocksShown = blocks;
-        this.input.value = String(Math.floor(blocks * kBlockSize / Number(this.unit.value) * 100) / 100);
+        this.input.value = String(this.amount(blocks));
     }
 
     // The typed amount in blocks. The shown text is cut to two decimals, so
@@ -420,10 +446,13 @@ const kBuilders = {
     SizeControl: SizeControl,
 };
 
-// An unknown type with offered values is a choice; without, a text field.
+// An unknown type with offered values is a choice; without, a text field. A
+// slider over named values is a choice of them too: a number field would
+// send a number the library does not know for the name.
 export function makeControl(control, context) {
     const type = attribute(control, "CONTROL_TYPE") || "";
     const previous = context.previous?.get(control.Name);
-    const Builder = kBuilders[type] || ((control.Values || []).length > 0 ? ChoiceControl : TextControl);
+    const named = kSliders.includes(type) && hasNamedValues(control);
+    const Builder = named ? ChoiceControl : kBuilders[type] || ((control.Values || []).length > 0 ? ChoiceControl : TextControl);
     return new Builder(control, context, previous);
 }

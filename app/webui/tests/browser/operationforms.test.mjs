@@ -1,0 +1,169 @@
+// Operation pages filled in as offered: a priority is chosen among its named
+// values, preset to the one in force, and saving one setting leaves the
+// others as they were, after a restart too; "Create array" on one unassigned
+// drive opens its page and makes the array; the extend page of a volume made
+// in the console starts at a size it accepts.
+import {after, before, describe, test} from "node:test";
+import assert from "node:assert/strict";
+import {readFileSync, writeFileSync} from "node:fs";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
+import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {childIds, controllers, item, nextPage, submitPage, visit} from "./steps.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const kParameters = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+// Clicks the device's action and waits for the page it opens: its own, or
+// the one the library answers with; gives that page's name and status.
+async function openOperationPage(page, device, operation) {
+    await visit(page, device);
+    await page.locator(`#operation-groups button[data-operation="${operation}"]`).click();
+    await page.waitForFunction(() => {
+        const form = document.getElementById("operation-form");
+        return form.dataset.page && form.getAttribute("aria-busy") !== "true";
+    }, null, {timeout: kLongWait});
+    return page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+}
+
+function control(page, name) {
+    return page.locator(`#operation-controls fieldset[data-name="${name}"]`);
+}
+
+// The values a choice offers, and the one chosen.
+async function choice(page, name) {
+    const inputs = control(page, name).locator(":scope > .choices input");
+    return {
+        values: await inputs.evaluateAll(nodes => nodes.map(n => n.value)),
+        chosen: await inputs.evaluateAll(nodes => nodes.filter(n => n.checked).map(n => n.value)),
+    };
+}
+
+async function leavePage(page) {
+    await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
+    await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+}
+
+describe("operation pages on the default machine", () => {
+    let folders, arvo, page, problems;
+
+    async function start() {
+        arvo = startArvo(folders);
+        ({page, problems} = await openInterface(browser, await arvo.url));
+    }
+
+    before(async () => {
+        folders = freshFolders();
+        // The console changes the configuration only for an administrator.
+        const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
+        machine.administrator = true;
+        folders.machine = join(folders.root, "administrator.json");
+        writeFileSync(folders.machine, JSON.stringify(machine));
+        await start();
+    });
+    after(async () => {
+        assert.deepEqual(problems, []);
+        await arvo?.stop(page);
+        await page?.context().close();
+        folders?.remove();
+    });
+
+    test("a priority is a choice of its named values; changing one leaves the other as it was, after a restart too", {timeout: 600_000}, async () => {
+        const [controller] = await controllers(page);
+        assert.equal((await openOperationPage(page, controller, kParameters)).name, kParameters);
+        const expand = await choice(page, "ATTR_NAME_EXPAND_PRIORITY");
+        assert.deepEqual(expand.values, ["ATTR_VALUE_EXPAND_PRIORITY_HIGH", "ATTR_VALUE_EXPAND_PRIORITY_MEDIUM",
+                                         "ATTR_VALUE_EXPAND_PRIORITY_LOW"]);
+        assert.deepEqual(expand.chosen, ["ATTR_VALUE_EXPAND_PRIORITY_MEDIUM"]);
+        const rebuild = await choice(page, "ATTR_NAME_REBUILD_PRIORITY");
+        assert.equal(rebuild.chosen.length, 1, rebuild.values.join(" "));
+        const newRebuild = rebuild.values.find(value => value !== rebuild.chosen[0]);
+        // Each value reads as words beside its button.
+        assert.match(await control(page, "ATTR_NAME_EXPAND_PRIORITY").innerText(), /High\s+Medium\s+Low/);
+        assert.deepEqual(await rawKeys(page), []);
+
+        await control(page, "ATTR_NAME_REBUILD_PRIORITY").locator(`input[value="${newRebuild}"]`).check();
+        const saved = await submitPage(page);
+        assert.match(saved.status, /^Executed/);
+        assert.notEqual(saved.status, "ExecutedWithError");
+        await leavePage(page);
+
+        await arvo.stop(page);
+        await page.context().close();
+        await start();
+        await openOperationPage(page, controller, kParameters);
+        assert.deepEqual((await choice(page, "ATTR_NAME_REBUILD_PRIORITY")).chosen, [newRebuild]);
+        assert.deepEqual((await choice(page, "ATTR_NAME_EXPAND_PRIORITY")).chosen, ["ATTR_VALUE_EXPAND_PRIORITY_MEDIUM"]);
+        await leavePage(page);
+    });
+
+    test("create array on one unassigned drive opens its page and makes an array of that drive", {timeout: 600_000}, async () => {
+        const [, controller] = await controllers(page);
+        const [drive] = await childIds(page, `${controller}#STR_UNASSIGNED_DRIVES`, "TypePhysicalDrive");
+        // The drive is the array's: the page goes on to the array's first
+        // logical drive.
+        const opened = await openOperationPage(page, drive, "OPERATION_WRITE_CREATE_ARRAY");
+        assert.notEqual(opened.status, "ExecutedWithError", await page.locator("#operation-notes").innerText());
+        assert.ok(await page.locator("#operation-controls fieldset:not([hidden])").count() > 0, opened.name);
+        assert.deepEqual(await rawKeys(page), []);
+
+        let reached = opened;
+        for (let step = 0; step < 3 && !reached.status.startsWith("Executed"); ++step)
+            reached = await submitPage(page);
+        assert.equal(reached.status, "ExecutedWithMessage", await page.locator("#operation-notes").innerText());
+        await leavePage(page);
+        await item(page, controller).locator('[role=treeitem][data-type="TypeLogicalArray"]').first()
+            .waitFor({state: "attached", timeout: kLongWait});
+        const [array] = await childIds(page, controller, "TypeLogicalArray");
+        assert.deepEqual(await childIds(page, array, "TypePhysicalDrive"), [drive]);
+    });
+
+    test("the extend page of a volume made in the console starts at a size it accepts", {timeout: 600_000}, async () => {
+        // A new array of the second controller's unassigned SATA drives: the
+        // first controller's arrays are busy rebuilding, which no extend
+        // waits for.
+        const [, controller] = await controllers(page);
+        const existing = await childIds(page, controller, "TypeLogicalDrive");
+        await page.click("#console-button");
+        await page.waitForSelector("#console-layer:not([hidden])");
+        await enterConsoleLine(page, "ctrl slot=2 create type=ld drives=allunassigned drivetype=sata size=102400 raid=0");
+        await page.click("#console-close");
+        await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+        await page.waitForFunction(([id, count]) =>
+            document.querySelectorAll(`[data-id="${CSS.escape(id)}"] [role=treeitem][data-type="TypeLogicalDrive"]`).length > count,
+                                   [controller, existing.length], {timeout: kLongWait});
+        const [made] = (await childIds(page, controller, "TypeLogicalDrive")).filter(id => !existing.includes(id));
+
+        assert.equal((await openOperationPage(page, made, "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE")).name,
+                     "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE");
+        const size = control(page, "ATTR_NAME_USEABLE_BLOCKS");
+        const shown = Number(await size.locator('input[type="number"]').inputValue());
+        const limits = await size.locator(".limit").first().innerText();
+        const [, from] = limits.match(/(\d+\.\d\d) GiB/) || [];
+        assert.ok(from !== undefined, limits);
+        assert.ok(shown >= Number(from), `${shown} / ${limits}`);
+        assert.deepEqual(await rawKeys(page), []);
+
+        // The preset size passes the page's own check: the library answers.
+        const opened = await page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+        await page.locator("#operation-buttons button.default").click();
+        await page.waitForFunction(({name, status}) => {
+            const form = document.getElementById("operation-form");
+            return document.querySelector("#operation-controls .field-error:not([hidden]), [data-action=confirm-yes]") !== null ||
+                   form.dataset.page !== name || form.dataset.status !== status;
+        }, opened, {timeout: kLongWait});
+        assert.equal(await size.locator(".field-error:not([hidden])").count(), 0, await size.innerText());
+        const answered = await nextPage(page, opened);
+        assert.match(answered.status, /^Executed/);
+        assert.notEqual(answered.status, "ExecutedWithError", await page.locator("#operation-notes").innerText());
+        await leavePage(page);
+    });
+});
