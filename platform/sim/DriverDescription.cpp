@@ -52,4 +52,44 @@ DriverInstallation ReadDriverInstallation(const nlohmann::json& driver, const st
     return out;
 }
 
+void UpdateDriverInstallation(Adapter& adapter, const win::InstalledDriver& driver)
+{
+    char version[32];
+    std::snprintf(version, sizeof version, "%u.%u.%u.%u", static_cast<unsigned>(driver.version >> 48 & 0xFFFF),
+                  static_cast<unsigned>(driver.version >> 32 & 0xFFFF), static_cast<unsigned>(driver.version >> 16 & 0xFFFF),
+                  static_cast<unsigned>(driver.version & 0xFFFF));
+    adapter.driverVersion = version;
+    DriverInstallation& installation = adapter.installation;
+    installation.installed = true;
+    installation.manufacturer = driver.manufacturer;
+    installation.provider = driver.provider;
+    if (driver.date != 0)
+        installation.date = driver.date;
+    installation.infName = driver.infName;
+    installation.updated = true;
+}
+
+nlohmann::json WriteUpdatedDriver(const Adapter& adapter)
+{
+    const DriverInstallation& installation = adapter.installation;
+    return {{"version", adapter.driverVersion},
+            {"manufacturer", installation.manufacturer},
+            {"provider", installation.provider},
+            {"date", installation.date},
+            {"infName", installation.infName}};
+}
+
+void ReadUpdatedDriver(const nlohmann::json& saved, const std::string& path, Adapter& adapter)
+{
+    Json::ExpectObject(saved, path, {"version", "manufacturer", "provider", "date", "infName"});
+    adapter.driverVersion = Json::GetString(saved, path, "version", adapter.driverVersion);
+    DriverInstallation& installation = adapter.installation;
+    installation.installed = true;
+    installation.manufacturer = Json::GetString(saved, path, "manufacturer", installation.manufacturer);
+    installation.provider = Json::GetString(saved, path, "provider", installation.provider);
+    installation.date = Json::GetUInt(saved, path, "date", 0, UINT64_MAX, installation.date);
+    installation.infName = Json::GetString(saved, path, "infName", installation.infName);
+    installation.updated = true;
+}
+
 } // namespace Sim
