@@ -1,6 +1,6 @@
 #include "platform/DeviceInstallation.h"
 
-#include "common/Clock.h"
+#include "common/FileTimeDate.h"
 #include "common/TextConversion.h"
 #include "platform/DeviceInfoSet.h"
 #include "platform/GuidText.h"
@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,12 +115,7 @@ std::uint64_t DriverDateOf(const std::string& text)
         month > 12 || day < 1 || day > 31) {
         return 0;
     }
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = static_cast<int>(month) - 1;
-    parts.tm_mday = static_cast<int>(day);
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(timegm(&parts)) * 10000000) +
-           Common::kUnixEpochAsFileTime;
+    return Common::FileTimeOfDate(year, month, day);
 }
 
 // Every model line of the INF in file order; nothing, with the open's

@@ -1,10 +1,9 @@
 #include "platform/sim/DriverDescription.h"
 
-#include "common/Clock.h"
+#include "common/FileTimeDate.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 namespace Sim {
 
@@ -25,12 +24,7 @@ std::uint64_t ReadDate(const nlohmann::json& driver, const std::string& path)
     if (std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) != 3 || year < 1601 || month < 1 ||
         month > 12 || day < 1 || day > 31)
         Json::Fail(Json::Join(path, "date"), "expected a date as \"2024-01-15\"");
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = static_cast<int>(month) - 1;
-    parts.tm_mday = static_cast<int>(day);
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(timegm(&parts)) * 10000000) +
-           Common::kUnixEpochAsFileTime;
+    return Common::FileTimeOfDate(year, month, day);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // INF and profile files: parsing large files, parsing a file once however
 // often it is opened, refusing what is not a regular file, and writing
 // profile values.
+#include "platform/FileOperations.h"
 #include "platform/InfDocument.h"
 #include "platform/PrivateProfile.h"
 #include "platform/SetupInf.h"
@@ -104,6 +105,7 @@ TEST_F(InfFiles, AFileIsParsedOnceWhileItsBytesStayTheSame)
 }
 
 // A FIFO nobody writes would hold its reader for ever; a folder is no file.
+// Neither is read, written or copied.
 TEST_F(InfFiles, OnlyRegularFilesAreReadOrWritten)
 {
     const std::string fifo = directory_ + "/pipe.inf";
@@ -117,6 +119,10 @@ TEST_F(InfFiles, OnlyRegularFilesAreReadOrWritten)
         WCHAR value[16] = {};
         EXPECT_EQ(GetPrivateProfileStringW(u"A", u"k", u"default", value, 16, wide.c_str()), 7u) << path;
         EXPECT_FALSE(WritePrivateProfileStringW(u"A", u"k", u"v", wide.c_str())) << path;
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << path;
+        // Nor is a package's file copied from one.
+        const std::u16string copy = Utf8ToUtf16(directory_ + "/copy.sys");
+        EXPECT_FALSE(CopyFileW(wide.c_str(), copy.c_str(), FALSE)) << path;
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << path;
     }
 }
