@@ -57,13 +57,16 @@ void LookUpEverySection(const std::string& path, int count)
     win::SetupCloseInfFile(inf);
 }
 
-template <typename Work>
-void Measure(const char* what, const int (&sizes)[3], Work work)
+// The CPU time of `work` on what `make` gives for each size; making the
+// input is not counted.
+template <typename Make, typename Work>
+void Measure(const char* what, const int (&sizes)[3], Make make, Work work)
 {
     double previous = 0;
     for (const int size : sizes) {
+        const auto input = make(size);
         const double start = CpuMilliseconds();
-        work(size);
+        work(input, size);
         const double spent = CpuMilliseconds() - start;
         if (previous > 0) {
             std::printf("%-40s %8d  %9.1f ms CPU  x%.2f\n", what, size, spent, spent / previous);
@@ -78,16 +81,18 @@ void Measure(const char* what, const int (&sizes)[3], Work work)
 
 int main()
 {
-    Measure("parse: sections, each twice", {20000, 40000, 80000},
-            [](int count) { win::InfDocument::Parse(Sections(count)); });
-    Measure("parse: physical lines of one line", {100000, 200000, 400000},
-            [](int count) { win::InfDocument::Parse(ContinuedLines(count)); });
+    const auto parse = [](const std::string& text, int) { win::InfDocument::Parse(text); };
+    Measure("parse: sections, each twice", {20000, 40000, 80000}, Sections, parse);
+    Measure("parse: physical lines of one line", {100000, 200000, 400000}, ContinuedLines, parse);
     const std::string path = (std::filesystem::temp_directory_path() / "vw-inf-bench.inf").string();
-    Measure("open and look up every section", {20000, 40000, 80000}, [&](int count) {
-        std::ofstream(path, std::ios::binary) << Sections(count);
-        win::InfDocument::ForgetLoaded();
-        LookUpEverySection(path, count);
-    });
+    Measure(
+        "open and look up every section", {20000, 40000, 80000},
+        [&](int count) {
+            std::ofstream(path, std::ios::binary) << Sections(count);
+            win::InfDocument::ForgetLoaded();
+            return path;
+        },
+        LookUpEverySection);
     std::filesystem::remove(path);
     return 0;
 }
