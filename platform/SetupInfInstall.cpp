@@ -98,12 +98,11 @@ bool BinaryFields(const std::vector<std::string>& fields, std::size_t first, std
         if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
             text.erase(0, 2);
         }
-        char* end = nullptr;
-        const unsigned long value = std::strtoul(text.c_str(), &end, 16);
-        if (text.empty() || text.size() > 2 || end == nullptr || *end != '\0') {
+        if (text.empty() || text.size() > 2 ||
+            !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) {
             return false;
         }
-        bytes.push_back(static_cast<BYTE>(value));
+        bytes.push_back(static_cast<BYTE>(std::strtoul(text.c_str(), nullptr, 16)));
     }
     return true;
 }
