@@ -1,5 +1,6 @@
 #include "platform/DeviceInstallation.h"
 
+#include "common/FileTimeDate.h"
 #include "common/TextConversion.h"
 #include "platform/DeviceInfoSet.h"
 #include "platform/GuidText.h"
@@ -13,7 +14,9 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -91,17 +94,47 @@ bool InstanceIdInUse(const DeviceInfoSet& set, const std::string& instanceId)
 
 } // namespace
 
-std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
+namespace {
+
+// A driver an INF's model section lists, with the hardware and compatible
+// ids of its line.
+struct InfModel {
+    InstalledDriver driver;
+    std::vector<std::string> ids;
+};
+
+// "mm/dd/yyyy" (the first field of "DriverVer") as a file time; 0 when it
+// is no date.
+std::uint64_t DriverDateOf(const std::string& text)
 {
-    std::vector<InstalledDriver> drivers;
+    unsigned month = 0;
+    unsigned day = 0;
+    int year = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%2u/%2u/%4d%c", &month, &day, &year, &end) != 3 || year < 1601 || month < 1 ||
+        month > 12 || day < 1 || day > 31) {
+        return 0;
+    }
+    return Common::FileTimeOfDate(year, month, day);
+}
+
+// Every model line of the INF in file order; nothing, with the open's
+// error as the last error, when the INF does not open.
+std::optional<std::vector<InfModel>> ModelsOfInf(const std::u16string& infPath)
+{
     const HINF inf = SetupOpenInfFileW(infPath.c_str(), nullptr, INF_STYLE_WIN4, nullptr);
     if (inf == INVALID_HANDLE_VALUE) {
-        return drivers;
+        return std::nullopt;
     }
+    std::vector<InfModel> models;
     INFCONTEXT line{};
     const std::string provider = SetupFindFirstLineW(inf, u"Version", u"Provider", &line) ? SetupFieldText(line, 1) : "";
-    const std::uint64_t version =
-        SetupFindFirstLineW(inf, u"Version", u"DriverVer", &line) ? DriverVersionOf(SetupFieldText(line, 2)) : 0;
+    std::uint64_t version = 0;
+    std::uint64_t date = 0;
+    if (SetupFindFirstLineW(inf, u"Version", u"DriverVer", &line)) {
+        date = DriverDateOf(SetupFieldText(line, 1));
+        version = DriverVersionOf(SetupFieldText(line, 2));
+    }
     const std::u16string path(infPath);
     const std::size_t slash = path.find_last_of(u"/\\");
     const std::string infName = Utf16ToUtf8(slash == std::u16string::npos ? path : path.substr(slash + 1));
@@ -110,11 +143,11 @@ std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
     for (bool found = SetupFindFirstLineW(inf, u"Manufacturer", nullptr, &line); found;
          found = SetupFindNextLine(&line, &line)) {
         const std::string maker = SetupFieldText(line, 0);
-        const std::string models = SetupFieldText(line, 1);
-        std::u16string section = Utf8ToUtf16(models);
+        const std::string modelSection = SetupFieldText(line, 1);
+        std::u16string section = Utf8ToUtf16(modelSection);
         INFCONTEXT model{};
         for (DWORD field = 2; field <= SetupGetFieldCount(&line); ++field) {
-            const std::u16string decorated = Utf8ToUtf16(models + "." + SetupFieldText(line, field));
+            const std::u16string decorated = Utf8ToUtf16(modelSection + "." + SetupFieldText(line, field));
             if (SetupFindFirstLineW(inf, decorated.c_str(), nullptr, &model)) {
                 section = decorated;
                 break;
@@ -122,17 +155,96 @@ std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
         }
         for (bool listed = SetupFindFirstLineW(inf, section.c_str(), nullptr, &model); listed;
              listed = SetupFindNextLine(&model, &model)) {
-            InstalledDriver driver;
-            driver.description = SetupFieldText(model, 0);
-            driver.manufacturer = maker;
-            driver.provider = provider;
-            driver.infName = infName;
-            driver.version = version;
-            drivers.push_back(std::move(driver));
+            InfModel entry;
+            entry.driver.description = SetupFieldText(model, 0);
+            entry.driver.manufacturer = maker;
+            entry.driver.provider = provider;
+            entry.driver.infName = infName;
+            entry.driver.date = date;
+            entry.driver.version = version;
+            for (DWORD field = 2; field <= SetupGetFieldCount(&model); ++field) {
+                entry.ids.push_back(SetupFieldText(model, field));
+            }
+            models.push_back(std::move(entry));
         }
     }
     SetupCloseInfFile(inf);
+    return models;
+}
+
+// Whether the node's hardware or compatible ids hold the id.
+bool NodeHasId(const DeviceNode& node, const std::string& id)
+{
+    for (const DWORD property : {SPDRP_HARDWAREID, SPDRP_COMPATIBLEIDS}) {
+        const auto ids = node.properties.find(property);
+        if (ids != node.properties.end() &&
+            std::any_of(ids->second.strings.begin(), ids->second.strings.end(),
+                        [&](const std::string& listed) { return EqualsIgnoreCase(listed, id); })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<InstalledDriver> ClassDriversOfInf(const std::u16string& infPath)
+{
+    std::vector<InstalledDriver> drivers;
+    for (InfModel& model : ModelsOfInf(infPath).value_or(std::vector<InfModel>())) {
+        drivers.push_back(std::move(model.driver));
+    }
     return drivers;
+}
+
+BOOL UpdateDriverForPlugAndPlayDevicesW(HWND, LPCWSTR hardwareId, LPCWSTR fullInfPath, DWORD installFlags,
+                                        BOOL* rebootRequired)
+{
+    if (rebootRequired != nullptr) {
+        *rebootRequired = FALSE; // the simulated machine changes drivers at once
+    }
+    if (hardwareId == nullptr || *hardwareId == u'\0' || fullInfPath == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const auto models = ModelsOfInf(fullInfPath);
+    if (!models) {
+        return FALSE; // the open's error
+    }
+    const std::string id = Utf16ToUtf8(hardwareId);
+    const auto model = std::find_if(models->begin(), models->end(), [&](const InfModel& entry) {
+        return std::any_of(entry.ids.begin(), entry.ids.end(),
+                           [&](const std::string& listed) { return EqualsIgnoreCase(listed, id); });
+    });
+    if (model == models->end()) {
+        SetLastError(ERROR_NO_DRIVER_SELECTED); // the INF has no driver for the id
+        return FALSE;
+    }
+    const auto nodes = GetMachine().GetDeviceNodeSnapshot();
+    bool present = false;
+    bool updated = false;
+    for (const DeviceNode& node : nodes->Nodes()) {
+        if (!node.present || !NodeHasId(node, id)) {
+            continue;
+        }
+        present = true;
+        // Without force a driver never replaces a newer one.
+        if ((installFlags & INSTALLFLAG_FORCE) == 0 && node.driver && node.driver->version > model->driver.version) {
+            continue;
+        }
+        if (const DWORD error = GetMachine().UpdateDeviceDriver(node.instanceId, model->driver);
+            error != ERROR_SUCCESS) {
+            SetLastError(error);
+            return FALSE;
+        }
+        updated = true;
+    }
+    if (!updated) {
+        SetLastError(present ? ERROR_NO_MORE_ITEMS : ERROR_NO_SUCH_DEVINST);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }
 
 HDEVINFO SetupDiCreateDeviceInfoList(const GUID* classGuid, HWND)

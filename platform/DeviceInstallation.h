@@ -9,7 +9,8 @@
 // gives a registered device the selected driver (none: a legacy device,
 // driven by its service) and makes it present; DIF_REMOVE removes it. It
 // copies no files and runs no INF section; what else a class installer
-// would do answers ERROR_DI_DO_DEFAULT.
+// would do answers ERROR_DI_DO_DEFAULT. The driver of a present device is
+// updated from an INF by UpdateDriverForPlugAndPlayDevicesW.
 #include "platform/SetupDriverInfo.h"
 
 namespace win {
@@ -50,5 +51,19 @@ BOOL SetupDiSetSelectedDriverW(HDEVINFO set, SP_DEVINFO_DATA* deviceInfoData, SP
 BOOL SetupDiCallClassInstaller(DI_FUNCTION installFunction, HDEVINFO set, SP_DEVINFO_DATA* deviceInfoData);
 // DIF_REMOVE.
 BOOL SetupDiRemoveDevice(HDEVINFO set, SP_DEVINFO_DATA* deviceInfoData);
+
+// Replaces an existing driver even with an older one.
+inline constexpr DWORD INSTALLFLAG_FORCE = 0x00000001;
+
+// The driver-update library's one function ("newdev.dll"): every present
+// device with the id among its hardware or compatible ids (ignoring case)
+// gets the INF's driver of the first model line naming the id, unless its
+// own driver is newer and INSTALLFLAG_FORCE is not given. FALSE with the
+// INF's open error, ERROR_NO_DRIVER_SELECTED when the INF names the id
+// nowhere, ERROR_NO_SUCH_DEVINST when no present device has it,
+// ERROR_NO_MORE_ITEMS when every one of them keeps its newer driver, or the
+// machine's error. No update here waits for a restart.
+BOOL UpdateDriverForPlugAndPlayDevicesW(HWND parent, LPCWSTR hardwareId, LPCWSTR fullInfPath, DWORD installFlags,
+                                        BOOL* rebootRequired);
 
 } // namespace win

@@ -68,7 +68,8 @@ bool WriteAll(int fd, const char* bytes, std::size_t count)
 // is never left half written.
 DWORD CopyWhole(const std::string& from, const std::string& to, bool failIfExists)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO as the source is refused below, not waited on.
+    const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) {
         return FileErrorOfErrno(errno, false);
     }

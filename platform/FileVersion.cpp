@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace win {
 
 namespace {
@@ -74,6 +76,17 @@ bool EqualsIgnoreCase16(std::u16string_view a, std::u16string_view b)
 
 std::optional<VersionResource> Machine::GetVersionResource(const std::string& path)
 {
+    // A file of this host's file system that is gone (deleted outside the
+    // installer) has no version, whatever was recorded for it. Paths on a
+    // drive ("C:/...") are the simulated system's own files, which have no
+    // host file behind them.
+    std::string hostPath = path;
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    struct stat status {};
+    if (!hostPath.empty() && hostPath.front() == '/' &&
+        (::stat(hostPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode))) {
+        return std::nullopt;
+    }
     std::lock_guard<std::mutex> lock(versionMutex_);
     const auto found = versionResources_.find(NormalisedPath(path));
     if (found == versionResources_.end()) {

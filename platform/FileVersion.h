@@ -1,6 +1,7 @@
 #pragma once
 // Version resources of files. A file's resource is what the current
-// machine's table holds for its path (Machine::GetVersionResource): the
+// machine's table holds for its path (Machine::GetVersionResource), as long
+// as a host file ("/...") is there as a regular file: the
 // fixed version information and the US-English strings "CompanyName" and
 // "InternalName" ("\StringFileInfo\040904B0\...").
 #include "platform/WinTypes.h"

@@ -1,11 +1,12 @@
 #include "platform/InfDocument.h"
 
+#include "common/RegularFile.h"
 #include "platform/Utf16.h"
 
-#include <fstream>
-#include <iterator>
+#include <deque>
 #include <map>
-#include <sstream>
+#include <mutex>
+#include <utility>
 
 namespace win {
 
@@ -52,7 +53,9 @@ std::u16string Decode(std::string_view bytes)
 }
 
 // One logical line: physical lines joined where one ends in "\" (outside
-// quotes, before any comment), the comment removed.
+// quotes, before any comment), the comment removed. The joined line is
+// trimmed at its end only, in place: copying it at every continuation would
+// cost the square of its length.
 std::vector<std::u16string> LogicalLines(const std::u16string& text)
 {
     std::vector<std::u16string> lines;
@@ -62,12 +65,18 @@ std::vector<std::u16string> LogicalLines(const std::u16string& text)
     for (std::size_t i = 0; i <= text.size(); ++i) {
         const char16_t c = i < text.size() ? text[i] : u'\n';
         if (c == u'\n') {
-            const std::u16string trimmed = Trim(current);
-            if (!inQuotes && !trimmed.empty() && trimmed.back() == u'\\') {
-                current = trimmed.substr(0, trimmed.size() - 1);
-                continue; // the next line continues this one
+            if (!inQuotes) {
+                std::size_t end = current.size();
+                while (end > 0 && IsBlank(current[end - 1])) {
+                    --end;
+                }
+                if (end > 0 && current[end - 1] == u'\\') {
+                    current.resize(end - 1);
+                    inComment = false;
+                    continue; // the next line continues this one
+                }
             }
-            lines.push_back(current);
+            lines.push_back(std::move(current));
             current.clear();
             inQuotes = false;
             inComment = false;
@@ -189,11 +198,11 @@ InfDocument InfDocument::Parse(std::string_view bytes)
             const std::size_t close = line.find(u']');
             const std::u16string name =
                 Trim(line.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
-            current = const_cast<InfSection*>(document.FindSection(name));
-            if (current == nullptr) {
+            const auto [found, added] = document.sectionIndex_.emplace(Upper(name), document.sections_.size());
+            if (added) {
                 document.sections_.push_back({name, {}});
-                current = &document.sections_.back();
             }
+            current = &document.sections_[found->second];
             continue;
         }
         if (current == nullptr) {
@@ -234,28 +243,75 @@ InfDocument InfDocument::Parse(std::string_view bytes)
     return document;
 }
 
-std::optional<InfDocument> InfDocument::Load(const std::string& path)
+namespace {
+
+struct LoadedDocuments {
+    // A few recent files: discovery and installation go back and forth
+    // between a component's INF files.
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex;
+    std::deque<std::pair<std::string, std::shared_ptr<const InfDocument>>> recent; // bytes, document
+    std::size_t parses = 0;
+};
+
+LoadedDocuments& Loaded()
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+    static LoadedDocuments loaded;
+    return loaded;
+}
+
+} // namespace
+
+std::shared_ptr<const InfDocument> InfDocument::Load(const std::string& path)
+{
+    std::string bytes;
+    if (!Common::ReadRegularFile(path, bytes)) {
+        return nullptr;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad()) {
-        return std::nullopt;
+    LoadedDocuments& loaded = Loaded();
+    {
+        std::lock_guard<std::mutex> lock(loaded.mutex);
+        for (const auto& [kept, document] : loaded.recent) {
+            if (kept == bytes) {
+                return document;
+            }
+        }
     }
-    return Parse(bytes.str());
+    auto document = std::make_shared<const InfDocument>(Parse(bytes));
+    std::lock_guard<std::mutex> lock(loaded.mutex);
+    ++loaded.parses;
+    loaded.recent.emplace_front(std::move(bytes), document);
+    if (loaded.recent.size() > LoadedDocuments::kKept) {
+        loaded.recent.pop_back();
+    }
+    return document;
+}
+
+std::size_t InfDocument::LoadedParses()
+{
+    std::lock_guard<std::mutex> lock(Loaded().mutex);
+    return Loaded().parses;
+}
+
+void InfDocument::ForgetLoaded()
+{
+    std::lock_guard<std::mutex> lock(Loaded().mutex);
+    Loaded().recent.clear();
 }
 
 const InfSection* InfDocument::FindSection(std::u16string_view name) const
 {
-    for (const InfSection& section : sections_) {
-        if (EqualsNoCase16(section.name, name)) {
-            return &section;
-        }
+    const auto index = FindSectionIndex(name);
+    return index ? &sections_[*index] : nullptr;
+}
+
+std::optional<std::size_t> InfDocument::FindSectionIndex(std::u16string_view name) const
+{
+    const auto found = sectionIndex_.find(Upper(name));
+    if (found == sectionIndex_.end()) {
+        return std::nullopt;
     }
-    return nullptr;
+    return found->second;
 }
 
 } // namespace win

@@ -176,6 +176,11 @@ DWORD Machine::RemoveRootDevice(const std::string&)
     return ERROR_NOT_SUPPORTED;
 }
 
+DWORD Machine::UpdateDeviceDriver(const std::string&, const InstalledDriver&)
+{
+    return ERROR_NOT_SUPPORTED;
+}
+
 void Machine::Sleep(DWORD milliseconds)
 {
     Common::GetClock().Sleep(milliseconds);

@@ -185,7 +185,8 @@ public:
 
     // Version resources of files, by path (compared ignoring case, "\\" as
     // "/"): the table every machine keeps, filled by its description and by
-    // installations. Nothing for a file without one.
+    // installations. Nothing for a file without one, nor for a host file
+    // ("/...") that is not there.
     virtual std::optional<VersionResource> GetVersionResource(const std::string& path);
     virtual void SetVersionResource(const std::string& path, VersionResource resource);
     // The bytes free on a drive root ("C:/"); nothing when the machine has
@@ -206,6 +207,11 @@ public:
     virtual DWORD RegisterRootDevice(const RootDevice& device);
     virtual DWORD InstallRootDevice(const std::string& instanceId, const std::optional<InstalledDriver>& driver);
     virtual DWORD RemoveRootDevice(const std::string& instanceId);
+    // Gives a present device, of the machine's own or a root device setup
+    // installed, another driver; kept with the state like the root devices.
+    // ERROR_NO_SUCH_DEVINST for an instance identifier of no present device;
+    // ERROR_NOT_SUPPORTED on a machine without a device manager.
+    virtual DWORD UpdateDeviceDriver(const std::string& instanceId, const InstalledDriver& driver);
 
     // Pauses and the clock; by default the process's one clock.
     virtual void Sleep(DWORD milliseconds);

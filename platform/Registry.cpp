@@ -220,6 +220,10 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
         value = RegistryValue::MultiText(SplitMultiText(reinterpret_cast<const char*>(data), dataLength));
         break;
     }
+    case REG_BINARY:
+        value = RegistryValue::Binary(data == nullptr ? std::vector<std::uint8_t>()
+                                                      : std::vector<std::uint8_t>(data, data + dataLength));
+        break;
     default:
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     }

@@ -6,6 +6,7 @@
 #include "platform/WinErrors.h"
 
 #include "common/Log.h"
+#include "common/TextConversion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,25 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kExpandableMember = "expand";
+constexpr const char* kBinaryMember = "binary";
+
+// Two hexadecimal digits a byte; false for any other text.
+bool BytesOfHex(const std::string& text, std::vector<std::uint8_t>& bytes)
+{
+    if (text.size() % 2 != 0) {
+        return false;
+    }
+    bytes.clear();
+    for (std::size_t at = 0; at < text.size(); at += 2) {
+        const int high = Common::HexDigitValue(text[at]);
+        const int low = Common::HexDigitValue(text[at + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    }
+    return true;
+}
 
 // The root handle and the rest of "ROOT\path"; false for an unknown root.
 bool SplitRoot(const std::string& name, HKEY& root, std::string& path)
@@ -64,6 +84,13 @@ bool ToRegistryValue(const json& value, RegistryValue& out)
         value[kExpandableMember].is_string()) {
         out = RegistryValue::Text(value[kExpandableMember].get<std::string>());
         out.type = REG_EXPAND_SZ;
+        return true;
+    }
+    if (value.is_object() && value.size() == 1 && value.contains(kBinaryMember) && value[kBinaryMember].is_string()) {
+        std::vector<std::uint8_t> bytes;
+        if (!BytesOfHex(value[kBinaryMember].get<std::string>(), bytes))
+            return false;
+        out = RegistryValue::Binary(std::move(bytes));
         return true;
     }
     if (value.is_array()) {
@@ -119,6 +146,13 @@ bool ToJson(const RegistryValue& value, json& out)
     case REG_MULTI_SZ:
         out = value.strings;
         return true;
+    case REG_BINARY: {
+        std::string hex;
+        for (const std::uint8_t byte : value.bytes)
+            hex += Common::ByteToHex(byte);
+        out = json::object({{kBinaryMember, hex}});
+        return true;
+    }
     default:
         return false;
     }

@@ -3,7 +3,8 @@
 // the configuration directory. Each member names a key by its root and path
 // ("HKEY_LOCAL_MACHINE\\Software\\...") and holds its values: a number is a
 // REG_DWORD (a REG_QWORD above 32 bits), a text a REG_SZ, an object
-// {"expand": text} a REG_EXPAND_SZ, an array of texts a REG_MULTI_SZ. Roots
+// {"expand": text} a REG_EXPAND_SZ, an array of texts a REG_MULTI_SZ, an
+// object {"binary": two hexadecimal digits a byte} a REG_BINARY. Roots
 // other than HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, and values of other
 // kinds, are left out. A missing file holds no key. A file that is there but
 // holds no store is moved aside as "registry.json.damaged" (then

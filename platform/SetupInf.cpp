@@ -14,13 +14,13 @@ namespace win {
 
 namespace {
 
-HandleTable<InfDocument>& Infs()
+HandleTable<const InfDocument>& Infs()
 {
-    static HandleTable<InfDocument> table(0x30000000);
+    static HandleTable<const InfDocument> table(0x30000000);
     return table;
 }
 
-const InfLine* LineOf(const INFCONTEXT* context, std::shared_ptr<InfDocument>& keep)
+const InfLine* LineOf(const INFCONTEXT* context, std::shared_ptr<const InfDocument>& keep)
 {
     if (context == nullptr) {
         return nullptr;
@@ -79,7 +79,7 @@ HINF SetupOpenInfFileW(LPCWSTR fileName, LPCWSTR, DWORD infStyle, UINT* errorLin
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    auto document = InfDocument::Load(Utf16ToUtf8(fileName));
+    std::shared_ptr<const InfDocument> document = InfDocument::Load(Utf16ToUtf8(fileName));
     if (!document) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -96,7 +96,7 @@ HINF SetupOpenInfFileW(LPCWSTR fileName, LPCWSTR, DWORD infStyle, UINT* errorLin
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(ERROR_SUCCESS);
-    return Infs().Add(std::make_shared<InfDocument>(std::move(*document)));
+    return Infs().Add(std::move(document));
 }
 
 void SetupCloseInfFile(HINF inf)
@@ -111,11 +111,8 @@ BOOL SetupFindFirstLineW(HINF inf, LPCWSTR section, LPCWSTR key, INFCONTEXT* con
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const auto& sections = document->Sections();
-    for (UINT index = 0; index < sections.size(); ++index) {
-        if (EqualsNoCase16(sections[index].name, section)) {
-            return FindFrom(inf, *document, index, 0, key, context);
-        }
+    if (const auto index = document->FindSectionIndex(section)) {
+        return FindFrom(inf, *document, static_cast<UINT>(*index), 0, key, context);
     }
     SetLastError(ERROR_SECTION_NOT_FOUND);
     return FALSE;
@@ -128,7 +125,7 @@ BOOL SetupFindNextLine(const INFCONTEXT* contextIn, INFCONTEXT* contextOut)
 
 BOOL SetupFindNextMatchLineW(const INFCONTEXT* contextIn, LPCWSTR key, INFCONTEXT* contextOut)
 {
-    std::shared_ptr<InfDocument> document;
+    std::shared_ptr<const InfDocument> document;
     if (LineOf(contextIn, document) == nullptr || contextOut == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -138,7 +135,7 @@ BOOL SetupFindNextMatchLineW(const INFCONTEXT* contextIn, LPCWSTR key, INFCONTEX
 
 DWORD SetupGetFieldCount(const INFCONTEXT* context)
 {
-    std::shared_ptr<InfDocument> document;
+    std::shared_ptr<const InfDocument> document;
     const InfLine* line = LineOf(context, document);
     return line == nullptr ? 0 : static_cast<DWORD>(line->fields.size());
 }
@@ -146,7 +143,7 @@ DWORD SetupGetFieldCount(const INFCONTEXT* context)
 BOOL SetupGetStringFieldW(const INFCONTEXT* context, DWORD fieldIndex, LPWSTR returnBuffer, DWORD returnBufferSize,
                           LPDWORD requiredSize)
 {
-    std::shared_ptr<InfDocument> document;
+    std::shared_ptr<const InfDocument> document;
     const InfLine* line = LineOf(context, document);
     if (line == nullptr || fieldIndex > line->fields.size()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -172,7 +169,7 @@ std::string SetupFieldText(const INFCONTEXT& context, DWORD fieldIndex)
 
 BOOL SetupGetIntField(const INFCONTEXT* context, DWORD fieldIndex, INT* integerValue)
 {
-    std::shared_ptr<InfDocument> document;
+    std::shared_ptr<const InfDocument> document;
     const InfLine* line = LineOf(context, document);
     if (line == nullptr || integerValue == nullptr || fieldIndex > line->fields.size()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -208,7 +205,7 @@ BOOL SetupGetLineTextW(const INFCONTEXT* context, HINF inf, LPCWSTR section, LPC
         }
         context = &found;
     }
-    std::shared_ptr<InfDocument> document;
+    std::shared_ptr<const InfDocument> document;
     const InfLine* line = LineOf(context, document);
     if (line == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -22,7 +22,8 @@ struct INFCONTEXT {
     UINT Line;
 };
 
-// INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (no such file) or
+// INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (no such file, or not a
+// regular file: a FIFO is refused without waiting) or
 // ERROR_WRONG_INF_STYLE (another style, or no signature). `errorLine` is
 // set to 0 when given.
 HINF SetupOpenInfFileW(LPCWSTR fileName, LPCWSTR infClass, DWORD infStyle, UINT* errorLine);

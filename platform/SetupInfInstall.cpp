@@ -1,6 +1,8 @@
 #include "platform/SetupInfInstall.h"
 
+#include "platform/InfDocument.h"
 #include "platform/OsIdentity.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/TextCompare.h"
@@ -8,7 +10,11 @@
 #include "platform/WinErrors.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -83,6 +89,57 @@ HKEY RegistryRootOf(const std::string& name, HKEY relative)
     return nullptr;
 }
 
+// Fields from `first` on as bytes, each written in hexadecimal ("0A",
+// "0x0A"); false for a field that is no byte.
+bool BinaryFields(const std::vector<std::string>& fields, std::size_t first, std::vector<BYTE>& bytes)
+{
+    for (std::size_t index = first; index < fields.size(); ++index) {
+        std::string text = fields[index];
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            text.erase(0, 2);
+        }
+        if (text.empty() || text.size() > 2 ||
+            !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; })) {
+            return false;
+        }
+        bytes.push_back(static_cast<BYTE>(std::strtoul(text.c_str(), nullptr, 16)));
+    }
+    return true;
+}
+
+// The value's bytes and type; false when the key has no such value.
+bool ReadValue(HKEY key, const std::string& name, DWORD& type, std::vector<BYTE>& bytes)
+{
+    DWORD size = 0;
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
+        return false;
+    }
+    bytes.assign(size, 0);
+    if (RegQueryValueExA(key, name.c_str(), nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) {
+        return false;
+    }
+    bytes.resize(size);
+    return true;
+}
+
+// The texts of a list value; a single text is a list of one.
+std::vector<std::string> ExistingTexts(HKEY key, const std::string& name)
+{
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+    if (!ReadValue(key, name, type, bytes)) {
+        return {};
+    }
+    if (type == REG_MULTI_SZ) {
+        return SplitMultiText(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        const char* text = reinterpret_cast<const char*>(bytes.data());
+        return {std::string(text, strnlen(text, bytes.size()))};
+    }
+    return {};
+}
+
 DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
 {
     const auto field = [&](std::size_t index) { return index < fields.size() ? fields[index] : std::string(); };
@@ -94,9 +151,11 @@ DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
     if (!field(3).empty() && !InfNumber(field(3), flags)) {
         return ERROR_INVALID_DATA;
     }
-    const bool binary = (flags & FLG_ADDREG_BINVALUETYPE) != 0 && (flags & FLG_ADDREG_TYPE_DWORD) != FLG_ADDREG_TYPE_DWORD;
-    if ((flags & FLG_ADDREG_APPEND) != 0 || binary) {
-        return ERROR_NOT_SUPPORTED; // the registry keeps no binary values
+    const bool number = (flags & FLG_ADDREG_TYPE_DWORD) == FLG_ADDREG_TYPE_DWORD;
+    const bool binary = (flags & FLG_ADDREG_BINVALUETYPE) != 0 && !number;
+    std::vector<BYTE> bytes;
+    if (binary && !BinaryFields(fields, 4, bytes)) {
+        return ERROR_INVALID_DATA;
     }
     HKEY key = nullptr;
     LSTATUS status = RegCreateKeyExA(root, field(1).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -112,15 +171,27 @@ DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
         status = ERROR_SUCCESS;
     } else if ((flags & FLG_ADDREG_DELVAL) != 0) {
         status = exists ? RegDeleteValueA(key, name.c_str()) : ERROR_SUCCESS;
-    } else if ((flags & FLG_ADDREG_TYPE_DWORD) == FLG_ADDREG_TYPE_DWORD) {
-        DWORD number = 0;
-        status = InfNumber(field(4), number) ? RegSetValueExA(key, name.c_str(), 0, REG_DWORD,
-                                                              reinterpret_cast<const BYTE*>(&number), sizeof number)
-                                             : ERROR_INVALID_DATA;
-    } else if ((flags & FLG_ADDREG_TYPE_MULTI_SZ) != 0) {
-        std::string list;
+    } else if (binary) {
+        status = RegSetValueExA(key, name.c_str(), 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    } else if (number) {
+        DWORD value = 0;
+        status = InfNumber(field(4), value) ? RegSetValueExA(key, name.c_str(), 0, REG_DWORD,
+                                                             reinterpret_cast<const BYTE*>(&value), sizeof value)
+                                            : ERROR_INVALID_DATA;
+    } else if ((flags & (FLG_ADDREG_TYPE_MULTI_SZ | FLG_ADDREG_APPEND)) != 0) {
+        // Appending adds the texts the list does not hold yet, at its end.
+        std::vector<std::string> texts =
+            (flags & FLG_ADDREG_APPEND) != 0 && exists ? ExistingTexts(key, name) : std::vector<std::string>();
         for (std::size_t index = 4; index < fields.size(); ++index) {
-            list += fields[index] + '\0';
+            if ((flags & FLG_ADDREG_APPEND) == 0 ||
+                std::none_of(texts.begin(), texts.end(),
+                             [&](const std::string& text) { return EqualsIgnoreCase(text, fields[index]); })) {
+                texts.push_back(fields[index]);
+            }
+        }
+        std::string list;
+        for (const std::string& text : texts) {
+            list += text + '\0';
         }
         list += '\0';
         status = RegSetValueExA(key, name.c_str(), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
@@ -179,9 +250,10 @@ DWORD DeleteRegLine(const std::vector<std::string>& fields, HKEY relative)
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : static_cast<DWORD>(status);
 }
 
-// The add- or delete-registry sections that the section's lines of that
-// key name, each line of them written with `write`.
-DWORD InstallRegistrySections(HINF inf, const std::u16string& section, const char16_t* key, HKEY relative,
+// The sections that the section's lines of that key name (add- and
+// delete-registry, bit-registry, INI update sections), each line of them
+// carried out by `write`.
+DWORD InstallListedSections(HINF inf, const std::u16string& section, const char16_t* key, HKEY relative,
                               DWORD (*write)(const std::vector<std::string>&, HKEY))
 {
     std::vector<std::vector<std::string>> lists;
@@ -208,6 +280,265 @@ DWORD InstallRegistrySections(HINF inf, const std::u16string& section, const cha
     return ERROR_SUCCESS;
 }
 
+// Sets (FLG_BITREG_SETBITS) or clears the mask's bits in one byte of a
+// binary or 32-bit value: "root, subkey, value name, flags, mask, byte".
+DWORD WriteBitRegLine(const std::vector<std::string>& fields, HKEY relative)
+{
+    const auto field = [&](std::size_t index) { return index < fields.size() ? fields[index] : std::string(); };
+    const HKEY root = RegistryRootOf(field(0), relative);
+    DWORD flags = 0;
+    DWORD mask = 0;
+    DWORD index = 0;
+    if (root == nullptr || (!field(3).empty() && !InfNumber(field(3), flags)) || !InfNumber(field(4), mask) ||
+        mask > 0xFF || !InfNumber(field(5), index)) {
+        return ERROR_INVALID_DATA;
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, field(1).c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    DWORD type = 0;
+    std::vector<BYTE> bytes;
+    DWORD error = ERROR_SUCCESS;
+    if (!ReadValue(key, field(2), type, bytes)) {
+        error = ERROR_FILE_NOT_FOUND;
+    } else if ((type != REG_BINARY && type != REG_DWORD) || index >= bytes.size()) {
+        error = ERROR_INVALID_DATA;
+    } else {
+        bytes[index] = static_cast<BYTE>((flags & FLG_BITREG_SETBITS) != 0 ? bytes[index] | mask : bytes[index] & ~mask);
+        error = static_cast<DWORD>(
+            RegSetValueExA(key, field(2).c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size())));
+    }
+    RegCloseKey(key);
+    return error;
+}
+
+// An INI file an INF line names, as a path of this machine; empty when the
+// variable its folder needs is not set. These are real files, so the
+// folders come from the environment, not from the machine's system
+// directory.
+std::u16string IniFilePath(const std::string& name)
+{
+    struct DirectoryId {
+        const char* id;
+        const char* variable;
+        const char* below;
+    };
+    static constexpr DirectoryId kIds[] = {{"%10%", "SystemRoot", ""},
+                                           {"%11%", "SystemRoot", "/system32"},
+                                           {"%12%", "SystemRoot", "/system32/drivers"},
+                                           {"%24%", "SystemDrive", ""}};
+    std::string path = name.find_first_of("/\\%") == std::string::npos ? "%10%\\" + name : name;
+    for (const DirectoryId& id : kIds) {
+        if (path.compare(0, 4, id.id) == 0) {
+            const char* folder = std::getenv(id.variable);
+            if (folder == nullptr || *folder == '\0') {
+                return std::u16string();
+            }
+            path = std::string(folder) + id.below + path.substr(4);
+            break;
+        }
+    }
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return Utf8ToUtf16(path);
+}
+
+// The key's value as written in the file's section; nothing when missing.
+std::optional<std::string> IniValue(const std::u16string& file, const std::string& section, const std::string& key)
+{
+    const auto document = InfDocument::Load(Utf16ToUtf8(file));
+    const InfSection* lines = document ? document->FindSection(Utf8ToUtf16(section)) : nullptr;
+    if (lines != nullptr) {
+        for (const InfLine& line : lines->lines) {
+            if (EqualsNoCase16(line.key, Utf8ToUtf16(key))) {
+                return Utf16ToUtf8(line.text);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+DWORD WriteIni(const std::u16string& file, const std::string& section, const std::string* key,
+               const std::string* value)
+{
+    if (file.empty()) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    const std::u16string wideSection = Utf8ToUtf16(section);
+    const std::u16string wideKey = key == nullptr ? std::u16string() : Utf8ToUtf16(*key);
+    const std::u16string wideValue = value == nullptr ? std::u16string() : Utf8ToUtf16(*value);
+    return WritePrivateProfileStringW(wideSection.c_str(), key == nullptr ? nullptr : wideKey.c_str(),
+                                      value == nullptr ? nullptr : wideValue.c_str(), file.c_str())
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
+
+// "key=value" of an INI entry (the value empty without "=").
+std::pair<std::string, std::string> IniEntry(const std::string& text)
+{
+    const std::size_t equals = text.find('=');
+    const auto trim = [](const std::string& part) {
+        const std::size_t begin = part.find_first_not_of(" \t");
+        return begin == std::string::npos ? std::string()
+                                          : part.substr(begin, part.find_last_not_of(" \t") - begin + 1);
+    };
+    if (equals == std::string::npos) {
+        return {trim(text), std::string()};
+    }
+    return {trim(text.substr(0, equals)), trim(text.substr(equals + 1))};
+}
+
+// One UpdateInis line (SetupInfInstall.h).
+DWORD UpdateIniLine(const std::vector<std::string>& fields, HKEY)
+{
+    const auto field = [&](std::size_t index) { return index < fields.size() ? fields[index] : std::string(); };
+    DWORD flags = 0;
+    if (field(0).empty() || field(1).empty() || (!field(4).empty() && !InfNumber(field(4), flags))) {
+        return ERROR_INVALID_DATA;
+    }
+    const std::u16string file = IniFilePath(field(0));
+    const std::string& section = fields[1];
+    const auto [oldKey, oldValue] = IniEntry(field(2));
+    const auto [newKey, newValue] = IniEntry(field(3));
+    bool found = false;
+    if (!oldKey.empty()) {
+        const auto value = IniValue(file, section, oldKey);
+        found = value && ((flags & FLG_INIFILES_MATCHVALUE) == 0 || EqualsIgnoreCase(*value, oldValue));
+    }
+    if (found && (newKey.empty() || !EqualsIgnoreCase(oldKey, newKey))) {
+        if (const DWORD error = WriteIni(file, section, &oldKey, nullptr); error != ERROR_SUCCESS) {
+            return error;
+        }
+    }
+    if (newKey.empty() || (!oldKey.empty() && !found && (flags & FLG_INIFILES_REPLACEONLY) != 0)) {
+        return ERROR_SUCCESS;
+    }
+    return WriteIni(file, section, &newKey, &newValue);
+}
+
+// Whether the text matches the pattern, where "*" stands for any run of
+// characters; letter case is ignored.
+bool MatchesPattern(const std::string& text, const std::string& pattern)
+{
+    std::size_t t = 0;
+    std::size_t p = 0;
+    std::size_t star = std::string::npos;
+    std::size_t resume = 0;
+    const auto same = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) ==
+                                                  std::toupper(static_cast<unsigned char>(b)); };
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = t;
+        } else if (p < pattern.size() && same(pattern[p], text[t])) {
+            ++p;
+            ++t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+// One UpdateIniFields line (SetupInfInstall.h).
+DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
+{
+    const auto field = [&](std::size_t index) { return index < fields.size() ? fields[index] : std::string(); };
+    DWORD flags = 0;
+    if (field(0).empty() || field(1).empty() || field(2).empty() ||
+        (!field(5).empty() && !InfNumber(field(5), flags))) {
+        return ERROR_INVALID_DATA;
+    }
+    const std::u16string file = IniFilePath(field(0));
+    const char separator = (flags & FLG_INIFIELDS_COMMASEPARATED) != 0 ? ',' : ' ';
+    const std::string current = IniValue(file, fields[1], fields[2]).value_or(std::string());
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : current + separator) {
+        if (c == separator || (separator == ' ' && c == '\t')) {
+            const std::string trimmed = IniEntry(part).first;
+            if (!trimmed.empty()) {
+                parts.push_back(trimmed);
+            }
+            part.clear();
+        } else {
+            part.push_back(c);
+        }
+    }
+    const std::string oldField = field(3);
+    const std::string newField = field(4);
+    const auto matches = [&](const std::string& text) {
+        return (flags & FLG_INIFIELDS_WILDCARDS) != 0 ? MatchesPattern(text, oldField)
+                                                      : EqualsIgnoreCase(text, oldField);
+    };
+    std::vector<std::string> updated;
+    for (const std::string& text : parts) {
+        if (oldField.empty() || !matches(text)) {
+            updated.push_back(text);
+        } else if (!newField.empty()) {
+            updated.push_back(newField);
+        }
+    }
+    if (oldField.empty() && !newField.empty() &&
+        std::none_of(updated.begin(), updated.end(),
+                     [&](const std::string& text) { return EqualsIgnoreCase(text, newField); })) {
+        updated.push_back(newField);
+    }
+    std::string value;
+    for (const std::string& text : updated) {
+        value += (value.empty() ? "" : std::string(1, separator)) + text;
+    }
+    return WriteIni(file, fields[1], &fields[2], &value);
+}
+
+// One Ini2Reg line (SetupInfInstall.h).
+DWORD Ini2RegLine(const std::vector<std::string>& fields, HKEY relative)
+{
+    const auto field = [&](std::size_t index) { return index < fields.size() ? fields[index] : std::string(); };
+    DWORD flags = 0;
+    const HKEY root = RegistryRootOf(field(3), relative);
+    if (field(0).empty() || field(1).empty() || root == nullptr ||
+        (!field(5).empty() && !InfNumber(field(5), flags))) {
+        return ERROR_INVALID_DATA;
+    }
+    const std::u16string file = IniFilePath(field(0));
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto document = InfDocument::Load(Utf16ToUtf8(file));
+    if (const InfSection* section = document ? document->FindSection(Utf8ToUtf16(field(1))) : nullptr) {
+        for (const InfLine& line : section->lines) {
+            if (!line.key.empty() && (field(2).empty() || EqualsNoCase16(line.key, Utf8ToUtf16(field(2))))) {
+                entries.emplace_back(Utf16ToUtf8(line.key), Utf16ToUtf8(line.text));
+            }
+        }
+    }
+    if (entries.empty()) {
+        return ERROR_SUCCESS; // nothing to carry over
+    }
+    HKEY key = nullptr;
+    DWORD error = static_cast<DWORD>(RegCreateKeyExA(root, field(4).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                     KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    for (const auto& [name, text] : entries) {
+        if (error == ERROR_SUCCESS) {
+            error = static_cast<DWORD>(RegSetValueExA(key, name.c_str(), 0, REG_SZ,
+                                                      reinterpret_cast<const BYTE*>(text.c_str()),
+                                                      static_cast<DWORD>(text.size() + 1)));
+        }
+        if (error == ERROR_SUCCESS && (flags & FLG_INI2REG_MOVE) != 0) {
+            error = WriteIni(file, field(1), &name, nullptr);
+        }
+    }
+    if (key != nullptr) {
+        RegCloseKey(key);
+    }
+    return error;
+}
+
 bool SectionHas(HINF inf, const std::u16string& section, const char16_t* key)
 {
     INFCONTEXT line{};
@@ -230,7 +561,7 @@ DWORD InstallRegistryBelow(HINF inf, const std::u16string& section, const std::s
     if (status != ERROR_SUCCESS) {
         return static_cast<DWORD>(status);
     }
-    const DWORD error = InstallRegistrySections(inf, section, u"AddReg", key, WriteAddRegLine);
+    const DWORD error = InstallListedSections(inf, section, u"AddReg", key, WriteAddRegLine);
     RegCloseKey(key);
     return error;
 }
@@ -374,12 +705,12 @@ BOOL SetupInstallFromInfSectionW(HWND, HINF inf, LPCWSTR sectionName, UINT flags
         UINT flag;
         const char16_t* key;
     };
+    // What has no counterpart on this platform: device resources, shell
+    // links and self-registering libraries. Files are the caller's.
     static constexpr Unsupported kUnsupported[] = {
-        {SPINST_LOGCONFIG, u"LogConfig"},       {SPINST_INIFILES, u"UpdateInis"},
-        {SPINST_INIFILES, u"UpdateIniFields"},  {SPINST_INI2REG, u"Ini2Reg"},
-        {SPINST_FILES, u"CopyFiles"},           {SPINST_FILES, u"DelFiles"},
-        {SPINST_FILES, u"RenFiles"},            {SPINST_BITREG, u"BitReg"},
-        {SPINST_REGSVR, u"RegisterDlls"},       {SPINST_UNREGSVR, u"UnregisterDlls"},
+        {SPINST_LOGCONFIG, u"LogConfig"},    {SPINST_FILES, u"CopyFiles"},
+        {SPINST_FILES, u"DelFiles"},         {SPINST_FILES, u"RenFiles"},
+        {SPINST_REGSVR, u"RegisterDlls"},    {SPINST_UNREGSVR, u"UnregisterDlls"},
         {SPINST_PROFILEITEMS, u"ProfileItems"},
     };
     for (const Unsupported& part : kUnsupported) {
@@ -387,14 +718,28 @@ BOOL SetupInstallFromInfSectionW(HWND, HINF inf, LPCWSTR sectionName, UINT flags
             return FinishSetupCall(ERROR_NOT_SUPPORTED);
         }
     }
-    if ((flags & SPINST_REGISTRY) == 0) {
-        return FinishSetupCall(ERROR_SUCCESS);
+    struct Part {
+        UINT flag;
+        const char16_t* key;
+        DWORD (*write)(const std::vector<std::string>&, HKEY);
+    };
+    // In the order setup carries them out: INI files, the registry, INI
+    // entries carried into the registry, then bits of registry values.
+    static constexpr Part kParts[] = {
+        {SPINST_INIFILES, u"UpdateInis", UpdateIniLine}, {SPINST_INIFILES, u"UpdateIniFields", UpdateIniFieldsLine},
+        {SPINST_REGISTRY, u"DelReg", DeleteRegLine},     {SPINST_REGISTRY, u"AddReg", WriteAddRegLine},
+        {SPINST_INI2REG, u"Ini2Reg", Ini2RegLine},       {SPINST_BITREG, u"BitReg", WriteBitRegLine},
+    };
+    for (const Part& part : kParts) {
+        if ((flags & part.flag) == 0) {
+            continue;
+        }
+        if (const DWORD error = InstallListedSections(inf, section, part.key, relativeKeyRoot, part.write);
+            error != ERROR_SUCCESS) {
+            return FinishSetupCall(error);
+        }
     }
-    DWORD error = InstallRegistrySections(inf, section, u"DelReg", relativeKeyRoot, DeleteRegLine);
-    if (error == ERROR_SUCCESS) {
-        error = InstallRegistrySections(inf, section, u"AddReg", relativeKeyRoot, WriteAddRegLine);
-    }
-    return FinishSetupCall(error);
+    return FinishSetupCall(ERROR_SUCCESS);
 }
 
 BOOL SetupInstallServicesFromInfSectionW(HINF inf, LPCWSTR sectionName, DWORD)

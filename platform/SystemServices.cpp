@@ -1,6 +1,7 @@
 #include "platform/SystemServices.h"
 
 #include "common/Clock.h"
+#include "platform/DeviceInstallation.h"
 #include "platform/Machine.h"
 #include "platform/OsIdentity.h"
 #include "platform/Services.h"
@@ -23,6 +24,12 @@ HMODULE Kernel32Module()
 }
 
 HMODULE Advapi32Module()
+{
+    static int marker = 0;
+    return &marker;
+}
+
+HMODULE NewdevModule()
 {
     static int marker = 0;
     return &marker;
@@ -116,6 +123,9 @@ HMODULE GetModuleHandleA(LPCSTR moduleName)
     if (moduleName != nullptr && EqualsIgnoreCase(moduleName, "advapi32.dll")) {
         return Advapi32Module();
     }
+    if (moduleName != nullptr && EqualsIgnoreCase(moduleName, "newdev.dll")) {
+        return NewdevModule();
+    }
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }
@@ -133,7 +143,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName)
 
 BOOL FreeLibrary(HMODULE module)
 {
-    return module == Kernel32Module() || module == Advapi32Module() ? TRUE : FALSE;
+    return module == Kernel32Module() || module == Advapi32Module() || module == NewdevModule() ? TRUE : FALSE;
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
@@ -149,6 +159,10 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
     }
     if (module == Advapi32Module() && procName != nullptr && std::strcmp(procName, "ChangeServiceConfig2A") == 0) {
         return reinterpret_cast<FARPROC>(&ChangeServiceConfig2A);
+    }
+    if (module == NewdevModule() && procName != nullptr &&
+        std::strcmp(procName, "UpdateDriverForPlugAndPlayDevicesW") == 0) {
+        return reinterpret_cast<FARPROC>(&UpdateDriverForPlugAndPlayDevicesW);
     }
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

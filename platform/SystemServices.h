@@ -18,7 +18,9 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 // Only the modules and procedures that the system looks up at run time are
 // known: "kernel32.dll" and its "GetSystemFirmwareTable",
 // "GetNativeSystemInfo" and "GetProductInfo", "advapi32.dll" and its
-// "ChangeServiceConfig2A". Any other module is absent (ERROR_MOD_NOT_FOUND).
+// "ChangeServiceConfig2A", the driver-update library "newdev.dll" and its
+// "UpdateDriverForPlugAndPlayDevicesW" (DeviceInstallation.h). Any other
+// module is absent (ERROR_MOD_NOT_FOUND).
 HMODULE GetModuleHandleA(LPCSTR moduleName);
 // By the path's file name; the known modules are always loaded.
 HMODULE LoadLibraryW(LPCWSTR fileName);

@@ -9,6 +9,7 @@
 #include "app/client/PathHelpers.h"
 #include "app/client/RestResources.h"
 #include "app/client/WebRoot.h"
+#include "common/RegularFile.h"
 #include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
@@ -430,7 +431,7 @@ int ServeTaggedFile(const std::string& filePath, const std::string&, HTTPOutputA
 std::optional<std::string> ReadWholeFile(const std::string& path)
 {
     std::string content;
-    if (!ReadRegularFile(path, content))
+    if (!Common::ReadRegularFile(path, content))
         return std::nullopt;
     return content;
 }

@@ -5,6 +5,7 @@
 #include "app/client/LibLog.h"
 #include "app/client/RequestReader.h"
 #include "app/client/WebRoot.h"
+#include "common/RegularFile.h"
 #include "common/TextConversion.h"
 
 #include <algorithm>
@@ -236,7 +237,7 @@ bool IPMessageThread::ServeRequest()
     bool fileFound = false;
     if (result == kAnswerIsFile) {
         std::string content;
-        fileFound = ReadRegularFile(payload, content);
+        fileFound = Common::ReadRegularFile(payload, content);
         payload.swap(content);
         if (!fileFound)
             payload.clear();

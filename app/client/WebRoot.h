@@ -12,8 +12,3 @@ std::string ResolveHtmlRoot(const std::string& applicationName, const std::strin
 
 // True for an existing path that is not a folder.
 bool FileExists(const std::string& path);
-
-// The whole content of a regular file; false, content untouched, for any
-// other kind of file (a FIFO or a device would block its reader) or a read
-// error. Nothing waits on a FIFO.
-bool ReadRegularFile(const std::string& path, std::string& content);

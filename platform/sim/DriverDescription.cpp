@@ -1,10 +1,9 @@
 #include "platform/sim/DriverDescription.h"
 
-#include "common/Clock.h"
+#include "common/FileTimeDate.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 namespace Sim {
 
@@ -25,12 +24,7 @@ std::uint64_t ReadDate(const nlohmann::json& driver, const std::string& path)
     if (std::sscanf(text.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) != 3 || year < 1601 || month < 1 ||
         month > 12 || day < 1 || day > 31)
         Json::Fail(Json::Join(path, "date"), "expected a date as \"2024-01-15\"");
-    std::tm parts{};
-    parts.tm_year = year - 1900;
-    parts.tm_mon = static_cast<int>(month) - 1;
-    parts.tm_mday = static_cast<int>(day);
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(timegm(&parts)) * 10000000) +
-           Common::kUnixEpochAsFileTime;
+    return Common::FileTimeOfDate(year, month, day);
 }
 
 } // namespace
@@ -50,6 +44,46 @@ DriverInstallation ReadDriverInstallation(const nlohmann::json& driver, const st
     if (const auto flags = Json::FindHex(driver, path, "statusFlags", 8))
         out.statusFlags = static_cast<std::uint32_t>(*flags);
     return out;
+}
+
+void UpdateDriverInstallation(Adapter& adapter, const win::InstalledDriver& driver)
+{
+    char version[32];
+    std::snprintf(version, sizeof version, "%u.%u.%u.%u", static_cast<unsigned>(driver.version >> 48 & 0xFFFF),
+                  static_cast<unsigned>(driver.version >> 32 & 0xFFFF), static_cast<unsigned>(driver.version >> 16 & 0xFFFF),
+                  static_cast<unsigned>(driver.version & 0xFFFF));
+    adapter.driverVersion = version;
+    DriverInstallation& installation = adapter.installation;
+    installation.installed = true;
+    installation.manufacturer = driver.manufacturer;
+    installation.provider = driver.provider;
+    if (driver.date != 0)
+        installation.date = driver.date;
+    installation.infName = driver.infName;
+    installation.updated = true;
+}
+
+nlohmann::json WriteUpdatedDriver(const Adapter& adapter)
+{
+    const DriverInstallation& installation = adapter.installation;
+    return {{"version", adapter.driverVersion},
+            {"manufacturer", installation.manufacturer},
+            {"provider", installation.provider},
+            {"date", installation.date},
+            {"infName", installation.infName}};
+}
+
+void ReadUpdatedDriver(const nlohmann::json& saved, const std::string& path, Adapter& adapter)
+{
+    Json::ExpectObject(saved, path, {"version", "manufacturer", "provider", "date", "infName"});
+    adapter.driverVersion = Json::GetString(saved, path, "version", adapter.driverVersion);
+    DriverInstallation& installation = adapter.installation;
+    installation.installed = true;
+    installation.manufacturer = Json::GetString(saved, path, "manufacturer", installation.manufacturer);
+    installation.provider = Json::GetString(saved, path, "provider", installation.provider);
+    installation.date = Json::GetUInt(saved, path, "date", 0, UINT64_MAX, installation.date);
+    installation.infName = Json::GetString(saved, path, "infName", installation.infName);
+    installation.updated = true;
 }
 
 } // namespace Sim

@@ -15,4 +15,11 @@ inline constexpr const char* kDriverInstallationKeys[] = {
 
 DriverInstallation ReadDriverInstallation(const nlohmann::json& driver, const std::string& path);
 
+// The adapter's driver as setup updated it (marked as updated), and what
+// the state keeps of it: {"version", "manufacturer", "provider", "date" (a
+// file time), "infName"}, applied again when the state is read.
+void UpdateDriverInstallation(Adapter& adapter, const win::InstalledDriver& driver);
+nlohmann::json WriteUpdatedDriver(const Adapter& adapter);
+void ReadUpdatedDriver(const nlohmann::json& saved, const std::string& path, Adapter& adapter);
+
 } // namespace Sim

@@ -1,10 +1,10 @@
 #include "platform/sim/InstallerPackage.h"
 
+#include "common/RegularFile.h"
 #include "platform/Msi.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace Sim {
 
@@ -50,13 +50,13 @@ bool ReadFiles(const nlohmann::json& files, std::vector<PackageFile>& out)
 
 unsigned ReadInstallerPackage(const std::string& path, InstallerPackage& package)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // Only a regular file: a FIFO named as the package would hold the
+    // installer for ever.
+    std::string text;
+    if (!Common::ReadRegularFile(path, text)) {
         return win::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    package.document = nlohmann::json::parse(text.str(), nullptr, false);
+    package.document = nlohmann::json::parse(text, nullptr, false);
     const nlohmann::json& document = package.document;
     if (!document.is_object() || !document.contains("properties") || !document["properties"].is_object()) {
         return win::ERROR_INSTALL_PACKAGE_INVALID;

@@ -242,6 +242,8 @@ struct DriverInstallation {
     std::uint32_t start = 0;  // the service's "Start"
     std::optional<std::uint32_t> deleteFlag;   // the service's "DeleteFlag"
     std::optional<std::uint32_t> statusFlags;  // its legacy device's "StatusFlags"
+    std::string infName;   // empty: "oem<service>.inf"
+    bool updated = false;  // set up since the description: kept with the state
 };
 
 struct Adapter {

@@ -76,7 +76,8 @@ win::InstalledDriver AdapterDriver(const Adapter& adapter)
     driver.description = adapter.description;
     driver.manufacturer = adapter.installation.manufacturer;
     driver.provider = adapter.installation.provider;
-    driver.infName = "oem" + Common::ToLower(adapter.service) + ".inf";
+    driver.infName = adapter.installation.infName.empty() ? "oem" + Common::ToLower(adapter.service) + ".inf"
+                                                          : adapter.installation.infName;
     driver.date = adapter.installation.date;
     driver.version = VersionNumber(adapter.driverVersion);
     driver.flags = adapter.installation.flags;
@@ -135,17 +136,23 @@ std::vector<win::KernelService> KernelServices(const MachineDescription& machine
     return services;
 }
 
+std::pair<std::string, win::VersionResource> DriverFileVersion(const std::string& systemDirectory,
+                                                              const Adapter& adapter)
+{
+    const std::uint64_t version = VersionNumber(adapter.driverVersion);
+    win::VersionResource resource;
+    resource.fileVersionMS = resource.productVersionMS = static_cast<win::DWORD>(version >> 32);
+    resource.fileVersionLS = resource.productVersionLS = static_cast<win::DWORD>(version);
+    resource.companyName = adapter.installation.provider;
+    resource.internalName = adapter.driverName;
+    return {systemDirectory + "/drivers/" + adapter.driverName, std::move(resource)};
+}
+
 std::vector<std::pair<std::string, win::VersionResource>> DriverFileVersions(const MachineDescription& machine)
 {
     std::vector<std::pair<std::string, win::VersionResource>> files;
     for (const Adapter& adapter : machine.adapters) {
-        const std::uint64_t version = VersionNumber(adapter.driverVersion);
-        win::VersionResource resource;
-        resource.fileVersionMS = resource.productVersionMS = static_cast<win::DWORD>(version >> 32);
-        resource.fileVersionLS = resource.productVersionLS = static_cast<win::DWORD>(version);
-        resource.companyName = adapter.installation.provider;
-        resource.internalName = adapter.driverName;
-        files.emplace_back(machine.os.systemDirectory + "/drivers/" + adapter.driverName, std::move(resource));
+        files.push_back(DriverFileVersion(machine.os.systemDirectory, adapter));
     }
     return files;
 }

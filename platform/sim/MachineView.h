@@ -26,6 +26,8 @@ win::RegistryTree BuildRegistry(const MachineDescription& machine);
 // and the version resources of their files in the system directory.
 std::vector<win::KernelService> KernelServices(const MachineDescription& machine);
 std::vector<std::pair<std::string, win::VersionResource>> DriverFileVersions(const MachineDescription& machine);
+std::pair<std::string, win::VersionResource> DriverFileVersion(const std::string& systemDirectory,
+                                                              const Adapter& adapter);
 
 // The 128 KiB from 0xE0000, with the boot-device table ("$IPL") in the
 // upper 64 KiB.

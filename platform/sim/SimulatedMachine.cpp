@@ -8,6 +8,7 @@
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/DriverDescription.h"
 #include "platform/sim/MachineDevice.h"
 #include "platform/sim/MachineView.h"
 #include "platform/sim/PackageInstaller.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -386,8 +388,13 @@ win::DWORD SimulatedMachine::WriteFirmwareVariable(const std::string& name, std:
 win::DWORD SimulatedMachine::ChangeRootDevices(
     const std::function<win::DWORD(std::vector<win::RootDevice>&)>& change)
 {
+    return ChangeDevices([&](MachineDescription& machine) { return change(machine.rootDevices); });
+}
+
+win::DWORD SimulatedMachine::ChangeDevices(const std::function<win::DWORD(MachineDescription&)>& change)
+{
     FollowSavedState();
-    if (const win::DWORD error = change(state_.machine.rootDevices); error != win::ERROR_SUCCESS)
+    if (const win::DWORD error = change(state_.machine); error != win::ERROR_SUCCESS)
         return error;
     nodesStale_ = true;
     registryStale_ = true;
@@ -446,6 +453,31 @@ win::DWORD SimulatedMachine::RemoveRootDevice(const std::string& instanceId)
         devices.erase(found);
         return win::ERROR_SUCCESS;
     });
+}
+
+win::DWORD SimulatedMachine::UpdateDeviceDriver(const std::string& instanceId, const win::InstalledDriver& driver)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::optional<std::pair<std::string, win::VersionResource>> driverFile;
+    const win::DWORD error = ChangeDevices([&](MachineDescription& machine) {
+        for (std::size_t i = 0; i < machine.adapters.size(); ++i) {
+            Adapter& adapter = machine.adapters[i];
+            if (Common::ToUpper(AdapterInstanceId(adapter, i)) != Common::ToUpper(instanceId))
+                continue;
+            UpdateDriverInstallation(adapter, driver);
+            // The driver file carries the new version too.
+            driverFile = DriverFileVersion(machine.os.systemDirectory, adapter);
+            return win::ERROR_SUCCESS;
+        }
+        const auto found = FindRootDevice(machine.rootDevices, instanceId);
+        if (found == machine.rootDevices.end() || !found->installed)
+            return win::ERROR_NO_SUCH_DEVINST;
+        found->driver = driver;
+        return win::ERROR_SUCCESS;
+    });
+    if (error == win::ERROR_SUCCESS && driverFile)
+        SetVersionResource(driverFile->first, std::move(driverFile->second));
+    return error;
 }
 
 win::OsVersion SimulatedMachine::GetOsVersion()

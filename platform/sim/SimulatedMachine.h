@@ -69,6 +69,8 @@ public:
     win::DWORD InstallRootDevice(const std::string& instanceId,
                                  const std::optional<win::InstalledDriver>& driver) override;
     win::DWORD RemoveRootDevice(const std::string& instanceId) override;
+    // An adapter's driver, or an installed root device's; saved likewise.
+    win::DWORD UpdateDeviceDriver(const std::string& instanceId, const win::InstalledDriver& driver) override;
 
     CommandLog& Log() { return log_; }
     FaultInjector& Faults() { return faults_; }
@@ -121,6 +123,8 @@ private:
     // Changes the root devices (the mutex is held) and keeps the change;
     // the change's own error, ERROR_IO_DEVICE when it cannot be kept.
     win::DWORD ChangeRootDevices(const std::function<win::DWORD(std::vector<win::RootDevice>&)>& change);
+    // The same for any change of the machine's devices.
+    win::DWORD ChangeDevices(const std::function<win::DWORD(MachineDescription&)>& change);
     // Saves what background work changed, when this process may.
     void Save();
     // Writes the state (this process holds it); what a refused change

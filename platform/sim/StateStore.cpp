@@ -3,10 +3,13 @@
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/DriverDescription.h"
 #include "platform/sim/EnclosureFirmware.h"
 #include "platform/sim/HostDescription.h"
 #include "platform/sim/JsonFields.h"
 #include "platform/sim/RootDevices.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -164,6 +167,22 @@ void ReadDeviceStates(const nlohmann::json& devices, MachineDescription& machine
     }
 }
 
+// The drivers setup updated since the description: one member per
+// adapter id.
+void ReadUpdatedDrivers(const nlohmann::json& drivers, MachineDescription& machine)
+{
+    if (!drivers.is_object())
+        Json::Fail("drivers", "expected an object");
+    for (auto it = drivers.begin(); it != drivers.end(); ++it) {
+        const std::string path = "drivers." + it.key();
+        auto adapter = std::find_if(machine.adapters.begin(), machine.adapters.end(),
+                                    [&](const Adapter& a) { return a.id == it.key(); });
+        if (adapter == machine.adapters.end())
+            Json::Fail(path, "the machine has no adapter of that id");
+        ReadUpdatedDriver(it.value(), path, *adapter);
+    }
+}
+
 } // namespace
 
 std::string StateFilePath(const std::string& stateDirectory, const std::string& machineName)
@@ -197,7 +216,7 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
             throw DescriptionError(std::string("not a JSON document: ") + e.what());
         }
         Json::ExpectObject(document, "", {"format", "version", "machine", "controllers", "devices", "firmwareVariables",
-                                             "rootDevices"});
+                                             "rootDevices", "drivers"});
         if (Json::GetString(document, "", "format", "") != kFormat) {
             Json::Fail("format", "not a state file of the simulated machine");
         }
@@ -238,6 +257,9 @@ StateLoad LoadState(const std::string& path, MachineDescription& machine, std::s
         if (Json::Has(document, "rootDevices")) {
             updated.rootDevices = ReadRootDevices(document.at("rootDevices"), "rootDevices");
         }
+        if (Json::Has(document, "drivers")) {
+            ReadUpdatedDrivers(document.at("drivers"), updated);
+        }
         machine = std::move(updated);
     } catch (const std::exception& failure) {
         error = "state file " + path + " is not usable: " + failure.what() + hint;
@@ -260,6 +282,13 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         document["firmwareVariables"] = WriteFirmwareVariables(*machine.firmwareVariables);
     if (!machine.rootDevices.empty())
         document["rootDevices"] = WriteRootDevices(machine.rootDevices);
+    nlohmann::json drivers = nlohmann::json::object();
+    for (const auto& adapter : machine.adapters) {
+        if (adapter.installation.updated)
+            drivers[adapter.id] = WriteUpdatedDriver(adapter);
+    }
+    if (!drivers.empty())
+        document["drivers"] = std::move(drivers);
     std::string text;
     try {
         text = document.dump(2) + "\n";

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,7 +76,9 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
     EXPECT_EQ(RegSetValueExA(key, "TypesSupported", 0, REG_DWORD, seven, 4), 0);
     // A number of the wrong size and kinds the store does not take change nothing.
     EXPECT_EQ(RegSetValueExA(key, "Short", 0, REG_DWORD, seven, 2), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(RegSetValueExA(key, "Blob", 0, REG_BINARY, seven, 4), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(RegSetValueExA(key, "Nothing", 0, REG_NONE, seven, 4), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    const BYTE blob[3] = {0x00, 0xAB, 0x10};
+    EXPECT_EQ(RegSetValueExA(key, "Blob", 0, REG_BINARY, blob, sizeof blob), 0);
     EXPECT_EQ(RegCloseKey(key), 0);
 
     // Opened again in another case, the key exists and keeps its values.
@@ -97,6 +100,11 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
     ASSERT_EQ(RegQueryValueExA(key, "TypesSupported", nullptr, &type, reinterpret_cast<BYTE*>(&number), &length), 0);
     EXPECT_EQ(type, REG_DWORD);
     EXPECT_EQ(number, 9u);
+    BYTE bytes[8] = {};
+    length = sizeof bytes;
+    ASSERT_EQ(RegQueryValueExA(key, "Blob", nullptr, &type, bytes, &length), 0);
+    EXPECT_EQ(type, REG_BINARY);
+    EXPECT_EQ(std::vector<BYTE>(bytes, bytes + length), (std::vector<BYTE>{0x00, 0xAB, 0x10}));
     EXPECT_EQ(RegCloseKey(key), 0);
 
     // One key, the value names as first given, the expandable text in a form of its own.
@@ -108,6 +116,28 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
     EXPECT_NE(store.find("\"TypesSupported\": 9"), std::string::npos) << store;
     EXPECT_NE(store.find("\"EventMessageFile\": {\n      \"expand\": \"/opt/vw/arvoresponder\""), std::string::npos)
         << store;
+    EXPECT_NE(store.find("\"Blob\": {\n      \"binary\": \"00AB10\""), std::string::npos) << store;
+}
+
+// Binary values written by hand: hexadecimal digits of either case; a text
+// that is no bytes is left out as other values of unknown kinds are, and
+// the rest of the store reads as before.
+TEST_F(RegistryWrites, BinaryValuesOfAStoreFileAreReadFromTheirHexadecimalText)
+{
+    std::filesystem::create_directories(directory_ + "/config");
+    std::ofstream(RegistryStorePath()) << R"({"HKEY_LOCAL_MACHINE\\Software\\QSN": {)"
+                                          R"("Mask": {"binary": "0aFf"}, "Empty": {"binary": ""},)"
+                                          R"("Odd": {"binary": "0a1"}, "NotHex": {"binary": "zz"}, "Label": "kept"}})";
+    const auto key = ReadRegistryStore(RegistryStorePath()).Find(HKEY_LOCAL_MACHINE, "Software\\QSN");
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->values.count("Mask"), 1u);
+    EXPECT_EQ(key->values.at("Mask").type, REG_BINARY);
+    EXPECT_EQ(key->values.at("Mask").bytes, (std::vector<std::uint8_t>{0x0A, 0xFF}));
+    ASSERT_EQ(key->values.count("Empty"), 1u);
+    EXPECT_TRUE(key->values.at("Empty").bytes.empty());
+    EXPECT_EQ(key->values.count("Odd"), 0u);
+    EXPECT_EQ(key->values.count("NotHex"), 0u);
+    EXPECT_EQ(key->values.at("Label").strings, (std::vector<std::string>{"kept"}));
 }
 
 // A damaged store is said once, kept beside under another name, and the

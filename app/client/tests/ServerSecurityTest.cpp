@@ -4,6 +4,7 @@
 
 #include "app/client/ClientInterface.h"
 #include "app/client/WebRoot.h"
+#include "common/RegularFile.h"
 
 #include <sys/stat.h>
 
@@ -235,10 +236,10 @@ TEST_F(ServerSecurity, OnlyRegularFilesAreRead)
     EXPECT_TRUE(Exchange(Get("/page.htm")).ends_with("\r\n\r\nhello"));
 
     std::string content = "untouched";
-    EXPECT_FALSE(ReadRegularFile((root_ / "pipe.htm").string(), content));
-    EXPECT_FALSE(ReadRegularFile(root_.string(), content));
+    EXPECT_FALSE(Common::ReadRegularFile((root_ / "pipe.htm").string(), content));
+    EXPECT_FALSE(Common::ReadRegularFile(root_.string(), content));
     EXPECT_EQ(content, "untouched");
-    ASSERT_TRUE(ReadRegularFile((root_ / "page.htm").string(), content));
+    ASSERT_TRUE(Common::ReadRegularFile((root_ / "page.htm").string(), content));
     EXPECT_EQ(content, "hello");
 }
 

@@ -13,13 +13,19 @@ CBrdXMLNode::CBrdXMLNode(const win::WCHAR* name, const win::WCHAR* const* attrib
 
 CBrdXMLNode::~CBrdXMLNode()
 {
-    // Siblings go one after another rather than by recursion, so that a
-    // long list of children cannot exhaust the stack.
-    std::unique_ptr<CBrdXMLNode> next = std::move(nextSibling_);
-    while (next) {
-        std::unique_ptr<CBrdXMLNode> after = std::move(next->nextSibling_);
-        next.reset();
-        next = std::move(after);
+    // Every node below and after this one is detached before it goes, so
+    // that no destructor runs inside another: a document nested or listed
+    // as deep as it likes cannot exhaust the stack.
+    std::vector<std::unique_ptr<CBrdXMLNode>> pending;
+    pending.push_back(std::move(firstChild_));
+    pending.push_back(std::move(nextSibling_));
+    while (!pending.empty()) {
+        std::unique_ptr<CBrdXMLNode> node = std::move(pending.back());
+        pending.pop_back();
+        if (node) {
+            pending.push_back(std::move(node->firstChild_));
+            pending.push_back(std::move(node->nextSibling_));
+        }
     }
 }
 

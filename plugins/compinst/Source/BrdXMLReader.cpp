@@ -2,13 +2,13 @@
 
 #include "plugins/compinst/Source/ShiftJisEncoding.h"
 
+#include "common/RegularFile.h"
 #include "platform/Utf16.h"
 
 #include <expat.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 static_assert(sizeof(XML_Char) == sizeof(win::WCHAR), "the wide build of the XML parser is needed");
@@ -22,6 +22,10 @@ const win::WCHAR* Wide(const XML_Char* text)
 
 // What the callbacks share while one buffer is parsed.
 struct ParserState {
+    XML_Parser parser = nullptr;
+    // Open elements; a document nested deeper than the bound is refused.
+    std::size_t depth = 0;
+    bool tooDeep = false;
     CBrdXMLNode* current = nullptr;
     bool inElement = true;
     bool inCdata = false;
@@ -46,6 +50,11 @@ void Attach(ParserState& state, CBrdXMLNode* node)
 void XMLCALL OnXmlStartElement(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto& state = *static_cast<ParserState*>(data);
+    if (++state.depth > CBrdXMLReader::kMaxDepth) {
+        state.tooDeep = true;
+        XML_StopParser(state.parser, XML_FALSE);
+        return;
+    }
     state.inElement = true;
     state.expectText = true;
     Attach(state,
@@ -55,6 +64,7 @@ void XMLCALL OnXmlStartElement(void* data, const XML_Char* name, const XML_Char*
 void XMLCALL OnXmlEndElement(void* data, const XML_Char*)
 {
     auto& state = *static_cast<ParserState*>(data);
+    --state.depth;
     // A closed element's text takes nothing more: text that follows belongs
     // to the parent and is not kept.
     state.currentText = nullptr;
@@ -149,22 +159,17 @@ int CBrdXMLReader::Parse(const win::WCHAR* fileName)
     if (fileName == nullptr) {
         return kCannotOpen;
     }
-    std::ifstream file(win::Utf16ToUtf8(fileName), std::ios::binary);
-    if (!file) {
+    // Only a regular file is read: a FIFO in its place would hold the host
+    // for ever.
+    std::string bytes;
+    if (!Common::ReadRegularFile(win::Utf16ToUtf8(fileName), bytes)) {
         return kCannotOpen;
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size < 0 || size > INT_MAX) {
-        return kCannotRead; // one read of this size is not supported
+    if (bytes.size() > INT_MAX) {
+        return kCannotRead; // one parse of this size is not supported
     }
-    std::vector<char> bytes(static_cast<std::size_t>(size));
-    if (!bytes.empty() && !file.read(bytes.data(), size)) {
-        return kCannotRead;
-    }
-    if (!ParseBytes(bytes.data(), bytes.size())) {
-        return kParseError;
+    if (const int code = ParseBytes(bytes.data(), bytes.size()); code != kParsed) {
+        return code;
     }
     parsed_ = true;
     return kParsed;
@@ -173,20 +178,24 @@ int CBrdXMLReader::Parse(const win::WCHAR* fileName)
 int CBrdXMLReader::ParseBuffer(const char* bytes, std::size_t length)
 {
     Reset();
-    if (length > INT_MAX || !ParseBytes(bytes, length)) {
+    if (length > INT_MAX) {
         return kParseError;
+    }
+    if (const int code = ParseBytes(bytes, length); code != kParsed) {
+        return code;
     }
     parsed_ = true;
     return kParsed;
 }
 
-bool CBrdXMLReader::ParseBytes(const char* bytes, std::size_t length)
+int CBrdXMLReader::ParseBytes(const char* bytes, std::size_t length)
 {
     XML_Parser parser = XML_ParserCreate(encoding_ ? reinterpret_cast<const XML_Char*>(encoding_->c_str()) : nullptr);
     if (parser == nullptr) {
-        return false;
+        return kParseError;
     }
     ParserState state;
+    state.parser = parser;
     state.current = root_.get();
     XML_SetUserData(parser, &state);
     XML_SetElementHandler(parser, OnXmlStartElement, OnXmlEndElement);
@@ -195,7 +204,10 @@ bool CBrdXMLReader::ParseBytes(const char* bytes, std::size_t length)
     XML_SetUnknownEncodingHandler(parser, ShiftJisEncodingHandler, nullptr);
     const bool parsed = XML_Parse(parser, bytes, static_cast<int>(length), 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
-    return parsed;
+    if (state.tooDeep) {
+        return kTooDeep;
+    }
+    return parsed ? kParsed : kParseError;
 }
 
 CBrdXMLNode* CBrdXMLReader::FindChild(CBrdXMLNode* node, const win::WCHAR* name, const win::WCHAR* attributeName,

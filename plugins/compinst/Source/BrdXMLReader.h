@@ -18,15 +18,22 @@ public:
     static constexpr int kCannotOpen = 3;
     static constexpr int kCannotRead = 4;
     static constexpr int kParseError = 5;
+    // Elements nest deeper than kMaxDepth: far beyond any package file, and
+    // refused before the tree grows without bound.
+    static constexpr int kTooDeep = 6;
+    static constexpr std::size_t kMaxDepth = 1000;
 
     CBrdXMLReader();
     virtual ~CBrdXMLReader() = default;
 
     // Drops the tree and the encoding name and makes a new document root.
     void Reset();
-    // One of the codes above; on success the reader is parsed.
+    // One of the codes above; on success the reader is parsed. Only a
+    // regular file opens (kCannotOpen for a folder or a FIFO, without
+    // waiting).
     int Parse(const win::WCHAR* fileName);
-    // Reset, then the same on bytes in memory: kParsed or kParseError.
+    // Reset, then the same on bytes in memory: kParsed, kParseError or
+    // kTooDeep.
     int ParseBuffer(const char* bytes, std::size_t length);
     // The encoding handed to the parser (null: the document's own).
     void SetEncoding(const win::WCHAR* name);
@@ -42,7 +49,7 @@ public:
     bool IsParsed() const { return parsed_; }
 
 private:
-    bool ParseBytes(const char* bytes, std::size_t length);
+    int ParseBytes(const char* bytes, std::size_t length);
 
     std::unique_ptr<CBrdXMLNode> root_;
     std::optional<CompInst::WideString> encoding_;

@@ -1,10 +1,11 @@
 // The package's verdict on its own installation, "report.file".
 #include "plugins/compinst/Source/BaseMSIComponent.h"
 
+#include "common/RegularFile.h"
 #include "platform/Utf16.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,10 +48,13 @@ int CBaseMSIComponent::ReadReportFile()
     if (!installResult_) {
         installResult_ = std::make_unique<InstallResult>();
     }
-    std::ifstream file(kReportFile, std::ios::binary);
-    if (!file) {
+    // A FIFO in the report's place would hold the host: only a regular
+    // file is read.
+    std::string bytes;
+    if (!Common::ReadRegularFile(kReportFile, bytes)) {
         return 1;
     }
+    std::istringstream file(bytes);
     int result = 1;
     std::string line;
     while (std::getline(file, line)) {
@@ -80,7 +84,6 @@ int CBaseMSIComponent::ReadReportFile()
             break;
         }
     }
-    file.close();
     std::remove(kReportFile);
     return result;
 }

@@ -163,7 +163,13 @@ int CWin2000PnPDriver::UpdateDriver(int noOverwrite, int leftOut)
         win::FreeLibrary(newdev);
         return kNoUpdateFunction;
     }
-    const CompInst::WideString store = CompInst::WideString(system).substr(0, 2) + u"/BRDSYSTEM/pnpdrvs";
+    // The store lies on the system drive, which this machine names by
+    // $SystemDrive (the system directory's "C:" is no folder here).
+    CompInst::WideString drive;
+    if (!ExpandEnvironment(u"%SystemDrive%", CompInst::kMaxPath, drive)) {
+        drive.clear();
+    }
+    const CompInst::WideString store = drive + u"/BRDSYSTEM/pnpdrvs";
     StageFiles(store.c_str());
     const CompInst::WideString infPath = store + u"/" + infFileName_.Text();
     bool allUpdated = true;

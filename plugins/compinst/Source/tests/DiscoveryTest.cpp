@@ -5,6 +5,8 @@
 
 #include "plugins/compinst/Source/tests/ComponentScope.h"
 
+#include "platform/InfDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -196,7 +198,11 @@ TEST(DiscoveryStatusTest, MarkedForRemovalRefusesInTheHostsLanguage)
         CBaseComponent component;
         component.Init();
         EXPECT_EQ(component.IsMarkedForRemoval(), 1);
+        // The checks open the INF four times between them; it is parsed once.
+        win::InfDocument::ForgetLoaded();
+        const std::size_t parses = win::InfDocument::LoadedParses();
         const Status status = Discover(component, language);
+        EXPECT_EQ(win::InfDocument::LoadedParses() - parses, 1u);
         EXPECT_EQ(status.status, 7);
         // Italian shows the English text of this row.
         EXPECT_EQ(status.message,

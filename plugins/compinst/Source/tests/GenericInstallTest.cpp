@@ -38,6 +38,12 @@ constexpr const char* kGenericVirtualInf = "[Version]\nSignature=\"$Windows NT$\
                                     "[Install.Services]\nAddService=qsvbus,2,service\n"
                                     "[service]\nServiceType=1\nStartType=3\nErrorControl=1\nServiceBinary=x.sys\n";
 
+constexpr const char* kGenericPnpInf = "[Version]\nSignature=\"$Windows NT$\"\nClass=SCSIAdapter\n"
+                                       "ClassGUID={4D36E97B-E325-11CE-BFC1-08002BE10318}\nProvider=QSN\n"
+                                       "DriverVer=06/02/2025,2.0.0.0\n[Manufacturer]\nQSN=Models\n"
+                                       "[Models]\n\"QSN Adapter\"=Install,PCI\\VEN_1F3D&DEV_A102\n"
+                                       "[Install]\nCopyFiles=files\n[files]\nqspnp.sys\n";
+
 std::string GenericInstallXml(const std::string& type, const std::string& inf, const std::string& shell)
 {
     std::string xml = "<brd_install><inf_information>";
@@ -73,9 +79,11 @@ TEST(GenericInstallTest, InstallTypesAndTheShellOpenAfterThem)
          CompInst::kShellExecuteFailed},
         {"no supported device present", "PNP", "qsgen.inf", "", "PCI\\VEN_1F3D&amp;DEV_FFFF", "no", u"ja", 0,
          CompInst::kNoSupportedDevices},
-        {"device present, no driver-update library", "PNP", "qsgen.inf", "", "PCI\\VEN_1F3D&amp;DEV_A102", "no", u"en", 0,
-         CompInst::kInstallationError},
-        {"virtual device, no driver-update library", "VIRTUAL", "qsvbus.inf", "", nullptr, "no", u"en", 0, -1},
+        {"device present, its driver in the INF", "PNP", "qspnp.inf", "", "PCI\\VEN_1F3D&amp;DEV_A102", "no", u"en", 1,
+         -1},
+        {"device present, no driver for it in the INF", "PNP", "qsgen.inf", "", "PCI\\VEN_1F3D&amp;DEV_A102", "no",
+         u"en", 0, CompInst::kFailedOnADevice},
+        {"virtual device, no driver for it in the INF", "VIRTUAL", "qsvbus.inf", "", nullptr, "no", u"en", 0, -1},
     };
     for (const Case& c : cases) {
         ComponentScope scope(kGenericMachine);
@@ -87,6 +95,8 @@ TEST(GenericInstallTest, InstallTypesAndTheShellOpenAfterThem)
         scope.Write("qsgen.inf", kGenericLegacyInf);
         scope.Write("qsgen.sys", "driver");
         scope.Write("qsvbus.inf", kGenericVirtualInf);
+        scope.Write("qspnp.inf", kGenericPnpInf);
+        scope.Write("qspnp.sys", "driver");
         scope.Write("open.sh", "#!/bin/sh\nexit 0\n");
         std::filesystem::permissions(scope.Root() / "component" / "open.sh", std::filesystem::perms::owner_all);
         const std::string shell = c.shell == "script" ? (scope.Root() / "component" / "open.sh").string() : c.shell;

@@ -10,6 +10,7 @@
 #include "platform/DeviceNodeSnapshot.h"
 #include "platform/GuidText.h"
 #include "platform/Registry.h"
+#include "platform/SetupInfInstall.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,9 @@ TEST_F(InfInstallerTest, SectionsThatCannotBeInstalledFail)
         {"no destination folders", "[S]\nCopyFiles=f\n[f]\nqsleg.sys\n"},
         {"rename line of three fields", destinations + "[S]\nRenFiles=r\n[r]\na,b,c\n"},
         {"log configuration", "[S]\nLogConfig=l\n[l]\nIRQConfig=5\n"},
-        {"binary registry value", "[S]\nAddReg=r\n[r]\nHKLM,Software\\QSN,Blob,1,00,01\n"},
+        {"start-menu shortcut", "[S]\nProfileItems=p\n[p]\nName=QSN Tools\n"},
+        {"binary value that is no byte", "[S]\nAddReg=r\n[r]\nHKLM,Software\\QSN,Blob,1,00,1FF\n"},
+        {"INI update without a section", "[S]\nUpdateInis=u\n[u]\nqsn.ini\n"},
         {"unknown registry root", "[S]\nAddReg=r\n[r]\nHKXX,Software\\QSN,V,,x\n"},
         {"service without its install section", "[S]\nAddReg=r\n[r]\nHKLM,Software\\QSN,V,,x\n"
                                                 "[S.Services]\nAddService=qsx,2,absent\n"},
@@ -229,7 +232,76 @@ TEST_F(InfInstallerTest, SectionsThatCannotBeInstalledFail)
     EXPECT_FALSE(CInf(Inf("absent.inf").c_str()).InstallAll(reboot));
 }
 
-TEST_F(InfInstallerTest, RootDeviceGetsTheInfsDriverButItsUpdateNeedsTheDriverUpdateLibrary)
+TEST_F(InfInstallerTest, IniUpdatesAndBinaryValuesAreInstalled)
+{
+    std::filesystem::create_directories(scope_->Root() / "win");
+    std::ofstream(scope_->Root() / "win" / "qsn.ini") << "[Paths]\nLogs=C:\\old\nOld=1\nDrivers=qsa qsb\n"
+                                                       << "[Legacy]\nQueue=32\nMode=fast\n";
+    scope_->Write("ini.inf", R"([Version]
+Signature = "$Windows NT$"
+[S]
+UpdateInis = ini_lines
+UpdateIniFields = ini_fields
+Ini2Reg = ini_reg
+AddReg = binary_reg
+[ini_lines]
+qsn.ini, Paths, "Logs=*", "Logs=D:\logs"
+qsn.ini, Paths, "Old=1"
+qsn.ini, Paths,, "Added=yes"
+qsn.ini, Paths, "Missing", "Never=1", 2
+%10%\qsn.ini, Paths, "Logs=elsewhere", "Logs=E:\none", 3
+[ini_fields]
+qsn.ini, Paths, Drivers, qsa, qsc
+qsn.ini, Paths, Drivers,, qsd
+qsn.ini, Paths, Drivers, qsb
+[ini_reg]
+qsn.ini, Legacy,, HKLM, Software\QSN\Legacy
+[binary_reg]
+HKLM, Software\QSN\qsleg, Mask, 1, 0a, ff, 00
+HKLM, Software\QSN\qsleg, Modes, 0x00010008, fast
+HKLM, Software\QSN\qsleg, Modes, 0x00010008, safe, FAST
+)");
+    CInf inf(Inf("ini.inf").c_str());
+    int reboot = 0;
+    ASSERT_TRUE(inf.InstallNamedSection(u"S", reboot, false));
+
+    // Replaced, deleted and added entries; nothing where only a replacement
+    // was asked for and the old entry (by key, or by key and value) is not
+    // there. Fields replaced, appended and removed.
+    EXPECT_EQ(ReadFile(scope_->Root() / "win" / "qsn.ini"),
+              "[Paths]\nLogs=D:\\logs\nDrivers=qsc qsd\nAdded=yes\n[Legacy]\nQueue=32\nMode=fast\n");
+    // The INI section's entries carried into the registry as texts.
+    CStr text;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Legacy").ReadString(u"Mode", text));
+    EXPECT_EQ(Narrow(text.c_str()), "fast");
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Legacy").ReadString(u"Queue", text));
+    EXPECT_EQ(Narrow(text.c_str()), "32");
+
+    win::BYTE bytes[16] = {};
+    win::DWORD size = sizeof bytes;
+    win::DWORD type = 0;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Mask", bytes, size, type));
+    EXPECT_EQ(type, win::REG_BINARY);
+    EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{0x0A, 0xFF, 0x00}));
+    win::BYTE modes[64] = {};
+    size = sizeof modes;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Modes", modes, size, type));
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(modes), size / 2),
+              std::u16string(u"fast\0safe\0\0", 11)); // appended once, "FAST" being there
+
+    // Bits of a binary value: set, then cleared.
+    scope_->Write("bits.inf", "[Version]\nSignature=\"$Windows NT$\"\n[B]\nBitReg=bits\n[bits]\n"
+                              "HKLM,Software\\QSN\\qsleg,Mask,1,0x80,2\nHKLM,Software\\QSN\\qsleg,Mask,0,0x0F,1\n");
+    const win::HINF bits = win::SetupOpenInfFileW(Inf("bits.inf").c_str(), nullptr, win::INF_STYLE_WIN4, nullptr);
+    ASSERT_TRUE(win::SetupInstallFromInfSectionW(nullptr, bits, u"B", win::SPINST_BITREG, nullptr, nullptr, 0,
+                                                 nullptr, nullptr, nullptr, nullptr));
+    win::SetupCloseInfFile(bits);
+    size = sizeof bytes;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Mask", bytes, size, type));
+    EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{0x0A, 0xF0, 0x80}));
+}
+
+TEST_F(InfInstallerTest, RootDeviceGetsTheInfsDriverAndItsUpdate)
 {
     scope_->Write("virtual.inf", R"([Version]
 Signature = "$Windows NT$"
@@ -252,7 +324,8 @@ ServiceBinary = %12%\qsvirt.sys
     CInf inf(Inf("virtual.inf").c_str());
     inf.SetDeviceKind(CInf::kRootDevice);
     int reboot = 0;
-    EXPECT_FALSE(inf.InstallLegacyDevice(reboot));
+    EXPECT_TRUE(inf.InstallLegacyDevice(reboot));
+    EXPECT_EQ(reboot, 0);
     const auto nodes = win::GetMachine().GetDeviceNodeSnapshot();
     const auto& found = nodes->WithInstanceId("ROOT\\QSVIRT\\0000");
     ASSERT_EQ(found.size(), 1u);

@@ -3,6 +3,10 @@
 
 #include "plugins/compinst/Source/tests/ComponentScope.h"
 
+#include "platform/DeviceInstallation.h"
+#include "platform/DeviceNodeSnapshot.h"
+#include "platform/WinErrors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,16 +77,105 @@ TEST(PnpDriverTest, StagingCopiesTheInfItsCatalogAndEveryFileItCopies)
     EXPECT_EQ(ReadText(store / "qsoa3.sys"), "again");
 }
 
-TEST(PnpDriverTest, UpdateWithoutIdsOrWithoutTheUpdateLibrary)
+// One host bus adapter whose installed driver is older than the package's.
+constexpr const char* kAdapterMachine = R"({
+  "name": "pnp",
+  "adapters": [
+    {"id": "c", "kind": "otherHba", "pci": {"vendorId": "1F3D", "deviceId": "A102", "subsystemVendorId": "1F3A",
+     "subsystemId": "0010", "bus": 3}, "driver": {"service": "QSPNP", "name": "qspnp.sys", "version": "1.0.0.1"},
+     "hba": {"drives": []}}
+  ]
+})";
+
+constexpr const char* kPackageInf =
+    "[Version]\r\nSignature=\"$WINDOWS NT$\"\r\nClass=SCSIAdapter\r\n"
+    "ClassGUID={4D36E97B-E325-11CE-BFC1-08002BE10318}\r\nProvider=QSN Labs\r\nDriverVer=06/02/2025,2.3.0.4\r\n"
+    "[Manufacturer]\r\nQSN=Models,NTamd64\r\n"
+    "[Models.NTamd64]\r\n\"QSN Array Adapter\" = qsoa3_inst, PCI\\VEN_1F3D&DEV_A102\r\n"
+    "\"QSN Array Adapter 2\" = qsoa3_inst, PCI\\VEN_1F3D&DEV_FFFF\r\n"
+    "[qsoa3_inst]\r\nCopyFiles=Driver.Files\r\n[Driver.Files]\r\nqsoa3.sys\r\n";
+
+const win::DeviceNode* AdapterNode(const win::DeviceNodeSnapshot& nodes)
 {
-    ComponentScope scope;
-    CWin2000PnPDriver driver(u"qsoa3.inf", 1);
-    EXPECT_EQ(driver.UpdateDriver(1, 1), CWin2000PnPDriver::kUpdated);
-    EXPECT_EQ(driver.UpdateDriver(1, 0), CWin2000PnPDriver::kNothingToUpdate);
-    EXPECT_EQ(driver.UpdateDriver(0, 1), CWin2000PnPDriver::kNothingToUpdate);
-    driver.AddHardwareId(u"PCI\\VEN_1F3D&DEV_A102");
-    EXPECT_EQ(driver.UpdateDriver(0, 0), CWin2000PnPDriver::kNoUpdateLibrary);
-    EXPECT_EQ(driver.IsRebootRequired(), 0);
+    for (const win::DeviceNode& node : nodes.Nodes()) {
+        if (node.instanceId.rfind("PCI\\VEN_1F3D&DEV_A102", 0) == 0) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+TEST(PnpDriverTest, APresentDeviceNamedByTheInfGetsItsDriverWhichTheMachineKeeps)
+{
+    ComponentScope scope(kAdapterMachine);
+    const std::string state = SimTest::FreshStateDirectory();
+    {
+        SimTest::MachineScope machine(kAdapterMachine, state);
+        scope.Write("qsoa3.inf", kPackageInf);
+        scope.Write("qsoa3.sys", "driver");
+        CWin2000PnPDriver driver(u"qsoa3.inf", 1);
+        driver.AddHardwareId(u"pci\\ven_1f3d&dev_a102");
+        EXPECT_EQ(driver.UpdateDriver(0, 0), CWin2000PnPDriver::kUpdated);
+        EXPECT_EQ(driver.IsRebootRequired(), 0);
+        // Staged in the driver store on the system drive.
+        EXPECT_EQ(ReadText(scope.Root() / "drive" / "BRDSYSTEM" / "pnpdrvs" / "qsoa3.sys"), "driver");
+    }
+    // The next process sees the new driver, and its file's version.
+    SimTest::MachineScope reopened(kAdapterMachine, state);
+    const auto nodes = win::GetMachine().GetDeviceNodeSnapshot();
+    const win::DeviceNode* adapter = AdapterNode(*nodes);
+    ASSERT_NE(adapter, nullptr);
+    ASSERT_TRUE(adapter->driver);
+    EXPECT_EQ(adapter->driver->version, 0x0002000300000004u);
+    EXPECT_EQ(adapter->driver->provider, "QSN Labs");
+    EXPECT_EQ(adapter->driver->infName, "qsoa3.inf");
+    const auto file = win::GetMachine().GetVersionResource("C:/Windows/system32/drivers/qspnp.sys");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->fileVersionMS, 0x00020003u);
+}
+
+TEST(PnpDriverTest, UpdateAnswers)
+{
+    ComponentScope scope(kAdapterMachine);
+    scope.Write("qsoa3.inf", kPackageInf);
+    CWin2000PnPDriver none(u"qsoa3.inf", 1);
+    EXPECT_EQ(none.UpdateDriver(1, 1), CWin2000PnPDriver::kUpdated);
+    EXPECT_EQ(none.UpdateDriver(1, 0), CWin2000PnPDriver::kNothingToUpdate);
+    EXPECT_EQ(none.UpdateDriver(0, 1), CWin2000PnPDriver::kNothingToUpdate);
+
+    // An id no present device has, or one the INF does not name, fails the
+    // update; the present device named is updated all the same.
+    const std::u16string inf = Wide((scope.Root() / "component" / "qsoa3.inf").string());
+    struct Case {
+        const char16_t* id;
+        win::DWORD error;
+    } const cases[] = {
+        {u"PCI\\VEN_1F3D&DEV_FFFF", win::ERROR_NO_SUCH_DEVINST},
+        {u"PCI\\VEN_1F3D&DEV_A102&SUBSYS_00101F3A", win::ERROR_NO_DRIVER_SELECTED},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(win::UpdateDriverForPlugAndPlayDevicesW(nullptr, c.id, inf.c_str(), 1, nullptr)) << Narrow(c.id);
+        EXPECT_EQ(win::GetLastError(), c.error) << Narrow(c.id);
+        CWin2000PnPDriver driver(u"qsoa3.inf", 1);
+        driver.AddHardwareId(c.id);
+        driver.AddHardwareId(u"PCI\\VEN_1F3D&DEV_A102");
+        EXPECT_EQ(driver.UpdateDriver(0, 0), CWin2000PnPDriver::kUpdateFailed) << Narrow(c.id);
+    }
+    const win::DeviceNode* adapter = AdapterNode(*win::GetMachine().GetDeviceNodeSnapshot());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->driver->version, 0x0002000300000004u);
+
+    // Without force an older package leaves the newer driver; with it the
+    // driver goes back.
+    scope.Write("old.inf", std::string(kPackageInf).replace(std::string(kPackageInf).find("2.3.0.4"), 7, "1.9.0.0"));
+    const std::u16string old = Wide((scope.Root() / "component" / "old.inf").string());
+    EXPECT_FALSE(win::UpdateDriverForPlugAndPlayDevicesW(nullptr, u"PCI\\VEN_1F3D&DEV_A102", old.c_str(), 0, nullptr));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_NO_MORE_ITEMS);
+    EXPECT_TRUE(win::UpdateDriverForPlugAndPlayDevicesW(nullptr, u"PCI\\VEN_1F3D&DEV_A102", old.c_str(),
+                                                         win::INSTALLFLAG_FORCE, nullptr));
+    adapter = AdapterNode(*win::GetMachine().GetDeviceNodeSnapshot());
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(adapter->driver->version, 0x0001000900000000u);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "plugins/compinst/Source/WmiQuery.h"
 
 #include "platform/Com.h"
+#include "platform/FileVersion.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
 #include "plugins/compinst/Source/tests/WideTestText.h"
 
@@ -46,6 +47,11 @@ TEST(FileVersionInfoTest, ReadsTheMachinesVersionTableForAFileThatExists)
     EXPECT_EQ(Narrow(info.GetInternalName()), "qsdriver.sys");
     EXPECT_EQ(info.GetSize(), 12u);
     EXPECT_FALSE(info.GetDateText().IsEmpty());
+
+    // Deleted outside the installer, the file has no version any more.
+    std::filesystem::remove(file);
+    EXPECT_FALSE(FileVersionInfo(Wide(file.string()).c_str()).IsFilled());
+    EXPECT_EQ(win::GetFileVersionInfoSizeW(Wide(file.string()).c_str(), nullptr), 0u);
 }
 
 TEST(FileVersionInfoTest, RelativePathResolvesBelowThePluginsFolder)
@@ -55,15 +61,18 @@ TEST(FileVersionInfoTest, RelativePathResolvesBelowThePluginsFolder)
     const std::string folder = ModuleDirectory();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
-    machine.SetVersionResource(folder + "/drivers/qsoa3.sys", {0x00020001, 0x00030004, 0, 0, "QSN", "qsoa3.sys"});
+    machine.SetVersionResource(folder + "/test-drivers/qsoa3.sys", {0x00020001, 0x00030004, 0, 0, "QSN", "qsoa3.sys"});
+    std::filesystem::create_directories(folder + "/test-drivers");
+    std::ofstream(folder + "/test-drivers/qsoa3.sys") << "driver";
 
-    const FileVersionInfo relative(u"drivers/qsoa3.sys");
-    EXPECT_EQ(Narrow(relative.GetPath()), folder + "/drivers/qsoa3.sys");
+    const FileVersionInfo relative(u"test-drivers/qsoa3.sys");
+    EXPECT_EQ(Narrow(relative.GetPath()), folder + "/test-drivers/qsoa3.sys");
     EXPECT_EQ(Narrow(relative.GetFileVersionText()), "2.1.3.4");
     // An absolute path is read unchanged: nothing lies there.
-    const FileVersionInfo absolute(u"/drivers/qsoa3.sys");
-    EXPECT_EQ(Narrow(absolute.GetPath()), "/drivers/qsoa3.sys");
+    const FileVersionInfo absolute(u"/test-drivers/qsoa3.sys");
+    EXPECT_EQ(Narrow(absolute.GetPath()), "/test-drivers/qsoa3.sys");
     EXPECT_FALSE(absolute.IsFilled());
+    std::filesystem::remove_all(folder + "/test-drivers");
 }
 
 TEST(FileVersionInfoTest, FileWithoutResourceIsFilledWithEmptyTexts)

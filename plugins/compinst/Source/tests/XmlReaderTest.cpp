@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,9 +126,51 @@ TEST_F(XmlReaderTest, FailuresGiveTheirCodesAndLeaveNothingToFind)
     EXPECT_FALSE(reader_.IsParsed());
     EXPECT_EQ(reader_.FindChild(nullptr, u"r"), nullptr);
     EXPECT_EQ(reader_.Parse(u"/nonexistent/cp0001.xml"), 3);
+    // A folder, and a FIFO that nobody writes: refused at once, not waited on.
+    const std::filesystem::path fifo = std::filesystem::temp_directory_path() / "install-fifo.xml";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(reader_.Parse(Wide(fifo.string()).c_str()), 3);
+    EXPECT_EQ(reader_.Parse(Wide(std::filesystem::temp_directory_path().string()).c_str()), 3);
+    std::filesystem::remove(fifo);
     EXPECT_EQ(ParseText("<r><unclosed></r>"), 5);
     ASSERT_EQ(ParseText("<r/>"), 0);
     EXPECT_TRUE(reader_.IsParsed());
+}
+
+TEST_F(XmlReaderTest, NestingDeeperThanTheBoundIsRefused)
+{
+    const auto nested = [](std::size_t depth) {
+        std::string text;
+        for (std::size_t i = 0; i < depth; ++i) {
+            text += "<e>";
+        }
+        for (std::size_t i = 0; i < depth; ++i) {
+            text += "</e>";
+        }
+        return text;
+    };
+    EXPECT_EQ(ParseText(nested(CBrdXMLReader::kMaxDepth)), 0);
+    EXPECT_EQ(ParseText(nested(CBrdXMLReader::kMaxDepth + 1)), CBrdXMLReader::kTooDeep);
+    EXPECT_FALSE(reader_.IsParsed());
+    // 200,000 levels: 1.4 MB that once ended the host on its stack.
+    EXPECT_EQ(ParseText(nested(200000)), CBrdXMLReader::kTooDeep);
+}
+
+TEST(XmlNodeTest, DeepAndLongTreesAreFreedWithoutRecursion)
+{
+    // A chain of first children, each also with a sibling: freeing it by
+    // recursion would need a stack frame per level.
+    auto root = std::make_unique<CBrdXMLNode>(u"#DOCROOT", nullptr, CBrdXMLNode::kElement);
+    CBrdXMLNode* current = root.get();
+    for (int level = 0; level < 300000; ++level) {
+        auto* child = new CBrdXMLNode(u"e", nullptr, CBrdXMLNode::kElement);
+        ASSERT_TRUE(current->AddChild(child));
+        ASSERT_TRUE(child->AddSibling(new CBrdXMLNode(u"s", nullptr, CBrdXMLNode::kElement), false));
+        current = child;
+    }
+    EXPECT_NE(current->GetNextSibling(), nullptr);
+    root.reset(); // returns, rather than overflowing the stack
 }
 
 } // namespace
