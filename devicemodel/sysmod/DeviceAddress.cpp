@@ -8,9 +8,6 @@ namespace Interface::SysMod {
 namespace {
 
 constexpr std::string_view kAddressSeparator = "\r\n";
-// Bytes a field cannot carry: the first two would read as a separator, the
-// last would end the address where it is passed as a C string.
-constexpr std::string_view kUnfitBytes{"\r\n\0", 3};
 
 std::string AddressFieldOf(const std::string& text, std::size_t index) {
     DeviceAddressFields fields;
@@ -74,13 +71,18 @@ std::string JoinDeviceAddress(const DeviceAddressFields& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i != 0)
             text += kAddressSeparator;
+        // A field drops the bytes it cannot carry: CR and LF would read as a
+        // separator, a zero byte would end the address passed as a C string.
         const std::string& field = fields[i];
-        for (std::size_t at = 0; at < field.size();) {
-            const std::size_t unfit = field.find_first_of(kUnfitBytes, at);
-            const std::size_t end = unfit == std::string::npos ? field.size() : unfit;
-            text.append(field, at, end - at);
-            at = end + 1;
+        std::size_t run = 0;
+        for (std::size_t at = 0; at < field.size(); ++at) {
+            const char c = field[at];
+            if (c == '\r' || c == '\n' || c == '\0') {
+                text.append(field, run, at - run);
+                run = at + 1;
+            }
         }
+        text.append(field, run, field.size() - run);
     }
     return text;
 }
