@@ -11,12 +11,15 @@ namespace VWDCOMMON {
 
 class JSONValue {
 public:
+    JSONValue() = default;
     virtual ~JSONValue() = default;
     virtual std::string ToString() const { return text_; }
     // The same text, appended.
     virtual void AppendTo(std::string& out) const { out += text_; }
 
 protected:
+    explicit JSONValue(const char* text) : text_(text) {}
+
     std::string text_ = "null";
 };
 
@@ -66,7 +69,7 @@ private:
 // copy.
 class JSONObject : public JSONValue {
 public:
-    JSONObject() { text_ = "{"; }
+    JSONObject() : JSONValue("{") {}
     void Add(const JSONMember& member);
     // A member whose value is the text quoted and escaped as a quoted
     // constant's, written straight into the object: a console answer runs
