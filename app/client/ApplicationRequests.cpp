@@ -215,7 +215,8 @@ int CallRpc(const std::string& method, const std::string& parameters, HTTPOutput
         answer.Add(VWDCOMMON::JSONMember("RequestStatus", VWDCOMMON::JSONConstant(succeeded ? 0u : 1u)));
         if (!succeeded)
             answer.Add(VWDCOMMON::JSONMember("RequestError", VWDCOMMON::JSONConstant(error, true, false)));
-        WriteText(raw, answer.ToString());
+        // Handed over whole: a console answer runs to tens of megabytes.
+        output.Append(answer.TakeText());
     }
     output.Flush();
     if (exitFlag)

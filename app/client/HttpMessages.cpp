@@ -11,6 +11,16 @@ unsigned char LowerByte(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
 }
 
+// Moved rather than copied where it can: an answer may run to tens of
+// megabytes.
+void JoinText(std::string& into, std::string&& text)
+{
+    if (into.empty())
+        into = std::move(text);
+    else
+        into += text;
+}
+
 } // namespace
 
 bool HeaderNameLess::operator()(std::string_view left, std::string_view right) const
@@ -40,8 +50,14 @@ void HTTPOutputAcceptor::Reset()
 void HTTPOutputAcceptor::Flush()
 {
     if (buffer_.GetLength() != 0)
-        text_ += buffer_.GetText();
+        JoinText(text_, buffer_.TakeText());
     buffer_.ClearChunks();
+}
+
+void HTTPOutputAcceptor::Append(std::string text)
+{
+    Flush();
+    JoinText(text_, std::move(text));
 }
 
 } // namespace VWDCLIENT_PRIVATE

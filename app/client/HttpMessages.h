@@ -38,6 +38,9 @@ class HTTPOutputAcceptor : public VWDCOMMON::AppDataResponseAcceptor {
 public:
     void Reset() override;
     void Flush() override;
+    // Flushes, then puts the finished text after Text(), moved in when
+    // Text() is empty.
+    void Append(std::string text);
     Common::OutputStreamToBuffer& Stream() { return buffer_; }
     std::string& Text() { return text_; }
     const std::string& Text() const { return text_; }

@@ -5,15 +5,21 @@
 // string. The form is one line: {"Name" : "x","Count" : 3}, ["a","b"].
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace VWDCOMMON {
 
 class JSONValue {
 public:
+    JSONValue() = default;
     virtual ~JSONValue() = default;
     virtual std::string ToString() const { return text_; }
+    // The same text, appended.
+    virtual void AppendTo(std::string& out) const { out += text_; }
 
 protected:
+    explicit JSONValue(const char* text) : text_(text) {}
+
     std::string text_ = "null";
 };
 
@@ -38,6 +44,12 @@ public:
     JSONArray() { text_.clear(); }
     void Add(const JSONValue& value);
     std::string ToString() const override { return "[" + text_ + "]"; }
+    void AppendTo(std::string& out) const override
+    {
+        out += "[";
+        out += text_;
+        out += "]";
+    }
 };
 
 // A key and the text of the value it was made from.
@@ -46,20 +58,36 @@ public:
     JSONMember(const std::string& key, const JSONValue& value);
     // The key quoted and escaped like a quoted constant, " : ", the value.
     std::string ToString() const;
+    void AppendTo(std::string& out) const;
 
 private:
     std::string key_;
     std::string value_;
 };
 
+// Kept with its opening brace, so that the finished text leaves without a
+// copy.
 class JSONObject : public JSONValue {
 public:
-    JSONObject() { text_.clear(); }
+    JSONObject() : JSONValue("{") {}
     void Add(const JSONMember& member);
-    std::string ToString() const override { return "{" + text_ + "}"; }
+    // A member whose value is the text quoted and escaped as a quoted
+    // constant's, written straight into the object: a console answer runs
+    // to megabytes.
+    void AddQuoted(const std::string& key, std::string_view text, bool escapeEveryByte);
+    std::string ToString() const override { return text_ + "}"; }
+    void AppendTo(std::string& out) const override
+    {
+        out += text_;
+        out += "}";
+    }
+    // The finished text, moved out; the object is left empty.
+    std::string TakeText();
 };
 
 // The quoted JSON text of a text (the escapes of a quoted constant).
 std::string QuoteJsonText(const std::string& text);
+// The same, or with every byte as \u00xx, appended.
+void AppendQuotedJsonText(std::string& out, std::string_view text, bool escapeEveryByte);
 
 } // namespace VWDCOMMON

@@ -71,8 +71,8 @@ bool HasSsdBehind(const Core::DevicePtr& adapter)
 // the selected controllers are rediscovered.
 class ReportTopLevelControllerPredicate : public Core::Device::ReenumeratePredicate {
 public:
-    ReportTopLevelControllerPredicate(CReportGenerator& generator, std::string ids)
-        : generator_(generator), ids_(std::move(ids))
+    ReportTopLevelControllerPredicate(CReportGenerator& generator, const ReportSelection& selection)
+        : generator_(generator), selection_(selection)
     {
     }
 
@@ -82,8 +82,8 @@ public:
         const bool discovering =
             (type == kArrayControllerType && operationName == "OPERATION_DISCOVER_STORAGE_ENCLOSURES") ||
             type == kHbaType;
-        if (discovering && (ids_.empty() || IdListHas(ids_, IdOf(device))))
-            generator_.UpdateDeviceTotal(ids_);
+        if (discovering && (selection_.All() || selection_.Has(IdOf(device))))
+            generator_.UpdateDeviceTotal();
         return operationName != "OPERATION_DISCOVER_MIRROR_GROUPS" &&
                operationName != "OPERATION_DISCOVER_PARITY_GROUPS" && operationName != "OPERATION_DISCOVER_PHYS";
     }
@@ -92,10 +92,10 @@ public:
     {
         if (!entering)
             return true;
-        generator_.UpdateDeviceTotal(ids_);
+        generator_.UpdateDeviceTotal();
         const Core::DevicePtr parent = device->GetParent();
         if (TypeOf(device) == kArrayControllerType && parent && TypeOf(parent) == kModelRootType)
-            generator_.ReportTopLevelController(device, ids_);
+            generator_.ReportTopLevelController(device);
         return true;
     }
 
@@ -103,7 +103,7 @@ public:
 
 private:
     CReportGenerator& generator_;
-    std::string ids_;
+    const ReportSelection& selection_;
 };
 
 } // namespace
@@ -115,18 +115,15 @@ struct CReportGenerator::SectionKind {
     bool ssdDrive = false;
 };
 
-bool IdListHas(const std::string& ids, const std::string& id)
+ReportSelection::ReportSelection(const std::string& ids) : all_(ids.empty())
 {
-    if (id.empty())
-        return false;
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = ids.find(',', start);
-        const std::size_t end = comma == std::string::npos ? ids.size() : comma;
-        if (ids.compare(start, end - start, id) == 0)
-            return true;
+    while (start <= ids.size()) {
+        std::size_t comma = ids.find(',', start);
         if (comma == std::string::npos)
-            return false;
+            comma = ids.size();
+        if (comma > start)
+            ids_.emplace(ids, start, comma - start);
         start = comma + 1;
     }
 }
@@ -194,19 +191,16 @@ bool CReportGenerator::BuildReportTree(KDXStateReporter* reporter, const std::st
     controllerNotices_ = 0;
     Report();
     rootDevice_ = globals.reportRoot;
+    const ReportSelection selection(ids);
     if (rootDevice_) {
-        ReportTopLevelControllerPredicate predicate(*this, ids);
-        if (ids.empty()) {
-            VWDCOMMON::ClearReadCache(rootDevice_);
-            rootDevice_->Reenumerate(predicate);
+        ReportTopLevelControllerPredicate predicate(*this, selection);
+        if (selection.All()) {
+            RefreshSubtree(rootDevice_, selection, predicate);
             Report();
         } else {
-            for (const Core::DevicePtr& child : rootDevice_->ChildrenSnapshot()) {
-                if (!IdListHas(ids, IdOf(child)))
-                    continue;
-                VWDCOMMON::ClearReadCache(child);
-                child->Reenumerate(predicate);
-            }
+            for (const Core::DevicePtr& child : rootDevice_->ChildrenSnapshot())
+                if (selection.Has(IdOf(child)))
+                    RefreshSubtree(child, selection, predicate);
         }
         if (rootDevice_->HasAttribute("ATTR_NAME_QUILLET_VERSION"))
             AttachMetaProperty("QUILLET Version", rootDevice_->GetValueFor("ATTR_NAME_QUILLET_VERSION"));
@@ -215,16 +209,16 @@ bool CReportGenerator::BuildReportTree(KDXStateReporter* reporter, const std::st
     if (!rootDevice_)
         return Report();
 
-    deviceTotal_ = CountReportDevices(rootDevice_, ids);
+    deviceTotal_ = CountReportDevices(rootDevice_, selection);
     devicesReached_ = 0;
     Report(controllerNotices_, 0);
 
     const PropertyPtr root = reportRoot_;
-    if (ids.empty()) {
+    if (selection.All()) {
         AddDeviceReportSection(rootDevice_, root, singleDevice, ssdReport);
     } else {
         for (const Core::DevicePtr& child : rootDevice_->ChildrenSnapshot())
-            if (IdListHas(ids, IdOf(child)))
+            if (selection.Has(IdOf(child)))
                 AddDeviceReportSection(child, root, singleDevice, ssdReport);
     }
     reportedDevice_ = Core::DevicePtr();
@@ -280,17 +274,21 @@ bool CReportGenerator::HoldsControllers(const Core::DevicePtr& device) const
     return device->CountInSubtree(arrayControllerKey_) != 0 || device->CountInSubtree(failedControllerKey_) != 0;
 }
 
-// Called for every device the refresh enters, so it must not walk the tree:
-// only the paths down to controllers are followed, and only when some are
-// left out.
 int CReportGenerator::CountReportDevices(const Core::DevicePtr& device, const std::string& ids)
 {
-    if (ids.empty() || !HoldsControllers(device))
+    return CountReportDevices(device, ReportSelection(ids));
+}
+
+// Only the paths down to controllers are followed, and only when some are
+// left out: the rest comes from the tree's type counts.
+int CReportGenerator::CountReportDevices(const Core::DevicePtr& device, const ReportSelection& selection) const
+{
+    if (selection.All() || !HoldsControllers(device))
         return ReportDevicesIn(device);
     const std::string type = TypeOf(device);
     const bool counting = reportTypes_.Contains(type);
     if (counting && IsTopLevelController(device)) {
-        if (!IdListHas(ids, IdOf(device)))
+        if (!selection.Has(IdOf(device)))
             return 0;
         // A chosen controller counts whole, from its subtree's counts: walked,
         // it made each refresh step cost as much as the controller has
@@ -301,24 +299,46 @@ int CReportGenerator::CountReportDevices(const Core::DevicePtr& device, const st
     }
     int count = counting ? 1 : 0;
     for (const Core::DevicePtr& child : device->ChildrenSnapshot())
-        count += CountReportDevices(child, ids);
+        count += CountReportDevices(child, selection);
     return count;
 }
 
-void CReportGenerator::UpdateDeviceTotal(const std::string& ids)
+void CReportGenerator::RefreshSubtree(const Core::DevicePtr& subtree, const ReportSelection& selection,
+                                      Core::Device::ReenumeratePredicate& predicate)
 {
-    if (reporter_ == nullptr || !rootDevice_)
+    selection_ = &selection;
+    refreshing_ = subtree;
+    othersTotal_ = 0;
+    if (subtree != rootDevice_)
+        othersTotal_ = CountReportDevices(rootDevice_, selection) - CountReportDevices(subtree, selection);
+    VWDCOMMON::ClearReadCache(subtree);
+    subtree->Reenumerate(predicate);
+    refreshing_ = Core::DevicePtr();
+    selection_ = nullptr;
+}
+
+// Called for every device the refresh enters, so it counts the refreshed
+// subtree alone: recounted from the root, each step cost as much as the
+// tree has controllers and the choice has ids.
+int CReportGenerator::CurrentDeviceTotal() const
+{
+    return othersTotal_ + CountReportDevices(refreshing_, *selection_);
+}
+
+void CReportGenerator::UpdateDeviceTotal()
+{
+    if (reporter_ == nullptr || !refreshing_)
         return;
-    deviceTotal_ = CountReportDevices(rootDevice_, ids);
+    deviceTotal_ = CurrentDeviceTotal();
     Report(controllerNotices_, 0);
 }
 
-void CReportGenerator::ReportTopLevelController(const Core::DevicePtr& device, const std::string& ids)
+void CReportGenerator::ReportTopLevelController(const Core::DevicePtr& device)
 {
     ++controllerNotices_;
-    if (reporter_ == nullptr || !rootDevice_)
+    if (reporter_ == nullptr || !refreshing_)
         return;
-    deviceTotal_ = CountReportDevices(rootDevice_, ids);
+    deviceTotal_ = CurrentDeviceTotal();
     currentTopLevelName_ = ReportDeviceName(device);
     Report(controllerNotices_, 0);
 }

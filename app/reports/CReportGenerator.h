@@ -9,6 +9,7 @@
 #include "devicemodel/core/Device.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace VWDRPL_PRIVATE {
@@ -23,9 +24,20 @@ public:
                              const std::string& currentDevice) = 0;
 };
 
-// Whether the comma-joined id list holds `id` as a whole item. An empty id
-// is never held, so a device without one is never selected.
-bool IdListHas(const std::string& ids, const std::string& id);
+// The devices a build reports on: every one when the comma-joined id list is
+// empty, else those whose ids it holds as whole items. Read once: the refresh
+// asks at every device it enters.
+class ReportSelection {
+public:
+    explicit ReportSelection(const std::string& ids);
+    bool All() const { return all_; }
+    // An empty id is never held, so a device without one is never selected.
+    bool Has(const std::string& id) const { return !id.empty() && ids_.count(id) != 0; }
+
+private:
+    bool all_ = true;
+    std::unordered_set<std::string> ids_;
+};
 
 class CReportGenerator {
 public:
@@ -47,11 +59,12 @@ public:
     // controllers and failed controllers that `ids` does not list count
     // nothing, their subtrees included; other devices are never left out.
     int CountReportDevices(const Core::DevicePtr& device, const std::string& ids);
+    int CountReportDevices(const Core::DevicePtr& device, const ReportSelection& selection) const;
 
     // The refresh's notifications: the total recounted, and a top-level
     // controller reached.
-    void UpdateDeviceTotal(const std::string& ids);
-    void ReportTopLevelController(const Core::DevicePtr& device, const std::string& ids);
+    void UpdateDeviceTotal();
+    void ReportTopLevelController(const Core::DevicePtr& device);
 
     // The device whose section is being built; the conversion of its
     // diagnostic data names associated devices from its tree. Empty outside
@@ -71,6 +84,12 @@ private:
     // From the tree's type counts, without a walk.
     int ReportDevicesIn(const Core::DevicePtr& device) const;
     bool HoldsControllers(const Core::DevicePtr& device) const;
+    // Refreshes one subtree of the report root (the root itself when all is
+    // chosen); the totals of the rest are counted once, before.
+    void RefreshSubtree(const Core::DevicePtr& subtree, const ReportSelection& selection,
+                        Core::Device::ReenumeratePredicate& predicate);
+    // The report devices of the whole tree while `refreshing_` is refreshed.
+    int CurrentDeviceTotal() const;
     SectionKind DecideSection(const Core::DevicePtr& device, bool ssdReport) const;
     void AddDeviceReportSection(const Core::DevicePtr& device, const PropertyPtr& parent, bool singleDevice, bool ssdReport);
     bool AddDiagnosticSection(const Core::DevicePtr& device, const SectionKind& kind, bool& answer,
@@ -96,6 +115,12 @@ private:
     Common::set<std::string> ssdReportTypes_;
     Common::set<std::string> ssdContainerTypes_;
     Core::DevicePtr rootDevice_;
+    // During the refresh: the build's selection, the subtree being
+    // refreshed, and the report devices of the rest of the tree, which the
+    // refresh does not change.
+    const ReportSelection* selection_ = nullptr;
+    Core::DevicePtr refreshing_;
+    int othersTotal_ = 0;
     Common::shared_ptr<PropertyComposite> reportRoot_;
     Core::DevicePtr reportedDevice_;
 };

@@ -97,6 +97,36 @@ PropertyPtr DecodeNode(FrozenReader& reader, std::vector<FrozenReader::Attribute
     return node;
 }
 
+// Where a thread puts the bytes of the sections it freezes: one after
+// another in blocks that grow up to a limit: an allocation per section went
+// through a heap full of the small nodes that the sections leave behind. A
+// block lives while any section in it does.
+class FrozenBlocks {
+public:
+    std::string_view Keep(const std::string& bytes, std::shared_ptr<char[]>& block)
+    {
+        if (bytes.size() > size_ - used_) {
+            size_ = std::max(nextSize_, bytes.size());
+            nextSize_ = std::min(nextSize_ * 2, kLargestBlock);
+            block_.reset(new char[size_]);
+            used_ = 0;
+        }
+        char* at = block_.get() + used_;
+        std::copy(bytes.begin(), bytes.end(), at);
+        used_ += bytes.size();
+        block = block_;
+        return {at, bytes.size()};
+    }
+
+private:
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+
+    std::shared_ptr<char[]> block_;
+    std::size_t size_ = 0;
+    std::size_t used_ = 0;
+    std::size_t nextSize_ = std::size_t{64} << 10;
+};
+
 // The one frozen node whose children are made now. Renderings run one at a
 // time (the generator holds its lock), and so do the builds that freeze.
 PropertyComposite*& ThawedNode()
@@ -202,10 +232,11 @@ void PropertyComposite::FreezeChildren()
 {
     if (!frozen_.empty() || children_.IsEmpty())
         return;
-    // Encoded into one buffer the thread keeps, then copied once at its
-    // size: grown step by step, the string would take ever larger blocks
-    // from a heap full of the small ones that a section's nodes leave.
+    // Encoded into one buffer the thread keeps, then copied once into the
+    // thread's blocks: grown step by step, the string would take ever larger
+    // blocks from a heap full of the small ones that a section's nodes leave.
     thread_local std::string bytes;
+    thread_local FrozenBlocks blocks;
     bytes.clear();
     std::size_t count = 0;
     for (PropertyPtr& child : children_) {
@@ -217,7 +248,7 @@ void PropertyComposite::FreezeChildren()
         if (child)
             Encode(bytes, *child);
     }
-    frozen_.assign(bytes.data(), bytes.size());
+    frozen_ = blocks.Keep(bytes, frozenBlock_);
     thawed_ = true;
     DropThawed();
 }
@@ -262,8 +293,8 @@ void PropertyComposite::Unfreeze()
     Thaw();
     if (ThawedNode() == this)
         ThawedNode() = nullptr;
-    frozen_.clear();
-    frozen_.shrink_to_fit();
+    frozen_ = {};
+    frozenBlock_.reset();
     thawed_ = false;
 }
 

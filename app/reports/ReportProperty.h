@@ -7,6 +7,7 @@
 #include "common/Map.h"
 #include "common/SharedPtr.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -162,8 +163,10 @@ private:
     void Unfreeze();
 
     PropertyList children_;
-    // The subtree below, encoded; empty when the node is not frozen.
-    std::string frozen_;
+    // The subtree below, encoded; empty when the node is not frozen. The
+    // bytes lie in a block that sections frozen after this one share.
+    std::shared_ptr<char[]> frozenBlock_;
+    std::string_view frozen_;
     bool thawed_ = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -42,6 +43,8 @@ struct RpcCall {
     {
         answer.Add(VWDCOMMON::JSONMember(name, value));
     }
+    // The text with every byte escaped, written into the answer once.
+    void ByteEscapedMember(const std::string& name, std::string_view text) { answer.AddQuoted(name, text, true); }
 };
 
 using RpcMethod = bool (*)(RpcCall& call);

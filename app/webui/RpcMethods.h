@@ -24,8 +24,9 @@ Common::OutputStreamToBuffer& CliOutputBuffer();
 
 inline constexpr const char* kInvalidParameters = "STR_ERROR_INVALID_PARAMS";
 
-// The answer's value forms: a quoted text, a bare true or false, and a
-// text with every byte escaped (command-line output and prompts).
+// The answer's value forms: a quoted text and a bare true or false. A text
+// with every byte escaped (command-line output and prompts) goes straight
+// into the answer with RpcCall::ByteEscapedMember.
 inline VWDCOMMON::JSONConstant Quoted(const std::string& text)
 {
     return VWDCOMMON::JSONConstant(text, true, false);
@@ -33,10 +34,6 @@ inline VWDCOMMON::JSONConstant Quoted(const std::string& text)
 inline VWDCOMMON::JSONConstant Bare(bool flag)
 {
     return VWDCOMMON::JSONConstant(flag ? "true" : "false", false, false);
-}
-inline VWDCOMMON::JSONConstant ByteEscaped(const std::string& text)
-{
-    return VWDCOMMON::JSONConstant(text, true, true);
 }
 
 // The values of parameters first to last (counted from 1).

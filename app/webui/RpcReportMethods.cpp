@@ -64,8 +64,8 @@ void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string&
 {
     call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(returnCode)));
     call.Member("Result", JSONConstant(static_cast<std::uint32_t>(result)));
-    call.Member("OutputBuffer", ByteEscaped(CliOutputBuffer().GetText()));
-    call.Member("ParamOut", ByteEscaped(prompt));
+    call.ByteEscapedMember("OutputBuffer", CliOutputBuffer().GetText());
+    call.ByteEscapedMember("ParamOut", prompt);
     CliOutputBuffer().ClearChunks();
 }
 
@@ -223,7 +223,7 @@ bool AbortCLICommand(RpcCall& call)
     if (!CanRunCliTurns() || !hooks.abortCommand || !hooks.abortReason)
         return false;
     const int code = hooks.abortCommand(hooks.abortReason(call.Parameter(1)), &CliOutputBuffer());
-    call.Member("OutputBuffer", ByteEscaped(CliOutputBuffer().GetText()));
+    call.ByteEscapedMember("OutputBuffer", CliOutputBuffer().GetText());
     call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(code)));
     CliOutputBuffer().ClearChunks();
     return true;

@@ -7,7 +7,7 @@ namespace Interface::SysMod {
 
 namespace {
 
-constexpr const char* kAddressSeparator = "\r\n";
+constexpr std::string_view kAddressSeparator = "\r\n";
 
 std::string AddressFieldOf(const std::string& text, std::size_t index) {
     DeviceAddressFields fields;
@@ -42,34 +42,47 @@ std::uint8_t CsmiFieldNumber(const std::string& text, std::size_t index) {
 bool SplitDeviceAddress(const std::string& text, DeviceAddressFields& fields) {
     for (auto& field : fields)
         field.clear();
-    DeviceAddressFields parsed;
-    std::size_t count = 0;
+    // Counted first, so that a text of the wrong shape leaves the fields
+    // empty without building any.
+    std::size_t separators = 0;
+    for (std::size_t at = text.find(kAddressSeparator); at != std::string::npos;
+         at = text.find(kAddressSeparator, at + kAddressSeparator.size()))
+        ++separators;
+    if (separators + 1 != kDeviceAddressFieldCount)
+        return false;
     std::size_t position = 0;
-    for (;;) {
+    for (std::string& field : fields) {
         const std::size_t separator = text.find(kAddressSeparator, position);
         const std::size_t end = separator == std::string::npos ? text.size() : separator;
-        if (count == kDeviceAddressFieldCount)
-            return false;  // more fields than an address has
-        parsed[count++] = text.substr(position, end - position);
-        if (separator == std::string::npos)
-            break;
-        position = separator + 2;
+        field.assign(text, position, end - position);
+        position = end + kAddressSeparator.size();
     }
-    if (count != kDeviceAddressFieldCount)
-        return false;
-    fields = std::move(parsed);
     return true;
 }
 
+// A device address is joined for every device on every discovery: written in
+// runs, not byte by byte.
 std::string JoinDeviceAddress(const DeviceAddressFields& fields) {
+    std::size_t length = (fields.size() - 1) * kAddressSeparator.size();
+    for (const std::string& field : fields)
+        length += field.size();
     std::string text;
+    text.reserve(length);
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i != 0)
             text += kAddressSeparator;
-        for (char c : fields[i]) {
-            if (c != '\r' && c != '\n' && c != '\0')
-                text += c;
+        // A field drops the bytes it cannot carry: CR and LF would read as a
+        // separator, a zero byte would end the address passed as a C string.
+        const std::string& field = fields[i];
+        std::size_t run = 0;
+        for (std::size_t at = 0; at < field.size(); ++at) {
+            const char c = field[at];
+            if (c == '\r' || c == '\n' || c == '\0') {
+                text.append(field, run, at - run);
+                run = at + 1;
+            }
         }
+        text.append(field, run, field.size() - run);
     }
     return text;
 }

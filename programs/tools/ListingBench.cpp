@@ -4,9 +4,18 @@
 // time of the command (the reenumeration of every controller included), the
 // size of its output and the CPU time per drive, which should stay about the
 // same from one size to the next. The devices' command pauses pass on a fake
-// clock, so the figures are the library's own work.
+// clock, so the figures are the library's own work. Then the same output is
+// answered as the console's RPC answers it (the BeginCLICommand request as
+// the server dispatches it, the turn replaying the output, and the head
+// joined to the body as the server sends them): the CPU time of that answer,
+// its share of the command's and answer's CPU together, and what it adds to
+// the peak memory.
 #include "app/cli/engine/CliBridge.h"
 #include "app/cli/engine/CliExecutor.h"
+#include "app/client/ApplicationRequests.h"
+#include "app/client/HttpMessages.h"
+#include "app/webui/CliConsoleHooks.h"
+#include "app/webui/RpcMethodDispatcher.h"
 #include "common/Clock.h"
 #include "common/OutputStreamToBuffer.h"
 #include "platform/Machine.h"
@@ -37,6 +46,46 @@ double CpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct AnswerCost {
+    double cpu = 0;
+    double addedPeakMiB = 0;
+    std::size_t bytes = 0;
+};
+
+// The console's answer of a finished command's output, through the RPC as
+// the server dispatches it; the turn only replays the output.
+AnswerCost MeasureConsoleAnswer(const std::string& text)
+{
+    VWDCLIENT_PRIVATE::InstallRpcMethodDispatcher();
+    VWDCLIENT_PRIVATE::CliConsoleHooks& hooks = VWDCLIENT_PRIVATE::GetCliConsoleHooks();
+    hooks.canRunTurns = [] { return true; };
+    hooks.beginCommand = [&text](const std::string&, Common::OutputStream* sink, int* result, std::string* prompt) {
+        sink->Write(text.data(), text.size());
+        *result = 0;
+        prompt->clear();
+        return 0;
+    };
+    VWDCLIENT_PRIVATE::HttpRequest request;
+    request.method = "POST";
+    request.target = "/BeginCLICommand.json";
+    const long peakBefore = Bench::PeakKilobytes();
+    const double cpuStart = CpuSeconds();
+    std::size_t bytes = 0;
+    {
+        VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
+        VWDCLIENT_PRIVATE::DispatchApplicationRequest(request, "/BeginCLICommand.json", "",
+                                                      std::string("PV0=") + kCommand, output);
+        output.Flush();
+        // Head and body leave the server in one write.
+        std::string sent = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(output.Text().size()) + "\r\n\r\n";
+        sent += output.Text();
+        bytes = output.Text().size();
+    }
+    const double cpu = CpuSeconds() - cpuStart;
+    VWDCLIENT_PRIVATE::ResetCliConsoleHooks();
+    return {cpu, static_cast<double>(Bench::PeakKilobytes() - peakBefore) / 1024.0, bytes};
 }
 
 int MeasureOne(int drives)
@@ -82,8 +131,12 @@ int MeasureOne(int drives)
         std::fprintf(stderr, "%s: the command failed:\n%s\n", name.c_str(), output.GetText().c_str());
         return 1;
     }
-    std::printf("%-12s wall %7.2f s  cpu %7.2f s  output %9zu bytes  cpu per drive %7.3f ms\n", name.c_str(), wall,
-                cpu, output.GetLength(), cpu * 1000.0 / drives);
+    const AnswerCost answer = MeasureConsoleAnswer(output.GetText());
+    std::printf("%-12s wall %7.2f s  cpu %7.2f s  output %9zu bytes  cpu per drive %7.3f ms\n"
+                "%-12s console answer %9zu bytes: cpu %6.3f s (%4.1f%% of command and answer)  adds %6.1f MiB to "
+                "the peak\n",
+                name.c_str(), wall, cpu, output.GetLength(), cpu * 1000.0 / drives, "", answer.bytes, answer.cpu,
+                100.0 * answer.cpu / (cpu + answer.cpu), answer.addedPeakMiB);
     std::fflush(stdout);
     return 0;
 }

@@ -77,6 +77,20 @@ TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
         EXPECT_FALSE(VWDCLIENT_PRIVATE::ParseRequestParameters(refused, parameters, key, true)) << refused;
 }
 
+// A finished answer handed over whole still lands after what was written
+// before it, and before what is written after.
+TEST(HTTPOutputAcceptor, HandedOverTextsKeepTheirPlaceAmongWrittenOnes)
+{
+    VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
+    output.Append("a");
+    output.Stream() << "b";
+    output.Append("c");
+    output.Stream() << "d";
+    output.Flush();
+    output.Flush();
+    EXPECT_EQ(output.Text(), "abcd");
+}
+
 TEST(DecodeUtf8Codes, DecodesWholeCharactersBeyondAsciiOnly)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using namespace VWDCOMMON;
@@ -48,6 +50,60 @@ TEST(JsonWriter, QuotedTextsEscapeWhatJsonCannotCarryRaw)
     EXPECT_EQ(JSONConstant("A").ToString(), "\"\\u0041\"");
 }
 
+// Every byte value, against escapes written out here one byte at a time.
+TEST(JsonWriter, EveryByteValueEscapesAsJsonRequires)
+{
+    std::string bytes;
+    std::string everyByte = "\"";
+    std::string quoted = "\"";
+    for (int value = 0; value < 256; ++value) {
+        const char c = static_cast<char>(value);
+        bytes += c;
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", value);
+        everyByte += escape;
+        if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (c == '\r')
+            quoted += "\\r";
+        else if (c == '\n')
+            quoted += "\\n";
+        else if (value < 0x20)
+            quoted += escape;
+        else
+            quoted += c;
+    }
+    everyByte += "\"";
+    quoted += "\"";
+    EXPECT_EQ(JSONConstant(bytes, true, true).ToString(), everyByte);
+    EXPECT_EQ(JSONConstant(bytes, true, false).ToString(), quoted);
+    EXPECT_EQ(QuoteJsonText(bytes), quoted);
+}
+
+// A long text written straight into an object reads as the member made from
+// a constant, wherever it stands among the others.
+TEST(JsonWriter, TextsWrittenIntoAnObjectMatchTheirMembers)
+{
+    const std::string text = std::string(5000, 'x') + "\"\n\x01\xC3";
+    for (bool everyByte : {false, true}) {
+        JSONObject made;
+        made.Add(JSONMember("Code", JSONConstant(std::uint32_t{7})));
+        made.Add(JSONMember("Out\"", JSONConstant(text, true, everyByte)));
+        made.Add(JSONMember("Tail", JSONConstant("", true, everyByte)));
+
+        JSONObject direct;
+        direct.Add(JSONMember("Code", JSONConstant(std::uint32_t{7})));
+        direct.AddQuoted("Out\"", text, everyByte);
+        direct.AddQuoted("Tail", "", everyByte);
+        EXPECT_EQ(direct.ToString(), made.ToString());
+        EXPECT_EQ(direct.TakeText(), made.ToString());
+        // Taken, the object starts again empty.
+        EXPECT_EQ(direct.ToString(), "{}");
+        direct.AddQuoted("First", "a", everyByte);
+        EXPECT_EQ(direct.ToString(), everyByte ? "{\"First\" : \"\\u0061\"}" : "{\"First\" : \"a\"}");
+    }
+}
+
 TEST(JsonWriter, NumbersKeepTheirLow32Bits)
 {
     EXPECT_EQ(JSONConstant(std::uint64_t{4294967297ull}).ToString(), "1");
@@ -61,6 +117,13 @@ TEST(JsonWriter, KeysAreEscapedLikeTexts)
     JSONObject object;
     object.Add(JSONMember("a\"b\n", JSONConstant("1", false, false)));
     EXPECT_EQ(object.ToString(), "{\"a\\\"b\\n\" : 1}");
+    // Objects and arrays nest with their brackets.
+    JSONArray array;
+    array.Add(object);
+    array.Add(JSONArray());
+    JSONObject outer;
+    outer.Add(JSONMember("list", array));
+    EXPECT_EQ(outer.ToString(), "{\"list\" : [{\"a\\\"b\\n\" : 1},[]]}");
 }
 
 } // namespace

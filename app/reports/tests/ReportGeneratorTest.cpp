@@ -230,8 +230,50 @@ TEST_F(Reports, OnlyWholeIdsSelectADevice)
         bool held;
     };
     for (const Case& c : {Case{"AC:10", "AC:1", false}, Case{"AC:1,AC:10", "AC:10", true}, Case{"AC:1", "", false},
-                          Case{"", "", false}, Case{"AC:1,", "", false}, Case{"A,B", "B", true}})
-        EXPECT_EQ(VWDRPL_PRIVATE::IdListHas(c.ids, c.id), c.held) << c.ids << " / " << c.id;
+                          Case{"", "", false}, Case{"AC:1,", "", false}, Case{"A,B", "B", true},
+                          Case{"A,,B", "B", true}, Case{",", "", false}})
+        EXPECT_EQ(VWDRPL_PRIVATE::ReportSelection(c.ids).Has(c.id), c.held) << c.ids << " / " << c.id;
+}
+
+// Every total a build reports, beside the total counted again from the root
+// at that moment; the zeros before the refresh has counted are left out.
+class TotalRecorder : public VWDRPL_PRIVATE::KDXStateReporter {
+public:
+    TotalRecorder(VWDRPL_PRIVATE::CReportGenerator& generator, std::string ids)
+        : generator_(generator), ids_(std::move(ids))
+    {
+    }
+
+    bool ReportState(int, int, int, const std::string&, int, int devicesTotal, const std::string&) override
+    {
+        if (devicesTotal == 0 && reported.empty())
+            return true;
+        reported.push_back(devicesTotal);
+        recounted.push_back(generator_.CountReportDevices(VWDRPL_PRIVATE::ReportGlobals().reportRoot, ids_));
+        return true;
+    }
+
+    std::vector<int> reported;
+    std::vector<int> recounted;
+
+private:
+    VWDRPL_PRIVATE::CReportGenerator& generator_;
+    std::string ids_;
+};
+
+// The refresh keeps the totals of the subtrees it is not refreshing; the
+// total it reports must still be the whole tree's, step by step.
+TEST_F(Reports, TheRefreshReportsTheWholeTreesTotalAtEveryStep)
+{
+    StartDefaultMachine();
+    for (const char* ids : {"", "AC:580453719", "HBA:64_0_0,AC:1129520553,AC:580453719"}) {
+        SCOPED_TRACE(ids);
+        VWDRPL_PRIVATE::CReportGenerator generator;
+        TotalRecorder recorder(generator, ids);
+        ASSERT_TRUE(generator.BuildReportTree(&recorder, ids, false, false));
+        EXPECT_GT(recorder.reported.size(), 10u);
+        EXPECT_EQ(recorder.reported, recorder.recounted);
+    }
 }
 
 TEST_F(Reports, HostileDeviceTextsStayTextInEveryRendering)
