@@ -1,5 +1,6 @@
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 
+#include "common/RefusalNote.h"
 #include "common/SecureZero.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
@@ -156,6 +157,9 @@ private:
     bool PlanVolumes();
     void CreateVolumes();
     bool CreateOneVolume(std::size_t index);
+    // The new volume's encryption, cache and label; a failure among them
+    // is a warning of the result.
+    void ApplyVolumeSettings();
     void BindCacheVolume();
     void FillUndoRecord();
     void MaintainTree();
@@ -372,11 +376,7 @@ bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
     }
     op_.createdVolumes_.push_back(volume_);
     op_.createdSignatures_.push_back(static_cast<std::uint32_t>(CreationConfigField(buffer_, "dwSignature")));
-    if (result_.IsSuccess() && plaintext_)
-        encryption_->DisableOnLogicalDrive(volume_, result_);
-    if (cacheOperationsSupported_)
-        ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, result_);
-    LabelLogicalDrive(array_, op_, volume_, result_);
+    ApplyVolumeSettings();
 
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(volume_);
     if (!result_.IsSuccess() || !ExecuteBmicAndReportFailure(sense, transport_, result_)) {
@@ -400,6 +400,27 @@ bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
         return false;
     }
     return true;
+}
+
+void LogicalDriveCreationRun::ApplyVolumeSettings()
+{
+    // The controller holds the volume from here on. A setting it then
+    // cannot store (say, a controller that can no longer save its
+    // configuration) leaves the volume as it is, with a warning: a failure
+    // would report as not made a volume that is there.
+    Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
+    if (plaintext_)
+        encryption_->DisableOnLogicalDrive(volume_, settings);
+    if (cacheOperationsSupported_)
+        ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, settings);
+    LabelLogicalDrive(array_, op_, volume_, settings);
+    if (settings.IsSuccess())
+        return;
+    std::string warning = "the logical drive was created, but not all of its settings could be stored";
+    const std::string refusal = Common::TakeRefusal();
+    if (!refusal.empty())
+        warning += ": " + refusal;
+    result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_WARNING_TEXT", warning));
 }
 
 void LogicalDriveCreationRun::BindCacheVolume()
