@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using CliTest::Turn;
@@ -65,12 +67,40 @@ TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
 
     EXPECT_NE(turn.result, 0);
     EXPECT_NE(turn.output.find("Error: "), std::string::npos) << turn.output;
-    EXPECT_NE(said.find("its state cannot be saved: Read-only file system"), std::string::npos) << said;
+    // The controller's reason, not only the general error.
+    EXPECT_NE(turn.output.find("\nReason: The machine's state cannot be saved: Read-only file system.\n"),
+              std::string::npos)
+        << turn.output;
+    EXPECT_NE(said.find("the machine's state cannot be saved: Read-only file system"), std::string::npos) << said;
     EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 0u);
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 0);
 
     // With the folder writable again the same command works.
     EXPECT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240").result, 0);
+    EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
+}
+
+// Room for the creation's save but not for the next (a nearly full state
+// folder): the volume the controller took stays, and the command says so,
+// with the setting that could not follow as a warning.
+TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
+{
+    int saves = 0;
+    Sim::SetStateWriterForTests(
+        [&saves](const std::string& path, const std::string&, std::string& error) -> std::optional<bool> {
+            if (path.find(".state.json") == std::string::npos || saves++ == 0)
+                return std::nullopt;
+            error = "No space left on device";
+            return false;
+        });
+    testing::internal::CaptureStderr();
+    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240 aa=enable");
+    testing::internal::GetCapturedStderr();
+    Sim::SetStateWriterForTests(nullptr);
+
+    EXPECT_EQ(turn.result, 0) << turn.output;
+    EXPECT_EQ(turn.output, "Warning: The logical drive was created, but not all of its settings could be stored:\n"
+                           "         the machine's state cannot be saved: No space left on device.\n");
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 
