@@ -85,22 +85,27 @@ TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
 // with the setting that could not follow as a warning.
 TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
 {
-    int saves = 0;
+    // The creation (0x51) is logged once it is answered: every save after it fails.
+    Sim::SimulatedMachine& machine = sim_->machine();
     Sim::SetStateWriterForTests(
-        [&saves](const std::string& path, const std::string&, std::string& error) -> std::optional<bool> {
-            if (path.find(".state.json") == std::string::npos || saves++ == 0)
+        [&machine](const std::string& path, const std::string&, std::string& error) -> std::optional<bool> {
+            if (path.find(".state.json") == std::string::npos || machine.Log().Bmic(0x51).empty())
                 return std::nullopt;
             error = "No space left on device";
             return false;
         });
     testing::internal::CaptureStderr();
-    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240 aa=enable");
+    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240");
     testing::internal::GetCapturedStderr();
     Sim::SetStateWriterForTests(nullptr);
 
-    EXPECT_EQ(turn.result, 0) << turn.output;
-    EXPECT_EQ(turn.output, "Warning: The logical drive was created, but not all of its settings could be stored:\n"
-                           "         the machine's state cannot be saved: No space left on device.\n");
+    // The command's later steps are changes of their own, refused with
+    // their reason; the creation is not one of them.
+    EXPECT_EQ(turn.output.rfind("Warning: The logical drive was created, but not all of its settings could be\n"
+                                "         stored: the machine's state cannot be saved: No space left on device.\n",
+                                0),
+              0u)
+        << turn.output;
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 

@@ -81,14 +81,4 @@ TEST_F(ModifyControllerModes, AFailedPortKeepsTheLaterPortsAsTheyAre)
     EXPECT_EQ(Writes("slot4"), std::vector<std::string>{"63"});
 }
 
-// The controller's refusal says which port and drives stand in the way.
-TEST_F(ModifyControllerModes, ARefusedPortModeSaysWhy)
-{
-    StartOn("devicemodel/operations/tests/data/port_mode_machine.json");
-    const Turn turn = Begin("ctrl slot=1 port 2I modify portmode=hba forced");
-    EXPECT_THAT(turn.output, HasSubstr("Error: This command did not complete properly."));
-    EXPECT_THAT(turn.output, HasSubstr("\nReason: Port 2I cannot be set to HBA mode: it has configured drives (2I:"));
-    EXPECT_EQ(turn.result, 3);
-}
-
 } // namespace

@@ -160,6 +160,9 @@ private:
     // The new volume's encryption, cache and label; a failure among them
     // is a warning of the result.
     void ApplyVolumeSettings();
+    // The warning of a created volume whose settings did not all follow it,
+    // with the machine's reason when it gave one.
+    void WarnSettingsNotStored(const Core::OperationReturn& settings);
     void BindCacheVolume();
     void FillUndoRecord();
     void MaintainTree();
@@ -414,10 +417,18 @@ void LogicalDriveCreationRun::ApplyVolumeSettings()
     if (cacheOperationsSupported_)
         ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, settings);
     LabelLogicalDrive(array_, op_, volume_, settings);
-    if (settings.IsSuccess())
-        return;
+    if (!settings.IsSuccess())
+        WarnSettingsNotStored(settings);
+}
+
+void LogicalDriveCreationRun::WarnSettingsNotStored(const Core::OperationReturn& settings)
+{
     std::string warning = "the logical drive was created, but not all of its settings could be stored";
-    const std::string refusal = Common::TakeRefusal();
+    // An operation run for the settings has taken the machine's words into
+    // its own result.
+    std::string refusal = Common::TakeRefusal();
+    if (refusal.empty())
+        refusal = settings.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT");
     if (!refusal.empty())
         warning += ": " + refusal;
     result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_WARNING_TEXT", warning));
@@ -487,8 +498,8 @@ void LogicalDriveCreationRun::MaintainTree()
 {
     if (firstOnController_) {
         // The controller has just become configured: its settings take their
-        // defaults. Their result is kept apart so that a failure there still
-        // names the volume that now exists.
+        // defaults. Their result is kept apart: the volume exists whatever
+        // they come to, so a failure there is a warning.
         Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
         LogicalReenumeratePredicate logical;
         if (owner_->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
@@ -500,11 +511,8 @@ void LogicalDriveCreationRun::MaintainTree()
             owner_->Reenumerate(logical);
             ReapplyControllerSettings(settings, owner_, false);
         }
-        if (!settings.IsSuccess()) {
-            const std::string number = result_.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
-            result_ = settings;
-            result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", number));
-        }
+        if (!settings.IsSuccess())
+            WarnSettingsNotStored(settings);
     }
     if (Schema::IsBusRescanEnabled() && (!firstOnController_ || !Schema::IsDiscoveryBusRescanEnabled()))
         Schema::RescanControllerBus(owner_);
