@@ -24,7 +24,11 @@ struct LogState {
     // Kept beside the list so the "is anyone listening" test needs no lock.
     std::atomic<int> sinkCount{0};
     std::atomic<bool> suspended{false};
+    // Stamped lines of LogOrHold waiting for a sink.
+    list<std::string> held;
 };
+
+constexpr std::size_t kMostHeldLines = 16;
 
 // Made on first use, so code that logs during static start-up finds it.
 LogState& State()
@@ -145,12 +149,31 @@ void LogHexDump(int level, const void* data, std::size_t count)
     }
 }
 
+void LogOrHold(const std::string& text)
+{
+    LogState& state = State();
+    {
+        Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(state.mutex);
+        if (state.sinkCount.load() == 0) {
+            if (state.held.Size() < kMostHeldLines)
+                state.held.PushBack("[" + LocalTimeStamp() + "] " + text + "\n");
+            return;
+        }
+    }
+    WriteLogLine(LogLevel::General, text, true, true);
+}
+
 void AddLogSink(int mask, const shared_ptr<OutputStream>& stream)
 {
     LogState& state = State();
     Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(state.mutex);
     state.sinks.PushBack(LogSink(mask, stream));
     state.sinkCount.store(static_cast<int>(state.sinks.Size()));
+    if (stream && (mask & LogLevel::General) != 0) {
+        for (const std::string& line : state.held)
+            stream->Write(line.data(), line.size());
+        state.held.Clear();
+    }
 }
 
 void ClearLogSinks()
@@ -174,6 +197,11 @@ void ResumeLogging()
 void ResetLoggingForTests()
 {
     ClearLogSinks();
+    {
+        LogState& state = State();
+        Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(state.mutex);
+        state.held.Clear();
+    }
     ResumeLogging();
 }
 

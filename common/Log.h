@@ -49,6 +49,12 @@ void WriteLogLine(int level, const std::string& text, bool withTimeStamp, bool w
 // Two header lines, then 16 bytes a line: offset, hex bytes, characters.
 void LogHexDump(int level, const void* data, std::size_t count);
 
+// A general message that must reach the log even when it comes before the
+// program has started its log (a settings file read at start-up): without a
+// sink it is held, stamped, and written to the next sink added. A few are
+// held; later ones are dropped.
+void LogOrHold(const std::string& text);
+
 void AddLogSink(int mask, const shared_ptr<OutputStream>& stream);
 void ClearLogSinks();
 

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <set>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <sys/file.h>
@@ -171,6 +170,15 @@ bool WriteWhole(int fd, const std::string& text)
     return true;
 }
 
+void SyncFolder(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 int OpenStoreLock(const std::string& path)
 {
     const int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -181,14 +189,33 @@ int OpenStoreLock(const std::string& path)
     return lockFd;
 }
 
-// The store's document; null when there is no store, discarded when the
-// file is there but holds no store.
+// The store's document; null when there is no store, discarded when what
+// is there holds no store. Only a regular file is read: a folder, a FIFO
+// (which would wait for a writer), a symbolic link or a file that cannot be
+// read counts as holding none.
 json ReadDocument(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return json();
-    json document = json::parse(file, nullptr, false);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? json() : json(json::value_t::discarded);
+    std::string text;
+    struct stat status {};
+    bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    char buffer[8192];
+    while (readable) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            readable = got == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (!readable)
+        return json(json::value_t::discarded);
+    json document = json::parse(text, nullptr, false);
     return document.is_object() ? document : json(json::value_t::discarded);
 }
 
@@ -219,7 +246,8 @@ bool SetAsideDamagedStore(const std::string& path)
               : "the settings file " + path + " cannot be read and cannot be moved aside (" + cause +
                     "); the settings are their defaults and are not saved";
     std::fprintf(stderr, "volumewarden: %s\n", message.c_str());
-    Common::Log("%s\n", message.c_str());
+    // The store is read before a program starts its log: the line waits for it.
+    Common::LogOrHold(message);
     return moved;
 }
 
@@ -249,10 +277,14 @@ DWORD UpdateStore(const std::function<bool(json&)>& change)
         if (fd < 0) {
             result = ERROR_ACCESS_DENIED;
         } else {
-            const bool written = WriteWhole(fd, document.dump(2) + "\n");
+            // On the disk before the rename makes it the store, and the
+            // rename on the disk before the change counts as made.
+            const bool written = WriteWhole(fd, document.dump(2) + "\n") && ::fsync(fd) == 0;
             if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
                 ::unlink(temporary.c_str());
                 result = ERROR_ACCESS_DENIED;
+            } else {
+                SyncFolder(directory);
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace VWDOPL_PRIVATE {
@@ -202,7 +203,13 @@ RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason)
     if (result.IsSuccess())
         return RunOutcome::Success;
     const std::string status = result.GetValueFor("ATTR_NAME_STATUS");
-    if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
+    std::string refusal = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT");
+    if (!refusal.empty()) {
+        // The machine's own words, as the one argument of the line: a bar
+        // would split them.
+        std::replace(refusal.begin(), refusal.end(), '|', '/');
+        reason = "STR_MACHINE_REFUSED_CHANGE|" + refusal;
+    } else if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
         reason = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
     else
         reason = status != "ATTR_VALUE_STATUS_FAILURE" ? status : kUnknownError;
@@ -338,6 +345,15 @@ bool OPLOperationHandler::TakeRunResult(const Core::OperationReturn& result, Ope
     } else if (outcome == VWDOPL_PRIVATE::RunOutcome::Success) {
         page->Status = "Executed";
         ReportResult(result, page);
+        // Done, but not all of it as asked: said beside the outcome.
+        std::string warning = result.GetValueFor("ATTR_NAME_OPERATION_WARNING_TEXT");
+        if (!warning.empty() && (page->Status == "Executed" || page->Status == "ExecutedWithMessage")) {
+            std::replace(warning.begin(), warning.end(), '|', '/');
+            page->Notes.emplace_back("WARNING", "STR_OPERATION_DONE_WITH_WARNING|" + warning);
+            page->Status = "ExecutedWithMessage";
+            if (page->Buttons.empty())
+                page->Buttons = {OperationButton("STR_DISMISS", 1, "Dismiss")};
+        }
     }
     return outcome == VWDOPL_PRIVATE::RunOutcome::Failure;
 }

@@ -24,8 +24,9 @@ namespace VWDOPL_PRIVATE {
 
 enum class RunOutcome { NoStatus, Success, Failure };
 
-// A failure's reason: the result's failure reason, else its status unless
-// that is the plain failure, else the unknown-error reason.
+// A failure's reason: the machine's words for a change it refused, else
+// the result's failure reason, else its status unless that is the plain
+// failure, else the unknown-error reason.
 RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason);
 
 // Why the device does not offer the operation (any longer): its status

@@ -2,6 +2,7 @@
 
 #include "common/DeviceModelOptions.h"
 #include "common/Log.h"
+#include "common/RefusalNote.h"
 #include "common/Stopwatch.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
@@ -353,10 +354,16 @@ OperationReturn Device::PerformOperation(DeviceOperationPtr operation)
     Common::StopwatchStart(tick);
     OperationReturn result("ATTR_VALUE_STATUS_DEVICE_DELETED");
     std::string name = operation->GetName();
+    Common::TakeRefusal();  // one noted before this operation is not its own
     if (!stale_) {
         Common::Log("%s %s", "Performing Operation: ", name.c_str());
         result = operation->visit(*this);
     }
+    // A change the machine refused for a reason it could name: the front
+    // ends show that reason rather than a general failure.
+    const std::string refusal = Common::TakeRefusal();
+    if (!result.IsSuccess() && !refusal.empty())
+        result.SetAttribute(NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT", refusal));
     Common::list<std::string> argumentNames;
     if (Common::IsLoggingActive()) {
         for (auto it = operation->ArgumentsBegin(); it != operation->ArgumentsEnd(); ++it)

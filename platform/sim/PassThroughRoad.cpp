@@ -140,6 +140,9 @@ win::DWORD AnswerAtaPassThrough(Request& request, std::span<const std::uint8_t> 
     if (outcome.blocksChanged) {
         request.BlocksHaveChanged();
     }
+    if ((outcome.stateChanged || outcome.blocksChanged) && !request.KeepChanges()) {
+        outcome = AtaAborted(in);
+    }
     if (dataIn && data != nullptr) {
         std::size_t n = std::min<std::size_t>(outcome.data.size(), apt.DataTransferLength);
         if (request.FaultIs(Fault::Type::ShortTransfer)) {

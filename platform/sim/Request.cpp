@@ -20,8 +20,10 @@ namespace Sim {
 
 namespace {
 
-// The answer to a change the controller could not store.
+// The answer to a change the controller could not store: a hardware error
+// for its configuration, a medium error for the data written to a disk.
 constexpr std::uint8_t kHardwareError = 0x04;
+constexpr std::uint8_t kMediumError = 0x03;
 constexpr std::uint8_t kWriteError = 0x0C;
 
 // Controller commands addressed to one physical drive (drive index in CDB
@@ -266,18 +268,25 @@ ControllerReply Request::AnswerScsi(const ScsiTarget& target, const ScsiCdb& com
     }
     stateChanged_ = stateChanged_ || reply.stateChanged;
     blocksChanged_ = blocksChanged_ || reply.blocksChanged;
-    if (reply.stateChanged && keeper_ && !changeRefused_) {
-        // A controller acknowledges only a configuration it has stored.
-        std::string reason;
-        if (keeper_(reason)) {
-            changeKept_ = true;
-        } else {
-            changeRefused_ = true;
-            record_.error = reason;
-            reply = ControllerReply::CheckCondition(kHardwareError, kWriteError, 0x00);
-        }
+    // A device acknowledges only a configuration or data it has stored.
+    if ((reply.stateChanged || reply.blocksChanged) && !KeepChanges()) {
+        reply = ControllerReply::CheckCondition(reply.stateChanged ? kHardwareError : kMediumError, kWriteError, 0x00);
     }
     return reply;
+}
+
+bool Request::KeepChanges()
+{
+    if (!keeper_ || changeRefused_)
+        return !changeRefused_;
+    std::string reason;
+    if (keeper_(stateChanged_, blocksChanged_, reason)) {
+        changeKept_ = true;
+        return true;
+    }
+    changeRefused_ = true;
+    record_.error = reason;
+    return false;
 }
 
 DiskUnit Request::Unit(const ScsiTarget& target)

@@ -41,9 +41,10 @@ public:
     win::DWORD Run(win::DWORD code, std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
                    win::DWORD& bytesReturned);
 
-    // Saves a change a controller command made, before the controller
-    // answers: false, with the reason, when the change cannot be kept.
-    using ChangeKeeper = std::function<bool(std::string& reason)>;
+    // Saves a change a command made to the state, the disks' contents or
+    // both, before the device answers: false, with the reason, when the
+    // change cannot be kept.
+    using ChangeKeeper = std::function<bool(bool stateChanged, bool blocksChanged, std::string& reason)>;
     void SetChangeKeeper(ChangeKeeper keeper) { keeper_ = std::move(keeper); }
     // The keeper refused the change: the controller answered an error and
     // the machine is to go back to its saved state.
@@ -71,6 +72,9 @@ public:
     bool FaultIs(Fault::Type type) const { return fault_ && fault_->type == type; }
     void StateHasChanged() { stateChanged_ = true; }
     void BlocksHaveChanged() { blocksChanged_ = true; }
+    // Hands what the request changed so far to the keeper, before the device
+    // answers; false when it was refused (the answer is then an error).
+    bool KeepChanges();
     // A miniport road whose answer ends before the request area does: the
     // I/O control returns only `bytes`.
     void CutAnswer(std::size_t bytes) { answerBytes_ = bytes; }

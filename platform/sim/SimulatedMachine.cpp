@@ -1,5 +1,6 @@
 #include "platform/sim/SimulatedMachine.h"
 
+#include "common/RefusalNote.h"
 #include "common/TextConversion.h"
 
 #include "platform/DeviceNodeSnapshot.h"
@@ -8,12 +9,14 @@
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
 #include "platform/sim/DescriptionLoader.h"
+#include "platform/sim/DriveErase.h"
 #include "platform/sim/DriverDescription.h"
 #include "platform/sim/MachineDevice.h"
 #include "platform/sim/MachineView.h"
 #include "platform/sim/PackageInstaller.h"
 #include "platform/sim/PartitionTableBlocks.h"
 #include "platform/sim/StateStore.h"
+#include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolatileKeys.h"
 
 #include "common/Clock.h"
@@ -56,6 +59,9 @@ SimulatedMachine::SimulatedMachine(MachineDescription description, std::string s
     if (state_.blocks.File().empty() || !std::filesystem::exists(state_.blocks.File())) {
         WritePartitionTables(state_.os, state_.blocks);
     }
+    savedBlocks_ = state_.blocks;
+    if (!state_.blocks.File().empty())
+        blockStamp_ = StampOf(state_.blocks.File());
     firmware_ = BuildLegacyFirmwareRegion(state_.machine);
     for (auto& [path, resource] : DriverFileVersions(state_.machine)) {
         SetVersionResource(path, std::move(resource));
@@ -92,20 +98,51 @@ void SimulatedMachine::RefreshRegistry()
 
 SimulatedMachine::~SimulatedMachine()
 {
-    // The default machine closes at process exit, when the structure tables
-    // the state is written with may be gone already: what is not saved then
-    // is at most the last few seconds of background work.
+    // A default machine not closed by its program (CloseDefaultMachine)
+    // closes during the process's exit, when the structure tables the state
+    // is written with may be gone already: what is not saved then is at most
+    // the last few seconds of background work.
     try {
         SaveProgress();
     } catch (const std::exception&) {
     }
 }
 
+bool SimulatedMachine::AdvanceBackgroundWork()
+{
+    bool stateChanged = false;
+    bool blocksChanged = false;
+    for (Adapter& adapter : state_.machine.adapters) {
+        if (!adapter.controller)
+            continue;
+        if (AdvanceErases(adapter, state_.blocks))
+            stateChanged = blocksChanged = true;
+        switch (AdvanceTransformations(*adapter.controller)) {
+        case TransformationChange::Status:
+            stateChanged = true;
+            break;
+        case TransformationChange::Progress:
+            progressUnsaved_ = true;
+            break;
+        case TransformationChange::None:
+            break;
+        }
+    }
+    if (stateChanged) {
+        Rebuild();
+        progressUnsaved_ = true;
+    }
+    return blocksChanged;
+}
+
 void SimulatedMachine::SaveProgress()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (progressUnsaved_)
-        Save();
+    FollowSavedState();
+    // Work runs on while no command comes: what it made by now is saved too.
+    const bool blocksChanged = AdvanceBackgroundWork();
+    if (progressUnsaved_ || blocksChanged)
+        Save(blocksChanged);
 }
 
 SimulatedMachine::FileStamp SimulatedMachine::StampOf(const std::string& path)
@@ -136,11 +173,32 @@ bool SimulatedMachine::ReloadSavedState()
     return true;
 }
 
+void SimulatedMachine::ReloadSavedBlocks()
+{
+    const std::string& file = state_.blocks.File();
+    blockStamp_ = StampOf(file);
+    // A store removed meanwhile leaves the disks as they are read now.
+    if (blockStamp_.inode == 0)
+        return;
+    BlockStore fresh(file);
+    std::string error;
+    if (!fresh.Load(error)) {
+        std::fprintf(stderr, "volumewarden: the simulated disks' saved contents were not read again: %s\n",
+                     error.c_str());
+        return;
+    }
+    savedBlocks_ = fresh;
+    state_.blocks = std::move(fresh);
+}
+
 void SimulatedMachine::FollowSavedState()
 {
-    if (stateLock_ == nullptr || stateLock_->Held() || StampOf(stateFile_) == stamp_)
+    if (stateLock_ == nullptr || stateLock_->Held())
         return;
-    ReloadSavedState();
+    if (StampOf(stateFile_) != stamp_)
+        ReloadSavedState();
+    if (!state_.blocks.File().empty() && StampOf(state_.blocks.File()) != blockStamp_)
+        ReloadSavedBlocks();
 }
 
 bool SimulatedMachine::TakeState(std::string& reason)
@@ -151,32 +209,54 @@ bool SimulatedMachine::TakeState(std::string& reason)
     std::string error;
     if (!stateLock_->Acquire(holder, error)) {
         if (!error.empty())
-            reason = "its state cannot be locked: " + error;
+            reason = "the machine's state cannot be locked: " + error;
         else if (holder != 0)
-            reason = "process " + std::to_string(holder) + " is changing its state in " + stateFile_;
+            reason = "another process (id " + std::to_string(holder) + ") is changing this machine";
         else
-            reason = "another process is changing its state in " + stateFile_;
+            reason = "another process is changing this machine";
         return false;
     }
-    if (StampOf(stateFile_) != stamp_) {
-        // Saved by another process after this one last read it: the change
-        // was made on a state that is no longer the machine's.
+    // Saved by another process after this one last read them: the change
+    // was made on a machine that is no longer the saved one.
+    const bool stateMoved = StampOf(stateFile_) != stamp_;
+    const bool blocksMoved = !state_.blocks.File().empty() && StampOf(state_.blocks.File()) != blockStamp_;
+    if (stateMoved)
         ReloadSavedState();
-        reason = "another process changed its state in " + stateFile_ + " meanwhile";
+    if (blocksMoved)
+        ReloadSavedBlocks();
+    if (stateMoved || blocksMoved) {
+        reason = "another process changed this machine meanwhile";
         return false;
     }
     return true;
 }
 
-bool SimulatedMachine::KeepChange(std::string& reason)
+bool SimulatedMachine::KeepChange(std::string& reason, bool stateChanged, bool blocksChanged)
 {
     if (stateFile_.empty())
         return true;
     if (!TakeState(reason))
         return false;
     std::string error;
-    if (!WriteState(error)) {
-        reason = "its state cannot be saved: " + error;
+    // The disks first: a state that names a volume the disks do not hold
+    // yet is never saved. Undone when the state then cannot be saved.
+    std::optional<BlockStore> before;
+    if (blocksChanged) {
+        if (stateChanged)
+            before = savedBlocks_;
+        if (!WriteBlocks(error)) {
+            reason = "the machine's disks cannot be saved: " + error;
+            return false;
+        }
+    }
+    if (stateChanged && !WriteState(error)) {
+        reason = "the machine's state cannot be saved: " + error;
+        if (before) {
+            std::string ignored;
+            savedBlocks_ = std::move(*before);
+            if (savedBlocks_.Save(ignored))
+                blockStamp_ = StampOf(savedBlocks_.File());
+        }
         return false;
     }
     return true;
@@ -190,6 +270,15 @@ bool SimulatedMachine::WriteState(std::string& error)
         return false;
     saved_ = state_.machine;
     stamp_ = StampOf(stateFile_);
+    return true;
+}
+
+bool SimulatedMachine::WriteBlocks(std::string& error)
+{
+    if (!state_.blocks.Save(error))
+        return false;
+    savedBlocks_ = state_.blocks;
+    blockStamp_ = StampOf(state_.blocks.File());
     return true;
 }
 
@@ -333,8 +422,13 @@ std::vector<std::uint8_t> SimulatedMachine::ReadUnit(const std::string& unit, st
 void SimulatedMachine::WriteUnit(const std::string& unit, std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    FollowSavedState();
     state_.blocks.Write(unit, offset, bytes);
-    SaveBlocks();
+    std::string reason;
+    if (!KeepChange(reason, false, true)) {
+        std::fprintf(stderr, "volumewarden: the write to the simulated disk was not kept: %s\n", reason.c_str());
+        state_.blocks = savedBlocks_;
+    }
 }
 
 std::optional<win::RegistryKey> SimulatedMachine::GetRegistryKey(win::HKEY root, const std::string& path)
@@ -379,6 +473,7 @@ win::DWORD SimulatedMachine::WriteFirmwareVariable(const std::string& name, std:
     std::string reason;
     if (!KeepChange(reason)) {
         std::fprintf(stderr, "volumewarden: the firmware variable was not written: %s\n", reason.c_str());
+        Common::NoteRefusal(reason);
         state_.machine = saved_;
         return win::ERROR_IO_DEVICE;
     }
@@ -401,6 +496,7 @@ win::DWORD SimulatedMachine::ChangeDevices(const std::function<win::DWORD(Machin
     std::string reason;
     if (!KeepChange(reason)) {
         std::fprintf(stderr, "volumewarden: the device change was not kept: %s\n", reason.c_str());
+        Common::NoteRefusal(reason);
         state_.machine = saved_;
         return win::ERROR_IO_DEVICE;
     }
@@ -574,30 +670,33 @@ win::DWORD SimulatedMachine::HandleIoControl(const Endpoint& endpoint, win::DWOR
     std::unique_lock<std::mutex> lock(mutex_);
     FollowSavedState();
     Request request(state_, log_, faults_, endpoint);
-    request.SetChangeKeeper([this](std::string& reason) {
-        if (KeepChange(reason))
+    request.SetChangeKeeper([this](bool stateChanged, bool blocksChanged, std::string& reason) {
+        if (KeepChange(reason, stateChanged, blocksChanged))
             return true;
-        std::fprintf(stderr, "volumewarden: the simulated controller refused a change: %s\n", reason.c_str());
+        std::fprintf(stderr, "volumewarden: the simulated controller refused a change: %s (%s)\n", reason.c_str(),
+                     stateFile_.c_str());
+        Common::NoteRefusal(reason);
         return false;
     });
     const win::DWORD result = request.Run(code, input, output, bytesReturned);
     if (request.ChangeRefused()) {
         // The controller answered an error: nothing of the change remains.
         state_.machine = saved_;
+        state_.blocks = savedBlocks_;
         Rebuild();
+    } else if ((request.StateChanged() || request.BlocksChanged()) && !request.ChangeKept()) {
+        // Background work the command moved on (an erase, a volume's end).
+        if (request.StateChanged())
+            Rebuild();
+        Save(request.BlocksChanged());
     } else if (request.StateChanged()) {
         Rebuild();
-        if (!request.ChangeKept())
-            Save();
     } else if (request.ProgressMoved()) {
         // The blocks left follow from the time and change nothing the host
         // sees: written every few seconds of work, not on every command.
         progressUnsaved_ = true;
         if (Common::GetClock().GetSystemTimeAsFileTime() - progressSavedAt_ >= kProgressSaveInterval)
             Save();
-    }
-    if (request.BlocksChanged()) {
-        SaveBlocks();
     }
     if (request.TimeoutMilliseconds() != 0) {
         // A device that never answers: the request waits out its time-out.
@@ -613,28 +712,23 @@ win::DWORD SimulatedMachine::HandleIoControl(const Endpoint& endpoint, win::DWOR
     return result;
 }
 
-void SimulatedMachine::Save()
+void SimulatedMachine::Save(bool blocksChanged)
 {
     if (stateFile_.empty()) {
         return;
     }
     std::string reason;
-    // Another process holding the state computes the same progress and
-    // saves it itself.
+    // Another process holding the state computes the same work and saves
+    // it itself; only the holder writes the disks' contents.
     if (!TakeState(reason))
         return;
     std::string error;
+    if (blocksChanged && !WriteBlocks(error)) {
+        std::fprintf(stderr, "volumewarden: simulated disk contents not saved: %s\n", error.c_str());
+    }
     if (!WriteState(error)) {
         // Background work goes on from memory; the loss is reported.
         std::fprintf(stderr, "volumewarden: simulated controller state not saved: %s\n", error.c_str());
-    }
-}
-
-void SimulatedMachine::SaveBlocks()
-{
-    std::string error;
-    if (!state_.blocks.Save(error)) {
-        std::fprintf(stderr, "volumewarden: simulated disk contents not saved: %s\n", error.c_str());
     }
 }
 
@@ -684,6 +778,12 @@ std::string LastOpenError()
 {
     std::lock_guard<std::mutex> lock(OpenErrorMutex());
     return OpenError();
+}
+
+void CloseDefaultMachine()
+{
+    // Without a factory the machine is not opened again by a late caller.
+    win::SetDefaultMachineFactory(nullptr);
 }
 
 } // namespace Sim

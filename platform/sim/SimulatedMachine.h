@@ -80,9 +80,9 @@ public:
     void Change(const std::function<void(MachineDescription&)>& change);
 
     const std::string& StateFile() const { return stateFile_; }
-    // Writes the progress of background work made since the last save. It
-    // is written by itself every few seconds of the machine's clock while
-    // the work runs, and when the machine closes.
+    // Brings background work up to the machine's clock and writes what it
+    // made since the last save. It is written by itself every few seconds of
+    // the machine's clock while the work runs, and when the machine closes.
     void SaveProgress();
     // The device path of an adapter, by id; empty when there is none.
     std::string AdapterPath(const std::string& adapterId) const;
@@ -111,26 +111,32 @@ private:
 
     // The process that first changes the state holds it until it ends;
     // false, with the reason, when another process holds it or saved a
-    // change since this one read the state (which is then read again).
+    // change since this one read the state or the disks (which are then
+    // read again).
     bool TakeState(std::string& reason);
-    // A process that does not hold the state reads it again whenever
-    // another process has saved it.
+    // A process that does not hold the state reads it and the disks'
+    // contents again whenever another process has saved them.
     void FollowSavedState();
     bool ReloadSavedState();
-    // Saves the change a host command made; false, with the reason, when
-    // it cannot be kept (the command is refused and undone).
-    bool KeepChange(std::string& reason);
+    void ReloadSavedBlocks();
+    // Saves the change a host command made to the state, the disks or both;
+    // false, with the reason, when it cannot be kept (the command is refused
+    // and undone, and nothing of it stays in the files).
+    bool KeepChange(std::string& reason, bool stateChanged = true, bool blocksChanged = false);
     // Changes the root devices (the mutex is held) and keeps the change;
     // the change's own error, ERROR_IO_DEVICE when it cannot be kept.
     win::DWORD ChangeRootDevices(const std::function<win::DWORD(std::vector<win::RootDevice>&)>& change);
     // The same for any change of the machine's devices.
     win::DWORD ChangeDevices(const std::function<win::DWORD(MachineDescription&)>& change);
     // Saves what background work changed, when this process may.
-    void Save();
-    // Writes the state (this process holds it); what a refused change
-    // returns to is then the state written.
+    void Save(bool blocksChanged = false);
+    // Write the state or the disks (this process holds the state); what a
+    // refused change returns to is then what was written.
     bool WriteState(std::string& error);
-    void SaveBlocks();
+    bool WriteBlocks(std::string& error);
+    // Moves every controller's background work up to the clock; true when
+    // the disks changed with it.
+    bool AdvanceBackgroundWork();
     void Rebuild();
     void IndexEndpoints();
     // Build the device nodes or the registry again when a change made them
@@ -155,6 +161,9 @@ private:
     // returns to.
     MachineDescription saved_;
     FileStamp stamp_;
+    // The same for the disks' contents.
+    BlockStore savedBlocks_;
+    FileStamp blockStamp_;
     std::unique_ptr<StateLock> stateLock_;
     std::uint64_t progressSavedAt_ = 0;  // machine clock, file time
     std::vector<std::uint8_t> firmware_;
@@ -174,5 +183,10 @@ std::string DefaultMachinePath();
 // LastOpenError(), and the platform has an empty machine.
 void InstallAsDefaultMachine();
 std::string LastOpenError();
+
+// For a program's clean exit, while everything a save needs still lives:
+// closes the default machine, which brings its background work up to the
+// clock and saves it. The platform has an empty machine after.
+void CloseDefaultMachine();
 
 } // namespace Sim

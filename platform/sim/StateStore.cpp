@@ -297,11 +297,6 @@ bool SaveState(const std::string& path, const MachineDescription& machine, std::
         error = "state not written: " + std::string(failure.what());
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(WriterMutex());
-        if (Writer())
-            return Writer()(path, text, error);
-    }
     return WriteFileAtomically(path, text, error);
 }
 
@@ -338,6 +333,13 @@ void RemoveStaleTemporaries(const std::string& path)
 
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error)
 {
+    {
+        std::lock_guard<std::mutex> guard(WriterMutex());
+        if (Writer()) {
+            if (const std::optional<bool> written = Writer()(path, content, error))
+                return *written;
+        }
+    }
     const std::filesystem::path target(path);
     std::error_code ec;
     if (target.has_parent_path()) {

@@ -8,6 +8,7 @@
 #include "platform/sim/MachineModel.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Sim {
@@ -35,9 +36,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
 // Writes the controllers' state atomically; false with `error` on failure.
 bool SaveState(const std::string& path, const MachineDescription& machine, std::string& error);
 
-// For tests: stands in for the write of every state file (a full or
-// read-only folder); an empty function restores the real write.
-using StateWriter = std::function<bool(const std::string& path, const std::string& content, std::string& error)>;
+// For tests: stands in for every write of WriteFileAtomically, the state
+// files' and the block stores' (a full or read-only folder); an empty
+// function restores the real write.
+// It returns the write's result, or nothing to have the file written as usual.
+using StateWriter =
+    std::function<std::optional<bool>(const std::string& path, const std::string& content, std::string& error)>;
 void SetStateWriterForTests(StateWriter writer);
 
 } // namespace Sim

@@ -1,4 +1,6 @@
 // Registry writes into the store and change notifications of its keys.
+#include "common/Log.h"
+#include "common/OutputStreamToBuffer.h"
 #include "platform/DeviceIo.h"
 #include "platform/Events.h"
 #include "platform/Registry.h"
@@ -11,9 +13,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,6 +175,54 @@ TEST_F(RegistryWrites, ADamagedStoreIsSaidOnceAndKeptBesideWhileTheSettingsStart
     EXPECT_TRUE(std::filesystem::exists(RegistryStorePath() + ".damaged-2"));
     EXPECT_TRUE(std::filesystem::exists(RegistryStorePath() + ".damaged"));
     EXPECT_NE(StoreText().find("\"CurrentMode\": 3"), std::string::npos) << StoreText();
+}
+
+// Whatever stands at the store's name that is no regular file is set aside
+// as a damaged store is, never read: a folder would throw, a FIFO would
+// wait for a writer. The line waits for a log that the program starts only
+// after it read its settings.
+TEST_F(RegistryWrites, AStoreThatIsNoFileIsSetAsideWithoutWaitingAndTheLogGetsTheLine)
+{
+    const std::string config = directory_ + "/config";
+    const struct {
+        const char* kind;
+        std::function<void(const std::string&)> make;
+        bool (*isKept)(const std::filesystem::path&);
+    } cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         [](const std::filesystem::path& p) { return std::filesystem::is_directory(std::filesystem::symlink_status(p)); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [](const std::filesystem::path& p) { return std::filesystem::is_fifo(std::filesystem::symlink_status(p)); }},
+        {"symbolic link",
+         [&](const std::string& path) {
+             std::ofstream(config + "/elsewhere.json") << "{}";
+             std::filesystem::create_symlink(config + "/elsewhere.json", path);
+         },
+         [](const std::filesystem::path& p) { return std::filesystem::is_symlink(std::filesystem::symlink_status(p)); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(config);
+        c.make(RegistryStorePath());
+        Common::ResetLoggingForTests();
+
+        testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) == 0)
+            RegCloseKey(key);
+        SetDword(kProductKey, "CurrentMode", 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = "the settings file " + RegistryStorePath() + " cannot be read; it is kept as " +
+                                 RegistryStorePath() + ".damaged and the settings start from their defaults";
+        EXPECT_EQ(said, "volumewarden: " + line + "\n") << c.kind;
+        EXPECT_TRUE(c.isKept(RegistryStorePath() + ".damaged")) << c.kind;
+        EXPECT_NE(StoreText().find("\"CurrentMode\": 2"), std::string::npos) << c.kind;
+
+        Common::shared_ptr<Common::OutputStreamToBuffer> log(new Common::OutputStreamToBuffer);
+        Common::AddLogSink(Common::LogLevel::VerboseFileMask, Common::shared_ptr<Common::OutputStream>(log));
+        EXPECT_NE(log->GetText().find("] " + line + "\n"), std::string::npos) << c.kind << ": " << log->GetText();
+        Common::ResetLoggingForTests();
+    }
 }
 
 TEST_F(RegistryWrites, ANotificationSignalsOnceForAChangeUnderTheKeyByAnyProcess)

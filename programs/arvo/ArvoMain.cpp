@@ -21,5 +21,9 @@ int main(int argc, char** argv)
     // installed before the library starts.
     VWDOPL::InstallStartupHooks();
     VWDCML::InstallCliExecutorHooks();
-    return ArvoHost::RunDesktopHost(std::vector<std::string>(argv + 1, argv + argc));
+    const int exitCode = ArvoHost::RunDesktopHost(std::vector<std::string>(argv + 1, argv + argc));
+    // Background work made since the last command is saved while the
+    // library's tables still live.
+    Sim::CloseDefaultMachine();
+    return exitCode;
 }

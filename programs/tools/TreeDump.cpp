@@ -74,5 +74,6 @@ int main()
     Core::VisitorDebugXML dump{Common::shared_ptr<Common::OutputStream>(new BufferedStandardOutput)};
     dump.visit(*root);
     std::fputs("\n", stdout);
+    Sim::CloseDefaultMachine();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

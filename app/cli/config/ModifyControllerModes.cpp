@@ -4,6 +4,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/show/DisplayTexts.h"
 #include "app/cli/targets/TargetWords.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
@@ -350,8 +351,12 @@ void StorageCLI::ModifyPortMode(const std::string&, bool forced)
             printer.PrintLine("Setting all ports to portmode=" + value);
         const Core::OperationReturn result = target->PerformOperation(operation);
         if (!result.IsSuccess()) {
-            // Later targets stay as they are once one has failed.
+            // Later targets stay as they are once one has failed. The
+            // operation's reason names the port and drives in the way.
             utilities.facade.CheckOperationReturn(result);
+            if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
+                printer.PrintLine(WordWrap(LookupCLIString(result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON")),
+                                           "Reason: "));
             branch.stop = true;
         }
     }

@@ -18,6 +18,10 @@ void CMFacade::CheckOperationReturn(const Core::OperationReturn& result) const
     if (result.IsSuccess())
         return;
     printer_.PrintError(kOperationFailed);
+    // The machine named why it refused the change: say it, as a sentence.
+    const std::string reason = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT");
+    if (!reason.empty())
+        printer_.PrintLine(WordWrap(AsSentence(reason), "Reason: "));
 }
 
 } // namespace VWDCML_PRIVATE

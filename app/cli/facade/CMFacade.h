@@ -24,9 +24,10 @@ public:
     CMFacade(const CMFacade&) = default;
     CMFacade& operator=(const CMFacade&) = default;
 
-    // Prints the general failure error when the result is no success; the
-    // result's own reason and status stay unprinted. Callers that must know
-    // the outcome test IsSuccess themselves.
+    // Prints the general failure error when the result is no success, and
+    // the reason the machine gave for refusing the change when it gave one;
+    // the result's own reason and status stay unprinted. Callers that must
+    // know the outcome test IsSuccess themselves.
     void CheckOperationReturn(const Core::OperationReturn& result) const;
 
     const CLIPrinter& Printer() const { return printer_; }

@@ -112,6 +112,17 @@ void CLIPrinter::PrintUnsupportedOperation(const Common::shared_ptr<Core::Device
     PrintError(message);
 }
 
+std::string AsSentence(std::string text)
+{
+    if (text.empty())
+        return text;
+    if (text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (text.back() != '.')
+        text += '.';
+    return text;
+}
+
 std::string WordWrap(const std::string& text, const std::string& prefix)
 {
     const std::string indent(prefix.size(), ' ');

@@ -62,6 +62,10 @@ private:
 // stay and start an indented line; no final line feed.
 std::string WordWrap(const std::string& text, const std::string& prefix);
 
+// A text that may start in lower case and end without a stop ("the
+// machine's state cannot be saved") as a sentence of its own.
+std::string AsSentence(std::string text);
+
 // The reason id of the device's status entry for the operation, or empty.
 std::string GetOperationUnavailableReason(const Common::shared_ptr<Core::Device>& device,
                                           const std::string& operationName);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using CliTest::Turn;
@@ -65,12 +67,45 @@ TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
 
     EXPECT_NE(turn.result, 0);
     EXPECT_NE(turn.output.find("Error: "), std::string::npos) << turn.output;
-    EXPECT_NE(said.find("its state cannot be saved: Read-only file system"), std::string::npos) << said;
+    // The controller's reason, not only the general error.
+    EXPECT_NE(turn.output.find("\nReason: The machine's state cannot be saved: Read-only file system.\n"),
+              std::string::npos)
+        << turn.output;
+    EXPECT_NE(said.find("the machine's state cannot be saved: Read-only file system"), std::string::npos) << said;
     EXPECT_EQ(Below("2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE").Size(), 0u);
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 0);
 
     // With the folder writable again the same command works.
     EXPECT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240").result, 0);
+    EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
+}
+
+// Room for the creation's save but not for the next (a nearly full state
+// folder): the volume the controller took stays, and the command says so,
+// with the setting that could not follow as a warning.
+TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
+{
+    // The creation (0x51) is logged once it is answered: every save after it fails.
+    Sim::SimulatedMachine& machine = sim_->machine();
+    Sim::SetStateWriterForTests(
+        [&machine](const std::string& path, const std::string&, std::string& error) -> std::optional<bool> {
+            if (path.find(".state.json") == std::string::npos || machine.Log().Bmic(0x51).empty())
+                return std::nullopt;
+            error = "No space left on device";
+            return false;
+        });
+    testing::internal::CaptureStderr();
+    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240");
+    testing::internal::GetCapturedStderr();
+    Sim::SetStateWriterForTests(nullptr);
+
+    // The command's later steps are changes of their own, refused with
+    // their reason; the creation is not one of them.
+    EXPECT_EQ(turn.output.rfind("Warning: The logical drive was created, but not all of its settings could be\n"
+                                "         stored: the machine's state cannot be saved: No space left on device.\n",
+                                0),
+              0u)
+        << turn.output;
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 

@@ -85,8 +85,13 @@ TEST_F(OperationOutcome, FailuresBecomeErrorLines)
         Core::OperationReturn result;
         const char* line;
     };
+    Core::OperationReturn refused = Failure("ATTR_VALUE_STATUS_FAILURE", "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR");
+    refused.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT",
+                                              "another process (id 42) is changing this machine"));
     const Case cases[] = {
         {noStatus, "ERROR STR_ERROR_VERIFY_STATUS"},
+        // The machine's own words come before the operation's general reason.
+        {refused, "ERROR STR_MACHINE_REFUSED_CHANGE|another process (id 42) is changing this machine"},
         {Failure("ATTR_VALUE_STATUS_FAILURE"), "ERROR ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR"},
         {Failure("ATTR_VALUE_STATUS_ARGUMENT_MISSING"), "ERROR ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
         {Failure("ATTR_VALUE_STATUS_FAILURE", "ATTR_VALUE_OPERATION_FAILURE_REASON_BUSY"),
@@ -101,6 +106,20 @@ TEST_F(OperationOutcome, FailuresBecomeErrorLines)
         EXPECT_EQ(page->Buttons[0].Action, "Dismiss");
         EXPECT_EQ(page->ReturnDevice, "");
     }
+}
+
+// Done, but a setting did not follow: the page says so beside the outcome.
+TEST_F(OperationOutcome, ADoneRunWithAWarningShowsIt)
+{
+    ScopedOperation<Schema::ArrayController> scripted("OPERATION_WRITE_SCRIPTED_RUN", "");
+    scripted->result = Core::OperationReturn("ATTR_VALUE_STATUS_SUCCESS");
+    scripted->result.SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_OPERATION_WARNING_TEXT", "not all of its settings could be stored"));
+    const VWDOPL::OperationPage page = Run("OPERATION_WRITE_SCRIPTED_RUN", controllers_[0], {{"ATTR_NAME_X", "s"}});
+    EXPECT_EQ(page->Status, "ExecutedWithMessage");
+    const std::vector<std::string> lines = Lines(page);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "WARNING STR_OPERATION_DONE_WITH_WARNING|not all of its settings could be stored");
 }
 
 TEST_F(OperationOutcome, AFailedLogicalDriveLeavesAnArrayWithLogicalDrivesAlone)

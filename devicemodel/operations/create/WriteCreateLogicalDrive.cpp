@@ -1,5 +1,6 @@
 #include "devicemodel/operations/create/WriteCreateLogicalDrive.h"
 
+#include "common/RefusalNote.h"
 #include "common/SecureZero.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
@@ -156,6 +157,12 @@ private:
     bool PlanVolumes();
     void CreateVolumes();
     bool CreateOneVolume(std::size_t index);
+    // The new volume's encryption, cache and label; a failure among them
+    // is a warning of the result.
+    void ApplyVolumeSettings();
+    // The warning of a created volume whose settings did not all follow it,
+    // with the machine's reason when it gave one.
+    void WarnSettingsNotStored(const Core::OperationReturn& settings);
     void BindCacheVolume();
     void FillUndoRecord();
     void MaintainTree();
@@ -372,11 +379,7 @@ bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
     }
     op_.createdVolumes_.push_back(volume_);
     op_.createdSignatures_.push_back(static_cast<std::uint32_t>(CreationConfigField(buffer_, "dwSignature")));
-    if (result_.IsSuccess() && plaintext_)
-        encryption_->DisableOnLogicalDrive(volume_, result_);
-    if (cacheOperationsSupported_)
-        ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, result_);
-    LabelLogicalDrive(array_, op_, volume_, result_);
+    ApplyVolumeSettings();
 
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(volume_);
     if (!result_.IsSuccess() || !ExecuteBmicAndReportFailure(sense, transport_, result_)) {
@@ -400,6 +403,35 @@ bool LogicalDriveCreationRun::CreateOneVolume(std::size_t index)
         return false;
     }
     return true;
+}
+
+void LogicalDriveCreationRun::ApplyVolumeSettings()
+{
+    // The controller holds the volume from here on. A setting it then
+    // cannot store (say, a controller that can no longer save its
+    // configuration) leaves the volume as it is, with a warning: a failure
+    // would report as not made a volume that is there.
+    Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
+    if (plaintext_)
+        encryption_->DisableOnLogicalDrive(volume_, settings);
+    if (cacheOperationsSupported_)
+        ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, settings);
+    LabelLogicalDrive(array_, op_, volume_, settings);
+    if (!settings.IsSuccess())
+        WarnSettingsNotStored(settings);
+}
+
+void LogicalDriveCreationRun::WarnSettingsNotStored(const Core::OperationReturn& settings)
+{
+    std::string warning = "the logical drive was created, but not all of its settings could be stored";
+    // An operation run for the settings has taken the machine's words into
+    // its own result.
+    std::string refusal = Common::TakeRefusal();
+    if (refusal.empty())
+        refusal = settings.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT");
+    if (!refusal.empty())
+        warning += ": " + refusal;
+    result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_WARNING_TEXT", warning));
 }
 
 void LogicalDriveCreationRun::BindCacheVolume()
@@ -466,8 +498,8 @@ void LogicalDriveCreationRun::MaintainTree()
 {
     if (firstOnController_) {
         // The controller has just become configured: its settings take their
-        // defaults. Their result is kept apart so that a failure there still
-        // names the volume that now exists.
+        // defaults. Their result is kept apart: the volume exists whatever
+        // they come to, so a failure there is a warning.
         Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
         LogicalReenumeratePredicate logical;
         if (owner_->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
@@ -479,11 +511,8 @@ void LogicalDriveCreationRun::MaintainTree()
             owner_->Reenumerate(logical);
             ReapplyControllerSettings(settings, owner_, false);
         }
-        if (!settings.IsSuccess()) {
-            const std::string number = result_.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
-            result_ = settings;
-            result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_NUMBER", number));
-        }
+        if (!settings.IsSuccess())
+            WarnSettingsNotStored(settings);
     }
     if (Schema::IsBusRescanEnabled() && (!firstOnController_ || !Schema::IsDiscoveryBusRescanEnabled()))
         Schema::RescanControllerBus(owner_);

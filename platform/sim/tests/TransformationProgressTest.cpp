@@ -99,6 +99,16 @@ TEST_F(TransformationProgressTest, ProgressAloneIsWrittenWhenAsked)
     EXPECT_NE(ReadFile(scope->machine().StateFile()), saved);
 }
 
+// Work runs on while no command comes: closing the machine brings it up to
+// the clock and saves it, so a clean exit loses none of it.
+TEST_F(TransformationProgressTest, ClosingSavesTheWorkMadeSinceTheLastCommand)
+{
+    ShrinkToTwoDrives();
+    scope->clock().Advance(3000);
+    Restart();
+    EXPECT_EQ(BlocksLeft(), 2 * kBlocksPerGiB - 3 * kMovedPerSecond);
+}
+
 // A process killed while the work runs loses no more than a few seconds of
 // it: the saved state keeps up by itself.
 TEST_F(TransformationProgressTest, ProgressIsSavedEveryFewSecondsWhileTheWorkRuns)
