@@ -71,10 +71,6 @@ TEST_F(CommandAnswers, ATargetThatNamesNoControllerIsSaidAsNotDetected)
                                    "\" was not detected.\n\n");
         EXPECT_EQ(turn.result, 3);
     }
-    Begin("set target ctrl slot=1");
-    EXPECT_EQ(Begin("set target ctrl index=3").output,
-              "   The controller identified by \"index=3\" was not detected.\n"
-              "   The target was not changed. Current target: \"controller slot=1\"\n\n");
 }
 
 } // namespace

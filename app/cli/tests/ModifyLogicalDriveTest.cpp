@@ -264,7 +264,7 @@ TEST_F(CacheLunOnDefaultMachine, TheCommandLimitsAreOfferedWithTheirRangeAndSetA
         sim_->machine().Log().Clear();
         const Turn turn = Begin(std::string("ctrl slot=1 ld 6 modify maxlureadcmds=") + value);
         EXPECT_EQ(turn.output, std::string("\nError: \"maxlureadcmds=") + value +
-                                   "\" is not a valid option for logicaldrive 6\n" + (kCommandLimitRange + 1))
+                                   "\" is not a valid option for logicaldrive 6\n" + kCommandLimitRange)
             << value;
         EXPECT_EQ(turn.result, 3) << value;
         EXPECT_TRUE(LimitsSent().empty()) << value;
