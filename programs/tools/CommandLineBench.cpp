@@ -67,7 +67,9 @@ std::string MakeLine(Shape shape, std::size_t words, std::size_t bytes)
         return line;
     }
     for (std::size_t i = 0; i < words; ++i) {
-        const std::string word = shape == Shape::RepeatedParameter ? "detail" : "w" + std::to_string(i);
+        // Built by appends: GCC 12 reports a false -Wrestrict on "w" + std::string.
+        const std::string word =
+            shape == Shape::RepeatedParameter ? std::string("detail") : std::string("w").append(std::to_string(i));
         if (encoded + 3 + word.size() > bytes - 64)
             break;
         line += " " + word;
