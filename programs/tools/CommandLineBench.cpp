@@ -4,8 +4,9 @@
 // JSON answer), with the application's lock held all the while, so every
 // other request waits as long. Lines of 100,000 words and of 8 MiB (the
 // request limit), each in three shapes: distinct parameter words, one word
-// repeated, and target words before the command word. Prints the wall time
-// and CPU time of each (on a busy machine the CPU time is the one to
+// repeated, and target words before the command word; then one word of 1,
+// 4 and 8 MiB, which the syntax error echoes and wraps. Prints the wall
+// time and CPU time of each (on a busy machine the CPU time is the one to
 // compare).
 //
 //   vw-cli-bench [words ...]   (extra word counts to measure)
@@ -20,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kRequestLimitBytes = 8u << 20;
 
 // Where the words go in the line.
-enum class Shape { DistinctParameters, RepeatedParameter, TargetWords };
+enum class Shape { DistinctParameters, RepeatedParameter, TargetWords, LongWord };
 
 const char* ShapeName(Shape shape)
 {
@@ -43,6 +45,8 @@ const char* ShapeName(Shape shape)
         return "distinct parameters";
     case Shape::RepeatedParameter:
         return "one repeated parameter";
+    case Shape::LongWord:
+        return "one long word";
     default:
         return "target words";
     }
@@ -57,6 +61,11 @@ std::string MakeLine(Shape shape, std::size_t words, std::size_t bytes)
         line += " show";
     // Each word is encoded as "%20" plus the word.
     std::size_t encoded = 3 * line.size();
+    if (shape == Shape::LongWord) {
+        line += ' ';
+        line.append(std::min(words, bytes - 64 - encoded - 3), 'a');
+        return line;
+    }
     for (std::size_t i = 0; i < words; ++i) {
         // Appended, not "w" + ...: gcc 12 warns of an overlap in the
         // inlined operator+ on a temporary (-Wrestrict), where there is none.
@@ -173,6 +182,11 @@ int main(int argc, char** argv)
             const std::string line = MakeLine(shape, words, kRequestLimitBytes);
             PrintRow(shape, line, Measure(line, answer));
         }
+    }
+    std::printf("one word:\n");
+    for (const std::size_t bytes : {std::size_t(1) << 20, std::size_t(4) << 20, kRequestLimitBytes}) {
+        const std::string line = MakeLine(Shape::LongWord, bytes, kRequestLimitBytes);
+        PrintRow(Shape::LongWord, line, Measure(line, answer));
     }
     std::printf("8 MiB request:\n");
     for (const Shape shape : {Shape::DistinctParameters, Shape::RepeatedParameter, Shape::TargetWords}) {

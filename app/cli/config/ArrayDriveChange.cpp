@@ -325,8 +325,10 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
             OperationArgumentGuard guard(operation);
             bool countRight = true;
             if (replace && static_cast<long long>(newDrives.Size()) != requiredCount) {
-                printer_.PrintError("Invalid number of drives specified. There must be " +
-                                    Common::IntToString(requiredCount) + " drives specified.");
+                // Without a count from the operation there is no number to name.
+                printer_.PrintError(requiredCount >= 0 ? "Invalid number of drives specified. There must be " +
+                                                             Common::IntToString(requiredCount) + " drives specified."
+                                                       : std::string("Invalid number of drives specified."));
                 countRight = false;
             }
             Core::DeviceList optionDrives;

@@ -162,12 +162,14 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
             printer_.PrintUnsupportedOperation(logicalDrive, kMoveDrive);
             return;
         }
-        std::string answer = "Available options are:";
+        std::string lines;
         for (const std::string& value : options.texts) {
             const std::string word = DriveTypeWordOf(value);
             if (!word.empty())
-                answer += "\n   " + word;
+                lines += "\n   " + word;
         }
+        const std::string answer = lines.empty() ? std::string("There are no options currently available.")
+                                                 : "Available options are:" + lines;
         AnswerQueryOrRefuse(printer_, driveType, "Invalid drive type specified.", answer);
     };
     if (!driveType.empty() && driveType != "?" && !IsAcceptedDriveTypeWord(driveType)) {
@@ -298,9 +300,11 @@ void StorageCLI::MigrateLogicalDrive(const Core::DevicePtr& logicalDrive, const 
         addPair("ATTR_NAME_MOVE_TYPE", kExistingArray);
     } else {
         if (static_cast<long long>(newDrives.Size()) != fresh.requiredCount) {
+            // Without a count from the operation there is no number to name.
             std::string message = "The number of physical drives you may select is constrained by the existing "
-                                  "logical drive configuration to " +
-                                  Common::IntToString(fresh.requiredCount) + " drive(s).";
+                                  "logical drive configuration";
+            message += fresh.requiredCount >= 0 ? " to " + Common::IntToString(fresh.requiredCount) + " drive(s)."
+                                                : ".";
             if (controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
                                                   "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"))
                 message += "\nNote that predictive failure drive(s) cannot be used if the controller is in "

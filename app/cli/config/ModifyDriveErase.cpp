@@ -133,6 +133,7 @@ private:
     void CheckPatternAndMode(const Core::DevicePtr& target, TargetOutcome& outcome);
     // The four plain lines of a drive the erase cannot take.
     void PrintNotErasable(const Core::DevicePtr& target, const std::string& reasonText) const;
+    bool CheckDefaultPattern(const Core::DevicePtr& drive, const std::string& pattern) const;
     bool ConfirmErase() const;
     void Decline(TargetOutcome& outcome, const std::string& question) const;
 
@@ -281,6 +282,29 @@ EraseCommand::TargetOutcome EraseCommand::CheckTarget(const Core::DevicePtr& tar
     return outcome;
 }
 
+// Without "erasepattern=" the drive's own default is used. A drive that
+// marks none (one that only sanitizes), or whose default is a sanitize,
+// which needs its method, cannot be erased as typed: the refusal says why
+// before anything is asked or sent.
+bool EraseCommand::CheckDefaultPattern(const Core::DevicePtr& drive, const std::string& pattern) const
+{
+    if (pattern_ != "default")
+        return true;
+    const std::string name = GetCLIDeviceName(drive, 0);
+    if (pattern == "default") {
+        utilities_.printer.PrintError(name + " has no default erase pattern. Choose one with \"erasepattern=\"; "
+                                             "\"erasepattern=?\" lists the patterns it offers.");
+        return false;
+    }
+    if (IsSanitizePattern(pattern)) {
+        utilities_.printer.PrintError("The default erase pattern of " + name + " is a sanitize erase (" + pattern +
+                                      "). Give it with \"erasepattern=\" and the sanitize method with "
+                                      "\"unrestricted=\".");
+        return false;
+    }
+    return true;
+}
+
 // The last word before anything is erased; a sanitize asks twice.
 bool EraseCommand::ConfirmErase() const
 {
@@ -322,19 +346,21 @@ void EraseCommand::Run()
             SetCommandErrorFlag();
         return;
     }
-    if (!ConfirmErase())
+    const std::string pattern = pattern_ == "default" ? DefaultPatternWord(kept.begin()->second.first) : pattern_;
+    if (!CheckDefaultPattern(kept.begin()->second.first, pattern) || !ConfirmErase())
         return;
 
     ParameterList pairs;
-    const std::string pattern = pattern_ == "default" ? DefaultPatternWord(kept.begin()->second.first) : pattern_;
     pairs.PushBack(Common::pair<std::string, std::string>("ATTR_NAME_ERASE_PATTERN", pattern));
     if (sanitize_)
         pairs.PushBack(
             Common::pair<std::string, std::string>("ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE", unrestricted_));
     RunOperationWithParameters(utilities_, kEraseOperation, pairs);
     // A corrected word became a query: the options were shown, but the
-    // command as typed failed.
-    if (patternInvalid_ || unrestrictedInvalid_)
+    // command as typed failed. So did a command whose checks left out a
+    // named drive, though the others are erasing: a script must not read it
+    // as done for all of them.
+    if (patternInvalid_ || unrestrictedInvalid_ || refusedByCheck)
         SetCommandErrorFlag();
 }
 

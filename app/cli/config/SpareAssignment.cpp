@@ -19,6 +19,8 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
+#include <set>
+
 namespace VWDCML_PRIVATE {
 
 namespace {
@@ -110,14 +112,17 @@ void ShowSpareTypeOptions(const CLIPrinter& printer, const Core::DevicePtr& arra
     const Core::DeviceOperationPtr operation = array->GetOperation(kManageSparesOperation);
     const CMFacade::CapabilityPtr types =
         CMFacade::FindParameterClass(operation->GetCapability(array), kSpareTypeAttribute);
-    std::string text = "Available options are:";
+    std::string lines;
     CMFacade::CapabilityPtr entry;
     CMFacade::GetParameterRange(entry, types, kSpareTypeAttribute, "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED");
     if (entry)
-        text += "\n   dedicated";
+        lines += "\n   dedicated";
     CMFacade::GetParameterRange(entry, types, kSpareTypeAttribute, "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING");
     if (entry)
-        text += "\n   autoreplace";
+        lines += "\n   autoreplace";
+    // A heading over no options would read as a list that lost its lines.
+    const std::string text =
+        lines.empty() ? std::string("There are no options currently available.") : "Available options are:" + lines;
     AnswerQueryOrRefuse(printer, typed, CMFacade::GetInvalidOptionText(array, kSpareTypeAttribute, typed), text);
 }
 
@@ -208,10 +213,18 @@ void SelectListed(const CLIPrinter& printer, const Core::DevicePtr& controller, 
     const std::vector<DriveListItem> items = ResolveDriveListItems(controller, list);
     bool invalid = false;
     std::string tooSmall;
+    std::set<const Core::Device*> listed;
     for (const DriveListItem& item : items) {
         if (stop)
             break;
         const Core::DevicePtr& drive = item.drive;
+        // As create, heal and move refuse it: a drive named twice is a typing
+        // mistake, and the operation would be handed the drive twice.
+        if (drive && !listed.insert(drive.get()).second) {
+            printer.PrintError("There cannot be duplicate drives specified.");
+            stop = true;
+            break;
+        }
         if (drive && !CMFacade::HaveSameInterface(drive, array)) {
             printer.PrintError("Could not add drive " + item.address + " due to drive mixing.");
             printer.PrintLine(options);

@@ -58,11 +58,18 @@ bool CImplicitTarget::SetTarget(const std::string& line)
     TargetDeviceList devices;
     target_.AppendDevices(devices);
     const bool syntaxHolds = target_.CheckControllerSyntax(SplitCommandLine(text, false, ' '));
+    // A controller that is not there is said as such where no target was
+    // set; a lock held elsewhere is the other reason a named controller
+    // yields nothing.
+    const std::string& undetected = target_.UndetectedSelector();
     if (!devices.IsEmpty() && syntaxHolds) {
         printer_.PrintLine("\n   \"" + text + "\"\n");
         text_ = text;
     } else if (!text_.empty()) {
         printer_.PrintLine("   The target was not changed. Current target: \"" + text_ + "\"\n");
+    } else if (!undetected.empty()) {
+        printer_.Print("   The target was not set. The controller identified by \"" + undetected +
+                       "\" was not detected.\n\n");
     } else {
         printer_.Print("   The target was not set. The controller may be locked for configuration by another "
                        "application.\n\n");

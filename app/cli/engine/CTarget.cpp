@@ -53,6 +53,7 @@ void CTarget::Prepare(const std::string& commandLine, bool lock)
     WipeText(commandLine_);
     commandLine_ = commandLine;
     devices_.Clear();
+    undetectedSelector_.clear();
 }
 
 bool CTarget::ParseCommandLine(const std::string& commandLine, const TargetDeviceList& seed, bool quiet, bool lock,

@@ -36,6 +36,10 @@ public:
     TargetDeviceList& Devices() { return devices_; }
     CLIPrinter& Printer() { return printer_; }
     bool ControllerChecksPassed() const { return !firmwareUpgrade_ && !applicationUpgrade_ && !cacheProblem_; }
+    // The controller selector ("slot=9") that named no controller of the
+    // machine in the last parse; empty when it named one or was not the
+    // reason nothing was found.
+    const std::string& UndetectedSelector() const { return undetectedSelector_; }
 
     bool CheckWildcards(const std::vector<std::string>& words) const;
     bool CheckControllerSyntax(const std::vector<std::string>& words) const;
@@ -64,6 +68,7 @@ private:
 
     std::string arraySelector_;
     std::string controllerSelector_;
+    std::string undetectedSelector_;
     std::vector<std::string> words_;
     TargetDeviceList devices_;
     ControllerList accepted_;

@@ -109,6 +109,7 @@ int ExecuteCommandTurn()
     // The line may carry secrets; no copy outlives the turn.
     const SecretWipe wipe{&line, &expanded, &bridge.commandText};
     ClearCommandErrorFlag();
+    SetSeveralTargets(false);
     // An earlier turn's request to exit does not make this one fail.
     ClearExitRequested();
     if (line.empty())

@@ -223,6 +223,7 @@ bool StorageCLI::RunTargetedHandler(const std::string& commandWord)
     const bool lock = commandWord != "show" && !IsReportCommand(commandWord);
     target_.ParseCommandLine(utilities_->commandLine, utilities_->devices, false, lock, commandWord);
     target_.AppendDevices(utilities_->devices);
+    SetSeveralTargets(utilities_->devices.Size() > 1);
     arraySelector_ = target_.GetArraySelector();
     utilities_->parameters.Erase(utilities_->parameters.begin());
     if (lock) {

@@ -64,6 +64,10 @@ public:
     // empty.
     static void GetParameterRange(CapabilityPtr& result, CapabilityPtr capability, const std::string& attributeName,
                                   const std::string& value);
+    // A count typed as a plain number between the parameter's minimum and
+    // maximum (a caching pair's command limits); the number itself is the
+    // argument.
+    static bool IsCountParameter(const CapabilityPtr& capability);
 
     // Parameter resolution (FacadeParameterQuery.cpp).
     // Rewrites every value of the list into the attribute value the

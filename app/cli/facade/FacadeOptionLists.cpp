@@ -297,6 +297,18 @@ bool SizeSelected(const Core::Capability& capability, const std::string& value)
     return number >= minimum && number <= maximum;
 }
 
+// Digits only, so that a sign or a number past 64 bits cannot wrap into the
+// range.
+bool CountSelected(const Core::Capability& capability, const std::string& value)
+{
+    constexpr std::size_t kLongestCount = 18;
+    if (value.empty() || value.size() > kLongestCount || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const std::uint64_t number = Common::StringToUInt64(value);
+    return number >= Common::StringToUInt64(capability.GetValueFor("ATTR_NAME_MINIMUM_VALUE")) &&
+           number <= Common::StringToUInt64(capability.GetValueFor("ATTR_NAME_MAXIMUM_VALUE"));
+}
+
 bool CacheRatioSelected(const Core::Capability& capability, const std::string& value)
 {
     if (value == "default")
@@ -332,7 +344,7 @@ std::string CMFacade::FormatParameterOption(CapabilityPtr capability, const std:
         text += SizeLines(parameter);
     else if (IsOpenRange(parameter, "ATTR_NAME_CACHE_RATIO_READ_PERCENT"))
         text += CacheRatioLines(parameter);
-    else if (IsOpenRange(parameter, "ATTR_NAME_POST_PROMPT_TIMEOUT"))
+    else if (IsOpenRange(parameter, "ATTR_NAME_POST_PROMPT_TIMEOUT") || IsCountParameter(capability))
         text += kOptionLine + ("Max: " + parameter.GetValueFor("ATTR_NAME_MAXIMUM_VALUE")) + kOptionLine +
                 "Min: " + parameter.GetValueFor("ATTR_NAME_MINIMUM_VALUE");
     else if (attributeName == "surfacescanmode")
@@ -368,6 +380,11 @@ void CMFacade::GetParameterRange(CapabilityPtr& result, CapabilityPtr capability
             result = FirstInstance(capability);
         return;
     }
+    if (IsCountParameter(capability)) {
+        if (CountSelected(*capability, value) || value == "default")
+            result = FirstInstance(capability);
+        return;
+    }
     if (IsOpenRange(*capability, "ATTR_NAME_CACHE_RATIO_READ_PERCENT")) {
         if (CacheRatioSelected(*capability, value) || value == "default" || value == "max")
             result = FirstInstance(capability);
@@ -381,6 +398,12 @@ void CMFacade::GetParameterRange(CapabilityPtr& result, CapabilityPtr capability
             return;
         }
     }
+}
+
+bool CMFacade::IsCountParameter(const CapabilityPtr& capability)
+{
+    return capability && (IsOpenRange(*capability, "ATTR_NAME_MAX_LU_READ_COMMANDS") ||
+                          IsOpenRange(*capability, "ATTR_NAME_MAX_LU_WRITE_COMMANDS"));
 }
 
 } // namespace VWDCML_PRIVATE

@@ -163,8 +163,11 @@ bool CMFacade::AnswerDriveTypeQuery(Core::DevicePtr controller, const std::strin
 std::string CMFacade::GetInvalidOptionText(Core::DevicePtr device, const std::string& attributeName,
                                            const std::string& value)
 {
-    return "\"" + AttributeNameToCLIParameter(attributeName) + "=" + value + "\" is not a valid option for " +
-           GetCLIDeviceName(device, 0);
+    // A name without a command-line word is never shown as the key itself:
+    // the typed value alone still says what was refused.
+    const std::string word = AttributeNameToCLIParameter(attributeName);
+    const std::string typed = word.rfind("ATTR_", 0) == 0 ? value : word + "=" + value;
+    return "\"" + typed + "\" is not a valid option for " + GetCLIDeviceName(device, 0);
 }
 
 void CMFacade::MarkCurrentCacheRatio(std::string& text, Core::DevicePtr controller)

@@ -99,8 +99,7 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
             else
                 printer_.PrintUnsupportedOperation(device, operationName);
         } else {
-            printer_.PrintError("This operation is not supported with the current configuration. Use the \"show\" "
-                                "command on devices to show additional details about the configuration.");
+            printer_.PrintUnsupportedOperation(device, operationName);
         }
         return false;
     }
@@ -146,6 +145,10 @@ bool CMFacade::AnswerParameterQuery(Core::DevicePtr device, const std::string& o
             scope = chosen;
             if (IsOpenRangeOf(parameterClass, "ATTR_NAME_USEABLE_BLOCKS")) {
                 parameter.second = SizeArgument(parameterClass, typed);
+            } else if (IsCountParameter(parameterClass)) {
+                parameter.second = typed == "default" ? chosen->GetValueFor(name) : typed;
+                if (operationName == "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS")
+                    scope = outer;
             } else if (IsOpenRangeOf(parameterClass, "ATTR_NAME_CACHE_RATIO_READ_PERCENT")) {
                 if (typed == "max") {
                     parameter.second = parameterClass->GetValueFor("ATTR_NAME_MAXIMUM_VALUE");

@@ -19,6 +19,8 @@ const WordRow kParameterWordRows[] = {
     {"ATTR_NAME_ELEVATOR_SORT", "elevatorsort"},
     {"ATTR_NAME_ERASE_PATTERN", "erasepattern"},
     {"ATTR_NAME_INCONSISTENCY_REPAIR_POLICY", "inconsistencyrepairpolicy"},
+    {"ATTR_NAME_MAX_LU_READ_COMMANDS", "maxlureadcmds"},
+    {"ATTR_NAME_MAX_LU_WRITE_COMMANDS", "maxluwritecmds"},
     {"ATTR_NAME_MNP_DELAY", "mnpdelay"},
     {"ATTR_NAME_POST_PROMPT_TIMEOUT", "postprompttimeout"},
     {"ATTR_NAME_EXPAND_TYPE", "modifyparitygroups"},

@@ -57,13 +57,16 @@ const std::array<HelpRowText, 106> kRows = {{
      "logical drive is made on the unused space of the targeted array; with drives=, a new array is made of them "
      "first. The size is in MB unless \"max\" or \"maxmbr\" is given; raid, stripsize and the other parameters "
      "default to the best values the controller offers. Use \"?\" on a parameter to list its values.",
-     "controller slot=5 create type=ld drives=1:1,1:2 raid=1\n"
-     "controller slot=5 create type=ld drives=1I:1:1-1I:1:4 raid=5 size=10000 stripsize=128\n"
-     "controller slot=5 create type=ld drives=allunassigned raid=60 numberparitygroups=2\n"
-     "controller slot=5 array A create type=ld size=max raid=0 arrayaccelerator=disable\n"
-     "controller slot=5 create type=ld drives=1:5,1:6 raid=1 sectors=32 parityinitializationmethod=rapid\n"
-     "controller slot=5 create type=arrayr0 drives=1I:1:5\n"
-     "controller slot=5 create type=ldcache drives=1I:1:7 datald=1 writepolicy=writethrough",
+     // Each example fits on its line of the help: wrapped, a parameter
+     // would stand alone and read as a command of its own.
+     "ctrl slot=5 create type=ld drives=1:1,1:2 raid=1\n"
+     "ctrl slot=5 create type=ld drives=1I:1:1-1I:1:4 raid=5 size=10000\n"
+     "ctrl slot=5 create type=ld drives=allunassigned raid=60 numberparitygroups=2\n"
+     "ctrl slot=5 array A create type=ld size=max raid=0 stripsize=128 sectors=32\n"
+     "ctrl slot=5 create type=ld drives=1:5,1:6 raid=1 arrayaccelerator=disable\n"
+     "ctrl slot=5 array A create type=ld raid=5 parityinitializationmethod=rapid\n"
+     "ctrl slot=5 create type=arrayr0 drives=1I:1:5\n"
+     "ctrl slot=5 create type=ldcache drives=1I:1:7 datald=1 writepolicy=writeback",
      "can be any valid controller, or an array when the new logical drive uses the array's free space.", "create",
      "type=ld|ldcache|arrayr0\n"
      "[drives=[#:]#:#,[#:]#:#-[#:]#:#,...|allunassigned]\n"
@@ -323,12 +326,12 @@ const std::array<HelpRowText, 106> kRows = {{
     {"configurationmode cm sep enclosure processor automatic manual ",
      "The configurationmode setting of an enclosure processor chooses how its bays are configured, by mode "
      "number. Use \"?\" to list the modes the enclosure processor offers.",
-     "controller slot=3 enclosure 2E:1 sep modify configurationmode=1", "can be any valid SEP.", "modify",
+     "controller slot=3 sep 20 modify configurationmode=1", "can be any valid SEP.", "modify",
      "[configurationmode=0|1|2|3|4|5|6|7|?]", ""},
     // 40
     {"sep seps enclosure processor ",
      "Outputs the enclosure processors (SEPs) of the controller and their firmware revisions.",
-     "controller slot=3 sep all show\ncontroller slot=3 enclosure 2E:1 sep show detail",
+     "controller slot=3 sep all show\ncontroller slot=3 sep 20 show detail",
      "can be any valid controller or enclosure.", "", "sep all show [detail]", ""},
     // 41
     {CTRL_WORDS " degradedperformanceoptimization dpo degraded performance optimization ",
@@ -427,7 +430,7 @@ const std::array<HelpRowText, 106> kRows = {{
     {"enclosure enclosures enc box chassis ",
      "Outputs the enclosures of the controller, with their bays, fans, power supplies and temperature sensors in "
      "detail.",
-     "controller slot=3 enclosure all show\ncontroller slot=3 enclosure 2E:1 show detail", "", "target",
+     "controller slot=3 enclosure all show\ncontroller slot=3 enclosure 1I:1 show detail", "", "target",
      "controller slot=# enclosure all|<port:box>|serialnumber=# show [detail]", ""},
     // 58
     {"page pagination paginat e",
@@ -460,8 +463,8 @@ const std::array<HelpRowText, 106> kRows = {{
     // 64
     {"reenablecache" LD_WORDS " cache accelerator lost data ",
      "Re-enables the cache of logical drives whose cache was turned off after the controller lost cached data.",
-     "controller slot=3 logicaldrive 1 reenablecache\ncontroller slot=3 reenablecache forced",
-     "can be any valid controller or logical drive.", "reenablecache", "[forced]", ""},
+     "controller slot=3 reenablecache\ncontroller slot=3 reenablecache forced", "can be any valid controller.",
+     "reenablecache", "[forced]", ""},
     // 65
     {"setcache" LD_WORDS " cache accelerator per ",
      "The setcache command flushes the controller's cache and turns it off (flushdisable), or flushes it and "
@@ -617,7 +620,8 @@ const std::array<HelpRowText, 106> kRows = {{
     // 94
     {"volatileencryptionkeyaction volatile keys action backup restore ",
      "Backs up the controller's volatile keys, restores them from the backup, or removes the backup.",
-     "controller slot=3 modify volatileencryptionkeyaction=backup", "can be any valid controller.", "modify",
+     "controller slot=3 logicaldrive 1 modify volatileencryptionkeyaction=backup", "can be any valid logical drive.",
+     "modify",
      "[volatileencryptionkeyaction=backup|restore|remove]", ""},
     // 95
     {"volatileencryptionkeys volatile keys volume memory ",
@@ -689,7 +693,7 @@ const std::array<HelpRowText, 106> kRows = {{
      "applied at the controller's next boot.",
      "controller slot=3 flash file=ctrlfw.bin\n"
      "controller slot=3 physicaldrive 1I:1:5 flash file=drivefw.bin immediate=enable forced\n"
-     "controller slot=3 enclosure 2E:1 sep flash file=sepfw.bin mode=7",
+     "controller slot=3 sep 20 flash file=sepfw.bin mode=7",
      "can be any valid controller, physical drive or SEP.", "flash",
      "file=<filename> [mode=5|7|e|e+f|?] [transfersize=#] [immediate=enable|disable|?] [forced]", ""},
 }};

@@ -1,5 +1,6 @@
 #include "app/cli/show/CLIPrinter.h"
 
+#include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "common/OutputStream.h"
@@ -43,16 +44,9 @@ bool IsWordBreak(char c)
     return c == ' ' || c == '\n';
 }
 
-// The word that holds `position`: from after the break before it (or the
-// start of the text) to the next break (or the end). A line feed ends a word
-// like a blank, so a word is never carried over a line feed.
-std::size_t WordStart(const std::string& text, std::size_t position)
-{
-    while (position > 0 && !IsWordBreak(text[position - 1]))
-        --position;
-    return position;
-}
-
+// The end of the word that holds `position`: the next break, or the end of
+// the text. A line feed ends a word like a blank, so a word is never carried
+// over a line feed.
 std::size_t WordEnd(const std::string& text, std::size_t position)
 {
     while (position < text.size() && !IsWordBreak(text[position]))
@@ -106,6 +100,8 @@ void CLIPrinter::PrintUnsupportedOperation(const Common::shared_ptr<Core::Device
                                            const std::string& operationName) const
 {
     std::string message = kUnsupportedOperation;
+    if (device && HasSeveralTargets())
+        message = GetCLIDeviceName(device, 0) + ": " + message;
     const std::string reason = GetOperationUnavailableReason(device, operationName);
     if (!reason.empty())
         message += "\nReason: " + LookupCLIString(reason);
@@ -127,44 +123,64 @@ std::string WordWrap(const std::string& text, const std::string& prefix)
 {
     const std::string indent(prefix.size(), ' ');
     std::string result;
+    result.reserve(text.size() + text.size() / kLineWidth * (indent.size() + 1) + prefix.size());
     std::string line = prefix;
+    // The word under `i` starts after the last break passed; its end is
+    // looked up once per word, so a word of many lines costs no more than
+    // its length (a search at every break inside it took minutes for a
+    // word of some MiB).
+    std::size_t wordStart = 0;
+    std::size_t endKnownFor = std::string::npos;
+    std::size_t wordEnd = 0;
     std::size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\n') {
-            result += line + "\n";
+            result += line;
+            result += '\n';
             line = indent;
             ++i;
+            wordStart = i;
             continue;
         }
         if (i > 0 && IsFull(line) && text[i] != ' ') {
             if (text[i - 1] == ' ' || text[i - 1] == '\n') {
                 // A word begins at the limit.
-                result += line + "\n";
+                result += line;
+                result += '\n';
                 line = indent;
             } else {
                 // The limit falls inside a word: it moves whole to the next
                 // line unless it would not fit there either.
-                const std::size_t start = WordStart(text, i);
-                const std::size_t end = WordEnd(text, i);
+                if (endKnownFor != wordStart) {
+                    endKnownFor = wordStart;
+                    wordEnd = WordEnd(text, i);
+                }
+                const std::size_t start = wordStart;
+                const std::size_t end = wordEnd;
                 if (indent.size() + (end - start) <= kLineWidth) {
                     line.erase(line.size() - (i - start));
                     // The blank before the word, never the prefix's own.
                     if (line.size() > indent.size() && line.back() == ' ')
                         line.pop_back();
-                    result += line + "\n";
-                    line = indent + text.substr(start, end - start);
+                    result += line;
+                    result += '\n';
+                    line = indent;
+                    line.append(text, start, end - start);
                     i = end;
                     if (i == text.size())
                         break;
                     continue;
                 }
-                result += line + "\n";
+                result += line;
+                result += '\n';
                 line = indent;
             }
         }
         // No blank at the start of an empty line or after a full one.
         if (!(text[i] == ' ' && line.size() % kLineWidth == 0))
             line += text[i];
+        if (IsWordBreak(text[i]))
+            wordStart = i + 1;
         ++i;
     }
     return result + line;

@@ -48,7 +48,8 @@ public:
     // is on, the exit-requested flag; answers the exit-requested flag.
     bool PrintError(const std::string& message, const std::string& detail = {}) const;
     // The not-supported error, with the device's reason for the operation
-    // when it gives one.
+    // when it gives one. While the command has several targets the message
+    // begins with the device's name.
     void PrintUnsupportedOperation(const Common::shared_ptr<Core::Device>& device,
                                    const std::string& operationName) const;
 

@@ -10,6 +10,7 @@ std::atomic<bool> commandError{false};
 std::atomic<bool> exitOnError{false};
 std::atomic<bool> exitRequested{false};
 std::atomic<bool> offlineMode{false};
+std::atomic<bool> severalTargets{false};
 
 } // namespace
 
@@ -60,6 +61,16 @@ void ClearExitRequested()
     exitRequested = false;
 }
 
+void SetSeveralTargets(bool several)
+{
+    severalTargets = several;
+}
+
+bool HasSeveralTargets()
+{
+    return severalTargets;
+}
+
 bool IsOfflineMode()
 {
     return offlineMode;
@@ -76,6 +87,7 @@ void ResetCommandFlags()
     exitOnError = false;
     exitRequested = false;
     offlineMode = false;
+    severalTargets = false;
 }
 
 } // namespace VWDCML_PRIVATE

@@ -25,6 +25,11 @@ void ClearExitRequested();
 // exit request.
 void MarkCommandFailed();
 
+// Set while a command works on several targets ("ctrl all"), so that a
+// refusal names the device it concerns.
+void SetSeveralTargets(bool several);
+bool HasSeveralTargets();
+
 // The library runs without touching the controllers.
 bool IsOfflineMode();
 void SetOfflineMode(bool offline);

@@ -142,6 +142,7 @@ bool CTarget::ResolveControllers(const std::string& selector, const std::string&
                                 "\" is in a failed state and no further information can be obtained.");
         } else {
             printer_.PrintError("The controller identified by \"" + selector + "\" was not detected.");
+            undetectedSelector_ = selector;
         }
     }
     return IsCommandErrorFree();

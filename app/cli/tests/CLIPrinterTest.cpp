@@ -83,6 +83,10 @@ TEST(WordWrap, BreaksAtSeventyNineColumnsAndIndentsAfterThePrefix)
          "Error: ", "Error: x\n" + indent + NineLetterWords('a', 7) + "\n" + indent + NineLetterWords('h', 1)},
         // A word longer than a line is cut at column 79.
         {std::string(100, 'w'), "Error: ", "Error: " + std::string(72, 'w') + "\n" + indent + std::string(28, 'w')},
+        // So is one of several lines behind a short word, at every line.
+        {"ab " + std::string(200, 'w') + " cd", "Error: ",
+         "Error: ab " + std::string(69, 'w') + "\n" + indent + std::string(72, 'w') + "\n" + indent +
+             std::string(59, 'w') + " cd"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WordWrap(c.text, c.prefix), c.wrapped) << '"' << c.text << '"';

@@ -39,8 +39,7 @@ TEST_F(ConsoleSettings, TheTargetIsSetShownUsedAndCleared)
     EXPECT_EQ(Begin("clear target").output, "\n   Target Cleared.\n\n");
     EXPECT_EQ(Begin("show target").output, "\n   Target not set.\n\n");
     const Turn notSet = Begin("set target ctrl slot=4");
-    EXPECT_EQ(notSet.output, "   The target was not set. The controller may be locked for configuration by another "
-                             "application.\n\n");
+    EXPECT_EQ(notSet.output, "   The target was not set. The controller identified by \"slot=4\" was not detected.\n\n");
     EXPECT_EQ(notSet.result, 3);
     // Without a blank after it, "target" is a second command word.
     EXPECT_EQ(Begin("set target").output, "\nError: Syntax error at \"target\"\n\n");

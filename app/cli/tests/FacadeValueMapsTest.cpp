@@ -10,7 +10,7 @@ namespace {
 
 TEST(FacadeValueMaps, TablesHoldEveryRowOnce)
 {
-    EXPECT_EQ(ParameterWordTable().size(), 104u);
+    EXPECT_EQ(ParameterWordTable().size(), 106u);
     std::size_t entries = 0;
     for (const auto& [attribute, words] : ValueWordTable())
         entries += words.size();

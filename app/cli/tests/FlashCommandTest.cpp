@@ -32,7 +32,8 @@ const char kCommandFailed[] = "Flashing in progress...\n"
 
 // The drive slot=1 1I:1:1 takes a deferred update, 1I:1:2 is its neighbour,
 // slot=2 has a drive behind a port in HBA mode (1I:0:0) and an unassigned
-// one behind a mixed port (2I:0:0), slot=3 has SEP 40.
+// one behind a mixed port (2I:0:0), slot=3 has SEP 40 and SEP 41, which
+// takes its firmware in pieces that it activates by itself.
 class FlashCommand : public CliTest::ConfigCommandFixture {
 protected:
     void SetUp() override
@@ -96,6 +97,15 @@ protected:
     std::string DriveFirmware(std::size_t adapter, std::uint16_t index)
     {
         return sim_->machine().Snapshot().adapters.at(adapter).controller->FindDrive(index)->firmware;
+    }
+
+    std::string SepFirmware(std::size_t adapter, std::uint16_t index)
+    {
+        const auto snapshot = sim_->machine().Snapshot();
+        for (const Sim::ControllerSasDevice& device : snapshot.adapters.at(adapter).controller->sasDevices)
+            if (device.index == index)
+                return device.identity.firmware;
+        return "none";
     }
 
     std::string files_;
@@ -275,6 +285,45 @@ TEST_F(FlashCommand, AControllerIsFlashedWithoutAQuestion)
     EXPECT_EQ(turn.prompt, "");
     EXPECT_EQ(turn.output, kFlashed);
     EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"D3", "D2"}));
+}
+
+TEST_F(FlashCommand, ASepThatKeepsItsRevisionFailsTheFlash)
+{
+    // Every piece of an image cut short is answered GOOD; the revision shows
+    // the processor never switched to it.
+    const std::vector<std::uint8_t> whole =
+        Sim::MakeFirmwareImage({Sim::FirmwareTarget::EnclosureProcessor, "SXB8 ENCL", "1.08"}, 3000);
+    const std::string cut = WriteFile("cut.bin", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 600));
+    for (const char* immediate : {"", " immediate=enable"}) {
+        const Turn turn = Run("ctrl slot=3 sep 41 flash forced file=" + cut + immediate);
+        EXPECT_EQ(turn.output, "Flashing in progress...\n\nError: The device did not activate the new firmware. It "
+                               "still runs revision\n       1.06.\n\n")
+            << immediate;
+        EXPECT_EQ(turn.result, 3) << immediate;
+        EXPECT_EQ(FlashCommandsSent(), (std::vector<std::string>{"3B/07"})) << immediate;
+    }
+    EXPECT_EQ(SepFirmware(2, 41), "1.06");
+
+    const Turn flashed = Run("ctrl slot=3 sep 41 flash forced file=" + WriteFile("sep.bin", whole));
+    EXPECT_EQ(flashed.output, kFlashed);
+    EXPECT_EQ(flashed.result, 0);
+    EXPECT_EQ(SepFirmware(2, 41), "1.08");
+}
+
+TEST_F(FlashCommand, ATargetOfSeveralDevicesIsRefusedBeforeAnythingIsSent)
+{
+    const std::string image = WriteFile("drive.bin", DriveImage());
+    const std::string refusal = "\nError: Invalid target syntax. The flash command works on one device at a time: \n"
+                                "       name a single controller, physical drive or SEP.\n\n";
+    for (const std::string targets : {"slot=1 pd all", "slot=1 pd 1I:1:1,1I:1:2", "slot=1 pd 1I:1:1-1I:1:2",
+                                      "slot=3 sep all", "all"}) {
+        const Turn turn = Run("ctrl " + targets + " flash immediate=enable forced file=" + image);
+        EXPECT_EQ(turn.output, refusal) << targets;
+        EXPECT_EQ(turn.result, 3) << targets;
+        EXPECT_TRUE(FlashCommandsSent().empty()) << targets;
+    }
+    EXPECT_EQ(DriveFirmware(0, 0), "H104");
+    EXPECT_EQ(DriveFirmware(0, 1), "H104");
 }
 
 } // namespace

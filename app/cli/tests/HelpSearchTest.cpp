@@ -3,6 +3,7 @@
 #include "app/cli/help/CHelpSearch.h"
 #include "app/cli/help/HelpCommand.h"
 #include "app/cli/help/HelpTable.h"
+#include "app/cli/tests/HelpExampleLines.h"
 #include "app/cli/engine/CommandUtilities.h"
 #include "app/cli/facade/ValueWordTables.h"
 #include "app/cli/grammar/CommandGrammar.h"
@@ -185,20 +186,7 @@ std::string GrammarFault(const std::string& example)
     return {};
 }
 
-// The lines of a row's examples that a console runs: not the shorthand
-// pairs, the console program's own switches or a line with placeholders.
-std::vector<std::string> CommandExamples(const HelpRowText& row)
-{
-    std::vector<std::string> lines;
-    std::istringstream text(row.examples);
-    for (std::string line; std::getline(text, line);) {
-        if (line.find_first_not_of(' ') == std::string::npos || line.find('<') != std::string::npos ||
-            line.find(" = ") != std::string::npos || line.rfind("arvocli", 0) == 0)
-            continue;
-        lines.push_back(line);
-    }
-    return lines;
-}
+using CliTest::CommandExamples;
 
 TEST(HelpTable, EveryExampleIsALineTheGrammarTakes)
 {

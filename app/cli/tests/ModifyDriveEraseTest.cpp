@@ -126,7 +126,9 @@ TEST_F(EraseScenario, ADataDriveAmongTheTargetsIsLeftOutAndTheOthersAreErased)
     EXPECT_EQ(turn.prompt, kEraseQuestion);
     sim_->machine().Log().Clear();
     turn = Continue("y");
-    EXPECT_EQ(turn.result, 0);
+    // The others erase, yet the command as typed was not done in full.
+    EXPECT_EQ(turn.returnCode, 1);
+    EXPECT_EQ(turn.result, 3);
     EXPECT_EQ(EraseRequests("slot1"), 2u);
 }
 
@@ -215,6 +217,18 @@ TEST_F(EraseOnDefaultMachine, AControllerWithoutEraseWordsOffersNoPatternAndSays
     EXPECT_EQ(refused.output,
               "Error: physicaldrive 1I:1:8 The specified erasepattern is not supported on this physical drive.\n");
     EXPECT_NE(refused.result, 0);
+    EXPECT_EQ(sim_->machine().Log().Bmic(0xE4).size(), 0u);
+
+    // Without a pattern there is none to fall back on: said before the
+    // question, forced or not.
+    for (const char* line : {"ctrl slot=1 pd 1I:1:8 modify erase", "ctrl slot=1 pd 1I:1:8 modify erase forced"}) {
+        const Turn turn = Begin(line);
+        EXPECT_EQ(turn.output, "\nError: physicaldrive 1I:1:8 has no default erase pattern. Choose one with\n"
+                               "       \"erasepattern=\"; \"erasepattern=?\" lists the patterns it offers.\n\n")
+            << line;
+        EXPECT_EQ(turn.prompt, "") << line;
+        EXPECT_EQ(turn.result, 3) << line;
+    }
     EXPECT_EQ(sim_->machine().Log().Bmic(0xE4).size(), 0u);
 }
 

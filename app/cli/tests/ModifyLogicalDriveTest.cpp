@@ -11,6 +11,8 @@ namespace {
 
 using CliTest::Turn;
 
+const char kCommandLimitRange[] = "\nAvailable options are:\n   Max: 64\n   Min: 0\n\n";
+
 class ModifyVolumes : public CliTest::ConfigCommandFixture {
 protected:
     void SetUp() override
@@ -205,11 +207,68 @@ TEST_F(ModifyVolumes, CacheVolumeParameters)
     // A query asks nothing and changes nothing.
     const Turn query = Begin("ctrl slot=3 ld 2 modify maxlureadcmds=?");
     EXPECT_EQ(query.prompt, "");
-    EXPECT_EQ(query.output, "\n   There are no options currently available.\n\n");
+    EXPECT_EQ(query.output, kCommandLimitRange);
     EXPECT_EQ(query.result, 0);
 
     const Turn plain = Begin("ctrl slot=3 ld 3 modify writepolicy=writeback");
     EXPECT_EQ(plain.output, ModifyErrorText("The selected logical drive does not have a cache LUN."));
+}
+
+// Logical drive 6 of the default machine's slot 1 is the cache volume of
+// logical drive 2.
+class CacheLunOnDefaultMachine : public CliTest::ConfigCommandFixture {
+protected:
+    void SetUp() override
+    {
+        ConfigCommandFixture::SetUp();
+        StartOn("platform/sim/machines/default.json");
+    }
+
+    // The command limits of the caching-parameters changes sent since the
+    // log was cleared: write limit, read limit.
+    std::vector<std::pair<int, int>> LimitsSent()
+    {
+        std::vector<std::pair<int, int>> sent;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Bmic(0xC0))
+            if (record.write && record.dataHead.size() > 12)
+                sent.emplace_back(record.dataHead[11], record.dataHead[12]);
+        return sent;
+    }
+};
+
+TEST_F(CacheLunOnDefaultMachine, TheCommandLimitsAreOfferedWithTheirRangeAndSetAsAsked)
+{
+    const Turn query = Begin("ctrl slot=1 ld 6 modify maxluwritecmds=?");
+    EXPECT_EQ(query.output, kCommandLimitRange);
+    EXPECT_EQ(query.result, 0);
+
+    const struct {
+        const char* parameters;
+        std::vector<std::pair<int, int>> sent;
+    } accepted[] = {
+        {"maxlureadcmds=10", {{0, 10}}},
+        {"maxluwritecmds=64", {{64, 0}}},
+        {"writepolicy=writethrough maxluwritecmds=5 maxlureadcmds=0", {{5, 0}}},
+    };
+    for (const auto& c : accepted) {
+        sim_->machine().Log().Clear();
+        const Turn turn = Begin(std::string("ctrl slot=1 ld 6 modify ") + c.parameters);
+        EXPECT_EQ(turn.output, "") << c.parameters;
+        EXPECT_EQ(turn.result, 0) << c.parameters;
+        EXPECT_EQ(LimitsSent(), c.sent) << c.parameters;
+    }
+
+    // Out of range or not a plain number: refused in words the user typed,
+    // before anything is sent.
+    for (const char* value : {"65", "-1", "1e1"}) {
+        sim_->machine().Log().Clear();
+        const Turn turn = Begin(std::string("ctrl slot=1 ld 6 modify maxlureadcmds=") + value);
+        EXPECT_EQ(turn.output, std::string("\nError: \"maxlureadcmds=") + value +
+                                   "\" is not a valid option for logicaldrive 6\n" + kCommandLimitRange)
+            << value;
+        EXPECT_EQ(turn.result, 3) << value;
+        EXPECT_TRUE(LimitsSent().empty()) << value;
+    }
 }
 
 TEST_F(ModifyVolumes, DriveWriteCacheIsAskedForWhenEnabledAndKept)

@@ -1,6 +1,7 @@
 #include "devicemodel/operations/create/CacheVolumeBinding.h"
 
 #include "common/TextConversion.h"
+#include "devicemodel/core/Capability.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/create/SsdCachingLimits.h"
@@ -120,6 +121,17 @@ void PrepareControllerCache(BMICDevice& transport, std::uint16_t primaryVolume, 
 }
 
 } // namespace
+
+Common::shared_ptr<Core::Capability> CommandLimitParameter(const char* name)
+{
+    Common::shared_ptr<Core::Capability> parameter(
+        new Core::CapabilityClass(name, "ATTR_VALUE_INSTANCE_TYPE_NUMERIC", "ATTR_VALUE_CARDINALITY_SINGLE",
+                                  "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_OPEN"));
+    parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MINIMUM_VALUE", "0"));
+    parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumCommands)));
+    parameter->AddSubCapability(Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance("0", true, false)));
+    return parameter;
+}
 
 bool FindNamedPrimaryVolume(Core::Device& controller, const Core::DeviceOperation& operation,
                             std::uint16_t& primaryVolume, Core::OperationReturn& result)

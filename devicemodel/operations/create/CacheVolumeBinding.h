@@ -9,8 +9,13 @@
 #include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/sysmod/ControllerCommandTraits.h"
 #include "common/CopyPtr.h"
+#include "common/SharedPtr.h"
 
 #include <cstdint>
+
+namespace Core {
+class Capability;
+}
 
 namespace Operations {
 
@@ -38,6 +43,10 @@ CacheCreateRequest BuildCacheCreateRequest(Core::Device& owningController, const
 // leaves its field as it was.
 void ApplyCacheWritePolicyAndLimits(CacheCreateRequest& request, const Core::DeviceOperation& operation,
                                     Core::OperationReturn& result);
+
+// The parameter class of one outstanding command limit ("name"): a number
+// from 0 (no limit, the default) to 64, the range the limits above take.
+Common::shared_ptr<Core::Capability> CommandLimitParameter(const char* name);
 
 // Checks the request as above, then, when the primary volume is in the
 // controller's tree: the controller cache becomes all write cache and serves

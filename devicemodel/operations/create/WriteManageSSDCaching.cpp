@@ -69,10 +69,15 @@ Common::shared_ptr<Core::Capability> WriteManageSSDCaching::GetCapability(Core::
     const bool writeBack = !controller || !controller->HasAttributeWithValue("ATTR_NAME_SSD_CACHING_VERSION", "1");
     constexpr const char* kWriteBack = "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK";
     constexpr const char* kWriteThrough = "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH";
-    if (!writeBack)
-        return ChoiceCapability("ATTR_NAME_CACHE_WRITE_POLICY", {{kWriteThrough, true, current == kWriteThrough}});
-    return ChoiceCapability("ATTR_NAME_CACHE_WRITE_POLICY",
-                            {{kWriteBack, false, current == kWriteBack}, {kWriteThrough, true, current == kWriteThrough}});
+    Common::shared_ptr<Core::Capability> root =
+        writeBack ? ChoiceCapability("ATTR_NAME_CACHE_WRITE_POLICY", {{kWriteBack, false, current == kWriteBack},
+                                                                      {kWriteThrough, true, current == kWriteThrough}})
+                  : ChoiceCapability("ATTR_NAME_CACHE_WRITE_POLICY", {{kWriteThrough, true, current == kWriteThrough}});
+    // The visit takes the two command limits too; offered here, so that a
+    // front end can say their range and send them.
+    root->AddSubCapability(CommandLimitParameter("ATTR_NAME_MAX_LU_READ_COMMANDS"));
+    root->AddSubCapability(CommandLimitParameter("ATTR_NAME_MAX_LU_WRITE_COMMANDS"));
+    return root;
 }
 
 Core::OperationReturn WriteManageSSDCaching::visit(Schema::LogicalDrive& drive)

@@ -5,6 +5,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/discovery/AnswerFieldText.h"
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"
+#include "devicemodel/operations/flash/DriveDownload.h"
 #include "devicemodel/operations/flash/SEPControllerFirmwareMinimums.h"
 #include "devicemodel/operations/flash/SEPFlashProductRules.h"
 #include "devicemodel/schema/DeviceAddressFields.h"
@@ -21,6 +22,7 @@
 #include "devicemodel/sysmod/FirmwareDownloadCommands.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace Operations {
 
@@ -148,7 +150,13 @@ void SEPFlashThreadable::Download(std::uint32_t mode, std::uint32_t chunkSize)
 
 void Mode7SEPFlashThreadable::Flash()
 {
+    // Every piece is answered GOOD, also of an image cut short: only the
+    // revision shows that the processor switched to the new image.
+    const std::optional<std::string> before = ReportedRevision(*sep_);
     Download(kSEPFlashModeOffsets, kWorkerChunk);
+    RequireActivation(*sep_, before, result_);
+    if (!result_.IsSuccess())
+        PublishUniqueId();
 }
 
 ModeESEPFlashThreadable::ModeESEPFlashThreadable(const Core::DevicePtr& sep, const std::string& productKey,
