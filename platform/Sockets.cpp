@@ -39,9 +39,20 @@ namespace win {
 
 namespace {
 
+std::atomic<void (*)(int)> closeObserver{nullptr};
+
+void CloseDescriptor(int fd)
+{
+    if (auto observer = closeObserver.load())
+        observer(fd);
+    ::close(fd);
+}
+
 // One socket: its descriptor and an event descriptor that closesocket
-// signals. The descriptors are closed when the last user lets go, so a
-// thread still waiting on the socket never sees its number reused.
+// signals. The entry is the only owner of both: they are closed when the
+// last user lets go, so a thread still waiting on the socket never sees its
+// number reused, and nothing else ever closes them (a second close could
+// hit a file another thread has opened under the same number meanwhile).
 struct SocketEntry {
     int fd = -1;
     int wake = -1;
@@ -50,9 +61,9 @@ struct SocketEntry {
     ~SocketEntry()
     {
         if (fd >= 0)
-            ::close(fd);
+            CloseDescriptor(fd);
         if (wake >= 0)
-            ::close(wake);
+            CloseDescriptor(wake);
     }
 };
 
@@ -118,6 +129,8 @@ std::shared_ptr<SocketEntry> Find(SOCKET s)
     return entry;
 }
 
+// Takes the descriptor over on every path: when no socket can be made of it
+// (no descriptor left for its event), it has been closed.
 SOCKET Adopt(int fd)
 {
     auto entry = std::make_shared<SocketEntry>();
@@ -201,10 +214,7 @@ SOCKET socket(int af, int type, int protocol)
         lastError = ErrorFromErrno(errno);
         return INVALID_SOCKET;
     }
-    SOCKET s = Adopt(fd);
-    if (s == INVALID_SOCKET)
-        ::close(fd);
-    return s;
+    return Adopt(fd);
 }
 
 int bind(SOCKET s, const sockaddr* name, int nameLength)
@@ -248,10 +258,8 @@ SOCKET accept(SOCKET s, sockaddr* address, int* addressLength)
         return INVALID_SOCKET;
     }
     SOCKET accepted = Adopt(fd);
-    if (accepted == INVALID_SOCKET) {
-        ::close(fd);
+    if (accepted == INVALID_SOCKET)
         return INVALID_SOCKET;
-    }
     if (FromNative(storage, address, addressLength) != 0) {
         closesocket(accepted);
         return INVALID_SOCKET;
@@ -466,6 +474,11 @@ const char* inet_ntop(int af, const void* address, char* buffer, std::size_t siz
 std::size_t OpenSocketCount()
 {
     return Sockets().Count();
+}
+
+void SetDescriptorCloseObserverForTests(void (*observer)(int fd))
+{
+    closeObserver = observer;
 }
 
 } // namespace win

@@ -134,4 +134,12 @@ const char* inet_ntop(int af, const void* address, char* buffer, std::size_t siz
 // Sockets open now (tests check that every path closes what it opens).
 std::size_t OpenSocketCount();
 
+// Descriptors each open socket holds: its own and the event that wakes its
+// waiters when it is closed.
+inline constexpr std::size_t kDescriptorsPerSocket = 2;
+
+// Tests: called with every descriptor this layer closes, just before it is
+// closed (nullptr ends it).
+void SetDescriptorCloseObserverForTests(void (*observer)(int fd));
+
 } // namespace win

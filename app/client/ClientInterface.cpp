@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 using namespace VWDCLIENT_PRIVATE;
 
@@ -189,10 +190,13 @@ void ResumeDAVADODLog()
     Common::ResumeLogging();
 }
 
-void EnableVerboseLogging(const char* path)
+bool EnableVerboseLogging(const char* path)
 {
-    Common::AddLogSink(Common::LogLevel::VerboseFileMask,
-                       Common::shared_ptr<Common::OutputStream>(new Common::OutputStreamToFile(Text(path), false)));
+    auto file = std::make_unique<Common::OutputStreamToFile>(Text(path), false);
+    if (!file->IsOpen())
+        return false;
+    Common::AddLogSink(Common::LogLevel::VerboseFileMask, Common::shared_ptr<Common::OutputStream>(file.release()));
+    return true;
 }
 
 void SetStartupBarrier()

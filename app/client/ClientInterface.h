@@ -22,8 +22,10 @@ int GetLibLogLevel();
 void SetLibLogLevel(int level);
 void PauseDAVADODLog();
 void ResumeDAVADODLog();
-// Sends the device-model log to a new file at that path.
-void EnableVerboseLogging(const char* path);
+// Sends the device-model log to a new file at that path; false, and nothing
+// logged, when no regular file of this user's can be written there (a
+// symbolic link or a FIFO is refused).
+bool EnableVerboseLogging(const char* path);
 
 void SetStartupBarrier();
 void RaiseStartupBarrier();

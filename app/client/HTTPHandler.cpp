@@ -8,6 +8,7 @@
 #include "app/client/MimeTypes.h"
 #include "app/client/PathHelpers.h"
 #include "app/client/WebRoot.h"
+#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 #include "common/Time.h"
 
@@ -24,6 +25,7 @@ using ServerLock = Common::Synchronization::RecursiveProcessMutex;
 constexpr int kForbiddenPath = 402;
 constexpr int kNotAllowed = 403;
 constexpr int kMethodNotAllowed = 405;
+constexpr int kPayloadTooLarge = 413;
 constexpr std::int64_t kImageLifetimeSeconds = 1209600; // 14 days
 const char kRefusedText[] = "Forbidden. Redirect to init page.";
 const char kRedacted[] = "****";
@@ -42,6 +44,8 @@ bool IsSecretHeader(const std::string& name)
 
 void DumpHeaders(const char* begin, const HeaderMap& headers, const char* end)
 {
+    if (!LibLogIsOn(3))
+        return;
     LibLogAtLevel(3, "%s", begin);
     for (const auto& [name, value] : headers)
         LibLogAtLevel(3, "* %s : %s", name.c_str(), IsSecretHeader(name) ? kRedacted : value.c_str());
@@ -85,6 +89,13 @@ bool FileTime(const std::string& path, std::int64_t& seconds)
     auto system = std::chrono::file_clock::to_sys(written);
     seconds = std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
     return true;
+}
+
+// A "Content-Length" other than zero (the reader has checked it is a number).
+bool HasBody(const HeaderMap& headers)
+{
+    auto length = headers.find("Content-Length");
+    return length != headers.end() && length->second.find_first_not_of("0 \t") != std::string::npos;
 }
 
 bool IsLongLivedType(const std::string& contentType)
@@ -198,8 +209,15 @@ bool HTTPHandler::Admit(const HttpRequest& request, const Route& route, HttpResp
         response.body.Flush();
         return false;
     }
-    if (!route.file.empty())
+    if (!route.file.empty()) {
+        // A file takes nothing from its request: a body would be read and
+        // held only to be dropped, so it is refused by its length alone.
+        if (HasBody(request.headers)) {
+            response.status = kPayloadTooLarge;
+            return false;
+        }
         return true;
+    }
     if (!guard_->CarriesToken(request.headers)) {
         response.status = kNotAllowed;
         return false;
@@ -243,10 +261,12 @@ int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, Ser
 
     DumpHeaders("Request Header Dump: Begin", request.headers, "Request Header Dump: End");
     const std::string contentType = MimeTypeForPath(route.translated);
-    LibLogAtLevel(2, "Requested Path : %s", route.path.c_str());
-    LibLogAtLevel(2, "Translated Path: %s", route.translated.c_str());
-    LibLogAtLevel(2, "Request        : %s", RedactParameters(parameters).c_str());
-    LibLogAtLevel(2, "Content Type   : %s", contentType.c_str());
+    if (LibLogIsOn(2)) {
+        LibLogAtLevel(2, "Requested Path : %s", route.path.c_str());
+        LibLogAtLevel(2, "Translated Path: %s", route.translated.c_str());
+        LibLogAtLevel(2, "Request        : %s", RedactParameters(parameters).c_str());
+        LibLogAtLevel(2, "Content Type   : %s", contentType.c_str());
+    }
 
     int result = kAnswerIsBody;
     bool applicationAnswer = false;
@@ -263,6 +283,8 @@ int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, Ser
             result = CallApplication(request, response, route.path, parameters, contentType);
         }
     }
+    // A password typed into a form is among the parameters.
+    Common::SecureClear(parameters);
 
     LibLogAtLevel(1, "%s %d", route.path.c_str(), response.status);
     LibLogAtLevel(2, "Return Code: %d", response.status);
@@ -319,6 +341,8 @@ int HTTPHandler::CallApplication(HttpRequest& request, HttpResponse& response, c
         else
             response.status = CallApplicationDispatcher(request, path, headerParameters, parameters, response.body);
     }
+    // The token is among them.
+    Common::SecureClear(headerParameters);
     response.body.Flush();
     if (response.status == 200) {
         response.headers["Cache-Control"] = "no-store";

@@ -19,8 +19,9 @@ public:
 
     int HandleRequest(HttpRequest& request, HttpResponse& response,
                       Common::Synchronization::RecursiveProcessMutex& serverLock) override;
-    // A request without the token, from another site or with a method the
-    // path does not take is refused before its body is read.
+    // A request without the token, from another site, with a method the
+    // path does not take or with a body for a file is refused before its
+    // body is read.
     bool AcceptHead(const HttpRequest& request, HttpResponse& response,
                     Common::Synchronization::RecursiveProcessMutex& serverLock) override;
     // A request with the token.

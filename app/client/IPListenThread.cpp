@@ -1,5 +1,7 @@
 #include "app/client/IPListenThread.h"
 
+#include "platform/DescriptorLimit.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -69,6 +71,8 @@ bool IPListenThread::CloseOneConnection()
 {
     Slot* chosen = nullptr;
     auto before = [](const IPMessageThread& a, const IPMessageThread& b) {
+        if (a.WasAnswered() != b.WasAnswered())
+            return a.WasAnswered();
         if (a.WasTrusted() != b.WasTrusted())
             return !a.WasTrusted();
         return a.Since() < b.Since();
@@ -91,6 +95,14 @@ bool IPListenThread::CloseOneConnection()
     return true;
 }
 
+bool IPListenThread::FreeSlotNow()
+{
+    ReapFinishedConnections();
+    if (active_ >= kCapacity)
+        CloseOneConnection();
+    return active_ < kCapacity && FindFreeSlot() >= 0;
+}
+
 bool IPListenThread::WaitForFreeSlot()
 {
     for (;;) {
@@ -107,8 +119,29 @@ bool IPListenThread::WaitForFreeSlot()
     }
 }
 
+std::size_t IPListenThread::ArrivingRoom() const
+{
+    const std::size_t limit = Platform::DescriptorLimit();
+    const std::size_t connections =
+        limit > kReservedDescriptors ? (limit - kReservedDescriptors) / win::kDescriptorsPerSocket : 0;
+    std::size_t taken = 1; // the listening socket
+    for (const Slot& slot : slots_)
+        if (slot.thread)
+            ++taken;
+    return std::min(kArrivingCapacity, connections > taken ? connections - taken : 0);
+}
+
+std::size_t IPListenThread::WaitingCount() const
+{
+    return arriving_.size() + ready_.size();
+}
+
 bool IPListenThread::AcceptConnection()
 {
+    // Room is made before the accept: one that fails for want of a
+    // descriptor has taken the connection off the queue and lost it.
+    while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom())
+        CloseOldestWaiting();
     win::sockaddr_in peer{};
     int peerLength = sizeof peer;
     win::SOCKET accepted = win::accept(listenSocket_, reinterpret_cast<win::sockaddr*>(&peer), &peerLength);
@@ -117,8 +150,8 @@ bool IPListenThread::AcceptConnection()
             return false;
         // Out of descriptors, most likely: the connection that has waited
         // longest makes room, and the server goes on.
-        if (!arriving_.empty())
-            CloseOldestArriving();
+        if (WaitingCount() != 0)
+            CloseOldestWaiting();
         else
             std::this_thread::sleep_for(kSlotPause);
         return true;
@@ -128,10 +161,8 @@ bool IPListenThread::AcceptConnection()
         win::closesocket(accepted);
         return true;
     }
-    if (arriving_.size() >= kArrivingCapacity)
-        CloseOldestArriving();
-    arriving_.push_back(
-        {accepted, std::string(), std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds)});
+    arriving_.push_back({accepted, std::string(),
+                         std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false});
     return true;
 }
 
@@ -147,10 +178,12 @@ bool IPListenThread::AcceptPending()
     return true;
 }
 
-void IPListenThread::CloseOldestArriving()
+void IPListenThread::CloseOldestWaiting()
 {
-    win::closesocket(arriving_.front().socket);
-    arriving_.erase(arriving_.begin());
+    // One that has not even sent a whole head has the least to lose.
+    std::deque<Arriving>& from = arriving_.empty() ? ready_ : arriving_;
+    win::closesocket(from.front().socket);
+    from.pop_front();
 }
 
 IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
@@ -171,25 +204,45 @@ IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
     return Progress::Waiting;
 }
 
-bool IPListenThread::StartConnection(Arriving& connection)
+bool IPListenThread::CarriesToken(const Arriving& connection) const
 {
-    if (!WaitForFreeSlot()) {
-        win::closesocket(connection.socket);
-        return false;
-    }
+    std::string head;
+    HttpRequest request;
+    std::string requestLine;
+    std::size_t bodyLength = 0;
+    return FindRequestHead(connection.received, head) &&
+           ParseRequestHead(head, requestLine, request.headers, bodyLength) == HeadResult::Complete &&
+           handler_->IsTrusted(request);
+}
+
+void IPListenThread::StartConnection(Arriving& connection)
+{
     Slot& slot = slots_[FindFreeSlot()];
-    slot.connection =
-        std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_, std::move(connection.received));
+    slot.connection = std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_,
+                                                        std::move(connection.received), connection.trusted);
     Common::Synchronization::StartThread(slot.thread, slot.connection.get());
     ++active_;
-    return true;
+}
+
+void IPListenThread::StartReady(std::chrono::steady_clock::time_point now)
+{
+    std::erase_if(ready_, [&](const Arriving& connection) {
+        if (now < connection.deadline)
+            return false;
+        win::closesocket(connection.socket);
+        return true;
+    });
+    while (!ready_.empty() && FreeSlotNow()) {
+        StartConnection(ready_.front());
+        ready_.pop_front();
+    }
 }
 
 bool IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
 {
     const auto now = std::chrono::steady_clock::now();
-    std::vector<Arriving> waiting;
-    std::vector<Arriving> arrived;
+    std::deque<Arriving> waiting;
+    std::vector<Arriving> trusted;
     // The poll saw the first polled.size() - 1 of them; the others came later.
     for (std::size_t i = 0; i < arriving_.size(); ++i) {
         Arriving& connection = arriving_[i];
@@ -198,25 +251,40 @@ bool IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
             progress = ReadArriving(connection);
         if (progress == Progress::Waiting && now >= connection.deadline)
             progress = Progress::Ended;
-        if (progress == Progress::Ended)
+        if (progress == Progress::Ended) {
             win::closesocket(connection.socket);
-        else
-            (progress == Progress::HeadArrived ? arrived : waiting).push_back(std::move(connection));
-    }
-    arriving_.swap(waiting);
-    for (std::size_t i = 0; i < arrived.size(); ++i) {
-        if (!StartConnection(arrived[i])) {
-            for (std::size_t j = i + 1; j < arrived.size(); ++j)
-                win::closesocket(arrived[j].socket);
-            return false;
+        } else if (progress == Progress::Waiting) {
+            waiting.push_back(std::move(connection));
+        } else {
+            connection.trusted = CarriesToken(connection);
+            if (connection.trusted)
+                trusted.push_back(std::move(connection));
+            else
+                ready_.push_back(std::move(connection));
         }
     }
+    arriving_.swap(waiting);
+    // One with the token is marked as one that never gives way before its
+    // thread has read its head, and waits for a slot however long it takes;
+    // the others queue for slots as they free, so that the listener goes on
+    // reading heads, and finds the next with the token, meanwhile.
+    for (std::size_t i = 0; i < trusted.size(); ++i) {
+        if (!WaitForFreeSlot()) {
+            for (std::size_t j = i; j < trusted.size(); ++j)
+                win::closesocket(trusted[j].socket);
+            return false;
+        }
+        StartConnection(trusted[i]);
+    }
+    StartReady(now);
     return true;
 }
 
 int IPListenThread::PollMilliseconds() const
 {
-    auto wait = std::chrono::milliseconds(kListenWaitMilliseconds);
+    // Heads waiting for a slot are started as slots free.
+    auto wait = ready_.empty() ? std::chrono::milliseconds(kListenWaitMilliseconds)
+                               : std::chrono::duration_cast<std::chrono::milliseconds>(kSlotPause);
     const auto now = std::chrono::steady_clock::now();
     for (const Arriving& connection : arriving_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.deadline - now) +
@@ -247,9 +315,11 @@ void IPListenThread::Run()
         if ((polled[0].revents & win::POLLIN) != 0 && !AcceptPending())
             break;
     }
-    for (const Arriving& connection : arriving_)
-        win::closesocket(connection.socket);
+    for (const std::deque<Arriving>* waiting : {&arriving_, &ready_})
+        for (const Arriving& connection : *waiting)
+            win::closesocket(connection.socket);
     arriving_.clear();
+    ready_.clear();
     // No connection may outlive the server.
     CloseAllConnections();
     running_ = false;

@@ -3,15 +3,19 @@
 // first request head itself, in one poll over all of them, so a client that
 // trickles a head holds no thread; a connection whose head is whole moves
 // to a table of slots, one thread each, and the finished ones are reaped.
-// When every slot is taken, the connection that has waited longest without a
-// request carrying the token is closed to make room: clients without the
-// token cannot lock out the one that has it, however many they are. It ends
+// When every slot is taken, a connection without a request carrying the
+// token is closed to make room, one already answered before one still
+// waiting for its first answer: clients without the token cannot lock out
+// the one that has it, however many they are. Each connection takes
+// descriptors, so those still arriving are capped by the descriptors the
+// process may open, the oldest giving way to a new one. It ends
 // when the listening socket is closed, closing and joining every connection
 // first.
 #include "app/client/IPMessageThread.h"
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -25,9 +29,12 @@ public:
     // Threads, counting those of closed connections that have not ended
     // yet (one may wait for the server lock behind a long call).
     static constexpr int kThreadCapacity = 2 * kCapacity;
-    // Connections whose first head is still arriving; beyond this many the
-    // one that arrived first is closed.
+    // Connections whose first head is still arriving; beyond this many (or
+    // the descriptors there are) the one that arrived first is closed.
     static constexpr std::size_t kArrivingCapacity = 4096;
+    // Descriptors kept free of connections: a file read for each slot, and
+    // the logs, the state and the lock files beside them.
+    static constexpr std::size_t kReservedDescriptors = kCapacity + 64;
 
     IPListenThread(std::shared_ptr<MethodHandler> handler, win::SOCKET listenSocket, ServerLock& serverLock);
     ~IPListenThread() override;
@@ -51,12 +58,15 @@ private:
     void FreeSlot(Slot& slot);
     // Closes the connection that may best give way: one without a request
     // that carries the token in hand, and without a request already waiting
-    // unread; among those, one that never showed the token before one that
-    // did, then the one waiting longest. False when none may be closed.
+    // unread; among those, one already answered before one that was not,
+    // one that never showed the token before one that did, then the one
+    // waiting longest. False when none may be closed.
     bool CloseOneConnection();
     // Waits for a free slot; false when the listening socket was closed
     // meanwhile.
     bool WaitForFreeSlot();
+    // Frees a slot if one can be had without waiting.
+    bool FreeSlotNow();
 
     // A connection whose first request head is still arriving.
     struct Arriving {
@@ -64,6 +74,8 @@ private:
         std::string received;
         // It is closed when its head is not whole by then.
         std::chrono::steady_clock::time_point deadline;
+        // Its whole head carries the token.
+        bool trusted;
     };
     enum class Progress {
         Waiting,
@@ -76,12 +88,23 @@ private:
     bool AcceptPending();
     Progress ReadArriving(Arriving& connection);
     // Reads what the poll found, closes the connections past their deadline
-    // and hands those with a whole head to a slot; false when the listening
-    // socket was closed meanwhile.
+    // and hands those with a whole head to a slot, at once for those with
+    // the token; false when the listening socket was closed meanwhile.
     bool ServeArriving(const std::vector<win::WSAPOLLFD>& polled);
-    // False when the listening socket was closed before a slot was free.
-    bool StartConnection(Arriving& connection);
-    void CloseOldestArriving();
+    // Whether the whole head it holds carries the token.
+    bool CarriesToken(const Arriving& connection) const;
+    // Hands the connection to a free slot.
+    void StartConnection(Arriving& connection);
+    // Starts the ready connections that slots can be had for, in order, and
+    // closes those whose request deadline passed while they waited.
+    void StartReady(std::chrono::steady_clock::time_point now);
+    // Arriving and ready connections.
+    std::size_t WaitingCount() const;
+    void CloseOldestWaiting();
+    // How many connections may wait (arriving or ready): the descriptors the
+    // process may open, less a reserve and those of the listener and the
+    // slots.
+    std::size_t ArrivingRoom() const;
     // Until the nearest deadline of an arriving connection, at most the
     // listener's usual wait.
     int PollMilliseconds() const;
@@ -92,7 +115,9 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<int> active_{0};
     std::array<Slot, kThreadCapacity> slots_;
-    std::vector<Arriving> arriving_; // in the order they were accepted
+    std::deque<Arriving> arriving_; // in the order they were accepted
+    // Without the token, their head whole, waiting for a slot.
+    std::deque<Arriving> ready_;
 };
 
 } // namespace VWDCLIENT_PRIVATE

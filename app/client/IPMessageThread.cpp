@@ -6,6 +6,7 @@
 #include "app/client/RequestReader.h"
 #include "app/client/WebRoot.h"
 #include "common/RegularFile.h"
+#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
 #include <algorithm>
@@ -61,9 +62,9 @@ const char* ProtocolErrorLine(HeadResult result)
 } // namespace
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                                 std::string received)
-    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock),
-      reader_(socket, serverLock, std::move(received)), since_(std::chrono::steady_clock::now())
+                                 std::string received, bool trustedHead)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), reader_(socket, std::move(received)),
+      servingTrusted_(trustedHead), wasTrusted_(trustedHead), since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
     win::setsockopt(socket_, win::SOL_SOCKET, win::SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
@@ -98,8 +99,8 @@ bool IPMessageThread::HasQueuedBytes()
 
 void IPMessageThread::Run()
 {
-    while (ServeRequest()) {
-    }
+    while (ServeRequest())
+        servingTrusted_ = false;
     CloseSocket();
     open_ = false;
 }
@@ -165,7 +166,6 @@ void IPMessageThread::DrainBeforeClose()
 
 bool IPMessageThread::ServeRequest()
 {
-    servingTrusted_ = false;
     since_ = std::chrono::steady_clock::now();
     HttpRequest request;
     std::string requestLine;
@@ -177,6 +177,14 @@ bool IPMessageThread::ServeRequest()
         RefuseAndClose(head);
         return false;
     }
+    // Before any wait for the server lock: until it is known, the listener
+    // may take the connection for one that can give way.
+    const bool trusted = handler_->IsTrusted(request);
+    servingTrusted_ = trusted;
+    if (trusted)
+        wasTrusted_ = true;
+    else
+        ++tokenlessRequests_;
 
     std::string version;
     bool keepAliveAsked;
@@ -199,12 +207,6 @@ bool IPMessageThread::ServeRequest()
         SendAll("HTTP/" + version + " 400 Host: header missing\r\nConnection: close\r\n\r\n", nullptr);
         return false;
     }
-    const bool trusted = handler_->IsTrusted(request);
-    servingTrusted_ = trusted;
-    if (trusted)
-        wasTrusted_ = true;
-    else
-        ++tokenlessRequests_;
     {
         HttpResponse refusal;
         if (!handler_->AcceptHead(request, refusal, serverLock_)) {
@@ -216,14 +218,14 @@ bool IPMessageThread::ServeRequest()
     bool answer = true;
     if (v > 1.0 && request.headers.count("Expect") != 0)
         answer = SendAll("HTTP/" + version + " 100 Continue\r\n\r\n", nullptr);
-    std::string body;
-    if (!reader_.ReadBody(bodyLength, body))
+    if (!reader_.ReadBody(bodyLength, request.body.Text()))
         return false;
-    request.body.Stream().Write(body.data(), body.size());
-    request.body.Flush();
 
     HttpResponse response;
     const int result = handler_->HandleRequest(request, response, serverLock_);
+    // A password typed into a form travels in a body; no copy of it waits
+    // here for the next request.
+    Common::SecureClear(request.body.Text());
 
     // Past its budget a client without the token gets this answer and then a
     // new connection, like everybody else.
@@ -276,6 +278,7 @@ bool IPMessageThread::ServeRequest()
     sendDeadline_ = AnswerDeadline(headText.size(), trusted);
     if (!SendAll(headText, "Error Sending Response to Client. Code: %d"))
         return false;
+    answered_ = true;
     return keepOpen;
 }
 

@@ -19,9 +19,11 @@ class IPMessageThread : public VWDCOMMON::Threadable {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
     // `received` holds the bytes the listener read before handing the
-    // connection on.
+    // connection on; `trustedHead` says whether the head among them carries
+    // the token, so that the connection is known not to give way before its
+    // thread has even run.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                    std::string received = {});
+                    std::string received = {}, bool trustedHead = false);
     ~IPMessageThread() override;
 
     void Run() override;
@@ -38,8 +40,12 @@ public:
     // sent must not be lost to a close that took the connection for idle.
     bool HasQueuedBytes();
     // True while the request in hand carries the token: such a connection is
-    // never closed to make room.
+    // never closed to make room. Known as soon as the head is whole, before
+    // any wait for the server lock.
     bool ServesTrustedRequest() const { return servingTrusted_; }
+    // Whether an answer has left on this connection: one still waiting for
+    // its first has lost more by a close than one that was served.
+    bool WasAnswered() const { return answered_; }
     // Whether a request of this connection ever carried the token.
     bool WasTrusted() const { return wasTrusted_; }
     // When the request in hand (or the wait for the next) began.
@@ -62,8 +68,9 @@ private:
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};
-    std::atomic<bool> servingTrusted_{false};
-    std::atomic<bool> wasTrusted_{false};
+    std::atomic<bool> servingTrusted_;
+    std::atomic<bool> wasTrusted_;
+    std::atomic<bool> answered_{false};
     std::atomic<std::chrono::steady_clock::time_point> since_;
     // Requests without the token answered on this connection.
     int tokenlessRequests_ = 0;

@@ -38,6 +38,11 @@ int GetLibLogLevelValue()
     return logLevel;
 }
 
+bool LibLogIsOn(int level)
+{
+    return level <= logLevel;
+}
+
 void WriteLogLine(int level, const std::string& text)
 {
     Lock lock(LibraryLogMutex());

@@ -21,6 +21,9 @@ constexpr std::size_t kLibLogLineSize = 8192;
 // A negative level is stored as 0.
 void SetLibLogLevelValue(int level);
 int GetLibLogLevelValue();
+// Whether lines of that level are written: text built for a line that is
+// not costs work, under the server lock, for nothing.
+bool LibLogIsOn(int level);
 
 void WriteLogLine(int level, const std::string& text);
 // Always written (at the current level).

@@ -1,8 +1,10 @@
 #include "app/client/RequestReader.h"
 
 #include "app/client/LibLog.h"
+#include "common/SecureZero.h"
 
 #include <chrono>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -10,7 +12,6 @@ namespace VWDCLIENT_PRIVATE {
 
 namespace {
 
-using Lock = Common::Synchronization::ScopedMutexLock<Common::Synchronization::RecursiveProcessMutex>;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kReceiveChunk = 8192;
@@ -56,6 +57,31 @@ bool WaitReadable(win::SOCKET socket, int milliseconds)
     return ready > 0 && (entry.revents & (win::POLLIN | win::POLLHUP | win::POLLERR)) != 0;
 }
 
+bool FindRequestHead(const std::string& received, std::string& head)
+{
+    std::size_t start = 0;
+    while (received.compare(start, 2, "\r\n") == 0)
+        start += 2;
+    const auto end = received.find("\r\n\r\n", start);
+    if (end == std::string::npos)
+        return false;
+    head = received.substr(start, end + 2 - start);
+    return true;
+}
+
+RequestReader::~RequestReader()
+{
+    Common::SecureClear(pending_);
+}
+
+void RequestReader::Consume(std::size_t length)
+{
+    const std::size_t left = pending_.size() - length;
+    std::memmove(pending_.data(), pending_.data() + length, left);
+    Common::SecureZero(pending_.data() + left, length);
+    pending_.resize(left);
+}
+
 bool RequestReader::ReceiveMore(int milliseconds)
 {
     if (!WaitReadable(socket_, milliseconds))
@@ -69,22 +95,20 @@ bool RequestReader::ReceiveMore(int milliseconds)
     if (got == 0)
         return false;
     pending_.append(buffer, static_cast<std::size_t>(got));
+    Common::SecureZero(buffer, static_cast<std::size_t>(got));
     return true;
 }
 
 HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers, std::size_t& bodyLength)
 {
-    {
-        Lock lock(serverLock_);
-        headers.clear();
-    }
+    headers.clear();
     requestLine.clear();
     bodyLength = 0;
     // Empty lines between requests (some clients end a body with one) are
     // not a request of their own.
     auto skipEmptyLines = [this] {
         while (pending_.compare(0, 2, "\r\n") == 0)
-            pending_.erase(0, 2);
+            Consume(2);
     };
     skipEmptyLines();
     if (pending_.empty()) {
@@ -109,12 +133,12 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
     if (headLength > kMaxRequestHeadBytes)
         return HeadResult::HeadTooLarge;
     std::string head = pending_.substr(0, end + 2); // every line with its CR LF
-    pending_.erase(0, headLength);
-    return ParseHead(head, requestLine, headers, bodyLength);
+    Consume(headLength);
+    return ParseRequestHead(head, requestLine, headers, bodyLength);
 }
 
-HeadResult RequestReader::ParseHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
-                                    std::size_t& bodyLength)
+HeadResult ParseRequestHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
+                            std::size_t& bodyLength)
 {
     std::vector<std::string> lines;
     std::string::size_type start = 0;
@@ -138,48 +162,45 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
     bool tooLarge = false;
     bool transferEncoding = false;
     std::pair<const char*, bool> once[] = {{"Host", false}, {"Origin", false}};
-    {
-        Lock lock(serverLock_);
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const std::string& line = lines[i];
-            auto colon = line.find(':');
-            if (colon == std::string::npos)
-                continue;
-            std::string name = line.substr(0, colon);
-            // "Origin : x" would be a header of another name, which no check
-            // reads.
-            if (name.empty() || name.find_first_of(" \t") != std::string::npos)
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        auto colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = line.substr(0, colon);
+        // "Origin : x" would be a header of another name, which no check
+        // reads.
+        if (name.empty() || name.find_first_of(" \t") != std::string::npos)
+            return HeadResult::BadRequest;
+        // Which of two would count is anybody's guess.
+        for (auto& [single, seen] : once) {
+            if (HeaderNameIs(name, single) && std::exchange(seen, true))
                 return HeadResult::BadRequest;
-            // Which of two would count is anybody's guess.
-            for (auto& [single, seen] : once) {
-                if (HeaderNameIs(name, single) && std::exchange(seen, true))
-                    return HeadResult::BadRequest;
-            }
-            if (colon + 1 == line.size())
-                continue;
-            // Blanks are skipped, but the value keeps the line's last character.
-            auto valueStart = colon + 1;
-            while (valueStart + 1 < line.size() && line[valueStart] == ' ')
-                ++valueStart;
-            std::string value = line.substr(valueStart);
-            if (HeaderNameIs(name, "Transfer-Encoding"))
-                transferEncoding = true;
-            if (HeaderNameIs(name, "Content-Length")) {
-                std::size_t thisLength = 0;
-                switch (ReadContentLength(value, thisLength)) {
-                case LengthText::Invalid: return HeadResult::BadRequest;
-                case LengthText::TooLarge: tooLarge = true; break;
-                case LengthText::Valid:
-                    // Two lengths that disagree leave the body's end open.
-                    if (haveLength && thisLength != length)
-                        return HeadResult::BadRequest;
-                    haveLength = true;
-                    length = thisLength;
-                    break;
-                }
-            }
-            headers.insert_or_assign(std::move(name), value);
         }
+        if (colon + 1 == line.size())
+            continue;
+        // Blanks are skipped, but the value keeps the line's last character.
+        auto valueStart = colon + 1;
+        while (valueStart + 1 < line.size() && line[valueStart] == ' ')
+            ++valueStart;
+        std::string value = line.substr(valueStart);
+        if (HeaderNameIs(name, "Transfer-Encoding"))
+            transferEncoding = true;
+        if (HeaderNameIs(name, "Content-Length")) {
+            std::size_t thisLength = 0;
+            switch (ReadContentLength(value, thisLength)) {
+            case LengthText::Invalid: return HeadResult::BadRequest;
+            case LengthText::TooLarge: tooLarge = true; break;
+            case LengthText::Valid:
+                // Two lengths that disagree leave the body's end open.
+                if (haveLength && thisLength != length)
+                    return HeadResult::BadRequest;
+                haveLength = true;
+                length = thisLength;
+                break;
+            }
+        }
+        headers.insert_or_assign(std::move(name), value);
     }
     if (transferEncoding)
         return HeadResult::NotImplemented;
@@ -192,13 +213,16 @@ HeadResult RequestReader::ParseHead(const std::string& head, std::string& reques
 bool RequestReader::ReadBody(std::size_t length, std::string& body)
 {
     body.clear();
+    // Room for the whole body at once: a buffer that grows leaves copies of
+    // what it held behind.
+    pending_.reserve(length + kReceiveChunk);
     while (pending_.size() < length) {
         const int left = MillisecondsUntil(deadline_);
         if (left == 0 || !ReceiveMore(left))
             return false;
     }
-    body = pending_.substr(0, length);
-    pending_.erase(0, length);
+    body.assign(pending_, 0, length);
+    Consume(length);
     return true;
 }
 

@@ -3,7 +3,6 @@
 // it arrives, then the body its "Content-Length" gives. Bytes received past
 // a request are kept for the next one (pipelining).
 #include "app/client/HttpMessages.h"
-#include "common/ProcessMutex.h"
 #include "platform/Sockets.h"
 
 #include <atomic>
@@ -37,17 +36,25 @@ enum class HeadResult {
 // or error (a socket closed meanwhile included).
 bool WaitReadable(win::SOCKET socket, int milliseconds);
 
+// The head at the start of the bytes received (empty lines before it
+// skipped), every line with its CR LF but without the empty line that ends
+// it; false when no whole head is there.
+bool FindRequestHead(const std::string& received, std::string& head);
+// Splits a head as FindRequestHead gives it into its request line and
+// headers, and reads the body's length; Complete or the refusal it earns.
+HeadResult ParseRequestHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
+                            std::size_t& bodyLength);
+
 class RequestReader {
 public:
-    using ServerLock = Common::Synchronization::RecursiveProcessMutex;
     // `received` holds the bytes already read from the socket (by the
     // listener, while the head arrived).
-    RequestReader(win::SOCKET socket, ServerLock& serverLock, std::string received = {})
-        : socket_(socket), serverLock_(serverLock), pending_(std::move(received))
+    explicit RequestReader(win::SOCKET socket, std::string received = {})
+        : socket_(socket), pending_(std::move(received))
     {}
+    ~RequestReader();
 
-    // Reads the head; the header map is filled under the server lock. The
-    // request's deadline starts with its first byte.
+    // Reads the head. The request's deadline starts with its first byte.
     HeadResult ReadHead(std::string& requestLine, HeaderMap& headers, std::size_t& bodyLength);
     // Reads a body of that length by the request's deadline; false when it
     // cannot be had (the peer closed, an error or the deadline).
@@ -59,11 +66,11 @@ public:
 private:
     // Receives once, within the time, and appends to pending_.
     bool ReceiveMore(int milliseconds);
-    HeadResult ParseHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
-                         std::size_t& bodyLength);
+    // Drops the first bytes of pending_ and zeroes the room they leave: a
+    // password typed into a form travels in a body.
+    void Consume(std::size_t length);
 
     win::SOCKET socket_;
-    ServerLock& serverLock_;
     std::string pending_;
     std::chrono::steady_clock::time_point deadline_;
     std::atomic<bool> idle_{false};

@@ -8,7 +8,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -100,6 +104,85 @@ TEST(Sockets, ClosingWakesAWaitingPoll)
     EXPECT_EQ(result, SOCKET_ERROR);
     EXPECT_EQ(error, WSAENOTSOCK);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+std::vector<int> closedDescriptors;
+
+void RecordClose(int fd)
+{
+    closedDescriptors.push_back(fd);
+}
+
+// A stand-in for a process at its descriptor limit: the soft limit lowered
+// so that exactly one number is free. A socket's own descriptor can still
+// be had, the event that goes with it cannot.
+class OneFreeDescriptor {
+public:
+    OneFreeDescriptor()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(free);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(free) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OneFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    int free = -1;
+
+private:
+    rlimit saved_{};
+};
+
+// A descriptor closed twice is a file of another thread closed by mistake
+// when that thread opened one in between: the accepted connection, and a
+// new socket, are each closed exactly once when their event cannot be made.
+TEST(Sockets, ADescriptorWithoutRoomForItsEventIsClosedOnce)
+{
+    std::uint16_t port = 0;
+    SOCKET server = ListenOnLoopback(port);
+    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::size_t before = OpenSocketCount();
+
+    struct Case {
+        const char* call;
+        SOCKET (*make)(SOCKET server);
+    };
+    const Case cases[] = {
+        {"accept", [](SOCKET listening) { return accept(listening, nullptr, nullptr); }},
+        {"socket", [](SOCKET) { return socket(AF_INET, SOCK_STREAM, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        closedDescriptors.clear();
+        SetDescriptorCloseObserverForTests(RecordClose);
+        SOCKET made = INVALID_SOCKET;
+        int error = 0;
+        int free = -1;
+        {
+            OneFreeDescriptor limit;
+            free = limit.free;
+            made = c.make(server);
+            error = WSAGetLastError();
+        }
+        SetDescriptorCloseObserverForTests(nullptr);
+        EXPECT_EQ(made, INVALID_SOCKET);
+        EXPECT_EQ(error, WSAEMFILE);
+        EXPECT_EQ(closedDescriptors, std::vector<int>{free});
+        EXPECT_EQ(OpenSocketCount(), before);
+    }
+    // The connection that could not be taken is closed at the peer.
+    char byte;
+    WSAPOLLFD entry{client, POLLIN, 0};
+    ASSERT_EQ(WSAPoll(&entry, 1, 5000), 1);
+    EXPECT_LE(recv(client, &byte, 1, 0), 0);
+    closesocket(client);
+    closesocket(server);
 }
 
 TEST(Random, SystemGeneratorFillsBuffers)

@@ -3,6 +3,7 @@
 #include "app/client/ClientInterface.h"
 #include "app/client/ClientSettings.h"
 #include "app/client/Server.h"
+#include "platform/DescriptorLimit.h"
 #include "platform/Locale.h"
 #include "platform/Registry.h"
 #include "platform/WinErrors.h"
@@ -214,6 +215,9 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "%s\n", DesktopUsage());
         return kExitBadCommandLine;
     }
+    // Every connection of the server takes two descriptors: at the usual
+    // soft limit a few hundred would exhaust them.
+    Platform::RaiseDescriptorLimit();
     sigset_t endSignals;
     sigemptyset(&endSignals);
     sigaddset(&endSignals, SIGINT);
@@ -237,7 +241,10 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
             return kExitBadCommandLine;
         }
     }
-    VWDCLIENT::EnableVerboseLogging(options.vlogfile.c_str());
+    if (!options.vlogfile.empty() && !VWDCLIENT::EnableVerboseLogging(options.vlogfile.c_str()))
+        std::fprintf(stderr, "arvo: the log file %s cannot be written (only a regular file is, never a link or a FIFO); "
+                     "nothing is logged\n",
+                     options.vlogfile.c_str());
     VWDCLIENT::Initialize("arvo", options.base.c_str(), options.server.c_str(), false, language.c_str(),
                           options.updatesfile.c_str(), false);
     VWDCLIENT::SetIgnoreSessionState(options.nosession);

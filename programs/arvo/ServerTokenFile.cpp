@@ -1,6 +1,7 @@
 #include "programs/arvo/ServerTokenFile.h"
 
 #include "platform/Directories.h"
+#include "platform/LockDirectory.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,7 +22,10 @@ std::string ServerTokenFilePath(const std::string& port)
 
 bool WriteServerTokenFile(const std::string& port, const std::string& token)
 {
-    if (!Platform::CreateDirectoryTree(Platform::GetLockDirectory(), 0700))
+    // As for the mutexes and pipes: in a folder another user could change,
+    // the file could be read or replaced by someone else.
+    const std::string folder = Platform::GetLockDirectory();
+    if (!Platform::CreateDirectoryTree(folder, 0700) || !Platform::TrustedLockDirectory(folder))
         return false;
     const std::string path = ServerTokenFilePath(port);
     ::unlink(path.c_str());

@@ -1,12 +1,20 @@
 // Measures how long the loopback server keeps a client with the token
-// waiting while many local clients without it hold connections: each of
-// those trickles a request head one byte a second and connects again when
-// the server closes it. For 0, 100 and 1,000 such clients (or the counts
-// given), it sends a number of calls with the token, each on a new
-// connection, and prints the median, 95th percentile and longest time to
-// the whole answer, and how many calls got none within 15 s.
+// waiting while many local clients without it use it, and how much memory
+// the server takes meanwhile. The server runs in a process of its own (at the
+// descriptor limit given, as "ulimit -n" sets it, else at the hard limit)
+// beside clients of one kind:
+//   trickle   each trickles a request head one byte a second
+//   idle      each connects and sends nothing
+//   requests  each asks for a page again and again on a kept-open connection
+//   pipelined each sends eight requests for a page at a time on one
+//   bodies    each sends a page request with an 8 MiB body
+// and every client connects again when the server closes it. For 0, 100 and
+// 1,000 such clients (or the counts given), it sends a number of calls with
+// the token, each on a new connection, and prints the median, 95th
+// percentile and longest time to the whole answer, how many calls got none
+// within 15 s, and the server's peak resident memory.
 //
-//   vw-server-flood-bench [-calls N] [clients...]
+//   vw-server-flood-bench [-calls N] [-limit N] [-kinds k,k...] [clients...]
 #include "app/client/AccessToken.h"
 #include "app/client/ApplicationDispatch.h"
 #include "app/client/ClientSettings.h"
@@ -14,14 +22,19 @@
 #include "platform/Sockets.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +47,9 @@ constexpr int kCallTimeoutMilliseconds = 15000;
 constexpr auto kTrickleInterval = std::chrono::seconds(1);
 constexpr auto kFloodSettle = std::chrono::seconds(2);
 constexpr auto kPauseBetweenCalls = std::chrono::milliseconds(100);
+constexpr std::size_t kPageBytes = 4096;
+constexpr std::size_t kBodyBytes = 8u << 20;
+constexpr int kPipelineDepth = 8;
 
 win::SOCKET Connect(int port)
 {
@@ -49,15 +65,70 @@ win::SOCKET Connect(int port)
     return s;
 }
 
+bool SendAll(win::SOCKET s, const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        const int sent = win::send(s, bytes, static_cast<int>(std::min<std::size_t>(length, 1u << 20)), 0);
+        if (sent <= 0)
+            return false;
+        bytes += sent;
+        length -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+// Reads until `answers` answers of the page have arrived whole; false when
+// the server closed or was silent for the time.
+bool ReadPageAnswers(win::SOCKET s, int answers, const std::atomic<bool>& stop)
+{
+    std::string received;
+    int whole = 0;
+    while (whole < answers && !stop) {
+        win::WSAPOLLFD entry{s, win::POLLIN, 0};
+        const int ready = win::WSAPoll(&entry, 1, 200);
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        char chunk[16384];
+        const int got = win::recv(s, chunk, sizeof chunk, 0);
+        if (got <= 0)
+            return false;
+        received.append(chunk, static_cast<std::size_t>(got));
+        for (;;) {
+            const auto end = received.find("\r\n\r\n");
+            if (end == std::string::npos)
+                break;
+            const auto at = received.find("Content-Length: ");
+            const std::size_t length = at != std::string::npos && at < end ? std::stoul(received.substr(at + 16)) : 0;
+            if (received.size() < end + 4 + length)
+                break;
+            received.erase(0, end + 4 + length);
+            ++whole;
+        }
+    }
+    return whole == answers;
+}
+
 // Clients without the token, each on a thread of its own (a connect that
-// waits in a full queue holds up no other), sending one more byte of an
-// endless head every second and connecting again once closed.
+// waits in a full queue holds up no other), connecting again once closed.
 class Flood {
 public:
-    Flood(int port, int clients) : port_(port)
+    Flood(int port, const std::string& host, const std::string& kind, int clients) : port_(port), host_(host)
     {
+        std::function<void()> client;
+        if (kind == "trickle")
+            client = [this] { Trickle(); };
+        else if (kind == "idle")
+            client = [this] { Idle(); };
+        else if (kind == "requests")
+            client = [this] { Request(1); };
+        else if (kind == "pipelined")
+            client = [this] { Request(kPipelineDepth); };
+        else
+            client = [this] { SendBodies(); };
         for (int i = 0; i < clients; ++i)
-            threads_.emplace_back([this] { Trickle(); });
+            threads_.emplace_back(client);
     }
     ~Flood()
     {
@@ -68,37 +139,91 @@ public:
     int Reconnects() const { return reconnects_; }
 
 private:
-    win::SOCKET Open()
+    void Pause(std::chrono::milliseconds time)
     {
-        static const char head[] = "GET /page.htm HTTP/1.1\r\nX-Slow: ";
-        win::SOCKET s = Connect(port_);
+        const auto until = Clock::now() + time;
+        while (!stop_ && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Anything to read is the server's close (or its refusal).
+    static bool ClosedByServer(win::SOCKET s)
+    {
+        win::WSAPOLLFD entry{s, win::POLLIN, 0};
+        return s == win::INVALID_SOCKET || win::WSAPoll(&entry, 1, 0) != 0;
+    }
+    void Reopen(win::SOCKET& s, const char* first)
+    {
         if (s != win::INVALID_SOCKET)
-            win::send(s, head, sizeof head - 1, 0);
-        return s;
+            win::closesocket(s);
+        s = Connect(port_);
+        if (s != win::INVALID_SOCKET && first != nullptr)
+            win::send(s, first, static_cast<int>(std::strlen(first)), 0);
+        ++reconnects_;
     }
     void Trickle()
     {
-        win::SOCKET s = Open();
+        static const char head[] = "GET /arvo.htm HTTP/1.1\r\nX-Slow: ";
+        win::SOCKET s = win::INVALID_SOCKET;
+        Reopen(s, head);
         while (!stop_) {
-            const auto next = Clock::now() + kTrickleInterval;
-            while (!stop_ && Clock::now() < next)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            // Anything to read is the server's close (or its refusal).
-            win::WSAPOLLFD entry{s, win::POLLIN, 0};
-            const bool closed =
-                s == win::INVALID_SOCKET || win::WSAPoll(&entry, 1, 0) != 0 || win::send(s, "a", 1, 0) != 1;
-            if (closed && !stop_) {
-                if (s != win::INVALID_SOCKET)
-                    win::closesocket(s);
-                s = Open();
-                ++reconnects_;
+            Pause(kTrickleInterval);
+            if ((ClosedByServer(s) || win::send(s, "a", 1, 0) != 1) && !stop_)
+                Reopen(s, head);
+        }
+        if (s != win::INVALID_SOCKET)
+            win::closesocket(s);
+    }
+    void Idle()
+    {
+        win::SOCKET s = win::INVALID_SOCKET;
+        Reopen(s, nullptr);
+        while (!stop_) {
+            Pause(std::chrono::milliseconds(200));
+            if (ClosedByServer(s) && !stop_)
+                Reopen(s, nullptr);
+        }
+        if (s != win::INVALID_SOCKET)
+            win::closesocket(s);
+    }
+    void Request(int depth)
+    {
+        std::string requests;
+        for (int i = 0; i < depth; ++i)
+            requests += "GET /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nConnection: keep-alive\r\n\r\n";
+        win::SOCKET s = win::INVALID_SOCKET;
+        Reopen(s, nullptr);
+        while (!stop_) {
+            if (s == win::INVALID_SOCKET || !SendAll(s, requests.data(), requests.size()) ||
+                !ReadPageAnswers(s, depth, stop_)) {
+                if (!stop_)
+                    Reopen(s, nullptr);
+                if (s == win::INVALID_SOCKET)
+                    Pause(std::chrono::milliseconds(50));
             }
         }
         if (s != win::INVALID_SOCKET)
             win::closesocket(s);
     }
+    void SendBodies()
+    {
+        static const std::string body(kBodyBytes, 'a');
+        const std::string head = "POST /arvo.htm HTTP/1.1\r\nHost: " + host_ +
+                                 "\r\nContent-Length: " + std::to_string(kBodyBytes) + "\r\n\r\n";
+        while (!stop_) {
+            win::SOCKET s = Connect(port_);
+            ++reconnects_;
+            if (s == win::INVALID_SOCKET) {
+                Pause(std::chrono::milliseconds(50));
+                continue;
+            }
+            if (SendAll(s, head.data(), head.size()) && SendAll(s, body.data(), body.size()))
+                ReadPageAnswers(s, 1, stop_);
+            win::closesocket(s);
+        }
+    }
 
     int port_;
+    std::string host_;
     std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false};
     std::atomic<int> reconnects_{0};
@@ -135,57 +260,27 @@ double TimedCall(int port, const std::string& host, const std::string& token)
     return whole ? std::chrono::duration<double, std::milli>(Clock::now() - start).count() : -1;
 }
 
-void Measure(int port, const std::string& host, const std::string& token, int clients, int calls)
+void SetDescriptorLimit(rlim_t limit)
 {
-    Flood flood(port, clients);
-    std::this_thread::sleep_for(clients == 0 ? std::chrono::seconds(0) : kFloodSettle);
-    std::vector<double> times;
-    int unanswered = 0;
-    for (int i = 0; i < calls; ++i) {
-        const double milliseconds = TimedCall(port, host, token);
-        if (milliseconds < 0)
-            ++unanswered;
-        else
-            times.push_back(milliseconds);
-        std::this_thread::sleep_for(kPauseBetweenCalls);
-    }
-    std::sort(times.begin(), times.end());
-    auto at = [&](double fraction) {
-        return times.empty() ? 0.0
-                             : times[std::min(times.size() - 1, static_cast<std::size_t>(fraction * times.size()))];
-    };
-    std::printf("%8d %8d %10.1f %10.1f %10.1f %11d %11d\n", clients, calls, at(0.5), at(0.95),
-                times.empty() ? 0.0 : times.back(), unanswered, flood.Reconnects());
-    std::fflush(stdout);
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    int calls = 50;
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-calls" && i + 1 < argc)
-            calls = std::atoi(argv[++i]);
-        else
-            counts.push_back(std::atoi(argv[i]));
-    }
-    if (counts.empty())
-        counts = {0, 100, 1000};
-
-    // Two descriptors per socket, on both ends of every connection.
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
+    if (limit != 0)
+        files.rlim_max = std::min(files.rlim_max, limit);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
+}
 
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vw-server-flood-bench";
+// The server's process: at that limit, with a page and a dispatcher that
+// answers at once (the calls measure the server, not the library behind
+// it). It writes "port token" to `report` and ends when `stop` closes.
+int Serve(rlim_t limit, int report, int stop)
+{
+    SetDescriptorLimit(limit);
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vw-server-flood-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
-    std::ofstream(root / "page.htm") << "hello";
+    std::ofstream(root / "arvo.htm") << std::string(kPageBytes, 'p');
     VWDCLIENT_PRIVATE::Settings().webRoot = root.string();
-    // The calls measure the server, not the library behind it.
     VWDCLIENT_PRIVATE::SetApplicationDispatcher([](VWDCLIENT_PRIVATE::HttpRequest&, const std::string&,
                                                    const std::string&, const std::string&,
                                                    VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
@@ -198,21 +293,152 @@ int main(int argc, char** argv)
         VWDCLIENT::Server server(0, "", "arvo");
         char address[64];
         if (!server.Listen(address, sizeof address)) {
-            std::fprintf(stderr, "vw-server-flood-bench: the server cannot listen\n");
             exitCode = 1;
         } else {
-            const std::string host = address;
-            const int port = std::atoi(host.substr(host.find(':') + 1).c_str());
-            const std::string token = VWDCLIENT_PRIVATE::GetAccessTokenText();
-            std::printf("Calls with the token beside clients without it that trickle a head (ms to the answer)\n");
-            std::printf("%8s %8s %10s %10s %10s %11s %11s\n", "clients", "calls", "median", "95th", "longest",
-                        "unanswered", "reconnects");
-            for (int clients : counts)
-                Measure(port, host, token, clients, calls);
+            const std::string line = std::string(address) + " " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\n";
+            [[maybe_unused]] ssize_t written = ::write(report, line.data(), line.size());
+            ::close(report);
+            char byte;
+            while (::read(stop, &byte, 1) > 0) {
+            }
         }
         server.Shutdown();
     }
     VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
     std::filesystem::remove_all(root);
     return exitCode;
+}
+
+// A server process of its own, so that its limit and its memory are its own.
+class ServerProcess {
+public:
+    explicit ServerProcess(rlim_t limit)
+    {
+        int report[2];
+        int stop[2];
+        if (::pipe(report) != 0 || ::pipe(stop) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(report[0]);
+            ::close(stop[1]);
+            std::_Exit(Serve(limit, report[1], stop[0]));
+        }
+        ::close(report[1]);
+        ::close(stop[0]);
+        stop_ = stop[1];
+        std::string line;
+        char byte;
+        while (::read(report[0], &byte, 1) == 1 && byte != '\n')
+            line += byte;
+        ::close(report[0]);
+        std::istringstream fields(line);
+        fields >> host >> token;
+        if (!host.empty())
+            port = std::atoi(host.substr(host.find(':') + 1).c_str());
+    }
+    ~ServerProcess()
+    {
+        if (stop_ >= 0)
+            ::close(stop_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    // The largest resident set so far, in MiB.
+    double PeakMegabytes() const
+    {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.starts_with("VmHWM:"))
+                return std::atof(line.c_str() + 6) / 1024.0;
+        return 0;
+    }
+
+    std::string host;
+    std::string token;
+    int port = 0;
+
+private:
+    pid_t pid_ = -1;
+    int stop_ = -1;
+};
+
+void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
+{
+    ServerProcess server(limit);
+    if (server.port == 0) {
+        std::fprintf(stderr, "vw-server-flood-bench: the server cannot listen\n");
+        return;
+    }
+    std::vector<double> times;
+    int unanswered = 0;
+    int reconnects = 0;
+    {
+        Flood flood(server.port, server.host, kind, clients);
+        std::this_thread::sleep_for(clients == 0 ? std::chrono::seconds(0) : kFloodSettle);
+        for (int i = 0; i < calls; ++i) {
+            const double milliseconds = TimedCall(server.port, server.host, server.token);
+            if (milliseconds < 0)
+                ++unanswered;
+            else
+                times.push_back(milliseconds);
+            std::this_thread::sleep_for(kPauseBetweenCalls);
+        }
+        reconnects = flood.Reconnects();
+    }
+    std::sort(times.begin(), times.end());
+    auto at = [&](double fraction) {
+        return times.empty() ? 0.0
+                             : times[std::min(times.size() - 1, static_cast<std::size_t>(fraction * times.size()))];
+    };
+    std::printf("%-10s %6s %8d %6d %9.1f %9.1f %9.1f %11d %11d %9.1f\n", kind.c_str(),
+                limit == 0 ? "hard" : std::to_string(limit).c_str(), clients, calls, at(0.5), at(0.95),
+                times.empty() ? 0.0 : times.back(), unanswered, reconnects, server.PeakMegabytes());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int calls = 50;
+    rlim_t limit = 0;
+    std::vector<std::string> kinds;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-calls" && i + 1 < argc) {
+            calls = std::atoi(argv[++i]);
+        } else if (argument == "-limit" && i + 1 < argc) {
+            limit = static_cast<rlim_t>(std::atol(argv[++i]));
+        } else if (argument == "-kinds" && i + 1 < argc) {
+            std::istringstream list(argv[++i]);
+            for (std::string kind; std::getline(list, kind, ',');)
+                kinds.push_back(kind);
+        } else {
+            counts.push_back(std::atoi(argv[i]));
+        }
+    }
+    for (const std::string& kind : kinds) {
+        if (kind != "trickle" && kind != "idle" && kind != "requests" && kind != "pipelined" && kind != "bodies") {
+            std::fprintf(stderr, "vw-server-flood-bench: unknown kind of client: %s\n", kind.c_str());
+            return 2;
+        }
+    }
+    if (kinds.empty())
+        kinds = {"trickle", "idle", "requests", "pipelined", "bodies"};
+    if (counts.empty())
+        counts = {0, 100, 1000};
+
+    // The clients' own sockets: two descriptors each.
+    SetDescriptorLimit(0);
+
+    std::printf("Calls with the token beside clients without it (ms to the answer; the server's peak memory)\n");
+    std::printf("%-10s %6s %8s %6s %9s %9s %9s %11s %11s %9s\n", "kind", "limit", "clients", "calls", "median",
+                "95th", "longest", "unanswered", "reconnects", "peak MiB");
+    for (const std::string& kind : kinds)
+        for (int clients : counts)
+            Measure(limit, kind, clients, calls);
+    return 0;
 }

@@ -4,8 +4,10 @@
 
 #include "app/client/IPListenThread.h"
 #include "app/client/IPServer.h"
+#include "platform/DescriptorLimit.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <sys/resource.h>
 
 namespace {
@@ -332,6 +334,92 @@ TEST_F(ServerProtocol, ClientsWithoutTheTokenCannotLockOutTheOneWithIt)
     stop = true;
     trickle.join();
     EXPECT_EQ(dispatched, 5);
+}
+
+// While a long call holds the server, a call with the token arrives on a new
+// connection and then more clients without it than there are slots: its
+// thread has not yet read its head, but the listener has, and it is never
+// the one closed to make room.
+TEST_F(ServerProtocol, AConnectionWithTheTokenIsNotTheOneClosed)
+{
+    WriteFile("page.htm", "hello");
+    std::mutex holdMutex;
+    std::condition_variable holdChanged;
+    bool holding = false;
+    bool released = false;
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher(
+        [&](VWDCLIENT_PRIVATE::HttpRequest&, const std::string& path, const std::string&, const std::string&,
+            VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
+            if (path == "/Hold.json") {
+                std::unique_lock<std::mutex> lock(holdMutex);
+                holding = true;
+                holdChanged.notify_all();
+                holdChanged.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+            }
+            output.Stream() << answer;
+            output.Flush();
+            return 200;
+        });
+    auto release = [&] {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        released = true;
+        holdChanged.notify_all();
+    };
+    RawClient holder(port);
+    holder.Send(Post("/Hold.json"));
+    {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        ASSERT_TRUE(holdChanged.wait_for(lock, std::chrono::seconds(30), [&] { return holding; }));
+    }
+    RawClient call(port);
+    call.Send(Post("/Tree.json"));
+    // Where the fault showed, the call held a slot before the others came.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const int tokenless = VWDCLIENT_PRIVATE::IPListenThread::kCapacity + 8;
+    std::vector<std::unique_ptr<RawClient>> others;
+    for (int i = 0; i < tokenless; ++i) {
+        others.push_back(std::make_unique<RawClient>(port));
+        others.back()->Send(Get("/page.htm"));
+    }
+    // Slots were made for the last of them by closing others.
+    std::vector<bool> closed(others.size(), false);
+    int closedCount = 0;
+    for (int round = 0; round < 600 && closedCount < 8; ++round) {
+        for (std::size_t i = 0; i < others.size(); ++i)
+            if (!closed[i] && others[i]->ServerClosed(0)) {
+                closed[i] = true;
+                ++closedCount;
+            }
+        if (closedCount < 8)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    release();
+    EXPECT_GE(closedCount, 8);
+    EXPECT_TRUE(StartsWith(holder.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    EXPECT_TRUE(StartsWith(call.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+}
+
+// With few descriptors to spare, connections that have sent nothing give
+// way to newer ones, oldest first, and a call with the token still gets
+// through. The limit is a stand-in: these clients share the process.
+TEST_F(ServerProtocol, WaitingConnectionsAreCappedByTheDescriptorsThereAre)
+{
+    constexpr std::size_t kRoom = 24;
+    Platform::SetDescriptorLimitForTests(VWDCLIENT_PRIVATE::IPListenThread::kReservedDescriptors +
+                                         kRoom * win::kDescriptorsPerSocket);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (std::size_t i = 0; i < 3 * kRoom; ++i)
+        idle.push_back(std::make_unique<RawClient>(port));
+    RawClient call(port);
+    call.Send(Post("/Tree.json"));
+    EXPECT_TRUE(StartsWith(call.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    Platform::SetDescriptorLimitForTests(0);
+    // The call was accepted after all of them: by then the oldest had gone,
+    // and the newest were still waiting.
+    EXPECT_TRUE(idle.front()->ServerClosed(30000));
+    for (std::size_t i = idle.size() - kRoom / 2; i < idle.size(); ++i)
+        EXPECT_FALSE(idle[i]->ServerClosed(0)) << i;
 }
 
 // A client without the token fetches a page's worth of files over one

@@ -182,6 +182,33 @@ TEST_F(ServerSecurity, ARefusedCallIsAnsweredWithoutWaitingForItsBody)
     EXPECT_TRUE(client.ServerClosed());
 }
 
+// A file takes nothing from a body: one sent with a page request is refused
+// by its length alone (none of these bodies is ever sent), and nothing
+// reaches the application.
+TEST_F(ServerSecurity, ABodyForAPageIsRefusedByItsHead)
+{
+    WriteFile("page.htm", "hello");
+    struct Case {
+        std::string head;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 8388608\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large"},
+        {"GET /page.htm HTTP/1.1\r\nHost: " + host + "\r\n" + TokenHeader() + "Content-Length: 5\r\n\r\n",
+         "HTTP/1.1 413 Payload Too Large"},
+        // An empty body is no body.
+        {"POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 00\r\n\r\n", "HTTP/1.1 200 OK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.head);
+        RawClient client(port);
+        client.Send(c.head);
+        EXPECT_EQ(StatusLine(client.ReadAnswer(30000)), c.status);
+    }
+    EXPECT_EQ(dispatched, 0);
+}
+
 TEST_F(ServerSecurity, NoAnswerMayBeFramedSniffedOrNamedAsAReferrer)
 {
     WriteFile("page.htm", "hello");

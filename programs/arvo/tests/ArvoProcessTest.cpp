@@ -203,13 +203,22 @@ TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
 
 TEST_F(ArvoRun, EndsWhenTheBrowserAsksForTheExit)
 {
-    Start({"-nobrowser", "-lang", "ja"});
+    // A log file that cannot be written is said, and the run goes on
+    // without it: a link is not followed into the file it names.
+    const fs::path target = folder_ / "elsewhere.log";
+    std::ofstream(target) << "";
+    fs::create_symlink(target, folder_ / "link.log");
+    Start({"-nobrowser", "-lang", "ja", "-vlogfile", (folder_ / "link.log").string()});
     const std::string url = FirstLine();
     ASSERT_TRUE(url.ends_with("/arvo.htm?WLA=1&lang=ja&token=" + url.substr(url.rfind('=') + 1))) << url;
     const std::string port = url.substr(17, url.find('/', 7) - 17);
     const std::string token = url.substr(url.rfind('=') + 1);
     EXPECT_TRUE(Call(port, "/ExitApplication.json", token).starts_with("HTTP/1.1 200"));
     EXPECT_EQ(Exit(), 0);
+    EXPECT_NE(ReadFile(folder_ / "stderr.txt").find("arvo: the log file " + (folder_ / "link.log").string() +
+                                                    " cannot be written"),
+              std::string::npos);
+    EXPECT_EQ(fs::file_size(target), 0u);
 }
 
 TEST_F(ArvoRun, BadCommandLinesEndWithTheUsageAndNoServer)

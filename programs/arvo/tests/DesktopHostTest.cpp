@@ -1,5 +1,6 @@
 // The desktop program's language, start URL and redirect page.
 #include "programs/arvo/DesktopHost.h"
+#include "programs/arvo/ServerTokenFile.h"
 
 #include "platform/Machine.h"
 #include "platform/RegistryStore.h"
@@ -87,6 +88,28 @@ TEST(DesktopRedirectPage, PrivateUntilRemoved)
     EXPECT_NE(text.str().find("url=http://127.0.0.1:1/arvo.htm?WLA=1&amp;token=abc\""), std::string::npos);
     ArvoHost::RemoveRedirectPage(page);
     EXPECT_FALSE(fs::exists(fs::path(page).parent_path()));
+}
+
+// The token is left only in a lock folder that nobody else can change: in
+// one they could, another user could read the file or put one of theirs in
+// its place.
+TEST(ServerTokenFile, IsWrittenOnlyIntoAFolderOfThisUser)
+{
+    const fs::path folder = fs::temp_directory_path() / ("arvo-token-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ScopedVariable lockFolder("VW_LOCK_DIR", folder.c_str());
+    const std::string token(64, 't');
+
+    fs::permissions(folder, fs::perms::owner_all);
+    ASSERT_TRUE(ArvoHost::WriteServerTokenFile("4242", token));
+    EXPECT_EQ(ArvoHost::ReadServerToken(ArvoHost::ServerTokenFilePath("4242")), token);
+    ArvoHost::RemoveServerTokenFile("4242");
+
+    fs::permissions(folder, fs::perms::all);
+    EXPECT_FALSE(ArvoHost::WriteServerTokenFile("4242", token));
+    EXPECT_FALSE(fs::exists(folder / "arvo-4242.token"));
+    fs::remove_all(folder);
 }
 
 } // namespace

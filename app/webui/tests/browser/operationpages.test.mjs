@@ -1,8 +1,8 @@
 // Every operation page that every device offers, on the default machine and
-// on the large one, opened and left without an answer: no page or device
-// pane shows a key where words belong, a device id where a name belongs, or
-// the same control twice side by side (each would send its value under one
-// name). Then, on the default machine, the pages that name devices and say
+// on the large one, opened and left without an answer: each opens its page
+// rather than a refusal, and no page or device pane shows a key where words
+// belong, a device id where a name belongs, or the same control twice side
+// by side (each would send its value under one name). Then, on the default machine, the pages that name devices and say
 // what they did: boot volumes, a caching logical drive and its array's
 // status, the encryption set-up, erasing and lighting drives.
 import {after, before, describe, test} from "node:test";
@@ -89,6 +89,9 @@ async function sweep(page, problems) {
             await page.locator("#operation-groups button[data-operation]").evaluateAll(
                 buttons => buttons.forEach(b => b.setAttribute("data-swept", "")));
             faults.push(...await faultsOfPage(page, where));
+            // An action offered opens its page, not a refusal.
+            if (await page.locator("#operation-form").getAttribute("data-status") === "ExecutedWithError")
+                faults.push(`${where}: refused at once: "${(await page.locator("#operation-notes").innerText()).trim()}"`);
             await leave(page, where);
             ++opened;
         }
