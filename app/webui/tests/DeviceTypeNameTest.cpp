@@ -3,6 +3,7 @@
 #include "app/client/StartupHooks.h"
 #include "app/webui/DeviceCollection.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "devicemodel/schema/LogicalDrive.h"
 
 namespace WebUiTest {
@@ -104,7 +105,15 @@ TEST_F(TypeNames, AdapterDetailHeader)
     EXPECT_EQ(rows(nvme)[0], "NAME=Flash 1");
 }
 
-class Registration : public OPLFixture {};
+class Registration : public OPLFixture {
+protected:
+    // The offline start switches the offline mask on for the whole process.
+    void TearDown() override
+    {
+        Schema::ResetCapabilityMaskSwitchesForTests();
+        OPLFixture::TearDown();
+    }
+};
 
 TEST_F(Registration, StartupHooksReachTheLayerAndOfflineIsRecorded)
 {

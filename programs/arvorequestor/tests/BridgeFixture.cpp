@@ -197,7 +197,12 @@ void Bridge::TearDown()
     ARVORESPONDER::SetModuleFolderForTests("");
     ARVORESPONDER::ResponderStopEvent().Reset();
     ::unsetenv("VW_TESTHOST_MODE");
-    fs::remove_all(folder_);
+    // A host told to end may still write its record on the way out: the
+    // folder goes once nothing is left writing into it.
+    std::error_code error;
+    for (int attempt = 0; attempt < 200 && (fs::remove_all(folder_, error), error); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(error) << error.message();
 }
 
 void Bridge::StartBroker()

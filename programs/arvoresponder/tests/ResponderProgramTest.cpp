@@ -275,7 +275,8 @@ TEST_F(Responder, AnInstallationThatCannotBeSavedLeavesNoUnit)
     ::setenv("VW_CONFIG_DIR", (folder_ / "settings").c_str(), 1);
     const ProgramResult result = RunResponder({"-install"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, "QSN Volume Warden: The service could not be installed.\n");
+    // The settings store says first why it cannot keep anything.
+    EXPECT_TRUE(result.errors.ends_with("\nQSN Volume Warden: The service could not be installed.\n")) << result.errors;
     EXPECT_FALSE(fs::exists(UnitFile(kServiceUnit)));
     EXPECT_EQ(RunResponder({"-pqd"}).exitCode, 0);
 }
