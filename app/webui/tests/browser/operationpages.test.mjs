@@ -59,8 +59,17 @@ async function faultsOfPage(page, where) {
 // Leaves the page as its dismissing button does; a page without one would
 // hold the user.
 async function leave(page, where) {
-    const dismiss = page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]');
-    assert.ok(await dismiss.count() > 0, `${where}: no way to leave the page`);
+    const dismissing = '#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]';
+    const dismiss = page.locator(dismissing);
+    if (await dismiss.count() === 0) {
+        // A page that made something on the way (the array of the drives
+        // chosen) is left by its Cancel, which asks, undoes it and says so.
+        const cancel = page.locator('#operation-buttons button[data-action="ConfirmExecute"]');
+        assert.ok(await cancel.count() > 0, `${where}: no way to leave the page`);
+        await cancel.first().click();
+        await page.locator('#operation-form [data-action="confirm-yes"]').click();
+        await page.waitForSelector(dismissing, {timeout: kLongWait});
+    }
     await dismiss.first().click();
     await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
 }
