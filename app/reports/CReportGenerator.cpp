@@ -246,7 +246,9 @@ void CReportGenerator::RenderTo(int format, Common::OutputStream& stream)
         stream << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     // The page ends at its first zero byte, as the text it was made as.
     TextUntilZero page(stream);
-    GetReportRoot("")->Write(page, format, ssdReport_, 0);
+    GatheringStream gathered(page, std::size_t{64} << 10);
+    GetReportRoot("")->Write(gathered, format, ssdReport_, 0);
+    gathered.Flush();
     DropThawedChildren();
 }
 

@@ -34,6 +34,20 @@ std::string Text(const SharedComposite& composite, std::string_view name)
     return found != map.End() ? found->second.ToString() : std::string();
 }
 
+// The attribute's text read in place when it is held as a text (most are);
+// another kind's text is made into `spare`, which must outlive the view.
+std::string_view TextView(const SharedComposite& composite, std::string_view name, std::string& spare)
+{
+    const Core::AttributeMap& map = Attributes(composite);
+    const auto found = map.FindConst(name);
+    if (found == map.End())
+        return {};
+    if (const std::string* text = found->second.Held<std::string>())
+        return *text;
+    spare = found->second.ToString();
+    return spare;
+}
+
 bool HasChildOfKind(const SharedComposite& composite, std::string_view kind)
 {
     for (auto child = composite->ChildrenBegin(); child != composite->ChildrenEnd(); ++child)
@@ -47,7 +61,7 @@ bool IsMeaningChild(const SharedComposite& composite)
     return Kind(composite) == "ATTR_NAME_INDEX" || Kind(composite) == "ATTR_NAME_BIT_POSITION";
 }
 
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
+bool IsOneOf(std::string_view name, std::initializer_list<const char*> names)
 {
     for (const char* candidate : names)
         if (name == candidate)
@@ -83,7 +97,8 @@ SharedNode MeaningRow()
 void Dispatch(CReportGenerator& generator, const SharedComposite& composite, const SharedNode& parent)
 {
     const std::string& kind = Kind(composite);
-    const std::string name = Text(composite, "ATTR_NAME_NAME");
+    std::string spare;
+    const std::string_view name = TextView(composite, "ATTR_NAME_NAME", spare);
     if (kind == "ATTR_NAME_STRUCTURE") {
         if (IsFailedStructure(composite))
             BuildGenericProperty(generator, composite, parent);
@@ -167,7 +182,10 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
     for (const auto& [attributeName, value] : Attributes(composite)) {
         // Compared as a view: the lengths first, no strlen per comparison.
         const std::string_view name = attributeName;
-        const std::string text = value.ToString();
+        // Most values are held as texts: read in place, not copied.
+        std::string spare;
+        const std::string* held = value.Held<std::string>();
+        const std::string& text = held != nullptr ? *held : (spare = value.ToString());
         if (name == "ATTR_NAME_STATUS")
             node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, ""));
         else if (deviceMode && name == "ATTR_NAME_TYPE")
@@ -208,8 +226,9 @@ SharedNode BuildGenericProperty(CReportGenerator& generator, SharedComposite com
             continue;
         // The qualifier belongs after the sense code it qualifies.
         const auto next = std::next(child);
-        if (Text(*child, "ATTR_NAME_NAME") == "bQualifier" && next != composite->ChildrenEnd() &&
-            Text(*next, "ATTR_NAME_NAME") == "bSenseCode") {
+        std::string spare;
+        if (TextView(*child, "ATTR_NAME_NAME", spare) == "bQualifier" && next != composite->ChildrenEnd() &&
+            TextView(*next, "ATTR_NAME_NAME", spare) == "bSenseCode") {
             BuildGenericProperty(generator, *next, node);
             BuildGenericProperty(generator, *child, node);
             child = next;

@@ -56,6 +56,26 @@ NameTable& Names()
     return table;
 }
 
+// The numbers of the names a thread has encoded, looked up before the
+// table's lock and hash: a report has some ten names and a million uses.
+std::uint32_t NameNumber(const std::string& name)
+{
+    struct Known {
+        std::string name;
+        std::uint32_t number;
+    };
+    thread_local std::vector<Known> known;
+    for (const Known& entry : known) {
+        if (entry.name == name)
+            return entry.number;
+    }
+    const std::uint32_t number = Names().Number(name);
+    // A few dozen at most; any further names go to the table each time.
+    if (known.size() < 64)
+        known.push_back(Known{name, number});
+    return number;
+}
+
 void PutNumber(std::string& out, std::uint64_t value)
 {
     while (value >= 0x80) {
@@ -73,10 +93,10 @@ void PutText(std::string& out, const std::string& text)
 
 void Encode(std::string& out, Property& node)
 {
-    PutNumber(out, Names().Number(node.GetName()));
+    PutNumber(out, NameNumber(node.GetName()));
     PutNumber(out, node.Attributes().Size());
     for (const auto& attribute : node.Attributes()) {
-        PutNumber(out, Names().Number(attribute.first));
+        PutNumber(out, NameNumber(attribute.first));
         PutText(out, attribute.second);
     }
     std::size_t count = 0;

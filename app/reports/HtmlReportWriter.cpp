@@ -29,7 +29,7 @@ std::atomic<bool>& RowToggle()
     return toggle;
 }
 
-std::string RowStart()
+const char* RowStart()
 {
     const bool coloured = RowToggle().exchange(!RowToggle().load());
     return coloured ? "<tr class=\"altRowColor\">" : "<tr>";
@@ -186,10 +186,26 @@ void WriteDeviceTable(Common::OutputStream& stream, const PropertyPtr& device)
 
 void WritePropertyRow(Common::OutputStream& stream, const PropertyRow& property)
 {
-    stream << RowStart() << "<td width=\"20%\">" << HtmlText(property.id) << "</td>"
-           << "<td width=\"80%\" colspan=\"2\">"
-           << (property.id == "RIS Hex Dump" ? std::string(kHexDumpNote) : HtmlText(DisplayValue(property)))
-           << "</td></tr>";
+    // Rows are most of the page: each is put together in one buffer the
+    // thread keeps and written at once, without a text made per part.
+    thread_local std::string row;
+    row.assign(RowStart());
+    row += "<td width=\"20%\">";
+    AppendHtmlText(row, property.id);
+    row += "</td><td width=\"80%\" colspan=\"2\">";
+    if (property.id == "RIS Hex Dump") {
+        row += kHexDumpNote;
+    } else {
+        const DisplayParts shown = DisplayValueParts(property);
+        AppendHtmlText(row, shown.first);
+        if (!shown.second.empty()) {
+            row += " (";
+            AppendHtmlText(row, shown.second);
+            row += ')';
+        }
+    }
+    row += "</td></tr>";
+    stream.Write(row.data(), row.size());
 }
 
 void WriteCaptionRow(Common::OutputStream& stream, const PropertyPtr& structure)

@@ -18,18 +18,30 @@ std::string HexEscape(const char* prefix, unsigned char c, int digits)
 std::string HtmlText(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
+    AppendHtmlText(out, text);
     return out;
+}
+
+void AppendHtmlText(std::string& out, std::string_view text)
+{
+    out.reserve(out.size() + text.size());
+    // Runs without special characters, most of every text, go in whole.
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char* reference = nullptr;
+        switch (text[at]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '"': reference = "&quot;"; break;
+        case '\'': reference = "&#39;"; break;
+        default: continue;
+        }
+        out.append(text.data() + from, at - from);
+        out += reference;
+        from = at + 1;
+    }
+    out.append(text.data() + from, text.size() - from);
 }
 
 std::string ScriptStringInHtml(const std::string& text)

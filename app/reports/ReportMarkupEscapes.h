@@ -10,6 +10,8 @@ namespace VWDRPL_PRIVATE {
 
 // "&", "<", ">", '"' and "'" as character references.
 std::string HtmlText(std::string_view text);
+// The same, appended to `out`: for rows put together in one reused buffer.
+void AppendHtmlText(std::string& out, std::string_view text);
 // The text as the inside of a quoted script string ("\", quotes, "<", ">"
 // and control characters as escapes), then as HTML: for an id passed to a
 // page function from an onclick attribute.

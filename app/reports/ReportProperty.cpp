@@ -138,17 +138,23 @@ void ResetReportRootForTests()
     released.Swap(RootHolder());
 }
 
-std::string DisplayValue(const PropertyRow& row)
+DisplayParts DisplayValueParts(const PropertyRow& row)
 {
     if (row.value.empty())
-        return "empty";
+        return {"empty", {}};
+    if (row.metaValue.empty())
+        return {row.value, {}};
+    return {row.metaValue, row.value};
+}
+
+std::string DisplayValue(const PropertyRow& row)
+{
+    const DisplayParts parts = DisplayValueParts(row);
     std::string shown;
-    if (row.metaValue.empty()) {
-        shown.assign(row.value);
-        return shown;
-    }
-    shown.reserve(row.metaValue.size() + row.value.size() + 3);
-    shown.append(row.metaValue).append(" (").append(row.value).append(")");
+    shown.reserve(parts.first.size() + (parts.second.empty() ? 0 : parts.second.size() + 3));
+    shown.append(parts.first);
+    if (!parts.second.empty())
+        shown.append(" (").append(parts.second).append(")");
     return shown;
 }
 

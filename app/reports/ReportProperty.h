@@ -184,6 +184,14 @@ void ResetReportRootForTests();
 // "value"; with a "metaValue", that text and the value in parentheses.
 std::string DisplayValue(const PropertyPtr& node);
 std::string DisplayValue(const PropertyRow& row);
+// The value's parts as shown: the text is `first`, then `second` in
+// parentheses when it is not empty. Lets a writer escape or append the
+// shown text without making it.
+struct DisplayParts {
+    std::string_view first;
+    std::string_view second;
+};
+DisplayParts DisplayValueParts(const PropertyRow& row);
 // The row of a "MetaProperty" node; its views live as long as the node's
 // attributes are left as they are.
 PropertyRow RowOf(const Property& node);

@@ -51,4 +51,24 @@ void TextUntilZero::Write(const void* data, std::size_t length)
     next_.Write(data, length);
 }
 
+GatheringStream::GatheringStream(Common::OutputStream& next, std::size_t size) : next_(next), size_(size)
+{
+    gathered_.reserve(size);
+}
+
+void GatheringStream::Write(const void* data, std::size_t length)
+{
+    gathered_.append(static_cast<const char*>(data), length);
+    if (gathered_.size() >= size_)
+        Flush();
+}
+
+void GatheringStream::Flush()
+{
+    if (gathered_.empty())
+        return;
+    next_.Write(gathered_.data(), gathered_.size());
+    gathered_.clear();
+}
+
 } // namespace VWDRPL_PRIVATE

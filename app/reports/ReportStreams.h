@@ -37,4 +37,20 @@ private:
     bool ended_ = false;
 };
 
+// Passes on what it is given in pieces of at least `size` bytes (the last
+// one at Flush): a page is written a few bytes at a time, and every write
+// down a chain of streams costs a call and a search of its own.
+class GatheringStream : public Common::OutputStream {
+public:
+    GatheringStream(Common::OutputStream& next, std::size_t size);
+    void Write(const void* data, std::size_t length) override;
+    // Passes on what is gathered; call after the last write.
+    void Flush();
+
+private:
+    Common::OutputStream& next_;
+    std::size_t size_;
+    std::string gathered_;
+};
+
 } // namespace VWDRPL_PRIVATE

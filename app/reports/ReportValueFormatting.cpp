@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <unordered_map>
 
 namespace VWDRPL_PRIVATE {
 
@@ -110,14 +111,26 @@ std::string ReportAttributeText(const std::string& name, const std::string& valu
     if (const std::string* text = FindReportDisplayText(key))
         return *text;
     if (name == "ATTR_NAME_NAME") {
-        if (group == "ATTR_NAME_STRUCTURE" && value.size() >= 2)
-            return IdentifierToWords(value, " ");
-        std::size_t firstUpper = 0;
-        while (firstUpper < value.size() && !IsUpper(value[firstUpper]))
-            ++firstUpper;
-        if (firstUpper < value.size())
-            return SplitCamelCase(value.substr(firstUpper));
-        return IdentifierToWords(value, " ");
+        const bool structure = group == "ATTR_NAME_STRUCTURE" && value.size() >= 2;
+        // Every drive's dump has the same few hundred field names: each is
+        // put into words once per thread.
+        thread_local std::unordered_map<std::string, std::string> words;
+        key += structure ? 'S' : 'M';
+        if (const auto known = words.find(key); known != words.end())
+            return known->second;
+        std::string text;
+        if (structure) {
+            text = IdentifierToWords(value, " ");
+        } else {
+            std::size_t firstUpper = 0;
+            while (firstUpper < value.size() && !IsUpper(value[firstUpper]))
+                ++firstUpper;
+            text = firstUpper < value.size() ? SplitCamelCase(value.substr(firstUpper)) : IdentifierToWords(value, " ");
+        }
+        // Bounded: names beyond these are put into words each time.
+        if (words.size() < 4096)
+            words.emplace(key, text);
+        return text;
     }
     if (value.size() > 2 && value.compare(0, 2, "0x") == 0)
         return NormaliseHexText(value);

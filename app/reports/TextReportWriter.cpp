@@ -46,8 +46,29 @@ std::size_t WriteNameLine(Common::OutputStream& stream, Property& node, unsigned
 
 void WritePropertyLine(Common::OutputStream& stream, const PropertyRow& row, unsigned depth)
 {
-    const std::size_t column = WriteNameLine(stream, row.id, depth);
-    PropertyComposite::WriteTextItem(stream, DisplayValue(row), kLineEnd, column);
+    // Most of the page: each line is put together in one buffer the thread
+    // keeps and written at once; only a value that wraps takes the long way.
+    thread_local std::string line;
+    line.assign(3 * static_cast<std::size_t>(depth), ' ');
+    line += row.id;
+    if (line.size() >= kTextValueColumn)
+        line += ' ';
+    else
+        line.append(kTextValueColumn - line.size(), ' ');
+    const std::size_t column = line.size();
+    const DisplayParts shown = DisplayValueParts(row);
+    line += shown.first;
+    if (!shown.second.empty())
+        line.append(" (").append(shown.second).append(")");
+    const std::size_t length = line.size() - column;
+    if (column + length <= kTextLineWidth || column >= kTextLineWidth) {
+        line += kLineEnd;
+        stream.Write(line.data(), line.size());
+        return;
+    }
+    const std::string value = line.substr(column);
+    stream.Write(line.data(), column);
+    PropertyComposite::WriteTextItem(stream, value, kLineEnd, column);
     stream << kLineEnd;
 }
 

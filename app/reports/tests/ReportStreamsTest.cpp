@@ -56,5 +56,33 @@ TEST(TextUntilZero, PassesNothingFromTheFirstZeroOn)
     EXPECT_EQ(out.GetText(), "abcde");
 }
 
+// What the next stream is given, write by write.
+class RecordingStream : public Common::OutputStream {
+public:
+    void Write(const void* data, std::size_t length) override
+    {
+        writes.emplace_back(static_cast<const char*>(data), length);
+    }
+    std::vector<std::string> writes;
+};
+
+TEST(GatheringStream, PassesEverythingInOrderInPiecesOfTheSizeAndTheRestAtFlush)
+{
+    RecordingStream out;
+    GatheringStream stream(out, 8);
+    stream.Write("abc", 3);
+    stream.Write("defg", 4);
+    EXPECT_TRUE(out.writes.empty());
+    // Reaching the size passes the piece on; a write larger than the size
+    // goes with what waited.
+    stream.Write("h", 1);
+    stream.Write("ijklmnopqrst", 12);
+    stream.Write("uv", 2);
+    stream.Write("", 0);
+    stream.Flush();
+    stream.Flush();
+    EXPECT_EQ(out.writes, (std::vector<std::string>{"abcdefgh", "ijklmnopqrst", "uv"}));
+}
+
 } // namespace
 } // namespace VWDRPL_PRIVATE

@@ -66,12 +66,17 @@ TEST(ReportTextTables, DisplayTextsComeFromTheTableFirst)
         {"Current Power Mode", "ATTR_VALUE_POWER_MODE_LOW_AUTOMATED", "", "Balanced"},
         // Names without a row become words.
         {"ATTR_NAME_NAME", "IDENTIFY_CONTROLLER", "ATTR_NAME_STRUCTURE", "Identify Controller"},
+        // The same name as a member's reads differently.
+        {"ATTR_NAME_NAME", "IDENTIFY_CONTROLLER", "ATTR_NAME_MEMBER", "IDENTIFY_CONTROLLER"},
         {"ATTR_NAME_NAME", "dwTotalBlocks", "ATTR_NAME_MEMBER", "Total Blocks"},
         {"ATTR_NAME_NAME", "reserved", "ATTR_NAME_MEMBER", "Reserved"},
         {"ATTR_NAME_NAME", "X", "ATTR_NAME_STRUCTURE", "X"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ReportAttributeText(c.name, c.value, c.group), c.expected) << c.name << " " << c.value;
+    // Asked again, names come from what the thread has put into words.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases)
+            EXPECT_EQ(ReportAttributeText(c.name, c.value, c.group), c.expected) << c.name << " " << c.value;
+    }
 }
 
 std::string Elements(const char* element, int count)
