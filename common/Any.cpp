@@ -2,7 +2,7 @@
 
 #include "common/TextConversion.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace Common::Detail {
 
@@ -14,8 +14,8 @@ std::string AnyUnsignedText(unsigned long long value)
 std::string AnySignedText(long long value)
 {
     char text[24];
-    std::snprintf(text, sizeof text, "%lld", value);
-    return text;
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 std::string AnyDoubleText(double value)

@@ -1,5 +1,6 @@
 #include "common/TextConversion.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -52,6 +53,17 @@ U ParseDecimal(const std::string& text)
     if (negative)
         value = static_cast<U>(0u - value);
     return value;
+}
+
+// Plain decimal digits, as "%d" and "%u" write them: numbers are turned into
+// texts by the hundred thousand (every attribute of every device), and the
+// formatted print is the slow way to it.
+template <class Integer>
+std::string DecimalDigits(Integer value)
+{
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 bool IsTrimmed(char c)
@@ -120,25 +132,19 @@ unsigned long long StringToUInt64(const std::string& text)
 
 std::string UInt64ToString(unsigned long long value)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%llu", value);
-    return text;
+    return DecimalDigits(value);
 }
 
 std::string UIntToString(const std::uint32_t* value)
 {
     if (value == nullptr)
         return {};
-    char text[16];
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(*value));
-    return text;
+    return DecimalDigits(*value);
 }
 
 std::string IntToString(int value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
+    return DecimalDigits(value);
 }
 
 std::string IntToText(int value)
@@ -148,16 +154,12 @@ std::string IntToText(int value)
 
 std::string UInt16ToString(unsigned short value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    return text;
+    return DecimalDigits(value);
 }
 
 std::string UInt8ToString(unsigned char value)
 {
-    char text[4];
-    std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    return text;
+    return DecimalDigits(value);
 }
 
 std::string ToOneBasedText(const std::string& text)
