@@ -58,6 +58,12 @@ GatheringStream::GatheringStream(Common::OutputStream& next, std::size_t size) :
 
 void GatheringStream::Write(const void* data, std::size_t length)
 {
+    // A piece already large enough (a writer that gathers its own) is not
+    // copied again.
+    if (gathered_.empty() && length >= size_) {
+        next_.Write(data, length);
+        return;
+    }
     gathered_.append(static_cast<const char*>(data), length);
     if (gathered_.size() >= size_)
         Flush();

@@ -73,15 +73,17 @@ TEST(GatheringStream, PassesEverythingInOrderInPiecesOfTheSizeAndTheRestAtFlush)
     stream.Write("abc", 3);
     stream.Write("defg", 4);
     EXPECT_TRUE(out.writes.empty());
-    // Reaching the size passes the piece on; a write larger than the size
-    // goes with what waited.
+    // Reaching the size passes the piece on; a large write goes on as it
+    // is when nothing waits, and with what waits otherwise.
     stream.Write("h", 1);
     stream.Write("ijklmnopqrst", 12);
     stream.Write("uv", 2);
+    stream.Write("wxyz012345", 10);
+    stream.Write("67", 2);
     stream.Write("", 0);
     stream.Flush();
     stream.Flush();
-    EXPECT_EQ(out.writes, (std::vector<std::string>{"abcdefgh", "ijklmnopqrst", "uv"}));
+    EXPECT_EQ(out.writes, (std::vector<std::string>{"abcdefgh", "ijklmnopqrst", "uvwxyz012345", "67"}));
 }
 
 } // namespace
