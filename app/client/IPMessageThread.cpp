@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -62,8 +63,9 @@ const char* ProtocolErrorLine(HeadResult result)
 } // namespace
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                                 std::string received, bool trustedHead)
-    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), reader_(socket, std::move(received)),
+                                 std::string received, bool trustedHead, TokenPriority* priority)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), priority_(priority),
+      reader_(socket, std::move(received)),
       servingTrusted_(trustedHead), wasTrusted_(trustedHead), since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
@@ -185,6 +187,15 @@ bool IPMessageThread::ServeRequest()
         wasTrusted_ = true;
     else
         ++tokenlessRequests_;
+    // Until the handler has answered: what is left takes the server lock
+    // only briefly.
+    std::optional<TokenPriority::Turn> turn;
+    if (priority_ != nullptr) {
+        if (trusted)
+            turn.emplace(*priority_);
+        else
+            priority_->WaitForTokenRequests();
+    }
 
     std::string version;
     bool keepAliveAsked;
@@ -223,6 +234,7 @@ bool IPMessageThread::ServeRequest()
 
     HttpResponse response;
     const int result = handler_->HandleRequest(request, response, serverLock_);
+    turn.reset();
     // A password typed into a form travels in a body; no copy of it waits
     // here for the next request.
     Common::SecureClear(request.body.Text());
