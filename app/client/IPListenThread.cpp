@@ -136,8 +136,7 @@ std::size_t IPListenThread::WaitingCount() const
 
 bool IPListenThread::AcceptConnection()
 {
-    // Room is made before the accept: one that fails for want of a
-    // descriptor has taken the connection off the queue and lost it.
+    // Room is made before the accept, so that it finds a descriptor.
     while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom())
         CloseOldestWaiting();
     win::sockaddr_in peer{};
