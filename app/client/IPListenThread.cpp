@@ -158,8 +158,19 @@ bool IPListenThread::AcceptConnection()
         win::closesocket(accepted);
         return true;
     }
-    arriving_.push_back({accepted, std::string(),
-                         std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false});
+    Arriving connection{accepted, std::string(),
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false};
+    // Its head has mostly come with it: read at once, a call with the token
+    // waits for no further accept.
+    win::WSAPOLLFD entry{accepted, win::POLLIN, 0};
+    const Progress progress =
+        win::WSAPoll(&entry, 1, 0) == 1 ? ReadArriving(connection) : Progress::Waiting;
+    if (progress == Progress::Ended)
+        win::closesocket(accepted);
+    else if (progress == Progress::HeadArrived)
+        QueueReady(std::move(connection));
+    else
+        arriving_.push_back(std::move(connection));
     return true;
 }
 
@@ -172,6 +183,8 @@ bool IPListenThread::AcceptPending()
     for (std::size_t i = 0; i < batch; ++i) {
         if (!AcceptConnection())
             return false;
+        if (!trustedReady_.empty())
+            StartTrusted();
         win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
         if (win::WSAPoll(&entry, 1, 0) != 1)
             break;
@@ -226,6 +239,23 @@ void IPListenThread::StartConnection(Arriving& connection)
         ++active_;
 }
 
+void IPListenThread::QueueReady(Arriving connection)
+{
+    // Marked, its connection never gives way before its thread has read
+    // the head.
+    connection.trusted = CarriesToken(connection);
+    (connection.trusted ? trustedReady_ : ready_).push_back(std::move(connection));
+}
+
+bool IPListenThread::StartTrusted()
+{
+    while (!trustedReady_.empty() && FreeSlotNow(Giving::AnyTokenless)) {
+        StartConnection(trustedReady_.front());
+        trustedReady_.pop_front();
+    }
+    return trustedReady_.empty();
+}
+
 void IPListenThread::StartReady(std::chrono::steady_clock::time_point now)
 {
     // One with the token waits for a slot however long it takes.
@@ -235,12 +265,8 @@ void IPListenThread::StartReady(std::chrono::steady_clock::time_point now)
         win::closesocket(connection.socket);
         return true;
     });
-    while (!trustedReady_.empty() && FreeSlotNow(Giving::AnyTokenless)) {
-        StartConnection(trustedReady_.front());
-        trustedReady_.pop_front();
-    }
     // A slot that frees goes to a head with the token first.
-    if (!trustedReady_.empty())
+    if (!StartTrusted())
         return;
     while (!ready_.empty() && FreeSlotNow(Giving::IdleTokenless)) {
         StartConnection(ready_.front());
@@ -265,10 +291,7 @@ void IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
         } else if (progress == Progress::Waiting) {
             waiting.push_back(std::move(connection));
         } else {
-            // Marked, its connection never gives way before its thread
-            // has read the head.
-            connection.trusted = CarriesToken(connection);
-            (connection.trusted ? trustedReady_ : ready_).push_back(std::move(connection));
+            QueueReady(std::move(connection));
         }
     }
     arriving_.swap(waiting);

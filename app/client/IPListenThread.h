@@ -102,6 +102,11 @@ private:
     bool CarriesToken(const Arriving& connection) const;
     // Hands the connection to a free slot.
     void StartConnection(Arriving& connection);
+    // Queues a connection whose head is whole for a slot.
+    void QueueReady(Arriving connection);
+    // Starts the heads with the token that slots can be had for; false when
+    // some still wait.
+    bool StartTrusted();
     // Starts the ready connections that slots can be had for, those with
     // the token first, each queue in order, and closes those whose request
     // deadline passed while they waited.
