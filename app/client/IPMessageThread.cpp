@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <vector>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -32,6 +33,7 @@ constexpr win::DWORD kSendTimeoutMilliseconds = 10000;
 // (and this many), so the peer reads the answer before the close.
 constexpr int kDrainMilliseconds = 1000;
 constexpr std::size_t kDrainBytes = 1u << 20;
+constexpr std::size_t kDrainPiece = 64u << 10;
 // A client without the token may fetch this many files over one connection
 // (a page load takes a few dozen), and must read each answer at this rate
 // once its first few seconds are spent: a reader that drains each answer
@@ -155,11 +157,13 @@ void IPMessageThread::DrainBeforeClose()
     win::shutdown(socket_, win::SD_SEND);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
     std::size_t drained = 0;
-    char buffer[4096];
+    // Large reads: a client refused by the head of a large body keeps
+    // sending, and each read costs the server a poll and a receive.
+    std::vector<char> buffer(kDrainPiece);
     while (drained < kDrainBytes && std::chrono::steady_clock::now() < deadline) {
         if (!WaitReadable(socket_, 100))
             continue;
-        int got = win::recv(socket_, buffer, sizeof buffer, 0);
+        int got = win::recv(socket_, buffer.data(), static_cast<int>(buffer.size()), 0);
         if (got <= 0)
             break;
         drained += static_cast<std::size_t>(got);
