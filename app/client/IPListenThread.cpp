@@ -13,8 +13,8 @@ namespace {
 constexpr int kListenWaitMilliseconds = 1000;
 constexpr auto kSlotPause = std::chrono::milliseconds(2);
 // Connections accepted at one go, at most: the system's queue empties in
-// one pass, however many clients wait in it, and the heads already
-// accepted are still read in time.
+// one pass, however many clients wait in it, and the listener still gets
+// back to the heads that arrive in pieces.
 constexpr std::size_t kAcceptBatch = 1024;
 
 bool IsLoopback(const win::sockaddr_in& address)
@@ -163,8 +163,7 @@ bool IPListenThread::AcceptConnection()
     // Its head has mostly come with it: read at once, a call with the token
     // waits for no further accept.
     win::WSAPOLLFD entry{accepted, win::POLLIN, 0};
-    const Progress progress =
-        win::WSAPoll(&entry, 1, 0) == 1 ? ReadArriving(connection) : Progress::Waiting;
+    const Progress progress = win::WSAPoll(&entry, 1, 0) == 1 ? ReadArriving(connection) : Progress::Waiting;
     if (progress == Progress::Ended)
         win::closesocket(accepted);
     else if (progress == Progress::HeadArrived)
@@ -234,8 +233,8 @@ void IPListenThread::StartConnection(Arriving& connection)
 {
     Slot& slot = slots_[FindFreeSlot()];
     // Without a thread for it, the connection is closed, as if refused.
-    if (slot.worker.Serve(std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_,
-                                                            std::move(connection.received), connection.trusted, &priority_)))
+    if (slot.worker.Serve(std::make_unique<IPMessageThread>(
+            handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_)))
         ++active_;
 }
 

@@ -3,18 +3,18 @@
 // first request head itself, in one poll over all of them, so a client that
 // trickles a head holds no thread; a connection whose head is whole moves
 // to a table of slots, each served by a thread of its own that stays for
-// the next connection, and the finished ones are reaped.
-// The listener never waits for a slot: heads wait in its own queues, those
-// with the token first, and it goes on accepting meanwhile, so that a new
-// connection spends no time in the system's queue behind others. A head
-// with the token takes a slot from a connection without it when every slot
-// is taken, one already answered before one still waiting for its first
-// answer: clients without the token cannot lock out the one that has it,
-// however many they are. A head without the token only takes the slot of
-// an idle connection, which loses nothing. Each connection takes
-// descriptors, so those waiting are capped by the descriptors the process
-// may open, the oldest giving way to a new one. It ends when the listening
-// socket is closed, closing and joining every connection first.
+// the next connection, and the finished ones are reaped. The listener never
+// waits for a slot: heads wait in its own queues, those with the token
+// first, and it goes on accepting meanwhile, so that a new connection spends
+// no time in the system's queue behind others. A head with the token takes
+// a slot from a connection without it when every slot is taken, one already
+// answered before one still waiting for its first answer: clients without
+// the token cannot lock out the one that has it, however many they are. A
+// head without the token only takes the slot of an idle connection, which
+// loses nothing. Each connection takes a descriptor, so those waiting are
+// capped by the descriptors the process may open, the oldest head without
+// the token giving way to a new connection. It ends when the listening
+// socket is closed, closing every connection and ending its threads first.
 #include "app/client/ConnectionWorker.h"
 
 #include <array>
