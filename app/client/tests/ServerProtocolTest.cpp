@@ -296,7 +296,7 @@ TEST_F(ServerProtocol, ConnectionsWithoutAWholeHeadHoldNoSlot)
 // token is still answered, on new connections, every time.
 TEST_F(ServerProtocol, ClientsWithoutTheTokenCannotLockOutTheOneWithIt)
 {
-    // Two descriptors per socket on each side.
+    // A descriptor per socket on each side.
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
