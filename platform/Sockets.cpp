@@ -30,7 +30,6 @@ constexpr int kWinTcpNoDelay = win::TCP_NODELAY;
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -48,22 +47,18 @@ void CloseDescriptor(int fd)
     ::close(fd);
 }
 
-// One socket: its descriptor and an event descriptor that closesocket
-// signals. The entry is the only owner of both: they are closed when the
-// last user lets go, so a thread still waiting on the socket never sees its
-// number reused, and nothing else ever closes them (a second close could
+// One socket's descriptor. The entry is its only owner: it is closed when
+// the last user lets go, so a thread still waiting on the socket never sees
+// its number reused, and nothing else ever closes it (a second close could
 // hit a file another thread has opened under the same number meanwhile).
 struct SocketEntry {
     int fd = -1;
-    int wake = -1;
     std::atomic<bool> closed{false}; // set by closesocket, read by the waiters
 
     ~SocketEntry()
     {
         if (fd >= 0)
             CloseDescriptor(fd);
-        if (wake >= 0)
-            CloseDescriptor(wake);
     }
 };
 
@@ -129,17 +124,11 @@ std::shared_ptr<SocketEntry> Find(SOCKET s)
     return entry;
 }
 
-// Takes the descriptor over on every path: when no socket can be made of it
-// (no descriptor left for its event), it has been closed.
+// Takes the descriptor over: the entry closes it.
 SOCKET Adopt(int fd)
 {
     auto entry = std::make_shared<SocketEntry>();
     entry->fd = fd;
-    entry->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (entry->wake < 0) {
-        lastError = ErrorFromErrno(errno);
-        return INVALID_SOCKET;
-    }
     return reinterpret_cast<SOCKET>(Sockets().Add(std::move(entry)));
 }
 
@@ -258,8 +247,6 @@ SOCKET accept(SOCKET s, sockaddr* address, int* addressLength)
         return INVALID_SOCKET;
     }
     SOCKET accepted = Adopt(fd);
-    if (accepted == INVALID_SOCKET)
-        return INVALID_SOCKET;
     if (FromNative(storage, address, addressLength) != 0) {
         closesocket(accepted);
         return INVALID_SOCKET;
@@ -383,10 +370,10 @@ int closesocket(SOCKET s)
     if (!entry || !Sockets().Remove(reinterpret_cast<const void*>(s)))
         return Fail(WSAENOTSOCK);
     entry->closed = true;
-    // Wake the waiters: the event for WSAPoll, the shutdown for a blocked
-    // accept or recv. The descriptor itself closes with the last user.
-    const std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t ignored = ::write(entry->wake, &one, sizeof one);
+    // The shutdown wakes the waiters: a poll on the socket, listening or
+    // connected, reports it hung up, and a blocked accept, recv or send
+    // fails. A socket never connected reports that at once anyway. The
+    // descriptor itself closes with the last user.
     ::shutdown(entry->fd, SHUT_RDWR);
     return 0;
 }
@@ -407,7 +394,6 @@ int WSAPoll(WSAPOLLFD* fds, ULONG count, INT timeoutMilliseconds)
         if (fds[i].events & kWinPollOut)
             events |= POLLOUT;
         native.push_back({entry->fd, events, 0});
-        native.push_back({entry->wake, POLLIN, 0});
         entries.push_back(std::move(entry));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
@@ -428,7 +414,7 @@ int WSAPoll(WSAPOLLFD* fds, ULONG count, INT timeoutMilliseconds)
                 return Fail(WSAENOTSOCK);
         int withEvents = 0;
         for (ULONG i = 0; i < count; ++i) {
-            short got = native[2 * i].revents;
+            short got = native[i].revents;
             std::int16_t revents = 0;
             if (got & POLLIN)
                 revents |= fds[i].events & kWinPollIn;

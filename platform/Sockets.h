@@ -134,9 +134,9 @@ const char* inet_ntop(int af, const void* address, char* buffer, std::size_t siz
 // Sockets open now (tests check that every path closes what it opens).
 std::size_t OpenSocketCount();
 
-// Descriptors each open socket holds: its own and the event that wakes its
-// waiters when it is closed.
-inline constexpr std::size_t kDescriptorsPerSocket = 2;
+// Descriptors each open socket holds: only its own. A process at its limit
+// can hold as many connections as it may open descriptors.
+inline constexpr std::size_t kDescriptorsPerSocket = 1;
 
 // Tests: called with every descriptor this layer closes, just before it is
 // closed (nullptr ends it).

@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kListenWaitMilliseconds = 1000;
 constexpr auto kSlotPause = std::chrono::milliseconds(2);
-// Connections accepted at one go: a queue of them empties in few polls.
-constexpr int kAcceptBatch = 64;
+// Connections accepted at one go, at most: the system's queue empties in
+// one pass, however many clients wait in it, and the listener still gets
+// back to the heads that arrive in pieces.
+constexpr std::size_t kAcceptBatch = 1024;
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -36,15 +38,14 @@ IPListenThread::~IPListenThread()
 int IPListenThread::FindFreeSlot() const
 {
     for (int i = 0; i < kThreadCapacity; ++i)
-        if (!slots_[i].thread)
+        if (!slots_[i].worker.IsBusy())
             return i;
     return -1;
 }
 
 void IPListenThread::FreeSlot(Slot& slot)
 {
-    Common::Synchronization::JoinThread(slot.thread);
-    slot.connection.reset();
+    slot.worker.Reclaim();
     if (!slot.evicted)
         --active_;
     slot.evicted = false;
@@ -53,21 +54,25 @@ void IPListenThread::FreeSlot(Slot& slot)
 void IPListenThread::ReapFinishedConnections()
 {
     for (Slot& slot : slots_)
-        if (slot.thread && !slot.connection->IsOpen())
+        if (slot.worker.IsBusy() && slot.worker.HasFinished())
             FreeSlot(slot);
 }
 
 void IPListenThread::CloseAllConnections()
 {
+    for (Slot& slot : slots_)
+        if (slot.worker.IsBusy())
+            slot.worker.Connection()->CloseSocket();
     for (Slot& slot : slots_) {
-        if (!slot.thread)
-            continue;
-        slot.connection->CloseSocket();
-        FreeSlot(slot);
+        const bool busy = slot.worker.IsBusy();
+        slot.worker.Stop();
+        if (busy && !slot.evicted)
+            --active_;
+        slot.evicted = false;
     }
 }
 
-bool IPListenThread::CloseOneConnection()
+bool IPListenThread::CloseOneConnection(Giving giving)
 {
     Slot* chosen = nullptr;
     auto before = [](const IPMessageThread& a, const IPMessageThread& b) {
@@ -78,45 +83,36 @@ bool IPListenThread::CloseOneConnection()
         return a.Since() < b.Since();
     };
     for (Slot& slot : slots_) {
-        if (!slot.thread || slot.evicted || !slot.connection->IsOpen())
+        if (!slot.worker.IsBusy() || slot.evicted || !slot.worker.Connection()->IsOpen())
             continue;
-        IPMessageThread& connection = *slot.connection;
-        if (connection.ServesTrustedRequest() || (connection.IsIdle() && connection.HasQueuedBytes()))
+        IPMessageThread& connection = *slot.worker.Connection();
+        if (connection.ServesTrustedRequest())
             continue;
-        if (chosen == nullptr || before(connection, *chosen->connection))
+        const bool idle = connection.IsIdle();
+        if (giving == Giving::IdleTokenless && (!idle || connection.WasTrusted()))
+            continue;
+        // A request sent must not be lost to a close that took the
+        // connection for idle.
+        if (idle && connection.HasQueuedBytes())
+            continue;
+        if (chosen == nullptr || before(connection, *chosen->worker.Connection()))
             chosen = &slot;
     }
     if (chosen == nullptr)
         return false;
-    // Its thread ends by itself; the slot is reaped once it has.
-    chosen->connection->CloseSocket();
+    // Its thread ends it by itself; the slot is reaped once it has.
+    chosen->worker.Connection()->CloseSocket();
     chosen->evicted = true;
     --active_;
     return true;
 }
 
-bool IPListenThread::FreeSlotNow()
+bool IPListenThread::FreeSlotNow(Giving giving)
 {
     ReapFinishedConnections();
     if (active_ >= kCapacity)
-        CloseOneConnection();
+        CloseOneConnection(giving);
     return active_ < kCapacity && FindFreeSlot() >= 0;
-}
-
-bool IPListenThread::WaitForFreeSlot()
-{
-    for (;;) {
-        ReapFinishedConnections();
-        if (active_ < kCapacity && FindFreeSlot() >= 0)
-            return true;
-        if (active_ >= kCapacity && CloseOneConnection())
-            continue;
-        // A closed listening socket ends the wait as it ends the listener.
-        win::WSAPOLLFD entry{listenSocket_, 0, 0};
-        if (win::WSAPoll(&entry, 1, 0) == win::SOCKET_ERROR)
-            return false;
-        std::this_thread::sleep_for(kSlotPause);
-    }
 }
 
 std::size_t IPListenThread::ArrivingRoom() const
@@ -124,22 +120,23 @@ std::size_t IPListenThread::ArrivingRoom() const
     const std::size_t limit = Platform::DescriptorLimit();
     const std::size_t connections =
         limit > kReservedDescriptors ? (limit - kReservedDescriptors) / win::kDescriptorsPerSocket : 0;
-    std::size_t taken = 1; // the listening socket
+    // The listening socket, and heads with the token, which never give way.
+    std::size_t taken = 1 + trustedReady_.size();
     for (const Slot& slot : slots_)
-        if (slot.thread)
+        if (slot.worker.IsBusy())
             ++taken;
     return std::min(kArrivingCapacity, connections > taken ? connections - taken : 0);
 }
 
 std::size_t IPListenThread::WaitingCount() const
 {
+    // Heads with the token are not counted: none of them gives way.
     return arriving_.size() + ready_.size();
 }
 
 bool IPListenThread::AcceptConnection()
 {
-    // Room is made before the accept: one that fails for want of a
-    // descriptor has taken the connection off the queue and lost it.
+    // Room is made before the accept, so that it finds a descriptor.
     while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom())
         CloseOldestWaiting();
     win::sockaddr_in peer{};
@@ -161,16 +158,32 @@ bool IPListenThread::AcceptConnection()
         win::closesocket(accepted);
         return true;
     }
-    arriving_.push_back({accepted, std::string(),
-                         std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false});
+    Arriving connection{accepted, std::string(),
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false};
+    // Its head has mostly come with it: read at once, a call with the token
+    // waits for no further accept.
+    win::WSAPOLLFD entry{accepted, win::POLLIN, 0};
+    const Progress progress = win::WSAPoll(&entry, 1, 0) == 1 ? ReadArriving(connection) : Progress::Waiting;
+    if (progress == Progress::Ended)
+        win::closesocket(accepted);
+    else if (progress == Progress::HeadArrived)
+        QueueReady(std::move(connection));
+    else
+        arriving_.push_back(std::move(connection));
     return true;
 }
 
 bool IPListenThread::AcceptPending()
 {
-    for (int i = 0; i < kAcceptBatch; ++i) {
+    // Fewer than there is room for: a connection accepted here cannot be
+    // the oldest waiting, the one closed for the next, before its head had
+    // a poll's chance to arrive.
+    const std::size_t batch = std::clamp<std::size_t>(ArrivingRoom() / 2, 1, kAcceptBatch);
+    for (std::size_t i = 0; i < batch; ++i) {
         if (!AcceptConnection())
             return false;
+        if (!trustedReady_.empty())
+            StartTrusted();
         win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
         if (win::WSAPoll(&entry, 1, 0) != 1)
             break;
@@ -180,8 +193,9 @@ bool IPListenThread::AcceptPending()
 
 void IPListenThread::CloseOldestWaiting()
 {
-    // One that has not even sent a whole head has the least to lose.
-    std::deque<Arriving>& from = arriving_.empty() ? ready_ : arriving_;
+    // A head known to be without the token goes first: one still arriving
+    // may be the call that carries it.
+    std::deque<Arriving>& from = ready_.empty() ? arriving_ : ready_;
     win::closesocket(from.front().socket);
     from.pop_front();
 }
@@ -218,31 +232,51 @@ bool IPListenThread::CarriesToken(const Arriving& connection) const
 void IPListenThread::StartConnection(Arriving& connection)
 {
     Slot& slot = slots_[FindFreeSlot()];
-    slot.connection = std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_,
-                                                        std::move(connection.received), connection.trusted);
-    Common::Synchronization::StartThread(slot.thread, slot.connection.get());
-    ++active_;
+    // Without a thread for it, the connection is closed, as if refused.
+    if (slot.worker.Serve(std::make_unique<IPMessageThread>(
+            handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_)))
+        ++active_;
+}
+
+void IPListenThread::QueueReady(Arriving connection)
+{
+    // Marked, its connection never gives way before its thread has read
+    // the head.
+    connection.trusted = CarriesToken(connection);
+    (connection.trusted ? trustedReady_ : ready_).push_back(std::move(connection));
+}
+
+bool IPListenThread::StartTrusted()
+{
+    while (!trustedReady_.empty() && FreeSlotNow(Giving::AnyTokenless)) {
+        StartConnection(trustedReady_.front());
+        trustedReady_.pop_front();
+    }
+    return trustedReady_.empty();
 }
 
 void IPListenThread::StartReady(std::chrono::steady_clock::time_point now)
 {
+    // One with the token waits for a slot however long it takes.
     std::erase_if(ready_, [&](const Arriving& connection) {
         if (now < connection.deadline)
             return false;
         win::closesocket(connection.socket);
         return true;
     });
-    while (!ready_.empty() && FreeSlotNow()) {
+    // A slot that frees goes to a head with the token first.
+    if (!StartTrusted())
+        return;
+    while (!ready_.empty() && FreeSlotNow(Giving::IdleTokenless)) {
         StartConnection(ready_.front());
         ready_.pop_front();
     }
 }
 
-bool IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
+void IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
 {
     const auto now = std::chrono::steady_clock::now();
     std::deque<Arriving> waiting;
-    std::vector<Arriving> trusted;
     // The poll saw the first polled.size() - 1 of them; the others came later.
     for (std::size_t i = 0; i < arriving_.size(); ++i) {
         Arriving& connection = arriving_[i];
@@ -256,35 +290,19 @@ bool IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
         } else if (progress == Progress::Waiting) {
             waiting.push_back(std::move(connection));
         } else {
-            connection.trusted = CarriesToken(connection);
-            if (connection.trusted)
-                trusted.push_back(std::move(connection));
-            else
-                ready_.push_back(std::move(connection));
+            QueueReady(std::move(connection));
         }
     }
     arriving_.swap(waiting);
-    // One with the token is marked as one that never gives way before its
-    // thread has read its head, and waits for a slot however long it takes;
-    // the others queue for slots as they free, so that the listener goes on
-    // reading heads, and finds the next with the token, meanwhile.
-    for (std::size_t i = 0; i < trusted.size(); ++i) {
-        if (!WaitForFreeSlot()) {
-            for (std::size_t j = i; j < trusted.size(); ++j)
-                win::closesocket(trusted[j].socket);
-            return false;
-        }
-        StartConnection(trusted[i]);
-    }
     StartReady(now);
-    return true;
 }
 
 int IPListenThread::PollMilliseconds() const
 {
     // Heads waiting for a slot are started as slots free.
-    auto wait = ready_.empty() ? std::chrono::milliseconds(kListenWaitMilliseconds)
-                               : std::chrono::duration_cast<std::chrono::milliseconds>(kSlotPause);
+    auto wait = ready_.empty() && trustedReady_.empty()
+                    ? std::chrono::milliseconds(kListenWaitMilliseconds)
+                    : std::chrono::duration_cast<std::chrono::milliseconds>(kSlotPause);
     const auto now = std::chrono::steady_clock::now();
     for (const Arriving& connection : arriving_) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connection.deadline - now) +
@@ -310,16 +328,15 @@ void IPListenThread::Run()
             break;
         ReapFinishedConnections();
         // Before any accept: the poll's entries follow arriving_ as it was.
-        if (!ServeArriving(polled))
-            break;
+        ServeArriving(polled);
         if ((polled[0].revents & win::POLLIN) != 0 && !AcceptPending())
             break;
     }
-    for (const std::deque<Arriving>* waiting : {&arriving_, &ready_})
+    for (std::deque<Arriving>* waiting : {&arriving_, &trustedReady_, &ready_}) {
         for (const Arriving& connection : *waiting)
             win::closesocket(connection.socket);
-    arriving_.clear();
-    ready_.clear();
+        waiting->clear();
+    }
     // No connection may outlive the server.
     CloseAllConnections();
     running_ = false;

@@ -2,16 +2,20 @@
 // The listener of one server. It accepts every connection and reads its
 // first request head itself, in one poll over all of them, so a client that
 // trickles a head holds no thread; a connection whose head is whole moves
-// to a table of slots, one thread each, and the finished ones are reaped.
-// When every slot is taken, a connection without a request carrying the
-// token is closed to make room, one already answered before one still
-// waiting for its first answer: clients without the token cannot lock out
-// the one that has it, however many they are. Each connection takes
-// descriptors, so those still arriving are capped by the descriptors the
-// process may open, the oldest giving way to a new one. It ends
-// when the listening socket is closed, closing and joining every connection
-// first.
-#include "app/client/IPMessageThread.h"
+// to a table of slots, each served by a thread of its own that stays for
+// the next connection, and the finished ones are reaped. The listener never
+// waits for a slot: heads wait in its own queues, those with the token
+// first, and it goes on accepting meanwhile, so that a new connection spends
+// no time in the system's queue behind others. A head with the token takes
+// a slot from a connection without it when every slot is taken, one already
+// answered before one still waiting for its first answer: clients without
+// the token cannot lock out the one that has it, however many they are. A
+// head without the token only takes the slot of an idle connection, which
+// loses nothing. Each connection takes a descriptor, so those waiting are
+// capped by the descriptors the process may open, the oldest head without
+// the token giving way to a new connection. It ends when the listening
+// socket is closed, closing every connection and ending its threads first.
+#include "app/client/ConnectionWorker.h"
 
 #include <array>
 #include <chrono>
@@ -45,28 +49,32 @@ public:
 
 private:
     struct Slot {
-        std::unique_ptr<IPMessageThread> connection;
-        Common::Synchronization::ThreadHolder thread;
+        ConnectionWorker worker;
         // Closed by the listener to make room; no longer counted as active.
         bool evicted = false;
     };
 
-    // A slot without a thread, or -1.
+    // A slot without a connection, or -1.
     int FindFreeSlot() const;
     void ReapFinishedConnections();
     void CloseAllConnections();
     void FreeSlot(Slot& slot);
-    // Closes the connection that may best give way: one without a request
-    // that carries the token in hand, and without a request already waiting
-    // unread; among those, one already answered before one that was not,
-    // one that never showed the token before one that did, then the one
-    // waiting longest. False when none may be closed.
-    bool CloseOneConnection();
-    // Waits for a free slot; false when the listening socket was closed
-    // meanwhile.
-    bool WaitForFreeSlot();
+    // Who may be closed to make room.
+    enum class Giving {
+        // For a head with the token: any connection without a request that
+        // carries the token in hand, nor one already waiting unread.
+        AnyTokenless,
+        // For a head without it: only an idle connection that never showed
+        // the token, with nothing unread.
+        IdleTokenless
+    };
+    // Closes the connection that may best give way: among those allowed,
+    // one already answered before one that was not, one that never showed
+    // the token before one that did, then the one waiting longest. False
+    // when none may be closed.
+    bool CloseOneConnection(Giving giving);
     // Frees a slot if one can be had without waiting.
-    bool FreeSlotNow();
+    bool FreeSlotNow(Giving giving);
 
     // A connection whose first request head is still arriving.
     struct Arriving {
@@ -88,17 +96,22 @@ private:
     bool AcceptPending();
     Progress ReadArriving(Arriving& connection);
     // Reads what the poll found, closes the connections past their deadline
-    // and hands those with a whole head to a slot, at once for those with
-    // the token; false when the listening socket was closed meanwhile.
-    bool ServeArriving(const std::vector<win::WSAPOLLFD>& polled);
+    // and queues those with a whole head for a slot.
+    void ServeArriving(const std::vector<win::WSAPOLLFD>& polled);
     // Whether the whole head it holds carries the token.
     bool CarriesToken(const Arriving& connection) const;
     // Hands the connection to a free slot.
     void StartConnection(Arriving& connection);
-    // Starts the ready connections that slots can be had for, in order, and
-    // closes those whose request deadline passed while they waited.
+    // Queues a connection whose head is whole for a slot.
+    void QueueReady(Arriving connection);
+    // Starts the heads with the token that slots can be had for; false when
+    // some still wait.
+    bool StartTrusted();
+    // Starts the ready connections that slots can be had for, those with
+    // the token first, each queue in order, and closes those whose request
+    // deadline passed while they waited.
     void StartReady(std::chrono::steady_clock::time_point now);
-    // Arriving and ready connections.
+    // Connections that have no slot: arriving and ready ones.
     std::size_t WaitingCount() const;
     void CloseOldestWaiting();
     // How many connections may wait (arriving or ready): the descriptors the
@@ -112,11 +125,13 @@ private:
     std::shared_ptr<MethodHandler> handler_;
     win::SOCKET listenSocket_;
     ServerLock& serverLock_;
+    TokenPriority priority_;
     std::atomic<bool> running_{false};
     std::atomic<int> active_{0};
     std::array<Slot, kThreadCapacity> slots_;
     std::deque<Arriving> arriving_; // in the order they were accepted
-    // Without the token, their head whole, waiting for a slot.
+    // Their head whole, waiting for a slot, with the token and without it.
+    std::deque<Arriving> trustedReady_;
     std::deque<Arriving> ready_;
 };
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <vector>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -31,6 +33,7 @@ constexpr win::DWORD kSendTimeoutMilliseconds = 10000;
 // (and this many), so the peer reads the answer before the close.
 constexpr int kDrainMilliseconds = 1000;
 constexpr std::size_t kDrainBytes = 1u << 20;
+constexpr std::size_t kDrainPiece = 64u << 10;
 // A client without the token may fetch this many files over one connection
 // (a page load takes a few dozen), and must read each answer at this rate
 // once its first few seconds are spent: a reader that drains each answer
@@ -62,8 +65,9 @@ const char* ProtocolErrorLine(HeadResult result)
 } // namespace
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                                 std::string received, bool trustedHead)
-    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), reader_(socket, std::move(received)),
+                                 std::string received, bool trustedHead, TokenPriority* priority)
+    : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), priority_(priority),
+      reader_(socket, std::move(received)),
       servingTrusted_(trustedHead), wasTrusted_(trustedHead), since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
@@ -153,11 +157,13 @@ void IPMessageThread::DrainBeforeClose()
     win::shutdown(socket_, win::SD_SEND);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
     std::size_t drained = 0;
-    char buffer[4096];
+    // Large reads: a client refused by the head of a large body keeps
+    // sending, and each read costs the server a poll and a receive.
+    std::vector<char> buffer(kDrainPiece);
     while (drained < kDrainBytes && std::chrono::steady_clock::now() < deadline) {
         if (!WaitReadable(socket_, 100))
             continue;
-        int got = win::recv(socket_, buffer, sizeof buffer, 0);
+        int got = win::recv(socket_, buffer.data(), static_cast<int>(buffer.size()), 0);
         if (got <= 0)
             break;
         drained += static_cast<std::size_t>(got);
@@ -185,6 +191,15 @@ bool IPMessageThread::ServeRequest()
         wasTrusted_ = true;
     else
         ++tokenlessRequests_;
+    // Until the handler has answered: what is left takes the server lock
+    // only briefly.
+    std::optional<TokenPriority::Turn> turn;
+    if (priority_ != nullptr) {
+        if (trusted)
+            turn.emplace(*priority_);
+        else
+            priority_->WaitForTokenRequests();
+    }
 
     std::string version;
     bool keepAliveAsked;
@@ -223,6 +238,7 @@ bool IPMessageThread::ServeRequest()
 
     HttpResponse response;
     const int result = handler_->HandleRequest(request, response, serverLock_);
+    turn.reset();
     // A password typed into a form travels in a body; no copy of it waits
     // here for the next request.
     Common::SecureClear(request.body.Text());

@@ -5,6 +5,7 @@
 #include "app/client/MethodHandler.h"
 #include "app/client/RequestReader.h"
 #include "app/client/ThreadHelpers.h"
+#include "app/client/TokenPriority.h"
 #include "platform/Sockets.h"
 
 #include <atomic>
@@ -21,9 +22,10 @@ public:
     // `received` holds the bytes the listener read before handing the
     // connection on; `trustedHead` says whether the head among them carries
     // the token, so that the connection is known not to give way before its
-    // thread has even run.
+    // thread has even run. With `priority`, its requests without the token
+    // give way to those with it on every connection sharing it.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                    std::string received = {}, bool trustedHead = false);
+                    std::string received = {}, bool trustedHead = false, TokenPriority* priority = nullptr);
     ~IPMessageThread() override;
 
     void Run() override;
@@ -65,6 +67,7 @@ private:
     std::shared_ptr<MethodHandler> handler_;
     win::SOCKET socket_;
     ServerLock& serverLock_;
+    TokenPriority* priority_;
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};

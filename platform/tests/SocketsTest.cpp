@@ -86,24 +86,70 @@ TEST(Sockets, LoopbackRoundTrip)
     EXPECT_EQ(inet_pton(AF_INET, "localhost", &address.sin_addr), 0);
 }
 
-TEST(Sockets, ClosingWakesAWaitingPoll)
+int PollForInput(SOCKET s)
 {
-    std::uint16_t port = 0;
-    SOCKET server = ListenOnLoopback(port);
-    int result = 0;
-    int error = 0;
-    const auto start = std::chrono::steady_clock::now();
-    std::thread waiter([&] {
-        WSAPOLLFD entry{server, POLLIN, 0};
-        result = WSAPoll(&entry, 1, 10000);
-        error = WSAGetLastError();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    closesocket(server);
-    waiter.join();
-    EXPECT_EQ(result, SOCKET_ERROR);
-    EXPECT_EQ(error, WSAENOTSOCK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    WSAPOLLFD entry{s, POLLIN, 0};
+    return WSAPoll(&entry, 1, 10000);
+}
+
+// Closing a socket from another thread ends a wait on it: a poll or an
+// accept on a listening socket, a poll or a recv on a connected one.
+TEST(Sockets, ClosingWakesAWaitingCall)
+{
+    struct Case {
+        const char* call;
+        bool connected;
+        int (*wait)(SOCKET s);
+        // Else it ends as the peer's close would, with nothing read.
+        bool failsAsClosed;
+    };
+    const Case cases[] = {
+        {"poll on a listening socket", false, PollForInput, true},
+        {"accept", false, [](SOCKET s) { return accept(s, nullptr, nullptr) == INVALID_SOCKET ? SOCKET_ERROR : 0; },
+         true},
+        {"poll on a connection", true, PollForInput, true},
+        {"recv", true, [](SOCKET s) { char byte; return recv(s, &byte, 1, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        std::uint16_t port = 0;
+        SOCKET server = ListenOnLoopback(port);
+        SOCKET client = INVALID_SOCKET;
+        SOCKET waitedOn = server;
+        if (c.connected) {
+            client = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            waitedOn = accept(server, nullptr, nullptr);
+            ASSERT_NE(waitedOn, INVALID_SOCKET);
+        }
+        int result = 0;
+        int error = 0;
+        const auto start = std::chrono::steady_clock::now();
+        std::thread waiter([&] {
+            result = c.wait(waitedOn);
+            error = WSAGetLastError();
+        });
+        // Closed while it waits, most likely; closed before it began, the
+        // wait must end all the same.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        closesocket(waitedOn);
+        waiter.join();
+        if (c.failsAsClosed) {
+            EXPECT_EQ(result, SOCKET_ERROR);
+            EXPECT_EQ(error, WSAENOTSOCK);
+        } else {
+            EXPECT_LE(result, 0);
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        if (client != INVALID_SOCKET)
+            closesocket(client);
+        if (waitedOn != server)
+            closesocket(server);
+    }
 }
 
 std::vector<int> closedDescriptors;
@@ -114,30 +160,29 @@ void RecordClose(int fd)
 }
 
 // A stand-in for a process at its descriptor limit: the soft limit lowered
-// so that exactly one number is free. A socket's own descriptor can still
-// be had, the event that goes with it cannot.
-class OneFreeDescriptor {
+// so that only `count` numbers are free.
+class FreeDescriptors {
 public:
-    OneFreeDescriptor()
+    explicit FreeDescriptors(int count)
     {
         ::getrlimit(RLIMIT_NOFILE, &saved_);
-        free = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        ::close(free);
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
         rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(free) + 1;
+        lowered.rlim_cur = static_cast<rlim_t>(lowest + count);
         ::setrlimit(RLIMIT_NOFILE, &lowered);
     }
-    ~OneFreeDescriptor() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    int free = -1;
+    ~FreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
 
 private:
     rlimit saved_{};
 };
 
-// A descriptor closed twice is a file of another thread closed by mistake
-// when that thread opened one in between: the accepted connection, and a
-// new socket, are each closed exactly once when their event cannot be made.
-TEST(Sockets, ADescriptorWithoutRoomForItsEventIsClosedOnce)
+// A socket takes one descriptor. Without one free, neither an accept nor a
+// new socket closes anything (a descriptor closed twice is a file of another
+// thread closed by mistake when that thread opened one in between), and the
+// connection stays in the queue until a descriptor is free.
+TEST(Sockets, AtTheDescriptorLimitNothingIsClosedOrLost)
 {
     std::uint16_t port = 0;
     SOCKET server = ListenOnLoopback(port);
@@ -163,24 +208,29 @@ TEST(Sockets, ADescriptorWithoutRoomForItsEventIsClosedOnce)
         SetDescriptorCloseObserverForTests(RecordClose);
         SOCKET made = INVALID_SOCKET;
         int error = 0;
-        int free = -1;
         {
-            OneFreeDescriptor limit;
-            free = limit.free;
+            FreeDescriptors none(0);
             made = c.make(server);
             error = WSAGetLastError();
         }
         SetDescriptorCloseObserverForTests(nullptr);
         EXPECT_EQ(made, INVALID_SOCKET);
         EXPECT_EQ(error, WSAEMFILE);
-        EXPECT_EQ(closedDescriptors, std::vector<int>{free});
+        EXPECT_TRUE(closedDescriptors.empty());
         EXPECT_EQ(OpenSocketCount(), before);
     }
-    // The connection that could not be taken is closed at the peer.
-    char byte;
-    WSAPOLLFD entry{client, POLLIN, 0};
-    ASSERT_EQ(WSAPoll(&entry, 1, 5000), 1);
-    EXPECT_LE(recv(client, &byte, 1, 0), 0);
+    // One free descriptor is enough for the connection that waited.
+    SOCKET accepted = INVALID_SOCKET;
+    {
+        FreeDescriptors one(1);
+        accepted = accept(server, nullptr, nullptr);
+    }
+    ASSERT_NE(accepted, INVALID_SOCKET);
+    ASSERT_EQ(send(client, "x", 1, 0), 1);
+    char byte = 0;
+    EXPECT_EQ(recv(accepted, &byte, 1, 0), 1);
+    EXPECT_EQ(byte, 'x');
+    closesocket(accepted);
     closesocket(client);
     closesocket(server);
 }

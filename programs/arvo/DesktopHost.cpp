@@ -215,8 +215,8 @@ int RunDesktopHost(const std::vector<std::string>& arguments)
         std::fprintf(stderr, "%s\n", DesktopUsage());
         return kExitBadCommandLine;
     }
-    // Every connection of the server takes two descriptors: at the usual
-    // soft limit a few hundred would exhaust them.
+    // Every connection of the server takes a descriptor: at the usual soft
+    // limit some hundreds of local clients would exhaust them.
     Platform::RaiseDescriptorLimit();
     sigset_t endSignals;
     sigemptyset(&endSignals);

@@ -431,7 +431,7 @@ int main(int argc, char** argv)
     if (counts.empty())
         counts = {0, 100, 1000};
 
-    // The clients' own sockets: two descriptors each.
+    // The clients' own sockets, a thousand and more.
     SetDescriptorLimit(0);
 
     std::printf("Calls with the token beside clients without it (ms to the answer; the server's peak memory)\n");

@@ -296,7 +296,7 @@ TEST_F(ServerProtocol, ConnectionsWithoutAWholeHeadHoldNoSlot)
 // token is still answered, on new connections, every time.
 TEST_F(ServerProtocol, ClientsWithoutTheTokenCannotLockOutTheOneWithIt)
 {
-    // Two descriptors per socket on each side.
+    // A descriptor per socket on each side.
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
@@ -336,10 +336,10 @@ TEST_F(ServerProtocol, ClientsWithoutTheTokenCannotLockOutTheOneWithIt)
     EXPECT_EQ(dispatched, 5);
 }
 
-// While a long call holds the server, a call with the token arrives on a new
-// connection and then more clients without it than there are slots: its
-// thread has not yet read its head, but the listener has, and it is never
-// the one closed to make room.
+// While a long call with the token holds the server and clients without it
+// fill the other slots, a second call with the token takes the slot of one of
+// them, one that was already answered; and clients without the token that
+// come after it wait for a slot rather than close it, or any busy one.
 TEST_F(ServerProtocol, AConnectionWithTheTokenIsNotTheOneClosed)
 {
     WriteFile("page.htm", "hello");
@@ -365,39 +365,54 @@ TEST_F(ServerProtocol, AConnectionWithTheTokenIsNotTheOneClosed)
         released = true;
         holdChanged.notify_all();
     };
+    // Answered and kept open, each holds a slot.
+    const int capacity = VWDCLIENT_PRIVATE::IPListenThread::kCapacity;
+    std::vector<std::unique_ptr<RawClient>> served;
+    for (int i = 0; i < capacity - 2; ++i) {
+        served.push_back(std::make_unique<RawClient>(port));
+        served.back()->Send(Get("/page.htm", "Connection: keep-alive\r\n"));
+        ASSERT_TRUE(served.back()->ReadAnswer().ends_with("hello")) << i;
+    }
     RawClient holder(port);
     holder.Send(Post("/Hold.json"));
     {
         std::unique_lock<std::mutex> lock(holdMutex);
         ASSERT_TRUE(holdChanged.wait_for(lock, std::chrono::seconds(30), [&] { return holding; }));
     }
-    RawClient call(port);
-    call.Send(Post("/Tree.json"));
-    // Where the fault showed, the call held a slot before the others came.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-
-    const int tokenless = VWDCLIENT_PRIVATE::IPListenThread::kCapacity + 8;
-    std::vector<std::unique_ptr<RawClient>> others;
-    for (int i = 0; i < tokenless; ++i) {
-        others.push_back(std::make_unique<RawClient>(port));
-        others.back()->Send(Get("/page.htm"));
-    }
-    // Slots were made for the last of them by closing others.
-    std::vector<bool> closed(others.size(), false);
+    // Their next requests wait for the server behind the long call.
+    for (auto& client : served)
+        client->Send(Get("/page.htm", "Connection: keep-alive\r\n"));
+    RawClient first(port);
+    first.Send(Post("/Tree.json"));
+    // Every slot is taken now; this one needs another's.
+    RawClient second(port);
+    second.Send(Post("/Tree.json"));
     int closedCount = 0;
-    for (int round = 0; round < 600 && closedCount < 8; ++round) {
-        for (std::size_t i = 0; i < others.size(); ++i)
-            if (!closed[i] && others[i]->ServerClosed(0)) {
-                closed[i] = true;
-                ++closedCount;
-            }
-        if (closedCount < 8)
+    for (int round = 0; round < 600 && closedCount == 0; ++round) {
+        for (auto& client : served)
+            closedCount += client->ServerClosed(0) ? 1 : 0;
+        if (closedCount == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    EXPECT_EQ(closedCount, 1);
+    // Without the token, they wait for a slot.
+    std::vector<std::unique_ptr<RawClient>> late;
+    for (int i = 0; i < 8; ++i) {
+        late.push_back(std::make_unique<RawClient>(port));
+        late.back()->Send(Get("/page.htm"));
+    }
     release();
-    EXPECT_GE(closedCount, 8);
     EXPECT_TRUE(StartsWith(holder.ReadAnswer(30000), "HTTP/1.1 200 OK"));
-    EXPECT_TRUE(StartsWith(call.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    EXPECT_TRUE(StartsWith(first.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    EXPECT_TRUE(StartsWith(second.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    // Nothing else was closed before its answer: the served ones get theirs,
+    // and the late ones get slots as the kept-open connections fall idle.
+    int answered = 0;
+    for (auto& client : served)
+        answered += client->ReadAnswer(30000).ends_with("hello") ? 1 : 0;
+    EXPECT_EQ(answered, capacity - 3);
+    for (std::size_t i = 0; i < late.size(); ++i)
+        EXPECT_TRUE(late[i]->ReadAnswer(30000).ends_with("hello")) << i;
 }
 
 // With few descriptors to spare, connections that have sent nothing give

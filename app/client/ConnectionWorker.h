@@ -1,0 +1,53 @@
+#pragma once
+// A thread of the listener's that serves the connections handed to it, one
+// after the other. A new connection costs no thread's start and a finished
+// one no join, so the listener never waits on a thread: a connection that
+// has ended is only taken back.
+#include "app/client/IPMessageThread.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace VWDCLIENT_PRIVATE {
+
+class ConnectionWorker : public VWDCOMMON::Threadable {
+public:
+    ConnectionWorker() = default;
+    ConnectionWorker(const ConnectionWorker&) = delete;
+    ConnectionWorker& operator=(const ConnectionWorker&) = delete;
+    // Stops the thread, as Stop does.
+    ~ConnectionWorker() override;
+
+    // Hands a connection to a worker that holds none; its thread starts the
+    // first time. False when no thread can be had: the connection is
+    // dropped, which closes it.
+    bool Serve(std::unique_ptr<IPMessageThread> connection);
+    // True from Serve until Reclaim.
+    bool IsBusy() const { return connection_ != nullptr; }
+    // The connection handed over, until Reclaim; nullptr when none.
+    IPMessageThread* Connection() const { return connection_.get(); }
+    // True once the connection handed over has been served to its end.
+    bool HasFinished() const;
+    // Drops a connection that has finished: the worker holds none again.
+    void Reclaim();
+    // Waits until the connection in hand, if any, has finished (its socket
+    // closed by the caller ends it), drops it and ends the thread.
+    void Stop();
+
+    void Run() override;
+
+private:
+    // Set by Serve and Reclaim on the listener's thread only.
+    std::unique_ptr<IPMessageThread> connection_;
+    Common::Synchronization::ThreadHolder thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    // Under mutex_: the connection to run next, and whether the last one
+    // handed over has ended.
+    IPMessageThread* next_ = nullptr;
+    bool finished_ = false;
+    bool stopping_ = false;
+};
+
+} // namespace VWDCLIENT_PRIVATE
