@@ -1,13 +1,17 @@
 #include "common/SecureZero.h"
 
+#include <cstring>
+
 namespace Common {
 
 void SecureZero(void* data, std::size_t size)
 {
-    // Through a volatile pointer, so the stores are not optimised away.
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = 0;
+    if (size == 0)
+        return;
+    // memset at its full speed (a text may be megabytes), then a barrier
+    // that tells the compiler the bytes are read, so the stores are kept.
+    std::memset(data, 0, size);
+    asm volatile("" : : "r"(data) : "memory");
 }
 
 void SecureClear(std::string& text)

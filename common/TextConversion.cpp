@@ -315,7 +315,16 @@ std::string TrimRight(const std::string& text)
 
 std::string Trim(const std::string& text)
 {
-    return TrimLeft(TrimRight(text));
+    return std::string(TrimView(text));
+}
+
+std::string_view TrimView(std::string_view text)
+{
+    while (!text.empty() && IsTrimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsTrimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement)

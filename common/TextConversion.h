@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Common {
 
@@ -82,6 +83,8 @@ std::string ToUpper(const std::string& text);
 std::string TrimLeft(const std::string& text);
 std::string TrimRight(const std::string& text);
 std::string Trim(const std::string& text);
+// What Trim keeps, as a view of the text: nothing is copied.
+std::string_view TrimView(std::string_view text);
 // Replaces every occurrence of the pattern, searching on after each inserted
 // replacement, so a replacement that holds the pattern is not replaced
 // again. An empty pattern changes nothing.

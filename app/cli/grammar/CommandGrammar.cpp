@@ -37,13 +37,21 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 }
 
 // A vocabulary hashed once: every word of a line, which may have a hundred
-// thousand, is looked up in it.
-using WordSet = std::unordered_set<std::string_view>;
+// thousand, is looked up in it. A word longer than the longest of it is
+// not hashed at all (a word may be megabytes).
+class WordSet {
+public:
+    explicit WordSet(std::span<const char* const> words) : words_(words.begin(), words.end())
+    {
+        for (const std::string_view word : words_)
+            longest_ = std::max(longest_, word.size());
+    }
+    bool Holds(std::string_view word) const { return word.size() <= longest_ && words_.contains(word); }
 
-WordSet MakeWordSet(std::span<const char* const> words)
-{
-    return WordSet(words.begin(), words.end());
-}
+private:
+    std::unordered_set<std::string_view> words_;
+    std::size_t longest_ = 0;
+};
 
 // By short form; made once.
 using ShorthandMap = std::map<std::string, std::string, std::less<>>;
@@ -96,8 +104,11 @@ bool MayHoldShortForm(const std::string& word, const ShorthandMap& map)
 {
     const std::string_view text = word;
     const auto isShortForm = [&map](std::string_view part) { return map.find(part) != map.end(); };
-    if (isShortForm(text.substr(0, text.find('='))))
+    const std::size_t firstEquals = text.find('=');
+    if (isShortForm(text.substr(0, firstEquals)))
         return true;
+    if (firstEquals == std::string_view::npos)
+        return false;
     const std::size_t equals = text.rfind('=');
     if (equals != std::string_view::npos && isShortForm(text.substr(equals + 1)))
         return true;
@@ -129,54 +140,73 @@ void ExpandWord(std::string& word, const ShorthandMap& map)
 
 namespace {
 
+// Reads the word that starts at `i` as SplitCommandLine describes, handing
+// its letters to `take(from, count)` a run at a time; returns where it
+// stopped: at the separator that ends it, or at the end of the text (an
+// unclosed quote runs there). Runs, not letters: a word may be megabytes.
+template <class Take>
+std::size_t ReadWord(const std::string& text, std::size_t i, bool keepQuotes, char separator, Take take)
+{
+    static const char kQuote = '"';
+    while (i < text.size()) {
+        if (text[i] == kQuote) {
+            const std::size_t close = text.find(kQuote, i + 1);
+            if (keepQuotes)
+                take(&kQuote, 1);
+            const std::size_t end = close == std::string::npos ? text.size() : close;
+            take(text.data() + i + 1, end - i - 1);
+            if (close == std::string::npos)
+                return text.size();
+            if (keepQuotes)
+                take(&kQuote, 1);
+            i = close + 1;
+            continue;
+        }
+        if (text[i] == separator)
+            break;
+        // The next separator, then a quote before it: each search stays
+        // inside this word.
+        const std::size_t separatorAt = std::min(text.find(separator, i), text.size());
+        const std::size_t quoteAt = std::string_view(text).substr(i, separatorAt - i).find(kQuote);
+        const std::size_t end = quoteAt == std::string_view::npos ? separatorAt : i + quoteAt;
+        take(text.data() + i, end - i);
+        i = end;
+    }
+    return i;
+}
+
 // Cuts as SplitCommandLine describes, ending before the first word that
 // `stop` accepts. `expected` words get room at once.
 template <class Stop>
 std::vector<std::string> CutWords(const std::string& text, bool keepQuotes, char separator, std::size_t expected,
                                   Stop stop)
 {
-    // Room for the words and for any word that may be a secret (a recovery
-    // question is the longest): a grown buffer would be freed with a copy
-    // of a password in it.
-    constexpr std::size_t kLongestSecretWord = 1024;
     std::vector<std::string> words;
     words.reserve(expected);
-    std::string current;
-    current.reserve(std::min(text.size(), kLongestSecretWord));
-    bool stopped = false;
-    const auto endWord = [&] {
-        stopped = stop(current);
-        if (!stopped)
-            words.push_back(current);
-        current.clear();
-    };
     std::size_t i = 0;
-    while (i < text.size() && !stopped) {
-        const char c = text[i];
-        if (c == '"') {
-            const std::size_t close = text.find('"', i + 1);
-            if (keepQuotes)
-                current += '"';
-            if (close == std::string::npos) {
-                current.append(text, i + 1, std::string::npos);
-                break;
-            }
-            current.append(text, i + 1, close - i - 1);
-            if (keepQuotes)
-                current += '"';
-            i = close + 1;
-        } else if (c == separator) {
-            if (i + 1 >= text.size() || text[i + 1] != separator)
-                endWord();
+    while (i < text.size()) {
+        // Measured first and made at its size: a buffer grown on the way
+        // would be freed with part of a password in it.
+        std::size_t length = 0;
+        ReadWord(text, i, keepQuotes, separator, [&](const char*, std::size_t count) { length += count; });
+        std::string word;
+        word.reserve(length);
+        const std::size_t end = ReadWord(text, i, keepQuotes, separator,
+                                         [&](const char* from, std::size_t count) { word.append(from, count); });
+        // Of a run of separators only the last ends the word; a word that
+        // reaches the end of the text ends there unless it is empty.
+        const bool atTextEnd = end == text.size();
+        i = end;
+        while (i < text.size() && text[i] == separator)
             ++i;
-        } else {
-            current += c;
-            ++i;
+        if (atTextEnd && word.empty())
+            break;
+        if (stop(word)) {
+            Common::SecureClear(word);
+            break;
         }
+        words.push_back(std::move(word));
     }
-    if (!current.empty() && !stopped)
-        endWord();
-    Common::SecureClear(current);
     return words;
 }
 
@@ -237,34 +267,53 @@ std::string JoinWords(const std::vector<std::string>& words, const std::string& 
     return joined;
 }
 
-bool IsCommandWord(const std::string& word)
+namespace {
+
+const WordSet& CommandWordSet()
 {
-    static const WordSet words = MakeWordSet(CommandWords());
-    return words.contains(word);
+    static const WordSet words(CommandWords());
+    return words;
 }
 
-bool IsFlagOption(const std::string& word)
+const WordSet& FlagOptionSet()
 {
-    static const WordSet words = MakeWordSet(FlagOptions());
-    return words.contains(word);
+    static const WordSet words(FlagOptions());
+    return words;
 }
 
-bool IsParameterName(const std::string& word)
+const WordSet& ParameterNameSet()
 {
-    static const WordSet words = MakeWordSet(ParameterNames());
-    return words.contains(word);
+    static const WordSet words(ParameterNames());
+    return words;
+}
+
+} // namespace
+
+bool IsCommandWord(std::string_view word)
+{
+    return CommandWordSet().Holds(word);
+}
+
+bool IsFlagOption(std::string_view word)
+{
+    return FlagOptionSet().Holds(word);
+}
+
+bool IsParameterName(std::string_view word)
+{
+    return ParameterNameSet().Holds(word);
 }
 
 bool IsWellFormedCommandPart(const std::string& word)
 {
     const std::size_t equals = word.find('=');
-    const std::string name = word.substr(0, equals);
+    // A name that needs a value would otherwise pass as a flag.
+    if (equals == std::string::npos)
+        return IsCommandWord(word) || IsFlagOption(word);
+    const std::string_view name = std::string_view(word).substr(0, equals);
     if (!IsParameterName(name) && !IsCommandWord(name) && !IsFlagOption(name))
         return false;
-    if (equals != std::string::npos)
-        return equals + 1 < word.size();
-    // A name that needs a value would otherwise pass as a flag.
-    return !IsParameterName(word) || IsCommandWord(word) || IsFlagOption(word);
+    return equals + 1 < word.size();
 }
 
 bool TargetHasWildcard(const std::string& line)
@@ -290,11 +339,22 @@ bool TargetHasWildcard(const std::string& line)
 
 std::string ExpandShorthand(const std::string& line)
 {
-    std::string text = line;
-    std::replace(text.begin(), text.end(), '\t', ' ');
-    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    // Copied once, from the first letter that is neither blank nor tab.
+    std::string text(line, std::min(line.find_first_not_of(" \t"), line.size()));
+    if (text.find('\t') != std::string::npos)
+        std::replace(text.begin(), text.end(), '\t', ' ');
 
     const ShorthandMap& map = GetShorthandMap();
+    // A key longer than every short form and every name compared below is
+    // none of them: it is not copied (a word may be megabytes).
+    static const std::size_t longestKey = [&map] {
+        std::size_t longest = std::string_view("array").size();
+        for (const auto& entry : map)
+            longest = std::max(longest, entry.first.size());
+        for (const char* name : kCaseKeptNames)
+            longest = std::max(longest, std::string_view(name).size());
+        return longest;
+    }();
     std::vector<std::string> words = SplitCommandLine(text, true, ' ');
     int arrayCount = 0;
     // Letters change in place: the words may hold passwords, and a changed
@@ -304,7 +364,7 @@ std::string ExpandShorthand(const std::string& line)
     for (std::string& word : words) {
         const std::size_t equals = word.find('=');
         const std::size_t keyLength = equals == std::string::npos ? word.size() : equals;
-        const std::string key = Common::ToLower(word.substr(0, keyLength));
+        const std::string key = keyLength <= longestKey ? Common::ToLower(word.substr(0, keyLength)) : std::string();
         const std::string name = LongFormOf(map, key);
         // The word right after "array" is its letter.
         if ((key == "array" && keyLength == word.size()) || arrayCount == 1)
