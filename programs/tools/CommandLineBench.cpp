@@ -196,17 +196,16 @@ public:
     // `answer`; negative when the server closed before a whole answer.
     double Post(const std::string& line, std::string& answer) const
     {
-        const Clock::time_point start = Clock::now();
         const std::string body = "PN0=&PV0=" + Encoded(line);
-        const std::string request = "POST /BeginCLICommand.json HTTP/1.1\r\nHost: " + host_ +
-                                    "\r\nX-VW-Token: " + token_ +
-                                    "\r\nX-VW-Window: vw-bench\r\nContent-Type: application/x-www-form-urlencoded"
-                                    "\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string head = "POST /BeginCLICommand.json HTTP/1.1\r\nHost: " + host_ + "\r\nX-VW-Token: " + token_ +
+                                 "\r\nX-VW-Window: vw-bench\r\nContent-Type: application/x-www-form-urlencoded"
+                                 "\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n";
+        const Clock::time_point start = Clock::now();
         win::SOCKET s = Connect();
         if (s == win::INVALID_SOCKET)
             return -1;
-        const bool whole = SendAll(s, request) && ReadAnswer(s, answer);
+        const bool whole = SendAll(s, head) && SendAll(s, body) && ReadAnswer(s, answer);
         win::closesocket(s);
         return whole ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
     }
@@ -237,32 +236,36 @@ private:
         }
         return true;
     }
-    // The head, then as many bytes as its Content-Length says.
+    // The head, then as many bytes as its Content-Length says, received
+    // straight into the answer: the client's own copies would count in the
+    // time.
     static bool ReadAnswer(win::SOCKET s, std::string& answer)
     {
-        std::string received;
+        std::string head;
         std::vector<char> chunk(1u << 16);
         std::size_t headEnd = std::string::npos;
-        std::size_t length = 0;
-        for (;;) {
-            if (headEnd == std::string::npos) {
-                headEnd = received.find("\r\n\r\n");
-                if (headEnd != std::string::npos) {
-                    const std::size_t at = received.find("Content-Length: ");
-                    if (at == std::string::npos || at > headEnd)
-                        return false;
-                    length = std::stoul(received.substr(at + 16, 20));
-                }
-            }
-            if (headEnd != std::string::npos && received.size() >= headEnd + 4 + length) {
-                answer = received.substr(headEnd + 4, length);
-                return received.starts_with("HTTP/1.1 200");
-            }
+        while (headEnd == std::string::npos) {
             const int got = win::recv(s, chunk.data(), static_cast<int>(chunk.size()), 0);
             if (got <= 0)
                 return false;
-            received.append(chunk.data(), static_cast<std::size_t>(got));
+            head.append(chunk.data(), static_cast<std::size_t>(got));
+            headEnd = head.find("\r\n\r\n");
         }
+        const std::size_t at = head.find("Content-Length: ");
+        if (at == std::string::npos || at > headEnd || !head.starts_with("HTTP/1.1 200"))
+            return false;
+        const std::size_t length = std::stoul(head.substr(at + 16, 20));
+        answer.assign(head, headEnd + 4, length);
+        std::size_t filled = answer.size();
+        answer.resize(length);
+        while (filled < length) {
+            const int got = win::recv(s, answer.data() + filled,
+                                      static_cast<int>(std::min<std::size_t>(length - filled, 1u << 20)), 0);
+            if (got <= 0)
+                return false;
+            filled += static_cast<std::size_t>(got);
+        }
+        return true;
     }
 
     std::string host_;

@@ -74,7 +74,12 @@ bool HoldsLetter(const std::string& text)
 
 void ReportSyntaxError(const CLIPrinter& printer, const std::string& word)
 {
-    printer.PrintError("Syntax error at \"" + word + "\"");
+    // Made at its size: the word may be megabytes, and a grown text is one
+    // more copy of it.
+    std::string message;
+    message.reserve(word.size() + 32);
+    message.append("Syntax error at \"").append(word).append("\"");
+    printer.PrintError(message);
 }
 
 } // namespace

@@ -51,9 +51,11 @@ bool IsWordBreak(char c)
 // over a line feed.
 std::size_t WordEnd(const std::string& text, std::size_t position)
 {
-    while (position < text.size() && !IsWordBreak(text[position]))
-        ++position;
-    return position;
+    // The line feed is looked for only up to the blank: both searches stay
+    // inside the word.
+    const std::string_view rest = std::string_view(text).substr(position);
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    return position + std::min(rest.substr(0, blank).find('\n'), blank);
 }
 
 bool IsFull(const std::string& line)
