@@ -1,9 +1,11 @@
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <locale.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -316,6 +318,17 @@ std::string TrimRight(const std::string& text)
 std::string Trim(const std::string& text)
 {
     return std::string(TrimView(text));
+}
+
+bool HoldsText(std::string_view text, std::string_view pattern)
+{
+    // A short text is searched at once; the searcher's table of skips
+    // would cost more than the text.
+    constexpr std::size_t kShortText = 256;
+    if (text.size() <= kShortText)
+        return text.find(pattern) != std::string_view::npos;
+    const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+    return std::search(text.begin(), text.end(), searcher) != text.end() || pattern.empty();
 }
 
 std::string_view TrimView(std::string_view text)

@@ -16,14 +16,14 @@ namespace {
 
 // Parameters whose values are names, passwords or paths: their letter case
 // matters.
-constexpr const char* kCaseKeptNames[] = {
+constexpr std::string_view kCaseKeptNames[] = {
     "logicaldrivelabel", "file",     "curpassword", "password", "spassword",
     "masterkey",         "question", "answer",      "osname",   "ctrlpassword",
 };
 
-bool IsOneOf(const std::string& word, std::span<const char* const> words)
+bool IsOneOf(std::string_view word, std::span<const std::string_view> words)
 {
-    return std::any_of(words.begin(), words.end(), [&](const char* listed) { return word == listed; });
+    return std::any_of(words.begin(), words.end(), [&](std::string_view listed) { return word == listed; });
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -53,24 +53,33 @@ private:
     std::size_t longest_ = 0;
 };
 
-// By short form; made once.
-using ShorthandMap = std::map<std::string, std::string, std::less<>>;
+// By short form, in the order ExpandWord tries them; made once. Every word
+// of a line is looked up, and most are no short form: the hashed set
+// answers that at once.
+struct Shorthands {
+    std::map<std::string, std::string, std::less<>> byShortForm;
+    // Views of byShortForm's keys, which never move.
+    std::unordered_set<std::string_view> shortForms;
 
-const ShorthandMap& GetShorthandMap()
+    bool IsShortForm(std::string_view text) const { return shortForms.contains(text); }
+};
+
+const Shorthands& GetShorthands()
 {
-    static const ShorthandMap map = [] {
-        ShorthandMap made;
+    static const Shorthands shorthands = [] {
+        Shorthands made;
         for (const auto& pair : ShorthandPairs())
-            made[pair.shortForm] = pair.longForm;
+            made.byShortForm[pair.shortForm] = pair.longForm;
+        for (const auto& entry : made.byShortForm)
+            made.shortForms.insert(entry.first);
         return made;
     }();
-    return map;
+    return shorthands;
 }
 
-std::string LongFormOf(const ShorthandMap& map, const std::string& name)
+std::string LongFormOf(const Shorthands& shorthands, const std::string& name)
 {
-    const auto found = map.find(name);
-    return found != map.end() ? found->second : name;
+    return shorthands.IsShortForm(name) ? shorthands.byShortForm.find(name)->second : name;
 }
 
 // The position of the "=" that starts a value equal to the short form, bare
@@ -100,10 +109,10 @@ std::size_t ShortValuePosition(const std::string& word, const std::string& short
 // Whether a short form stands where ExpandWord looks: the whole word or its
 // name, the value after the last "=", or a quoted value after the last
 // "=\"". Most words hold none, and are passed over.
-bool MayHoldShortForm(const std::string& word, const ShorthandMap& map)
+bool MayHoldShortForm(const std::string& word, const Shorthands& shorthands)
 {
     const std::string_view text = word;
-    const auto isShortForm = [&map](std::string_view part) { return map.find(part) != map.end(); };
+    const auto isShortForm = [&shorthands](std::string_view part) { return shorthands.IsShortForm(part); };
     const std::size_t firstEquals = text.find('=');
     if (isShortForm(text.substr(0, firstEquals)))
         return true;
@@ -117,11 +126,11 @@ bool MayHoldShortForm(const std::string& word, const ShorthandMap& map)
            isShortForm(text.substr(quoted + 2, text.size() - quoted - 3));
 }
 
-void ExpandWord(std::string& word, const ShorthandMap& map)
+void ExpandWord(std::string& word, const Shorthands& shorthands)
 {
-    if (!MayHoldShortForm(word, map))
+    if (!MayHoldShortForm(word, shorthands))
         return;
-    for (const auto& [shortForm, longForm] : map) {
+    for (const auto& [shortForm, longForm] : shorthands.byShortForm) {
         if (word == shortForm) {
             word = longForm;
         } else if (word.size() > shortForm.size() && word[shortForm.size()] == '=' && StartsWith(word, shortForm)) {
@@ -130,7 +139,7 @@ void ExpandWord(std::string& word, const ShorthandMap& map)
             const std::size_t equals = ShortValuePosition(word, shortForm);
             if (equals == std::string::npos)
                 continue;
-            if (!IsOneOf(LongFormOf(map, word.substr(0, equals)), kCaseKeptNames))
+            if (!IsOneOf(LongFormOf(shorthands, word.substr(0, equals)), kCaseKeptNames))
                 word = word.substr(0, equals + 1) + longForm;
         }
     }
@@ -144,10 +153,11 @@ namespace {
 // its letters to `take(from, count)` a run at a time; returns where it
 // stopped: at the separator that ends it, or at the end of the text (an
 // unclosed quote runs there). Runs, not letters: a word may be megabytes.
+constexpr char kQuote = '"';
+
 template <class Take>
 std::size_t ReadWord(const std::string& text, std::size_t i, bool keepQuotes, char separator, Take take)
 {
-    static const char kQuote = '"';
     while (i < text.size()) {
         if (text[i] == kQuote) {
             const std::size_t close = text.find(kQuote, i + 1);
@@ -185,14 +195,24 @@ std::vector<std::string> CutWords(const std::string& text, bool keepQuotes, char
     words.reserve(expected);
     std::size_t i = 0;
     while (i < text.size()) {
-        // Measured first and made at its size: a buffer grown on the way
-        // would be freed with part of a password in it.
-        std::size_t length = 0;
-        ReadWord(text, i, keepQuotes, separator, [&](const char*, std::size_t count) { length += count; });
+        // A word without quotes runs to the next separator and is made
+        // straight from the text; one with quotes is measured first and made
+        // at its size. Either way no buffer grows on the way, to be freed
+        // with part of a password in it.
+        const std::size_t separatorAt = std::min(text.find(separator, i), text.size());
+        const bool plain = separator != kQuote &&
+                           std::string_view(text).substr(i, separatorAt - i).find(kQuote) == std::string_view::npos;
         std::string word;
-        word.reserve(length);
-        const std::size_t end = ReadWord(text, i, keepQuotes, separator,
-                                         [&](const char* from, std::size_t count) { word.append(from, count); });
+        std::size_t end = separatorAt;
+        if (plain) {
+            word.assign(text, i, separatorAt - i);
+        } else {
+            std::size_t length = 0;
+            ReadWord(text, i, keepQuotes, separator, [&](const char*, std::size_t count) { length += count; });
+            word.reserve(length);
+            end = ReadWord(text, i, keepQuotes, separator,
+                           [&](const char* from, std::size_t count) { word.append(from, count); });
+        }
         // Of a run of separators only the last ends the word; a word that
         // reaches the end of the text ends there unless it is empty.
         const bool atTextEnd = end == text.size();
@@ -325,7 +345,7 @@ bool TargetHasWildcard(const std::string& line)
             break;
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos) {
-            wildcard = word.find("all") != std::string::npos;
+            wildcard = Common::HoldsText(word, "all");
         } else {
             const std::string key = word.substr(0, equals);
             wildcard = key == "port" || key == "status";
@@ -344,15 +364,15 @@ std::string ExpandShorthand(const std::string& line)
     if (text.find('\t') != std::string::npos)
         std::replace(text.begin(), text.end(), '\t', ' ');
 
-    const ShorthandMap& map = GetShorthandMap();
+    const Shorthands& shorthands = GetShorthands();
     // A key longer than every short form and every name compared below is
     // none of them: it is not copied (a word may be megabytes).
-    static const std::size_t longestKey = [&map] {
+    static const std::size_t longestKey = [&shorthands] {
         std::size_t longest = std::string_view("array").size();
-        for (const auto& entry : map)
-            longest = std::max(longest, entry.first.size());
-        for (const char* name : kCaseKeptNames)
-            longest = std::max(longest, std::string_view(name).size());
+        for (const std::string_view shortForm : shorthands.shortForms)
+            longest = std::max(longest, shortForm.size());
+        for (const std::string_view name : kCaseKeptNames)
+            longest = std::max(longest, name.size());
         return longest;
     }();
     std::vector<std::string> words = SplitCommandLine(text, true, ' ');
@@ -365,7 +385,7 @@ std::string ExpandShorthand(const std::string& line)
         const std::size_t equals = word.find('=');
         const std::size_t keyLength = equals == std::string::npos ? word.size() : equals;
         const std::string key = keyLength <= longestKey ? Common::ToLower(word.substr(0, keyLength)) : std::string();
-        const std::string name = LongFormOf(map, key);
+        const std::string name = LongFormOf(shorthands, key);
         // The word right after "array" is its letter.
         if ((key == "array" && keyLength == word.size()) || arrayCount == 1)
             ++arrayCount;
@@ -376,7 +396,7 @@ std::string ExpandShorthand(const std::string& line)
         std::transform(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(lowered), word.begin(), lower);
         if (arrayCount == 2 && word != "all")
             std::transform(word.begin(), word.end(), word.begin(), upper);
-        ExpandWord(word, map);
+        ExpandWord(word, shorthands);
     }
     std::string expanded = JoinWords(words, " ");
     WipeWords(words);
