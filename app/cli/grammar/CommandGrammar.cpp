@@ -149,12 +149,12 @@ void ExpandWord(std::string& word, const Shorthands& shorthands)
 
 namespace {
 
+constexpr char kQuote = '"';
+
 // Reads the word that starts at `i` as SplitCommandLine describes, handing
 // its letters to `take(from, count)` a run at a time; returns where it
 // stopped: at the separator that ends it, or at the end of the text (an
 // unclosed quote runs there). Runs, not letters: a word may be megabytes.
-constexpr char kQuote = '"';
-
 template <class Take>
 std::size_t ReadWord(const std::string& text, std::size_t i, bool keepQuotes, char separator, Take take)
 {

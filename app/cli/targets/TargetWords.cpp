@@ -79,9 +79,8 @@ bool HoldsWordPhrase(const std::string& line, const std::string& phrase)
 {
     const std::vector<std::string> wanted = SplitCommandLine(phrase, false, ' ');
     // Most lines lack some word of the phrase: they are not cut up at all.
-    if (wanted.empty() ||
-        std::any_of(wanted.begin(), wanted.end(),
-                    [&line](const std::string& word) { return !Common::HoldsText(line, word); }))
+    if (wanted.empty() || std::any_of(wanted.begin(), wanted.end(),
+                                      [&line](const std::string& word) { return !Common::HoldsText(line, word); }))
         return false;
     // The line may hold passwords: its words go wiped.
     std::vector<std::string> words = SplitCommandLine(line, true, ' ');
