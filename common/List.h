@@ -120,11 +120,20 @@ public:
     ~list() { Clear(); }
 
     void PushBack(const T& value) { Insert(End(), value); }
+    void PushBack(T&& value) { Insert(End(), std::move(value)); }
 
     // Links a copy of the value before the given position.
     iterator Insert(const_iterator before, const T& value)
     {
         auto* node = new Detail::ListNode<T>(value);
+        Link(before.GetNode(), node);
+        return iterator(node);
+    }
+
+    // Links the value itself, moved, before the given position.
+    iterator Insert(const_iterator before, T&& value)
+    {
+        auto* node = new Detail::ListNode<T>(std::move(value));
         Link(before.GetNode(), node);
         return iterator(node);
     }

@@ -1,19 +1,26 @@
 #include "common/SecureZero.h"
 
+#include <cstring>
+
 namespace Common {
 
 void SecureZero(void* data, std::size_t size)
 {
-    // Through a volatile pointer, so the stores are not optimised away.
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = 0;
+    // memset at its full speed (a text may be megabytes), then a barrier
+    // that tells the compiler the bytes are read, so the stores are kept.
+    if (size != 0)
+        std::memset(data, 0, size);
+    asm volatile("" : : "r"(data) : "memory");
 }
 
 void SecureClear(std::string& text)
 {
+    // Growing to the capacity zero-fills the bytes past the end; the
+    // barrier in SecureZero keeps those stores too, so only the text's own
+    // bytes need a second pass.
+    const std::size_t used = text.size();
     text.resize(text.capacity());
-    SecureZero(text.data(), text.size());
+    SecureZero(text.data(), used);
     text.clear();
 }
 

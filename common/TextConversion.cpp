@@ -1,10 +1,12 @@
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <locale.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -317,7 +319,27 @@ std::string TrimRight(const std::string& text)
 
 std::string Trim(const std::string& text)
 {
-    return TrimLeft(TrimRight(text));
+    return std::string(TrimView(text));
+}
+
+bool HoldsText(std::string_view text, std::string_view pattern)
+{
+    // A short text is searched at once; the searcher's table of skips
+    // would cost more than the text.
+    constexpr std::size_t kShortText = 256;
+    if (text.size() <= kShortText)
+        return text.find(pattern) != std::string_view::npos;
+    const std::boyer_moore_horspool_searcher searcher(pattern.begin(), pattern.end());
+    return std::search(text.begin(), text.end(), searcher) != text.end() || pattern.empty();
+}
+
+std::string_view TrimView(std::string_view text)
+{
+    while (!text.empty() && IsTrimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsTrimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 void ReplaceAll(std::string& text, const std::string& pattern, const std::string& replacement)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Common {
 
@@ -82,6 +83,13 @@ std::string ToUpper(const std::string& text);
 std::string TrimLeft(const std::string& text);
 std::string TrimRight(const std::string& text);
 std::string Trim(const std::string& text);
+// What Trim keeps, as a view of the text: nothing is copied.
+std::string_view TrimView(std::string_view text);
+// Whether the pattern occurs in the text (an empty one always does). Linear
+// with a small constant whatever the text holds: std::string::find calls
+// memchr at every occurrence of the pattern's first letter, which for a
+// megabyte of that letter is a call per byte.
+bool HoldsText(std::string_view text, std::string_view pattern);
 // Replaces every occurrence of the pattern, searching on after each inserted
 // replacement, so a replacement that holds the pattern is not replaced
 // again. An empty pattern changes nothing.

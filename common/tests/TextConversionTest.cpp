@@ -157,6 +157,32 @@ TEST(TextConversion, StringHelpers)
     EXPECT_EQ(std::strlen(wide), 63u);
 }
 
+// Short texts and long ones (searched with a table of skips) alike; a long
+// run of the pattern's first letter, and a pattern that ends the text.
+TEST(TextConversion, HoldsTextFindsAPatternAnywhere)
+{
+    const std::string run(5000, 'a');
+    const struct {
+        std::string text;
+        std::string pattern;
+        bool held;
+    } cases[] = {
+        {"", "", true},
+        {"abc", "", true},
+        {"", "a", false},
+        {"small ball", "all", true},
+        {"al al", "all", false},
+        {run, "all", false},
+        {run + "ll", "all", true},
+        {"all" + run, "all", true},
+        {run + "l" + run, "all", false},
+        {run, std::string(4999, 'a') + "b", false},
+        {run, run, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Common::HoldsText(c.text, c.pattern), c.held) << c.text.size() << " " << c.pattern;
+}
+
 TEST(TextConversion, ModulePathIsTheRunningProgram)
 {
     std::string path = Common::GetModulePath();

@@ -7,26 +7,42 @@
 // repeated, and target words before the command word; then one word of 1,
 // 4 and 8 MiB, which the syntax error echoes and wraps. Prints the wall
 // time and CPU time of each (on a busy machine the CPU time is the one to
-// compare).
+// compare). Then the long lines once more as the console sends them, posted
+// to the loopback server with the token, each with a `version` posted by a
+// second client while the long line is worked: the time to each whole
+// answer.
 //
-//   vw-cli-bench [words ...]   (extra word counts to measure)
+//   vw-cli-bench [-answers FOLDER] [-long] [-max BYTES] [-shape NAME] [words ...]
+//
+// -answers writes each long line's answer to a file of that folder, to
+// compare builds with cmp; -long measures the long lines alone, -max only
+// those up to that length and -shape only those of one shape ("one-long-word",
+// "distinct-parameters", ...), for a profiler or an instruction count; the
+// words are extra word counts to measure.
 #include "app/cli/engine/CliStartupHooks.h"
+#include "app/client/AccessToken.h"
+#include "app/client/ApplicationDispatch.h"
 #include "app/client/ApplicationRequests.h"
 #include "app/client/ClientInterface.h"
 #include "app/client/HttpMessages.h"
+#include "app/client/Server.h"
 #include "app/webui/OperationLayer.h"
 #include "common/Clock.h"
 #include "platform/Machine.h"
+#include "platform/Sockets.h"
 #include "platform/sim/SimulatedMachine.h"
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -36,7 +52,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kRequestLimitBytes = 8u << 20;
 
 // Where the words go in the line.
-enum class Shape { DistinctParameters, RepeatedParameter, TargetWords, LongWord };
+enum class Shape {
+    DistinctParameters,
+    RepeatedParameter,
+    TargetWords,
+    LongWord
+};
 
 const char* ShapeName(Shape shape)
 {
@@ -142,15 +163,183 @@ void PrintRow(Shape shape, const std::string& line, const Timing& timing)
     std::fflush(stdout);
 }
 
+// The shape's name as one word: "one-long-word".
+std::string ShapeWord(Shape shape)
+{
+    std::string name = ShapeName(shape);
+    std::replace(name.begin(), name.end(), ' ', '-');
+    return name;
+}
+
+// Keeps an answer for cmp, named after the line's shape and length.
+void KeepAnswer(const std::string& folder, Shape shape, const std::string& line, const std::string& answer,
+                const char* suffix = "")
+{
+    if (folder.empty())
+        return;
+    const std::string name = ShapeWord(shape);
+    std::ofstream(std::filesystem::path(folder) / (name + "-" + std::to_string(line.size()) + suffix + ".json"),
+                  std::ios::binary)
+        << answer;
+}
+
+// The console's calls as the browser posts them to the loopback server:
+// the form body, the token and the window in headers.
+class LoopbackConsole {
+public:
+    explicit LoopbackConsole(const std::string& address)
+        : host_(address), port_(std::atoi(address.substr(address.find(':') + 1).c_str())),
+          token_(VWDCLIENT_PRIVATE::GetAccessTokenText())
+    {}
+
+    // Seconds from the connect to the whole answer, the answer's body in
+    // `answer`; negative when the server closed before a whole answer.
+    double Post(const std::string& line, std::string& answer) const
+    {
+        const std::string body = "PN0=&PV0=" + Encoded(line);
+        const std::string head = "POST /BeginCLICommand.json HTTP/1.1\r\nHost: " + host_ + "\r\nX-VW-Token: " + token_ +
+                                 "\r\nX-VW-Window: vw-bench\r\nContent-Type: application/x-www-form-urlencoded"
+                                 "\r\nContent-Length: " +
+                                 std::to_string(body.size()) + "\r\n\r\n";
+        const Clock::time_point start = Clock::now();
+        win::SOCKET s = Connect();
+        if (s == win::INVALID_SOCKET)
+            return -1;
+        const bool whole = SendAll(s, head) && SendAll(s, body) && ReadAnswer(s, answer);
+        win::closesocket(s);
+        return whole ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
+    }
+
+private:
+    win::SOCKET Connect() const
+    {
+        win::SOCKET s = win::socket(win::AF_INET, win::SOCK_STREAM, win::IPPROTO_TCP);
+        win::sockaddr_in address{};
+        address.sin_family = win::AF_INET;
+        address.sin_port = win::htons(static_cast<std::uint16_t>(port_));
+        address.sin_addr.s_addr = win::htonl(win::INADDR_LOOPBACK);
+        if (s != win::INVALID_SOCKET &&
+            win::connect(s, reinterpret_cast<win::sockaddr*>(&address), sizeof address) != 0) {
+            win::closesocket(s);
+            return win::INVALID_SOCKET;
+        }
+        return s;
+    }
+    static bool SendAll(win::SOCKET s, const std::string& bytes)
+    {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const int sent = win::send(s, bytes.data() + at,
+                                       static_cast<int>(std::min<std::size_t>(bytes.size() - at, 1u << 20)), 0);
+            if (sent <= 0)
+                return false;
+            at += static_cast<std::size_t>(sent);
+        }
+        return true;
+    }
+    // The head, then as many bytes as its Content-Length says, received
+    // straight into the answer: the client's own copies would count in the
+    // time.
+    static bool ReadAnswer(win::SOCKET s, std::string& answer)
+    {
+        std::string head;
+        std::vector<char> chunk(1u << 16);
+        std::size_t headEnd = std::string::npos;
+        while (headEnd == std::string::npos) {
+            const int got = win::recv(s, chunk.data(), static_cast<int>(chunk.size()), 0);
+            if (got <= 0)
+                return false;
+            head.append(chunk.data(), static_cast<std::size_t>(got));
+            headEnd = head.find("\r\n\r\n");
+        }
+        const std::size_t at = head.find("Content-Length: ");
+        if (at == std::string::npos || at > headEnd || !head.starts_with("HTTP/1.1 200"))
+            return false;
+        const std::size_t length = std::stoul(head.substr(at + 16, 20));
+        answer.assign(head, headEnd + 4, length);
+        std::size_t filled = answer.size();
+        answer.resize(length);
+        while (filled < length) {
+            const int got = win::recv(s, answer.data() + filled,
+                                      static_cast<int>(std::min<std::size_t>(length - filled, 1u << 20)), 0);
+            if (got <= 0)
+                return false;
+            filled += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    std::string host_;
+    int port_;
+    std::string token_;
+};
+
+// Raised when the server hands a long line to the application, under the
+// application's lock: from then on every other call waits for it.
+std::atomic<bool> longLineWorked{false};
+
+int DispatchNotingLongLines(VWDCLIENT_PRIVATE::HttpRequest& request, const std::string& path,
+                            const std::string& headerParameters, const std::string& parameters,
+                            VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output)
+{
+    if (parameters.size() > (1u << 16))
+        longLineWorked = true;
+    return VWDCLIENT_PRIVATE::DispatchApplicationRequest(request, path, headerParameters, parameters, output);
+}
+
+// The long line posted by one client and, once the server works on it,
+// `version` by another: the time to each whole answer (the version's from
+// its own connect).
+void PostBeside(const LoopbackConsole& console, Shape shape, const std::string& line, std::string& answer)
+{
+    longLineWorked = false;
+    std::atomic<bool> lineAnswered{false};
+    double lineSeconds = -1;
+    std::thread longLine([&] {
+        lineSeconds = console.Post(line, answer);
+        lineAnswered = true;
+    });
+    // A line the server refused never reaches the application.
+    while (!longLineWorked && !lineAnswered)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string versionAnswer;
+    const double versionSeconds = console.Post("version", versionAnswer);
+    longLine.join();
+    std::printf("%-24s %10zu %10zu %10.3f %10.3f\n", ShapeName(shape), CountWords(line), line.size(), lineSeconds,
+                versionSeconds);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::size_t> sizes = {100000};
+    std::string answerFolder;
+    bool longLinesOnly = false;
+    std::size_t maxBytes = kRequestLimitBytes;
+    std::string onlyShape;
     for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "-answers" && i + 1 < argc) {
+            answerFolder = argv[++i];
+            continue;
+        }
+        if (argument == "-long") {
+            longLinesOnly = true;
+            continue;
+        }
+        if (argument == "-shape" && i + 1 < argc) {
+            onlyShape = argv[++i];
+            continue;
+        }
+        if (argument == "-max" && i + 1 < argc) {
+            maxBytes = static_cast<std::size_t>(std::atol(argv[++i]));
+            continue;
+        }
         const long words = std::atol(argv[i]);
         if (words <= 0) {
-            std::fprintf(stderr, "usage: %s [words ...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [-answers FOLDER] [-long] [-max BYTES] [-shape NAME] [words ...]\n",
+                         argv[0]);
             return 2;
         }
         sizes.push_back(static_cast<std::size_t>(words));
@@ -177,21 +366,47 @@ int main(int argc, char** argv)
     std::string answer;
     Measure("version", answer);
     std::printf("%-24s %10s %10s %10s %10s\n", "line", "words", "bytes", "wall s", "cpu s");
-    for (const std::size_t words : sizes) {
+    for (const std::size_t words : longLinesOnly ? std::vector<std::size_t>() : sizes) {
         for (const Shape shape : {Shape::DistinctParameters, Shape::RepeatedParameter, Shape::TargetWords}) {
             const std::string line = MakeLine(shape, words, kRequestLimitBytes);
             PrintRow(shape, line, Measure(line, answer));
         }
     }
-    std::printf("one word:\n");
+    // The long lines, each with its shape.
+    std::vector<std::pair<Shape, std::string>> longLines;
+    const auto wanted = [&](Shape shape, std::size_t bytes) {
+        return bytes <= maxBytes && (onlyShape.empty() || onlyShape == ShapeWord(shape));
+    };
     for (const std::size_t bytes : {std::size_t(1) << 20, std::size_t(4) << 20, kRequestLimitBytes}) {
-        const std::string line = MakeLine(Shape::LongWord, bytes, kRequestLimitBytes);
-        PrintRow(Shape::LongWord, line, Measure(line, answer));
+        if (wanted(Shape::LongWord, bytes))
+            longLines.emplace_back(Shape::LongWord, MakeLine(Shape::LongWord, bytes, kRequestLimitBytes));
     }
-    std::printf("8 MiB request:\n");
     for (const Shape shape : {Shape::DistinctParameters, Shape::RepeatedParameter, Shape::TargetWords}) {
-        const std::string line = MakeLine(shape, kRequestLimitBytes, kRequestLimitBytes);
+        if (wanted(shape, kRequestLimitBytes))
+            longLines.emplace_back(shape, MakeLine(shape, kRequestLimitBytes, kRequestLimitBytes));
+    }
+    std::printf("one word, then 8 MiB requests:\n");
+    for (const auto& [shape, line] : longLines) {
         PrintRow(shape, line, Measure(line, answer));
+        KeepAnswer(answerFolder, shape, line, answer);
+    }
+    {
+        VWDCLIENT::Server server(0, "", "arvo");
+        char address[64];
+        if (!server.Listen(address, sizeof address)) {
+            std::fprintf(stderr, "vw-cli-bench: the loopback server cannot listen\n");
+        } else {
+            const LoopbackConsole console(address);
+            VWDCLIENT_PRIVATE::SetApplicationDispatcher(DispatchNotingLongLines);
+            std::printf("over the loopback server, with a `version` beside:\n");
+            std::printf("%-24s %10s %10s %10s %10s\n", "line", "words", "bytes", "line s", "version s");
+            for (const auto& [shape, line] : longLines) {
+                PostBeside(console, shape, line, answer);
+                KeepAnswer(answerFolder, shape, line, answer, "-http");
+            }
+            VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
+        }
+        server.Shutdown();
     }
     VWDCLIENT::Uninitialize();
     std::filesystem::remove_all(folder);

@@ -7,6 +7,10 @@
 #include "app/cli/targets/DeviceTargets.h"
 #include "app/cli/targets/TargetWords.h"
 #include "app/startup/DeviceLocks.h"
+#include "common/TextConversion.h"
+
+#include <span>
+#include <string_view>
 
 namespace VWDCML_PRIVATE {
 
@@ -94,8 +98,8 @@ bool CTarget::CheckWildcards(const std::vector<std::string>& words) const
         }
         // A key=value word is judged by its key, so a serial number or an
         // OS name that happens to hold "all" can still be targeted.
-        const std::string judged = word.substr(0, word.find('='));
-        if (judged.find("all") != std::string::npos) {
+        const std::string_view judged = std::string_view(word).substr(0, word.find('='));
+        if (Common::HoldsText(judged, "all")) {
             printer_.PrintError("Invalid command. Type \"help\" for a list of valid commands.");
             return false;
         }
@@ -117,7 +121,7 @@ bool CTarget::CheckControllerSyntax(const std::vector<std::string>& words) const
         printer_.PrintError(ExpectingParameters("controller"));
         return false;
     }
-    const std::vector<std::string> fromSelector(words.begin() + 1, words.end());
+    const std::span<const std::string> fromSelector(words.begin() + 1, words.end());
     const std::string key = SplitKeyValue(words[1], "=").first;
     std::size_t kindAt = 2;
     if (key == "slot" || key == "serialnumber" || key == "index") {

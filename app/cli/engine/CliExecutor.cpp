@@ -27,12 +27,6 @@ TurnState& GetTurnState()
     return *state;
 }
 
-std::string WithoutLeadingBlanks(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 void RunInterpreter(const std::string& line, const CLIPrinter& printer, StorageUTILS* utilities, bool* reportWritten)
 {
     CarriedCliSettings& carried = GetCarriedCliSettings();
@@ -104,10 +98,12 @@ int ExecuteCommandTurn()
     // The previous turn's utilities go before this turn's are made.
     turn.utilities = Common::shared_ptr<StorageUTILS>();
     turn.utilities = Common::shared_ptr<StorageUTILS>(new StorageUTILS(printer));
-    std::string expanded = ExpandShorthand(bridge.commandText);
-    std::string line = WithoutLeadingBlanks(expanded);
+    // Blanks go from the front in place: a copy of the line would cost a
+    // pass over megabytes and one more buffer to wipe.
+    std::string line = ExpandShorthand(bridge.commandText);
+    line.erase(0, line.find_first_not_of(' '));
     // The line may carry secrets; no copy outlives the turn.
-    const SecretWipe wipe{&line, &expanded, &bridge.commandText};
+    const SecretWipe wipe{&line, &bridge.commandText};
     ClearCommandErrorFlag();
     SetSeveralTargets(false);
     // An earlier turn's request to exit does not make this one fail.

@@ -14,9 +14,10 @@ namespace VWDCML_PRIVATE {
 
 namespace {
 
-std::string TokenName(const std::string& token)
+// A view: a token may be megabytes.
+std::string_view TokenName(const std::string& token)
 {
-    return token.substr(0, token.find('='));
+    return std::string_view(token).substr(0, token.find('='));
 }
 
 // Bytes compared as unsigned values; std::string's own order already does
@@ -33,7 +34,7 @@ std::string FindExtraCommandWord(const std::vector<std::string>& tokens)
     std::string extra;
     bool commandSeen = false;
     for (const std::string& token : tokens) {
-        const std::string name = TokenName(token);
+        const std::string_view name = TokenName(token);
         if (!IsCommandWord(name))
             continue;
         if (!commandSeen)

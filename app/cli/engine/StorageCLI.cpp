@@ -74,7 +74,12 @@ bool HoldsLetter(const std::string& text)
 
 void ReportSyntaxError(const CLIPrinter& printer, const std::string& word)
 {
-    printer.PrintError("Syntax error at \"" + word + "\"");
+    // Made at its size: the word may be megabytes, and a grown text is one
+    // more copy of it.
+    std::string message;
+    message.reserve(word.size() + 32);
+    message.append("Syntax error at \"").append(word).append("\"");
+    printer.PrintError(message);
 }
 
 } // namespace
@@ -105,7 +110,7 @@ void StorageCLI::ProcessCommandLine(const std::string& line, bool* reportWritten
     utilities_->syntaxError = false;
     if (line.rfind("help", 0) == 0 || line.rfind("zaruroror", 0) == 0 || line.rfind("orrinhelp", 0) == 0)
         Help();
-    else if (Common::Trim(line) == "autoconfig")
+    else if (Common::TrimView(line) == "autoconfig")
         AutoConfig();
     else if (line == "version")
         PrintVersion();
@@ -164,15 +169,21 @@ bool StorageCLI::CollectParameters()
         if (utilities_->syntaxError)
             break;
         const std::size_t equals = word.find('=');
-        const std::string name = word.substr(0, equals);
+        std::string name = word.substr(0, equals);
         std::string value = equals != std::string::npos ? word.substr(equals + 1) : std::string();
         const SecretWipe wipeValue{&value};
         if (!IsWellFormedCommandPart(word)) {
             ReportSyntaxError(printer_, name);
             utilities_->syntaxError = true;
         }
-        if (HoldsLetter(name))
-            utilities_->parameters.PushBack(Common::pair<std::string, std::string>(name, value));
+        // Moved, not copied: a word may be megabytes, and the value goes on
+        // to be wiped with the parameters.
+        if (HoldsLetter(name)) {
+            Common::pair<std::string, std::string> parameter;
+            parameter.first = std::move(name);
+            parameter.second = std::move(value);
+            utilities_->parameters.PushBack(std::move(parameter));
+        }
     }
     return !utilities_->syntaxError;
 }

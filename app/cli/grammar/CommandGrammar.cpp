@@ -16,14 +16,14 @@ namespace {
 
 // Parameters whose values are names, passwords or paths: their letter case
 // matters.
-constexpr const char* kCaseKeptNames[] = {
+constexpr std::string_view kCaseKeptNames[] = {
     "logicaldrivelabel", "file",     "curpassword", "password", "spassword",
     "masterkey",         "question", "answer",      "osname",   "ctrlpassword",
 };
 
-bool IsOneOf(const std::string& word, std::span<const char* const> words)
+bool IsOneOf(std::string_view word, std::span<const std::string_view> words)
 {
-    return std::any_of(words.begin(), words.end(), [&](const char* listed) { return word == listed; });
+    return std::any_of(words.begin(), words.end(), [&](std::string_view listed) { return word == listed; });
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -37,32 +37,49 @@ bool EndsWith(const std::string& text, const std::string& suffix)
 }
 
 // A vocabulary hashed once: every word of a line, which may have a hundred
-// thousand, is looked up in it.
-using WordSet = std::unordered_set<std::string_view>;
+// thousand, is looked up in it. A word longer than the longest of it is
+// not hashed at all (a word may be megabytes).
+class WordSet {
+public:
+    explicit WordSet(std::span<const char* const> words) : words_(words.begin(), words.end())
+    {
+        for (const std::string_view word : words_)
+            longest_ = std::max(longest_, word.size());
+    }
+    bool Holds(std::string_view word) const { return word.size() <= longest_ && words_.contains(word); }
 
-WordSet MakeWordSet(std::span<const char* const> words)
+private:
+    std::unordered_set<std::string_view> words_;
+    std::size_t longest_ = 0;
+};
+
+// By short form, in the order ExpandWord tries them; made once. Every word
+// of a line is looked up, and most are no short form: the hashed set
+// answers that at once.
+struct Shorthands {
+    std::map<std::string, std::string, std::less<>> byShortForm;
+    // Views of byShortForm's keys, which never move.
+    std::unordered_set<std::string_view> shortForms;
+
+    bool IsShortForm(std::string_view text) const { return shortForms.contains(text); }
+};
+
+const Shorthands& GetShorthands()
 {
-    return WordSet(words.begin(), words.end());
-}
-
-// By short form; made once.
-using ShorthandMap = std::map<std::string, std::string, std::less<>>;
-
-const ShorthandMap& GetShorthandMap()
-{
-    static const ShorthandMap map = [] {
-        ShorthandMap made;
+    static const Shorthands shorthands = [] {
+        Shorthands made;
         for (const auto& pair : ShorthandPairs())
-            made[pair.shortForm] = pair.longForm;
+            made.byShortForm[pair.shortForm] = pair.longForm;
+        for (const auto& entry : made.byShortForm)
+            made.shortForms.insert(entry.first);
         return made;
     }();
-    return map;
+    return shorthands;
 }
 
-std::string LongFormOf(const ShorthandMap& map, const std::string& name)
+std::string LongFormOf(const Shorthands& shorthands, const std::string& name)
 {
-    const auto found = map.find(name);
-    return found != map.end() ? found->second : name;
+    return shorthands.IsShortForm(name) ? shorthands.byShortForm.find(name)->second : name;
 }
 
 // The position of the "=" that starts a value equal to the short form, bare
@@ -92,12 +109,15 @@ std::size_t ShortValuePosition(const std::string& word, const std::string& short
 // Whether a short form stands where ExpandWord looks: the whole word or its
 // name, the value after the last "=", or a quoted value after the last
 // "=\"". Most words hold none, and are passed over.
-bool MayHoldShortForm(const std::string& word, const ShorthandMap& map)
+bool MayHoldShortForm(const std::string& word, const Shorthands& shorthands)
 {
     const std::string_view text = word;
-    const auto isShortForm = [&map](std::string_view part) { return map.find(part) != map.end(); };
-    if (isShortForm(text.substr(0, text.find('='))))
+    const auto isShortForm = [&shorthands](std::string_view part) { return shorthands.IsShortForm(part); };
+    const std::size_t firstEquals = text.find('=');
+    if (isShortForm(text.substr(0, firstEquals)))
         return true;
+    if (firstEquals == std::string_view::npos)
+        return false;
     const std::size_t equals = text.rfind('=');
     if (equals != std::string_view::npos && isShortForm(text.substr(equals + 1)))
         return true;
@@ -106,11 +126,11 @@ bool MayHoldShortForm(const std::string& word, const ShorthandMap& map)
            isShortForm(text.substr(quoted + 2, text.size() - quoted - 3));
 }
 
-void ExpandWord(std::string& word, const ShorthandMap& map)
+void ExpandWord(std::string& word, const Shorthands& shorthands)
 {
-    if (!MayHoldShortForm(word, map))
+    if (!MayHoldShortForm(word, shorthands))
         return;
-    for (const auto& [shortForm, longForm] : map) {
+    for (const auto& [shortForm, longForm] : shorthands.byShortForm) {
         if (word == shortForm) {
             word = longForm;
         } else if (word.size() > shortForm.size() && word[shortForm.size()] == '=' && StartsWith(word, shortForm)) {
@@ -119,7 +139,7 @@ void ExpandWord(std::string& word, const ShorthandMap& map)
             const std::size_t equals = ShortValuePosition(word, shortForm);
             if (equals == std::string::npos)
                 continue;
-            if (!IsOneOf(LongFormOf(map, word.substr(0, equals)), kCaseKeptNames))
+            if (!IsOneOf(LongFormOf(shorthands, word.substr(0, equals)), kCaseKeptNames))
                 word = word.substr(0, equals + 1) + longForm;
         }
     }
@@ -129,54 +149,84 @@ void ExpandWord(std::string& word, const ShorthandMap& map)
 
 namespace {
 
+constexpr char kQuote = '"';
+
+// Reads the word that starts at `i` as SplitCommandLine describes, handing
+// its letters to `take(from, count)` a run at a time; returns where it
+// stopped: at the separator that ends it, or at the end of the text (an
+// unclosed quote runs there). Runs, not letters: a word may be megabytes.
+template <class Take>
+std::size_t ReadWord(const std::string& text, std::size_t i, bool keepQuotes, char separator, Take take)
+{
+    while (i < text.size()) {
+        if (text[i] == kQuote) {
+            const std::size_t close = text.find(kQuote, i + 1);
+            if (keepQuotes)
+                take(&kQuote, 1);
+            const std::size_t end = close == std::string::npos ? text.size() : close;
+            take(text.data() + i + 1, end - i - 1);
+            if (close == std::string::npos)
+                return text.size();
+            if (keepQuotes)
+                take(&kQuote, 1);
+            i = close + 1;
+            continue;
+        }
+        if (text[i] == separator)
+            break;
+        // The next separator, then a quote before it: each search stays
+        // inside this word.
+        const std::size_t separatorAt = std::min(text.find(separator, i), text.size());
+        const std::size_t quoteAt = std::string_view(text).substr(i, separatorAt - i).find(kQuote);
+        const std::size_t end = quoteAt == std::string_view::npos ? separatorAt : i + quoteAt;
+        take(text.data() + i, end - i);
+        i = end;
+    }
+    return i;
+}
+
 // Cuts as SplitCommandLine describes, ending before the first word that
 // `stop` accepts. `expected` words get room at once.
 template <class Stop>
 std::vector<std::string> CutWords(const std::string& text, bool keepQuotes, char separator, std::size_t expected,
                                   Stop stop)
 {
-    // Room for the words and for any word that may be a secret (a recovery
-    // question is the longest): a grown buffer would be freed with a copy
-    // of a password in it.
-    constexpr std::size_t kLongestSecretWord = 1024;
     std::vector<std::string> words;
     words.reserve(expected);
-    std::string current;
-    current.reserve(std::min(text.size(), kLongestSecretWord));
-    bool stopped = false;
-    const auto endWord = [&] {
-        stopped = stop(current);
-        if (!stopped)
-            words.push_back(current);
-        current.clear();
-    };
     std::size_t i = 0;
-    while (i < text.size() && !stopped) {
-        const char c = text[i];
-        if (c == '"') {
-            const std::size_t close = text.find('"', i + 1);
-            if (keepQuotes)
-                current += '"';
-            if (close == std::string::npos) {
-                current.append(text, i + 1, std::string::npos);
-                break;
-            }
-            current.append(text, i + 1, close - i - 1);
-            if (keepQuotes)
-                current += '"';
-            i = close + 1;
-        } else if (c == separator) {
-            if (i + 1 >= text.size() || text[i + 1] != separator)
-                endWord();
-            ++i;
+    while (i < text.size()) {
+        // A word without quotes runs to the next separator and is made
+        // straight from the text; one with quotes is measured first and made
+        // at its size. Either way no buffer grows on the way, to be freed
+        // with part of a password in it.
+        const std::size_t separatorAt = std::min(text.find(separator, i), text.size());
+        const bool plain = separator != kQuote &&
+                           std::string_view(text).substr(i, separatorAt - i).find(kQuote) == std::string_view::npos;
+        std::string word;
+        std::size_t end = separatorAt;
+        if (plain) {
+            word.assign(text, i, separatorAt - i);
         } else {
-            current += c;
-            ++i;
+            std::size_t length = 0;
+            ReadWord(text, i, keepQuotes, separator, [&](const char*, std::size_t count) { length += count; });
+            word.reserve(length);
+            end = ReadWord(text, i, keepQuotes, separator,
+                           [&](const char* from, std::size_t count) { word.append(from, count); });
         }
+        // Of a run of separators only the last ends the word; a word that
+        // reaches the end of the text ends there unless it is empty.
+        const bool atTextEnd = end == text.size();
+        i = end;
+        while (i < text.size() && text[i] == separator)
+            ++i;
+        if (atTextEnd && word.empty())
+            break;
+        if (stop(word)) {
+            Common::SecureClear(word);
+            break;
+        }
+        words.push_back(std::move(word));
     }
-    if (!current.empty() && !stopped)
-        endWord();
-    Common::SecureClear(current);
     return words;
 }
 
@@ -237,34 +287,53 @@ std::string JoinWords(const std::vector<std::string>& words, const std::string& 
     return joined;
 }
 
-bool IsCommandWord(const std::string& word)
+namespace {
+
+const WordSet& CommandWordSet()
 {
-    static const WordSet words = MakeWordSet(CommandWords());
-    return words.contains(word);
+    static const WordSet words(CommandWords());
+    return words;
 }
 
-bool IsFlagOption(const std::string& word)
+const WordSet& FlagOptionSet()
 {
-    static const WordSet words = MakeWordSet(FlagOptions());
-    return words.contains(word);
+    static const WordSet words(FlagOptions());
+    return words;
 }
 
-bool IsParameterName(const std::string& word)
+const WordSet& ParameterNameSet()
 {
-    static const WordSet words = MakeWordSet(ParameterNames());
-    return words.contains(word);
+    static const WordSet words(ParameterNames());
+    return words;
+}
+
+} // namespace
+
+bool IsCommandWord(std::string_view word)
+{
+    return CommandWordSet().Holds(word);
+}
+
+bool IsFlagOption(std::string_view word)
+{
+    return FlagOptionSet().Holds(word);
+}
+
+bool IsParameterName(std::string_view word)
+{
+    return ParameterNameSet().Holds(word);
 }
 
 bool IsWellFormedCommandPart(const std::string& word)
 {
     const std::size_t equals = word.find('=');
-    const std::string name = word.substr(0, equals);
+    // A name that needs a value would otherwise pass as a flag.
+    if (equals == std::string::npos)
+        return IsCommandWord(word) || IsFlagOption(word);
+    const std::string_view name = std::string_view(word).substr(0, equals);
     if (!IsParameterName(name) && !IsCommandWord(name) && !IsFlagOption(name))
         return false;
-    if (equals != std::string::npos)
-        return equals + 1 < word.size();
-    // A name that needs a value would otherwise pass as a flag.
-    return !IsParameterName(word) || IsCommandWord(word) || IsFlagOption(word);
+    return equals + 1 < word.size();
 }
 
 bool TargetHasWildcard(const std::string& line)
@@ -276,7 +345,7 @@ bool TargetHasWildcard(const std::string& line)
             break;
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos) {
-            wildcard = word.find("all") != std::string::npos;
+            wildcard = Common::HoldsText(word, "all");
         } else {
             const std::string key = word.substr(0, equals);
             wildcard = key == "port" || key == "status";
@@ -290,11 +359,22 @@ bool TargetHasWildcard(const std::string& line)
 
 std::string ExpandShorthand(const std::string& line)
 {
-    std::string text = line;
-    std::replace(text.begin(), text.end(), '\t', ' ');
-    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    // Copied once, from the first letter that is neither blank nor tab.
+    std::string text(line, std::min(line.find_first_not_of(" \t"), line.size()));
+    if (text.find('\t') != std::string::npos)
+        std::replace(text.begin(), text.end(), '\t', ' ');
 
-    const ShorthandMap& map = GetShorthandMap();
+    const Shorthands& shorthands = GetShorthands();
+    // A key longer than every short form and every name compared below is
+    // none of them: it is not copied (a word may be megabytes).
+    static const std::size_t longestKey = [&shorthands] {
+        std::size_t longest = std::string_view("array").size();
+        for (const std::string_view shortForm : shorthands.shortForms)
+            longest = std::max(longest, shortForm.size());
+        for (const std::string_view name : kCaseKeptNames)
+            longest = std::max(longest, name.size());
+        return longest;
+    }();
     std::vector<std::string> words = SplitCommandLine(text, true, ' ');
     int arrayCount = 0;
     // Letters change in place: the words may hold passwords, and a changed
@@ -304,8 +384,8 @@ std::string ExpandShorthand(const std::string& line)
     for (std::string& word : words) {
         const std::size_t equals = word.find('=');
         const std::size_t keyLength = equals == std::string::npos ? word.size() : equals;
-        const std::string key = Common::ToLower(word.substr(0, keyLength));
-        const std::string name = LongFormOf(map, key);
+        const std::string key = keyLength <= longestKey ? Common::ToLower(word.substr(0, keyLength)) : std::string();
+        const std::string name = LongFormOf(shorthands, key);
         // The word right after "array" is its letter.
         if ((key == "array" && keyLength == word.size()) || arrayCount == 1)
             ++arrayCount;
@@ -316,7 +396,7 @@ std::string ExpandShorthand(const std::string& line)
         std::transform(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(lowered), word.begin(), lower);
         if (arrayCount == 2 && word != "all")
             std::transform(word.begin(), word.end(), word.begin(), upper);
-        ExpandWord(word, map);
+        ExpandWord(word, shorthands);
     }
     std::string expanded = JoinWords(words, " ");
     WipeWords(words);

@@ -4,6 +4,7 @@
 // words and the shorthand expansion every line passes through. Comparisons
 // are exact and case-sensitive; the expansion makes letter case uniform once.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace VWDCML_PRIVATE {
@@ -25,9 +26,9 @@ void WipeWords(std::vector<std::string>& words);
 // The words with `separator` between them; empty for no words.
 std::string JoinWords(const std::vector<std::string>& words, const std::string& separator);
 
-bool IsCommandWord(const std::string& word);
-bool IsFlagOption(const std::string& word);
-bool IsParameterName(const std::string& word);
+bool IsCommandWord(std::string_view word);
+bool IsFlagOption(std::string_view word);
+bool IsParameterName(std::string_view word);
 
 // Whether a word after the command word is one the grammar takes: a known
 // name, with a value after "=" when it has one, and with one when only a

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace VWDCML_PRIVATE {
 
@@ -23,11 +24,12 @@ namespace {
 std::string WithoutBlankRuns(const std::string& text)
 {
     std::string result;
+    result.reserve(text.size());
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = text.substr(start, end - start);
-        if (line.find_first_not_of(' ') != std::string::npos)
+        const std::string_view line = std::string_view(text).substr(start, end - start);
+        if (line.find_first_not_of(' ') != std::string_view::npos)
             result += line;
         if (end == text.size())
             break;
@@ -49,9 +51,11 @@ bool IsWordBreak(char c)
 // over a line feed.
 std::size_t WordEnd(const std::string& text, std::size_t position)
 {
-    while (position < text.size() && !IsWordBreak(text[position]))
-        ++position;
-    return position;
+    // The line feed is looked for only up to the blank: both searches stay
+    // inside the word.
+    const std::string_view rest = std::string_view(text).substr(position);
+    const std::size_t blank = std::min(rest.find(' '), rest.size());
+    return position + std::min(rest.substr(0, blank).find('\n'), blank);
 }
 
 bool IsFull(const std::string& line)
@@ -66,9 +70,13 @@ void CLIPrinter::Print(const std::string& text, int width) const
     if (!enabled_ || sink_ == nullptr)
         return;
     // Only the text before a NUL is written, as a C string would be.
-    std::string padded = text.substr(0, std::strlen(text.c_str()));
-    if (width > 0 && padded.size() < static_cast<std::size_t>(width))
-        padded.append(static_cast<std::size_t>(width) - padded.size(), ' ');
+    const std::size_t length = std::strlen(text.c_str());
+    if (width <= 0 || length >= static_cast<std::size_t>(width)) {
+        sink_->Write(text.data(), length);
+        return;
+    }
+    std::string padded = text.substr(0, length);
+    padded.append(static_cast<std::size_t>(width) - length, ' ');
     sink_->Write(padded.data(), padded.size());
 }
 
@@ -134,6 +142,16 @@ std::string WordWrap(const std::string& text, const std::string& prefix)
     std::size_t wordEnd = 0;
     std::size_t i = 0;
     while (i < text.size()) {
+        // Letters that cannot reach a full line go on at once, as far as
+        // the next break or the line's limit: a word may be megabytes.
+        if (!IsWordBreak(text[i]) && !(i > 0 && IsFull(line))) {
+            const std::size_t room = kLineWidth - line.size() % kLineWidth;
+            const std::string_view run = std::string_view(text).substr(i, room);
+            const std::size_t length = std::min({run.find(' '), run.find('\n'), run.size()});
+            line.append(run.substr(0, length));
+            i += length;
+            continue;
+        }
         if (text[i] == '\n') {
             result += line;
             result += '\n';

@@ -8,17 +8,18 @@
 #include "devicemodel/core/DeviceFinder.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace VWDCML_PRIVATE {
 
-std::string FindTargetWordValue(const std::vector<std::string>& words, const std::string& key)
+std::string FindTargetWordValue(std::span<const std::string> words, const std::string& key)
 {
     std::string result;
     for (const std::string& word : words) {
         if (!result.empty())
             break;
         const std::size_t equals = word.find('=');
-        if (equals == std::string::npos || word.substr(0, equals) != key)
+        if (equals == std::string::npos || std::string_view(word).substr(0, equals) != key)
             continue;
         const std::size_t next = word.find('=', equals + 1);
         result = word.substr(equals + 1, next == std::string::npos ? std::string::npos : next - equals - 1);
@@ -78,9 +79,8 @@ bool HoldsWordPhrase(const std::string& line, const std::string& phrase)
 {
     const std::vector<std::string> wanted = SplitCommandLine(phrase, false, ' ');
     // Most lines lack some word of the phrase: they are not cut up at all.
-    if (wanted.empty() ||
-        std::any_of(wanted.begin(), wanted.end(),
-                    [&line](const std::string& word) { return line.find(word) == std::string::npos; }))
+    if (wanted.empty() || std::any_of(wanted.begin(), wanted.end(),
+                                      [&line](const std::string& word) { return !Common::HoldsText(line, word); }))
         return false;
     // The line may hold passwords: its words go wiped.
     std::vector<std::string> words = SplitCommandLine(line, true, ' ');

@@ -6,6 +6,7 @@
 #include "common/Pair.h"
 #include "devicemodel/core/Device.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace VWDCML_PRIVATE {
 
 // The value of the first word "key=value" with that key and a non-empty
 // value; empty when none.
-std::string FindTargetWordValue(const std::vector<std::string>& words, const std::string& key);
+std::string FindTargetWordValue(std::span<const std::string> words, const std::string& key);
 // The first two fields of the text split at every delimiter (empty fields
 // kept); an empty second text when there is none.
 Common::pair<std::string, std::string> SplitKeyValue(const std::string& text, const std::string& delimiter);
