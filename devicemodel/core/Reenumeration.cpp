@@ -158,7 +158,7 @@ Device::ReenumerateResults Device::RunPasses(ReenumeratePredicate& predicate)
 {
     Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "Reenumerate Start");
     ReenumerateResults results;
-    Common::shared_ptr<ReenumerateContext> context(new ReenumerateContext(1));
+    Common::shared_ptr<ReenumerateContext> context(new ReenumerateContext(1, true));
     context->SetAttribute(kSourceDeviceKey, GetValueFor("ATTR_NAME_UNIQUE_ID"));
 
     ClearAssociationsPass(predicate);

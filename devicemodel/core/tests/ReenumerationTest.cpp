@@ -232,6 +232,19 @@ TEST_F(ReenumerationTest, OperationsHoldTheDefaultContextBetweenRuns)
     ASSERT_TRUE(context);
     EXPECT_EQ(context->GetPhase(), 1);
     EXPECT_FALSE(context->HasAttribute("ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID"));
+    // It keeps no device answers: an operation run between runs asks afresh.
+    int fetched = 0;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(context->Remember<int>("devices", [&] { return ++fetched; }), i + 1);
+
+    // A run's context keeps the latest answer while it is asked for.
+    Core::ReenumerateContext run(1, true);
+    fetched = 0;
+    const auto fetch = [&] { return ++fetched; };
+    EXPECT_EQ(run.Remember<int>("a", fetch), 1);
+    EXPECT_EQ(run.Remember<int>("a", fetch), 1);
+    EXPECT_EQ(run.Remember<int>("b", fetch), 2);
+    EXPECT_EQ(run.Remember<int>("a", fetch), 3);
 }
 
 TEST_F(ReenumerationTest, TheEventPublisherHearsOfEveryReenumeration)
