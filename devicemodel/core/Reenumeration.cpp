@@ -209,8 +209,9 @@ void Device::ClearAssociationsPass(ReenumeratePredicate& predicate)
 void Device::AddOperationStatus(const DeviceOperation& operation, FilterReturn& answer)
 {
     answer.SetAttributeUnlessEmpty(NamedAttribute("ATTR_NAME_OPERATION_NAME", operation.GetName()));
-    OperationStatusPtr entry(new AttributeSource);
-    entry->CopyAttributesFrom(answer);
+    // Copied whole, so that the entry's block holds just these attributes:
+    // every drive of a large machine keeps two or three such entries.
+    OperationStatusPtr entry(new AttributeSource(answer));
     statusEntries_.PushBack(entry);
 }
 

@@ -33,7 +33,8 @@ const char* DriveTypeText(int code)
 } // namespace
 
 PhysicalDrive::PhysicalDrive(const std::string& address, int driveNumber, int driveTypeCode)
-    : ScsiTransport(address), AtaTransport(address), driveNumber_(static_cast<std::uint16_t>(driveNumber)),
+    // The SCSI transport, made first, lends the ATA one its address text.
+    : ScsiTransport(address), AtaTransport(GetSharedScsiAddress()), driveNumber_(static_cast<std::uint16_t>(driveNumber)),
       driveTypeCode_(driveTypeCode)
 {
     SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
