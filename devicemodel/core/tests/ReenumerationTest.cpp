@@ -87,6 +87,8 @@ TEST_F(ReenumerationTest, AnUnavailableOperationBecomesAStatusEntryWithItsReason
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), "The drive has no extended information.");
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_FIX_ADVICE"), "None.");
+    // Every drive notes the same: one entry serves them all.
+    EXPECT_EQ(Find("AC:1,PD:6")->GetOperationStatus("OPERATION_READ_EXTENDED_INFO").get(), status.get());
     for (const std::string& entry : Recorded())
         EXPECT_EQ(entry.find("unexpected"), std::string::npos) << entry;
 
