@@ -149,8 +149,7 @@ void JSONObject::AddQuoted(const std::string& key, std::string_view text, bool e
     // fit: a reserve past the capacity doubles it, and a short member after
     // a long one would copy the whole answer into a block twice its size.
     constexpr std::size_t kRoomAfter = 512;
-    const std::size_t needed =
-        text_.size() + 1 + QuotedLength(key, false) + 3 + QuotedLength(text, escapeEveryByte);
+    const std::size_t needed = text_.size() + 1 + QuotedLength(key, false) + 3 + QuotedLength(text, escapeEveryByte);
     if (needed > text_.capacity())
         text_.reserve(needed + kRoomAfter);
     if (text_.size() > 1)

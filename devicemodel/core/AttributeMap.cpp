@@ -201,7 +201,8 @@ void AttributeMap::ShrinkToFit()
 
 void AttributeMap::Reallocate(std::uint32_t capacity)
 {
-    auto* moved = capacity == 0 ? nullptr : static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
+    auto* moved =
+        capacity == 0 ? nullptr : static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
     for (std::uint32_t i = 0; i < size_; ++i) {
         new (moved + i) AttributeEntry(std::move(entries_[i]));
         entries_[i].~AttributeEntry();
