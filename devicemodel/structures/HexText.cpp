@@ -8,15 +8,13 @@ std::string BytesToHexText(const void* bytes, std::uint64_t count, const std::st
     if (bytes == nullptr || count == 0) {
         return text;
     }
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     const auto* data = static_cast<const unsigned char*>(bytes);
     text.reserve(count * (2 + separator.size()));
     for (std::uint64_t i = 0; i < count; ++i) {
         if (i != 0) {
             text += separator;
         }
-        text += kDigits[data[i] >> 4];
-        text += kDigits[data[i] & 0xF];
+        text += Common::ByteToHex(data[i]);
     }
     return text;
 }
