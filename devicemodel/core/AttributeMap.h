@@ -6,8 +6,9 @@
 // name is a reference to one process-wide copy of that name: a map costs one
 // allocation, not a node, a name and a value holder per attribute.
 //
-// Insertion and erasure move the entries behind them: an iterator or a
-// reference into the map holds only until the map next changes in size.
+// Insertion and erasure move the entries behind them, and shrinking moves
+// them all: an iterator or a reference into the map holds only until the map
+// next changes in size or is shrunk.
 // Include AttributeValue.h, which includes this header at its end.
 #include "common/Pair.h"
 
@@ -124,7 +125,7 @@ public:
 
     std::size_t Size() const { return size_; }
     bool IsEmpty() const { return size_ == 0; }
-    // Gives back the room that no entry uses.
+    // Gives back the room that no entry uses; every entry moves.
     void ShrinkToFit();
 
 private:

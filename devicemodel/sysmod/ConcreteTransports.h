@@ -18,6 +18,7 @@ namespace Interface::SysMod {
 // may share it too.
 class SharedAddress {
 public:
+    // Not explicit: a transport given a plain text makes its own.
     SharedAddress(const std::string& text) : text_(std::make_shared<const std::string>(text)) {}
 
     const std::string& Text() const { return *text_; }
