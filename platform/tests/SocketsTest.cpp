@@ -32,6 +32,18 @@ SOCKET ListenOnLoopback(std::uint16_t& port)
     return s;
 }
 
+// A client connected to the loopback listener on `port`.
+SOCKET ConnectToLoopback(std::uint16_t port)
+{
+    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return client;
+}
+
 // Whose listener a port has: ours (these tests run as root or as the user
 // who made it), and nobody's once it is closed. Another user's listener
 // cannot be made without a second account.
@@ -90,12 +102,8 @@ TEST(Sockets, AGatheredSendArrivesInOrder)
 {
     std::uint16_t port = 0;
     SOCKET server = ListenOnLoopback(port);
-    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    SOCKET client = ConnectToLoopback(port);
+    ASSERT_FALSE(HasFailure()); // an accept would wait for ever
     SOCKET accepted = accept(server, nullptr, nullptr);
     ASSERT_NE(accepted, INVALID_SOCKET);
 
@@ -179,12 +187,8 @@ TEST(Sockets, ADescriptorWithoutRoomForItsEventIsClosedOnce)
 {
     std::uint16_t port = 0;
     SOCKET server = ListenOnLoopback(port);
-    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    SOCKET client = ConnectToLoopback(port);
+    ASSERT_FALSE(HasFailure()); // an accept would wait for ever
     const std::size_t before = OpenSocketCount();
 
     struct Case {
