@@ -44,6 +44,40 @@ SOCKET ConnectToLoopback(std::uint16_t port)
     return client;
 }
 
+TEST(Sockets, AGatheredSendArrivesInOrder)
+{
+    std::uint16_t port = 0;
+    SOCKET server = ListenOnLoopback(port);
+    SOCKET client = ConnectToLoopback(port);
+    ASSERT_FALSE(HasFailure()); // an accept would wait for ever
+    SOCKET accepted = accept(server, nullptr, nullptr);
+    ASSERT_NE(accepted, INVALID_SOCKET);
+
+    char head[] = "head:";
+    char empty[] = "";
+    char body[] = "body";
+    WSABUF pieces[] = {{5, head}, {0, empty}, {4, body}};
+    DWORD sent = 0;
+    ASSERT_EQ(WSASend(accepted, pieces, 3, &sent, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(sent, 9u);
+    std::string got;
+    char buffer[16];
+    while (got.size() < 9) {
+        const int n = recv(client, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, "head:body");
+
+    // Only blocking sends are carried.
+    int overlapped = 0;
+    EXPECT_EQ(WSASend(accepted, pieces, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+    closesocket(client);
+    closesocket(accepted);
+    closesocket(server);
+}
+
 // Whose listener a port has: ours (these tests run as root or as the user
 // who made it), and nobody's once it is closed. Another user's listener
 // cannot be made without a second account.
@@ -96,40 +130,6 @@ TEST(Sockets, LoopbackRoundTrip)
     closesocket(server);
     EXPECT_EQ(OpenSocketCount(), before);
     EXPECT_EQ(inet_pton(AF_INET, "localhost", &address.sin_addr), 0);
-}
-
-TEST(Sockets, AGatheredSendArrivesInOrder)
-{
-    std::uint16_t port = 0;
-    SOCKET server = ListenOnLoopback(port);
-    SOCKET client = ConnectToLoopback(port);
-    ASSERT_FALSE(HasFailure()); // an accept would wait for ever
-    SOCKET accepted = accept(server, nullptr, nullptr);
-    ASSERT_NE(accepted, INVALID_SOCKET);
-
-    char head[] = "head:";
-    char empty[] = "";
-    char body[] = "body";
-    WSABUF pieces[] = {{5, head}, {0, empty}, {4, body}};
-    DWORD sent = 0;
-    ASSERT_EQ(WSASend(accepted, pieces, 3, &sent, 0, nullptr, nullptr), 0);
-    EXPECT_EQ(sent, 9u);
-    std::string got;
-    char buffer[16];
-    while (got.size() < 9) {
-        const int n = recv(client, buffer, sizeof buffer, 0);
-        ASSERT_GT(n, 0);
-        got.append(buffer, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(got, "head:body");
-
-    // Only blocking sends are carried.
-    int overlapped = 0;
-    EXPECT_EQ(WSASend(accepted, pieces, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
-    EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
-    closesocket(client);
-    closesocket(accepted);
-    closesocket(server);
 }
 
 TEST(Sockets, ClosingWakesAWaitingPoll)
@@ -187,8 +187,12 @@ TEST(Sockets, ADescriptorWithoutRoomForItsEventIsClosedOnce)
 {
     std::uint16_t port = 0;
     SOCKET server = ListenOnLoopback(port);
-    SOCKET client = ConnectToLoopback(port);
-    ASSERT_FALSE(HasFailure()); // an accept would wait for ever
+    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::size_t before = OpenSocketCount();
 
     struct Case {
