@@ -204,9 +204,9 @@ std::string FloatToString(float value)
 
 std::string ByteToHex(unsigned char value)
 {
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(value));
-    return text;
+    // A table, not snprintf: every device address carries bytes in hex.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[value >> 4], kDigits[value & 0xF]};
 }
 
 std::string UInt16ToHex(unsigned short value)

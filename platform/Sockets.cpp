@@ -31,6 +31,7 @@ constexpr int kWinTcpNoDelay = win::TCP_NODELAY;
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -321,6 +322,36 @@ int send(SOCKET s, const char* buffer, int length, int flags)
     if (sent < 0)
         return entry->closed ? Fail(WSAENOTSOCK) : FailFromTimedErrno();
     return static_cast<int>(sent);
+}
+
+int WSASend(SOCKET s, WSABUF* buffers, DWORD bufferCount, DWORD* bytesSent, DWORD flags, void* overlapped,
+            void* completionRoutine)
+{
+    auto entry = Find(s);
+    if (!entry)
+        return Fail(WSAENOTSOCK);
+    if (overlapped != nullptr || completionRoutine != nullptr)
+        return Fail(WSAEINVAL);
+    if ((buffers == nullptr && bufferCount != 0) || bytesSent == nullptr)
+        return Fail(WSAEFAULT);
+    std::vector<::iovec> pieces(bufferCount);
+    for (DWORD i = 0; i < bufferCount; ++i) {
+        if (buffers[i].buf == nullptr && buffers[i].len != 0)
+            return Fail(WSAEFAULT);
+        pieces[i].iov_base = buffers[i].buf;
+        pieces[i].iov_len = buffers[i].len;
+    }
+    ::msghdr message{};
+    message.msg_iov = pieces.data();
+    message.msg_iovlen = pieces.size();
+    ssize_t sent;
+    do {
+        sent = ::sendmsg(entry->fd, &message, static_cast<int>(flags) | MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR && !entry->closed);
+    if (sent < 0)
+        return entry->closed ? Fail(WSAENOTSOCK) : FailFromTimedErrno();
+    *bytesSent = static_cast<DWORD>(sent);
+    return 0;
 }
 
 int setsockopt(SOCKET s, int level, int name, const char* value, int valueLength)

@@ -89,6 +89,12 @@ struct sockaddr_in {
 };
 static_assert(sizeof(sockaddr_in) == sizeof(sockaddr));
 
+// One piece of a gathered send.
+struct WSABUF {
+    ULONG len;
+    CHAR* buf;
+};
+
 struct WSAPOLLFD {
     SOCKET fd;
     std::int16_t events;
@@ -115,6 +121,12 @@ int getsockname(SOCKET s, sockaddr* name, int* nameLength);
 int getpeername(SOCKET s, sockaddr* name, int* nameLength);
 int recv(SOCKET s, char* buffer, int length, int flags);
 int send(SOCKET s, const char* buffer, int length, int flags);
+// Sends the pieces in order, as one write, blocking: only a null overlapped
+// and completion routine are carried (else WSAEINVAL). Returns 0 with the
+// bytes taken in *bytesSent, which may stop short of the whole, or
+// SOCKET_ERROR. Never raises SIGPIPE.
+int WSASend(SOCKET s, WSABUF* buffers, DWORD bufferCount, DWORD* bytesSent, DWORD flags, void* overlapped,
+            void* completionRoutine);
 int shutdown(SOCKET s, int how);
 // Only the time-outs and TCP_NODELAY above are known; any other option fails
 // with WSAENOPROTOOPT. A send or recv that runs out of time fails with

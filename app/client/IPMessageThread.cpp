@@ -109,20 +109,35 @@ void IPMessageThread::Run()
     open_ = false;
 }
 
-bool IPMessageThread::SendAll(const std::string& bytes, const char* errorFormat)
+bool IPMessageThread::SendAll(std::string_view head, std::string_view body, const char* errorFormat)
 {
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (sent < head.size() + body.size()) {
         if (std::chrono::steady_clock::now() >= sendDeadline_)
             return false;
-        const int piece = static_cast<int>(std::min(kSendPiece, bytes.size() - sent));
-        int result = win::send(socket_, bytes.data() + sent, piece, 0);
-        if (result <= 0) {
+        // What is left of the head and the next piece of the body leave in
+        // one gathered write: the body is sent from where it lies, never
+        // copied behind the head.
+        win::WSABUF pieces[2];
+        win::DWORD count = 0;
+        std::size_t room = kSendPiece;
+        const std::size_t headSent = std::min(sent, head.size());
+        const std::size_t bodySent = sent - headSent;
+        for (std::string_view left : {head.substr(headSent), body.substr(bodySent)}) {
+            const std::size_t length = std::min(room, left.size());
+            if (length == 0)
+                continue;
+            // The buffer is only read; the Winsock layout has no const.
+            pieces[count++] = {static_cast<win::ULONG>(length), const_cast<char*>(left.data())};
+            room -= length;
+        }
+        win::DWORD result = 0;
+        if (win::WSASend(socket_, pieces, count, &result, 0, nullptr, nullptr) != 0 || result == 0) {
             if (errorFormat != nullptr)
                 LibLogAtLevel(0, errorFormat, win::WSAGetLastError());
             return false;
         }
-        sent += static_cast<std::size_t>(result);
+        sent += result;
     }
     return true;
 }
@@ -145,10 +160,10 @@ void IPMessageThread::RefuseAndClose(const std::string& version, HttpResponse& r
         response.headers["Content-Length"] = Common::UInt64ToString(response.body.Text().size());
         for (const auto& [name, value] : response.headers)
             answer += name + ": " + value + "\r\n";
-        answer += "Connection: close\r\n\r\n" + response.body.Text();
+        answer += "Connection: close\r\n\r\n";
     }
     sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
-    if (SendAll(answer, nullptr))
+    if (SendAll(answer, response.body.Text(), nullptr))
         DrainBeforeClose();
 }
 
@@ -289,10 +304,10 @@ bool IPMessageThread::ServeRequest()
         return keepOpen;
     // Head and body leave together, in one write where they fit. A HEAD
     // request is answered with the head a GET would have.
-    if (result != kAnswerHeadOnly && request.method != "HEAD")
-        headText += payload;
-    sendDeadline_ = AnswerDeadline(headText.size(), trusted);
-    if (!SendAll(headText, "Error Sending Response to Client. Code: %d"))
+    const std::string_view body =
+        result != kAnswerHeadOnly && request.method != "HEAD" ? std::string_view(payload) : std::string_view();
+    sendDeadline_ = AnswerDeadline(headText.size() + body.size(), trusted);
+    if (!SendAll(headText, body, "Error Sending Response to Client. Code: %d"))
         return false;
     answered_ = true;
     return keepOpen;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -56,8 +57,10 @@ public:
 private:
     // False when the connection must close after this request.
     bool ServeRequest();
-    // Sends by the answer's deadline (sendDeadline_).
-    bool SendAll(const std::string& bytes, const char* errorFormat);
+    // Sends the head, then the body, by the answer's deadline
+    // (sendDeadline_); false when they did not all leave.
+    bool SendAll(std::string_view head, std::string_view body, const char* errorFormat);
+    bool SendAll(std::string_view bytes, const char* errorFormat) { return SendAll(bytes, {}, errorFormat); }
     // Answers a request that cannot be read, or is refused by its head,
     // then closes gracefully so that the answer is not lost to a reset.
     void RefuseAndClose(HeadResult result);

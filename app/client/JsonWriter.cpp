@@ -145,9 +145,13 @@ void JSONObject::Add(const JSONMember& member)
 void JSONObject::AddQuoted(const std::string& key, std::string_view text, bool escapeEveryByte)
 {
     // Room for the short members that usually follow, so that a long text
-    // is not moved again for them.
+    // is not moved again for them. Asked for only when the member does not
+    // fit: a reserve past the capacity doubles it, and a short member after
+    // a long one would copy the whole answer into a block twice its size.
     constexpr std::size_t kRoomAfter = 512;
-    text_.reserve(text_.size() + 1 + QuotedLength(key, false) + 3 + QuotedLength(text, escapeEveryByte) + kRoomAfter);
+    const std::size_t needed = text_.size() + 1 + QuotedLength(key, false) + 3 + QuotedLength(text, escapeEveryByte);
+    if (needed > text_.capacity())
+        text_.reserve(needed + kRoomAfter);
     if (text_.size() > 1)
         text_ += ",";
     AppendQuotedJsonText(text_, key, false);

@@ -63,8 +63,9 @@ const std::string* InternedAttributeName(std::string_view name)
 
 const std::string* InternedAttributeText(std::string_view text)
 {
-    constexpr std::string_view kVocabulary = "ATTR_VALUE_";
-    if (!text.starts_with(kVocabulary))
+    // Operation names too: every operation's answer, and every status entry
+    // of an operation a device cannot offer, carries its name.
+    if (!text.starts_with("ATTR_VALUE_") && !text.starts_with("OPERATION_"))
         return nullptr;
     static TextTable* texts = new TextTable;
     return texts->Intern(text);
@@ -189,14 +190,25 @@ void AttributeMap::Grow()
     // By a quarter, at least four entries: a device's map stops at a few
     // dozen entries and keeps its block for as long as the device lives, so
     // the room it never uses counts more than the few extra moves.
-    const std::uint32_t capacity = capacity_ + std::max<std::uint32_t>(4, capacity_ / 4);
-    auto* grown = static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
+    Reallocate(capacity_ + std::max<std::uint32_t>(4, capacity_ / 4));
+}
+
+void AttributeMap::ShrinkToFit()
+{
+    if (capacity_ > size_)
+        Reallocate(size_);
+}
+
+void AttributeMap::Reallocate(std::uint32_t capacity)
+{
+    auto* moved =
+        capacity == 0 ? nullptr : static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
     for (std::uint32_t i = 0; i < size_; ++i) {
-        new (grown + i) AttributeEntry(std::move(entries_[i]));
+        new (moved + i) AttributeEntry(std::move(entries_[i]));
         entries_[i].~AttributeEntry();
     }
     ::operator delete(entries_);
-    entries_ = grown;
+    entries_ = moved;
     capacity_ = capacity;
 }
 

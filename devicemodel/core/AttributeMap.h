@@ -6,8 +6,9 @@
 // name is a reference to one process-wide copy of that name: a map costs one
 // allocation, not a node, a name and a value holder per attribute.
 //
-// Insertion and erasure move the entries behind them: an iterator or a
-// reference into the map holds only until the map next changes in size.
+// Insertion and erasure move the entries behind them, and shrinking moves
+// them all: an iterator or a reference into the map holds only until the map
+// next changes in size or is shrunk.
 // Include AttributeValue.h, which includes this header at its end.
 #include "common/Pair.h"
 
@@ -27,9 +28,9 @@ using NamedAttribute = Common::pair<std::string, AttributeValue>;
 // constants, so the table stays small; past a bound (on the count and the
 // length of names) null is returned and the entry keeps a name of its own.
 const std::string* InternedAttributeName(std::string_view name);
-// The same for value texts of the program's vocabulary ("ATTR_VALUE_..."),
-// which most devices hold several of: null for any other text (and past
-// the same bounds).
+// The same for value texts of the program's vocabulary ("ATTR_VALUE_..."
+// and the operation names, "OPERATION_..."), which most devices hold several
+// of: null for any other text (and past the same bounds).
 const std::string* InternedAttributeText(std::string_view text);
 
 // One entry: `first` reads as the name's text, `second` is the value.
@@ -124,6 +125,8 @@ public:
 
     std::size_t Size() const { return size_; }
     bool IsEmpty() const { return size_ == 0; }
+    // Gives back the room that no entry uses; every entry moves.
+    void ShrinkToFit();
 
 private:
     // The first entry whose name is not before `name`.
@@ -131,6 +134,7 @@ private:
     // Makes an entry at `index` (entries from there move up one place).
     iterator EmplaceAt(std::size_t index, std::string_view name, const AttributeValue& value);
     void Grow();
+    void Reallocate(std::uint32_t capacity);
 
     AttributeEntry* entries_ = nullptr;
     std::uint32_t size_ = 0;

@@ -54,6 +54,8 @@ public:
     // Merges: the other's names take its values, names only here stay.
     void CopyAttributesFrom(const AttributeSource& other);
     virtual void ClearAttributes();
+    // Gives back the room the attributes do not use.
+    void CompactAttributes() { attributes_.ShrinkToFit(); }
 
 private:
     bool HasStateSuffix(const std::string& name, const char* suffix) const;

@@ -14,6 +14,7 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationRegistry.h"
+#include "devicemodel/core/OperationStatusEntries.h"
 #include "devicemodel/core/ReenumerateContext.h"
 #include "devicemodel/core/RegistrationTables.h"
 #include "devicemodel/core/VisitorDebugXML.h"
@@ -158,7 +159,7 @@ Device::ReenumerateResults Device::RunPasses(ReenumeratePredicate& predicate)
 {
     Common::LogWithLevel(Common::LogLevel::Reenumeration, "%s", "Reenumerate Start");
     ReenumerateResults results;
-    Common::shared_ptr<ReenumerateContext> context(new ReenumerateContext(1));
+    Common::shared_ptr<ReenumerateContext> context(new ReenumerateContext(1, true));
     context->SetAttribute(kSourceDeviceKey, GetValueFor("ATTR_NAME_UNIQUE_ID"));
 
     ClearAssociationsPass(predicate);
@@ -209,9 +210,7 @@ void Device::ClearAssociationsPass(ReenumeratePredicate& predicate)
 void Device::AddOperationStatus(const DeviceOperation& operation, FilterReturn& answer)
 {
     answer.SetAttributeUnlessEmpty(NamedAttribute("ATTR_NAME_OPERATION_NAME", operation.GetName()));
-    OperationStatusPtr entry(new AttributeSource);
-    entry->CopyAttributesFrom(answer);
-    statusEntries_.PushBack(entry);
+    statusEntries_.PushBack(SharedOperationStatus(answer));
 }
 
 void Device::TopDownPass(ReenumeratePredicate& predicate, const Common::shared_ptr<ReenumerateContext>& context,
@@ -250,6 +249,10 @@ void Device::TopDownPass(ReenumeratePredicate& predicate, const Common::shared_p
         operation->SetReenumerateContext(DefaultContext());
         operations_.PushBack(operation);
     }
+
+    // Its reads are done: the room its attributes grew into is given back
+    // before the devices under it take more.
+    CompactAttributes();
 
     // Discovery has cleared the mark of every child it found again.
     for (const DevicePtr& child : ChildrenSnapshot()) {

@@ -1,9 +1,10 @@
 #pragma once
 // The transport parts that device classes mix in: the OS layer's concrete
-// transports. Each keeps the address text of its device (and the
-// controller's part its drive limits and the transfer size learnt per
-// opcode), is copied with the device, and carries one family of commands to
-// the command entry points.
+// transports. Each keeps the address text of its device (the SCSI, ATA and
+// CSMI parts of one device share one copy; the controller's part keeps its
+// drive limits and the transfer size learnt per opcode too), is copied with
+// the device, and carries one family of commands to the command entry
+// points.
 #include "devicemodel/sysmod/ConcreteTransports.h"
 
 namespace Schema {

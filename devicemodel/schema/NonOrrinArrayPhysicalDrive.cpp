@@ -7,7 +7,9 @@
 namespace Schema {
 
 NonOrrinArrayPhysicalDrive::NonOrrinArrayPhysicalDrive(const std::string& address, const std::string& nvmeAddress)
-    : ScsiTransport(address), AtaTransport(address), CsmiTransport(address), NvmeTransport(nvmeAddress)
+    // The SCSI transport, made first, lends the others its address text.
+    : ScsiTransport(address), AtaTransport(GetSharedScsiAddress()), CsmiTransport(GetSharedScsiAddress()),
+      NvmeTransport(nvmeAddress)
 {
     SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_NON_ORRINARRAY_PHYSICAL_DRIVE"));
 }

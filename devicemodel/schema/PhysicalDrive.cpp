@@ -33,8 +33,9 @@ const char* DriveTypeText(int code)
 } // namespace
 
 PhysicalDrive::PhysicalDrive(const std::string& address, int driveNumber, int driveTypeCode)
-    : ScsiTransport(address), AtaTransport(address), driveNumber_(static_cast<std::uint16_t>(driveNumber)),
-      driveTypeCode_(driveTypeCode)
+    // The SCSI transport, made first, lends the ATA one its address text.
+    : ScsiTransport(address), AtaTransport(GetSharedScsiAddress()),
+      driveNumber_(static_cast<std::uint16_t>(driveNumber)), driveTypeCode_(driveTypeCode)
 {
     SetAttribute(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
     SetAttribute(Core::NamedAttribute("ATTR_NAME_DEVICE_NUMBER", Common::UInt16ToString(driveNumber_)));

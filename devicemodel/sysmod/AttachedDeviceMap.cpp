@@ -1,5 +1,6 @@
 #include "devicemodel/sysmod/AttachedDeviceMap.h"
 
+#include "devicemodel/core/ReenumerateContext.h"
 #include "devicemodel/sysmod/CommandEntryPoints.h"
 #include "devicemodel/sysmod/ConcreteTransports.h"
 #include "devicemodel/sysmod/DeviceAddress.h"
@@ -11,6 +12,17 @@ AttachedDeviceMap::AttachedDeviceMap(const ConcreteSCSIDevice& transport)
 
 AttachedDeviceMap::AttachedDeviceMap(const std::string& address) {
     GetAttachedDevices(address, byKind_);
+}
+
+AttachedDeviceMap::AttachedDeviceMap(const ConcreteSCSIDevice& transport,
+                                     const Common::shared_ptr<Core::ReenumerateContext>& run) {
+    const std::string& address = transport.GetScsiAddress();
+    auto fetch = [&address] {
+        AttachedDeviceLists lists;
+        GetAttachedDevices(address, lists);
+        return lists;
+    };
+    byKind_ = run ? run->Remember<AttachedDeviceLists>("attached devices of " + address, fetch) : fetch();
 }
 
 AttachedDeviceMap::iterator AttachedDeviceMap::Begin(std::uint16_t kind) {

@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "common/SharedPtr.h"
 #include "devicemodel/sysmod/AddressLists.h"
+
+namespace Core {
+class ReenumerateContext;
+}
 
 namespace Interface::SysMod {
 
@@ -19,6 +24,9 @@ public:
     // The devices behind the device whose transport is given.
     explicit AttachedDeviceMap(const ConcreteSCSIDevice& transport);
     explicit AttachedDeviceMap(const std::string& address);
+    // The same, asked of the device once per reenumeration run (none when
+    // `run` is null or holds no run).
+    AttachedDeviceMap(const ConcreteSCSIDevice& transport, const Common::shared_ptr<Core::ReenumerateContext>& run);
 
     // The addresses of one kind; a kind never reported gets an empty list.
     iterator Begin(std::uint16_t kind);

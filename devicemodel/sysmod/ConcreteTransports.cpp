@@ -94,7 +94,7 @@ bool ConcreteSCSIDevice::Send(ScsiCommand& command) {
     const unsigned opcode = request.cdb != nullptr && request.cdbLength != 0 ? request.cdb[0] : 0;
     return TimedSend(
         [&] {
-            return SendSCSI(address_, request, command.GetBypassCache(), command.GetNoCacheStore()) &&
+            return SendSCSI(address_.Text(), request, command.GetBypassCache(), command.GetNoCacheStore()) &&
                    request.scsiStatus == 0;
         },
         [&](const char* seconds) { Common::Log("SCSI Command 0x%02X took %s seconds", opcode, seconds); });
@@ -105,25 +105,25 @@ bool ConcreteSCSIDevice::SendSmp(SMPCommand& command) {
     // The send replaces the function code by the response's.
     const unsigned function = request.function;
     return TimedSend(
-        [&] { return SendSMP(address_, request); },
+        [&] { return SendSMP(address_.Text(), request); },
         [&](const char* seconds) { Common::Log("SMP Command 0x%02X took %s seconds", function, seconds); });
 }
 
 bool ConcreteSCSIDevice::RescanBus() {
-    return RescanBusByAddress(address_);
+    return RescanBusByAddress(address_.Text());
 }
 
 bool ConcreteSCSIDevice::IsExpander() {
-    return IsExpanderAddress(address_);
+    return IsExpanderAddress(address_.Text());
 }
 
 bool ConcreteATADevice::Send(ATACommand& command) {
-    return TimedSend([&] { return SendATA(address_, *command.GetRequest()); },
+    return TimedSend([&] { return SendATA(address_.Text(), *command.GetRequest()); },
                      [](const char* seconds) { Common::Log("ATA Command took %s seconds", seconds); });
 }
 
 bool ConcreteCSMIDevice::Send(Command::CSMIParameterBlock& block) {
-    return TimedSend([&] { return SendCSMI(address_, block); },
+    return TimedSend([&] { return SendCSMI(address_.Text(), block); },
                      [](const char* seconds) { Common::Log("CSMI Command took %s seconds", seconds); });
 }
 

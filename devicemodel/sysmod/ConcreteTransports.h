@@ -4,12 +4,28 @@
 // points; the controller's own transport also keeps its drive limits and
 // the transfer size learnt per opcode. Copied with the device.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/Map.h"
 #include "devicemodel/sysmod/TransportInterfaces.h"
 
 namespace Interface::SysMod {
+
+// A device's address text, held once however many of its transports carry
+// its commands: a drive reached by SCSI and ATA (and CSMI) kept a copy of
+// some 300 bytes in each. Never changed once made, so copies of a device
+// may share it too.
+class SharedAddress {
+public:
+    // Not explicit: a transport given a plain text makes its own.
+    SharedAddress(const std::string& text) : text_(std::make_shared<const std::string>(text)) {}
+
+    const std::string& Text() const { return *text_; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+};
 
 class ConcreteBMICDevice : public BMICDevice {
 public:
@@ -36,37 +52,39 @@ private:
 
 class ConcreteSCSIDevice : public SCSIDevice {
 public:
-    explicit ConcreteSCSIDevice(const std::string& address) : address_(address) {}
+    explicit ConcreteSCSIDevice(const SharedAddress& address) : address_(address) {}
 
     bool Send(ScsiCommand& command) override;
     bool RescanBus() override;
     bool IsExpander() override;
     bool SendSmp(SMPCommand& command) override;
 
-    const std::string& GetScsiAddress() const { return address_; }
+    const std::string& GetScsiAddress() const { return address_.Text(); }
+    // For the device's other transports, which then hold no copy of their own.
+    const SharedAddress& GetSharedScsiAddress() const { return address_; }
 
 private:
-    std::string address_;
+    SharedAddress address_;
 };
 
 class ConcreteATADevice : public ATADevice {
 public:
-    explicit ConcreteATADevice(const std::string& address) : address_(address) {}
+    explicit ConcreteATADevice(const SharedAddress& address) : address_(address) {}
 
     bool Send(ATACommand& command) override;
 
 private:
-    std::string address_;
+    SharedAddress address_;
 };
 
 class ConcreteCSMIDevice : public CSMIDevice {
 public:
-    explicit ConcreteCSMIDevice(const std::string& address) : address_(address) {}
+    explicit ConcreteCSMIDevice(const SharedAddress& address) : address_(address) {}
 
     bool Send(Command::CSMIParameterBlock& block) override;
 
 private:
-    std::string address_;
+    SharedAddress address_;
 };
 
 class ConcreteNVMEDevice : public NVMEDevice {

@@ -32,6 +32,52 @@ SOCKET ListenOnLoopback(std::uint16_t& port)
     return s;
 }
 
+// A client connected to the loopback listener on `port`.
+SOCKET ConnectToLoopback(std::uint16_t port)
+{
+    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return client;
+}
+
+TEST(Sockets, AGatheredSendArrivesInOrder)
+{
+    std::uint16_t port = 0;
+    SOCKET server = ListenOnLoopback(port);
+    SOCKET client = ConnectToLoopback(port);
+    ASSERT_FALSE(HasFailure()); // an accept would wait for ever
+    SOCKET accepted = accept(server, nullptr, nullptr);
+    ASSERT_NE(accepted, INVALID_SOCKET);
+
+    char head[] = "head:";
+    char empty[] = "";
+    char body[] = "body";
+    WSABUF pieces[] = {{5, head}, {0, empty}, {4, body}};
+    DWORD sent = 0;
+    ASSERT_EQ(WSASend(accepted, pieces, 3, &sent, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(sent, 9u);
+    std::string got;
+    char buffer[16];
+    while (got.size() < 9) {
+        const int n = recv(client, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, "head:body");
+
+    // Only blocking sends are carried.
+    int overlapped = 0;
+    EXPECT_EQ(WSASend(accepted, pieces, 1, &sent, 0, &overlapped, nullptr), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+    closesocket(client);
+    closesocket(accepted);
+    closesocket(server);
+}
+
 // Whose listener a port has: ours (these tests run as root or as the user
 // who made it), and nobody's once it is closed. Another user's listener
 // cannot be made without a second account.

@@ -6,8 +6,8 @@
 // same from one size to the next. The devices' command pauses pass on a fake
 // clock, so the figures are the library's own work. Then the same output is
 // answered as the console's RPC answers it (the BeginCLICommand request as
-// the server dispatches it, the turn replaying the output, and the head
-// joined to the body as the server sends them): the CPU time of that answer,
+// the server dispatches it, the turn replaying the output, and the head the
+// server sends before it): the CPU time of that answer,
 // its share of the command's and answer's CPU together, and what it adds to
 // the peak memory.
 #include "app/cli/engine/CliBridge.h"
@@ -78,9 +78,10 @@ AnswerCost MeasureConsoleAnswer(const std::string& text)
         VWDCLIENT_PRIVATE::DispatchApplicationRequest(request, "/BeginCLICommand.json", "",
                                                       std::string("PV0=") + kCommand, output);
         output.Flush();
-        // Head and body leave the server in one write.
-        std::string sent = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(output.Text().size()) + "\r\n\r\n";
-        sent += output.Text();
+        // The server sends its head, then the body from where it lies, in
+        // one gathered write: the body is not copied behind the head.
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(output.Text().size()) + "\r\n\r\n";
         bytes = output.Text().size();
     }
     const double cpu = CpuSeconds() - cpuStart;

@@ -104,6 +104,21 @@ TEST(JsonWriter, TextsWrittenIntoAnObjectMatchTheirMembers)
     }
 }
 
+// A console answer is sized once: the short members after its output fit
+// in the room left, so the text is never moved into a block twice its size.
+TEST(JsonWriter, ShortMembersAfterALongTextDoNotGrowTheAnswerAgain)
+{
+    const std::string output(1 << 20, 'x');
+    JSONObject answer;
+    answer.Add(JSONMember("ReturnCode", JSONConstant(std::uint32_t{0})));
+    answer.AddQuoted("OutputBuffer", output, true);
+    answer.AddQuoted("ParamOut", "", true);
+    answer.Add(JSONMember("RequestStatus", JSONConstant(std::uint32_t{0})));
+    const std::string text = answer.TakeText();
+    EXPECT_GT(text.size(), 6 * output.size());
+    EXPECT_LT(text.capacity(), text.size() + 1024);
+}
+
 TEST(JsonWriter, NumbersKeepTheirLow32Bits)
 {
     EXPECT_EQ(JSONConstant(std::uint64_t{4294967297ull}).ToString(), "1");

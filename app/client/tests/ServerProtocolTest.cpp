@@ -193,6 +193,25 @@ TEST_F(ServerProtocol, ALargeFileArrivesWhole)
     EXPECT_EQ(got.substr(got.find("\r\n\r\n") + 4), content);
 }
 
+TEST_F(ServerProtocol, AnAnswerOfManySendsArrivesWholeAndTheNextAfterIt)
+{
+    // Several sends long and not a multiple of one: the head and the body
+    // leave in pieces, which must join up byte for byte and end where the
+    // length says, so that the next answer on the connection reads right.
+    std::string big(300007, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(' ' + i % 95);
+    answer = big;
+    RawClient client(port);
+    client.Send(Post("/Big.json", "", "Connection: keep-alive\r\n"));
+    const std::string got = client.ReadAnswer();
+    ASSERT_NE(got.find("Content-Length: 300007\r\n"), std::string::npos);
+    EXPECT_TRUE(got.substr(got.find("\r\n\r\n") + 4) == big);
+    answer = "{\"RequestStatus\" : 0}";
+    client.Send(Post("/Small.json", "", "Connection: keep-alive\r\n"));
+    EXPECT_TRUE(client.ReadAnswer().ends_with("\r\n\r\n" + answer));
+}
+
 // Names a file that does not exist, as when a file goes away between the
 // handler's look and the sending.
 class VanishedFileHandler : public VWDCLIENT_PRIVATE::MethodHandler {

@@ -114,6 +114,43 @@ TEST(AttributeMapTest, NamesPastTheSharedTableStillWork)
     EXPECT_EQ(&copy.FindConst("A")->first, Core::InternedAttributeName("A"));
 }
 
+TEST(AttributeMapTest, VocabularyTextsAndOperationNamesAreHeldOnce)
+{
+    // Every device holds several of these: each is one shared text.
+    for (const char* text : {"ATTR_VALUE_STATUS_OK", "OPERATION_READ_PHYSICAL_DRIVE_INFO"}) {
+        const std::string* shared = Core::InternedAttributeText(text);
+        ASSERT_NE(shared, nullptr) << text;
+        EXPECT_EQ(*shared, text);
+        EXPECT_EQ(Core::InternedAttributeText(std::string(text)), shared);
+    }
+    // A drive's own texts are its own.
+    EXPECT_EQ(Core::InternedAttributeText("ODR359ABE67 serial"), nullptr);
+    EXPECT_EQ(Core::InternedAttributeText("AC:4265197605,PD:0"), nullptr);
+}
+
+TEST(AttributeMapTest, ShrinkingKeepsEveryEntry)
+{
+    AttributeMap map;
+    const std::string longName(300, 'Z');
+    for (int i = 0; i < 9; ++i)
+        map["N" + std::to_string(i)] = std::to_string(i);
+    map[longName] = std::string("long");
+    map.ShrinkToFit();
+    EXPECT_EQ(map.Size(), 10u);
+    EXPECT_EQ(map.FindConst("N7")->second.ToString(), "7");
+    EXPECT_EQ(map.FindConst(longName)->second.ToString(), "long");
+    // It grows again from there, and an empty map gives its block back.
+    map["A"] = std::string("a");
+    EXPECT_EQ(Names(map).front(), "A");
+    AttributeMap empty;
+    empty["X"] = std::string("x");
+    empty.Erase("X");
+    empty.ShrinkToFit();
+    EXPECT_TRUE(empty.IsEmpty());
+    empty["Y"] = std::string("y");
+    EXPECT_EQ(empty.FindConst("Y")->second.ToString(), "y");
+}
+
 TEST(AttributeMapTest, AMovedValueHoldsNothing)
 {
     AttributeValue text(std::string("a text well past the inline length of a string"));

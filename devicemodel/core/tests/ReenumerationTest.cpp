@@ -87,6 +87,8 @@ TEST_F(ReenumerationTest, AnUnavailableOperationBecomesAStatusEntryWithItsReason
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), "The drive has no extended information.");
     EXPECT_EQ(status->GetValueFor("ATTR_NAME_FIX_ADVICE"), "None.");
+    // Every drive notes the same: one entry serves them all.
+    EXPECT_EQ(Find("AC:1,PD:6")->GetOperationStatus("OPERATION_READ_EXTENDED_INFO").get(), status.get());
     for (const std::string& entry : Recorded())
         EXPECT_EQ(entry.find("unexpected"), std::string::npos) << entry;
 
@@ -232,6 +234,19 @@ TEST_F(ReenumerationTest, OperationsHoldTheDefaultContextBetweenRuns)
     ASSERT_TRUE(context);
     EXPECT_EQ(context->GetPhase(), 1);
     EXPECT_FALSE(context->HasAttribute("ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID"));
+    // It keeps no device answers: an operation run between runs asks afresh.
+    int fetched = 0;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(context->Remember<int>("devices", [&] { return ++fetched; }), i + 1);
+
+    // A run's context keeps the latest answer while it is asked for.
+    Core::ReenumerateContext run(1, true);
+    fetched = 0;
+    const auto fetch = [&] { return ++fetched; };
+    EXPECT_EQ(run.Remember<int>("a", fetch), 1);
+    EXPECT_EQ(run.Remember<int>("a", fetch), 1);
+    EXPECT_EQ(run.Remember<int>("b", fetch), 2);
+    EXPECT_EQ(run.Remember<int>("a", fetch), 3);
 }
 
 TEST_F(ReenumerationTest, TheEventPublisherHearsOfEveryReenumeration)

@@ -61,7 +61,7 @@ Core::OperationReturn DiscoverExpander::DiscoverExpandersBelow(Core::Device& par
 {
     Core::OperationReturn result;
     const Core::DevicePtr controller = Core::FindOwningController(parent.GetSharedThis());
-    SysMod::AttachedDeviceMap attached(scsi);
+    SysMod::AttachedDeviceMap attached(scsi, GetReenumerateContext());
     for (auto it = attached.Begin(SysMod::kDeviceKindExpander);
          it != attached.End(SysMod::kDeviceKindExpander) && result.IsSuccess(); ++it) {
         auto* expander = new Schema::Expander(*it);

@@ -87,7 +87,7 @@ void PublishExternalControllerAddresses(Core::Device& device, SysMod::SCSIDevice
 Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result;
-    SysMod::AttachedDeviceMap attached(controller);
+    SysMod::AttachedDeviceMap attached(controller, GetReenumerateContext());
     const auto kind = SysMod::kDeviceKindExternalArrayController;
     const Core::DevicePtr owner = controller.GetSharedThis();
     for (auto it = attached.Begin(kind); it != attached.End(kind) && result.IsSuccess(); ++it) {

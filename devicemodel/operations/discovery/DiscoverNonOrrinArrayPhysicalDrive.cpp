@@ -48,7 +48,7 @@ Core::OperationReturn DiscoverNonOrrinArrayPhysicalDrive::visit(Schema::StorageE
 
 void DiscoverNonOrrinArrayPhysicalDrive::DiscoverCsmiDrives(Schema::HostBusAdapter& adapter)
 {
-    SysMod::AttachedDeviceMap attached(adapter);
+    SysMod::AttachedDeviceMap attached(adapter, GetReenumerateContext());
     std::set<std::string> expanders;
     for (auto it = attached.Begin(SysMod::kDeviceKindExpander); it != attached.End(SysMod::kDeviceKindExpander); ++it)
         expanders.insert(CsmiOwnKey(*it));

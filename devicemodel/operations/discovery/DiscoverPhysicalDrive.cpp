@@ -137,7 +137,7 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, SysM
     auto* scsi = dynamic_cast<SysMod::ConcreteSCSIDevice*>(controller.get());
     if (scsi == nullptr)
         return result;
-    SysMod::AttachedDeviceMap attached(*scsi);
+    SysMod::AttachedDeviceMap attached(*scsi, GetReenumerateContext());
     const bool hbaMode = ModeIs(controller, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
     const bool hbaPending =
         ModeIs(controller, "ATTR_NAME_PENDING_CONTROLLER_MODE", "ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA");

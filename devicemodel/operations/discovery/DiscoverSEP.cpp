@@ -141,7 +141,7 @@ Core::OperationReturn DiscoverSEP::DiscoverSepsBehind(Core::Device& parent, SysM
                                                       SysMod::ConcreteSCSIDevice& scsi, std::uint8_t box)
 {
     Core::OperationReturn result;
-    SysMod::AttachedDeviceMap attached(scsi);
+    SysMod::AttachedDeviceMap attached(scsi, GetReenumerateContext());
     for (auto it = attached.Begin(SysMod::kDeviceKindSep);
          it != attached.End(SysMod::kDeviceKindSep) && result.IsSuccess(); ++it)
         result = DiscoverSepDevice(parent, bmic, Core::DevicePtr(new Schema::SEP(*it)), box);

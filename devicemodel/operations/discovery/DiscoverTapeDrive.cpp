@@ -159,7 +159,7 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, SysMod::
     auto* scsi = dynamic_cast<SysMod::ConcreteSCSIDevice*>(controller.get());
     if (scsi == nullptr)
         return result;
-    SysMod::AttachedDeviceMap attached(*scsi);
+    SysMod::AttachedDeviceMap attached(*scsi, GetReenumerateContext());
     const bool onController = dynamic_cast<Schema::ArrayController*>(&parent) != nullptr;
     for (auto it = attached.Begin(SysMod::kDeviceKindTapeDrive); it != attached.End(SysMod::kDeviceKindTapeDrive);
          ++it) {

@@ -8,6 +8,7 @@
 #include "devicemodel/schema/TapeDrive.h"
 #include "platform/sim/FaultInjector.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,28 @@ TEST_F(EnclosureTree, EnclosuresGoWhenTheControllerReportsNone)
     EXPECT_TRUE(Children(Controller("1"), kEnclosure).empty());
     // Their drives are the controller's now.
     EXPECT_EQ(DeviceNumbers(Controller("1"), kDrive).size(), 14u);
+}
+
+TEST_F(EnclosureTree, EachControllerIsAskedForItsDevicesOncePerDiscovery)
+{
+    UseMachine(Sim::DefaultMachinePath());
+    BuildTree();
+    // The controller, each of its cages and the tape search all need the
+    // devices behind the controller: one report (its length, then the list)
+    // per discovery, and the next discovery asks again.
+    for (int discovery = 0; discovery < 2; ++discovery) {
+        sim_->machine().Log().Clear();
+        Reenumerate();
+        std::map<std::string, int> reports;
+        for (const Sim::CommandRecord& record : sim_->machine().Log().Entries()) {
+            if (record.kind == Sim::RequestKind::Scsi && record.opcode == 0xC3)
+                ++reports[record.adapter];
+        }
+        EXPECT_EQ(reports, (std::map<std::string, int>{{"slot1", 2}, {"slot2", 2}})) << "discovery " << discovery;
+    }
+    EXPECT_EQ(DeviceNumbers(Children(Children(Controller("1"), kEnclosure).at(1), kCage).at(0), kDrive),
+              (Texts{"8", "9", "10", "11", "12", "13"}));
+    EXPECT_EQ(DeviceNumbers(Controller("1"), kTape), (Texts{"14"}));
 }
 
 // Thirteen boxes behind port 1I; the box at index i has number i + 1.
