@@ -23,8 +23,9 @@ TEST_F(TestMode, RunsBothMonitorsUntilEscAndASecondOneServesNothing)
     ASSERT_TRUE(first.WaitForOutput("PQD Responder Monitor Started"));
 
     ChildProcess second(ResponderPath(), {"-test"}, folder_ / "second.txt");
-    // Only the real reason, no line about memory or a pipe error code.
-    EXPECT_TRUE(second.WaitForOutput("PQD Responder Monitor Started\r\nPQD Responder Monitor cannot serve: another "
+    // Only the real reason, no line about memory or a pipe error code. The
+    // configuration monitor's start line may come between the broker's two.
+    EXPECT_TRUE(second.WaitForOutput("\nPQD Responder Monitor cannot serve: another "
                                      "responder serves the lock folder " +
                                      (folder_ / "locks").string() + ".\r\n"))
         << second.Output();
