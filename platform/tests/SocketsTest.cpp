@@ -232,12 +232,7 @@ TEST(Sockets, AtTheDescriptorLimitNothingIsClosedOrLost)
 {
     std::uint16_t port = 0;
     SOCKET server = ListenOnLoopback(port);
-    SOCKET client = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    SOCKET client = ConnectToLoopback(port);
     const std::size_t before = OpenSocketCount();
 
     struct Case {
