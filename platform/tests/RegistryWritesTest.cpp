@@ -61,6 +61,18 @@ protected:
         RegCloseKey(key);
     }
 
+    // What the settings store says on standard error when a read meets it
+    // first and a write follows.
+    static std::string SaidByAReadThenAWrite()
+    {
+        testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) == 0)
+            RegCloseKey(key);
+        SetDword(kProductKey, "CurrentMode", 2);
+        return testing::internal::GetCapturedStderr();
+    }
+
     std::string directory_;
 };
 
@@ -154,13 +166,7 @@ TEST_F(RegistryWrites, ADamagedStoreIsSaidOnceAndKeptBesideWhileTheSettingsStart
     std::filesystem::create_directories(config);
     std::ofstream(RegistryStorePath()) << "{\"HKEY_LOCAL_MACHINE\\\\Software\": {\"cut off";
 
-    testing::internal::CaptureStderr();
-    HKEY key = nullptr;
-    // A read meets it first, then a write.
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) == 0)
-        RegCloseKey(key);
-    SetDword(kProductKey, "CurrentMode", 2);
-    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string said = SaidByAReadThenAWrite();
 
     EXPECT_EQ(said, "volumewarden: the settings file " + RegistryStorePath() + " cannot be read; it is kept as " +
                         RegistryStorePath() + ".damaged and the settings start from their defaults\n");
@@ -206,12 +212,7 @@ TEST_F(RegistryWrites, AStoreThatIsNoFileIsSetAsideWithoutWaitingAndTheLogGetsTh
         c.make(RegistryStorePath());
         Common::ResetLoggingForTests();
 
-        testing::internal::CaptureStderr();
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ, &key) == 0)
-            RegCloseKey(key);
-        SetDword(kProductKey, "CurrentMode", 2);
-        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string said = SaidByAReadThenAWrite();
         const std::string line = "the settings file " + RegistryStorePath() + " cannot be read; it is kept as " +
                                  RegistryStorePath() + ".damaged and the settings start from their defaults";
         EXPECT_EQ(said, "volumewarden: " + line + "\n") << c.kind;
