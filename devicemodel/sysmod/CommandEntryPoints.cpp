@@ -172,15 +172,27 @@ void ServeReply(const StoredReply& reply, Request& request) {
     }
 }
 
+// The length of the bytes without their trailing zeros, checked a word at a
+// time: a read's buffer is often 64 KiB of which the answer fills a little.
+std::size_t LengthWithoutTrailingZeros(const char* bytes, std::size_t length) {
+    while (length >= sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + length - sizeof word, sizeof word);
+        if (word != 0)
+            break;
+        length -= sizeof word;
+    }
+    while (length > 0 && bytes[length - 1] == 0)
+        --length;
+    return length;
+}
+
 template <class Request>
 StoredReply TakeReply(const Request& request, std::uint32_t offeredSense) {
     StoredReply reply;
     if (request.data != nullptr) {
         const auto* bytes = static_cast<const char*>(request.data);
-        std::size_t used = request.dataLength;
-        while (used > 0 && bytes[used - 1] == 0)
-            --used;
-        reply.data.assign(bytes, used);
+        reply.data.assign(bytes, LengthWithoutTrailingZeros(bytes, request.dataLength));
         reply.dataLength = request.dataLength;
     }
     if (request.sense != nullptr)

@@ -9,10 +9,23 @@ namespace {
 
 constexpr std::string_view kAddressSeparator = "\r\n";
 
+// One field, without building the other 26: every command sent by address
+// reads one or two. A text of the wrong shape gives "", as a split does.
 std::string AddressFieldOf(const std::string& text, std::size_t index) {
-    DeviceAddressFields fields;
-    SplitDeviceAddress(text, fields);
-    return fields[index];
+    std::size_t count = 0;
+    std::size_t position = 0;
+    std::string_view found;
+    for (;;) {
+        const std::size_t separator = text.find(kAddressSeparator, position);
+        const std::size_t end = separator == std::string::npos ? text.size() : separator;
+        if (count == index)
+            found = std::string_view(text).substr(position, end - position);
+        ++count;
+        if (separator == std::string::npos)
+            break;
+        position = separator + kAddressSeparator.size();
+    }
+    return count == kDeviceAddressFieldCount ? std::string(found) : std::string();
 }
 
 // "CSMI:<number>:<text>": the number and the text; 0 and "" without the

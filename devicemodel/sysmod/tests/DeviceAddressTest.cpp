@@ -80,6 +80,10 @@ TEST(DeviceAddressTest, NumberBaseAndKindReaders) {
     EXPECT_EQ(GetDeviceNumberFromAddress(a), 12);
     EXPECT_EQ(GetDeviceNumberFromAddress(b), 0);
     EXPECT_EQ(GetBaseIdFromAddress(c), "PCI\\2");
+    // A text of the wrong shape has no fields to read, too short or too long.
+    EXPECT_EQ(GetBaseIdFromAddress("PCI\\2"), "");
+    EXPECT_EQ(GetBaseIdFromAddress(c + "\r\nmore"), "");
+    EXPECT_EQ(GetDeviceNumberFromAddress(a + "\r\nmore"), 0);
 
     const std::pair<const char*, std::uint16_t> kinds[] = {
         {"PHYSICAL_DRIVE", 0}, {"TAPE_DRIVE", 1}, {"EXPANDER", 5}, {"SEP", 6},
