@@ -97,15 +97,29 @@ void AttributeValue::ConstructFrom(AttributeValue&& other) noexcept
 
 // Texts up to the string's inline length stay inline: only longer ones are
 // worth a look in the shared table.
-void AttributeValue::ConstructText(std::string_view text)
+bool AttributeValue::ShareText(std::string_view text)
 {
     const std::string* shared = text.size() > std::string().capacity() ? InternedAttributeText(text) : nullptr;
-    if (shared != nullptr) {
-        kind_ = Kind::SharedText;
-        sharedText_ = shared;
-    } else {
+    if (shared == nullptr)
+        return false;
+    kind_ = Kind::SharedText;
+    sharedText_ = shared;
+    return true;
+}
+
+void AttributeValue::ConstructText(std::string_view text)
+{
+    if (!ShareText(text)) {
         kind_ = Kind::Text;
         new (&text_) std::string(text);
+    }
+}
+
+void AttributeValue::ConstructText(std::string&& text)
+{
+    if (!ShareText(text)) {
+        kind_ = Kind::Text;
+        new (&text_) std::string(std::move(text));
     }
 }
 
@@ -137,6 +151,11 @@ void AttributeValue::SetAny(const T& value)
 AttributeValue::AttributeValue(const std::string& text)
 {
     ConstructText(text);
+}
+
+AttributeValue::AttributeValue(std::string&& text)
+{
+    ConstructText(std::move(text));
 }
 
 AttributeValue::AttributeValue(const char* text)
@@ -182,6 +201,14 @@ AttributeValue::AttributeValue(const SharedAttributeComposite& group) : other_(g
 AttributeValue& AttributeValue::operator=(const std::string& text)
 {
     SetText(text);
+    return *this;
+}
+
+AttributeValue& AttributeValue::operator=(std::string&& text)
+{
+    AttributeValue made(std::move(text)); // made first: the text may be held inside this value
+    Destroy();
+    ConstructFrom(std::move(made));
     return *this;
 }
 

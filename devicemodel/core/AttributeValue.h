@@ -44,8 +44,10 @@ public:
     AttributeValue& operator=(AttributeValue&& other) noexcept;
     ~AttributeValue();
 
-    // Texts. Construction from a C string copies the characters into a text.
+    // Texts. Construction from a C string copies the characters into a text;
+    // a text handed over is taken, not copied.
     AttributeValue(const std::string& text);
+    AttributeValue(std::string&& text);
     AttributeValue(const char* text);
 
     AttributeValue(unsigned char value);
@@ -74,6 +76,7 @@ public:
     }
 
     AttributeValue& operator=(const std::string& text);
+    AttributeValue& operator=(std::string&& text);
     // The pointer is kept, not the characters: only for program constants.
     AttributeValue& operator=(const char* text);
     AttributeValue& operator=(char* text);
@@ -165,8 +168,12 @@ private:
     void ConstructFrom(const AttributeValue& other);
     void ConstructFrom(AttributeValue&& other) noexcept;
     // Makes the text member alive: the shared copy of a vocabulary text,
-    // else a copy of its own.
+    // else a copy of its own (or the text handed over).
     void ConstructText(std::string_view text);
+    void ConstructText(std::string&& text);
+    // Holds the shared copy when the text is one of the vocabulary's; false
+    // (and nothing alive) when it is not.
+    bool ShareText(std::string_view text);
     // Holds this text (a copy) instead of the present value.
     void SetText(const std::string& text);
     template <class T>
