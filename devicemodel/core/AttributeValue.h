@@ -2,12 +2,13 @@
 // One typed attribute value. It keeps its type (a number stays a number, a
 // constant text a constant text) while every query of the device model works
 // on its text. Texts, character pointers and numbers, nearly every value a
-// device holds, live inside the value; maps, lists, groups and handed-over
-// records in a Common::Any holder on the heap.
+// device holds, and the maps of structure dumps live inside the value;
+// lists, groups and handed-over records in a Common::Any holder on the heap.
 #include "common/Any.h"
 #include "common/List.h"
 #include "common/Pair.h"
 #include "common/SharedPtr.h"
+#include "devicemodel/core/AttributeMap.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,6 @@ class AttributeValue;
 class AttributeComposite;
 class OperationReturn;
 
-class AttributeMap;
-using NamedAttribute = Common::pair<std::string, AttributeValue>;
 using AttributeValueList = Common::list<AttributeValue>;
 using OperationReturnList = Common::list<OperationReturn>;
 using SharedAttributeComposite = Common::shared_ptr<AttributeComposite>;
@@ -128,6 +127,8 @@ public:
             return kind_ == Kind::UnsignedLongLong ? &unsignedLongLong_ : nullptr;
         else if constexpr (std::is_same_v<T, double>)
             return kind_ == Kind::Double ? &double_ : nullptr;
+        else if constexpr (std::is_same_v<T, AttributeMap>)
+            return kind_ == Kind::Map ? &map_ : nullptr;
         else
             return kind_ == Kind::Other ? other_.Cast<T>() : nullptr;
     }
@@ -160,6 +161,7 @@ private:
         SignedInt,
         UnsignedLongLong,
         Double,
+        Map,
         Other,
     };
 
@@ -190,6 +192,7 @@ private:
         int signedInt_;
         unsigned long long unsignedLongLong_;
         double double_;
+        AttributeMap map_;
         Common::Any other_;
     };
     // After the union, so that an entry's flag can use the padding behind it.
@@ -198,7 +201,7 @@ private:
 
 } // namespace Core
 
-#include "devicemodel/core/AttributeMap.h"
+#include "devicemodel/core/AttributeEntry.h"
 
 // Texts and equality of the device-model holders.
 namespace Common {
