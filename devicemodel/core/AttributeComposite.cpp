@@ -1,6 +1,6 @@
 #include "devicemodel/core/AttributeComposite.h"
 
-#include "devicemodel/core/SameObject.h"
+#include <algorithm>
 
 namespace Core {
 
@@ -14,12 +14,14 @@ AttributeComposite::AttributeComposite(const std::string& name, AttributeValue&&
 
 void AttributeComposite::AddChild(const SharedAttributeComposite& child)
 {
-    children_.PushBack(child);
+    children_.push_back(child);
 }
 
-AttributeCompositeList::iterator AttributeComposite::RemoveChild(const SharedAttributeComposite& child)
+AttributeCompositeChildren::iterator AttributeComposite::RemoveChild(const SharedAttributeComposite& child)
 {
-    return EraseFirstSameObject(children_, child);
+    const auto same = std::find_if(children_.begin(), children_.end(),
+                                   [&child](const SharedAttributeComposite& held) { return held.get() == child.get(); });
+    return same != children_.end() ? children_.erase(same) : children_.end();
 }
 
 } // namespace Core

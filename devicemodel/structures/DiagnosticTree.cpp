@@ -5,6 +5,7 @@
 #include "devicemodel/structures/StructureDictionary.h"
 
 #include <deque>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -106,6 +107,7 @@ void DumpNested(TypeMemo& types, const char* member, const std::string& type, st
     if (elementSize == 0) // no element can be counted in the member
         return;
     const std::uint64_t count = memberSize / elementSize;
+    nested->ReserveChildren(count);
     for (std::uint64_t k = 0; k < count; ++k) {
         Core::AttributeMap instanceMap;
         instanceMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(k * elementSize);
@@ -132,7 +134,9 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(cursor.GetSize());
     entry->second = Core::AttributeValue(std::move(map));
 
-    for (const std::uint64_t fieldRow : StructureDictionary::FieldRowsOf(index)) {
+    const std::span<const std::uint64_t> fieldRows = StructureDictionary::FieldRowsOf(index);
+    entry->ReserveChildren(fieldRows.size());
+    for (const std::uint64_t fieldRow : fieldRows) {
         const char* member = StructureDictionary::GetFieldRow(fieldRow).name;
         // A name the structure has twice is described by its first field,
         // as a lookup by name finds it.
