@@ -149,9 +149,14 @@ void AttributeValue::ConstructFrom(AttributeValue&& other) noexcept
 
 // Texts up to the string's inline length stay inline: only longer ones are
 // worth a look in the shared table.
+const std::string* AttributeValue::SharedTextFor(std::string_view text)
+{
+    return text.size() > std::string().capacity() ? InternedAttributeText(text) : nullptr;
+}
+
 bool AttributeValue::ShareText(std::string_view text)
 {
-    const std::string* shared = text.size() > std::string().capacity() ? InternedAttributeText(text) : nullptr;
+    const std::string* shared = SharedTextFor(text);
     if (shared == nullptr)
         return false;
     kind_ = Kind::SharedText;
@@ -249,12 +254,28 @@ AttributeValue::AttributeValue(const SharedAttributeComposite& group) : other_(g
 
 AttributeValue& AttributeValue::operator=(const std::string& text)
 {
-    SetText(text);
+    if (kind_ == Kind::Text && SharedTextFor(text) == nullptr)
+        text_ = text; // keeps the held string's room
+    else
+        SetText(text);
     return *this;
 }
 
+// A text replacing a text moves into the held string: dumps fill maps of
+// empty texts, member by member.
 AttributeValue& AttributeValue::operator=(std::string&& text)
 {
+    if (kind_ == Kind::Text) {
+        const std::string* shared = SharedTextFor(text);
+        if (shared == nullptr) {
+            text_ = std::move(text);
+        } else {
+            text_.~basic_string();
+            kind_ = Kind::SharedText;
+            sharedText_ = shared;
+        }
+        return *this;
+    }
     AttributeValue made(std::move(text)); // made first: the text may be held inside this value
     Destroy();
     ConstructFrom(std::move(made));

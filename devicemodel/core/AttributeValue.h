@@ -173,6 +173,8 @@ private:
     // else a copy of its own (or the text handed over).
     void ConstructText(std::string_view text);
     void ConstructText(std::string&& text);
+    // The shared copy of a vocabulary text; null for any other text.
+    static const std::string* SharedTextFor(std::string_view text);
     // Holds the shared copy when the text is one of the vocabulary's; false
     // (and nothing alive) when it is not.
     bool ShareText(std::string_view text);
