@@ -4,12 +4,27 @@
 
 namespace Core {
 
-AttributeComposite::AttributeComposite(const std::string& name, const AttributeValue& value) : NamedAttribute(name, value) {}
+AttributeComposite::AttributeComposite() : AttributeComposite(std::string_view(), AttributeValue()) {}
 
-AttributeComposite::AttributeComposite(const std::string& name, AttributeValue&& value)
-    : NamedAttribute(name, AttributeValue())
+AttributeComposite::AttributeComposite(std::string_view name, const AttributeValue& value)
+    : AttributeComposite(HoldAttributeName(name), AttributeValue(value))
 {
-    second = std::move(value);
+}
+
+AttributeComposite::AttributeComposite(std::string_view name, AttributeValue&& value)
+    : AttributeComposite(HoldAttributeName(name), std::move(value))
+{
+}
+
+AttributeComposite::AttributeComposite(HeldAttributeName name, AttributeValue&& value)
+    : first(name.text), second(std::move(value)), ownsName_(name.owned)
+{
+}
+
+AttributeComposite::~AttributeComposite()
+{
+    if (ownsName_)
+        delete &first;
 }
 
 void AttributeComposite::AddChild(const SharedAttributeComposite& child)

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Core {
@@ -23,11 +24,17 @@ public:
     virtual AttributeCompositeChildren::iterator RemoveChild(const SharedAttributeComposite& child) = 0;
 };
 
-class AttributeComposite : public NamedAttribute, public AttributeCompositeSubscriber {
+// `first` is the group's kind, `second` its value (a map of its attributes,
+// mostly), as in a named pair; the kind is one shared copy of the name, as
+// a map entry's is.
+class AttributeComposite : public AttributeCompositeSubscriber {
 public:
-    AttributeComposite() = default;
-    AttributeComposite(const std::string& name, const AttributeValue& value);
-    AttributeComposite(const std::string& name, AttributeValue&& value);
+    AttributeComposite();
+    AttributeComposite(std::string_view name, const AttributeValue& value);
+    AttributeComposite(std::string_view name, AttributeValue&& value);
+    AttributeComposite(const AttributeComposite&) = delete;
+    AttributeComposite& operator=(const AttributeComposite&) = delete;
+    ~AttributeComposite() override;
 
     void AddChild(const SharedAttributeComposite& child) override;
     // Erases the first child that is the same object; End() when none is.
@@ -41,8 +48,15 @@ public:
     AttributeCompositeChildren::const_iterator ChildrenBegin() const { return children_.begin(); }
     AttributeCompositeChildren::const_iterator ChildrenEnd() const { return children_.end(); }
 
+    const std::string& first;
+    AttributeValue second;
+
 private:
+    AttributeComposite(HeldAttributeName name, AttributeValue&& value);
+
     AttributeCompositeChildren children_;
+    // `first` is a name of the group's own, not the shared table's.
+    bool ownsName_;
 };
 
 } // namespace Core

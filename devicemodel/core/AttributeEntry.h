@@ -48,12 +48,7 @@ public:
     [[no_unique_address]] AttributeValue second;
 
 private:
-    struct Name {
-        const std::string& text;
-        bool owned;
-    };
-    static Name NameFor(std::string_view name);
-    AttributeEntry(Name name, const AttributeValue& value);
+    AttributeEntry(HeldAttributeName name, const AttributeValue& value);
 
     // `first` is a name of the entry's own, not the shared table's.
     bool ownsName_ = false;

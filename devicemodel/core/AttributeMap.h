@@ -28,6 +28,13 @@ using NamedAttribute = Common::pair<std::string, AttributeValue>;
 // constants, so the table stays small; past a bound (on the count and the
 // length of names) null is returned and the entry keeps a name of its own.
 const std::string* InternedAttributeName(std::string_view name);
+// A name as a holder keeps it: the shared copy, or past the table's bounds a
+// copy of the holder's own (`owned`), which the holder deletes.
+struct HeldAttributeName {
+    const std::string& text;
+    bool owned;
+};
+HeldAttributeName HoldAttributeName(std::string_view name);
 // The same for value texts of the program's vocabulary ("ATTR_VALUE_..."
 // and the operation names, "OPERATION_..."), which most devices hold several
 // of: null for any other text (and past the same bounds).

@@ -14,7 +14,7 @@ namespace DiagnosticTreeWalk {
 
 constexpr std::string_view kArraySuffix = " []";
 
-Core::SharedAttributeComposite NewEntry(const std::string& kind, Core::AttributeMap&& map)
+Core::SharedAttributeComposite NewEntry(std::string_view kind, Core::AttributeMap&& map)
 {
     return Common::MakeShared<Core::AttributeComposite>(kind, Core::AttributeValue(std::move(map)));
 }
@@ -160,9 +160,7 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
         entries[shape.size].second = static_cast<unsigned long long>(row != nullptr ? row->size : 0);
         entries[shape.value].second =
             row != nullptr ? cursor.FormatFieldValue(*row, facts->proxy.get()) : std::string();
-        // Kept once: the name is one byte too long to be held without a block.
-        static const std::string kMemberKind("ATTR_NAME_MEMBER");
-        entry->AddChild(NewEntry(kMemberKind, std::move(memberMap)));
+        entry->AddChild(NewEntry("ATTR_NAME_MEMBER", std::move(memberMap)));
     }
 }
 
