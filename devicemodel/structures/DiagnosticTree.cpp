@@ -5,7 +5,7 @@
 #include "devicemodel/structures/StructureDictionary.h"
 
 #include <deque>
-#include <span>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -56,10 +56,20 @@ const MemberMapShape& MemberShape()
     return shape;
 }
 
-// The facts of each type a walk meets, found once per walk: an array of
+// One member a structure's dump shows: its name, the field that describes
+// it (a name the structure has twice is described by its first field, as a
+// lookup by name finds it; null when none does) and that field's type.
+struct MemberPlan {
+    const char* name;
+    const StructureDictionary::FieldRow* row;
+    const StructureCursor::TypeFacts* facts;
+};
+
+// What a walk looks up once: the facts of each type it meets (an array of
 // structures repeats the same few types in every element, and each lookup
-// scans the proxy registry under its lock.
-class TypeMemo {
+// scans the proxy registry under its lock) and the members of each
+// structure (an error log repeats one structure dozens of times).
+class WalkMemo {
 public:
     const StructureCursor::TypeFacts& Of(const char* typeName)
     {
@@ -72,19 +82,46 @@ public:
         return known_.back().facts;
     }
 
+    // The members to show, reserved fields left out, in the order of the
+    // structure's fields.
+    const std::vector<MemberPlan>& MembersOf(std::uint64_t structureIndex)
+    {
+        for (const Planned& planned : planned_) {
+            if (planned.structureIndex == structureIndex)
+                return planned.members;
+        }
+        Planned& made = planned_.emplace_back(Planned{structureIndex, {}});
+        for (const std::uint64_t fieldRow : StructureDictionary::FieldRowsOf(structureIndex)) {
+            const char* member = StructureDictionary::GetFieldRow(fieldRow).name;
+            std::uint64_t first = 0;
+            const StructureDictionary::FieldRow* row = StructureDictionary::FindFieldIndex(structureIndex, member, first)
+                                                           ? &StructureDictionary::GetFieldRow(first)
+                                                           : nullptr;
+            if (row != nullptr && IsReservedType(row->typeName))
+                continue;
+            made.members.push_back(MemberPlan{member, row, row != nullptr ? &Of(row->typeName) : nullptr});
+        }
+        return made.members;
+    }
+
 private:
     struct Known {
         std::string_view type;
         StructureCursor::TypeFacts facts;
     };
-    // A deque: the references handed out stay good as it grows.
+    struct Planned {
+        std::uint64_t structureIndex;
+        std::vector<MemberPlan> members;
+    };
+    // Deques: the references handed out stay good as they grow.
     std::deque<Known> known_;
+    std::deque<Planned> planned_;
 };
 
-void Dump(TypeMemo& types, const char* structureName, const unsigned char* data, std::uint64_t size,
+void Dump(WalkMemo& memo, const char* structureName, const unsigned char* data, std::uint64_t size,
           const Core::SharedAttributeComposite& entry);
 
-void DumpNested(TypeMemo& types, const char* member, const std::string& type, std::uint64_t memberSize,
+void DumpNested(WalkMemo& memo, const char* member, const std::string& type, std::uint64_t memberSize,
                 std::uint64_t memberOffset, const unsigned char* data, std::uint64_t size,
                 const Core::SharedAttributeComposite& parent)
 {
@@ -117,12 +154,12 @@ void DumpNested(TypeMemo& types, const char* member, const std::string& type, st
         // bytes; k times the element size stays within the member's size.
         const std::uint64_t inMember = k * elementSize;
         const bool starts = data != nullptr && memberOffset <= size && inMember <= size - memberOffset;
-        Dump(types, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
+        Dump(memo, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
              starts ? size - memberOffset - inMember : 0, instance);
     }
 }
 
-void Dump(TypeMemo& types, const char* structureName, const unsigned char* data, std::uint64_t size,
+void Dump(WalkMemo& memo, const char* structureName, const unsigned char* data, std::uint64_t size,
           const Core::SharedAttributeComposite& entry)
 {
     std::uint64_t index = 0;
@@ -134,21 +171,14 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(cursor.GetSize());
     entry->second = Core::AttributeValue(std::move(map));
 
-    const std::span<const std::uint64_t> fieldRows = StructureDictionary::FieldRowsOf(index);
-    entry->ReserveChildren(fieldRows.size());
-    for (const std::uint64_t fieldRow : fieldRows) {
-        const char* member = StructureDictionary::GetFieldRow(fieldRow).name;
-        // A name the structure has twice is described by its first field,
-        // as a lookup by name finds it.
-        std::uint64_t first = 0;
-        const StructureDictionary::FieldRow* row =
-            StructureDictionary::FindFieldIndex(index, member, first) ? &StructureDictionary::GetFieldRow(first)
-                                                                      : nullptr;
-        if (row != nullptr && IsReservedType(row->typeName))
-            continue;
-        const StructureCursor::TypeFacts* facts = row != nullptr ? &types.Of(row->typeName) : nullptr;
+    const std::vector<MemberPlan>& members = memo.MembersOf(index);
+    entry->ReserveChildren(members.size());
+    for (const MemberPlan& plan : members) {
+        const char* member = plan.name;
+        const StructureDictionary::FieldRow* row = plan.row;
+        const StructureCursor::TypeFacts* facts = plan.facts;
         if (facts != nullptr && facts->isStructure) {
-            DumpNested(types, member, row->typeName, row->size, row->offset, data, size, entry);
+            DumpNested(memo, member, row->typeName, row->size, row->offset, data, size, entry);
             continue;
         }
         const MemberMapShape& shape = MemberShape();
@@ -169,8 +199,8 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
 void DumpStructure(Core::DeviceOperation&, const char* structureName, const unsigned char* data, std::uint64_t size,
                    Core::SharedAttributeComposite entry)
 {
-    DiagnosticTreeWalk::TypeMemo types;
-    DiagnosticTreeWalk::Dump(types, structureName, data, size, entry);
+    DiagnosticTreeWalk::WalkMemo memo;
+    DiagnosticTreeWalk::Dump(memo, structureName, data, size, entry);
 }
 
 Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core::SharedAttributeComposite structure,
@@ -184,7 +214,7 @@ Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core:
             if (map == nullptr)
                 continue;
             const auto name = map->FindConst("ATTR_NAME_NAME");
-            if (name != map->End() && name->second.ToString() == memberName)
+            if (name != map->End() && name->second.HasText(memberName))
                 return *child;
         }
     }
