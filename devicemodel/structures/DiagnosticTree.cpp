@@ -5,9 +5,9 @@
 #include "devicemodel/structures/StructureDictionary.h"
 
 #include <deque>
-#include <vector>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Named rather than unnamed: unity builds join this file with others.
 namespace DiagnosticTreeWalk {
