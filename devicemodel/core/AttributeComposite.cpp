@@ -1,25 +1,42 @@
 #include "devicemodel/core/AttributeComposite.h"
 
-#include "devicemodel/core/SameObject.h"
+#include <algorithm>
 
 namespace Core {
 
-AttributeComposite::AttributeComposite(const std::string& name, const AttributeValue& value) : NamedAttribute(name, value) {}
+AttributeComposite::AttributeComposite() : AttributeComposite(std::string_view(), AttributeValue()) {}
 
-AttributeComposite::AttributeComposite(const std::string& name, AttributeValue&& value)
-    : NamedAttribute(name, AttributeValue())
+AttributeComposite::AttributeComposite(std::string_view name, const AttributeValue& value)
+    : AttributeComposite(HoldAttributeName(name), AttributeValue(value))
 {
-    second = std::move(value);
+}
+
+AttributeComposite::AttributeComposite(std::string_view name, AttributeValue&& value)
+    : AttributeComposite(HoldAttributeName(name), std::move(value))
+{
+}
+
+AttributeComposite::AttributeComposite(HeldAttributeName name, AttributeValue&& value)
+    : first(name.text), second(std::move(value)), ownsName_(name.owned)
+{
+}
+
+AttributeComposite::~AttributeComposite()
+{
+    if (ownsName_)
+        delete &first;
 }
 
 void AttributeComposite::AddChild(const SharedAttributeComposite& child)
 {
-    children_.PushBack(child);
+    children_.push_back(child);
 }
 
-AttributeCompositeList::iterator AttributeComposite::RemoveChild(const SharedAttributeComposite& child)
+AttributeCompositeChildren::iterator AttributeComposite::RemoveChild(const SharedAttributeComposite& child)
 {
-    return EraseFirstSameObject(children_, child);
+    const auto same = std::find_if(children_.begin(), children_.end(),
+                                   [&child](const SharedAttributeComposite& held) { return held.get() == child.get(); });
+    return same != children_.end() ? children_.erase(same) : children_.end();
 }
 
 } // namespace Core

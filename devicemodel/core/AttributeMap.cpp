@@ -71,18 +71,19 @@ const std::string* InternedAttributeText(std::string_view text)
     return texts->Intern(text);
 }
 
-AttributeEntry::Name AttributeEntry::NameFor(std::string_view name)
+HeldAttributeName HoldAttributeName(std::string_view name)
 {
     if (const std::string* interned = InternedAttributeName(name))
-        return Name{*interned, false};
-    return Name{*new std::string(name), true};
+        return HeldAttributeName{*interned, false};
+    return HeldAttributeName{*new std::string(name), true};
 }
 
-AttributeEntry::AttributeEntry(std::string_view name, const AttributeValue& value) : AttributeEntry(NameFor(name), value)
+AttributeEntry::AttributeEntry(std::string_view name, const AttributeValue& value)
+    : AttributeEntry(HoldAttributeName(name), value)
 {
 }
 
-AttributeEntry::AttributeEntry(Name name, const AttributeValue& value)
+AttributeEntry::AttributeEntry(HeldAttributeName name, const AttributeValue& value)
     : first(name.text), second(value), ownsName_(name.owned)
 {
 }

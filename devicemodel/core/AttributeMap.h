@@ -9,76 +9,36 @@
 // Insertion and erasure move the entries behind them, and shrinking moves
 // them all: an iterator or a reference into the map holds only until the map
 // next changes in size or is shrunk.
-// Include AttributeValue.h, which includes this header at its end.
+// Include AttributeValue.h: a value holds a map in place, so this header
+// comes before the value's class and AttributeEntry.h, the entries, after it.
 #include "common/Pair.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <type_traits>
 
 namespace Core {
 
 class AttributeValue;
+class AttributeEntry;
 using NamedAttribute = Common::pair<std::string, AttributeValue>;
 
 // The one copy of an attribute name that every map shares. Names are program
 // constants, so the table stays small; past a bound (on the count and the
 // length of names) null is returned and the entry keeps a name of its own.
 const std::string* InternedAttributeName(std::string_view name);
+// A name as a holder keeps it: the shared copy, or past the table's bounds a
+// copy of the holder's own (`owned`), which the holder deletes.
+struct HeldAttributeName {
+    const std::string& text;
+    bool owned;
+};
+HeldAttributeName HoldAttributeName(std::string_view name);
 // The same for value texts of the program's vocabulary ("ATTR_VALUE_..."
 // and the operation names, "OPERATION_..."), which most devices hold several
 // of: null for any other text (and past the same bounds).
 const std::string* InternedAttributeText(std::string_view text);
-
-// One entry: `first` reads as the name's text, `second` is the value.
-class AttributeEntry {
-public:
-    AttributeEntry(std::string_view name, const AttributeValue& value);
-    AttributeEntry(const AttributeEntry& other);
-    AttributeEntry(AttributeEntry&& other) noexcept;
-    AttributeEntry& operator=(const AttributeEntry&) = delete;
-    ~AttributeEntry();
-
-    // As the library's named pair, for SetAttribute and the like.
-    operator NamedAttribute() const;
-
-    // For `auto& [name, value] : map`.
-    template <std::size_t I>
-    decltype(auto) get() const
-    {
-        if constexpr (I == 0)
-            return (first);
-        else
-            return (second);
-    }
-    template <std::size_t I>
-    decltype(auto) get()
-    {
-        if constexpr (I == 0)
-            return (first);
-        else
-            return (second);
-    }
-
-    const std::string& first;
-    // The flag below may sit in the value's tail padding: an entry is then
-    // the size of a pointer and a value.
-    [[no_unique_address]] AttributeValue second;
-
-private:
-    struct Name {
-        const std::string& text;
-        bool owned;
-    };
-    static Name NameFor(std::string_view name);
-    AttributeEntry(Name name, const AttributeValue& value);
-
-    // `first` is a name of the entry's own, not the shared table's.
-    bool ownsName_ = false;
-};
 
 class AttributeMap {
 public:
@@ -115,9 +75,9 @@ public:
     void Clear();
 
     iterator Begin() { return entries_; }
-    iterator End() { return entries_ + size_; }
+    iterator End();
     const_iterator Begin() const { return entries_; }
-    const_iterator End() const { return entries_ + size_; }
+    const_iterator End() const;
     iterator begin() { return Begin(); }
     iterator end() { return End(); }
     const_iterator begin() const { return Begin(); }
@@ -142,14 +102,3 @@ private:
 };
 
 } // namespace Core
-
-template <>
-struct std::tuple_size<Core::AttributeEntry> : std::integral_constant<std::size_t, 2> {};
-template <>
-struct std::tuple_element<0, Core::AttributeEntry> {
-    using type = const std::string;
-};
-template <>
-struct std::tuple_element<1, Core::AttributeEntry> {
-    using type = Core::AttributeValue;
-};

@@ -7,6 +7,50 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+// Whether every element of `a` can be paired with its own equal element of
+// `b`: the two hold the same values with the same counts, in any order.
+template <class Container, class Same>
+bool SameElementsWithCounts(const Container& a, const Container& b, Same same)
+{
+    using T = typename Container::value_type;
+    if (a.Size() != b.Size())
+        return false;
+    std::vector<const T*> unmatched;
+    for (const T& element : b)
+        unmatched.push_back(&element);
+    for (const T& element : a) {
+        bool found = false;
+        for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
+            if (same(element, **it)) {
+                unmatched.erase(it);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+// Both maps hold the same names with equal values.
+bool SameEntries(const Core::AttributeMap& a, const Core::AttributeMap& b)
+{
+    return SameElementsWithCounts(a, b, [](const Core::AttributeEntry& x, const Core::AttributeEntry& y) {
+        return x.first == y.first && x.second.Equals(y.second);
+    });
+}
+
+// Lists give their elements no text, so n elements read as n - 1 blanks.
+std::string BlanksBetween(std::size_t count)
+{
+    return std::string(count > 0 ? count - 1 : 0, ' ');
+}
+
+} // namespace
+
 namespace Core {
 
 AttributeValue::AttributeValue() : kind_(Kind::Text)
@@ -54,6 +98,8 @@ void AttributeValue::Destroy() noexcept
 {
     if (kind_ == Kind::Text)
         text_.~basic_string();
+    else if (kind_ == Kind::Map)
+        map_.~AttributeMap();
     else if (kind_ == Kind::Other)
         other_.~Any();
 }
@@ -64,6 +110,9 @@ void AttributeValue::ConstructFrom(const AttributeValue& other)
     switch (kind_) {
     case Kind::Text:
         new (&text_) std::string(other.text_);
+        break;
+    case Kind::Map:
+        new (&map_) AttributeMap(other.map_);
         break;
     case Kind::Other:
         new (&other_) Common::Any(other.other_);
@@ -83,6 +132,9 @@ void AttributeValue::ConstructFrom(AttributeValue&& other) noexcept
     case Kind::Text:
         new (&text_) std::string(std::move(other.text_));
         break;
+    case Kind::Map:
+        new (&map_) AttributeMap(std::move(other.map_));
+        break;
     case Kind::Other:
         new (&other_) Common::Any(std::move(other.other_));
         break;
@@ -97,15 +149,34 @@ void AttributeValue::ConstructFrom(AttributeValue&& other) noexcept
 
 // Texts up to the string's inline length stay inline: only longer ones are
 // worth a look in the shared table.
+const std::string* AttributeValue::SharedTextFor(std::string_view text)
+{
+    return text.size() > std::string().capacity() ? InternedAttributeText(text) : nullptr;
+}
+
+bool AttributeValue::ShareText(std::string_view text)
+{
+    const std::string* shared = SharedTextFor(text);
+    if (shared == nullptr)
+        return false;
+    kind_ = Kind::SharedText;
+    sharedText_ = shared;
+    return true;
+}
+
 void AttributeValue::ConstructText(std::string_view text)
 {
-    const std::string* shared = text.size() > std::string().capacity() ? InternedAttributeText(text) : nullptr;
-    if (shared != nullptr) {
-        kind_ = Kind::SharedText;
-        sharedText_ = shared;
-    } else {
+    if (!ShareText(text)) {
         kind_ = Kind::Text;
         new (&text_) std::string(text);
+    }
+}
+
+void AttributeValue::ConstructText(std::string&& text)
+{
+    if (!ShareText(text)) {
+        kind_ = Kind::Text;
+        new (&text_) std::string(std::move(text));
     }
 }
 
@@ -139,6 +210,11 @@ AttributeValue::AttributeValue(const std::string& text)
     ConstructText(text);
 }
 
+AttributeValue::AttributeValue(std::string&& text)
+{
+    ConstructText(std::move(text));
+}
+
 AttributeValue::AttributeValue(const char* text)
 {
     ConstructText(text != nullptr ? std::string_view(text) : std::string_view());
@@ -168,20 +244,41 @@ AttributeValue::AttributeValue(unsigned long long value) : unsignedLongLong_(val
 
 AttributeValue::AttributeValue(double value) : double_(value), kind_(Kind::Double) {}
 
-AttributeValue::AttributeValue(const AttributeMap& map) : other_(map), kind_(Kind::Other) {}
+AttributeValue::AttributeValue(const AttributeMap& map) : map_(map), kind_(Kind::Map) {}
 
-AttributeValue::AttributeValue(AttributeMap&& map) : kind_(Kind::Other)
-{
-    new (&other_) Common::Any(AttributeMap());
-    *other_.Cast<AttributeMap>() = std::move(map);
-}
+AttributeValue::AttributeValue(AttributeMap&& map) : map_(std::move(map)), kind_(Kind::Map) {}
+
 AttributeValue::AttributeValue(const AttributeValueList& values) : other_(values), kind_(Kind::Other) {}
 AttributeValue::AttributeValue(const OperationReturnList& results) : other_(results), kind_(Kind::Other) {}
 AttributeValue::AttributeValue(const SharedAttributeComposite& group) : other_(group), kind_(Kind::Other) {}
 
 AttributeValue& AttributeValue::operator=(const std::string& text)
 {
-    SetText(text);
+    if (kind_ == Kind::Text && SharedTextFor(text) == nullptr)
+        text_ = text; // keeps the held string's room
+    else
+        SetText(text);
+    return *this;
+}
+
+// A text replacing a text moves into the held string: dumps fill maps of
+// empty texts, member by member.
+AttributeValue& AttributeValue::operator=(std::string&& text)
+{
+    if (kind_ == Kind::Text) {
+        const std::string* shared = SharedTextFor(text);
+        if (shared == nullptr) {
+            text_ = std::move(text);
+        } else {
+            text_.~basic_string();
+            kind_ = Kind::SharedText;
+            sharedText_ = shared;
+        }
+        return *this;
+    }
+    AttributeValue made(std::move(text)); // made first: the text may be held inside this value
+    Destroy();
+    ConstructFrom(std::move(made));
     return *this;
 }
 
@@ -225,7 +322,9 @@ AttributeValue& AttributeValue::operator=(unsigned long long value)
 
 AttributeValue& AttributeValue::operator=(const AttributeMap& map)
 {
-    SetAny(map);
+    AttributeValue made(map); // made first: the map may be held inside this value
+    Destroy();
+    ConstructFrom(std::move(made));
     return *this;
 }
 
@@ -257,6 +356,8 @@ const std::type_info& AttributeValue::Type() const
         return typeid(unsigned long long);
     case Kind::Double:
         return typeid(double);
+    case Kind::Map:
+        return typeid(AttributeMap);
     case Kind::Other:
         break;
     }
@@ -287,6 +388,8 @@ std::string AttributeValue::ToString() const
         return Common::Detail::AnyUnsignedText(unsignedLongLong_);
     case Kind::Double:
         return Common::Detail::AnyDoubleText(double_);
+    case Kind::Map:
+        return std::string(); // as a map's holder gives it
     case Kind::Other:
         break;
     }
@@ -348,6 +451,8 @@ bool AttributeValue::Equals(const AttributeValue& other) const
         return unsignedLongLong_ == other.unsignedLongLong_;
     case Kind::Double:
         return double_ == other.double_;
+    case Kind::Map:
+        return SameEntries(map_, other.map_);
     case Kind::Other:
         break;
     }
@@ -369,41 +474,6 @@ void AttributeValue::WipeText()
 
 } // namespace Core
 
-namespace {
-
-// Whether every element of `a` can be paired with its own equal element of
-// `b`: the two hold the same values with the same counts, in any order.
-template <class Container, class Same>
-bool SameElementsWithCounts(const Container& a, const Container& b, Same same)
-{
-    using T = typename Container::value_type;
-    if (a.Size() != b.Size())
-        return false;
-    std::vector<const T*> unmatched;
-    for (const T& element : b)
-        unmatched.push_back(&element);
-    for (const T& element : a) {
-        bool found = false;
-        for (auto it = unmatched.begin(); it != unmatched.end(); ++it) {
-            if (same(element, **it)) {
-                unmatched.erase(it);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            return false;
-    }
-    return true;
-}
-
-// Lists give their elements no text, so n elements read as n - 1 blanks.
-std::string BlanksBetween(std::size_t count)
-{
-    return std::string(count > 0 ? count - 1 : 0, ' ');
-}
-
-} // namespace
 
 namespace Common {
 
@@ -417,10 +487,7 @@ template <>
 bool Any::Value<Core::AttributeMap>::Equals(const ValueInterface& other) const
 {
     auto* same = dynamic_cast<const Value<Core::AttributeMap>*>(&other);
-    return same != nullptr &&
-           SameElementsWithCounts(held, same->held, [](const Core::AttributeEntry& x, const Core::AttributeEntry& y) {
-               return x.first == y.first && x.second.Equals(y.second);
-           });
+    return same != nullptr && SameEntries(held, same->held);
 }
 
 template <>

@@ -2,12 +2,13 @@
 // One typed attribute value. It keeps its type (a number stays a number, a
 // constant text a constant text) while every query of the device model works
 // on its text. Texts, character pointers and numbers, nearly every value a
-// device holds, live inside the value; maps, lists, groups and handed-over
-// records in a Common::Any holder on the heap.
+// device holds, and the maps of structure dumps live inside the value;
+// lists, groups and handed-over records in a Common::Any holder on the heap.
 #include "common/Any.h"
 #include "common/List.h"
 #include "common/Pair.h"
 #include "common/SharedPtr.h"
+#include "devicemodel/core/AttributeMap.h"
 
 #include <cstdint>
 #include <string>
@@ -26,8 +27,6 @@ class AttributeValue;
 class AttributeComposite;
 class OperationReturn;
 
-class AttributeMap;
-using NamedAttribute = Common::pair<std::string, AttributeValue>;
 using AttributeValueList = Common::list<AttributeValue>;
 using OperationReturnList = Common::list<OperationReturn>;
 using SharedAttributeComposite = Common::shared_ptr<AttributeComposite>;
@@ -44,8 +43,10 @@ public:
     AttributeValue& operator=(AttributeValue&& other) noexcept;
     ~AttributeValue();
 
-    // Texts. Construction from a C string copies the characters into a text.
+    // Texts. Construction from a C string copies the characters into a text;
+    // a text handed over is taken, not copied.
     AttributeValue(const std::string& text);
+    AttributeValue(std::string&& text);
     AttributeValue(const char* text);
 
     AttributeValue(unsigned char value);
@@ -74,6 +75,7 @@ public:
     }
 
     AttributeValue& operator=(const std::string& text);
+    AttributeValue& operator=(std::string&& text);
     // The pointer is kept, not the characters: only for program constants.
     AttributeValue& operator=(const char* text);
     AttributeValue& operator=(char* text);
@@ -125,6 +127,8 @@ public:
             return kind_ == Kind::UnsignedLongLong ? &unsignedLongLong_ : nullptr;
         else if constexpr (std::is_same_v<T, double>)
             return kind_ == Kind::Double ? &double_ : nullptr;
+        else if constexpr (std::is_same_v<T, AttributeMap>)
+            return kind_ == Kind::Map ? &map_ : nullptr;
         else
             return kind_ == Kind::Other ? other_.Cast<T>() : nullptr;
     }
@@ -157,6 +161,7 @@ private:
         SignedInt,
         UnsignedLongLong,
         Double,
+        Map,
         Other,
     };
 
@@ -165,8 +170,14 @@ private:
     void ConstructFrom(const AttributeValue& other);
     void ConstructFrom(AttributeValue&& other) noexcept;
     // Makes the text member alive: the shared copy of a vocabulary text,
-    // else a copy of its own.
+    // else a copy of its own (or the text handed over).
     void ConstructText(std::string_view text);
+    void ConstructText(std::string&& text);
+    // The shared copy of a vocabulary text; null for any other text.
+    static const std::string* SharedTextFor(std::string_view text);
+    // Holds the shared copy when the text is one of the vocabulary's; false
+    // (and nothing alive) when it is not.
+    bool ShareText(std::string_view text);
     // Holds this text (a copy) instead of the present value.
     void SetText(const std::string& text);
     template <class T>
@@ -183,6 +194,7 @@ private:
         int signedInt_;
         unsigned long long unsignedLongLong_;
         double double_;
+        AttributeMap map_;
         Common::Any other_;
     };
     // After the union, so that an entry's flag can use the padding behind it.
@@ -191,7 +203,7 @@ private:
 
 } // namespace Core
 
-#include "devicemodel/core/AttributeMap.h"
+#include "devicemodel/core/AttributeEntry.h"
 
 // Texts and equality of the device-model holders.
 namespace Common {

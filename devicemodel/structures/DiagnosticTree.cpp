@@ -7,13 +7,14 @@
 #include <deque>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Named rather than unnamed: unity builds join this file with others.
 namespace DiagnosticTreeWalk {
 
 constexpr std::string_view kArraySuffix = " []";
 
-Core::SharedAttributeComposite NewEntry(const std::string& kind, Core::AttributeMap&& map)
+Core::SharedAttributeComposite NewEntry(std::string_view kind, Core::AttributeMap&& map)
 {
     return Common::MakeShared<Core::AttributeComposite>(kind, Core::AttributeValue(std::move(map)));
 }
@@ -55,10 +56,20 @@ const MemberMapShape& MemberShape()
     return shape;
 }
 
-// The facts of each type a walk meets, found once per walk: an array of
+// One member a structure's dump shows: its name, the field that describes
+// it (a name the structure has twice is described by its first field, as a
+// lookup by name finds it; null when none does) and that field's type.
+struct MemberPlan {
+    const char* name;
+    const StructureDictionary::FieldRow* row;
+    const StructureCursor::TypeFacts* facts;
+};
+
+// What a walk looks up once: the facts of each type it meets (an array of
 // structures repeats the same few types in every element, and each lookup
-// scans the proxy registry under its lock.
-class TypeMemo {
+// scans the proxy registry under its lock) and the members of each
+// structure (an error log repeats one structure dozens of times).
+class WalkMemo {
 public:
     const StructureCursor::TypeFacts& Of(const char* typeName)
     {
@@ -71,19 +82,46 @@ public:
         return known_.back().facts;
     }
 
+    // The members to show, reserved fields left out, in the order of the
+    // structure's fields.
+    const std::vector<MemberPlan>& MembersOf(std::uint64_t structureIndex)
+    {
+        for (const Planned& planned : planned_) {
+            if (planned.structureIndex == structureIndex)
+                return planned.members;
+        }
+        Planned& made = planned_.emplace_back(Planned{structureIndex, {}});
+        for (const std::uint64_t fieldRow : StructureDictionary::FieldRowsOf(structureIndex)) {
+            const char* member = StructureDictionary::GetFieldRow(fieldRow).name;
+            std::uint64_t first = 0;
+            const StructureDictionary::FieldRow* row = StructureDictionary::FindFieldIndex(structureIndex, member, first)
+                                                           ? &StructureDictionary::GetFieldRow(first)
+                                                           : nullptr;
+            if (row != nullptr && IsReservedType(row->typeName))
+                continue;
+            made.members.push_back(MemberPlan{member, row, row != nullptr ? &Of(row->typeName) : nullptr});
+        }
+        return made.members;
+    }
+
 private:
     struct Known {
         std::string_view type;
         StructureCursor::TypeFacts facts;
     };
-    // A deque: the references handed out stay good as it grows.
+    struct Planned {
+        std::uint64_t structureIndex;
+        std::vector<MemberPlan> members;
+    };
+    // Deques: the references handed out stay good as they grow.
     std::deque<Known> known_;
+    std::deque<Planned> planned_;
 };
 
-void Dump(TypeMemo& types, const char* structureName, const unsigned char* data, std::uint64_t size,
+void Dump(WalkMemo& memo, const char* structureName, const unsigned char* data, std::uint64_t size,
           const Core::SharedAttributeComposite& entry);
 
-void DumpNested(TypeMemo& types, const char* member, const std::string& type, std::uint64_t memberSize,
+void DumpNested(WalkMemo& memo, const char* member, const std::string& type, std::uint64_t memberSize,
                 std::uint64_t memberOffset, const unsigned char* data, std::uint64_t size,
                 const Core::SharedAttributeComposite& parent)
 {
@@ -106,6 +144,7 @@ void DumpNested(TypeMemo& types, const char* member, const std::string& type, st
     if (elementSize == 0) // no element can be counted in the member
         return;
     const std::uint64_t count = memberSize / elementSize;
+    nested->ReserveChildren(count);
     for (std::uint64_t k = 0; k < count; ++k) {
         Core::AttributeMap instanceMap;
         instanceMap["ATTR_NAME_OFFSET"] = static_cast<unsigned long long>(k * elementSize);
@@ -115,12 +154,12 @@ void DumpNested(TypeMemo& types, const char* member, const std::string& type, st
         // bytes; k times the element size stays within the member's size.
         const std::uint64_t inMember = k * elementSize;
         const bool starts = data != nullptr && memberOffset <= size && inMember <= size - memberOffset;
-        Dump(types, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
+        Dump(memo, elementName.c_str(), starts ? data + memberOffset + inMember : nullptr,
              starts ? size - memberOffset - inMember : 0, instance);
     }
 }
 
-void Dump(TypeMemo& types, const char* structureName, const unsigned char* data, std::uint64_t size,
+void Dump(WalkMemo& memo, const char* structureName, const unsigned char* data, std::uint64_t size,
           const Core::SharedAttributeComposite& entry)
 {
     std::uint64_t index = 0;
@@ -132,19 +171,14 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
     map["ATTR_NAME_SIZE"] = static_cast<unsigned long long>(cursor.GetSize());
     entry->second = Core::AttributeValue(std::move(map));
 
-    for (const std::uint64_t fieldRow : StructureDictionary::FieldRowsOf(index)) {
-        const char* member = StructureDictionary::GetFieldRow(fieldRow).name;
-        // A name the structure has twice is described by its first field,
-        // as a lookup by name finds it.
-        std::uint64_t first = 0;
-        const StructureDictionary::FieldRow* row =
-            StructureDictionary::FindFieldIndex(index, member, first) ? &StructureDictionary::GetFieldRow(first)
-                                                                      : nullptr;
-        if (row != nullptr && IsReservedType(row->typeName))
-            continue;
-        const StructureCursor::TypeFacts* facts = row != nullptr ? &types.Of(row->typeName) : nullptr;
+    const std::vector<MemberPlan>& members = memo.MembersOf(index);
+    entry->ReserveChildren(members.size());
+    for (const MemberPlan& plan : members) {
+        const char* member = plan.name;
+        const StructureDictionary::FieldRow* row = plan.row;
+        const StructureCursor::TypeFacts* facts = plan.facts;
         if (facts != nullptr && facts->isStructure) {
-            DumpNested(types, member, row->typeName, row->size, row->offset, data, size, entry);
+            DumpNested(memo, member, row->typeName, row->size, row->offset, data, size, entry);
             continue;
         }
         const MemberMapShape& shape = MemberShape();
@@ -156,9 +190,7 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
         entries[shape.size].second = static_cast<unsigned long long>(row != nullptr ? row->size : 0);
         entries[shape.value].second =
             row != nullptr ? cursor.FormatFieldValue(*row, facts->proxy.get()) : std::string();
-        // Kept once: the name is one byte too long to be held without a block.
-        static const std::string kMemberKind("ATTR_NAME_MEMBER");
-        entry->AddChild(NewEntry(kMemberKind, std::move(memberMap)));
+        entry->AddChild(NewEntry("ATTR_NAME_MEMBER", std::move(memberMap)));
     }
 }
 
@@ -167,8 +199,8 @@ void Dump(TypeMemo& types, const char* structureName, const unsigned char* data,
 void DumpStructure(Core::DeviceOperation&, const char* structureName, const unsigned char* data, std::uint64_t size,
                    Core::SharedAttributeComposite entry)
 {
-    DiagnosticTreeWalk::TypeMemo types;
-    DiagnosticTreeWalk::Dump(types, structureName, data, size, entry);
+    DiagnosticTreeWalk::WalkMemo memo;
+    DiagnosticTreeWalk::Dump(memo, structureName, data, size, entry);
 }
 
 Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core::SharedAttributeComposite structure,
@@ -182,7 +214,7 @@ Core::SharedAttributeComposite FindStructureMember(Core::DeviceOperation&, Core:
             if (map == nullptr)
                 continue;
             const auto name = map->FindConst("ATTR_NAME_NAME");
-            if (name != map->End() && name->second.ToString() == memberName)
+            if (name != map->End() && name->second.HasText(memberName))
                 return *child;
         }
     }

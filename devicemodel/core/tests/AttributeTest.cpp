@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -138,6 +140,70 @@ TEST(AttributeValueTest, CopiesOfMapsAreIndependentAndGroupsAreShared)
     EXPECT_NE(another.ToString(), text);
 }
 
+TEST(AttributeValueTest, AHeldMapIsReadInPlaceAndSurvivesItsOwnAssignment)
+{
+    Core::AttributeMap map;
+    map["ATTR_NAME_A"] = std::string("a text well past the inline length of a string");
+    AttributeValue value(map);
+    ASSERT_NE(value.Held<Core::AttributeMap>(), nullptr);
+    EXPECT_EQ(value.Type(), typeid(Core::AttributeMap));
+    EXPECT_EQ(value.Held<std::string>(), nullptr);
+    EXPECT_TRUE(value.HoldsValue());
+
+    // The map assigned may be the one the value holds.
+    value = *value.Held<Core::AttributeMap>();
+    EXPECT_EQ(value.ToMap().FindConst("ATTR_NAME_A")->second.ToString(), "a text well past the inline length of a string");
+    // So may one of its values.
+    value = value.Held<Core::AttributeMap>()->FindConst("ATTR_NAME_A")->second;
+    EXPECT_EQ(value.ToString(), "a text well past the inline length of a string");
+
+    // A moved map leaves its value holding nothing.
+    AttributeValue holder{Core::AttributeMap(map)};
+    AttributeValue taken(std::move(holder));
+    EXPECT_EQ(taken.ToMap().Size(), 1u);
+    EXPECT_FALSE(holder.HoldsValue()); // NOLINT(bugprone-use-after-move)
+}
+
+TEST(AttributeValueTest, AssignedTextsReplaceWhateverWasHeld)
+{
+    const std::string longText = "a text well past the inline length of a string";
+    const std::string vocabulary = "ATTR_VALUE_STATUS_OK";
+    Core::AttributeMap map;
+    map["ATTR_NAME_A"] = std::string("a");
+
+    struct Case {
+        const char* what;
+        AttributeValue before;
+    };
+    const std::vector<Case> cases = {
+        {"a short text", AttributeValue("short")},
+        {"a long text", AttributeValue(longText)},
+        {"a shared text", AttributeValue(vocabulary)},
+        {"a number", AttributeValue(7u)},
+        {"a map", AttributeValue(map)},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& text : {std::string("x"), longText, vocabulary}) {
+            AttributeValue copied = c.before;
+            copied = text;
+            AttributeValue moved = c.before;
+            moved = std::string(text);
+            for (const AttributeValue* value : {&copied, &moved}) {
+                ASSERT_NE(value->Held<std::string>(), nullptr) << c.what << " <- " << text;
+                EXPECT_EQ(*value->Held<std::string>(), text) << c.what;
+                EXPECT_EQ(value->Type(), typeid(std::string)) << c.what;
+            }
+        }
+    }
+    // A vocabulary text is the one shared copy, however it came in.
+    AttributeValue moved("x");
+    moved = std::string(vocabulary);
+    EXPECT_EQ(moved.Held<std::string>(), Core::InternedAttributeText(vocabulary));
+    AttributeValue copied("x");
+    copied = vocabulary;
+    EXPECT_EQ(copied.Held<std::string>(), Core::InternedAttributeText(vocabulary));
+}
+
 TEST(AttributeValueTest, RecordPointersAreReadOnlyAsTypedHolders)
 {
     CommandRecordStandIn record{0x11};
@@ -228,13 +294,34 @@ TEST(AttributeCompositeTest, ChildrenAreSharedInOrder)
     Core::AttributeComposite parent("PARENT", "");
     Core::SharedAttributeComposite first(new Core::AttributeComposite("FIRST", "1"));
     Core::SharedAttributeComposite second(new Core::AttributeComposite("SECOND", "2"));
+    parent.ReserveChildren(1); // fewer than are added
     parent.AddChild(first);
     parent.AddChild(second);
-    EXPECT_EQ(first.UseCount(), 2);
+    parent.AddChild(first);
+    EXPECT_EQ(first.UseCount(), 3);
     auto next = parent.RemoveChild(first);
     EXPECT_EQ(next->get(), second.get());
-    EXPECT_EQ(first.UseCount(), 1);
+    EXPECT_EQ(first.UseCount(), 2);
     EXPECT_EQ(parent.ChildrenBegin()->get(), second.get());
+    EXPECT_EQ((parent.ChildrenBegin() + 1)->get(), first.get());
+    // A group that is no child is not found.
+    const Core::SharedAttributeComposite stranger(new Core::AttributeComposite("STRANGER", ""));
+    EXPECT_EQ(parent.RemoveChild(stranger), parent.ChildrenEnd());
+    EXPECT_EQ(parent.ChildrenEnd() - parent.ChildrenBegin(), 2);
+}
+
+TEST(AttributeCompositeTest, KindsAreSharedNamesUnlessTooLong)
+{
+    const Core::AttributeComposite member("ATTR_NAME_MEMBER", "");
+    EXPECT_EQ(&member.first, Core::InternedAttributeName("ATTR_NAME_MEMBER"));
+    // A kind past the shared table's bounds is the group's own.
+    const std::string longKind(300, 'K');
+    Core::SharedAttributeComposite own(new Core::AttributeComposite(longKind, AttributeValue(std::string("v"))));
+    EXPECT_EQ(own->first, longKind);
+    EXPECT_EQ(own->second.ToString(), "v");
+    const Core::AttributeComposite unnamed;
+    EXPECT_EQ(unnamed.first, "");
+    EXPECT_EQ(unnamed.second.ToString(), "");
 }
 
 TEST(OperationReturnTest, OnlyTheExactSuccessTextIsSuccess)
