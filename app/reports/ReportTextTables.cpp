@@ -1,7 +1,6 @@
 #include "app/reports/ReportTextTables.h"
 
 #include <unordered_map>
-#include <vector>
 
 namespace VWDRPL_PRIVATE {
 
@@ -44,32 +43,6 @@ const std::string* FindReportPropertyKey(const std::string& name)
 const std::string* FindReportDisplayText(const std::string& nameAndValue)
 {
     return Find(Tables().displayTexts, nameAndValue);
-}
-
-bool MayHaveReportDisplayText(const std::string& name)
-{
-    // A report uses a dozen attribute names a hundred thousand times: the
-    // answer for each is kept per thread, found by a scan of a short list.
-    struct Known {
-        std::string name;
-        bool may;
-    };
-    thread_local std::vector<Known> known;
-    for (const Known& entry : known) {
-        if (entry.name == name)
-            return entry.may;
-    }
-    bool may = false;
-    for (const auto& row : Tables().displayTexts) {
-        if (row.first.compare(0, name.size(), name) == 0) {
-            may = true;
-            break;
-        }
-    }
-    // Any further names are looked up each time.
-    if (known.size() < 64)
-        known.push_back(Known{name, may});
-    return may;
 }
 
 } // namespace VWDRPL_PRIVATE

@@ -26,9 +26,5 @@ std::span<const ReportDisplayTextRow> ReportDisplayTextRows();
 // Whole-text, case-sensitive lookups; null when the table has no row.
 const std::string* FindReportPropertyKey(const std::string& name);
 const std::string* FindReportDisplayText(const std::string& nameAndValue);
-// False when no display text's name and value together start with `name`:
-// then no value after that name has a display text, and the lookup can be
-// left out. Most attribute names of a report have none.
-bool MayHaveReportDisplayText(const std::string& name);
 
 } // namespace VWDRPL_PRIVATE

@@ -108,18 +108,16 @@ std::string ReportAttributeText(const std::string& name, const std::string& valu
     // The key is made in a buffer the thread keeps: this runs for every
     // attribute of every member of a report.
     thread_local std::string key;
-    if (MayHaveReportDisplayText(name)) {
-        key.assign(name).append(value);
-        if (const std::string* text = FindReportDisplayText(key))
-            return *text;
-    }
+    key.assign(name).append(value);
+    if (const std::string* text = FindReportDisplayText(key))
+        return *text;
     // Compared as views: the lengths first, no strlen per comparison.
     if (std::string_view(name) == "ATTR_NAME_NAME") {
         const bool structure = std::string_view(group) == "ATTR_NAME_STRUCTURE" && value.size() >= 2;
         // Every drive's dump has the same few hundred field names: each is
         // put into words once per thread.
         thread_local std::unordered_map<std::string, std::string> words;
-        key.assign(name).append(value) += structure ? 'S' : 'M';
+        key += structure ? 'S' : 'M';
         if (const auto known = words.find(key); known != words.end())
             return known->second;
         std::string text;

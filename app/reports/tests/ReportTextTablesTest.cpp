@@ -46,21 +46,6 @@ TEST(ReportTextTables, PropertyKeysFallBackToTheName)
     EXPECT_EQ(ReportPropertyKey("ATTR_NAME_SERIAL_NUMBER"), "ATTR_NAME_SERIAL_NUMBER");
 }
 
-TEST(ReportTextTables, OnlyNamesNoRowStartsWithSkipTheDisplayTexts)
-{
-    EXPECT_TRUE(MayHaveReportDisplayText("ATTR_NAME_STATUS"));
-    // Rows are found by name and value joined: the start of a name may
-    // still reach a row, and so may the empty name.
-    EXPECT_TRUE(MayHaveReportDisplayText("ATTR_NAME_STAT"));
-    EXPECT_TRUE(MayHaveReportDisplayText(""));
-    EXPECT_EQ(ReportAttributeText("ATTR_NAME_STAT", "USATTR_VALUE_STATUS_WARNING", ""), "Warning");
-    EXPECT_FALSE(MayHaveReportDisplayText("ATTR_NAME_SERIAL_NUMBER"));
-    EXPECT_FALSE(MayHaveReportDisplayText("ATTR_NAME_STATUSES"));
-    // Asked again, from the thread's list: the same answers.
-    EXPECT_TRUE(MayHaveReportDisplayText("ATTR_NAME_STATUS"));
-    EXPECT_FALSE(MayHaveReportDisplayText("ATTR_NAME_SERIAL_NUMBER"));
-}
-
 TEST(ReportTextTables, DisplayTextsComeFromTheTableFirst)
 {
     struct Case {
