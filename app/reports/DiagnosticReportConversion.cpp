@@ -3,6 +3,7 @@
 #include "app/reports/ReportDeviceNames.h"
 #include "app/reports/ReportFieldText.h"
 #include "app/reports/ReportGlobals.h"
+#include "app/reports/ReportTextTables.h"
 #include "app/reports/ReportValueFormatting.h"
 #include "devicemodel/core/DeviceFinder.h"
 
@@ -67,6 +68,22 @@ bool IsOneOf(std::string_view name, std::initializer_list<const char*> names)
         if (name == candidate)
             return true;
     return false;
+}
+
+// The node key of an attribute or kind name, without a copy: `name` must
+// outlive the reference, as the members of a composite do.
+const std::string& KeyOf(const std::string& name)
+{
+    const std::string* key = FindReportPropertyKey(name);
+    return key != nullptr ? *key : name;
+}
+
+// The attribute's value as GetAttribute reads it, in place.
+const std::string& HeldAttribute(const Property& node, const std::string& name)
+{
+    static const std::string kEmpty;
+    const std::string* value = node.Attributes().Find(name);
+    return value != nullptr ? *value : kEmpty;
 }
 
 SharedNode NewNode(const std::string& name)
@@ -176,7 +193,7 @@ bool HasBitPositions(SharedComposite composite)
 SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite composite, bool deviceMode)
 {
     const std::string& kind = Kind(composite);
-    SharedNode node = NewNode(ReportPropertyKey(kind));
+    SharedNode node = NewNode(KeyOf(kind));
     std::string fieldName;
     std::string offset;
     for (const auto& [attributeName, value] : Attributes(composite)) {
@@ -187,7 +204,7 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
         const std::string* held = value.Held<std::string>();
         const std::string& text = held != nullptr ? *held : (spare = value.ToString());
         if (name == "ATTR_NAME_STATUS")
-            node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, ""));
+            node->SetAttribute(KeyOf(attributeName), ReportAttributeText(attributeName, text, ""));
         else if (deviceMode && name == "ATTR_NAME_TYPE")
             node->SetAttribute("deviceType", ReportAttributeText(attributeName, text, ""));
         else if (name == "ATTR_NAME_META_VALUE")
@@ -197,14 +214,14 @@ SharedNode MakeReportProperty(CReportGenerator& generator, SharedComposite compo
         else if (name != "ATTR_NAME_ASSOCIATION") {
             if (name == "ATTR_NAME_NAME")
                 fieldName = text;
-            node->SetAttribute(ReportPropertyKey(attributeName), ReportAttributeText(attributeName, text, kind));
+            node->SetAttribute(KeyOf(attributeName), ReportAttributeText(attributeName, text, kind));
         }
     }
     // A meaning the dumper decoded wins over the field's generic text.
-    if (!fieldName.empty() && node->GetAttribute("metaValue").empty()) {
-        const std::string meaning = ReportFieldText(fieldName, node->GetAttribute("value"), offset);
+    if (!fieldName.empty() && HeldAttribute(*node, "metaValue").empty()) {
+        std::string meaning = ReportFieldText(fieldName, HeldAttribute(*node, "value"), offset);
         if (!meaning.empty())
-            node->SetAttribute("metaValue", meaning);
+            node->SetAttribute("metaValue", std::move(meaning));
     }
     if (kind == "ATTR_NAME_ERROR")
         node->SetAttribute(ReportPropertyKey("ATTR_NAME_STATUS"),

@@ -157,7 +157,7 @@ PropertyComposite*& ThawedNode()
 
 } // namespace
 
-std::uint64_t FrozenReader::Number()
+std::uint64_t FrozenReader::LongNumber()
 {
     std::uint64_t value = 0;
     for (unsigned shift = 0; at_ < bytes_.size() && shift < 64; shift += 7) {
@@ -169,7 +169,7 @@ std::uint64_t FrozenReader::Number()
     return value;
 }
 
-const std::string& FrozenReader::Name(std::uint64_t number)
+const std::string& FrozenReader::LookUpName(std::uint64_t number)
 {
     if (number >= names_.size())
         names_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(number + 1, 1u << 16)), nullptr);
@@ -179,14 +179,6 @@ const std::string& FrozenReader::Name(std::uint64_t number)
     if (name == nullptr)
         name = &Names().Name(static_cast<std::uint32_t>(number));
     return *name;
-}
-
-std::string_view FrozenReader::Text()
-{
-    const std::uint64_t length = Number();
-    const std::size_t start = at_;
-    at_ = length < bytes_.size() - at_ ? at_ + static_cast<std::size_t>(length) : bytes_.size();
-    return bytes_.substr(start, at_ - start);
 }
 
 const std::string& FrozenReader::Head(std::vector<Attribute>& attributes)

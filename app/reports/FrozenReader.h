@@ -32,9 +32,29 @@ public:
     void Seek(std::size_t position) { at_ = position < bytes_.size() ? position : bytes_.size(); }
 
 private:
-    std::uint64_t Number();
-    const std::string& Name(std::uint64_t number);
-    std::string_view Text();
+    // Inline: a page walk reads some ten of these per node.
+    std::uint64_t Number()
+    {
+        // Most numbers (name numbers, counts, short lengths) fit in one byte.
+        if (at_ < bytes_.size() && (static_cast<unsigned char>(bytes_[at_]) & 0x80) == 0)
+            return static_cast<unsigned char>(bytes_[at_++]);
+        return LongNumber();
+    }
+    std::uint64_t LongNumber();
+    const std::string& Name(std::uint64_t number)
+    {
+        if (number < names_.size() && names_[number] != nullptr)
+            return *names_[number];
+        return LookUpName(number);
+    }
+    const std::string& LookUpName(std::uint64_t number);
+    std::string_view Text()
+    {
+        const std::uint64_t length = Number();
+        const std::size_t start = at_;
+        at_ = length < bytes_.size() - at_ ? at_ + static_cast<std::size_t>(length) : bytes_.size();
+        return bytes_.substr(start, at_ - start);
+    }
 
     std::string_view bytes_;
     std::size_t at_ = 0;

@@ -29,9 +29,13 @@ Common::shared_ptr<PropertyComposite>& RootHolder()
 
 const std::string* PropertyAttributes::Find(const std::string& name) const
 {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), name,
-                                     [](const Entry& entry, const std::string& key) { return entry.first < key; });
-    return at != entries_.end() && at->first == name ? &at->second : nullptr;
+    // A node holds a handful of attributes: a scan that compares lengths
+    // first costs less than a binary search of whole comparisons.
+    for (const Entry& entry : entries_) {
+        if (entry.first == name)
+            return &entry.second;
+    }
+    return nullptr;
 }
 
 void PropertyAttributes::Set(const std::string& name, std::string value)

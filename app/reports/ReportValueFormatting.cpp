@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 namespace VWDRPL_PRIVATE {
@@ -110,8 +111,9 @@ std::string ReportAttributeText(const std::string& name, const std::string& valu
     key.assign(name).append(value);
     if (const std::string* text = FindReportDisplayText(key))
         return *text;
-    if (name == "ATTR_NAME_NAME") {
-        const bool structure = group == "ATTR_NAME_STRUCTURE" && value.size() >= 2;
+    // Compared as views: the lengths first, no strlen per comparison.
+    if (std::string_view(name) == "ATTR_NAME_NAME") {
+        const bool structure = std::string_view(group) == "ATTR_NAME_STRUCTURE" && value.size() >= 2;
         // Every drive's dump has the same few hundred field names: each is
         // put into words once per thread.
         thread_local std::unordered_map<std::string, std::string> words;
