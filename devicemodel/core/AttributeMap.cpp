@@ -204,10 +204,8 @@ void AttributeMap::Reallocate(std::uint32_t capacity)
 {
     auto* moved =
         capacity == 0 ? nullptr : static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
-    for (std::uint32_t i = 0; i < size_; ++i) {
-        new (moved + i) AttributeEntry(std::move(entries_[i]));
-        entries_[i].~AttributeEntry();
-    }
+    for (std::uint32_t i = 0; i < size_; ++i)
+        AttributeEntry::Relocate(moved + i, entries_[i]);
     ::operator delete(entries_);
     entries_ = moved;
     capacity_ = capacity;
@@ -221,10 +219,8 @@ AttributeMap::iterator AttributeMap::EmplaceAt(std::size_t index, std::string_vi
     if (size_ == capacity_)
         Grow();
     // Entries have a reference member, so they move by construction.
-    for (std::size_t i = size_; i > index; --i) {
-        new (entries_ + i) AttributeEntry(std::move(entries_[i - 1]));
-        entries_[i - 1].~AttributeEntry();
-    }
+    for (std::size_t i = size_; i > index; --i)
+        AttributeEntry::Relocate(entries_ + i, entries_[i - 1]);
     new (entries_ + index) AttributeEntry(std::move(made));
     ++size_;
     return entries_ + index;
@@ -259,10 +255,8 @@ std::size_t AttributeMap::Erase(std::string_view name)
     if (index >= size_ || entries_[index].first != name)
         return 0;
     entries_[index].~AttributeEntry();
-    for (std::size_t i = index + 1; i < size_; ++i) {
-        new (entries_ + i - 1) AttributeEntry(std::move(entries_[i]));
-        entries_[i].~AttributeEntry();
-    }
+    for (std::size_t i = index + 1; i < size_; ++i)
+        AttributeEntry::Relocate(entries_ + i - 1, entries_[i]);
     --size_;
     return 1;
 }
