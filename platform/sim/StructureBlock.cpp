@@ -4,9 +4,6 @@
 #include "devicemodel/structures/StructureLayout.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <stdexcept>
 
 namespace Sim {
@@ -30,46 +27,6 @@ void PlaceExtendedMap(StructureBlock& block, const char* offsetField, std::size_
         SetMapBit(map, n);
     }
 }
-
-// Answers are filled field by field, by name, a few hundred thousand times
-// in a discovery of a thousand drives; a path's place in a layout never
-// changes. Each thread keeps the places it found last, keyed by the layout
-// and where the path's characters are (most paths are literals), and checked
-// against the characters themselves.
-class RememberedFields {
-public:
-    std::optional<Structures::FieldLocation> Locate(const Structures::StructureLayout& layout, std::string_view path)
-    {
-        Slot& slot = slots_[SlotOf(layout, path)];
-        if (slot.layout == &layout && slot.path == path)
-            return slot.location;
-        auto location = Structures::LocateField(layout, path);
-        if (location) {
-            slot.layout = &layout;
-            slot.path.assign(path);
-            slot.location = *location;
-        }
-        return location;
-    }
-
-private:
-    static constexpr unsigned kSlotBits = 9;
-    struct Slot {
-        const Structures::StructureLayout* layout = nullptr;
-        std::string path;
-        Structures::FieldLocation location;
-    };
-
-    static std::size_t SlotOf(const Structures::StructureLayout& layout, std::string_view path)
-    {
-        const auto key = (reinterpret_cast<std::uintptr_t>(path.data()) ^
-                          reinterpret_cast<std::uintptr_t>(&layout) * 31 ^ path.size()) *
-                         std::uint64_t{0x9E3779B97F4A7C15};
-        return static_cast<std::size_t>(key >> (64 - kSlotBits));
-    }
-
-    Slot slots_[std::size_t{1} << kSlotBits];
-};
 
 [[noreturn]] void FieldFault(const std::string& structure, std::string_view path)
 {
@@ -95,10 +52,9 @@ StructureBlock::StructureBlock(std::string structure, std::vector<std::uint8_t> 
 
 Structures::FieldLocation StructureBlock::Locate(std::string_view path) const
 {
-    // Layouts come from the structure tables, which live as long as the
-    // process: a remembered place never outlives its layout.
-    thread_local RememberedFields remembered;
-    const auto location = remembered.Locate(*layout_, path);
+    // Answers are filled field by field, by name, a few hundred thousand
+    // times in a discovery of a thousand drives.
+    const auto location = Structures::LocateTableField(*layout_, path);
     if (!location) {
         FieldFault(name_, path);
     }
