@@ -5,6 +5,7 @@
 #include "devicemodel/core/AttributeMap.h"
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -48,7 +49,19 @@ public:
     [[no_unique_address]] AttributeValue second;
 
 private:
+    friend class AttributeMap;
+
     AttributeEntry(HeldAttributeName name, const AttributeValue& value);
+    // The entry moved from `from`, whose life ends here (see the value's
+    // relocation): a shift of the map's entries costs a few stores an entry.
+    AttributeEntry(AttributeValue::Relocation relocation, AttributeEntry& from) noexcept
+        : first(from.first), second(relocation, from.second), ownsName_(from.ownsName_)
+    {
+    }
+    static void Relocate(AttributeEntry* to, AttributeEntry& from) noexcept
+    {
+        new (to) AttributeEntry(AttributeValue::Relocation{}, from);
+    }
 
     // `first` is a name of the entry's own, not the shared table's.
     bool ownsName_ = false;

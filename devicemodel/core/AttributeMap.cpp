@@ -1,6 +1,7 @@
 #include "devicemodel/core/AttributeValue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -43,17 +44,45 @@ private:
 
 } // namespace
 
-// Callers name attributes with the same literals over and over: a small
-// cache per thread, keyed by where the characters are and checked against
-// them, answers most look-ups without the table's lock.
+namespace {
+
+// Eight bytes of the name from `offset` (fewer, zero-filled, when the name is
+// shorter).
+std::uint64_t NameWord(std::string_view name, std::size_t offset)
+{
+    std::uint64_t word = 0;
+    if (name.size() >= sizeof word)
+        std::memcpy(&word, name.data() + offset, sizeof word);
+    else if (!name.empty())
+        std::memcpy(&word, name.data(), name.size());
+    return word;
+}
+
+// Names share their "ATTR_NAME_" start: the length, the middle and the end
+// tell them apart.
+std::size_t NameCacheSlot(std::string_view name, unsigned slotBits)
+{
+    const std::size_t size = name.size();
+    const std::size_t middle = size >= 8 ? size / 2 - 4 : 0;
+    const std::size_t end = size >= 8 ? size - 8 : 0;
+    const std::uint64_t mixed =
+        (NameWord(name, end) * 0x9E3779B97F4A7C15ull ^ NameWord(name, middle) ^ size) * 0xC2B2AE3D27D4EB4Full;
+    return static_cast<std::size_t>(mixed >> (64 - slotBits));
+}
+
+} // namespace
+
+// Callers name attributes with the same names over and over, from literals
+// and from the texts of named pairs alike: a small cache per thread, keyed by
+// the name's characters and checked against them, answers most look-ups
+// without the table's lock.
 const std::string* InternedAttributeName(std::string_view name)
 {
     static TextTable* names = new TextTable; // outlives every static map
-    constexpr std::size_t kCacheSlots = 256;
-    thread_local const std::string* cache[kCacheSlots] = {};
-    const auto address = reinterpret_cast<std::uintptr_t>(name.data());
-    const std::string*& slot = cache[(address >> 3 ^ address >> 11 ^ name.size()) % kCacheSlots];
-    if (slot != nullptr && *slot == name)
+    constexpr unsigned kCacheSlotBits = 10;
+    thread_local const std::string* cache[std::size_t{1} << kCacheSlotBits] = {};
+    const std::string*& slot = cache[NameCacheSlot(name, kCacheSlotBits)];
+    if (slot != nullptr && slot->size() == name.size() && std::memcmp(slot->data(), name.data(), name.size()) == 0)
         return slot;
     const std::string* interned = names->Intern(name);
     if (interned != nullptr)
@@ -204,10 +233,8 @@ void AttributeMap::Reallocate(std::uint32_t capacity)
 {
     auto* moved =
         capacity == 0 ? nullptr : static_cast<AttributeEntry*>(::operator new(capacity * sizeof(AttributeEntry)));
-    for (std::uint32_t i = 0; i < size_; ++i) {
-        new (moved + i) AttributeEntry(std::move(entries_[i]));
-        entries_[i].~AttributeEntry();
-    }
+    for (std::uint32_t i = 0; i < size_; ++i)
+        AttributeEntry::Relocate(moved + i, entries_[i]);
     ::operator delete(entries_);
     entries_ = moved;
     capacity_ = capacity;
@@ -221,10 +248,8 @@ AttributeMap::iterator AttributeMap::EmplaceAt(std::size_t index, std::string_vi
     if (size_ == capacity_)
         Grow();
     // Entries have a reference member, so they move by construction.
-    for (std::size_t i = size_; i > index; --i) {
-        new (entries_ + i) AttributeEntry(std::move(entries_[i - 1]));
-        entries_[i - 1].~AttributeEntry();
-    }
+    for (std::size_t i = size_; i > index; --i)
+        AttributeEntry::Relocate(entries_ + i, entries_[i - 1]);
     new (entries_ + index) AttributeEntry(std::move(made));
     ++size_;
     return entries_ + index;
@@ -259,10 +284,8 @@ std::size_t AttributeMap::Erase(std::string_view name)
     if (index >= size_ || entries_[index].first != name)
         return 0;
     entries_[index].~AttributeEntry();
-    for (std::size_t i = index + 1; i < size_; ++i) {
-        new (entries_ + i - 1) AttributeEntry(std::move(entries_[i]));
-        entries_[i].~AttributeEntry();
-    }
+    for (std::size_t i = index + 1; i < size_; ++i)
+        AttributeEntry::Relocate(entries_ + i - 1, entries_[i]);
     --size_;
     return 1;
 }

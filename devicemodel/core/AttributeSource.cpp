@@ -4,7 +4,7 @@ namespace Core {
 
 void AttributeSubscriber::SetAttributeUnlessEmpty(const NamedAttribute& attribute, bool always)
 {
-    if (always || !attribute.second.ToString().empty())
+    if (always || !attribute.second.HasText({}))
         SetAttribute(attribute);
 }
 

@@ -11,6 +11,7 @@
 #include "devicemodel/core/AttributeMap.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -164,6 +165,22 @@ private:
         Map,
         Other,
     };
+
+    friend class AttributeEntry;
+    struct Relocation {};
+    // Takes the other's value, and the other's life ends here: it is neither
+    // used nor destroyed after. A text moves; every other member (numbers,
+    // pointers, a map's block, a holder's pointer) refers to nothing inside
+    // the value, so its bytes carry it. A map's shifts move each entry so.
+    AttributeValue(Relocation, AttributeValue& from) noexcept : kind_(from.kind_)
+    {
+        if (kind_ == Kind::Text) {
+            new (&text_) std::string(std::move(from.text_));
+            from.text_.~basic_string();
+        } else {
+            std::memcpy(static_cast<void*>(&text_), static_cast<const void*>(&from.text_), sizeof text_);
+        }
+    }
 
     void Destroy() noexcept;
     // Takes the other's value into this value, whose member is not alive.

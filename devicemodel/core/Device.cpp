@@ -10,6 +10,7 @@
 #include "devicemodel/core/DeviceLock.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationRegistry.h"
+#include "devicemodel/core/RememberedCast.h"
 #include "devicemodel/core/SameObject.h"
 #include "devicemodel/core/SecretAttributes.h"
 
@@ -428,7 +429,8 @@ DevicePtr Device::CloneTree()
 
 OperationRegistry* Device::GetClassOperations()
 {
-    return dynamic_cast<OperationRegistry*>(this);
+    // Every pass asks each device for its class's operations several times.
+    return RememberedCast<OperationRegistry>(this);
 }
 
 DeviceComposite::~DeviceComposite()

@@ -1,16 +1,17 @@
 #include "devicemodel/schema/BMICForwardDevice.h"
 
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/RememberedCast.h"
 
 namespace Schema {
 
 Interface::SysMod::BMICDevice* BMICForwardDevice::Upstream()
 {
-    auto* device = dynamic_cast<Core::Device*>(this);
+    auto* device = Core::RememberedCast<Core::Device>(this);
     if (device == nullptr || !device->HasParent())
         return nullptr;
     Core::DevicePtr parent = device->GetParent();
-    return dynamic_cast<Interface::SysMod::BMICDevice*>(parent.get());
+    return Core::RememberedCast<Interface::SysMod::BMICDevice>(parent.get());
 }
 
 std::uint16_t BMICForwardDevice::GetMaxLogicalDevices()

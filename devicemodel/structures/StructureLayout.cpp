@@ -3,6 +3,9 @@
 #include "devicemodel/structures/StructureTables.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -166,6 +169,61 @@ const FieldLayout* FindFieldAndType(const StructureLayout& layout, std::string_v
     return field;
 }
 
+// A path's place in a table's layout never changes. Each thread keeps the
+// places it found last, keyed by the layout and the path's characters (many
+// paths are made afresh, "phy[3].bRate"), and checked against the whole path.
+class RememberedFields {
+public:
+    std::optional<FieldLocation> Locate(const StructureLayout& layout, std::string_view path) {
+        Slot& slot = slots_[SlotOf(layout, path)];
+        if (slot.layout == &layout && slot.path == path) {
+            return slot.location;
+        }
+        auto location = LocateField(layout, path);
+        if (location) {
+            slot.layout = &layout;
+            slot.path.assign(path);
+            slot.location = *location;
+        }
+        return location;
+    }
+
+private:
+    static constexpr unsigned kSlotBits = 10;
+    struct Slot {
+        const StructureLayout* layout = nullptr;
+        std::string path;
+        FieldLocation location;
+    };
+
+    // Eight bytes of the path from `offset`; the path's own bytes, zero-filled,
+    // when it is shorter.
+    static std::uint64_t Word(std::string_view path, std::size_t offset) {
+        std::uint64_t word = 0;
+        if (path.size() >= sizeof word) {
+            std::memcpy(&word, path.data() + offset, sizeof word);
+        } else if (!path.empty()) {
+            std::memcpy(&word, path.data(), path.size());
+        }
+        return word;
+    }
+
+    // Paths differ at the start (the member), in the middle (an index) or at
+    // the end (the nested member).
+    static std::size_t SlotOf(const StructureLayout& layout, std::string_view path) {
+        const std::size_t size = path.size();
+        const std::size_t middle = size >= 8 ? size / 2 - 4 : 0;
+        const std::size_t end = size >= 8 ? size - 8 : 0;
+        const std::uint64_t key =
+            ((Word(path, 0) * 31 + Word(path, middle)) * 0x9E3779B97F4A7C15ull ^ Word(path, end) ^
+             reinterpret_cast<std::uintptr_t>(&layout) ^ size) *
+            0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(key >> (64 - kSlotBits));
+    }
+
+    Slot slots_[std::size_t{1} << kSlotBits];
+};
+
 } // namespace
 
 const FieldLayout* StructureLayout::FindField(std::string_view fieldName) const {
@@ -264,7 +322,12 @@ std::optional<FieldLocation> LocateField(std::string_view structureName, std::st
     if (structure == nullptr) {
         return std::nullopt;
     }
-    return LocateField(*structure, path);
+    return LocateTableField(*structure, path);
+}
+
+std::optional<FieldLocation> LocateTableField(const StructureLayout& structure, std::string_view path) {
+    thread_local RememberedFields remembered;
+    return remembered.Locate(structure, path);
 }
 
 } // namespace Structures

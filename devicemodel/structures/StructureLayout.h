@@ -73,5 +73,9 @@ struct FieldLocation {
 // one element of an array field (which is then no longer an array).
 std::optional<FieldLocation> LocateField(const StructureLayout& structure, std::string_view path);
 std::optional<FieldLocation> LocateField(std::string_view structureName, std::string_view path);
+// LocateField for a layout of the structure tables (FindStructure's), which
+// live as long as the process: each thread remembers the places it found
+// last. Never for a layout of a caller's own, whose address may be reused.
+std::optional<FieldLocation> LocateTableField(const StructureLayout& structure, std::string_view path);
 
 }  // namespace Structures

@@ -52,7 +52,9 @@ StructureBlock::StructureBlock(std::string structure, std::vector<std::uint8_t> 
 
 Structures::FieldLocation StructureBlock::Locate(std::string_view path) const
 {
-    const auto location = Structures::LocateField(*layout_, path);
+    // Answers are filled field by field, by name, a few hundred thousand
+    // times in a discovery of a thousand drives.
+    const auto location = Structures::LocateTableField(*layout_, path);
     if (!location) {
         FieldFault(name_, path);
     }

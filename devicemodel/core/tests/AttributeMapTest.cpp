@@ -151,6 +151,48 @@ TEST(AttributeMapTest, ShrinkingKeepsEveryEntry)
     EXPECT_EQ(empty.FindConst("Y")->second.ToString(), "y");
 }
 
+// Insertion and erasure shift the entries behind them, and growth moves
+// them all: every kind of value, and a name of the entry's own, must come
+// through unchanged (a short text lives inside the value itself).
+TEST(AttributeMapTest, EveryKindOfValueSurvivesShiftsAndGrowth)
+{
+    AttributeMap inner;
+    inner["INNER"] = std::string("held in place");
+    const std::string ownName = "Z" + std::string(300, 'q');
+    AttributeMap map;
+    map["Z1"] = std::string("short");
+    map["Z2"] = std::string("a text well past the inline length of a string");
+    map["Z3"] = std::string("ATTR_VALUE_STATUS_OK");
+    map["Z4"] = 42u;
+    map["Z5"] = inner;
+    Core::AttributeValueList list;
+    list.PushBack(AttributeValue("x"));
+    list.PushBack(AttributeValue("y"));
+    map["Z6"] = AttributeValue(list);
+    map[ownName] = std::string("own");
+    const auto expectIntact = [&] {
+        EXPECT_EQ(map.FindConst("Z1")->second.ToString(), "short");
+        EXPECT_EQ(map.FindConst("Z2")->second.ToString(), "a text well past the inline length of a string");
+        EXPECT_TRUE(map.FindConst("Z3")->second.HasText("ATTR_VALUE_STATUS_OK"));
+        EXPECT_EQ(*map.FindConst("Z4")->second.Held<unsigned int>(), 42u);
+        EXPECT_EQ(map.FindConst("Z5")->second.Held<AttributeMap>()->FindConst("INNER")->second.ToString(),
+                  "held in place");
+        EXPECT_EQ(map.FindConst("Z6")->second.ToList().Size(), 2u);
+        EXPECT_EQ(map.FindConst(ownName)->second.ToString(), "own");
+    };
+    // Each new name sorts first, so every insertion shifts all of them, and
+    // the map grows several times on the way.
+    for (char c = 'Y'; c >= 'A'; --c)
+        map[std::string(1, c)] = std::string(1, c);
+    expectIntact();
+    for (char c = 'A'; c <= 'Y'; ++c)
+        EXPECT_EQ(map.Erase(std::string(1, c)), 1u);
+    expectIntact();
+    map.ShrinkToFit();
+    expectIntact();
+    EXPECT_EQ(map.Size(), 7u);
+}
+
 TEST(AttributeMapTest, AMovedValueHoldsNothing)
 {
     AttributeValue text(std::string("a text well past the inline length of a string"));

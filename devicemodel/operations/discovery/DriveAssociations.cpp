@@ -3,6 +3,7 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/core/RememberedCast.h"
 #include "devicemodel/operations/discovery/ActiveSpareTable.h"
 #include "devicemodel/operations/flash/FilterControllerStatusNoEncryptionLockoutCheck.h"
 #include "devicemodel/schema/Array.h"
@@ -37,8 +38,9 @@ public:
 
     bool test(Core::DevicePtr device, Core::DevicePtr candidate) override
     {
-        auto* array = dynamic_cast<Schema::Array*>(device.get());
-        auto* drive = dynamic_cast<Schema::PhysicalDrive*>(candidate.get());
+        // Each array meets every drive of its controller.
+        auto* array = Core::RememberedCast<Schema::Array>(device.get());
+        auto* drive = Core::RememberedCast<Schema::PhysicalDrive>(candidate.get());
         // Bits beyond the map read as clear.
         return array != nullptr && drive != nullptr && (array->*map_)().IsSet(drive->GetDriveNumber());
     }

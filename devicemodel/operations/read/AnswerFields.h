@@ -68,7 +68,9 @@ inline void SetValue(Core::AttributeSubscriber& device, const std::string& name,
 inline void SetUnlessEmpty(Core::AttributeSubscriber& device, const std::string& name,
                            const Core::AttributeValue& value)
 {
-    device.SetAttributeUnlessEmpty(Core::NamedAttribute(name, value));
+    // Tested before the pair is made: many optional fields come out empty.
+    if (!value.HasText({}))
+        device.SetAttribute(Core::NamedAttribute(name, value));
 }
 
 // "ATTR_NAME_X" gives "ATTR_VALUE_X_TRUE" or "ATTR_VALUE_X_FALSE".

@@ -177,6 +177,33 @@ TEST(StructureLayout, LocatesNestedFieldsAndArrayElements) {
     EXPECT_FALSE(element->type.isArray);
 }
 
+// Places found by name are remembered: a path rewritten in the same buffer,
+// and one name in two structures, must each still find their own place.
+TEST(StructureLayout, ARememberedPlaceIsTheOneOfThatPathAndStructure) {
+    const StructureLayout* identify = FindStructure("IDENTIFY_CONTROLLER");
+    ASSERT_NE(identify, nullptr);
+    std::string path = "pbBigDrivePresentMap[3]";
+    for (int round = 0; round < 2; ++round) {
+        path[path.size() - 2] = '3';
+        const auto third = LocateTableField(*identify, path);
+        path[path.size() - 2] = '5';
+        const auto fifth = LocateTableField(*identify, path);
+        ASSERT_TRUE(third && fifth);
+        EXPECT_EQ(fifth->offset, third->offset + 2);
+        EXPECT_EQ(fifth->offset, LocateField(*identify, path)->offset);
+    }
+    path = "pbBigDrivePresentMap[9999]";
+    EXPECT_FALSE(LocateTableField(*identify, path));
+    EXPECT_FALSE(LocateTableField(*identify, path)); // a miss is not remembered as a place
+
+    const StructureLayout* bus = FindStructure("SENSE_BUS_PARAMETERS");
+    ASSERT_NE(bus, nullptr);
+    const auto inBus = LocateTableField(*bus, "pbExpanderErrorInfo[15]");
+    ASSERT_TRUE(inBus);
+    EXPECT_EQ(inBus->offset, LocateField(*bus, "pbExpanderErrorInfo[15]")->offset);
+    EXPECT_FALSE(LocateTableField(*identify, "pbExpanderErrorInfo[15]"));
+}
+
 TEST(StructureFieldAccess, ReadsAndWritesIntegersTextsAndBytesWithinTheBuffer) {
     std::vector<std::uint8_t> block(512, 0);
     EXPECT_TRUE(WriteField("IDENTIFY_CONTROLLER", "dwBoardID", block, 0x12345678));
