@@ -76,9 +76,12 @@ ControllerReply ReportLogicalLuns(const ArrayController& c, std::uint32_t alloca
 {
     std::vector<std::vector<std::uint8_t>> entries;
     for (const auto& ld : c.logicalDrives) {
-        std::vector<std::uint8_t> entry = LogicalLunAddress(ld.number);
-        entry.insert(entry.end(), ld.uniqueId.begin(), ld.uniqueId.end());
-        entry.resize(24, 0);
+        // The address, then as much of the unique id as the 24 bytes hold.
+        const std::vector<std::uint8_t> address = LogicalLunAddress(ld.number);
+        std::vector<std::uint8_t> entry(24, 0);
+        const std::size_t idAt = std::min(address.size(), entry.size());
+        std::copy_n(address.begin(), idAt, entry.begin());
+        std::copy_n(ld.uniqueId.begin(), std::min(ld.uniqueId.size(), entry.size() - idAt), entry.begin() + idAt);
         entries.push_back(std::move(entry));
     }
     for (auto& entry : RemoteVolumeLunEntries(c)) {
