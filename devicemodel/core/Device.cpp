@@ -69,6 +69,12 @@ bool Device::HasParent()
     return parent_ != nullptr;
 }
 
+Device* Device::ParentPointer()
+{
+    DeviceLock lock(*this);
+    return parent_;
+}
+
 DevicePtr Device::GetParent()
 {
     DeviceLock lock(*this);

@@ -96,6 +96,10 @@ public:
     virtual bool IsPresent();
     virtual bool HasParent();
     virtual DevicePtr GetParent();
+    // The parent without a counted reference, for a caller that only passes
+    // through it while this device is in the tree: GetParent finds the
+    // reference among the parent's siblings. Null at the root.
+    Device* ParentPointer();
     virtual DeviceIterator ChildrenBegin();
     virtual DeviceIterator ChildrenEnd();
     // Visits the subtree, children first; the visits' results are dropped.

@@ -7,11 +7,11 @@ namespace Schema {
 
 Interface::SysMod::BMICDevice* BMICForwardDevice::Upstream()
 {
+    // Every command a drive sends passes here: the parent is reached without
+    // the search for its counted reference.
     auto* device = Core::RememberedCast<Core::Device>(this);
-    if (device == nullptr || !device->HasParent())
-        return nullptr;
-    Core::DevicePtr parent = device->GetParent();
-    return Core::RememberedCast<Interface::SysMod::BMICDevice>(parent.get());
+    Core::Device* parent = device != nullptr ? device->ParentPointer() : nullptr;
+    return parent != nullptr ? Core::RememberedCast<Interface::SysMod::BMICDevice>(parent) : nullptr;
 }
 
 std::uint16_t BMICForwardDevice::GetMaxLogicalDevices()
