@@ -91,7 +91,7 @@ void StorageCLI::ShrinkArray(bool forced)
     const std::string drives = TakeParameterValue(utilities.parameters, "drives", "");
     utilities.RejectUnusedParameters();
     const std::string list = ParseDriveList(printer_, drives, true);
-    if (!IsCommandErrorFree())
+    if (!IsCommandErrorFree() || utilities.RefuseSeveralTargets("Removing drives", "array"))
         return;
     const Core::DevicePtr array = FirstTargetDevice(utilities.devices);
     if (!array || !CMFacade::IsDeviceOfType(array, "ATTR_VALUE_TYPE_ARRAY")) {

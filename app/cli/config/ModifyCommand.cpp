@@ -24,11 +24,13 @@ void StorageCLI::Modify()
         return;
     }
 
-    // Controllers taken in by a wildcard were admitted without being read,
-    // and one this process has not named yet is held without its logical
-    // drives: every setting would refuse it as not configured.
-    if (TargetHasWildcard(utilities.commandLine))
-        RefreshControllerTargets();
+    // Work meant for one device is refused for several before anything is
+    // asked.
+    const std::string firstName = utilities.parameters.IsEmpty() ? std::string() : utilities.parameters.begin()->first;
+    const ModifyRoute* route = FindModifyRoute(firstName);
+    if (route != nullptr && route->oneOf != nullptr &&
+        utilities.RefuseSeveralTargets("\"" + firstName + "\"", route->oneOf))
+        return;
 
     // Asked before any parameter is looked at, so a "?" query asks it too.
     if (!utilities.devices.IsEmpty()) {
@@ -38,13 +40,11 @@ void StorageCLI::Modify()
             return;
     }
 
-    const std::string firstName = utilities.parameters.IsEmpty() ? std::string() : utilities.parameters.begin()->first;
-    const ModifyGroup group = FindModifyGroup(firstName);
-    if (group == nullptr) {
+    if (route == nullptr) {
         printer_.PrintError("Invalid parameters.");
         return;
     }
-    (this->*group)(firstName, forced);
+    (this->*route->group)(firstName, forced);
 }
 
 } // namespace VWDCML_PRIVATE

@@ -6,7 +6,7 @@
 namespace VWDCML_PRIVATE {
 
 const ModifyRoute kModifyRoutes[] = {
-    {{"drives", "drivetype"}, &StorageCLI::ModifyDriveList},
+    {{"drives", "drivetype"}, &StorageCLI::ModifyDriveList, "array or logical drive"},
     {{"rebuildpriority"}, &StorageCLI::ModifyControllerParameters},
     {{"elevatorsort"}, &StorageCLI::ModifyTail},
     {{"degradedperformanceoptimization"}, &StorageCLI::ModifyTail},
@@ -40,46 +40,52 @@ const ModifyRoute kModifyRoutes[] = {
     {{"reenable"}, &StorageCLI::ModifyReenable},
     {{"nobatterywritecache"}, &StorageCLI::ModifyNoBatteryWriteCache},
     {{"bootcontroller"}, &StorageCLI::ModifyBootController},
-    {{"bootvolume"}, &StorageCLI::ModifyBootVolume},
+    {{"bootvolume"}, &StorageCLI::ModifyBootVolume, "controller, logical drive or physical drive"},
     {{"readcache"}, &StorageCLI::ModifyReadCache},
-    {{"newarray"}, &StorageCLI::ModifyNewArray},
+    {{"newarray"}, &StorageCLI::ModifyNewArray, "logical drive"},
     {{"pdrescan"}, &StorageCLI::ModifyDriveRescan},
     {{"ldrefresh"}, &StorageCLI::ModifyLogicalDriveRefresh},
     {{"consolidatespace"}, &StorageCLI::ModifyConsolidateSpace},
     {{"writepolicy", "maxlureadcmds", "maxluwritecmds"}, &StorageCLI::ModifyCacheLunParameters},
     {{"ssdorrinpath"}, &StorageCLI::ModifyTail},
-    {{"encryption"}, &StorageCLI::ModifyEncryption},
+    {{"encryption"}, &StorageCLI::ModifyEncryption, "controller"},
     {{"instantsecureerase"}, &StorageCLI::ModifyInstantSecureErase},
-    {{"unlockvolumes"}, &StorageCLI::ModifyUnlockVolumes},
+    {{"unlockvolumes"}, &StorageCLI::ModifyUnlockVolumes, "controller"},
     {{"ctrlpasswdstate"}, &StorageCLI::ModifyControllerPasswordState},
     {{"fwlock"}, &StorageCLI::ModifyFirmwareLock},
-    {{"sparetype"}, &StorageCLI::ModifySpareType},
-    {{"lockup"}, &StorageCLI::ModifyLockup},
-    {{"hbamode"}, &StorageCLI::ModifyHbaMode},
-    {{"raidmode"}, &StorageCLI::ModifyRaidMode},
+    {{"sparetype"}, &StorageCLI::ModifySpareType, "array"},
+    {{"lockup"}, &StorageCLI::ModifyLockup, "controller"},
+    {{"hbamode"}, &StorageCLI::ModifyHbaMode, "controller"},
+    {{"raidmode"}, &StorageCLI::ModifyRaidMode, "controller"},
     {{"portmode"}, &StorageCLI::ModifyPortMode},
     {{"powermode"}, &StorageCLI::ModifyPowerMode},
-    {{"clearconfigdata"}, &StorageCLI::ModifyClearConfigData},
+    {{"clearconfigdata"}, &StorageCLI::ModifyClearConfigData, "controller or physical drive"},
     {{"latency"}, &StorageCLI::ModifyTail},
-    {{"volatileencryptionkeys"}, &StorageCLI::ModifyVolatileEncryptionKeys},
-    {{"volatileencryptionkeyaction"}, &StorageCLI::ModifyVolatileKeyAction},
-    {{"keymanagerauthentication"}, &StorageCLI::ModifyKeyManagerAuthentication},
+    {{"volatileencryptionkeys"}, &StorageCLI::ModifyVolatileEncryptionKeys, "logical drive"},
+    {{"volatileencryptionkeyaction"}, &StorageCLI::ModifyVolatileKeyAction, "logical drive"},
+    {{"keymanagerauthentication"}, &StorageCLI::ModifyKeyManagerAuthentication, "controller"},
     {{"readpdctrlinfo"}, &StorageCLI::ModifyReadPdCtrlInfo},
-    {{"rebuildmode"}, &StorageCLI::ModifyRebuildMode},
-    {{"startrebuild"}, &StorageCLI::ModifyStartRebuild},
+    {{"rebuildmode"}, &StorageCLI::ModifyRebuildMode, "controller"},
+    {{"startrebuild"}, &StorageCLI::ModifyStartRebuild, "controller"},
 };
 
 const std::size_t kModifyRouteCount = sizeof(kModifyRoutes) / sizeof(kModifyRoutes[0]);
 
-ModifyGroup FindModifyGroup(const std::string& firstName)
+const ModifyRoute* FindModifyRoute(const std::string& firstName)
 {
     for (const ModifyRoute& route : kModifyRoutes) {
         for (const char* name : route.names) {
             if (name != nullptr && firstName == name)
-                return route.group;
+                return &route;
         }
     }
     return nullptr;
+}
+
+ModifyGroup FindModifyGroup(const std::string& firstName)
+{
+    const ModifyRoute* route = FindModifyRoute(firstName);
+    return route != nullptr ? route->group : nullptr;
 }
 
 } // namespace VWDCML_PRIVATE

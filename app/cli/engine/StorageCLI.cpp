@@ -20,43 +20,45 @@ namespace {
 const char kInvalidCommand[] = "Invalid command. Type \"help\" for a list of valid commands.";
 
 // Handlers of the command words that take the controllers' configuration
-// locks, in the order the words are compared.
+// locks, in the order the words are compared. A handler that works on one
+// device names the kinds a target may be instead of several.
 struct LockedHandler {
     const char* word;
     void (*run)(StorageCLI&);
+    const char* oneOf = nullptr;
 };
 
 // clang-format off
 constexpr LockedHandler kLockedHandlers[] = {
-    {"create", [](StorageCLI& cli) { cli.Create(); }},
+    {"create", [](StorageCLI& cli) { cli.Create(); }, "controller or array"},
     {"modify", [](StorageCLI& cli) { cli.Modify(); }},
-    {"heal", [](StorageCLI& cli) { cli.Heal(); }},
+    {"heal", [](StorageCLI& cli) { cli.Heal(); }, "array"},
     {"delete", [](StorageCLI& cli) { cli.Delete(); }},
     {"add", [](StorageCLI& cli) { cli.Add(); }},
     {"remove", [](StorageCLI& cli) { cli.Remove(false, false); }},
-    {"autoconfig", [](StorageCLI& cli) { cli.AutoConfig(); }},
+    {"autoconfig", [](StorageCLI& cli) { cli.AutoConfig(); }, "controller"},
     {"setcache", [](StorageCLI& cli) { cli.SetCache(); }},
     {"reenablecache", [](StorageCLI& cli) { cli.ReenableCache(); }},
-    {"login", [](StorageCLI& cli) { bool messageShown = false; cli.Login(false, messageShown); }},
-    {"logout", [](StorageCLI& cli) { cli.Logout(); }},
-    {"recoverpassword", [](StorageCLI& cli) { cli.RecoverPassword(); }},
-    {"setmasterkey", [](StorageCLI& cli) { cli.SetMasterKey(); }},
-    {"setpasswd", [](StorageCLI& cli) { cli.SetPassword(); }},
-    {"setctrlpasswd", [](StorageCLI& cli) { cli.SetControllerPassword(); }},
-    {"removectrlpasswd", [](StorageCLI& cli) { cli.RemoveControllerPassword(); }},
-    {"setrecoveryparams", [](StorageCLI& cli) { cli.SetRecoveryParams(); }},
-    {"clearencryptionconfig", [](StorageCLI& cli) { cli.ClearEncryptionConfig(); }},
-    {"enableencryption", [](StorageCLI& cli) { cli.EnableEncryption(); }},
+    {"login", [](StorageCLI& cli) { bool messageShown = false; cli.Login(false, messageShown); }, "controller"},
+    {"logout", [](StorageCLI& cli) { cli.Logout(); }, "controller"},
+    {"recoverpassword", [](StorageCLI& cli) { cli.RecoverPassword(); }, "controller"},
+    {"setmasterkey", [](StorageCLI& cli) { cli.SetMasterKey(); }, "controller"},
+    {"setpasswd", [](StorageCLI& cli) { cli.SetPassword(); }, "controller"},
+    {"setctrlpasswd", [](StorageCLI& cli) { cli.SetControllerPassword(); }, "controller"},
+    {"removectrlpasswd", [](StorageCLI& cli) { cli.RemoveControllerPassword(); }, "controller"},
+    {"setrecoveryparams", [](StorageCLI& cli) { cli.SetRecoveryParams(); }, "controller"},
+    {"clearencryptionconfig", [](StorageCLI& cli) { cli.ClearEncryptionConfig(); }, "controller"},
+    {"enableencryption", [](StorageCLI& cli) { cli.EnableEncryption(); }, "controller"},
     {"rekey", [](StorageCLI& cli) { cli.Rekey(); }},
     {"encode", [](StorageCLI& cli) { cli.Encode(); }},
-    {"rescankeys", [](StorageCLI& cli) { cli.RescanKeys(); }},
-    {"setmasterkeycache", [](StorageCLI& cli) { cli.SetMasterKeyCache(); }},
-    {"import", [](StorageCLI& cli) { cli.Import(); }},
-    {"splitmirror", [](StorageCLI& cli) { cli.SplitMirror(); }},
-    {"showmbr", [](StorageCLI& cli) { cli.ShowMbr(); }},
-    {"fixmbr", [](StorageCLI& cli) { cli.FixMbr(); }},
-    {"expresslocalencryption", [](StorageCLI& cli) { cli.ExpressLocalEncryption(); }},
-    {"flash", [](StorageCLI& cli) { cli.Flash(); }},
+    {"rescankeys", [](StorageCLI& cli) { cli.RescanKeys(); }, "controller"},
+    {"setmasterkeycache", [](StorageCLI& cli) { cli.SetMasterKeyCache(); }, "controller"},
+    {"import", [](StorageCLI& cli) { cli.Import(); }, "controller"},
+    {"splitmirror", [](StorageCLI& cli) { cli.SplitMirror(); }, "array"},
+    {"showmbr", [](StorageCLI& cli) { cli.ShowMbr(); }, "logical drive"},
+    {"fixmbr", [](StorageCLI& cli) { cli.FixMbr(); }, "logical drive"},
+    {"expresslocalencryption", [](StorageCLI& cli) { cli.ExpressLocalEncryption(); }, "controller"},
+    {"flash", [](StorageCLI& cli) { cli.Flash(); }, "controller, physical drive or SEP"},
     // Resolves, locks and releases the target; nothing else.
     {"target", [](StorageCLI&) {}},
 };
@@ -241,10 +243,18 @@ bool StorageCLI::RunTargetedHandler(const std::string& commandWord)
         target_.AcquireControllerLocks();
         if (!utilities_->devices.IsEmpty() && IsCommandErrorFree()) {
             for (const LockedHandler& handler : kLockedHandlers) {
-                if (commandWord == handler.word) {
-                    handler.run(*this);
+                if (commandWord != handler.word)
+                    continue;
+                if (handler.oneOf != nullptr &&
+                    utilities_->RefuseSeveralTargets("The " + commandWord + " command", handler.oneOf))
                     break;
-                }
+                // Controllers taken in by a wildcard were admitted without
+                // being read, and one this process has not named yet is held
+                // without its drives: a change must not depend on whether an
+                // earlier command happened to read them.
+                RefreshControllerTargets();
+                handler.run(*this);
+                break;
             }
             // The command may have changed controllers behind the browser
             // view's back: its next reading must not be held off.

@@ -48,4 +48,13 @@ bool StorageUTILS::RejectUnusedParameters()
     return true;
 }
 
+bool StorageUTILS::RefuseSeveralTargets(const std::string& subject, const std::string& kinds) const
+{
+    if (devices.Size() <= 1)
+        return false;
+    printer.PrintError("Invalid target syntax. " + subject + " works on one device at a time: name a single " + kinds +
+                       ".");
+    return true;
+}
+
 } // namespace VWDCML_PRIVATE

@@ -40,6 +40,11 @@ public:
     bool RequireAllowedValue(bool& stop, const std::string& value, const std::string& first,
                              const std::string& second = {}, const std::string& third = {},
                              const std::string& fourth = {});
+    // Work meant for one device refuses a target of several before anything
+    // is asked or sent: it would be done on the first alone and answered for
+    // all. `subject` names the work ("The create command"), `kinds` what may
+    // be named instead ("controller or array"). Answers whether it refused.
+    bool RefuseSeveralTargets(const std::string& subject, const std::string& kinds) const;
 
     // The show command's narrowing of the targets (TargetFilters.cpp).
     // Answers the "?" query or keeps the drives of the typed interface;
@@ -53,7 +58,8 @@ public:
     // Switches the array accelerator (the controller cache) on ("enable",
     // "default") or off ("disable") for one logical drive, answers "?" and
     // says why it cannot. Prints its outcome; used by modify and create.
-    void ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value);
+    // Answers false when it refused or the controller did not take it.
+    bool ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value);
     // Prints the RAID options when the typed level is a query or is not
     // among them (`found`); answers whether it printed.
     bool CheckRaidOption(const std::string& raid, bool found, const std::string& raidOptions);

@@ -35,9 +35,6 @@ constexpr const char* kSepQuestion =
     "WARNING: Please make sure you understand the risks inherent to flashing a SEP. Attempting to flash an "
     "active/online SEP with incorrect parameters may make the device unusable. Proceed at your own risk. "
     "Continue? (y/n)";
-constexpr const char* kSeveralDevices =
-    "Invalid target syntax. The flash command works on one device at a time: name a single controller, physical "
-    "drive or SEP.";
 constexpr const char* kNotDeferrable =
     "Invalid parameters. Deferred flashing is not available for 4KN drives, drives in HBA mode, or drives in "
     "pending HBA mode. Please specify immediate='enable' and retry.";
@@ -259,12 +256,6 @@ void StorageCLI::Flash()
 {
     ParameterList& parameters = utilities_->parameters;
     const std::string path = TakeParameterValue(parameters, "file", "");
-    // One image goes to one device: a target of several would flash the
-    // first alone and answer for all of them.
-    if (utilities_->devices.Size() > 1) {
-        printer_.PrintError(kSeveralDevices);
-        return;
-    }
     const Core::DevicePtr device =
         utilities_->devices.IsEmpty() ? Core::DevicePtr() : utilities_->devices.begin()->second.first;
     FlashChoice choice;
