@@ -181,11 +181,15 @@ std::string GetCLIDeviceName(Core::DevicePtr device, unsigned width)
         return std::string();
     std::string name;
     const std::string type = device->GetValueFor("ATTR_NAME_TYPE");
+    // A failed controller and a remote volume go by the names the listings
+    // give them, not by their keys.
     if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER" || type == "ATTR_VALUE_TYPE_STORAGE_SYSTEM")
         name = GetCLIControllerName(device);
+    else if (type == "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER")
+        name = GetFailedControllerName(*device);
     else if (type == "ATTR_VALUE_TYPE_ARRAY")
         name = GetArrayName(device, width);
-    else if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
+    else if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE" || type == "ATTR_VALUE_TYPE_REMOTE_VOLUME")
         name = GetLogicalDriveName(device, width);
     else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == k4KDriveType)
         name = GetPhysicalDriveName(device, width, true);

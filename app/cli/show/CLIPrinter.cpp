@@ -104,16 +104,21 @@ bool CLIPrinter::PrintError(const std::string& message, const std::string& detai
     return IsExitRequested();
 }
 
+bool CLIPrinter::PrintErrorFor(const Common::shared_ptr<Core::Device>& device, const std::string& message) const
+{
+    if (device && HasSeveralTargets())
+        return PrintError(GetCLIDeviceName(device, 0) + ": " + message);
+    return PrintError(message);
+}
+
 void CLIPrinter::PrintUnsupportedOperation(const Common::shared_ptr<Core::Device>& device,
                                            const std::string& operationName) const
 {
     std::string message = kUnsupportedOperation;
-    if (device && HasSeveralTargets())
-        message = GetCLIDeviceName(device, 0) + ": " + message;
     const std::string reason = GetOperationUnavailableReason(device, operationName);
     if (!reason.empty())
         message += "\nReason: " + LookupCLIString(reason);
-    PrintError(message);
+    PrintErrorFor(device, message);
 }
 
 std::string AsSentence(std::string text)

@@ -47,9 +47,11 @@ public:
     // or an empty line. Sets the command-error flag and, while exit-on-error
     // is on, the exit-requested flag; answers the exit-requested flag.
     bool PrintError(const std::string& message, const std::string& detail = {}) const;
-    // The not-supported error, with the device's reason for the operation
-    // when it gives one. While the command has several targets the message
-    // begins with the device's name.
+    // PrintError of a refusal that concerns one device: while the command
+    // has several targets the message begins with the device's name.
+    bool PrintErrorFor(const Common::shared_ptr<Core::Device>& device, const std::string& message) const;
+    // The not-supported error for the device (PrintErrorFor), with its
+    // reason for the operation when it gives one.
     void PrintUnsupportedOperation(const Common::shared_ptr<Core::Device>& device,
                                    const std::string& operationName) const;
 

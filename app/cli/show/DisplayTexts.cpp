@@ -193,6 +193,19 @@ std::string FormatCLIControllerName(const Common::shared_ptr<Core::Device>& devi
     return name;
 }
 
+std::string GetFailedControllerName(const Core::Device& device)
+{
+    std::string name = device.GetValueFor("ATTR_NAME_MARKETING_NAME");
+    if (!device.HasAttribute("ATTR_NAME_MARKETING_NAME") || name.empty()) {
+        if (!device.HasAttribute("ATTR_NAME_SLOT"))
+            return std::string();
+        name = LookupCLIString("ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER");
+    }
+    if (device.HasAttribute("ATTR_NAME_SLOT"))
+        name += " in Slot " + device.GetValueFor("ATTR_NAME_SLOT");
+    return name;
+}
+
 Common::shared_ptr<Core::Device> FindControllerAncestor(const Common::shared_ptr<Core::Device>& device)
 {
     Common::shared_ptr<Core::Device> current = device;

@@ -29,6 +29,10 @@ std::string FormatAttributeValueText(const std::string& name, const std::string&
 // Controller" when none is above it).
 std::string GetCLIControllerName(const Common::shared_ptr<Core::Device>& device);
 std::string FormatCLIControllerName(const Common::shared_ptr<Core::Device>& device, const CLIStringMapper& mapper);
+// A controller that locked up goes by its model, or by its kind ("Failed
+// Controller") before it said what it is, and its slot: "Failed Controller
+// in Slot 1". Empty without either, when nothing could tell it apart.
+std::string GetFailedControllerName(const Core::Device& device);
 
 // The nearest device, the given one included, that carries a controller
 // name; the topmost device when none does.

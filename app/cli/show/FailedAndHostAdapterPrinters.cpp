@@ -9,18 +9,10 @@ namespace VWDCML_PRIVATE {
 
 void CShowOp::PrintFailedController(DevicePtr device)
 {
-    // A controller that locked up before it said what it is goes by its
-    // kind; its slot tells it apart. Without either there is nothing the
-    // user could tell it by.
-    std::string name = device->GetValueFor("ATTR_NAME_MARKETING_NAME");
-    if (!device->HasAttribute("ATTR_NAME_MARKETING_NAME") || name.empty()) {
-        if (!device->HasAttribute("ATTR_NAME_SLOT"))
-            return;
-        name = LookupCLIString("ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER");
-    }
+    const std::string name = GetFailedControllerName(*device);
+    if (name.empty())
+        return;
     std::string text = "\n" + name;
-    if (device->HasAttribute("ATTR_NAME_SLOT"))
-        text += " in Slot " + device->GetValueFor("ATTR_NAME_SLOT");
     text += " (Controller lockup error";
     if (device->HasAttribute("ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE")) {
         // The code is a 16-bit value; its bit pattern is what service staff

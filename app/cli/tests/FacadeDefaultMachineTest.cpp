@@ -130,6 +130,9 @@ TEST_F(FacadeDefaultMachine, EveryDeviceByItsName)
         "physicaldrive 2E:2:2",
         "SXB24 Enclosure Processor",
         "Expander 150",
+        // The external controller's volumes, by the numbers the listings give.
+        "logicaldrive 0",
+        "logicaldrive 1",
         // Enclosures behind a host bus adapter have no port.
         "Orrin SXB24 G2 Disk Enclosure, Box 1",
         "Enclosure SEP (Model SXB24 ENCL G2) 0",

@@ -261,7 +261,7 @@ TEST_F(TargetResolutionTest, RefusedControllersPrintWhyAndAdvisoriesOnlyWarn)
     // listed here.
     EXPECT_EQ(Resolve("ctrl all"), "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S100-4i in Slot 2 "
                                    "Orrin Array C110-8i in Slot 5 Orrin Array C110-8i in Slot 6 "
-                                   "Orrin Array C110-8i in Slot 91 FAC:944920629");
+                                   "Orrin Array C110-8i in Slot 91 Failed Controller in Slot 3");
     EXPECT_EQ(Output(), std::string(kFirmware204Refusal) + kSurfaceAnalysisAdvisory + kRaid5Warning +
                             kNewerSoftwareRefusal + kCacheProblemRefusal + kMissingCacheModuleRefusal +
                             kIncompatibleCacheRefusal + kUnsupportedConfigurationReason);
@@ -270,7 +270,7 @@ TEST_F(TargetResolutionTest, RefusedControllersPrintWhyAndAdvisoriesOnlyWarn)
               "Orrin Array C110-8i in Slot 0 (Embedded) Orrin Array S110-8i in Slot 1 Orrin Array S100-4i in Slot 2 "
               "Orrin Array C110-8i in Slot 5 Orrin Array C110-8i in Slot 6 Orrin Array C110-8i in Slot 7 "
               "Orrin Array C110-8i in Slot 8 Orrin Array C110-8i in Slot 9 Orrin Array C110-8i in Slot 90 "
-              "Orrin Array C110-8i in Slot 91 FAC:944920629");
+              "Orrin Array C110-8i in Slot 91 Failed Controller in Slot 3");
 }
 
 TEST_F(TargetResolutionTest, EachRefusedControllerPrintsWhyAndSetsItsCheckFlag)
