@@ -1,5 +1,6 @@
 #include "devicemodel/operations/maintenance/WriteMigrateLogicalDrive.h"
 
+#include "common/RefusalNote.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/OperationHelpers.h"
@@ -218,6 +219,19 @@ void AddLevel(Core::Capability& raidClass, const CapabilityPtr& controllerLevel,
     }
 }
 
+// Whether the volume already has the layout asked for. Distribution and
+// shift count only where the level has parity (elsewhere both are empty).
+bool HasLayout(const Core::Device& volume, const std::string& level, std::uint8_t groups, std::uint16_t stripe,
+               const std::string& distribution, const std::string& shift)
+{
+    const std::uint8_t currentGroups =
+        volume.HasAttribute(kGroups) ? Common::StringToUInt8(volume.GetValueFor(kGroups)) : 0;
+    return volume.GetValueFor(kRaid) == level && Common::StringToUInt16(volume.GetValueFor(kStripe)) == stripe &&
+           (!IsGrouped(level) || currentGroups == groups) &&
+           (IsMirrorOrStripe(level) ||
+            (distribution == volume.GetValueFor(kDistribution) && shift == volume.GetValueFor(kShift)));
+}
+
 class WriteMigrateLogicalDriveFilter : public Core::Filter {
 public:
     explicit WriteMigrateLogicalDriveFilter(const WriteMigrateLogicalDrive* operation) : operation_(operation) {}
@@ -324,6 +338,11 @@ Core::OperationReturn WriteMigrateLogicalDrive::visit(Schema::LogicalDrive& logi
             }
             *value = offered && HasArgument(name) ? GetArgument(name) : logicalDrive.GetValueFor(name);
         }
+    }
+    if (HasLayout(logicalDrive, level, groups, stripe, distribution, shift)) {
+        // Nothing would run: a success would be announced as a migration.
+        Common::NoteRefusal("the logical drive already has this RAID level and strip size, so nothing would change");
+        return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
     }
     ScopedVirtualArray model(array);
     model->MigrateLogicalDrive(Schema::GetLogicalDriveNumber(logicalDrive), level, groups, stripe, shift, distribution);
