@@ -20,6 +20,7 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -118,6 +119,14 @@ void Append(ParameterList& parameters, const std::string& name, const std::strin
     parameters.PushBack(Common::pair<std::string, std::string>(name, value));
 }
 
+std::set<std::string> DataDriveIds(const Core::DevicePtr& array)
+{
+    std::set<std::string> ids;
+    for (const Core::DevicePtr& drive : DrivesOf(array, "ASSOCIATION_DATA_DRIVE"))
+        ids.insert(drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+    return ids;
+}
+
 } // namespace
 
 void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
@@ -191,6 +200,21 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
         ModifyDrives(true, forced, confirmedNow);
     };
 
+    // A list that shrinks or grows the array is a removal or an expansion;
+    // spares named beside it follow once the array has taken its new drives
+    // (a declined or refused change keeps the spares as they are).
+    const auto changeCountThenSpares = [&](const std::function<void()>& change) {
+        TakeParameterValue(parameters, "spares", "");
+        change();
+        if (!sparesGiven || sparesValue == "none" || !IsCommandErrorFree())
+            return;
+        Reread(array);
+        if (DataDriveIds(array) == std::set<std::string>(currentIds.begin(), currentIds.end()))
+            return;
+        Append(parameters, "spares", sparesValue);
+        Spares(true, forced);
+    };
+
     OfferedDrives offered;
     if (!listRefused) {
         if (!drives.empty() && !newDrives.IsEmpty() && drives != "?" && driveType != "?") {
@@ -205,7 +229,7 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
                 }
                 Append(parameters, "drives", JoinAddresses(leaving));
                 Append(parameters, "modifyparitygroups", parityGroups);
-                ShrinkArray(forced);
+                changeCountThenSpares([&] { ShrinkArray(forced); });
                 return;
             }
             if (newDrives.Size() > current.Size()) {
@@ -221,7 +245,7 @@ void StorageCLI::ModifyDrives(bool replace, bool forced, bool confirmed)
                 Append(parameters, "modifyparitygroups", parityGroups);
                 if (forced)
                     Append(parameters, "forced", "");
-                Add();
+                changeCountThenSpares([&] { Add(); });
                 return;
             }
         }

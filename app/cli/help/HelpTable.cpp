@@ -234,8 +234,10 @@ const std::array<HelpRowText, 106> kRows = {{
     // 27
     {CTRL_WORDS "  diag ",
      "The diag command writes a diagnostic report of the targeted controllers into a zip file. The ris parameter "
-     "adds the controller's reserved information sector; logs adds its serial log.",
-     "controller all diag file=report.zip\ncontroller slot=3 diag file=report.zip ris=on logs=on",
+     "adds the controller's reserved information sector. logs=on writes the controller's serial log into the file "
+     "instead of a report, and takes none of the report's parameters.",
+     "controller all diag file=report.zip\ncontroller slot=3 diag file=report.zip ris=on\n"
+     "controller slot=3 diag file=logs.zip logs=on",
      "can be any valid controller.", "diag", "file=<filename> [ris=on|off] [logs=on|off] [ssdrpt=on|off]", ""},
     // 28
     {CTRL_WORDS " surfacescandelay ssd surface scan delay idle ",
@@ -463,8 +465,7 @@ const std::array<HelpRowText, 106> kRows = {{
     // 64
     {"reenablecache" LD_WORDS " cache accelerator lost data ",
      "Re-enables the cache of logical drives whose cache was turned off after the controller lost cached data.",
-     "controller slot=3 reenablecache\ncontroller slot=3 reenablecache forced", "can be any valid controller.",
-     "reenablecache", "[forced]", ""},
+     "controller slot=3 reenablecache", "can be any valid controller.", "reenablecache", "", ""},
     // 65
     {"setcache" LD_WORDS " cache accelerator per ",
      "The setcache command flushes the controller's cache and turns it off (flushdisable), or flushes it and "
@@ -503,8 +504,8 @@ const std::array<HelpRowText, 106> kRows = {{
     // 71
     {"expresslocalencryption express local quick setup ",
      "Turns encryption on with the local key manager in one step, choosing a master key for the controller.",
-     "controller slot=3 expresslocalencryption password=Made-Up-2 eula=yes", "can be any valid controller.", "target",
-     "<target> expresslocalencryption password=<password> eula=yes", ""},
+     "controller slot=3 expresslocalencryption eula=yes", "can be any valid controller.", "target",
+     "<target> expresslocalencryption eula=yes [encryptplaintext=yes] [forced]", ""},
     // 72
     {"enableencryption enable localkeymanagermode remotekey masterkey mixedvolumes ",
      "Turns encryption on for the controller, with the master key name, the key manager mode and whether "
@@ -519,8 +520,8 @@ const std::array<HelpRowText, 106> kRows = {{
     // 73
     {"encryption localkeymanagermode on off mixedvolumes ",
      "Turns the controller's encryption on or off, or changes its key manager mode, as the crypto user.",
-     "controller slot=3 modify encryption=off\ncontroller slot=3 modify localkeymanagermode=off",
-     "can be any valid controller.", "modify", "[encryption=on|off] [localkeymanagermode=on|off] [mixedvolumes=on|off]",
+     "controller slot=3 modify encryption=off", "can be any valid controller.", "modify",
+     "encryption=on|off [localkeymanagermode=on|off] [mixedvolumes=on|off]",
      ""},
     // 74
     {"setpasswd password crypto user change ",
@@ -610,8 +611,8 @@ const std::array<HelpRowText, 106> kRows = {{
      "controller slot=3 removectrlpasswd", "can be any valid controller.", "target",
      "<target> removectrlpasswd [forced]", ""},
     // 92
-    {"eula license agreement terms ", "Outputs the license terms that encryption must accept.", "show eula", "", "",
-     "show eula", ""},
+    {"eula license agreement terms ", "Outputs the license terms that encryption must accept.",
+     "controller slot=3 show eula", "", "", "show eula", ""},
     // 93
     {"keymanagerauthentication key manager authentication remote credentials ",
      "Sets whether the controller must log in to the remote key manager.",
@@ -690,7 +691,8 @@ const std::array<HelpRowText, 106> kRows = {{
     {"flash firmware update upgrade image file transfersize immediate ",
      "The flash command writes a firmware image file to a controller, a physical drive or an enclosure processor. "
      "For a physical drive the mode and immediate parameters choose between an immediate download and an update "
-     "applied at the controller's next boot.",
+     "applied at the controller's next boot. transfersize sets the size of the pieces the image is sent in: a "
+     "physical drive takes it with any mode but 5, a SEP only together with mode=.",
      "controller slot=3 flash file=ctrlfw.bin\n"
      "controller slot=3 physicaldrive 1I:1:5 flash file=drivefw.bin immediate=enable forced\n"
      "controller slot=3 sep 20 flash file=sepfw.bin mode=7",

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,13 +20,46 @@ const std::regex kRefusedForm("Syntax error|Invalid target syntax|must be a|iden
                               "does not have an? (Storage Enclosure|SEP|array|physicaldrive) identified by",
                               std::regex::icase);
 
+// Refusals in which the machine, not the example's words, declines: the help
+// machine has no encryption, an OrrinCache on its arrays, drives in use where
+// some examples name free ones, runs online, and the image files the flash
+// examples name are not there. Any other error is the example's own.
+const std::regex kMachineDeclines(
+    "not supported with the current configuration|Encryption not supported|does not support encryption|"
+    "Regular file does not exist|only valid in the offline environment|ACE not supported|HBA Mode NOT supported|"
+    "only supported on Orrin HBA controllers|does not have power down capability|\"orrin cached\"|"
+    "Cannot add physical drive|must match the drives in the targeted array|Array not created|"
+    "No valid drives specified|drives specified are data drives|does not have any supported physical drives|"
+    "does not have a logicaldrive identified by\\s+\"osname|crypto user\\s+be logged in|can not be added to the array as a spare|"
+    "does not contain spare|Array is transforming|There are no options currently available");
+
+// A report command answers 1 for the report it wrote.
+const std::regex kReportCommand(" (diag|genkdxrep|genssdrep) ");
+
+// The example of the show row names a chassis ("ch=") that no target
+// selector of this system takes.
+const char kChassisExample[] = "ctrl ch=\"lab 3\" show config detail";
+
+// Each error of an answer, from its "Error:" to the next one.
+std::vector<std::string> ErrorsOf(const std::string& answer)
+{
+    std::vector<std::string> errors;
+    for (std::size_t at = answer.find("Error:"); at != std::string::npos;) {
+        const std::size_t next = answer.find("Error:", at + 1);
+        errors.push_back(answer.substr(at, next - at));
+        at = next;
+    }
+    return errors;
+}
+
 // One row of the table on a machine of its own (slots 1, 3 and 5, each the
 // default machine's first controller), since its examples may delete what
 // another row's examples name. Every question is declined.
 class HelpRowExamples : public CliTest::ConfigCommandFixture, public ::testing::WithParamInterface<std::size_t> {
 protected:
-    // The example's whole answer, every question declined.
-    std::string RunDeclining(const std::string& line)
+    // The example's whole answer, every question declined, and the codes
+    // of its last turn.
+    Turn RunDeclining(const std::string& line)
     {
         Turn turn = Begin(line);
         std::string output = turn.output + turn.prompt;
@@ -32,7 +67,8 @@ protected:
             turn = Continue("n");
             output += turn.output + turn.prompt;
         }
-        return output;
+        turn.output = std::move(output);
+        return turn;
     }
 };
 
@@ -43,9 +79,21 @@ TEST_P(HelpRowExamples, RunAsWritten)
     if (lines.empty())
         GTEST_SKIP() << "no example a console runs";
     StartOn("app/cli/tests/data/help_machine.json");
+    // Background work (a rebuild) done: the arrays take changes.
+    sim_->clock().Advance(24ull * 3600 * 1000);
     for (const std::string& line : lines) {
-        const std::string answer = RunDeclining(line);
-        EXPECT_FALSE(std::regex_search(answer, kRefusedForm)) << line << "\n" << answer;
+        if (line == kChassisExample)
+            continue;
+        const Turn turn = RunDeclining(line);
+        EXPECT_FALSE(std::regex_search(turn.output, kRefusedForm)) << line << "\n" << turn.output;
+        // Nor may it fail for any reason but what the machine holds.
+        const std::vector<std::string> errors = ErrorsOf(turn.output);
+        for (const std::string& error : errors)
+            EXPECT_TRUE(std::regex_search(error, kMachineDeclines)) << line << "\n" << turn.output;
+        if (errors.empty()) {
+            EXPECT_EQ(turn.returnCode, 0) << line << "\n" << turn.output;
+            EXPECT_EQ(turn.result, std::regex_search(line, kReportCommand) ? 1 : 0) << line << "\n" << turn.output;
+        }
     }
 }
 
