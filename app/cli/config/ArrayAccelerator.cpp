@@ -16,8 +16,9 @@ const char kManageAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
 
 // Why the controller cannot manage the accelerator, printed in the order
 // the causes are checked. Nothing else can explain it, so the last resort is
-// the unsupported-operation error rather than silence.
-void ReportUnmanageable(const CLIPrinter& printer, const Core::DevicePtr& array, const Core::DevicePtr& controller,
+// the unsupported-operation error rather than silence. Answers whether it
+// refused (an ignored "enable" is said without an error).
+bool ReportUnmanageable(const CLIPrinter& printer, const Core::DevicePtr& array, const Core::DevicePtr& controller,
                         const std::string& value)
 {
     if (array->HasAttributeWithValue("ATTR_NAME_ACCELERATION_MODE",
@@ -25,7 +26,7 @@ void ReportUnmanageable(const CLIPrinter& printer, const Core::DevicePtr& array,
         value == "enable") {
         printer.PrintLine("Caching cannot be enabled on this logical drive because the QSN SSD Orrin Path feature is "
                           "currently enabled on the array. - Ignoring caching=enable");
-        return;
+        return false;
     }
     const bool cacheDisabled =
         controller->HasAttributeWithValue("ATTR_NAME_CACHE_DISABLED", "ATTR_VALUE_CACHE_DISABLED_TRUE");
@@ -36,25 +37,25 @@ void ReportUnmanageable(const CLIPrinter& printer, const Core::DevicePtr& array,
         controller->HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_ORRINARRAY");
     if ((boardPresent && !cacheDisabled) || orrinArrayHba || cacheDisabled) {
         printer.PrintUnsupportedOperation(controller, kManageAccelerator);
-        return;
+        return true;
     }
     if (controller->HasAttributeWithValue("ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE")) {
         printer.PrintError(LookupCLIString("ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED"));
-        return;
+        return true;
     }
     printer.PrintUnsupportedOperation(controller, kManageAccelerator);
+    return true;
 }
 
 } // namespace
 
-void StorageUTILS::ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value)
+bool StorageUTILS::ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive, const std::string& value)
 {
     const Core::DevicePtr array = GetOwningArray(drive);
     const Core::DevicePtr controller = FindNamedControllerAncestor(drive);
     if (!controller->HasOperation(kManageAccelerator) || !drive->HasOperation("OPERATION_READ_LOGICAL_DRIVE_INFO") ||
         !drive->HasAttribute("ATTR_NAME_DRIVE_NUMBER")) {
-        ReportUnmanageable(printer, array, controller, value);
-        return;
+        return !ReportUnmanageable(printer, array, controller, value);
     }
 
     const Core::DeviceOperationPtr operation = controller->GetOperation(kManageAccelerator);
@@ -64,19 +65,20 @@ void StorageUTILS::ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive
     if (value == "enable" || value == "disable" || value == "default") {
         if (drive->HasAttribute("ATTR_NAME_CACHING_ASSOCIATION") &&
             !drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_NONE")) {
-            printer.PrintError("Cannot enable/disable caching on a logical drive that is \"orrin cached\"");
-            return;
+            printer.PrintErrorFor(drive, "Cannot enable/disable caching on a logical drive that is \"orrin cached\"");
+            return false;
         }
         if (!selectable) {
             printer.PrintError("Invalid drive specified: " +
                                CMFacade::OneBasedNumberText(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")));
-            return;
+            return false;
         }
         operation->AddArgument(value == "disable" ? Core::DeviceOperation::ActionRemove
                                                   : Core::DeviceOperation::ActionAdd,
                                "ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id));
-        facade.CheckOperationReturn(controller->PerformOperation(operation));
-        return;
+        const Core::OperationReturn result = controller->PerformOperation(operation);
+        facade.CheckOperationReturn(result);
+        return result.IsSuccess();
     }
 
     std::string answer = value == "?" ? "" : "Invalid parameters.\n";
@@ -84,10 +86,12 @@ void StorageUTILS::ModifyArrayAccelerator(Common::shared_ptr<Core::Device> drive
         answer += "\nAvailable options are:\n   enable (default value)\n   disable\n";
     else
         answer += "\nThere are no options currently available.\n";
-    if (value == "?")
+    if (value == "?") {
         printer.PrintLine(answer);
-    else
-        printer.PrintError(answer);
+        return true;
+    }
+    printer.PrintError(answer);
+    return false;
 }
 
 } // namespace VWDCML_PRIVATE

@@ -68,6 +68,7 @@ bool CCreateOp::Perform(Common::shared_ptr<Core::Device> device, Common::shared_
         return false;
     ApplyArrayAccelerator(controller, target, drive, pathChanged);
     ApplyVolatileKeys(controller, device, drive);
+    ReportSettingsNotStored(drive);
     return false;
 }
 

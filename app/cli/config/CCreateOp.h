@@ -9,6 +9,7 @@
 #include "app/cli/facade/CMFacade.h"
 
 #include <string>
+#include <vector>
 
 namespace VWDCML_PRIVATE {
 
@@ -85,8 +86,12 @@ private:
                                const Core::DevicePtr& drive, bool pathChanged);
     void ApplyVolatileKeys(const Core::DevicePtr& controller, const Core::DevicePtr& given,
                            const Core::DevicePtr& drive);
-    void SetVolatileKeys(const Core::DevicePtr& given, const Core::DevicePtr& drive) const;
+    void SetVolatileKeys(const Core::DevicePtr& given, const Core::DevicePtr& drive);
     bool LogIn(const Core::DevicePtr& controller);
+    // A logical drive kept although settings did not follow it: the command
+    // failed in part, and says which drive it made and what it could not
+    // store, so that a script does not create it again.
+    void ReportSettingsNotStored(const Core::DevicePtr& drive) const;
 
     CreateParameterTexts texts_;
     CLIPrinter printer2_;
@@ -95,6 +100,11 @@ private:
     // Whether this command built the array it works on: only such an array
     // is taken back.
     bool createdArray_ = false;
+    // The creation warned that settings of its own did not follow the drive.
+    bool settingsWarned_ = false;
+    // The settings the steps after the creation could not store, as typed
+    // ("caching=disable").
+    std::vector<std::string> notStored_;
 };
 
 } // namespace VWDCML_PRIVATE

@@ -6,6 +6,7 @@
 
 #include "app/cli/engine/StorageUTILS.h"
 #include "app/cli/engine/UserPrompts.h"
+#include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "common/TextConversion.h"
@@ -72,7 +73,10 @@ bool CCreateOp::ApplySsdIoPath(const Core::DevicePtr& controller, const Core::De
         return false;
     const Core::DeviceOperationPtr operation = array->GetOperation(kManageAcceleration);
     operation->AddArgument(Core::DeviceOperation::ActionSet, kAccelerationMode, Core::AttributeValue(converted));
-    facade_.CheckOperationReturn(array->PerformOperation(operation));
+    const Core::OperationReturn result = array->PerformOperation(operation);
+    facade_.CheckOperationReturn(result);
+    if (!result.IsSuccess())
+        notStored_.push_back("ssdorrinpath=" + path);
     return true;
 }
 
@@ -125,7 +129,8 @@ void CCreateOp::ApplyArrayAccelerator(const Core::DevicePtr& controller, const C
         Reenumerate(controller);
         if (controller->HasOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")) {
             StorageUTILS utilities(printer2_);
-            utilities.ModifyArrayAccelerator(drive, accelerator);
+            if (!utilities.ModifyArrayAccelerator(drive, accelerator))
+                notStored_.push_back("caching=" + (accelerator == "default" ? std::string("enable") : accelerator));
             array->Refresh();
         }
     } else if (accelerated && accelerator == "enable") {
@@ -145,10 +150,11 @@ bool CCreateOp::LogIn(const Core::DevicePtr& controller)
     return controller->PerformOperation(login).IsSuccess();
 }
 
-void CCreateOp::SetVolatileKeys(const Core::DevicePtr& given, const Core::DevicePtr& drive) const
+void CCreateOp::SetVolatileKeys(const Core::DevicePtr& given, const Core::DevicePtr& drive)
 {
     if (!drive->HasOperation(kDriveOptions)) {
         printer2_.PrintUnsupportedOperation(drive, kDriveOptions);
+        notStored_.push_back("volatileencryptionkeys=" + texts_.volatileKeys);
         return;
     }
     const Core::DeviceOperationPtr operation = drive->GetOperation(kDriveOptions);
@@ -166,7 +172,10 @@ void CCreateOp::SetVolatileKeys(const Core::DevicePtr& given, const Core::Device
     operation->AddArgument(
         Core::DeviceOperation::ActionSet, "ATTR_NAME_VOLATILE_KEY",
         Core::AttributeValue(CMFacade::CLIValueToAttributeValue("ATTR_NAME_VOLATILE_KEY", texts_.volatileKeys)));
-    facade_.CheckOperationReturn(drive->PerformOperation(operation));
+    const Core::OperationReturn result = drive->PerformOperation(operation);
+    facade_.CheckOperationReturn(result);
+    if (!result.IsSuccess())
+        notStored_.push_back("volatileencryptionkeys=" + texts_.volatileKeys);
 }
 
 void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core::DevicePtr& given,
@@ -195,10 +204,27 @@ void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core:
         return;
     }
     printer2_.PrintError(kNotLoggedIn);
+    notStored_.push_back("volatileencryptionkeys=" + texts_.volatileKeys);
     if (controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE",
                                           "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"))
         printer2_.PrintLine(WordWrap(
             "Warning: Turning on/off volatile encryption keys is not supported in express local encryption mode.", ""));
+}
+
+void CCreateOp::ReportSettingsNotStored(const Core::DevicePtr& drive) const
+{
+    if (!settingsWarned_ && notStored_.empty())
+        return;
+    std::string message = GetCLIDeviceName(drive, 0) + " was created, but ";
+    if (notStored_.empty()) {
+        message += "not all of its settings were stored.";
+    } else {
+        message += "these settings were not stored:";
+        for (std::size_t i = 0; i < notStored_.size(); ++i)
+            message += (i == 0 ? " " : ", ") + notStored_[i];
+        message += ".";
+    }
+    printer2_.PrintError(message);
 }
 
 } // namespace VWDCML_PRIVATE

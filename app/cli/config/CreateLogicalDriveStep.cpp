@@ -335,8 +335,10 @@ bool CCreateOp::CreateLogicalDrive(Common::shared_ptr<Core::Device> array, std::
     }
     if (!result.IsSuccess())
         ReportCreationFailure(controller, result);
-    else if (result.HasAttribute("ATTR_NAME_OPERATION_WARNING_TEXT"))
+    else if (result.HasAttribute("ATTR_NAME_OPERATION_WARNING_TEXT")) {
         printer2_.PrintLine(WordWrap(AsSentence(result.GetValueFor("ATTR_NAME_OPERATION_WARNING_TEXT")), "Warning: "));
+        settingsWarned_ = true;
+    }
     return IsCommandErrorFree();
 }
 

@@ -172,7 +172,10 @@ TEST_F(CreateLogicalDrive, VolatileKeysNeedTheCryptoLoginWhichACommandOpensAndCl
                               "       logged in. Please login and use the \"modify\" command to set the volatile\n"
                               "       encryption keys on your newly created logical drive. For example \"ld 1\n"
                               "       modify volatileencryptionkeys=on\" or \"ld 1 modify\n"
-                              "       volatileencryptionkeys=off\"\n\n");
+                              "       volatileencryptionkeys=off\"\n\n\n"
+                              // The drive stays; the command names it and the setting it lacks.
+                              "Error: logicaldrive 1 was created, but these settings were not stored:\n"
+                              "       volatileencryptionkeys=on.\n\n");
     EXPECT_EQ(refused.result, 3);
     EXPECT_EQ(LogicalDrives("3"), 1u);
 

@@ -161,8 +161,9 @@ private:
     // is a warning of the result.
     void ApplyVolumeSettings();
     // The warning of a created volume whose settings did not all follow it,
-    // with the machine's reason when it gave one.
-    void WarnSettingsNotStored(const Core::OperationReturn& settings);
+    // naming those that did not (`which`, when known) and the machine's
+    // reason when it gave one.
+    void WarnSettingsNotStored(const Core::OperationReturn& settings, const std::string& which = {});
     void BindCacheVolume();
     void FillUndoRecord();
     void MaintainTree();
@@ -410,20 +411,35 @@ void LogicalDriveCreationRun::ApplyVolumeSettings()
     // The controller holds the volume from here on. A setting it then
     // cannot store (say, a controller that can no longer save its
     // configuration) leaves the volume as it is, with a warning: a failure
-    // would report as not made a volume that is there.
+    // would report as not made a volume that is there. Each setting is
+    // tried on its own, so the warning can name every one that failed.
     Core::OperationReturn settings("ATTR_VALUE_STATUS_SUCCESS");
+    std::string which;
+    const auto apply = [&](const char* name, const auto& step) {
+        Core::OperationReturn own("ATTR_VALUE_STATUS_SUCCESS");
+        step(own);
+        if (own.IsSuccess())
+            return;
+        which += (which.empty() ? "" : ", ") + std::string(name);
+        if (settings.IsSuccess())
+            settings = own;
+    };
     if (plaintext_)
-        encryption_->DisableOnLogicalDrive(volume_, settings);
+        apply("plain text", [&](Core::OperationReturn& own) { encryption_->DisableOnLogicalDrive(volume_, own); });
     if (cacheOperationsSupported_)
-        ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, settings);
-    LabelLogicalDrive(array_, op_, volume_, settings);
+        apply("caching", [&](Core::OperationReturn& own) {
+            ApplyLogicalDriveAccelerator(array_, op_, op_.caching_, volume_, own);
+        });
+    apply("label", [&](Core::OperationReturn& own) { LabelLogicalDrive(array_, op_, volume_, own); });
     if (!settings.IsSuccess())
-        WarnSettingsNotStored(settings);
+        WarnSettingsNotStored(settings, which);
 }
 
-void LogicalDriveCreationRun::WarnSettingsNotStored(const Core::OperationReturn& settings)
+void LogicalDriveCreationRun::WarnSettingsNotStored(const Core::OperationReturn& settings, const std::string& which)
 {
     std::string warning = "the logical drive was created, but not all of its settings could be stored";
+    if (!which.empty())
+        warning += " (" + which + ")";
     // An operation run for the settings has taken the machine's words into
     // its own result.
     std::string refusal = Common::TakeRefusal();
