@@ -18,9 +18,6 @@ namespace {
 
 const char kWildcardNotLast[] = "After specifying a wildcard, you cannot specify any further devices in the target.";
 const char kArrayController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
-const char kDevicesOnSeveralControllers[] =
-    "Invalid target syntax. Devices below a controller are changed on one controller at a time: name a single "
-    "controller.";
 
 std::string ExpectingParameters(const std::string& word)
 {
@@ -203,13 +200,6 @@ void CTarget::Parse(const std::string& commandWord)
     const std::size_t kindAt = SplitKeyValue(words_[1], "=").first == "iocabinet" ? 4 : 2;
     if (words_.size() <= kindAt)
         return;
-    // The devices are looked for below the first controller only: a change
-    // would leave the others untouched and answer for them.
-    if (lock_ && devices_.Size() > 1) {
-        printer_.PrintError(kDevicesOnSeveralControllers);
-        devices_.Clear();
-        return;
-    }
     words_.erase(words_.begin() + 2, words_.begin() + static_cast<std::ptrdiff_t>(kindAt));
     if (words_[2] == "array")
         ParseArrayTarget();
