@@ -1,7 +1,9 @@
-// What the command line answers on the default machine where a command
-// cannot do all it was asked: a refusal among several targets names its
-// target, an option list is never an empty heading, a controller that is not
-// there is said as such.
+// What the command line answers where a command cannot do all it was asked:
+// a refusal among several targets names its target by a person's name, work
+// for one device refuses several, an option list is never an empty heading,
+// a controller that is not there is said as such, a change that would change
+// nothing says so, and a wildcard's first command sees the controllers'
+// drives.
 #include "app/cli/tests/ConfigCommandFixture.h"
 
 #include <gtest/gtest.h>
@@ -74,3 +76,109 @@ TEST_F(CommandAnswers, ATargetThatNamesNoControllerIsSaidAsNotDetected)
 }
 
 } // namespace
+
+namespace {
+
+// Whether any controller write reached the machine since its log was cleared.
+bool AnyWriteSent(Sim::SimulatedMachine& machine)
+{
+    return !machine.Log().Find([](const Sim::CommandRecord& record) { return record.write; }).empty();
+}
+
+} // namespace
+
+TEST_F(CommandAnswers, WorkForOneDeviceRefusesATargetOfSeveralBeforeAnythingIsAsked)
+{
+    const struct {
+        const char* line;
+        const char* output;
+    } cases[] = {
+        {"ctrl all create type=ld drives=allunassigned raid=0",
+         "\nError: Invalid target syntax. The create command works on one device at a time:\n"
+         "       name a single controller or array.\n\n"},
+        {"ctrl slot=1 array all create type=ld size=100",
+         "\nError: Invalid target syntax. The create command works on one device at a time:\n"
+         "       name a single controller or array.\n\n"},
+        {"ctrl slot=1 array all heal drives=1I:1:8",
+         "\nError: Invalid target syntax. The heal command works on one device at a time:\n"
+         "       name a single array.\n\n"},
+        {"ctrl all login user=crypto password=Made-Up-1",
+         "\nError: Invalid target syntax. The login command works on one device at a time: \n"
+         "       name a single controller.\n\n"},
+        {"ctrl all modify hbamode=on forced",
+         "\nError: Invalid target syntax. \"hbamode\" works on one device at a time: name a\n"
+         "       single controller.\n\n"},
+        {"ctrl slot=1 array all modify sparetype=autoreplace",
+         "\nError: Invalid target syntax. \"sparetype\" works on one device at a time: name a\n"
+         "       single array.\n\n"},
+        {"ctrl slot=1 ld all modify newarray=B",
+         "\nError: Invalid target syntax. \"newarray\" works on one device at a time: name a \n"
+         "       single logical drive.\n\n"},
+        {"ctrl slot=1 array all remove drives=1I:1:1",
+         "\nError: Invalid target syntax. Removing drives works on one device at a time:\n"
+         "       name a single array.\n\n"},
+    };
+    for (const auto& c : cases) {
+        sim_->machine().Log().Clear();
+        const Turn turn = Begin(c.line);
+        EXPECT_EQ(turn.output, c.output) << c.line;
+        EXPECT_TRUE(turn.prompt.empty()) << c.line;
+        EXPECT_EQ(turn.result, 3) << c.line;
+        EXPECT_FALSE(AnyWriteSent(sim_->machine())) << c.line;
+    }
+    EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 0);
+}
+
+TEST_F(CommandAnswers, ARemoteVolumeIsNamedByItsNumber)
+{
+    // Slot 2's logical drive 1 is the external controller's second volume.
+    const Turn turn = Begin("ctrl slot=2 ld 1 delete forced");
+    EXPECT_EQ(turn.output, "\nError: Unable to delete logicaldrive 1\n\n");
+    EXPECT_EQ(turn.result, 3);
+}
+
+TEST_F(CommandAnswers, AMigrationToTheLayoutItHasIsRefusedWithTheReason)
+{
+    ASSERT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2,1I:1:3 raid=5 ss=256 size=10240 forced").result,
+              0);
+    sim_->machine().Log().Clear();
+    const Turn same = Begin("ctrl slot=2 ld 1 modify raid=5 ss=256 forced");
+    EXPECT_EQ(same.output, "\nError: This command did not complete properly. Please check your configuration \n"
+                           "       for possible hardware or configuration problems. Use the \"show\" command \n"
+                           "       on devices to show additional details about the configuration.\n\n"
+                           "Reason: The logical drive already has this RAID level and strip size, so\n"
+                           "        nothing would change.\n");
+    EXPECT_EQ(same.result, 3);
+    EXPECT_FALSE(AnyWriteSent(sim_->machine()));
+
+    // Another strip size is a migration as before.
+    const Turn other = Begin("ctrl slot=2 ld 1 modify raid=5 ss=128 forced");
+    EXPECT_EQ(other.output, "");
+    EXPECT_EQ(other.result, 0);
+    EXPECT_TRUE(AnyWriteSent(sim_->machine()));
+}
+
+// Machines other than the default one, each started by its test.
+class CommandAnswersOn : public CliTest::ConfigCommandFixture {};
+
+TEST_F(CommandAnswersOn, AFailedControllerAmongSeveralIsNamedAsTheListingNamesIt)
+{
+    StartOn("app/cli/tests/data/show_controllers.json");
+    const Turn turn = Begin("ctrl all modify surfacescandelay=3");
+    EXPECT_NE(turn.output.find("\nError: Failed Controller in Slot 2: This operation is not supported"),
+              std::string::npos)
+        << turn.output;
+    EXPECT_EQ(turn.output.find("FAC:"), std::string::npos) << turn.output;
+    EXPECT_EQ(turn.result, 3);
+}
+
+TEST_F(CommandAnswersOn, TheFirstCommandOfAWildcardFindsTheControllersDrives)
+{
+    // No command has read the only controller before: the wildcard's
+    // controllers are read for the change as a named one is.
+    StartOn("app/cli/tests/data/config_create_machine.json");
+    const Turn turn = Begin("ctrl all create type=ld drives=allunassigned raid=0 forced");
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(CountInDump("4", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
+}
