@@ -91,7 +91,7 @@ private:
     // A logical drive kept although settings did not follow it: the command
     // failed in part, and says which drive it made and what it could not
     // store, so that a script does not create it again.
-    void ReportSettingsNotStored(const Core::DevicePtr& drive) const;
+    void ReportSettingsNotStored(const Core::DevicePtr& drive);
 
     CreateParameterTexts texts_;
     CLIPrinter printer2_;

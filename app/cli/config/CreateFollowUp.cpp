@@ -211,8 +211,14 @@ void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core:
             "Warning: Turning on/off volatile encryption keys is not supported in express local encryption mode.", ""));
 }
 
-void CCreateOp::ReportSettingsNotStored(const Core::DevicePtr& drive) const
+void CCreateOp::ReportSettingsNotStored(const Core::DevicePtr& drive)
 {
+    // The label goes with the creation; the drive read since tells whether
+    // it is there (the controller may have shortened it).
+    const std::string& label = texts_.logicalDriveLabel;
+    const std::string stored = Common::TrimRight(drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"));
+    if (settingsWarned_ && !label.empty() && (stored.empty() || label.rfind(stored, 0) != 0))
+        notStored_.insert(notStored_.begin(), "logicaldrivelabel=" + label);
     if (!settingsWarned_ && notStored_.empty())
         return;
     std::string message = GetCLIDeviceName(drive, 0) + " was created, but ";

@@ -82,7 +82,7 @@ TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
 
 // Room for the creation's save but not for the next (a nearly full state
 // folder): the volume the controller took stays, and the command says so,
-// with the setting that could not follow as a warning.
+// naming the drive it made and every setting that could not follow it.
 TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
 {
     // The creation (0x51) is logged once it is answered: every save after it fails.
@@ -95,17 +95,25 @@ TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
             return false;
         });
     testing::internal::CaptureStderr();
-    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240");
+    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240 caching=disable "
+                            "logicaldrivelabel=Backup forced");
     testing::internal::GetCapturedStderr();
     Sim::SetStateWriterForTests(nullptr);
 
     // The command's later steps are changes of their own, refused with
-    // their reason; the creation is not one of them.
-    EXPECT_EQ(turn.output.rfind("Warning: The logical drive was created, but not all of its settings could be\n"
-                                "         stored: the machine's state cannot be saved: No space left on device.\n",
-                                0),
-              0u)
-        << turn.output;
+    // their reason; the creation is not one of them. The command failed in
+    // part.
+    EXPECT_EQ(turn.output,
+              "Warning: The logical drive was created, but not all of its settings could be\n"
+              "         stored (caching, label, the controller's settings): the machine's\n"
+              "         state cannot be saved: No space left on device.\n\n"
+              "Error: This command did not complete properly. Please check your configuration \n"
+              "       for possible hardware or configuration problems. Use the \"show\" command \n"
+              "       on devices to show additional details about the configuration.\n\n"
+              "Reason: The machine's state cannot be saved: No space left on device.\n\n"
+              "Error: logicaldrive 1 was created, but these settings were not stored:\n"
+              "       logicaldrivelabel=Backup, caching=disable.\n\n");
+    EXPECT_EQ(turn.result, 3);
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 

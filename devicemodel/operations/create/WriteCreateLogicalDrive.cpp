@@ -183,6 +183,10 @@ private:
     bool openedSession_ = false;
     bool plaintext_ = false;
     bool firstOnController_ = false;
+    // What the warning names so far: the settings not stored, and the
+    // machine's first reason.
+    std::string unstoredSettings_;
+    std::string unstoredReason_;
     Core::DeviceList sortedDrives_;
     std::vector<std::uint16_t> numbers_;
     std::uint16_t existing_ = 0;
@@ -437,16 +441,22 @@ void LogicalDriveCreationRun::ApplyVolumeSettings()
 
 void LogicalDriveCreationRun::WarnSettingsNotStored(const Core::OperationReturn& settings, const std::string& which)
 {
-    std::string warning = "the logical drive was created, but not all of its settings could be stored";
+    // A later warning of the same run adds to an earlier one rather than
+    // replacing it.
     if (!which.empty())
-        warning += " (" + which + ")";
+        unstoredSettings_ += (unstoredSettings_.empty() ? "" : ", ") + which;
     // An operation run for the settings has taken the machine's words into
     // its own result.
     std::string refusal = Common::TakeRefusal();
     if (refusal.empty())
         refusal = settings.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT");
-    if (!refusal.empty())
-        warning += ": " + refusal;
+    if (unstoredReason_.empty())
+        unstoredReason_ = refusal;
+    std::string warning = "the logical drive was created, but not all of its settings could be stored";
+    if (!unstoredSettings_.empty())
+        warning += " (" + unstoredSettings_ + ")";
+    if (!unstoredReason_.empty())
+        warning += ": " + unstoredReason_;
     result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_WARNING_TEXT", warning));
 }
 
@@ -528,7 +538,7 @@ void LogicalDriveCreationRun::MaintainTree()
             ReapplyControllerSettings(settings, owner_, false);
         }
         if (!settings.IsSuccess())
-            WarnSettingsNotStored(settings);
+            WarnSettingsNotStored(settings, "the controller's settings");
     }
     if (Schema::IsBusRescanEnabled() && (!firstOnController_ || !Schema::IsDiscoveryBusRescanEnabled()))
         Schema::RescanControllerBus(owner_);
