@@ -521,8 +521,7 @@ const std::array<HelpRowText, 106> kRows = {{
     {"encryption localkeymanagermode on off mixedvolumes ",
      "Turns the controller's encryption on or off, or changes its key manager mode, as the crypto user.",
      "controller slot=3 modify encryption=off", "can be any valid controller.", "modify",
-     "encryption=on|off [localkeymanagermode=on|off] [mixedvolumes=on|off]",
-     ""},
+     "encryption=on|off [localkeymanagermode=on|off] [mixedvolumes=on|off]", ""},
     // 74
     {"setpasswd password crypto user change ",
      "Sets the password of the crypto user or of the user; the new password is asked for twice.",

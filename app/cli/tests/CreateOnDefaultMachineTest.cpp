@@ -103,16 +103,15 @@ TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
     // The command's later steps are changes of their own, refused with
     // their reason; the creation is not one of them. The command failed in
     // part.
-    EXPECT_EQ(turn.output,
-              "Warning: The logical drive was created, but not all of its settings could be\n"
-              "         stored (caching, label, the controller's settings): the machine's\n"
-              "         state cannot be saved: No space left on device.\n\n"
-              "Error: This command did not complete properly. Please check your configuration \n"
-              "       for possible hardware or configuration problems. Use the \"show\" command \n"
-              "       on devices to show additional details about the configuration.\n\n"
-              "Reason: The machine's state cannot be saved: No space left on device.\n\n"
-              "Error: logicaldrive 1 was created, but these settings were not stored:\n"
-              "       logicaldrivelabel=Backup, caching=disable.\n\n");
+    EXPECT_EQ(turn.output, "Warning: The logical drive was created, but not all of its settings could be\n"
+                           "         stored (caching, label, the controller's settings): the machine's\n"
+                           "         state cannot be saved: No space left on device.\n\n"
+                           "Error: This command did not complete properly. Please check your configuration \n"
+                           "       for possible hardware or configuration problems. Use the \"show\" command \n"
+                           "       on devices to show additional details about the configuration.\n\n"
+                           "Reason: The machine's state cannot be saved: No space left on device.\n\n"
+                           "Error: logicaldrive 1 was created, but these settings were not stored:\n"
+                           "       logicaldrivelabel=Backup, caching=disable.\n\n");
     EXPECT_EQ(turn.result, 3);
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }

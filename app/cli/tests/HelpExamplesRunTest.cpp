@@ -30,7 +30,8 @@ const std::regex kMachineDeclines(
     "only supported on Orrin HBA controllers|does not have power down capability|\"orrin cached\"|"
     "Cannot add physical drive|must match the drives in the targeted array|Array not created|"
     "No valid drives specified|drives specified are data drives|does not have any supported physical drives|"
-    "does not have a logicaldrive identified by\\s+\"osname|crypto user\\s+be logged in|can not be added to the array as a spare|"
+    "does not have a logicaldrive identified by\\s+\"osname|crypto user\\s+be logged in|can not be added to the array "
+    "as a spare|"
     "does not contain spare|Array is transforming|There are no options currently available");
 
 // A report command answers 1 for the report it wrote.
