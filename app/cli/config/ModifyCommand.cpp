@@ -5,7 +5,6 @@
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
-#include "app/cli/grammar/CommandGrammar.h"
 #include "app/cli/targets/ControllerWarnings.h"
 
 namespace VWDCML_PRIVATE {

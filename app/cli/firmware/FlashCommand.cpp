@@ -256,6 +256,7 @@ void StorageCLI::Flash()
 {
     ParameterList& parameters = utilities_->parameters;
     const std::string path = TakeParameterValue(parameters, "file", "");
+    // One device: a target of several was refused before the command ran.
     const Core::DevicePtr device =
         utilities_->devices.IsEmpty() ? Core::DevicePtr() : utilities_->devices.begin()->second.first;
     FlashChoice choice;
