@@ -334,6 +334,15 @@ TEST_F(VolumeLayout, MigrationTakesOnlyOfferedChoicesAndIsSeenByAnotherProcess)
         EXPECT_EQ(Outcome(Perform(volume, WithArguments(new WriteMigrateLogicalDrive, r.arguments))), r.outcome);
         EXPECT_TRUE(ConfigurationCommands("wide").empty());
     }
+    // The layout it has: nothing would run, and the reason says so.
+    const Core::OperationReturn same =
+        Perform(volume, WithArguments(new WriteMigrateLogicalDrive,
+                                      {{"ATTR_NAME_RAID", volume->GetValueFor("ATTR_NAME_RAID")},
+                                       {"ATTR_NAME_STRIPE_SIZE", volume->GetValueFor("ATTR_NAME_STRIPE_SIZE")}}));
+    EXPECT_EQ(same.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(same.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT"),
+              "the logical drive already has this RAID level and strip size, so nothing would change");
+    EXPECT_TRUE(ConfigurationCommands("wide").empty());
 
     // RAID 5 to RAID 6 with a stripe other than the current one.
     WriteMigrateLogicalDrive probe;
