@@ -1,5 +1,6 @@
 // Every example of the help runs on a machine that has what its words name:
-// none of them may be refused for its form.
+// none of them may be refused for its form, and none may fail for anything
+// but what that machine holds.
 #include "app/cli/help/HelpTable.h"
 #include "app/cli/tests/ConfigCommandFixture.h"
 #include "app/cli/tests/HelpExampleLines.h"
@@ -30,9 +31,9 @@ const std::regex kMachineDeclines(
     "only supported on Orrin HBA controllers|does not have power down capability|\"orrin cached\"|"
     "Cannot add physical drive|must match the drives in the targeted array|Array not created|"
     "No valid drives specified|drives specified are data drives|does not have any supported physical drives|"
-    "does not have a logicaldrive identified by\\s+\"osname|crypto user\\s+be logged in|can not be added to the array "
-    "as a spare|"
-    "does not contain spare|Array is transforming|There are no options currently available");
+    "does not have a logicaldrive identified by\\s+\"osname|crypto user\\s+be logged in|"
+    "can not be added to the array as a spare|does not contain spare|Array is transforming|"
+    "There are no options currently available");
 
 // A report command answers 1 for the report it wrote.
 const std::regex kReportCommand(" (diag|genkdxrep|genssdrep) ");
