@@ -31,8 +31,8 @@ const char kCommandFailed[] = "Flashing in progress...\n"
                               "       on devices to show additional details about the configuration.\n\n";
 
 // The drive slot=1 1I:1:1 takes a deferred update, 1I:1:2 is its neighbour,
-// slot=2 has a drive behind a port in HBA mode (1I:0:0) and an unassigned
-// one behind a mixed port (2I:0:0), slot=3 has SEP 40 and SEP 41, which
+// slot=2 has a drive behind a port in HBA mode (1I:0:1) and an unassigned
+// one behind a mixed port (2I:0:1), slot=3 has SEP 40 and SEP 41, which
 // takes its firmware in pieces that it activates by itself.
 class FlashCommand : public CliTest::ConfigCommandFixture {
 protected:
@@ -157,8 +157,8 @@ TEST_F(FlashCommand, QueriesListTheOptionsAndFailTheCommand)
     } cases[] = {
         {"ctrl slot=1 pd 1I:1:1 flash immediate=?", "Available options are:\n   disable\n   enable\n"},
         {"ctrl slot=1 pd 1I:1:1 flash immediate=? mode=e+f", "Available options are:\n   enable\n"},
-        {"ctrl slot=2 pd 1I:0:0 flash immediate=?", "Available options are:\n   enable\n"},
-        {"ctrl slot=2 pd 2I:0:0 flash immediate=?", "Available options are:\n   enable\n"},
+        {"ctrl slot=2 pd 1I:0:1 flash immediate=?", "Available options are:\n   enable\n"},
+        {"ctrl slot=2 pd 2I:0:1 flash immediate=?", "Available options are:\n   enable\n"},
         {"ctrl slot=1 pd 1I:1:1 flash immediate=now",
          "\nError: Invalid parameters. immediate \n\nAvailable options are:\n   disable\n   enable\n"},
         {"ctrl slot=1 pd 1I:1:1 flash mode=?", "Available options are:\n   5\n   7\n   E\n   E+F\n"},
@@ -196,7 +196,7 @@ TEST_F(FlashCommand, EveryRefusalComesBeforeAnythingIsSent)
         {"ctrl slot=1 ld 1 flash file=" + image,
          "\nError: Invalid target syntax. Flashing is only supported for controllers,\n"
          "       physical drives, or SEPs.\n\n"},
-        {"ctrl slot=2 pd 1I:0:0 flash file=" + image,
+        {"ctrl slot=2 pd 1I:0:1 flash file=" + image,
          "\nError: Invalid parameters. Deferred flashing is not available for 4KN drives,\n"
          "       drives in HBA mode, or drives in pending HBA mode. Please specify\n"
          "       immediate='enable' and retry.\n\n"},
