@@ -64,7 +64,6 @@ bool ReadDownloadMicrocodeStatus::Execute(SCSIDevice& transport) {
         if (page_[at + 1] != 0)
             continue;
         status_ = page_[at + 2];
-        additionalStatus_ = page_[at + 3];
         expectedOffset_ = static_cast<std::uint32_t>(page_[at + 12]) << 24 | page_[at + 13] << 16 |
                           page_[at + 14] << 8 | page_[at + 15];
         return true;

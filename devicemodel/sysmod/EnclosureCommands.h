@@ -59,14 +59,12 @@ public:
     // the primary subenclosure.
     bool Execute(SCSIDevice& transport) override;
     std::uint8_t GetStatus() const { return status_; }
-    std::uint8_t GetAdditionalStatus() const { return additionalStatus_; }
     // Where the processor expects the next piece of an unfinished download.
     std::uint32_t GetExpectedOffset() const { return expectedOffset_; }
 
 private:
     std::uint8_t page_[64] = {};
     std::uint8_t status_ = 0;
-    std::uint8_t additionalStatus_ = 0;
     std::uint32_t expectedOffset_ = 0;
 };
 

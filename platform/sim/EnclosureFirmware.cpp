@@ -132,11 +132,10 @@ ControllerReply TextDownload(Enclosure& e, DownloadTable& downloads, const std::
     const std::optional<std::string> staged = e.firmwareStore.staged;
     const FirmwareChunk whole{kDeferredMode, false, 0, scan.binary};
     const FirmwareResult result = ReceiveFirmware(downloads, name, whole, e.firmware, e.firmwareStore, accepts);
+    e.downloadStatus = DownloadStatusOf(result);
     if (result != FirmwareResult::Accepted) {
-        e.downloadStatus = kImageError;
         return FlashRefused();
     }
-    e.downloadStatus = kKeptForActivation;
     return ControllerReply::Done(e.firmwareStore.staged != staged);
 }
 
