@@ -49,6 +49,28 @@ std::string ReadEnclosureConfigurationDiagnosticPage::GetProductRevisionLevel() 
     return Common::BytesToDigitText(page_ + 44, 4);
 }
 
+bool ReadDownloadMicrocodeStatus::Execute(SCSIDevice& transport) {
+    // An 8-byte header (page code, secondary subenclosure count, page length,
+    // generation code), then 16-byte descriptors; the primary's id is 0.
+    constexpr std::uint32_t kHeader = 8;
+    constexpr std::uint32_t kDescriptor = 16;
+    const std::uint8_t cdb[6] = {kReceiveDiagnosticResults, 0x01, 0x0E, 0x00, sizeof page_, 0x00};
+    if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, page_, sizeof page_))
+        return false;
+    if (!TrimToReturned(page_, kHeader, 2, 2) || page_[0] != 0x0E)
+        return RejectAnswer();
+    const std::uint32_t end = std::min<std::uint32_t>(sizeof page_, 4u + ((page_[2] << 8) | page_[3]));
+    for (std::uint32_t at = kHeader; at + kDescriptor <= end; at += kDescriptor) {
+        if (page_[at + 1] != 0)
+            continue;
+        status_ = page_[at + 2];
+        expectedOffset_ = static_cast<std::uint32_t>(page_[at + 12]) << 24 | page_[at + 13] << 16 |
+                          page_[at + 14] << 8 | page_[at + 15];
+        return true;
+    }
+    return RejectAnswer();
+}
+
 bool ReadEnclosureSubcomponentVersions2::Execute(SCSIDevice& transport) {
     const std::uint8_t cdb[6] = {kReceiveDiagnosticResults, 0x01, 0x07, 0x04, 0x08, 0x00};
     if (!SendCdb(transport, cdb, sizeof cdb, Command::kDirectionIn, page_, kEnclosurePageLength))

@@ -1,7 +1,7 @@
 #pragma once
-// Enclosure-processor and expander reads and settings: the configuration and
-// element-descriptor diagnostic pages, the subcomponent firmware versions,
-// vendor buffers and the processor's mode and zoning.
+// Enclosure-processor and expander reads and settings: the configuration,
+// element-descriptor and download-status diagnostic pages, the subcomponent
+// firmware versions, vendor buffers and the processor's mode and zoning.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +44,28 @@ private:
     std::uint8_t* page_;
     std::string texts_[kPositions];
     unsigned counters_[kPositions] = {};
+};
+
+// Download microcode status page (page 0Eh): what the processor says of the
+// firmware download it last received, for its own (primary) subenclosure.
+class ReadDownloadMicrocodeStatus : public ScsiCommand {
+public:
+    // Status codes the flash looks at; 80h and above: the image was
+    // discarded.
+    static constexpr std::uint8_t kAwaitingData = 0x01;
+    static constexpr std::uint8_t kFirstError = 0x80;
+
+    // False, and the command failed, when the answer holds no descriptor of
+    // the primary subenclosure.
+    bool Execute(SCSIDevice& transport) override;
+    std::uint8_t GetStatus() const { return status_; }
+    // Where the processor expects the next piece of an unfinished download.
+    std::uint32_t GetExpectedOffset() const { return expectedOffset_; }
+
+private:
+    std::uint8_t page_[64] = {};
+    std::uint8_t status_ = 0;
+    std::uint32_t expectedOffset_ = 0;
 };
 
 // Vendor buffer D0h: the versions of component types 0 to 6.

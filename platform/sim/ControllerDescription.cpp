@@ -163,10 +163,37 @@ const Box* FindBox(const ArrayController& controller, std::uint8_t number)
     return nullptr;
 }
 
+// A drive described without a box is cabled straight to its port, and its
+// bay is its place there. Drives given no bay take the port's free bays in
+// the order described: every drive has a name of its own (port:box:bay) and
+// a description written before bays were required still loads, with the
+// names its order implies.
+void PlaceDrivesWithoutBays(const std::string& path, ArrayController& controller,
+                            std::map<std::pair<std::string, int>, std::uint16_t>& takenPortBays)
+{
+    for (std::size_t i = 0; i < controller.drives.size(); ++i) {
+        PhysicalDrive& drive = controller.drives[i];
+        if (drive.box != 0 || drive.bay != 0) {
+            continue;
+        }
+        int bay = 1;
+        while (bay <= 255 && takenPortBays.count({drive.port, bay}) != 0) {
+            ++bay;
+        }
+        if (bay > 255) {
+            Fail(Join(Index(Join(path, "physicalDrives"), i), "bay"),
+                 "port " + drive.port + " has no bay left for drive " + std::to_string(drive.index));
+        }
+        drive.bay = static_cast<std::uint8_t>(bay);
+        takenPortBays[{drive.port, bay}] = drive.index;
+    }
+}
+
 void ReadDrives(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
 {
     const json& drives = Json::GetArray(object, path, "physicalDrives");
     std::set<std::pair<int, int>> usedBays;
+    std::map<std::pair<std::string, int>, std::uint16_t> takenPortBays;
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const std::string p = Index(Join(path, "physicalDrives"), i);
         const json& d = drives[i];
@@ -207,6 +234,14 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
             if (!drive.port.empty() && !HasPort(controller, drive.port)) {
                 Fail(Join(p, "port"), "no port " + drive.port);
             }
+            if (drive.bay != 0) {
+                const auto [taken, fresh] = takenPortBays.insert({{drive.port, drive.bay}, drive.index});
+                if (!fresh) {
+                    Fail(Join(p, "bay"), "drives " + std::to_string(taken->second) + " and " +
+                                             std::to_string(drive.index) + " are both in bay " +
+                                             std::to_string(drive.bay) + " of port " + drive.port);
+                }
+            }
         }
         const std::string key = std::to_string(adapterIndex) + ":" + std::to_string(drive.index);
         ReadDriveFields(d, p, key,
@@ -221,6 +256,7 @@ void ReadDrives(const json& object, const std::string& path, ArrayController& co
         }
         controller.drives.push_back(drive);
     }
+    PlaceDrivesWithoutBays(path, controller, takenPortBays);
 }
 
 void ReadTapes(const json& object, const std::string& path, ArrayController& controller, std::size_t adapterIndex)
@@ -771,6 +807,8 @@ json WriteControllerDescription(const ArrayController& controller)
         drive["index"] = d.index;
         if (d.box != 0) {
             drive["box"] = d.box;
+        }
+        if (d.bay != 0) {
             drive["bay"] = d.bay;
         }
         if (!d.port.empty()) {

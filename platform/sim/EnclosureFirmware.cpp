@@ -22,6 +22,27 @@ constexpr float kAddressShiftRevision = 1.42f;
 // no simulated address uses for device numbers.
 constexpr std::uint64_t kChangedAddressStep = 1ull << 32;
 constexpr std::uint64_t kFileTimeTicksPerMillisecond = 10000;
+// Download microcode status codes.
+constexpr std::uint8_t kAwaitingData = 0x01;
+constexpr std::uint8_t kInUseAfterRestart = 0x11;
+constexpr std::uint8_t kKeptForActivation = 0x13;
+constexpr std::uint8_t kFieldError = 0x80;
+constexpr std::uint8_t kImageError = 0x81;
+
+std::uint8_t DownloadStatusOf(FirmwareResult result)
+{
+    switch (result) {
+    case FirmwareResult::Activated:
+        return kInUseAfterRestart;
+    case FirmwareResult::Accepted:
+        return kKeptForActivation;
+    case FirmwareResult::Refused:
+        return kFieldError;
+    case FirmwareResult::Rejected:
+        return kImageError;
+    }
+    return 0;
+}
 
 // The flash row of the processor's product, found as the system finds it:
 // by its model group, else by its own product id.
@@ -93,6 +114,7 @@ ControllerReply TextDownload(Enclosure& e, DownloadTable& downloads, const std::
     if (piece.empty() || offset != download.base + download.bytes.size() || download.mode != kDeferredMode ||
         download.bytes.size() + piece.size() > kLargestTextImage) {
         downloads.erase(it);
+        e.downloadStatus = kFieldError;
         return ControllerReply::CheckCondition(0x05, 0x26, 0x00);  // invalid field in parameter list
     }
     download.bytes.insert(download.bytes.end(), piece.begin(), piece.end());
@@ -100,6 +122,7 @@ ControllerReply TextDownload(Enclosure& e, DownloadTable& downloads, const std::
     const std::uint64_t base = download.base;
     if (scan.state == SRecordScan::State::Bad) {
         downloads.erase(name);
+        e.downloadStatus = kImageError;
         return RefusedRecord(base + scan.badOffset);
     }
     if (scan.state == SRecordScan::State::Incomplete) {
@@ -108,7 +131,9 @@ ControllerReply TextDownload(Enclosure& e, DownloadTable& downloads, const std::
     downloads.erase(name);
     const std::optional<std::string> staged = e.firmwareStore.staged;
     const FirmwareChunk whole{kDeferredMode, false, 0, scan.binary};
-    if (ReceiveFirmware(downloads, name, whole, e.firmware, e.firmwareStore, accepts) != FirmwareResult::Accepted) {
+    const FirmwareResult result = ReceiveFirmware(downloads, name, whole, e.firmware, e.firmwareStore, accepts);
+    e.downloadStatus = DownloadStatusOf(result);
+    if (result != FirmwareResult::Accepted) {
         return FlashRefused();
     }
     return ControllerReply::Done(e.firmwareStore.staged != staged);
@@ -147,6 +172,24 @@ void PowerOnEnclosure(const nlohmann::json& device, const std::string& path, Enc
     }
 }
 
+std::vector<std::uint8_t> DownloadStatusPage(const Enclosure& e, const DownloadTable& downloads, const std::string& name)
+{
+    constexpr std::size_t kHeader = 8;
+    constexpr std::size_t kDescriptor = 16;
+    std::vector<std::uint8_t> page(kHeader + kDescriptor, 0);
+    page[0] = 0x0E;
+    Bytes::PutBig(page, 2, 2, page.size() - 4);
+    std::uint8_t* descriptor = page.data() + kHeader;
+    descriptor[1] = 0;  // the primary subenclosure
+    descriptor[2] = e.downloadStatus;
+    Bytes::PutBig(page, kHeader + 4, 4, kLargestTextImage);
+    if (const auto pending = downloads.find(name); pending != downloads.end()) {
+        descriptor[2] = kAwaitingData;
+        Bytes::PutBig(page, kHeader + 12, 4, pending->second.base + pending->second.bytes.size());
+    }
+    return page;
+}
+
 bool EnclosureRestarting(const Enclosure& e)
 {
     return e.restartingUntil != 0 && Common::GetClock().GetSystemTimeAsFileTime() < e.restartingUntil;
@@ -162,6 +205,11 @@ ControllerReply AnswerEnclosureWriteBuffer(Enclosure& e, DownloadTable& download
     const std::string before = e.firmware;
     FirmwareResult outcome = FirmwareResult::Refused;
     ControllerReply reply = AnswerWriteBuffer(downloads, name, command, e.firmware, accepts, &e.firmwareStore, &outcome);
+    // A piece that leaves the image unfinished changes nothing yet: the
+    // download under way is what the status page shows.
+    if (downloads.count(name) == 0) {
+        e.downloadStatus = DownloadStatusOf(outcome);
+    }
     if (outcome == FirmwareResult::Activated) {
         Restart(e, before);
         reply.stateChanged = true;

@@ -11,12 +11,23 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Sim {
 
 // WRITE BUFFER to the processor.
 ControllerReply AnswerEnclosureWriteBuffer(Enclosure& enclosure, DownloadTable& downloads, const std::string& name,
                                            const ScsiCdb& command);
+
+// The download microcode status diagnostic page (0Eh) of the processor's
+// one subenclosure: a download still waiting for data (01h, with the offset
+// it expects next) while one is under way, else the outcome of the last one:
+// none (00h), in use after the processor's own restart (11h), kept for its
+// activation or the next power-on (13h), pieces out of order or nothing to
+// activate (80h), an image it cannot use (81h). Each is discarded but the
+// waiting one.
+std::vector<std::uint8_t> DownloadStatusPage(const Enclosure& enclosure, const DownloadTable& downloads,
+                                             const std::string& name);
 
 // True while the processor restarts after an activation.
 bool EnclosureRestarting(const Enclosure& enclosure);

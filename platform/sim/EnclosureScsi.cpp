@@ -272,13 +272,15 @@ ControllerReply AnswerEnclosureScsi(Enclosure& e, DownloadTable& downloads, cons
         }
         switch (cdb[2]) {
         case 0x00:
-            return DataCut({0x00, 0x00, 0x00, 4, 0x00, 0x01, 0x02, 0x07}, allocation);
+            return DataCut({0x00, 0x00, 0x00, 5, 0x00, 0x01, 0x02, 0x07, 0x0E}, allocation);
         case 0x01:
             return DataCut(ConfigurationPage(e), allocation);
         case 0x02:
             return DataCut(StatusPage(e), allocation);
         case 0x07:
             return DataCut(ElementDescriptorPage(e), allocation);
+        case 0x0E:
+            return DataCut(DownloadStatusPage(e, downloads, name), allocation);
         default:
             return ControllerReply::CheckCondition(0x05, 0x24, 0x00);
         }

@@ -43,6 +43,9 @@ struct Enclosure {
     // Machine time (file time) at which a restarting processor is back; in
     // memory only, as a power-on ends every restart.
     std::uint64_t restartingUntil = 0;
+    // What the processor says of its last finished download (its download
+    // microcode status); in memory only, as a power-on ends every download.
+    std::uint8_t downloadStatus = 0;
 };
 
 struct TapeDrive {

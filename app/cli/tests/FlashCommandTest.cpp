@@ -4,11 +4,13 @@
 #include "app/cli/firmware/FileImage.h"
 #include "app/cli/tests/ConfigCommandFixture.h"
 #include "platform/sim/FirmwareImage.h"
+#include "platform/sim/SRecordImage.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -31,9 +33,12 @@ const char kCommandFailed[] = "Flashing in progress...\n"
                               "       on devices to show additional details about the configuration.\n\n";
 
 // The drive slot=1 1I:1:1 takes a deferred update, 1I:1:2 is its neighbour,
-// slot=2 has a drive behind a port in HBA mode (1I:0:0) and an unassigned
-// one behind a mixed port (2I:0:0), slot=3 has SEP 40 and SEP 41, which
-// takes its firmware in pieces that it activates by itself.
+// slot=2 has a drive behind a port in HBA mode (1I:0:1) and an unassigned
+// one behind a mixed port (2I:0:1). slot=3 has four SEPs, one per way of
+// taking firmware: SEP 40 keeps its image until an activation or the next
+// power-on, SEP 41 takes it in pieces that it activates by itself, SEP 42
+// keeps it as SEP 40 does but in pieces of the size its product sets, and
+// SEP 43 takes it as S-record text.
 class FlashCommand : public CliTest::ConfigCommandFixture {
 protected:
     void SetUp() override
@@ -108,8 +113,32 @@ protected:
         return "none";
     }
 
+    // The SEP's revision as a new process reads it from the state folder:
+    // a kept image runs from that power-on.
+    std::string SepRevisionAfterRestart(int index)
+    {
+        const std::string dump = TreeDump();
+        const std::size_t sep = dump.find("ATTR_NAME_DEVICE_NUMBER=\"" + std::to_string(index) + "\" /><Attribute ATTR_NAME_F");
+        const std::string field = "ATTR_NAME_FIRMWARE_REVISION=\"";
+        const std::size_t at = sep == std::string::npos ? sep : dump.find(field, sep);
+        if (at == std::string::npos)
+            return "none";
+        const std::size_t start = at + field.size();
+        return dump.substr(start, dump.find('"', start) - start);
+    }
+
     std::string files_;
 };
+
+std::vector<std::uint8_t> SepImage(const char* product, const char* revision)
+{
+    return Sim::MakeFirmwareImage({Sim::FirmwareTarget::EnclosureProcessor, product, revision}, 3000);
+}
+
+std::vector<std::uint8_t> FirstBytes(const std::vector<std::uint8_t>& bytes, std::size_t count)
+{
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+}
 
 TEST_F(FlashCommand, ADriveGetsADeferredUpdateThatRunsAtTheNextPowerOn)
 {
@@ -157,8 +186,8 @@ TEST_F(FlashCommand, QueriesListTheOptionsAndFailTheCommand)
     } cases[] = {
         {"ctrl slot=1 pd 1I:1:1 flash immediate=?", "Available options are:\n   disable\n   enable\n"},
         {"ctrl slot=1 pd 1I:1:1 flash immediate=? mode=e+f", "Available options are:\n   enable\n"},
-        {"ctrl slot=2 pd 1I:0:0 flash immediate=?", "Available options are:\n   enable\n"},
-        {"ctrl slot=2 pd 2I:0:0 flash immediate=?", "Available options are:\n   enable\n"},
+        {"ctrl slot=2 pd 1I:0:1 flash immediate=?", "Available options are:\n   enable\n"},
+        {"ctrl slot=2 pd 2I:0:1 flash immediate=?", "Available options are:\n   enable\n"},
         {"ctrl slot=1 pd 1I:1:1 flash immediate=now",
          "\nError: Invalid parameters. immediate \n\nAvailable options are:\n   disable\n   enable\n"},
         {"ctrl slot=1 pd 1I:1:1 flash mode=?", "Available options are:\n   5\n   7\n   E\n   E+F\n"},
@@ -196,7 +225,7 @@ TEST_F(FlashCommand, EveryRefusalComesBeforeAnythingIsSent)
         {"ctrl slot=1 ld 1 flash file=" + image,
          "\nError: Invalid target syntax. Flashing is only supported for controllers,\n"
          "       physical drives, or SEPs.\n\n"},
-        {"ctrl slot=2 pd 1I:0:0 flash file=" + image,
+        {"ctrl slot=2 pd 1I:0:1 flash file=" + image,
          "\nError: Invalid parameters. Deferred flashing is not available for 4KN drives,\n"
          "       drives in HBA mode, or drives in pending HBA mode. Please specify\n"
          "       immediate='enable' and retry.\n\n"},
@@ -324,6 +353,71 @@ TEST_F(FlashCommand, ATargetOfSeveralDevicesIsRefusedBeforeAnythingIsSent)
     }
     EXPECT_EQ(DriveFirmware(0, 0), "H104");
     EXPECT_EQ(DriveFirmware(0, 1), "H104");
+}
+
+// Every piece of a cut image is answered GOOD; whichever way the SEP takes
+// its firmware, the flash reads what the SEP made of it and fails, and the
+// SEP runs its old revision after the next power-on.
+TEST_F(FlashCommand, EverySepPathFailsACutImageAndTheSepKeepsItsRevision)
+{
+    const std::string g3 = WriteFile("g3.bin", FirstBytes(SepImage("SXB24 ENCL G3", "3.40"), 600));
+    const std::string sxb8 = WriteFile("sxb8.bin", FirstBytes(SepImage("SXB8 ENCL", "1.08"), 600));
+    const std::string sxb16 = WriteFile("sxb16.bin", FirstBytes(SepImage("SXB16 ENCL", "1.50"), 600));
+    // The text cut after a whole record: every record sent holds.
+    const std::vector<std::uint8_t> text = Sim::EncodeSRecords(SepImage("SXB36 ENCL", "1.40"));
+    const auto lineEnd = std::find(text.begin() + static_cast<std::ptrdiff_t>(text.size() / 2), text.end(), '\n');
+    const std::string sxb36 = WriteFile("sxb36.bin", FirstBytes(text, static_cast<std::size_t>(lineEnd - text.begin()) + 1));
+    const struct {
+        std::string line;
+        int sep;
+        std::string revision;
+    } cases[] = {
+        {"sep 40 flash forced file=" + g3, 40, "3.20"},
+        {"sep 40 flash forced immediate=enable file=" + g3, 40, "3.20"},
+        {"sep 40 flash forced mode=5 file=" + g3, 40, "3.20"},
+        {"sep 40 flash forced mode=7 file=" + g3, 40, "3.20"},
+        {"sep 40 flash forced mode=e file=" + g3, 40, "3.20"},
+        {"sep 40 flash forced mode=e+f file=" + g3, 40, "3.20"},
+        {"sep 41 flash forced file=" + sxb8, 41, "1.06"},
+        {"sep 42 flash forced file=" + sxb16, 42, "1.40"},
+        {"sep 43 flash forced file=" + sxb36, 43, "1.30"},
+        {"sep 43 flash forced immediate=enable file=" + sxb36, 43, "1.30"},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Run("ctrl slot=3 " + c.line);
+        EXPECT_EQ(turn.result, 3) << c.line << "\n" << turn.output;
+        EXPECT_NE(turn.output.find("\nError: "), std::string::npos) << c.line << "\n" << turn.output;
+        EXPECT_EQ(turn.output.find("Done."), std::string::npos) << c.line << "\n" << turn.output;
+        EXPECT_FALSE(FlashCommandsSent().empty()) << c.line;
+        EXPECT_EQ(SepRevisionAfterRestart(c.sep), c.revision) << c.line;
+    }
+
+    // The SEP says why: it still waits for the rest of the image.
+    EXPECT_EQ(Run("ctrl slot=3 sep 42 flash forced file=" + sxb16).output,
+              std::string(kCommandFailed) +
+                  "Reason: The SEP received only part of the image and still waits for its data\n"
+                  "        from byte 600 on; it keeps its current firmware. The image file may be \n"
+                  "        cut short.\n");
+}
+
+TEST_F(FlashCommand, AWholeImageStillRunsAfterTheNextPowerOn)
+{
+    const struct {
+        std::string line;
+        int sep;
+        std::string revision;
+    } cases[] = {
+        {"sep 40 flash forced file=" + WriteFile("g3.bin", SepImage("SXB24 ENCL G3", "3.40")), 40, "3.40"},
+        {"sep 42 flash forced file=" + WriteFile("sxb16.bin", SepImage("SXB16 ENCL", "1.50")), 42, "1.50"},
+        {"sep 43 flash forced file=" + WriteFile("sxb36.bin", Sim::EncodeSRecords(SepImage("SXB36 ENCL", "1.40"))),
+         43, "1.40"},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Run("ctrl slot=3 " + c.line);
+        EXPECT_EQ(turn.output, kFlashed) << c.line;
+        EXPECT_EQ(turn.result, 0) << c.line;
+        EXPECT_EQ(SepRevisionAfterRestart(c.sep), c.revision) << c.line;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "devicemodel/operations/discovery/SasDeviceStatus.h"
 #include "devicemodel/operations/flash/DriveDownload.h"
 #include "devicemodel/operations/flash/SEPControllerFirmwareMinimums.h"
+#include "devicemodel/operations/flash/SEPDownloadStatus.h"
 #include "devicemodel/operations/flash/SEPFlashProductRules.h"
 #include "devicemodel/schema/DeviceAddressFields.h"
 #include "devicemodel/schema/IdentifyPhysicalDrive.h"
@@ -150,11 +151,13 @@ void SEPFlashThreadable::Download(std::uint32_t mode, std::uint32_t chunkSize)
 
 void Mode7SEPFlashThreadable::Flash()
 {
-    // Every piece is answered GOOD, also of an image cut short: only the
-    // revision shows that the processor switched to the new image.
+    // Every piece is answered GOOD, also of an image cut short: the revision
+    // shows whether the processor switched to the new image, and its
+    // download status whether it still waits for more of it.
     const std::optional<std::string> before = ReportedRevision(*sep_);
     Download(kSEPFlashModeOffsets, kWorkerChunk);
     RequireActivation(*sep_, before, result_);
+    RequireWholeSEPDownload(*sep_, result_);
     if (!result_.IsSuccess())
         PublishUniqueId();
 }
@@ -168,7 +171,12 @@ ModeESEPFlashThreadable::ModeESEPFlashThreadable(const Core::DevicePtr& sep, con
 
 void ModeESEPFlashThreadable::Flash()
 {
+    // The processor keeps the image for later, so no revision changes: only
+    // its download status tells a kept image from a cut one.
     Download(kSEPFlashModeDeferred, static_cast<std::uint32_t>(chunkSize_));
+    RequireWholeSEPDownload(*sep_, result_);
+    if (!result_.IsSuccess())
+        PublishUniqueId();
 }
 
 ModeEFSEPFlashThreadable::ModeEFSEPFlashThreadable(const Core::DevicePtr& sep, const std::string& productKey,
@@ -241,6 +249,8 @@ void ModeEFSEPFlashThreadable::Flash()
     const std::string location = GetLocation();
     LogWorkerStep("Flash started (Mode E) : SEP at ", location);
     SysMod::ExecuteScsiAndReportFailure(download, sep_, result_);
+    // An image the processor holds as unfinished is never activated.
+    RequireWholeSEPDownload(*sep_, result_);
     LogWorkerStep("Flash finished (Mode E) : SEP at ", location);
     if (IsWorkerFlashError(result_)) {
         result_.SetAttribute(Core::NamedAttribute(kWorkerAdditional, std::to_string(download.GetSenseInformation())));

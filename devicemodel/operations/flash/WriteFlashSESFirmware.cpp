@@ -9,6 +9,7 @@
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/flash/ImageBuffer.h"
 #include "devicemodel/operations/flash/SEPControllerFirmwareMinimums.h"
+#include "devicemodel/operations/flash/SEPDownloadStatus.h"
 #include "devicemodel/operations/flash/SEPFlashFilterSteps.h"
 #include "devicemodel/schema/SEP.h"
 #include "devicemodel/structures/OwningController.h"
@@ -137,8 +138,9 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
     case 5:
     case 7:
     case 14: {
-        // The offset modes that save and activate are answered GOOD piece by
-        // piece; only the revision shows the image was taken.
+        // The offset modes are answered GOOD piece by piece: the revision
+        // shows whether one that activates by itself switched, and the
+        // download status whether the SEP holds the whole image.
         const bool activatesItself = mode == 1 || mode == 7;
         const std::optional<std::string> before =
             activatesItself ? ReportedRevision(sep) : std::optional<std::string>();
@@ -146,6 +148,7 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         SysMod::ExecuteScsiAndReportFailure(download, sep, result);
         if (activatesItself)
             RequireActivation(sep, before, result);
+        RequireWholeSEPDownload(sep, result);
         break;
     }
     case kSesActivate: {
@@ -161,6 +164,9 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
                                                      std::to_string(download.GetSenseInformation())));
             Common::LogWithLevel(Common::LogLevel::Flash, "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
         }
+        // An unfinished image is not activated: the activation would run
+        // whatever the SEP kept before.
+        RequireWholeSEPDownload(sep, result);
         if (result.IsSuccess()) {
             SysMod::FlashSESFirmware activate(kSesActivate, nullptr, 0, 0, 0);
             SysMod::ExecuteScsiAndReportFailure(activate, sep, result);

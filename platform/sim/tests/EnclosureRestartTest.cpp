@@ -108,6 +108,32 @@ TEST_F(EnclosureRestartTest, SRecordImageIsStagedThenRunsAfterTheRestart)
     EXPECT_EQ(binary.scsiStatus, 2);
 }
 
+// Every piece of a download is answered GOOD, also of an image cut short:
+// the download microcode status page says what the processor holds.
+TEST_F(EnclosureRestartTest, TheDownloadStatusPageSaysWhatTheProcessorHolds)
+{
+    const std::uint64_t address = Processor("moving").sasAddress;
+    // Status and expected offset of the primary subenclosure's descriptor.
+    const auto status = [&] {
+        const SspAnswer page = CsmiSsp(scope->Path("hba"), 0, address, {0x1C, 0x01, 0x0E, 0, 64, 0}, kIn, Zeros(64));
+        EXPECT_EQ(page.scsiStatus, 0);
+        EXPECT_GE(page.data.size(), 24u);
+        EXPECT_EQ(page.data.at(0), 0x0E);
+        EXPECT_EQ(page.data.at(9), 0);  // subenclosure 0
+        return std::make_pair(page.data.at(10), static_cast<std::uint32_t>(Big(page.data, 20, 4)));
+    };
+    using Held = std::pair<std::uint8_t, std::uint32_t>;
+    EXPECT_EQ(status(), (Held{0x00, 0}));
+
+    const std::vector<std::uint8_t> image = Image("SXB70 ENCL", "1.10");
+    ASSERT_EQ(Download(address, 0x0E, std::vector<std::uint8_t>(image.begin(), image.begin() + 600)).scsiStatus, 0);
+    EXPECT_EQ(status(), (Held{0x01, 600}));  // waits for the rest
+    ASSERT_EQ(Download(address, 0x0E, image).scsiStatus, 0);
+    EXPECT_EQ(status(), (Held{0x13, 0}));  // kept for its activation
+    EXPECT_EQ(Download(address, 0x0E, Image("SXB60 ENCL", "1.10")).scsiStatus, 2);
+    EXPECT_EQ(status(), (Held{0x81, 0}));  // not its image: discarded
+}
+
 TEST_F(EnclosureRestartTest, ABadRecordIsRefusedWithItsOffset)
 {
     const std::uint64_t address = Processor("text").sasAddress;

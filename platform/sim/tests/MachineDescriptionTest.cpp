@@ -1,6 +1,7 @@
 // Reading machine descriptions: the default machine's make-up, and bad
 // descriptions refused with the field named.
 #include "CissRequest.h"
+#include "platform/sim/ControllerDescription.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/SimulatedMachine.h"
 
@@ -86,6 +87,16 @@ TEST(MachineDescriptionTest, BadDescriptionsAreRefusedNamingTheField)
         const char* message;
     } cases[] = {
         {"{\"name\": \"x\", \"colour\": 1}", "colour: unknown field"},
+        // Two drives in one place would share one name.
+        {R"({"name": "x", "adapters": [{"controller": {"model": "MARROK", "ports": [{"name": "1I"}],
+            "physicalDrives": [{"index": 4, "port": "1I", "bay": 2, "sizeGiB": 1},
+                               {"index": 7, "port": "1I", "bay": 2, "sizeGiB": 1}]}}]})",
+         "adapters[0].controller.physicalDrives[1].bay: drives 4 and 7 are both in bay 2 of port 1I"},
+        {R"({"name": "x", "adapters": [{"controller": {"model": "MARROK", "ports": [{"name": "1I"}],
+            "boxes": [{"number": 1, "port": "1I", "bays": 4}],
+            "physicalDrives": [{"index": 0, "box": 1, "bay": 3, "sizeGiB": 1},
+                               {"index": 1, "box": 1, "bay": 3, "sizeGiB": 1}]}}]})",
+         "adapters[0].controller.physicalDrives[1].bay: bay 3 of box 1 holds two drives"},
         {"[1, 2]", "(top level): expected an object"},
         {"{\"name\": \"x\", \"adapters\": [{\"controller\": {\"model\": 5}}]}", "adapters[0].controller.model: expected a text"},
         {"{\"name\": \"x\", \"adapters\": [{\"controller\": {\"model\": \"NOSUCHBOARD\"}}]}",
@@ -251,6 +262,28 @@ TEST(MachineDescriptionTest, AdaptersWithoutABusGetDistinctDefaultBuses)
     EXPECT_EQ(buses.size(), 40u);
     EXPECT_EQ(machine.adapters[0].pci.bus, 0x10);
     EXPECT_EQ(machine.adapters[14].pci.bus, 0xF0);
+}
+
+// A drive without a box sits straight on its port: one without a bay takes
+// the port's lowest free bay, in the order described, and keeps it when the
+// controller is written back.
+TEST(MachineDescriptionTest, DrivesWithoutABayTakeTheFreeBaysOfTheirPort)
+{
+    const std::string text = R"({"name": "x", "adapters": [{"controller": {"model": "MARROK",
+        "ports": [{"name": "1I"}, {"name": "2I"}],
+        "physicalDrives": [{"index": 0, "sizeGiB": 1}, {"index": 1, "port": "2I", "sizeGiB": 1},
+                           {"index": 2, "sizeGiB": 1}, {"index": 3, "port": "1I", "bay": 2, "sizeGiB": 1},
+                           {"index": 4, "port": "2I", "sizeGiB": 1}]}}]})";
+    Sim::MachineDescription machine;
+    std::string error;
+    ASSERT_TRUE(Sim::LoadMachineDescription(text, machine, error)) << error;
+    std::vector<std::string> places;
+    for (const Sim::PhysicalDrive& d : machine.adapters.at(0).controller->drives)
+        places.push_back(d.port + ":" + std::to_string(d.box) + ":" + std::to_string(d.bay));
+    EXPECT_EQ(places, (std::vector<std::string>{"1I:0:1", "2I:0:1", "1I:0:3", "1I:0:2", "2I:0:2"}));
+    const nlohmann::json written = Sim::WriteControllerDescription(*machine.adapters.at(0).controller);
+    EXPECT_EQ(written.at("physicalDrives").at(2).at("bay"), 3);
+    EXPECT_FALSE(written.at("physicalDrives").at(2).contains("box"));
 }
 
 TEST(MachineDescriptionTest, MoreDrivesBehindOneAdapterThanTheSystemCanNumberAreRefused)

@@ -1,0 +1,89 @@
+// Every physical drive of every shipped machine has a name of its own on the
+// command line (port:box:bay), so that each one can be named in a command.
+#include "app/cli/tests/ExecutorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ShippedMachineDriveNames : public CliTest::ExecutorFixture {
+protected:
+    // Each controller's heading (a line that starts in the first column)
+    // with the drive names listed under it.
+    static std::map<std::string, std::multiset<std::string>> DrivesByController(const std::string& text)
+    {
+        std::map<std::string, std::multiset<std::string>> drives;
+        std::istringstream lines(text);
+        std::string line;
+        std::string controller;
+        const std::string marker = "physicaldrive ";
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line[0] != ' ') {
+                controller = line;
+                continue;
+            }
+            const std::size_t at = line.find(marker);
+            if (at != std::string::npos)
+                drives[controller].insert(line.substr(at + marker.size(), line.find(' ', at + marker.size()) -
+                                                                              at - marker.size()));
+        }
+        return drives;
+    }
+};
+
+std::vector<std::string> ShippedMachines()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(WebUiTest::SourcePath("platform/sim/machines")))
+        if (entry.path().extension() == ".json")
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class EveryShippedMachine : public ShippedMachineDriveNames, public testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryShippedMachine, NoTwoDrivesOfAControllerShareAName)
+{
+    StartExecutor(WebUiTest::SourcePath("platform/sim/machines/" + GetParam()));
+    const auto drives = DrivesByController(Begin("ctrl all show config").output);
+    EXPECT_FALSE(drives.empty());
+    for (const auto& [controller, names] : drives)
+        for (const std::string& name : names)
+            EXPECT_EQ(names.count(name), 1u) << controller << ": " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, EveryShippedMachine, testing::ValuesIn(ShippedMachines()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.substr(0, info.param.find('.'));
+                         });
+
+// Slot 8 of the large machine describes its drives by port alone: each
+// takes the next bay of its port, in the order described, and can be named.
+TEST_F(ShippedMachineDriveNames, DrivesDescribedByPortAloneTakeTheBaysOfTheirPort)
+{
+    StartExecutor(WebUiTest::SourcePath("platform/sim/machines/large.json"));
+    const std::string listing = Begin("ctrl slot=8 pd all show").output;
+    std::multiset<std::string> names;
+    for (const auto& [controller, listed] : DrivesByController(listing))
+        names.insert(listed.begin(), listed.end());
+    EXPECT_GE(names.size(), 16u) << listing;
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << listing;
+    EXPECT_NE(listing.find("physicaldrive 1I:0:10 (port 1I:box 0:bay 10, SAS, 2199.0 GB, OK, active spare for "
+                           "1I:0:8)\n"),
+              std::string::npos)
+        << listing;
+    const CliTest::Turn shown = Begin("ctrl slot=8 pd 2I:0:9 show");
+    EXPECT_EQ(shown.result, 0);
+    EXPECT_NE(shown.output.find("physicaldrive 2I:0:9\n"), std::string::npos) << shown.output;
+}
+
+} // namespace
