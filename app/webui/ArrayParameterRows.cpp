@@ -180,8 +180,8 @@ void MigrateLogicalDrive(C& c)
             c.Confirm("STR_WARNING_MIGRATE_LOGICAL_DRIVE_SPARE");
         if (c.FullStripeTooLarge(array, master, false))
             c.Confirm("STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE");
-        // The page chose no level for a volume whose own level is not
-        // offered: the level chosen replaces one the volume cannot go back to.
+        // The volume's own level is not offered (the page preset none): the
+        // level chosen replaces one this page could not give back.
         const std::string current = TextOf(c.target, "ATTR_NAME_RAID");
         const Core::DeviceOperationPtr migrate =
             c.target ? c.target->GetOperation(c.operationId) : Core::DeviceOperationPtr();
