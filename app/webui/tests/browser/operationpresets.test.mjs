@@ -146,8 +146,16 @@ describe("the default machine", () => {
             assert.match(rows, /Primary Boot Volume: logicaldrive 1 /);
             assert.match(rows, expected);
         }
-        await visit(page, controller);
-        assert.match(await page.locator("#details").innerText(), /Boot volume secondary\s+None/);
+        // The pane reads the controller again once its hold-off has passed.
+        const deadline = Date.now() + kLongWait;
+        let pane = "";
+        while (!/Boot volume secondary\s+None/.test(pane) && Date.now() < deadline) {
+            await page.waitForTimeout(500);
+            await visit(page, `${controller},A:0`);
+            await visit(page, controller);
+            pane = await page.locator("#details").innerText();
+        }
+        assert.match(pane, /Boot volume primary\s+Logical drive 1 .*\n\s*Boot volume secondary\s+None/);
     });
 
     test("the caching parameters start at the command limits in force, which a policy change keeps", async () => {
