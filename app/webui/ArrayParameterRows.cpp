@@ -7,6 +7,8 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceFinder.h"
+#include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/operations/transform/OfferedArguments.h"
 
 #include <algorithm>
 #include <iterator>
@@ -178,6 +180,16 @@ void MigrateLogicalDrive(C& c)
             c.Confirm("STR_WARNING_MIGRATE_LOGICAL_DRIVE_SPARE");
         if (c.FullStripeTooLarge(array, master, false))
             c.Confirm("STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE");
+        // The volume's own level is not offered (the page preset none): the
+        // level chosen replaces one this page could not give back.
+        const std::string current = TextOf(c.target, "ATTR_NAME_RAID");
+        const Core::DeviceOperationPtr migrate =
+            c.target ? c.target->GetOperation(c.operationId) : Core::DeviceOperationPtr();
+        if (migrate && !current.empty() &&
+            !Operations::OffersValue(migrate->GetCapability(c.target), "ATTR_NAME_RAID", current)) {
+            c.Add("CONFIRM", "STR_WARNING_MIGRATE_FROM_LEVEL_NOT_OFFERED|" + current + "|" + c.FirstValue("ATTR_NAME_RAID"));
+            c.status = "ConfirmNeeded";
+        }
     }
     if (c.result)
         c.PassWithStripConversion();

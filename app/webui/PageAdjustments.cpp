@@ -236,15 +236,88 @@ void CachingLogicalDrive(Adjust& a)
     }
 }
 
+constexpr const char* kNoBootVolume = "00000000000000000000000000000000";
+
+void PresetChoice(OperationControl& control, const std::string& value)
+{
+    const auto found = std::find(control.Values.begin(), control.Values.end(), value);
+    Put(control, "CURRENT_VALUE", value);
+    Put(control, "CURRENT_VALUE_INDEX", std::to_string(std::distance(control.Values.begin(), found)));
+}
+
+// The local volumes of one boot slot: "None" first, since either slot may be
+// empty, and the slot's volume preset. A volume in force that is no longer
+// offered (failed, say) stays a choice, so that saving the other slot
+// leaves this one as it is.
+void OfferLocalBootVolumes(OperationControl& list, const std::string& current)
+{
+    if (std::find(list.Values.begin(), list.Values.end(), kNoBootVolume) == list.Values.end())
+        list.Values.insert(list.Values.begin(), kNoBootVolume);
+    const std::string preset = current.empty() ? kNoBootVolume : current;
+    if (std::find(list.Values.begin(), list.Values.end(), preset) == list.Values.end())
+        list.Values.push_back(preset);
+    PresetChoice(list, preset);
+}
+
+OperationControl* FirstChildNamed(OperationControl& control, const std::string& value, const char* name)
+{
+    OperationControls* children = ChildrenOf(control, value);
+    if (!children)
+        return nullptr;
+    const auto found = std::find_if(children->begin(), children->end(),
+                                    [&](const OperationControl& child) { return child.Name == name; });
+    return found == children->end() ? nullptr : &*found;
+}
+
+// The choices of one boot slot (the children of its precedence value): the
+// location only where the controller has remote volumes, preset to where
+// the slot's volume is; without remote volumes the local list alone.
+void OfferBootSlot(OperationControls& slot, const std::string& current)
+{
+    constexpr const char* kLocal = "ATTR_VALUE_VOLUME_LOCATION_LOCAL";
+    constexpr const char* kRemote = "ATTR_VALUE_VOLUME_LOCATION_REMOTE";
+    for (OperationControl& child : slot) {
+        if (child.Name == "ATTR_NAME_UNIQUE_ID") {
+            OfferLocalBootVolumes(child, current);
+            continue;
+        }
+        if (child.Name != "ATTR_NAME_VOLUME_LOCATION")
+            continue;
+        OperationControl* local = FirstChildNamed(child, kLocal, "ATTR_NAME_UNIQUE_ID");
+        OperationControl* remote = FirstChildNamed(child, kRemote, "ATTR_NAME_UNIQUE_ID");
+        if (!local)
+            continue;
+        if (!remote || remote->Values.empty()) {
+            OperationControl lifted = *local;
+            OfferLocalBootVolumes(lifted, current);
+            child = std::move(lifted);
+            continue;
+        }
+        const bool isRemote = std::find(remote->Values.begin(), remote->Values.end(), current) != remote->Values.end();
+        OfferLocalBootVolumes(*local, isRemote ? std::string() : current);
+        if (isRemote)
+            PresetChoice(*remote, current);
+        PresetChoice(child, isRemote ? kRemote : kLocal);
+    }
+}
+
 // The boot volumes are offered by their identifiers; each gets the text
 // that names it, "VALUE_TEXT:" and the identifier, a logical drive by its
-// device so that the page shows the name the tree shows.
+// device so that the page shows the name the tree shows. Each slot starts
+// at the volume in force.
 void BootVolume(Adjust& a)
 {
     a.Type("ATTR_NAME_BOOT_VOLUME_PRECEDENCE", "BootVolumeSelector");
     const Core::DevicePtr controller = GetOPLState().deviceManager.GetMasterDevice();
     if (!controller)
         return;
+    if (OperationControl* precedence = a.Find("ATTR_NAME_BOOT_VOLUME_PRECEDENCE")) {
+        for (auto& [value, slot] : precedence->ValuesAndChildren) {
+            const bool secondary = value == "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY";
+            OfferBootSlot(slot, controller->GetValueFor(secondary ? "ATTR_NAME_BOOT_VOLUME_SECONDARY"
+                                                                  : "ATTR_NAME_BOOT_VOLUME_PRIMARY"));
+        }
+    }
     for (OperationControl* choice : VWDOPL::ControlsNamed("ATTR_NAME_UNIQUE_ID", a.page.Controls)) {
         for (const std::string& identifier : choice->Values) {
             Core::DeviceFinder finder(controller);
@@ -256,6 +329,20 @@ void BootVolume(Adjust& a)
                        : BootVolumeText(controller, identifier));
         }
     }
+}
+
+// The level in force is named above the levels offered; when the volume
+// cannot keep it, it stays the current value, which no choice matches, so
+// that the page presets none rather than another level.
+void MigrateLogicalDrive(Adjust& a)
+{
+    OperationControl* raid = a.Find("ATTR_NAME_RAID");
+    const std::string level = a.device ? a.device->GetValueFor("ATTR_NAME_RAID") : std::string();
+    if (!raid || level.empty())
+        return;
+    Put(*raid, "Hint", "STR_UI_CURRENT_RAID_LEVEL|" + level);
+    if (std::find(raid->Values.begin(), raid->Values.end(), level) == raid->Values.end())
+        Put(*raid, "CURRENT_VALUE", level);
 }
 
 // Encryption and plaintext volumes are offered as one choice of three.
@@ -473,6 +560,7 @@ constexpr AdjustmentRow kAdjustments[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", RecoverPassword},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE", LocalKekCache},
     {"OPERATION_WRITE_SET_BOOT_VOLUME", BootVolume},
+    {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", MigrateLogicalDrive},
     {"OPERATION_WRITE_JOIN_ARRAY", JoinArray},
     {"OPERATION_WRITE_DISABLE_QS_SSD_ORRIN_PATH", AcceleratorPath},
     {"OPERATION_WRITE_ENABLE_QS_SSD_ORRIN_PATH", AcceleratorPath},

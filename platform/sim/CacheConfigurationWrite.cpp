@@ -65,9 +65,12 @@ std::uint32_t CacheShareMiB(const Cache& cache, std::uint32_t percent)
     return total * percent / 100;
 }
 
-void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request)
+void StorePairingBytes(const ArrayController& c, LogicalDrive& ld, std::span<const std::uint8_t> request)
 {
-    StructureBlock config("LOGICAL_DRIVE_CONFIG", ld.storedConfig);
+    // A volume only described so far keeps every field it answered with
+    // (geometry, flags, layout): the pairing changes its caching bytes alone.
+    StructureBlock config("LOGICAL_DRIVE_CONFIG",
+                          ld.storedConfig.empty() ? LogicalDriveConfiguration(c, &ld) : ld.storedConfig);
     config.Bytes().resize(config.FixedSize());
     config.Set("bLUCacheCachingAlgorithm", Read(request, kCacheCreate, "bCachingAlgorithm"));
     config.Set("bLUCacheWritePolicy", Read(request, kCacheCreate, "bWritePolicy"));
@@ -175,7 +178,7 @@ ControllerReply PairCacheVolume(ArrayController& c, std::uint16_t cacheVolume, s
     for (LogicalDrive* ld : {cache, primary}) {
         ld->cacheWritePolicy = static_cast<std::uint8_t>(policy);
         ld->cacheLineBlocks = static_cast<std::uint32_t>(line);
-        StorePairingBytes(*ld, data);
+        StorePairingBytes(c, *ld, data);
     }
     return ControllerReply::Done(true);
 }

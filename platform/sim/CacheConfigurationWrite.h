@@ -32,8 +32,9 @@ ControllerReply PairCacheVolume(ArrayController& controller, std::uint16_t cache
 
 // Bytes 273-280 (algorithm, policy, line, command limits) and 288-299
 // (algorithm details) of the volume's configuration from an LU_CACHE_CREATE
-// block, as both ends of a pairing answer them.
-void StorePairingBytes(LogicalDrive& ld, std::span<const std::uint8_t> request);
+// block, as both ends of a pairing answer them; every other byte stays as
+// the volume answered it before.
+void StorePairingBytes(const ArrayController& controller, LogicalDrive& ld, std::span<const std::uint8_t> request);
 
 // The change-map form of the cache configuration is flagged in the sensed
 // structure (dwCacheFlags bit 2).

@@ -58,11 +58,7 @@ ControllerReply ChangeCachingPair(ArrayController& c, std::uint16_t cacheVolume,
     }
     for (LogicalDrive* ld : {cache, primary}) {
         ld->cacheWritePolicy = static_cast<std::uint8_t>(policy);
-        // A volume only described, never written, answers from its
-        // description: it keeps the policy alone.
-        if (!ld->storedConfig.empty()) {
-            StorePairingBytes(*ld, data);
-        }
+        StorePairingBytes(c, *ld, data);
     }
     return ControllerReply::Done(true);
 }

@@ -79,6 +79,10 @@ const ControllerHandlerTable& ControllerHandlers();
 // The families, each adding its handlers.
 void AddIdentityHandlers(ControllerHandlerTable& table);
 void AddLogicalDriveHandlers(ControllerHandlerTable& table);
+// The LOGICAL_DRIVE_CONFIG a sense of the volume answers: what was last
+// written to it, or, for a volume only described, its description; the
+// empty configuration for no volume.
+std::vector<std::uint8_t> LogicalDriveConfiguration(const ArrayController& controller, const LogicalDrive* ld);
 void AddPhysicalDriveHandlers(ControllerHandlerTable& table);
 void AddDriveDiagnosticsHandlers(ControllerHandlerTable& table);
 void AddMonitoringHandlers(ControllerHandlerTable& table);

@@ -70,7 +70,9 @@ void SetSplit64(StructureBlock& b, const char* field32, const char* field64, std
     }
 }
 
-std::vector<std::uint8_t> BuildConfiguration(const ArrayController& c, const LogicalDrive* ld)
+} // namespace
+
+std::vector<std::uint8_t> LogicalDriveConfiguration(const ArrayController& c, const LogicalDrive* ld)
 {
     StructureBlock b("LOGICAL_DRIVE_CONFIG", ld != nullptr ? ld->storedConfig : std::vector<std::uint8_t>{});
     // The extended part is laid out anew on every answer.
@@ -130,13 +132,15 @@ std::vector<std::uint8_t> BuildConfiguration(const ArrayController& c, const Log
     return b.Bytes();
 }
 
+namespace {
+
 ControllerReply SenseConfiguration(Adapter& adapter, const ControllerRequest& request)
 {
     const ArrayController& c = *adapter.controller;
     if (request.LogicalDrive() >= c.maxLogicalDrives) {
         return ControllerReply::Invalid(0x24);
     }
-    return ControllerReply::Data(BuildConfiguration(c, c.FindLogicalDrive(request.LogicalDrive())));
+    return ControllerReply::Data(LogicalDriveConfiguration(c, c.FindLogicalDrive(request.LogicalDrive())));
 }
 
 // The configuration before a transformation in progress; without one the
@@ -149,10 +153,10 @@ ControllerReply SenseOriginalConfiguration(Adapter& adapter, const ControllerReq
     }
     const LogicalDrive* ld = c.FindLogicalDrive(request.LogicalDrive());
     if (ld == nullptr || ld->originalDrives.empty()) {
-        return ControllerReply::Data(BuildConfiguration(c, ld));
+        return ControllerReply::Data(LogicalDriveConfiguration(c, ld));
     }
     const LogicalDrive original = OriginalConfiguration(*ld);
-    return ControllerReply::Data(BuildConfiguration(c, &original));
+    return ControllerReply::Data(LogicalDriveConfiguration(c, &original));
 }
 
 ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerRequest& request)

@@ -247,7 +247,8 @@ TEST_F(CacheLunOnDefaultMachine, TheCommandLimitsAreOfferedWithTheirRangeAndSetA
         std::vector<std::pair<int, int>> sent;
     } accepted[] = {
         {"maxlureadcmds=10", {{0, 10}}},
-        {"maxluwritecmds=64", {{64, 0}}},
+        // The limit not given keeps its value.
+        {"maxluwritecmds=64", {{64, 10}}},
         {"writepolicy=writethrough maxluwritecmds=5 maxlureadcmds=0", {{5, 0}}},
     };
     for (const auto& c : accepted) {

@@ -166,6 +166,94 @@ TEST_F(PageAdjustments, ACachingVolumesChoiceOffersItsSizeOnce)
                                                "ATTR_VALUE_RAID_1 ATTR_NAME_USEABLE_BLOCKS 400"}));
 }
 
+TEST_F(PageAdjustments, EachBootSlotOffersNoneAndStartsAtItsVolume)
+{
+    constexpr const char* kNone = "00000000000000000000000000000000";
+    constexpr const char* kLocal = "ATTR_VALUE_VOLUME_LOCATION_LOCAL";
+    constexpr const char* kRemote = "ATTR_VALUE_VOLUME_LOCATION_REMOTE";
+    // One slot as the library offers it: local volumes A and B, and the
+    // remote ones given.
+    const auto slot = [&](std::vector<std::string> remote) {
+        OperationControl location = PageControl("ATTR_NAME_VOLUME_LOCATION", {kLocal, kRemote});
+        location.PushValue("DEFAULT_VALUE", kLocal);
+        location.AddValueChildren(kLocal, {PageControl("ATTR_NAME_UNIQUE_ID", {"A", "B"})});
+        location.AddValueChildren(kRemote, {PageControl("ATTR_NAME_UNIQUE_ID", std::move(remote))});
+        return location;
+    };
+    // The page names the volumes of the controller selected.
+    ASSERT_TRUE(VWDOPL::SelectDevice(controllers_[0]));
+    const auto page = [&](const std::string& primary, const std::string& secondary, std::vector<std::string> remote) {
+        controller_->SetAttribute(Core::NamedAttribute("ATTR_NAME_BOOT_VOLUME_PRIMARY", primary));
+        controller_->SetAttribute(Core::NamedAttribute("ATTR_NAME_BOOT_VOLUME_SECONDARY", secondary));
+        OperationControl precedence = PageControl("ATTR_NAME_BOOT_VOLUME_PRECEDENCE",
+                                                  {"ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY",
+                                                   "ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY"});
+        precedence.AddValueChildren("ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY", {slot(remote)});
+        precedence.AddValueChildren("ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY", {slot(remote)});
+        return Adjusted("OPERATION_WRITE_SET_BOOT_VOLUME", {precedence});
+    };
+    // What a slot shows: its controls, each with its values and the one
+    // chosen, "*" after it.
+    const auto shown = [](const VWDOPL::OperationControls& controls) {
+        std::vector<std::string> lines;
+        const auto line = [&lines](const OperationControl& control) {
+            std::string text = control.Name + ":";
+            for (const std::string& value : control.Values)
+                text += " " + value + (value == control.GetCurrentValue() ? "*" : "");
+            lines.push_back(text);
+        };
+        for (const OperationControl& control : controls) {
+            line(control);
+            for (const auto& [value, children] : control.ValuesAndChildren)
+                for (const OperationControl& child : children)
+                    line(child);
+        }
+        return lines;
+    };
+
+    // No remote volume: the local list alone, "None" first; the secondary
+    // slot that has none starts at "None", not at the primary's volume.
+    VWDOPL::OperationPage adjusted = page("B", kNone, {});
+    auto& slots = adjusted->Controls[0].ValuesAndChildren;
+    EXPECT_EQ(shown(slots[0].second), (std::vector<std::string>{std::string("ATTR_NAME_UNIQUE_ID: ") + kNone + " A B*"}));
+    EXPECT_EQ(shown(slots[1].second), (std::vector<std::string>{std::string("ATTR_NAME_UNIQUE_ID: ") + kNone + "* A B"}));
+
+    // A remote volume: the location stays, at the remote one for the slot
+    // that boots from it; a volume in force that is not offered stays.
+    adjusted = page("R", "GONE", {"R"});
+    auto& remoteSlots = adjusted->Controls[0].ValuesAndChildren;
+    EXPECT_EQ(shown(remoteSlots[0].second),
+              (std::vector<std::string>{std::string("ATTR_NAME_VOLUME_LOCATION: ") + kLocal + " " + kRemote + "*",
+                                        std::string("ATTR_NAME_UNIQUE_ID: ") + kNone + "* A B",
+                                        "ATTR_NAME_UNIQUE_ID: R*"}));
+    EXPECT_EQ(shown(remoteSlots[1].second),
+              (std::vector<std::string>{std::string("ATTR_NAME_VOLUME_LOCATION: ") + kLocal + "* " + kRemote,
+                                        std::string("ATTR_NAME_UNIQUE_ID: ") + kNone + " A B GONE*",
+                                        "ATTR_NAME_UNIQUE_ID: R"}));
+    // Each choice is named: "None", and the volume not found by its id.
+    EXPECT_EQ(remoteSlots[1].second[0].ValuesAndChildren[0].second[0].GetValue(std::string("VALUE_TEXT:") + kNone),
+              "STR_NONE");
+    EXPECT_EQ(remoteSlots[1].second[0].ValuesAndChildren[0].second[0].GetValue("VALUE_TEXT:GONE"),
+              "STR_BOOT_UNKNOWN_TEMPLATE|GONE");
+}
+
+TEST_F(PageAdjustments, MigrateNamesTheLevelInForceAndPresetsNoOtherOne)
+{
+    const Core::DevicePtr volume = *Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller_).begin();
+    const std::string level = volume->GetValueFor("ATTR_NAME_RAID");
+    ASSERT_FALSE(level.empty());
+    for (const bool offered : {true, false}) {
+        OperationControl raid = PageControl("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_10KTW"});
+        if (offered)
+            raid.AddOperationAttribute(level);
+        raid.PushValue("DEFAULT_VALUE", "ATTR_VALUE_RAID_10KTW");
+        const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", {raid}, IdOf(volume));
+        EXPECT_EQ(page->Controls[0].GetValue("Hint"), "STR_UI_CURRENT_RAID_LEVEL|" + level);
+        // A current value no choice matches: the page presets none.
+        EXPECT_EQ(page->Controls[0].GetCurrentValue(), offered ? "" : level) << offered;
+    }
+}
+
 TEST_F(PageAdjustments, TextsAndChoicesOfEncryptionPages)
 {
     controller_->SetAttribute(Core::NamedAttribute("ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "cats & 100%?"));

@@ -122,15 +122,23 @@ void PrepareControllerCache(BMICDevice& transport, std::uint16_t primaryVolume, 
 
 } // namespace
 
-Common::shared_ptr<Core::Capability> CommandLimitParameter(const char* name)
+Common::shared_ptr<Core::Capability> CommandLimitParameter(const char* name, std::uint64_t current)
 {
-    Common::shared_ptr<Core::Capability> parameter(
-        new Core::CapabilityClass(name, "ATTR_VALUE_INSTANCE_TYPE_NUMERIC", "ATTR_VALUE_CARDINALITY_SINGLE",
-                                  "ATTR_VALUE_ACTION_ABSOLUTE", "ATTR_VALUE_INSTANCE_RANGE_OPEN"));
+    using CapabilityPtr = Common::shared_ptr<Core::Capability>;
+    CapabilityPtr parameter(new Core::CapabilityClass(name, "ATTR_VALUE_INSTANCE_TYPE_NUMERIC",
+                                                      "ATTR_VALUE_CARDINALITY_SINGLE", "ATTR_VALUE_ACTION_ABSOLUTE",
+                                                      "ATTR_VALUE_INSTANCE_RANGE_OPEN"));
     parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MINIMUM_VALUE", "0"));
     parameter->SetAttribute(Core::NamedAttribute("ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumCommands)));
-    parameter->AddSubCapability(Common::shared_ptr<Core::Capability>(new Core::CapabilityInstance("0", true, false)));
+    parameter->AddSubCapability(CapabilityPtr(new Core::CapabilityInstance("0", true, current == 0)));
+    if (current != 0)
+        parameter->AddSubCapability(CapabilityPtr(new Core::CapabilityInstance(std::to_string(current), false, true)));
     return parameter;
+}
+
+std::uint64_t KeptCommandLimit(std::uint64_t configured)
+{
+    return configured <= kMaximumCommands ? configured : 0;
 }
 
 bool FindNamedPrimaryVolume(Core::Device& controller, const Core::DeviceOperation& operation,

@@ -45,8 +45,13 @@ void ApplyCacheWritePolicyAndLimits(CacheCreateRequest& request, const Core::Dev
                                     Core::OperationReturn& result);
 
 // The parameter class of one outstanding command limit ("name"): a number
-// from 0 (no limit, the default) to 64, the range the limits above take.
-Common::shared_ptr<Core::Capability> CommandLimitParameter(const char* name);
+// from 0 (no limit, the default) to 64, the range the limits above take,
+// with `current` marked as the value in force.
+Common::shared_ptr<Core::Capability> CommandLimitParameter(const char* name, std::uint64_t current);
+
+// A limit read from a volume's configuration as a change may send it back:
+// one beyond what a change accepts counts as none (0).
+std::uint64_t KeptCommandLimit(std::uint64_t configured);
 
 // Checks the request as above, then, when the primary volume is in the
 // controller's tree: the controller cache becomes all write cache and serves

@@ -36,8 +36,9 @@ void Put(CacheCreateRequest& request, const char* field, std::uint64_t value)
     Structures::WriteField(kCacheCreateRequest, field, request.ByteSpan(), value);
 }
 
-// The pairing as it stands: algorithm, policy, line size and warm depth of
-// the sensed configuration; the command limits start at 0 (no limit).
+// The pairing as it stands: algorithm, policy, line size, command limits
+// and warm depth of the sensed configuration. The limits are carried over
+// too: a change of the policy alone would otherwise lift them.
 CacheCreateRequest RequestFromConfiguration(const Schema::LogicalDriveConfigBuffer& config, std::uint16_t primary)
 {
     CacheCreateRequest request = CacheCreateRequest::Make();
@@ -45,6 +46,8 @@ CacheCreateRequest RequestFromConfiguration(const Schema::LogicalDriveConfigBuff
     Put(request, "bWritePolicy", ConfigField(config, "bLUCacheWritePolicy"));
     Put(request, "wPrimaryLUN", primary);
     Put(request, "dwCacheLineSizeBlocks", ConfigField(config, "dwCacheLineSizeBlocks"));
+    Put(request, "bMaxWriteCommands", KeptCommandLimit(ConfigField(config, "bLUMaxWriteCmds")));
+    Put(request, "bMaxReadCommands", KeptCommandLimit(ConfigField(config, "bLUMaxReadCmds")));
     const auto bytes = config.ByteSpan();
     Put(request, "bWarmDepth", bytes.size() > kWarmDepthOffset ? bytes[kWarmDepthOffset] : 0);
     return request;
@@ -74,9 +77,20 @@ Common::shared_ptr<Core::Capability> WriteManageSSDCaching::GetCapability(Core::
                                                                       {kWriteThrough, true, current == kWriteThrough}})
                   : ChoiceCapability("ATTR_NAME_CACHE_WRITE_POLICY", {{kWriteThrough, true, current == kWriteThrough}});
     // The visit takes the two command limits too; offered here, so that a
-    // front end can say their range and send them.
-    root->AddSubCapability(CommandLimitParameter("ATTR_NAME_MAX_LU_READ_COMMANDS"));
-    root->AddSubCapability(CommandLimitParameter("ATTR_NAME_MAX_LU_WRITE_COMMANDS"));
+    // front end can say their range, start at the limits in force and send
+    // them. The volume's configuration holds them; unread, they show as none.
+    std::uint64_t reads = 0;
+    std::uint64_t writes = 0;
+    if (auto* drive = dynamic_cast<Schema::LogicalDrive*>(device.get())) {
+        Core::OperationReturn sensed("ATTR_VALUE_STATUS_SUCCESS");
+        SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(Schema::GetLogicalDriveNumber(*drive));
+        if (ExecuteBmicAndReportFailure(sense, *drive, sensed) && sensed.IsSuccess()) {
+            reads = KeptCommandLimit(ConfigField(sense.Data(), "bLUMaxReadCmds"));
+            writes = KeptCommandLimit(ConfigField(sense.Data(), "bLUMaxWriteCmds"));
+        }
+    }
+    root->AddSubCapability(CommandLimitParameter("ATTR_NAME_MAX_LU_READ_COMMANDS", reads));
+    root->AddSubCapability(CommandLimitParameter("ATTR_NAME_MAX_LU_WRITE_COMMANDS", writes));
     return root;
 }
 

@@ -74,6 +74,23 @@ CapabilityNode ChoiceOf(const CapabilityNode& parameter, const char* name, const
     return CapabilityNode();
 }
 
+// The value of a class marked current; empty when none is.
+std::string CurrentOf(const CapabilityNode& parameter, const char* name)
+{
+    if (!parameter)
+        return std::string();
+    for (auto it = parameter->SubCapabilitiesBegin(); it != parameter->SubCapabilitiesEnd(); ++it)
+        if ((*it)->HasAttributeWithValue("ATTR_NAME_CURRENT_VALUE", "ATTR_VALUE_CURRENT_VALUE_TRUE"))
+            return (*it)->GetValueFor(name);
+    return std::string();
+}
+
+std::string GeometryOf(const Core::DevicePtr& volume)
+{
+    return volume->GetValueFor("ATTR_NAME_HEADS") + "/" + volume->GetValueFor("ATTR_NAME_SECTORS") + "/" +
+           volume->GetValueFor("ATTR_NAME_CYLINDERS");
+}
+
 std::string AnswerOf(const Core::FilterReturn& answer)
 {
     return answer.IsAvailable() ? "available" : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
@@ -183,6 +200,8 @@ TEST_F(SsdCaching, CacheVolumesAreBoundByArgumentAndThroughADataVolume)
     // By argument, on the cache array.
     Core::DevicePtr least = Volume(controller, 1);
     ASSERT_TRUE(least);
+    const std::string geometry = GeometryOf(least);
+    EXPECT_EQ(geometry.substr(0, 7), "255/32/");
     sim_->machine().Log().Clear();
     Core::OperationReturn made =
         Run(cacheArray, new WriteCreateCachingLogicalDrive,
@@ -211,6 +230,9 @@ TEST_F(SsdCaching, CacheVolumesAreBoundByArgumentAndThroughADataVolume)
 
     // Through the data volume: the cache array is found below its controller.
     controller = Open("1", state);
+    // The cached volume answers with all it had: the pairing changed its
+    // caching bytes only.
+    EXPECT_EQ(GeometryOf(Volume(controller, 1)), geometry);
     Core::DevicePtr large = Volume(controller, 2);
     ASSERT_TRUE(large);
     EXPECT_EQ(AnswerOf(WriteCreateCachingLogicalDriveFilter().Apply(large)), "available");
@@ -383,6 +405,39 @@ TEST_F(SsdCaching, PolicyChangeTargetsTheCacheVolumeAndNamesThePrimary)
     EXPECT_EQ(Run(cacheThrough, new WriteManageSSDCaching, {}).GetValueFor("ATTR_NAME_STATUS"),
               "ATTR_VALUE_STATUS_FAILED");
     EXPECT_TRUE(CacheCommands("cached").empty());
+}
+
+TEST_F(SsdCaching, APolicyChangeKeepsTheCommandLimitsAndTheTreeStartsAtThem)
+{
+    const std::string state = SimTest::FreshStateDirectory();
+    Core::DevicePtr controller = Open("2", state);
+    ASSERT_TRUE(Volume(controller, 4));
+    const Core::OperationReturn limited =
+        Run(Volume(controller, 4), new WriteManageSSDCaching,
+            {{"ATTR_NAME_MAX_LU_READ_COMMANDS", "16"}, {"ATTR_NAME_MAX_LU_WRITE_COMMANDS", "8"}});
+    ASSERT_TRUE(limited.IsSuccess()) << Outcome(limited);
+
+    // Either end of the pair offers the limits in force.
+    controller = Open("2", state);
+    for (int number : {1, 4}) {
+        const CapabilityNode tree = WriteManageSSDCaching().GetCapability(Volume(controller, number));
+        EXPECT_EQ(CurrentOf(ParameterOf(tree, "ATTR_NAME_MAX_LU_READ_COMMANDS"), "ATTR_NAME_MAX_LU_READ_COMMANDS"), "16")
+            << number;
+        EXPECT_EQ(CurrentOf(ParameterOf(tree, "ATTR_NAME_MAX_LU_WRITE_COMMANDS"), "ATTR_NAME_MAX_LU_WRITE_COMMANDS"), "8")
+            << number;
+    }
+
+    // The policy alone changes; the limits stay, on both ends.
+    const Core::OperationReturn changed =
+        Run(Volume(controller, 1), new WriteManageSSDCaching,
+            {{"ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"}});
+    ASSERT_TRUE(changed.IsSuccess()) << Outcome(changed);
+    for (std::uint16_t number : {1, 4}) {
+        const Sim::LogicalDrive kept = SimLogicalDrive(1, number);
+        EXPECT_EQ(kept.cacheWritePolicy, 2) << number;
+        EXPECT_EQ(Structures::ReadField("LOGICAL_DRIVE_CONFIG", "bLUMaxReadCmds", kept.storedConfig), 16u) << number;
+        EXPECT_EQ(Structures::ReadField("LOGICAL_DRIVE_CONFIG", "bLUMaxWriteCmds", kept.storedConfig), 8u) << number;
+    }
 }
 
 TEST_F(SsdCaching, PolicyChangeFilterAndParameters)

@@ -9,7 +9,7 @@ import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, controllers, item, nextPage, submitPage, visit} from "./steps.mjs";
+import {childIds, choice, control, controllers, item, leavePage, nextPage, openOperationPage, submitPage} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kParameters = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
@@ -21,36 +21,6 @@ before(async () => {
 after(async () => {
     await browser?.close();
 });
-
-// Clicks the device's action and waits for the page it opens: its own, or
-// the one the library answers with; gives that page's name and status.
-async function openOperationPage(page, device, operation) {
-    await visit(page, device);
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).click();
-    await page.waitForFunction(() => {
-        const form = document.getElementById("operation-form");
-        return form.dataset.page && form.getAttribute("aria-busy") !== "true";
-    }, null, {timeout: kLongWait});
-    return page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
-}
-
-function control(page, name) {
-    return page.locator(`#operation-controls fieldset[data-name="${name}"]`);
-}
-
-// The values a choice offers, and the one chosen.
-async function choice(page, name) {
-    const inputs = control(page, name).locator(":scope > .choices input");
-    return {
-        values: await inputs.evaluateAll(nodes => nodes.map(n => n.value)),
-        chosen: await inputs.evaluateAll(nodes => nodes.filter(n => n.checked).map(n => n.value)),
-    };
-}
-
-async function leavePage(page) {
-    await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
-    await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
-}
 
 describe("operation pages on the default machine", () => {
     let folders, arvo, page, problems;

@@ -59,3 +59,33 @@ export async function submitPage(page) {
     await page.locator("#operation-buttons button.default").click();
     return nextPage(page, before);
 }
+
+// Clicks the device's action and waits for the page it opens: its own, or
+// the one the library answers with; gives that page's name and status.
+export async function openOperationPage(page, device, operation) {
+    await visit(page, device);
+    await page.locator(`#operation-groups button[data-operation="${operation}"]`).click();
+    await page.waitForFunction(() => {
+        const form = document.getElementById("operation-form");
+        return form.dataset.page && form.getAttribute("aria-busy") !== "true";
+    }, null, {timeout: kLongWait});
+    return page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+}
+
+export function control(page, name) {
+    return page.locator(`#operation-controls fieldset[data-name="${name}"]`);
+}
+
+// The values a choice offers, and the one chosen.
+export async function choice(page, name) {
+    const inputs = control(page, name).locator(":scope > .choices input");
+    return {
+        values: await inputs.evaluateAll(nodes => nodes.map(n => n.value)),
+        chosen: await inputs.evaluateAll(nodes => nodes.filter(n => n.checked).map(n => n.value)),
+    };
+}
+
+export async function leavePage(page) {
+    await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
+    await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+}

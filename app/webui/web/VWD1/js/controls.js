@@ -147,10 +147,19 @@ class ChoiceControl extends Control {
         const start = initialValue(control, previous);
         const startValues = this.multiple ? String(start).split("|").filter(Boolean) : [start];
         const group = nextId("choice");
-        const chosen = values.find(v => startValues.includes(v)) !== undefined ? startValues : (this.multiple || isOptional(control) ? [] : values.slice(0, 1));
+        // A value in force that is not offered is not traded for another one
+        // behind the user's back: nothing is chosen, and the page asks for a
+        // choice.
+        const current = attribute(control, "CURRENT_VALUE");
+        const currentNotOffered = previous === undefined && !this.multiple && current !== undefined && current !== "" &&
+                                  !values.includes(current);
+        const chosen = values.find(v => startValues.includes(v)) !== undefined ? startValues
+                                                                                : (this.multiple || isOptional(control) || currentNotOffered ? [] : values.slice(0, 1));
         if (this.dropdown) {
             this.select = el("select", {id: group, "aria-label": format(control.Label)},
                              values.map(v => el("option", {value: v, selected: chosen.includes(v)}, valueText(control, v))));
+            if (currentNotOffered && chosen.length === 0)
+                this.select.selectedIndex = -1;
             this.select.addEventListener("change", () => this.showChildren(this.chosenValues()));
             this.wrap(this.select, values.map(v => this.childBlock(v)));
         } else {
@@ -191,7 +200,9 @@ function selectionLimitMessage(control, count) {
 }
 
 // Drives, logical drives or arrays to choose, shown by label and, where
-// the page says so, one interface at a time.
+// the page says so, one interface at a time. A device may carry controls of
+// its own (a volume to cache, with the level and size of its cache), shown
+// under it while it is chosen.
 class DeviceControl extends Control {
     constructor(control, context, previous) {
         super(control, context);
@@ -212,6 +223,8 @@ class DeviceControl extends Control {
                                                  checked: startValues.includes(v)}));
         if (!this.multiple && !this.inputs.some(i => i.checked) && this.inputs.length > 0 && !isOptional(control))
             this.inputs[0].checked = true;
+        for (const input of this.inputs)
+            input.addEventListener("change", () => this.showChildren(this.chosenValues()));
         const rows = new Map(values.map((v, i) => [v, el("label", {class: "choice", "data-device": v}, this.inputs[i], labelOf(v))]));
         const content = [];
         if (useFilter) {
@@ -224,10 +237,11 @@ class DeviceControl extends Control {
         }
         const ordered = useFilter ? [...new Set([...[...this.byFilter.values()].flat(), ...values])] : values;
         this.rows = rows;
-        content.push(el("div", {class: "choices device-list"}, ordered.map(v => rows.get(v))));
+        content.push(el("div", {class: "choices device-list"}, ordered.map(v => [rows.get(v), this.childBlock(v)])));
         this.wrap(content);
         if (useFilter)
             this.applyFilter();
+        this.showChildren(this.chosenValues());
     }
 
     // Drives of other interfaces are neither shown nor sent.
@@ -238,6 +252,7 @@ class DeviceControl extends Control {
             if (row.hidden)
                 row.querySelector("input").checked = false;
         }
+        this.showChildren(this.chosenValues());
     }
 
     chosenValues() {
