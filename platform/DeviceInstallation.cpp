@@ -15,9 +15,9 @@
 #include <cctype>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <string>
 #include <vector>
 
 namespace win {

@@ -79,9 +79,10 @@ bool IsConnectionPeerOwnedByUserOrRoot(std::uint32_t localAddress, std::uint16_t
                                        std::uint16_t peerPort)
 {
     // The other end is listed from the moment the connection is made; the
-    // short retries only cover a table read while the system swaps a
-    // half-open entry for the connected socket.
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    // two retries only cover a table read while the system swaps a
+    // half-open entry for the connected socket. (A read of the tables can
+    // take tens of milliseconds on a machine with many connections.)
+    for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<unsigned> owner =
             OwnerOfConnection("/proc/net/tcp", localAddress, localPort, peerAddress, peerPort);
         if (!owner)
