@@ -1,7 +1,8 @@
 #include "common/OutputStreamToFile.h"
 
+#include "common/RegularFile.h"
+
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Common {
@@ -13,15 +14,9 @@ namespace {
 // elsewhere; nor is a FIFO or a device written to.
 std::FILE* OpenPrivateFile(const std::string& path, bool append)
 {
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0600);
-    if (fd < 0)
-        return nullptr;
-    struct stat status {};
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        file = ::fdopen(fd, append ? "ab" : "wb");
-    if (file == nullptr)
+    const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, append ? "ab" : "wb");
+    if (fd >= 0 && file == nullptr)
         ::close(fd);
     return file;
 }

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace win {
@@ -100,6 +102,7 @@ namespace {
 // ids of its line.
 struct InfModel {
     InstalledDriver driver;
+    std::string installSection;
     std::vector<std::string> ids;
 };
 
@@ -162,6 +165,7 @@ std::optional<std::vector<InfModel>> ModelsOfInf(const std::u16string& infPath)
             entry.driver.infName = infName;
             entry.driver.date = date;
             entry.driver.version = version;
+            entry.installSection = SetupFieldText(model, 1);
             for (DWORD field = 2; field <= SetupGetFieldCount(&model); ++field) {
                 entry.ids.push_back(SetupFieldText(model, field));
             }
@@ -170,6 +174,78 @@ std::optional<std::vector<InfModel>> ModelsOfInf(const std::u16string& infPath)
     }
     SetupCloseInfFile(inf);
     return models;
+}
+
+// Whether a file of the package can be read: itself, or its compressed form
+// ("name.sy_", "name._" without an extension, "readme.h_"), beside the INF.
+bool PackageHasFile(const std::string& folder, const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    std::string compressed = name;
+    if (dot == std::string::npos) {
+        compressed += "._";
+    } else if (name.size() - dot > 3) {
+        compressed.back() = '_';
+    } else {
+        compressed += '_';
+    }
+    struct stat status {};
+    for (const std::string& candidate : {name, compressed}) {
+        const std::string path = folder + candidate;
+        if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(path.c_str(), R_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the files the model's install section copies are all in the
+// package, beside its INF: "CopyFiles" names single files ("@name") and
+// sections of "destination[, source]" lines. The install section is the
+// first of "<name>.NTamd64", "<name>.NT" and "<name>" the INF has.
+// ERROR_FILE_NOT_FOUND for a file that is not there or cannot be read.
+DWORD CheckPackageFiles(const std::u16string& infPath, const std::string& installSection)
+{
+    const HINF inf = SetupOpenInfFileW(infPath.c_str(), nullptr, INF_STYLE_WIN4, nullptr);
+    if (inf == INVALID_HANDLE_VALUE) {
+        return GetLastError();
+    }
+    const std::string path = Utf16ToUtf8(infPath);
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::u16string section;
+    INFCONTEXT line{};
+    for (const char* decoration : {".NTamd64", ".NT", ""}) {
+        section = Utf8ToUtf16(installSection + decoration);
+        if (SetupFindFirstLineW(inf, section.c_str(), nullptr, &line)) {
+            break;
+        }
+    }
+    std::vector<std::string> files;
+    for (bool found = SetupFindFirstLineW(inf, section.c_str(), u"CopyFiles", &line); found;
+         found = SetupFindNextMatchLineW(&line, u"CopyFiles", &line)) {
+        for (DWORD field = 1; field <= SetupGetFieldCount(&line); ++field) {
+            const std::string name = SetupFieldText(line, field);
+            if (!name.empty() && name.front() == '@') {
+                files.push_back(name.substr(1));
+                continue;
+            }
+            const std::u16string list = Utf8ToUtf16(name);
+            INFCONTEXT entry{};
+            for (bool listed = !name.empty() && SetupFindFirstLineW(inf, list.c_str(), nullptr, &entry); listed;
+                 listed = SetupFindNextLine(&entry, &entry)) {
+                const std::string source = SetupFieldText(entry, 2);
+                files.push_back(source.empty() ? SetupFieldText(entry, 1) : source);
+            }
+        }
+    }
+    SetupCloseInfFile(inf);
+    for (const std::string& file : files) {
+        if (!file.empty() && !PackageHasFile(folder, file)) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+    }
+    return ERROR_SUCCESS;
 }
 
 // Whether the node's hardware or compatible ids hold the id.
@@ -231,6 +307,14 @@ BOOL UpdateDriverForPlugAndPlayDevicesW(HWND, LPCWSTR hardwareId, LPCWSTR fullIn
         // Without force a driver never replaces a newer one.
         if ((installFlags & INSTALLFLAG_FORCE) == 0 && node.driver && node.driver->version > model->driver.version) {
             continue;
+        }
+        // As setup copies the driver's files before it changes a device,
+        // a package that lacks one changes none.
+        if (!updated) {
+            if (const DWORD error = CheckPackageFiles(fullInfPath, model->installSection); error != ERROR_SUCCESS) {
+                SetLastError(error);
+                return FALSE;
+            }
         }
         if (const DWORD error = GetMachine().UpdateDeviceDriver(node.instanceId, model->driver);
             error != ERROR_SUCCESS) {

@@ -61,8 +61,10 @@ inline constexpr DWORD INSTALLFLAG_FORCE = 0x00000001;
 // own driver is newer and INSTALLFLAG_FORCE is not given. FALSE with the
 // INF's open error, ERROR_NO_DRIVER_SELECTED when the INF names the id
 // nowhere, ERROR_NO_SUCH_DEVINST when no present device has it,
-// ERROR_NO_MORE_ITEMS when every one of them keeps its newer driver, or the
-// machine's error. No update here waits for a restart.
+// ERROR_NO_MORE_ITEMS when every one of them keeps its newer driver,
+// ERROR_FILE_NOT_FOUND when a file the model's install section copies is
+// not beside the INF (no device changes then), or the machine's error. No
+// update here waits for a restart.
 BOOL UpdateDriverForPlugAndPlayDevicesW(HWND parent, LPCWSTR hardwareId, LPCWSTR fullInfPath, DWORD installFlags,
                                         BOOL* rebootRequired);
 

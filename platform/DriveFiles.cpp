@@ -1,12 +1,16 @@
 #include "platform/DriveFiles.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/Machine.h"
 #include "platform/WinErrors.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <unistd.h>
 
 namespace win {
 
@@ -101,7 +105,12 @@ DWORD DriveFileWriter::Open(const std::string& path)
     fs::create_directories(target.file.parent_path(), error);
     const unsigned long long used = UsedBytes(target.file.parent_path(), target.file);
     room_ = used < target.drive.capacityBytes ? target.drive.capacityBytes - used : 0;
-    file_ = std::fopen(target.file.c_str(), "wb");
+    // A link in the drive's folder is not followed out of it, nor a FIFO
+    // there waited on.
+    const int fd = Common::OpenRegularFile(target.file.string(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+    if (fd >= 0 && file_ == nullptr)
+        ::close(fd);
     return file_ != nullptr ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 

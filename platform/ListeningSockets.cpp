@@ -1,17 +1,22 @@
 #include "platform/ListeningSockets.h"
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
 
 namespace {
 
-constexpr const char* kListenState = "0A";
-// An IPv6 socket bound to every address, or to the IPv4 address mapped.
-constexpr const char* kIpv6Any = "00000000000000000000000000000000";
+// A socket closed at this end waits out the connection's last packets as a
+// small record that the tables list as root's: it receives nothing, and
+// must not count as root's socket.
+constexpr const char* kTimeWaitState = "06";
+// An IPv6 socket's address for an IPv4 one it takes: "::ffff:a.b.c.d".
 constexpr const char* kIpv4MappedPrefix = "0000000000000000FFFF0000";
 
 // The tables print an IPv4 address as the hexadecimal of its four bytes
@@ -26,59 +31,67 @@ bool SameIpv4(const std::string& hex, std::uint32_t address)
     }
 }
 
-bool MatchesAddress(const std::string& hex, std::uint32_t address)
+// Whether "ADDRESS:PORT" of a table is the endpoint, as IPv4 or as IPv4
+// mapped into IPv6.
+bool SameEndpoint(const std::string& text, std::uint32_t address, std::uint16_t port)
 {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos)
+        return false;
+    try {
+        if (std::stoul(text.substr(colon + 1), nullptr, 16) != port)
+            return false;
+    } catch (...) {
+        return false;
+    }
+    const std::string hex = text.substr(0, colon);
     if (hex.size() == 8)
-        return SameIpv4(hex, address) || SameIpv4(hex, 0);
-    if (hex == kIpv6Any)
-        return true;
+        return SameIpv4(hex, address);
     return hex.size() == 32 && hex.compare(0, 24, kIpv4MappedPrefix) == 0 && SameIpv4(hex.substr(24), address);
 }
 
-// Lines: "sl local rem st queues timer retransmits uid timeout inode ...",
-// with local as "ADDRESS:PORT" in hexadecimal. The uid is the owner of the
-// socket's inode: the user who made the socket.
-// Counts the listeners that could take the connection, and those of them
-// owned by root or this user.
-void CountListeners(const char* table, std::uint32_t address, std::uint16_t port, int& found, int& trusted)
+// Lines: "sl local rem st queues timer retransmits uid timeout inode ...".
+// The uid of a socket that took a connection is that of the listening
+// socket it came from: the user who made the listener. Nothing when the
+// table lists no such socket.
+std::optional<unsigned> OwnerOfConnection(const char* table, std::uint32_t localAddress, std::uint16_t localPort,
+                                          std::uint32_t peerAddress, std::uint16_t peerPort)
 {
     std::ifstream file(table);
     std::string line;
     std::getline(file, line); // the column titles
-    const unsigned self = ::geteuid();
     while (std::getline(file, line)) {
         std::istringstream fields(line);
         std::string slot, local, remote, state, queues, timer, retransmits;
         unsigned uid = 0;
         if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid))
             continue;
-        const auto colon = local.find(':');
-        if (state != kListenState || colon == std::string::npos)
-            continue;
-        unsigned long localPort = 0;
-        try {
-            localPort = std::stoul(local.substr(colon + 1), nullptr, 16);
-        } catch (...) {
-            continue;
-        }
-        if (localPort == port && MatchesAddress(local.substr(0, colon), address)) {
-            ++found;
-            trusted += uid == 0 || uid == self ? 1 : 0;
-        }
+        if (state != kTimeWaitState && SameEndpoint(local, peerAddress, peerPort) &&
+            SameEndpoint(remote, localAddress, localPort))
+            return uid;
     }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool IsListenerOwnedByUserOrRoot(std::uint32_t address, std::uint16_t port)
+bool IsConnectionPeerOwnedByUserOrRoot(std::uint32_t localAddress, std::uint16_t localPort, std::uint32_t peerAddress,
+                                       std::uint16_t peerPort)
 {
-    // Where several could take it (one address and every address), all must
-    // be trusted.
-    int found = 0;
-    int trusted = 0;
-    CountListeners("/proc/net/tcp", address, port, found, trusted);
-    CountListeners("/proc/net/tcp6", address, port, found, trusted);
-    return found > 0 && trusted == found;
+    // The other end is listed from the moment the connection is made; the
+    // two retries only cover a table read while the system swaps a
+    // half-open entry for the connected socket. (A read of the tables can
+    // take tens of milliseconds on a machine with many connections.)
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<unsigned> owner =
+            OwnerOfConnection("/proc/net/tcp", localAddress, localPort, peerAddress, peerPort);
+        if (!owner)
+            owner = OwnerOfConnection("/proc/net/tcp6", localAddress, localPort, peerAddress, peerPort);
+        if (owner)
+            return *owner == 0 || *owner == ::geteuid();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/NamedMutex.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/HandleTable.h"
 #include "platform/LockDirectory.h"
@@ -83,8 +84,7 @@ int OpenLockFile(LPCSTR name, bool create)
         SetLastError(ERROR_ACCESS_DENIED);
         return -1;
     }
-    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0);
-    const int fd = ::open(path.c_str(), flags, 0600);
+    const int fd = Common::OpenRegularFile(path, O_RDWR | (create ? O_CREAT : 0), 0600);
     if (fd < 0) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
         return -1;

@@ -1,5 +1,6 @@
 #include "platform/NamedPipe.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/HandleTable.h"
 #include "platform/LockDirectory.h"
@@ -189,7 +190,7 @@ HANDLE CreateNamedPipeA(LPCSTR name, DWORD openMode, DWORD pipeMode, DWORD maxIn
     if (!UsablePipePath(name, path, address))
         return INVALID_HANDLE_VALUE;
     auto pipe = std::make_shared<Pipe>();
-    pipe->lockFd = ::open(LockPathOf(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    pipe->lockFd = Common::OpenRegularFile(LockPathOf(path), O_RDWR | O_CREAT, 0600);
     if (pipe->lockFd < 0 || !Platform::OwnedByUserOrRoot(pipe->lockFd)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -273,7 +274,7 @@ BOOL DisconnectNamedPipe(HANDLE handle)
 BOOL WaitNamedPipeA(LPCSTR name, DWORD timeOut)
 {
     const std::string path = name == nullptr ? std::string() : NamedPipeSocketPath(name);
-    const int lockFd = path.empty() ? -1 : ::open(LockPathOf(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int lockFd = path.empty() ? -1 : Common::OpenRegularFile(LockPathOf(path), O_RDONLY);
     // A lock that can be had means no server holds the name.
     const bool live = lockFd >= 0 && ::flock(lockFd, LOCK_SH | LOCK_NB) != 0;
     if (lockFd >= 0)

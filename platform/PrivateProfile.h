@@ -1,6 +1,7 @@
 #pragma once
-// Profile (".ini"-style) files: section names and values, read as
-// InfDocument parses them, and values written. Only regular files are read
+// Profile (".ini"-style) files: values read and written by the rules of
+// such files (ProfileText.h), and section names as InfDocument lists them
+// (its callers list the sections of INF files). Only regular files are read
 // or written: a FIFO in a profile's place is refused without waiting.
 #include "platform/WinTypes.h"
 
@@ -10,8 +11,8 @@ namespace win {
 // second NUL. Returns the characters written without the last NUL; a list
 // that does not fit is cut, and size - 2 returned. 0 for a missing file.
 DWORD GetPrivateProfileSectionNamesW(LPWSTR returnBuffer, DWORD size, LPCWSTR fileName);
-// The value of a key in a section as written (quotes removed), else the
-// default; cut to `size` - 1 characters. Returns the characters written.
+// The value of a key in a section as written (one pair of quotes around it
+// removed), else the default; cut to `size` - 1 characters. Returns the characters written.
 DWORD GetPrivateProfileStringW(LPCWSTR appName, LPCWSTR keyName, LPCWSTR defaultValue, LPWSTR returnedString,
                                DWORD size, LPCWSTR fileName);
 // Sets the key of the section to the text ("key=text"), replacing the

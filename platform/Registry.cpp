@@ -216,6 +216,17 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
                                      (static_cast<std::uint32_t>(data[2]) << 16) |
                                      (static_cast<std::uint32_t>(data[3]) << 24));
         break;
+    case REG_QWORD: {
+        if (dataLength != 8) {
+            return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+        }
+        std::uint64_t number = 0;
+        for (int index = 7; index >= 0; --index) {
+            number = number << 8 | data[index];
+        }
+        value = RegistryValue::Qword(number);
+        break;
+    }
     case REG_MULTI_SZ: {
         value = RegistryValue::MultiText(SplitMultiText(reinterpret_cast<const char*>(data), dataLength));
         break;

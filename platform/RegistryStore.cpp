@@ -6,6 +6,7 @@
 #include "platform/WinErrors.h"
 
 #include "common/Log.h"
+#include "common/RegularFile.h"
 #include "common/TextConversion.h"
 
 #include <nlohmann/json.hpp>
@@ -157,19 +158,6 @@ bool ToJson(const RegistryValue& value, json& out)
     }
 }
 
-bool WriteWhole(int fd, const std::string& text)
-{
-    for (std::size_t done = 0; done < text.size();) {
-        const ssize_t got = ::write(fd, text.data() + done, text.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 void SyncFolder(const std::string& directory)
 {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,7 +169,7 @@ void SyncFolder(const std::string& directory)
 
 int OpenStoreLock(const std::string& path)
 {
-    const int lockFd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int lockFd = Common::OpenRegularFile(path + ".lock", O_RDWR | O_CREAT, 0600);
     if (lockFd >= 0) {
         while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -195,26 +183,9 @@ int OpenStoreLock(const std::string& path)
 // read counts as holding none.
 json ReadDocument(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? json() : json(json::value_t::discarded);
     std::string text;
-    struct stat status {};
-    bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    char buffer[8192];
-    while (readable) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            readable = got == 0;
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    if (!readable)
-        return json(json::value_t::discarded);
+    if (!Common::ReadRegularFile(path, text, false))
+        return errno == ENOENT ? json() : json(json::value_t::discarded);
     json document = json::parse(text, nullptr, false);
     return document.is_object() ? document : json(json::value_t::discarded);
 }
@@ -279,7 +250,7 @@ DWORD UpdateStore(const std::function<bool(json&)>& change)
         } else {
             // On the disk before the rename makes it the store, and the
             // rename on the disk before the change counts as made.
-            const bool written = WriteWhole(fd, document.dump(2) + "\n") && ::fsync(fd) == 0;
+            const bool written = Common::WriteAll(fd, document.dump(2) + "\n") && ::fsync(fd) == 0;
             if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
                 ::unlink(temporary.c_str());
                 result = ERROR_ACCESS_DENIED;

@@ -1,5 +1,6 @@
 #include "platform/ServiceDatabaseLock.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/LockDirectory.h"
 #include "platform/WinErrors.h"
@@ -24,7 +25,7 @@ int OpenLockFile()
         SetLastError(ERROR_ACCESS_DENIED);
         return -1;
     }
-    const int fd = ::open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = Common::OpenRegularFile(LockPath(), O_RDWR | O_CREAT, 0600);
     if (fd < 0 || !Platform::OwnedByUserOrRoot(fd)) {
         if (fd >= 0)
             ::close(fd);

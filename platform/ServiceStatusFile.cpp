@@ -1,5 +1,6 @@
 #include "platform/ServiceStatusFile.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/LockDirectory.h"
 #include "platform/ServiceUnits.h"
@@ -44,7 +45,7 @@ std::string ServiceStatusPath(const std::string& name)
 
 std::optional<ServiceStatusRecord> ReadServiceStatus(const std::string& name)
 {
-    const int fd = ::open(ServiceStatusPath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = Common::OpenRegularFile(ServiceStatusPath(name), O_RDONLY);
     if (fd < 0)
         return std::nullopt;
     char text[kRecordBytes + 1] = {};
@@ -75,7 +76,7 @@ bool ServiceStatusFile::Open(const std::string& name)
         return false;
     }
     const std::string path = ServiceStatusPath(name);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = Common::OpenRegularFile(path, O_RDWR | O_CREAT, 0600);
     if (fd < 0)
         return false;
     if (!TakeLock(fd)) {

@@ -1,5 +1,6 @@
 #include "platform/ServiceUnits.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/Services.h"
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,12 +284,10 @@ std::optional<ServiceUnit> ReadServiceUnit(const std::string& name)
 {
     if (name.empty())
         return std::nullopt;
-    std::ifstream file(ServiceUnitPath(name), std::ios::binary);
-    if (!file)
+    std::string text;
+    if (!Common::ReadRegularFile(ServiceUnitPath(name), text))
         return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseServiceUnit(name, text.str());
+    return ParseServiceUnit(name, text);
 }
 
 bool WriteServiceUnit(const ServiceUnit& unit, bool replace)

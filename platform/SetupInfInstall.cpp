@@ -1,8 +1,8 @@
 #include "platform/SetupInfInstall.h"
 
-#include "platform/InfDocument.h"
 #include "platform/OsIdentity.h"
 #include "platform/PrivateProfile.h"
+#include "platform/ProfileText.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/TextCompare.h"
@@ -140,6 +140,29 @@ std::vector<std::string> ExistingTexts(HKEY key, const std::string& name)
     return {};
 }
 
+// The type bits of an add-registry line's flags: with
+// FLG_ADDREG_BINVALUETYPE they hold the registry type of the bytes.
+constexpr DWORD kAddRegTypeMask = 0xFFFF0000;
+
+// The registry type of a binary line's bytes: the type in the high word
+// (REG_QWORD for 0x000B0001), REG_BINARY without one. The registry holds no
+// other kinds than these: bytes of another type are kept as REG_BINARY.
+DWORD BinaryValueType(DWORD flags)
+{
+    const DWORD type = (flags & kAddRegTypeMask) >> 16;
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+    case REG_BINARY:
+    case REG_DWORD:
+    case REG_MULTI_SZ:
+    case REG_QWORD:
+        return type;
+    default:
+        return REG_BINARY;
+    }
+}
+
 DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
 {
     const auto field = [&](std::size_t index) { return index < fields.size() ? fields[index] : std::string(); };
@@ -151,8 +174,9 @@ DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
     if (!field(3).empty() && !InfNumber(field(3), flags)) {
         return ERROR_INVALID_DATA;
     }
-    const bool number = (flags & FLG_ADDREG_TYPE_DWORD) == FLG_ADDREG_TYPE_DWORD;
+    const bool number = (flags & (kAddRegTypeMask | FLG_ADDREG_BINVALUETYPE)) == FLG_ADDREG_TYPE_DWORD;
     const bool binary = (flags & FLG_ADDREG_BINVALUETYPE) != 0 && !number;
+    const DWORD binaryType = BinaryValueType(flags);
     std::vector<BYTE> bytes;
     if (binary && !BinaryFields(fields, 4, bytes)) {
         return ERROR_INVALID_DATA;
@@ -172,7 +196,7 @@ DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
     } else if ((flags & FLG_ADDREG_DELVAL) != 0) {
         status = exists ? RegDeleteValueA(key, name.c_str()) : ERROR_SUCCESS;
     } else if (binary) {
-        status = RegSetValueExA(key, name.c_str(), 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+        status = RegSetValueExA(key, name.c_str(), 0, binaryType, bytes.data(), static_cast<DWORD>(bytes.size()));
     } else if (number) {
         DWORD value = 0;
         status = InfNumber(field(4), value) ? RegSetValueExA(key, name.c_str(), 0, REG_DWORD,
@@ -250,6 +274,20 @@ DWORD DeleteRegLine(const std::vector<std::string>& fields, HKEY relative)
     return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : static_cast<DWORD>(status);
 }
 
+// ERROR_SUCCESS when the INF has the section, with lines or without;
+// ERROR_SECTION_NOT_FOUND when it has not, ERROR_INVALID_HANDLE for no INF.
+DWORD SectionLookupError(HINF inf, const std::u16string& section)
+{
+    if (inf == INVALID_HANDLE_VALUE) {
+        return ERROR_INVALID_HANDLE;
+    }
+    INFCONTEXT line{};
+    if (SetupFindFirstLineW(inf, section.c_str(), nullptr, &line)) {
+        return ERROR_SUCCESS;
+    }
+    return GetLastError() == ERROR_LINE_NOT_FOUND ? ERROR_SUCCESS : ERROR_SECTION_NOT_FOUND;
+}
+
 // The sections that the section's lines of that key name (add- and
 // delete-registry, bit-registry, INI update sections), each line of them
 // carried out by `write`.
@@ -263,7 +301,10 @@ DWORD InstallListedSections(HINF inf, const std::u16string& section, const char1
             INFCONTEXT line{};
             const std::u16string registrySection = Utf8ToUtf16(name);
             if (!SetupFindFirstLineW(inf, registrySection.c_str(), nullptr, &line)) {
-                return ERROR_SECTION_NOT_FOUND;
+                if (const DWORD error = SectionLookupError(inf, registrySection); error != ERROR_SUCCESS) {
+                    return error;
+                }
+                continue; // a section without lines has nothing to do
             }
             do {
                 // Registry lines have no key: field 1 is the root.
@@ -343,19 +384,15 @@ std::u16string IniFilePath(const std::string& name)
     return Utf8ToUtf16(path);
 }
 
-// The key's value as written in the file's section; nothing when missing.
+// The key's value in the file's section, read by the rules of INI files;
+// nothing when missing.
 std::optional<std::string> IniValue(const std::u16string& file, const std::string& section, const std::string& key)
 {
-    const auto document = InfDocument::Load(Utf16ToUtf8(file));
-    const InfSection* lines = document ? document->FindSection(Utf8ToUtf16(section)) : nullptr;
-    if (lines != nullptr) {
-        for (const InfLine& line : lines->lines) {
-            if (EqualsNoCase16(line.key, Utf8ToUtf16(key))) {
-                return Utf16ToUtf8(line.text);
-            }
-        }
+    ProfileText text;
+    if (text.Read(Utf16ToUtf8(file)) != ERROR_SUCCESS) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return text.Value(section, key);
 }
 
 DWORD WriteIni(const std::u16string& file, const std::string& section, const std::string* key,
@@ -478,10 +515,14 @@ DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
                                                       : EqualsIgnoreCase(text, oldField);
     };
     std::vector<std::string> updated;
+    bool changed = false;
     for (const std::string& text : parts) {
         if (oldField.empty() || !matches(text)) {
             updated.push_back(text);
-        } else if (!newField.empty()) {
+            continue;
+        }
+        changed = true;
+        if (!newField.empty()) {
             updated.push_back(newField);
         }
     }
@@ -489,6 +530,11 @@ DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
         std::none_of(updated.begin(), updated.end(),
                      [&](const std::string& text) { return EqualsIgnoreCase(text, newField); })) {
         updated.push_back(newField);
+        changed = true;
+    }
+    // A value whose fields all stay is left as written, spacing included.
+    if (!changed) {
+        return ERROR_SUCCESS;
     }
     std::string value;
     for (const std::string& text : updated) {
@@ -509,11 +555,16 @@ DWORD Ini2RegLine(const std::vector<std::string>& fields, HKEY relative)
     }
     const std::u16string file = IniFilePath(field(0));
     std::vector<std::pair<std::string, std::string>> entries;
-    const auto document = InfDocument::Load(Utf16ToUtf8(file));
-    if (const InfSection* section = document ? document->FindSection(Utf8ToUtf16(field(1))) : nullptr) {
-        for (const InfLine& line : section->lines) {
-            if (!line.key.empty() && (field(2).empty() || EqualsNoCase16(line.key, Utf8ToUtf16(field(2))))) {
-                entries.emplace_back(Utf16ToUtf8(line.key), Utf16ToUtf8(line.text));
+    ProfileText text;
+    if (text.Read(Utf16ToUtf8(file)) == ERROR_SUCCESS) {
+        for (auto& entry : text.Entries(field(1))) {
+            // A key written twice is read from its first line, as a
+            // profile read would.
+            const bool first = std::none_of(entries.begin(), entries.end(), [&](const auto& taken) {
+                return EqualsIgnoreCase(taken.first, entry.first);
+            });
+            if (first && !entry.first.empty() && (field(2).empty() || EqualsIgnoreCase(entry.first, field(2)))) {
+                entries.push_back(std::move(entry));
             }
         }
     }
@@ -697,9 +748,9 @@ BOOL SetupInstallFromInfSectionW(HWND, HINF inf, LPCWSTR sectionName, UINT flags
                                  UINT, void*, void*, HDEVINFO, SP_DEVINFO_DATA*)
 {
     const std::u16string section = sectionName == nullptr ? std::u16string() : sectionName;
-    INFCONTEXT any{};
-    if (inf == INVALID_HANDLE_VALUE || !SetupFindFirstLineW(inf, section.c_str(), nullptr, &any)) {
-        return FinishSetupCall(inf == INVALID_HANDLE_VALUE ? ERROR_INVALID_HANDLE : ERROR_SECTION_NOT_FOUND);
+    // A section without lines is there, with nothing to do.
+    if (const DWORD error = SectionLookupError(inf, section); error != ERROR_SUCCESS) {
+        return FinishSetupCall(error);
     }
     struct Unsupported {
         UINT flag;
@@ -745,9 +796,9 @@ BOOL SetupInstallFromInfSectionW(HWND, HINF inf, LPCWSTR sectionName, UINT flags
 BOOL SetupInstallServicesFromInfSectionW(HINF inf, LPCWSTR sectionName, DWORD)
 {
     const std::u16string section = sectionName == nullptr ? std::u16string() : sectionName;
-    INFCONTEXT any{};
-    if (inf == INVALID_HANDLE_VALUE || !SetupFindFirstLineW(inf, section.c_str(), nullptr, &any)) {
-        return FinishSetupCall(inf == INVALID_HANDLE_VALUE ? ERROR_INVALID_HANDLE : ERROR_SECTION_NOT_FOUND);
+    // A section without lines is there, with nothing to do.
+    if (const DWORD error = SectionLookupError(inf, section); error != ERROR_SUCCESS) {
+        return FinishSetupCall(error);
     }
     std::vector<std::vector<std::string>> deletions;
     InfLinesOf(inf, section, u"DelService", deletions);

@@ -39,11 +39,16 @@ win::SOCKET ConnectToHost(const std::string& host, std::uint16_t port)
 bool PeerIsOwnedByUserOrRoot(win::SOCKET socket)
 {
     win::sockaddr_in peer{};
-    int length = sizeof peer;
+    win::sockaddr_in local{};
+    int peerLength = sizeof peer;
+    int localLength = sizeof local;
     if (socket == win::INVALID_SOCKET ||
-        win::getpeername(socket, reinterpret_cast<win::sockaddr*>(&peer), &length) != 0)
+        win::getpeername(socket, reinterpret_cast<win::sockaddr*>(&peer), &peerLength) != 0 ||
+        win::getsockname(socket, reinterpret_cast<win::sockaddr*>(&local), &localLength) != 0)
         return false;
-    return Platform::IsListenerOwnedByUserOrRoot(peer.sin_addr.s_addr, win::ntohs(peer.sin_port));
+    // The socket that took this very connection, not any socket on the port.
+    return Platform::IsConnectionPeerOwnedByUserOrRoot(local.sin_addr.s_addr, win::ntohs(local.sin_port),
+                                                       peer.sin_addr.s_addr, win::ntohs(peer.sin_port));
 }
 
 bool SendAll(win::SOCKET socket, const char* data, std::size_t length)

@@ -9,13 +9,12 @@
 #include "app/startup/ReenumeratePredicates.h"
 #include "common/Adler32.h"
 #include "common/OutputStream.h"
+#include "common/RegularFile.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace VWDRPL_PRIVATE {
 
@@ -202,15 +201,8 @@ bool AddControllerEventLogs(const Core::DevicePtr& root, const std::string& id, 
 
 bool ReadEventLogFile(const std::string& folder, const std::string& name, std::string& content)
 {
-    std::ifstream file(folder + "/" + name, std::ios::binary);
-    if (!file.is_open())
-        return false;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    if (file.bad())
-        return false;
-    content = bytes.str();
-    return true;
+    // A FIFO in the program's folder would hold the report for ever.
+    return Common::ReadRegularFile(folder + "/" + name, content);
 }
 
 void ReportArchive::AddMember(const std::string& name, const std::string& data)

@@ -1,5 +1,6 @@
 #include "platform/sim/BlockStore.h"
 
+#include "common/RegularFile.h"
 #include "platform/sim/ByteFields.h"
 #include "platform/sim/StateStore.h"
 
@@ -7,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace Sim {
@@ -137,18 +136,16 @@ bool BlockStore::Load(std::string& error)
     if (file_.empty()) {
         return true;
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) {
-        return true;
-    }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        error = "block store " + file_ + " cannot be read: " + std::strerror(errno);
+    // As the state file: neither a link nor a FIFO is read.
+    std::string content;
+    if (!Common::ReadRegularFile(file_, content, false)) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        error = "block store " + file_ + " " + Common::RegularFileProblem(errno) +
+                "; remove it to start with empty disks";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string content = text.str();
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
     const std::string bad = "block store " + file_ + " is damaged; remove it to start with empty disks";
     if (bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, 8) != 0 || Bytes::GetLittle(bytes, 8, 4) != kVersion) {

@@ -4,7 +4,7 @@
 #include "platform/Msi.h"
 
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
 
 namespace Sim {
 
@@ -93,14 +93,8 @@ bool WriteInstallerPackage(const std::string& path, const InstallerPackage& pack
     nlohmann::json document = package.document;
     document["properties"] = package.properties;
     const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << document.dump(2) << '\n';
-        if (!file) {
-            return false;
-        }
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    return Common::WriteRegularFile(temporary, document.dump(2) + "\n", O_TRUNC, 0666) &&
+           std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 } // namespace Sim

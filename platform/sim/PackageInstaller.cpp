@@ -1,5 +1,6 @@
 #include "platform/sim/PackageInstaller.h"
 
+#include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/Environment.h"
 #include "platform/Machine.h"
@@ -8,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace Sim {
@@ -41,8 +43,9 @@ std::string Expanded(const std::string& path)
 // internal name.
 nlohmann::json ReadInstalledFiles(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    nlohmann::json state = file ? nlohmann::json::parse(file, nullptr, false) : nlohmann::json::object();
+    std::string text;
+    nlohmann::json state =
+        Common::ReadRegularFile(path, text, false) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     return state.is_object() ? state : nlohmann::json::object();
 }
 
@@ -157,13 +160,8 @@ void PackageInstaller::RecordVersion(const std::string& path, const win::Version
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(statePath_).parent_path(), error);
     const std::string temporary = statePath_ + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << state.dump(1) << '\n';
-        if (!file.flush())
-            return;
-    }
-    std::filesystem::rename(temporary, statePath_, error);
+    if (Common::WriteRegularFile(temporary, state.dump(1) + "\n", O_TRUNC, 0644))
+        std::filesystem::rename(temporary, statePath_, error);
 }
 
 void PackageInstaller::Journal(const std::string& line)
@@ -173,7 +171,7 @@ void PackageInstaller::Journal(const std::string& line)
     }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(journalPath_).parent_path(), error);
-    std::ofstream(journalPath_, std::ios::app) << line << '\n';
+    Common::WriteRegularFile(journalPath_, line + "\n", O_APPEND, 0644);
 }
 
 win::MSIHANDLE PackageInstaller::NewHandle()
@@ -209,17 +207,19 @@ win::UINT PackageInstaller::InstallProduct(win::LPCWSTR packagePath, win::LPCWST
     if (!Succeeded(package.installResult)) {
         return package.installResult; // a failed installation leaves nothing behind
     }
-    Install(package);
-    return package.installResult;
+    return Install(package);
 }
 
-void PackageInstaller::Install(const InstallerPackage& package)
+unsigned PackageInstaller::Install(const InstallerPackage& package)
 {
     for (const PackageFile& file : package.files) {
         const std::string path = Expanded(file.path);
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << "installed\n";
+        if (!Common::WriteRegularFile(path, "installed\n", O_TRUNC, 0644)) {
+            Journal(path + " " + Common::RegularFileProblem(errno));
+            return win::ERROR_INSTALL_FAILURE;
+        }
         win::VersionResource resource;
         resource.fileVersionMS = resource.productVersionMS =
             static_cast<win::DWORD>(file.version[0]) << 16 | file.version[1];
@@ -229,9 +229,14 @@ void PackageInstaller::Install(const InstallerPackage& package)
         resource.internalName = std::filesystem::path(path).filename().string();
         RecordVersion(path, resource);
     }
-    if (package.report) {
-        std::ofstream("report.file", std::ios::binary | std::ios::trunc) << *package.report;
+    // The report goes into the current folder: a link there is not
+    // followed elsewhere, nor a FIFO waited on, and a report that cannot be
+    // written fails the installation, as the plug-in would read no verdict.
+    if (package.report && !Common::WriteRegularFile("report.file", *package.report, O_TRUNC, 0644)) {
+        Journal("report.file " + Common::RegularFileProblem(errno));
+        return win::ERROR_INSTALL_FAILURE;
     }
+    return package.installResult;
 }
 
 void PackageInstaller::Remove(const InstallerPackage& package)

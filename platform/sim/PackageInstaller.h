@@ -73,7 +73,9 @@ private:
     // state file.
     void RecordVersion(const std::string& path, const win::VersionResource& resource);
     win::MSIHANDLE NewHandle();
-    void Install(const InstallerPackage& package);
+    // The package's files and report; its result, or ERROR_INSTALL_FAILURE
+    // when the report cannot be written.
+    unsigned Install(const InstallerPackage& package);
     void Remove(const InstallerPackage& package);
 
     std::string journalPath_;

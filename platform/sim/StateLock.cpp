@@ -1,5 +1,7 @@
 #include "platform/sim/StateLock.h"
 
+#include "common/RegularFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -77,9 +79,9 @@ bool StateLock::Acquire(pid_t& holder, std::string& error)
     // The state's folder is made with its first save; the lock comes first.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ignored);
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = Common::OpenRegularFile(path_, O_RDWR | O_CREAT, 0644);
     if (fd < 0) {
-        error = "cannot open " + path_ + ": " + std::strerror(errno);
+        error = "the lock file " + path_ + " " + Common::RegularFileProblem(errno);
         return false;
     }
     int taken;

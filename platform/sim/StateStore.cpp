@@ -1,5 +1,6 @@
 #include "platform/sim/StateStore.h"
 
+#include "common/RegularFile.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DescriptionLoader.h"
@@ -16,10 +17,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <signal.h>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,26 +43,20 @@ StateWriter& Writer()
 }
 
 // Writes all bytes and flushes them to the disk before the rename makes
-// them the state.
+// them the state. The state holds password digests and the disks what the
+// host wrote: only the owner reads them, whatever the umask, and a link or
+// FIFO in the temporary's place is neither followed nor waited on.
 bool WriteDurably(const std::string& path, const std::string& content, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = Common::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) {
-        error = "cannot create " + path + ": " + std::strerror(errno);
+        error = "the temporary file " + path + " " + Common::RegularFileProblem(errno);
         return false;
     }
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = "cannot write " + path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (::fchmod(fd, 0600) != 0 || !Common::WriteAll(fd, content)) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
     }
     if (::fsync(fd) != 0) {
         error = "cannot flush " + path + ": " + std::strerror(errno);
@@ -192,26 +186,21 @@ std::string StateFilePath(const std::string& stateDirectory, const std::string& 
 
 StateLoad LoadState(const std::string& path, MachineDescription& machine, std::string& error)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        if (ec) {
-            error = "state file " + path + " cannot be looked at: " + ec.message();
-            return StateLoad::Failed;
+    const std::string hint = "; remove it to start the machine from its description";
+    // Neither a link nor a FIFO in its place: the one would be replaced by
+    // the next save, the other would hold every program at start.
+    std::string text;
+    if (!Common::ReadRegularFile(path, text, false)) {
+        if (errno == ENOENT) {
+            return StateLoad::Missing;
         }
-        return StateLoad::Missing;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "state file " + path + " cannot be read: " + std::strerror(errno);
+        error = "state file " + path + " " + Common::RegularFileProblem(errno) + hint;
         return StateLoad::Failed;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string hint = "; remove it to start the machine from its description";
     try {
         nlohmann::json document;
         try {
-            document = nlohmann::json::parse(text.str());
+            document = nlohmann::json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
             throw DescriptionError(std::string("not a JSON document: ") + e.what());
         }

@@ -1,6 +1,6 @@
 // INF and profile files: parsing large files, parsing a file once however
-// often it is opened, refusing what is not a regular file, and writing
-// profile values.
+// often it is opened, refusing what is not a regular file, and reading and
+// writing profile values.
 #include "platform/FileOperations.h"
 #include "platform/InfDocument.h"
 #include "platform/PrivateProfile.h"
@@ -125,6 +125,40 @@ TEST_F(InfFiles, OnlyRegularFilesAreReadOrWritten)
         EXPECT_FALSE(CopyFileW(wide.c_str(), copy.c_str(), FALSE)) << path;
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED) << path;
     }
+}
+
+// Profile values by the rules of INI files: ";" and a final "\" belong to
+// the value, one pair of quotes around it is removed, a line starting with
+// ";" is a comment, and the first line of a key counts.
+TEST_F(InfFiles, ProfileValuesAreReadAsIniFilesWriteThem)
+{
+    const std::string path = Write("rules.ini", "[Paths]\r\nPath=C:\\a;C:\\b\r\nTail=abc\\\r\nNext=1\r\n"
+                                                "Spaced =  v ; w  \r\nQuoted=\" padded \"\r\n;Comment=1\r\n"
+                                                "Twice=first\r\nTwice=second\r\n[Other]\r\nNext=2\r\n");
+    const std::u16string file = Utf8ToUtf16(path);
+    const struct {
+        const char16_t* key;
+        const char16_t* value;
+    } cases[] = {
+        {u"Path", u"C:\\a;C:\\b"}, {u"Tail", u"abc\\"},       {u"Next", u"1"},
+        {u"Spaced", u"v ; w"},      {u"Quoted", u" padded "}, {u";Comment", u"(none)"},
+        {u"Comment", u"(none)"},    {u"Twice", u"first"},
+    };
+    for (const auto& c : cases) {
+        WCHAR value[32] = {};
+        const DWORD length = GetPrivateProfileStringW(u"paths", c.key, u"(none)", value, 32, file.c_str());
+        EXPECT_EQ(std::u16string(value, length), c.value) << Utf16ToUtf8(c.key);
+    }
+    // A UTF-16 profile reads the same.
+    std::string wide = "\xFF\xFE";
+    for (const char c : std::string("[S]\r\nList=a;b\\\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    const std::u16string utf16 = Utf8ToUtf16(Write("wide.ini", wide));
+    WCHAR value[16] = {};
+    EXPECT_EQ(std::u16string(value, GetPrivateProfileStringW(u"S", u"List", u"", value, 16, utf16.c_str())),
+              u"a;b\\");
 }
 
 TEST_F(InfFiles, ProfileWritesKeepTheOtherLines)

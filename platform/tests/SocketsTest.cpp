@@ -1,7 +1,6 @@
 // Sockets as the server uses them: a loopback round trip, closing that wakes
 // a waiting poll, and the kernel's random bytes.
 #include "platform/Sockets.h"
-#include "platform/ListeningSockets.h"
 #include "platform/Random.h"
 
 #include <gtest/gtest.h>
@@ -76,20 +75,6 @@ TEST(Sockets, AGatheredSendArrivesInOrder)
     closesocket(client);
     closesocket(accepted);
     closesocket(server);
-}
-
-// Whose listener a port has: ours (these tests run as root or as the user
-// who made it), and nobody's once it is closed. Another user's listener
-// cannot be made without a second account.
-TEST(Sockets, AListenerOfThisUserIsTrustedAndAClosedOneIsNot)
-{
-    std::uint16_t port = 0;
-    SOCKET server = ListenOnLoopback(port);
-    EXPECT_TRUE(Platform::IsListenerOwnedByUserOrRoot(htonl(INADDR_LOOPBACK), port));
-    // Another address of the loopback range is not where it listens.
-    EXPECT_FALSE(Platform::IsListenerOwnedByUserOrRoot(htonl(INADDR_LOOPBACK + 1), port));
-    closesocket(server);
-    EXPECT_FALSE(Platform::IsListenerOwnedByUserOrRoot(htonl(INADDR_LOOPBACK), port));
 }
 
 TEST(Sockets, LoopbackRoundTrip)

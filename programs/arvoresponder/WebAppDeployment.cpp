@@ -1,5 +1,7 @@
 #include "programs/arvoresponder/WebAppDeployment.h"
 
+#include "common/RegularFile.h"
+
 #include "app/client/LibLog.h"
 #include "app/client/PathHelpers.h"
 #include "app/client/WebRoot.h"
@@ -9,9 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -114,12 +114,8 @@ bool WriteFileSafely(const std::string& folderPath, const std::string& name, con
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, mode_t& mode)
 {
-    std::ifstream input(path, std::ios::binary);
-    if (!input)
+    if (!Common::ReadRegularFile(path, bytes))
         return false;
-    std::stringstream text;
-    text << input.rdbuf();
-    bytes = text.str();
     struct stat info {};
     mode = ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0755) : 0644;
     return true;

@@ -1,6 +1,7 @@
 // The saved state of the controllers: written whole through a rename, read
 // back on start, and never replaced when it cannot be used.
 #include "CissRequest.h"
+#include "platform/sim/BlockStore.h"
 #include "platform/sim/DescriptionLoader.h"
 #include "platform/sim/StateStore.h"
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,6 +158,74 @@ TEST(StatePersistenceTest, UnusableStateIsReportedAndLeftAlone)
     std::filesystem::remove(path);
     std::string error;
     EXPECT_NE(Sim::SimulatedMachine::Open(description, dir, error), nullptr) << error;
+}
+
+// A FIFO in place of the state file or the block store would hold every
+// program at start; a link would have the next save replace it, or be read
+// from elsewhere. Either is refused at once with one line, and nothing is
+// written, there or where the link points.
+TEST(StatePersistenceTest, AStateFileOrBlockStoreThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string root = FreshStateDirectory();
+    const std::string dir = root + "/state";
+    const std::string outside = root + "/outside.txt";
+    std::filesystem::create_directories(dir);
+    WriteFile(outside, "kept");
+    const std::string description = DefaultDescription();
+    for (const std::string& path : {Sim::StateFilePath(dir, "default"), Sim::BlockStorePath(dir, "default")}) {
+        const struct {
+            const char* what;
+            int (*make)(const std::string& path, const std::string& outside);
+            const char* message;
+        } kinds[] = {
+            {"FIFO", [](const std::string& p, const std::string&) { return ::mkfifo(p.c_str(), 0600); },
+             " is not a regular file; remove it"},
+            {"link", [](const std::string& p, const std::string& o) { return ::symlink(o.c_str(), p.c_str()); },
+             " is a symbolic link; remove it"},
+            {"folder", [](const std::string& p, const std::string&) { return ::mkdir(p.c_str(), 0700); },
+             " is not a regular file; remove it"},
+        };
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(path + " as a " + kind.what);
+            ASSERT_EQ(kind.make(path, outside), 0);
+            struct stat before {};
+            ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+            std::string error;
+            EXPECT_EQ(Sim::SimulatedMachine::Open(description, dir, error), nullptr);
+            EXPECT_NE(error.find(path + kind.message), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            struct stat after {};
+            ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(ReadFile(outside), "kept");
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+// The state holds the digests of the passwords and recovery answer, the
+// block store what the host wrote: both are the owner's alone, whatever
+// the umask, also where an older file was readable by others.
+TEST(StatePersistenceTest, TheStateAndTheDisksAreWrittenForTheOwnerAlone)
+{
+    const std::string dir = FreshStateDirectory();
+    const std::string state = Sim::StateFilePath(dir, "default");
+    WriteFile(state, "{}");
+    ::chmod(state.c_str(), 0644);
+    const mode_t previous = ::umask(022);
+    std::string error;
+    Sim::MachineDescription machine = Sim::ParseMachineDescription(DefaultDescription());
+    EXPECT_TRUE(Sim::SaveState(state, machine, error)) << error;
+    Sim::BlockStore blocks(Sim::BlockStorePath(dir, "default"));
+    const std::uint8_t label[4] = {'V', 'W', 'L', 'B'};
+    blocks.Write("disk", 0, label);
+    EXPECT_TRUE(blocks.Save(error)) << error;
+    ::umask(previous);
+    for (const std::string& path : {state, blocks.File()}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << path;
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << path;
+    }
 }
 
 // A process killed between writing its temporary and the rename leaves the

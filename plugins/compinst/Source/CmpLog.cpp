@@ -1,5 +1,7 @@
 #include "plugins/compinst/Source/CmpLog.h"
 
+#include "common/RegularFile.h"
+
 #include "plugins/compinst/Source/SystemUtilities.h"
 
 #include "platform/Environment.h"
@@ -7,11 +9,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -55,10 +57,16 @@ std::string PathOf(CompInst::WideView folder, CompInst::WideView name)
     return win::Utf16ToUtf8(CompInst::WideString(folder) + CompInst::WideString(name));
 }
 
-// Opens or creates the file for reading and writing, never truncating.
+// Opens or creates the file for reading and writing, never truncating; a
+// link in the log folder is not followed, nor a FIFO there waited on.
 std::FILE* OpenForAppend(const std::string& path)
 {
-    return std::fopen(path.c_str(), "a+b");
+    const int fd = Common::OpenRegularFile(path, O_RDWR | O_CREAT | O_APPEND, 0666);
+    std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "a+b");
+    if (fd >= 0 && file == nullptr) {
+        ::close(fd);
+    }
+    return file;
 }
 
 CompInst::WideString FileNameOf(const win::WCHAR* path)
@@ -278,11 +286,8 @@ void CCmpLog::MoveVerboseLog(const win::WCHAR* fileName, const win::WCHAR* folde
         return;
     }
     std::fflush(record.handle);
-    std::ifstream source(currentPath, std::ios::binary);
-    std::ostringstream text;
-    text << source.rdbuf();
-    const std::string bytes = text.str();
-    if (!source || bytes.empty()) {
+    std::string bytes;
+    if (!Common::ReadRegularFile(currentPath, bytes) || bytes.empty()) {
         std::fclose(targetFile);
         return;
     }

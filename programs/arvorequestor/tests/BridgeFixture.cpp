@@ -40,21 +40,26 @@ std::string ReadWhole(const fs::path& path)
 constexpr uid_t kNobody = 65534;
 
 // The listener's side, in the forked child: only system calls from here on.
-[[noreturn]] void ServeAsNobody(std::uint16_t port, int ready, int stop, int results)
+[[noreturn]] void ServeAsNobody(std::uint16_t port, bool ipv6Only, int ready, int stop, int results)
 {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int listener = ::socket(ipv6Only ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     const int reuse = 1;
     ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    ::setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(port);
-    socklen_t length = sizeof address;
+    sockaddr_in6 any{};
+    any.sin6_family = AF_INET6;
+    any.sin6_addr = in6addr_any;
+    any.sin6_port = htons(port);
+    sockaddr* const chosen = ipv6Only ? reinterpret_cast<sockaddr*>(&any) : reinterpret_cast<sockaddr*>(&address);
+    socklen_t length = ipv6Only ? sizeof any : sizeof address;
     // The socket is made after the change of user: its owner is who made it.
-    const bool listening =
-        listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::listen(listener, 8) == 0 && ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    const std::uint16_t bound = listening ? ntohs(address.sin_port) : 0;
+    const bool listening = listener >= 0 && ::bind(listener, chosen, length) == 0 && ::listen(listener, 8) == 0 &&
+                           ::getsockname(listener, chosen, &length) == 0;
+    const std::uint16_t bound = listening ? ntohs(ipv6Only ? any.sin6_port : address.sin_port) : 0;
     if (::write(ready, &bound, sizeof bound) != sizeof bound || !listening)
         ::_exit(1);
     for (;;) {
@@ -82,7 +87,7 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
-ForeignListener::ForeignListener(std::uint16_t port)
+ForeignListener::ForeignListener(std::uint16_t port, bool ipv6Only)
 {
     int ready[2];
     int stop[2];
@@ -94,9 +99,10 @@ ForeignListener::ForeignListener(std::uint16_t port)
         ::close(ready[0]);
         ::close(stop[1]);
         ::close(results[0]);
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        const bool root = ::geteuid() == 0;
+        if ((root || !ipv6Only) && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(126);
-        ServeAsNobody(port, ready[1], stop[0], results[1]);
+        ServeAsNobody(port, ipv6Only, ready[1], stop[0], results[1]);
     }
     ::close(ready[1]);
     ::close(stop[0]);

@@ -37,11 +37,12 @@ struct ProcessResult {
 
 // A loopback listener of another user ("nobody"), in a process of its own,
 // that takes every connection and keeps what arrives. Needs root to become
-// that user; `Ready` tells whether it listens.
+// that user; `Ready` tells whether it listens. An IPv6-only listener on
+// every address is made as this user when the tests do not run as root.
 class ForeignListener {
 public:
     // On that port when given, else on one the system picks.
-    explicit ForeignListener(std::uint16_t port = 0);
+    explicit ForeignListener(std::uint16_t port = 0, bool ipv6Only = false);
     ~ForeignListener();
     ForeignListener(const ForeignListener&) = delete;
     ForeignListener& operator=(const ForeignListener&) = delete;

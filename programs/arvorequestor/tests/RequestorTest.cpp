@@ -158,6 +158,23 @@ TEST_F(Requestor, AnotherUsersListenerOnAFreedPortGetsNothing)
     EXPECT_EQ(neighbour.Received(), "");
 }
 
+// An IPv6-only socket on every address at the live server's port cannot
+// take the requestor's IPv4 connection: the relay goes on as before, and
+// that socket gets nothing. (Nobody's as root, else this user's.)
+TEST_F(Requestor, AnIpv6OnlyListenerOnTheServersPortNeitherBlocksNorReceives)
+{
+    StartBroker();
+    const Frame first = ParseFrame(RunRequestor(RequestArguments("", "/a", "en", "GET")).output);
+    ASSERT_EQ(PartsOf(first.token).index, 0);
+    ForeignListener neighbour(static_cast<std::uint16_t>(std::stoi(PartsOf(first.token).port)), true);
+    ASSERT_TRUE(neighbour.Ready());
+    const ProcessResult next = RunRequestor(RequestArguments(first.token, "/a", "en", "GET"));
+    const Frame answer = ParseFrame(next.output);
+    EXPECT_TRUE(answer.complete) << next.output << next.errors;
+    EXPECT_EQ(answer.token, first.token);
+    EXPECT_EQ(neighbour.Received(), "");
+}
+
 TEST_F(Requestor, ServersThatNeverServe)
 {
     StartBroker();

@@ -258,6 +258,8 @@ qsn.ini, Paths, Drivers, qsb
 qsn.ini, Legacy,, HKLM, Software\QSN\Legacy
 [binary_reg]
 HKLM, Software\QSN\qsleg, Mask, 1, 0a, ff, 00
+HKLM, Software\QSN\qsleg, Wide, 0x000B0001, 01, 02, 03, 04, 05, 06, 07, 08
+HKLM, Software\QSN\qsleg, Typed, 0x00030001, 01, 02
 HKLM, Software\QSN\qsleg, Modes, 0x00010008, fast
 HKLM, Software\QSN\qsleg, Modes, 0x00010008, safe, FAST
 )");
@@ -283,6 +285,16 @@ HKLM, Software\QSN\qsleg, Modes, 0x00010008, safe, FAST
     ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Mask", bytes, size, type));
     EXPECT_EQ(type, win::REG_BINARY);
     EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{0x0A, 0xFF, 0x00}));
+    // Bytes with their type in the flags' high word: a 64-bit number, and
+    // bytes typed as bytes.
+    size = sizeof bytes;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Wide", bytes, size, type));
+    EXPECT_EQ(type, win::REG_QWORD);
+    EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{1, 2, 3, 4, 5, 6, 7, 8}));
+    size = sizeof bytes;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Typed", bytes, size, type));
+    EXPECT_EQ(type, win::REG_BINARY);
+    EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{1, 2}));
     win::BYTE modes[64] = {};
     size = sizeof modes;
     ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\qsleg").ReadValue(u"Modes", modes, size, type));
@@ -301,9 +313,45 @@ HKLM, Software\QSN\qsleg, Modes, 0x00010008, safe, FAST
     EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{0x0A, 0xF0, 0x80}));
 }
 
-TEST_F(InfInstallerTest, RootDeviceGetsTheInfsDriverAndItsUpdate)
+// INI files have no comments after a value and no continued lines: ";"
+// and a final "\" are the value's own. A field update that changes nothing
+// leaves the line as written; one that changes a field keeps the rest; the
+// values carried into the registry, and moved there, are whole.
+TEST_F(InfInstallerTest, IniValuesKeepSemicolonsAndFinalBackslashes)
 {
-    scope_->Write("virtual.inf", R"([Version]
+    std::filesystem::create_directories(scope_->Root() / "win");
+    const std::filesystem::path ini = scope_->Root() / "win" / "qsn.ini";
+    std::ofstream(ini) << "[Paths]\nPath=C:\\a;C:\\b\nTail=abc\\\nNext=1\nList=x;1  y\n"
+                       << "[Legacy]\nNote=a;b\nSearch=C:\\a;D:\\b\n";
+    scope_->Write("ini.inf", R"([Version]
+Signature = "$Windows NT$"
+[S]
+UpdateIniFields = ini_fields
+Ini2Reg = ini_reg
+[ini_fields]
+qsn.ini, Paths, Path, nothing, other
+qsn.ini, Paths, Tail, nothing, other
+qsn.ini, Paths, List, y, z
+[ini_reg]
+qsn.ini, Legacy, Note, HKLM, Software\QSN\Notes
+qsn.ini, Legacy, Search, HKLM, Software\QSN\Notes, 1
+)");
+    CInf inf(Inf("ini.inf").c_str());
+    int reboot = 0;
+    ASSERT_TRUE(inf.InstallNamedSection(u"S", reboot, false));
+    EXPECT_EQ(ReadFile(ini), "[Paths]\nPath=C:\\a;C:\\b\nTail=abc\\\nNext=1\nList=x;1 z\n[Legacy]\nNote=a;b\n");
+    const struct {
+        const char16_t* name;
+        const char* value;
+    } values[] = {{u"Note", "a;b"}, {u"Search", "C:\\a;D:\\b"}};
+    for (const auto& value : values) {
+        CStr text;
+        ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Notes").ReadString(value.name, text)) << value.value;
+        EXPECT_EQ(Narrow(text.c_str()), value.value);
+    }
+}
+
+constexpr const char* kVirtualInf = R"([Version]
 Signature = "$Windows NT$"
 Class = System
 ClassGUID = {4D36E97D-E325-11CE-BFC1-08002BE10318}
@@ -320,7 +368,11 @@ ServiceType = 1
 StartType = 3
 ErrorControl = 1
 ServiceBinary = %12%\qsvirt.sys
-)");
+)";
+
+TEST_F(InfInstallerTest, RootDeviceGetsTheInfsDriverAndItsUpdate)
+{
+    scope_->Write("virtual.inf", kVirtualInf);
     CInf inf(Inf("virtual.inf").c_str());
     inf.SetDeviceKind(CInf::kRootDevice);
     int reboot = 0;
@@ -335,6 +387,19 @@ ServiceBinary = %12%\qsvirt.sys
     EXPECT_EQ(device.driver->provider, "QSN");
     EXPECT_EQ(device.driver->infName, "virtual.inf");
     EXPECT_EQ(device.driver->version, 0x0002000100000007u);
+    EXPECT_TRUE(CServiceEntry(u"qsvirt").HasRootDevice());
+}
+
+// An install section that is there without lines has nothing to do: the
+// installation goes on to the services and the device.
+TEST_F(InfInstallerTest, AnEmptyInstallSectionIsNoFailure)
+{
+    scope_->Write("virtual.inf", std::string(kVirtualInf) + "[Virtual_Inst]\n");
+    CInf inf(Inf("virtual.inf").c_str());
+    inf.SetDeviceKind(CInf::kRootDevice);
+    int reboot = 0;
+    EXPECT_TRUE(inf.InstallLegacyDevice(reboot));
+    EXPECT_EQ(Nodes("ROOT\\QSVIRT\\0000"), 1u);
     EXPECT_TRUE(CServiceEntry(u"qsvirt").HasRootDevice());
 }
 

@@ -1,4 +1,5 @@
-// The simulated installer engine: what it refuses.
+// The simulated installer engine: what it refuses, and where it writes its
+// report.
 #include "platform/Msi.h"
 #include "platform/WinErrors.h"
 #include "platform/sim/PackageInstaller.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,6 +52,29 @@ TEST(InstallerEngineTest, RefusesWhatIsNoPackageAndStatementsOfItsOwn)
         EXPECT_EQ(win::MsiCloseHandle(handle), 0u);
     }
     EXPECT_EQ(win::MsiCloseHandle(database), win::ERROR_INVALID_HANDLE);
+}
+
+// The report goes to "report.file" in the current folder: a FIFO there is
+// not waited on, a link not followed, and either fails the installation;
+// a regular file takes the report.
+TEST(InstallerEngineTest, TheReportIsWrittenOnlyIntoARegularFile)
+{
+    CompInstTest::ComponentScope scope;
+    EngineScope engine;
+    scope.Write("r.msi", R"({"properties": {"A": "1"}, "report": "SUCCESS=TRUE\n"})");
+    const std::filesystem::path outside = scope.Root() / "outside.txt";
+    std::ofstream(outside) << "kept";
+    ASSERT_EQ(::mkfifo("report.file", 0600), 0);
+    EXPECT_EQ(win::MsiInstallProductW(u"r.msi", u""), win::ERROR_INSTALL_FAILURE);
+    std::filesystem::remove("report.file");
+    std::filesystem::create_symlink(outside, "report.file");
+    EXPECT_EQ(win::MsiInstallProductW(u"r.msi", u""), win::ERROR_INSTALL_FAILURE);
+    EXPECT_EQ(SimTest::ReadFile(outside.string()), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink("report.file"));
+
+    std::filesystem::remove("report.file");
+    EXPECT_EQ(win::MsiInstallProductW(u"r.msi", u""), 0u);
+    EXPECT_EQ(SimTest::ReadFile("report.file"), "SUCCESS=TRUE\n");
 }
 
 TEST(InstallerEngineTest, PropertyStringValues)

@@ -143,9 +143,16 @@ TEST(PnpDriverTest, UpdateAnswers)
     EXPECT_EQ(none.UpdateDriver(1, 0), CWin2000PnPDriver::kNothingToUpdate);
     EXPECT_EQ(none.UpdateDriver(0, 1), CWin2000PnPDriver::kNothingToUpdate);
 
+    // A package without the driver file its model copies fails the update
+    // with the copy's error, and the device keeps its driver.
+    const std::u16string inf = Wide((scope.Root() / "component" / "qsoa3.inf").string());
+    EXPECT_FALSE(win::UpdateDriverForPlugAndPlayDevicesW(nullptr, u"PCI\\VEN_1F3D&DEV_A102", inf.c_str(), 1, nullptr));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(AdapterNode(*win::GetMachine().GetDeviceNodeSnapshot())->driver->version, 0x0001000000000001u);
+    scope.Write("qsoa3.sys", "driver");
+
     // An id no present device has, or one the INF does not name, fails the
     // update; the present device named is updated all the same.
-    const std::u16string inf = Wide((scope.Root() / "component" / "qsoa3.inf").string());
     struct Case {
         const char16_t* id;
         win::DWORD error;
