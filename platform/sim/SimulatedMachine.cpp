@@ -1,6 +1,7 @@
 #include "platform/sim/SimulatedMachine.h"
 
 #include "common/RefusalNote.h"
+#include "common/RegularFile.h"
 #include "common/TextConversion.h"
 
 #include "platform/DeviceNodeSnapshot.h"
@@ -26,8 +27,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #ifndef VW_SIM_DEFAULT_MACHINE
@@ -317,14 +316,13 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
 std::unique_ptr<SimulatedMachine> SimulatedMachine::OpenFile(const std::string& descriptionPath,
                                                              const std::string& stateDirectory, std::string& error)
 {
-    std::ifstream in(descriptionPath, std::ios::binary);
-    if (!in) {
-        error = "machine description " + descriptionPath + " cannot be read";
+    // A FIFO or a device named here would hold every program at start.
+    std::string text;
+    if (!Common::ReadRegularFile(descriptionPath, text)) {
+        error = "machine description " + descriptionPath + " cannot be read: it is missing or not a regular file";
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto machine = Open(text.str(), stateDirectory, error);
+    auto machine = Open(text, stateDirectory, error);
     if (!machine && error.rfind("machine description: ", 0) == 0) {
         error = "machine description " + descriptionPath + ": " + error.substr(21);
     }
