@@ -203,6 +203,18 @@ TEST(StatePersistenceTest, AStateFileOrBlockStoreThatIsNoRegularFileIsRefusedAtO
     }
 }
 
+// A machine description named by VW_MACHINE that is a FIFO would hold the
+// program that opens it: it is refused at once.
+TEST(StatePersistenceTest, AMachineDescriptionThatIsAFifoIsRefusedAtOnce)
+{
+    const std::string root = FreshStateDirectory();
+    const std::string fifo = root + "/machine.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_EQ(Sim::SimulatedMachine::OpenFile(fifo, root + "/state", error), nullptr);
+    EXPECT_NE(error.find("machine description " + fifo + " cannot be read"), std::string::npos) << error;
+}
+
 // The state holds the digests of the passwords and recovery answer, the
 // block store what the host wrote: both are the owner's alone, whatever
 // the umask, also where an older file was readable by others.
