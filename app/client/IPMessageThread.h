@@ -39,6 +39,9 @@ public:
     // True while the connection waits for a request to begin: closing it
     // then loses nothing.
     bool IsIdle() const { return reader_.IsIdle(); }
+    // True while its next head began at least `grace` ago and is still not
+    // whole: it holds its thread as an idle connection does.
+    bool HeadStalled(std::chrono::steady_clock::duration grace) const { return reader_.HeadStalled(grace); }
     // True when request bytes wait in the socket, unread: a request that was
     // sent must not be lost to a close that took the connection for idle.
     bool HasQueuedBytes();
@@ -64,7 +67,7 @@ private:
     // Answers a request that cannot be read, or is refused by its head,
     // then closes gracefully so that the answer is not lost to a reset.
     void RefuseAndClose(HeadResult result);
-    void RefuseAndClose(const std::string& version, HttpResponse& response);
+    void RefuseAndClose(HttpResponse& response);
     void DrainBeforeClose();
 
     std::shared_ptr<MethodHandler> handler_;
