@@ -17,10 +17,11 @@ constexpr auto kSlotPause = std::chrono::milliseconds(2);
 // one pass, however many clients wait in it, and the listener still gets
 // back to the heads that arrive in pieces.
 constexpr std::size_t kAcceptBatch = 1024;
-// A next head that has begun but is not whole this long after its first
-// byte holds its slot without using it: a client writes a head at once, and
-// loopback delivers it in far less.
-constexpr auto kStalledHeadGrace = std::chrono::milliseconds(50);
+// A connection without the token that has been idle this long, or whose
+// next head began this long ago and is not whole, holds its slot without
+// using it: a client writes a head at once, and loopback delivers it in far
+// less. Idle, it may be a page's, about to ask for its next file.
+constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(20);
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -95,13 +96,19 @@ void IPListenThread::CloseAllConnections()
 bool IPListenThread::CloseOneConnection(Giving giving)
 {
     Slot* chosen = nullptr;
-    auto before = [](const IPMessageThread& a, const IPMessageThread& b) {
+    bool chosenStalled = false;
+    // A stalled head is no client's that is still at work; an idle
+    // connection may be the page's, about to ask for its next file.
+    auto before = [](const IPMessageThread& a, bool aStalled, const IPMessageThread& b, bool bStalled) {
+        if (aStalled != bStalled)
+            return aStalled;
         if (a.WasAnswered() != b.WasAnswered())
             return a.WasAnswered();
         if (a.WasTrusted() != b.WasTrusted())
             return !a.WasTrusted();
         return a.Since() < b.Since();
     };
+    const auto now = std::chrono::steady_clock::now();
     for (Slot& slot : slots_) {
         if (!slot.worker.IsBusy() || slot.evicted || !slot.worker.Connection()->IsOpen())
             continue;
@@ -109,15 +116,18 @@ bool IPListenThread::CloseOneConnection(Giving giving)
         if (connection.ServesTrustedRequest())
             continue;
         const bool idle = connection.IsIdle();
+        const bool stalled = !idle && connection.HeadStalled(kUnusedSlotGrace);
         if (giving == Giving::IdleTokenless &&
-            ((!idle && !connection.HeadStalled(kStalledHeadGrace)) || connection.WasTrusted()))
+            (!(stalled || (idle && now - connection.Since() >= kUnusedSlotGrace)) || connection.WasTrusted()))
             continue;
         // A request sent must not be lost to a close that took the
         // connection for idle.
         if (idle && connection.HasQueuedBytes())
             continue;
-        if (chosen == nullptr || before(connection, *chosen->worker.Connection()))
+        if (chosen == nullptr || before(connection, stalled, *chosen->worker.Connection(), chosenStalled)) {
             chosen = &slot;
+            chosenStalled = stalled;
+        }
     }
     if (chosen == nullptr)
         return false;
@@ -279,9 +289,8 @@ bool IPListenThread::StartConnection(Arriving& connection)
     Slot& slot = slots_[FindFreeSlot()];
     if (!slot.worker.StartThread())
         return false;
-    slot.worker.Serve(std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_,
-                                                        std::move(connection.received), connection.trusted,
-                                                        &priority_));
+    slot.worker.Serve(std::make_unique<IPMessageThread>(
+        handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_));
     ++active_;
     return true;
 }

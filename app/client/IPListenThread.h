@@ -71,14 +71,15 @@ private:
         // carries the token in hand, nor one already waiting unread.
         AnyTokenless,
         // For a head without it: only a connection that never showed the
-        // token and does not use its slot: idle with nothing unread, or
-        // with a head begun and stalled.
+        // token and has not used its slot for a moment: idle with nothing
+        // unread, or with a head begun and stalled.
         IdleTokenless
     };
     // Closes the connection that may best give way: among those allowed,
-    // one already answered before one that was not, one that never showed
-    // the token before one that did, then the one waiting longest. False
-    // when none may be closed.
+    // one whose next head stalled before any other, one already answered
+    // before one that was not, one that never showed the token before one
+    // that did, then the one waiting longest. False when none may be
+    // closed.
     bool CloseOneConnection(Giving giving);
     // Frees a slot if one can be had without waiting.
     bool FreeSlotNow(Giving giving);

@@ -25,11 +25,11 @@ constexpr int kRequestDeadlineMilliseconds = 10000;
 
 enum class HeadResult {
     Complete,
-    Closed,         // peer closed, error or timeout: close without an answer
-    BadRequest,     // 400
-    BodyTooLarge,   // 413
-    HeadTooLarge,   // 431
-    NotImplemented, // 501
+    Closed,           // peer closed, error or timeout: close without an answer
+    BadRequest,       // 400
+    BodyTooLarge,     // 413
+    HeadTooLarge,     // 431
+    NotImplemented,   // 501
     VersionNotSpoken, // 505
 };
 

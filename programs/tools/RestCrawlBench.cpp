@@ -107,8 +107,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const int drives = std::atoi(argv[i]);
         if (drives < Bench::kDrivesPerAdapter || drives % Bench::kDrivesPerAdapter != 0) {
-            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0],
-                         Bench::kDrivesPerAdapter);
+            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], Bench::kDrivesPerAdapter);
             return 2;
         }
         sizes.push_back(drives);

@@ -214,8 +214,7 @@ private:
     }
     void BeginSecondHeads()
     {
-        const std::string request =
-            "GET /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nConnection: keep-alive\r\n\r\nG";
+        const std::string request = "GET /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nConnection: keep-alive\r\n\r\nG";
         while (!stop_) {
             win::SOCKET s = Connect(port_);
             ++reconnects_;
@@ -510,8 +509,8 @@ int main(int argc, char** argv)
 
     std::printf("Calls with the token and the page's scripts beside clients without it (ms to the answer; the "
                 "server's peak memory)\n");
-    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "", "", "", "", "calls",
-                "", "", "", "scripts", "", "", "", "", "");
+    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "", "", "", "", "calls", "", "",
+                "", "scripts", "", "", "", "", "");
     std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "kind", "limit", "clients",
                 "each", "median", "95th", "longest", "lost", "median", "95th", "longest", "lost", "reconnects",
                 "peak MiB");
