@@ -22,6 +22,10 @@ constexpr std::size_t kAcceptBatch = 1024;
 // using it: a client writes a head at once, and loopback delivers it in far
 // less. Idle, it may be a page's, about to ask for its next file.
 constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(20);
+// At the cap on waiting connections, when only whole requests wait, new
+// connections stay in the system's queue while slots keep coming free; only
+// when none has for this long does the oldest whole request give way.
+constexpr auto kRoomPatience = std::chrono::milliseconds(20);
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -166,11 +170,27 @@ std::size_t IPListenThread::WaitingCount() const
     return arriving_.size() + ready_.size();
 }
 
+bool IPListenThread::MakeRoom()
+{
+    bool forced = false;
+    while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom()) {
+        if (CloseOldestWaiting(false))
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (!roomShortSince_)
+            roomShortSince_ = now;
+        if (now - *roomShortSince_ < kRoomPatience)
+            return false;
+        CloseOldestWaiting(true);
+        forced = true;
+    }
+    if (!forced)
+        roomShortSince_.reset();
+    return true;
+}
+
 bool IPListenThread::AcceptConnection()
 {
-    // Room is made before the accept, so that it finds a descriptor.
-    while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom())
-        CloseOldestWaiting();
     win::sockaddr_in peer{};
     int peerLength = sizeof peer;
     win::SOCKET accepted = win::accept(listenSocket_, reinterpret_cast<win::sockaddr*>(&peer), &peerLength);
@@ -180,7 +200,7 @@ bool IPListenThread::AcceptConnection()
         // Out of descriptors, most likely: the connection that has waited
         // longest makes room, and the server goes on.
         if (WaitingCount() != 0)
-            CloseOldestWaiting();
+            CloseOldestWaiting(true);
         else
             std::this_thread::sleep_for(kSlotPause);
         return true;
@@ -211,30 +231,41 @@ bool IPListenThread::AcceptPending()
     // the oldest waiting, the one closed for the next, before its head had
     // a poll's chance to arrive.
     const std::size_t batch = std::clamp<std::size_t>(ArrivingRoom() / 2, 1, kAcceptBatch);
+    acceptPaused_ = false;
     for (std::size_t i = 0; i < batch; ++i) {
+        win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
+        if (win::WSAPoll(&entry, 1, 0) != 1)
+            break;
+        // Room is made before the accept, so that it finds a descriptor.
+        if (!MakeRoom()) {
+            acceptPaused_ = true;
+            break;
+        }
         if (!AcceptConnection())
             return false;
         // Whatever came whole goes on meanwhile, as far as free slots go.
         if (StartTrusted())
             StartTokenless(false);
-        win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
-        if (win::WSAPoll(&entry, 1, 0) != 1)
-            break;
     }
     return true;
 }
 
-void IPListenThread::CloseOldestWaiting()
+bool IPListenThread::CloseOldestWaiting(bool wholeToo)
 {
     // A whole request is what a client waits on; a connection without one
     // has least to lose, and one idle in a slot nothing.
     if (!arriving_.empty()) {
         CloseWaiting(arriving_.front());
         arriving_.pop_front();
-    } else if (!CloseOneConnection(Giving::IdleTokenless)) {
-        CloseWaiting(ready_.front());
-        ready_.pop_front();
+        return true;
     }
+    if (CloseOneConnection(Giving::IdleTokenless))
+        return true;
+    if (!wholeToo || ready_.empty())
+        return false;
+    CloseWaiting(ready_.front());
+    ready_.pop_front();
+    return true;
 }
 
 void IPListenThread::CloseWaiting(Arriving& connection)
@@ -290,7 +321,8 @@ bool IPListenThread::StartConnection(Arriving& connection)
     if (!slot.worker.StartThread())
         return false;
     slot.worker.Serve(std::make_unique<IPMessageThread>(
-        handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_));
+        handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_,
+        &slotsWanted_));
     ++active_;
     return true;
 }
@@ -390,7 +422,9 @@ void IPListenThread::Run()
     std::vector<win::WSAPOLLFD> polled;
     for (;;) {
         polled.clear();
-        polled.push_back({listenSocket_, win::POLLIN, 0});
+        // While accepts wait for room, new connections are not polled for:
+        // the listener looks again after each wait.
+        polled.push_back({listenSocket_, acceptPaused_ ? std::int16_t{0} : win::POLLIN, 0});
         for (const Arriving& connection : arriving_)
             polled.push_back({connection.socket, win::POLLIN, 0});
         // Only the listening socket can be closed by another thread: an
@@ -401,8 +435,9 @@ void IPListenThread::Run()
         ReapFinishedConnections();
         // Before any accept: the poll's entries follow arriving_ as it was.
         ServeArriving(polled);
-        if ((polled[0].revents & win::POLLIN) != 0 && !AcceptPending())
+        if ((acceptPaused_ || (polled[0].revents & win::POLLIN) != 0) && !AcceptPending())
             break;
+        slotsWanted_ = !ready_.empty();
     }
     for (std::deque<Arriving>* waiting : {&arriving_, &trustedReady_, &ready_}) {
         for (Arriving& connection : *waiting)

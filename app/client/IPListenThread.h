@@ -25,6 +25,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace VWDCLIENT_PRIVATE {
@@ -132,9 +133,14 @@ private:
     // Connections that have no slot: arriving and ready ones.
     std::size_t WaitingCount() const;
     // Closes a connection to make room for another: the one that has
-    // waited longest without a whole head, else one idle in a slot, else
-    // the oldest whole head without the token.
-    void CloseOldestWaiting();
+    // waited longest without a whole head, else one idle in a slot, else,
+    // with `wholeToo`, the oldest whole head without the token. False when
+    // none was closed.
+    bool CloseOldestWaiting(bool wholeToo);
+    // Makes room for one more waiting connection; false when only whole
+    // requests wait and slots have come free lately, so that the next one
+    // waits in the system's queue instead.
+    bool MakeRoom();
     // How many connections may wait (arriving or ready): the descriptors the
     // process may open, less a reserve and those of the listener and the
     // slots.
@@ -154,6 +160,14 @@ private:
     // Their head whole, waiting for a slot, with the token and without it.
     std::deque<Arriving> trustedReady_;
     std::deque<Arriving> ready_;
+    // Set while heads without the token wait for a slot: a connection
+    // without it then closes after its answer.
+    std::atomic<bool> slotsWanted_{false};
+    // Accepts wait for room: only whole requests wait, and slots have come
+    // free lately.
+    bool acceptPaused_ = false;
+    // Since when nothing but a whole request could have made room.
+    std::optional<std::chrono::steady_clock::time_point> roomShortSince_;
     // Wiped after each receive: it held a request's text.
     std::array<char, kMaxRequestHeadBytes> receiveBuffer_{};
 };

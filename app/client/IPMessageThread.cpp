@@ -70,8 +70,10 @@ const char* ProtocolErrorLine(HeadResult result)
 } // namespace
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                                 std::string received, bool trustedHead, TokenPriority* priority)
+                                 std::string received, bool trustedHead, TokenPriority* priority,
+                                 const std::atomic<bool>* slotsWanted)
     : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), priority_(priority),
+      slotsWanted_(slotsWanted),
       reader_(socket, std::move(received)),
       servingTrusted_(trustedHead), wasTrusted_(trustedHead), since_(std::chrono::steady_clock::now())
 {
@@ -264,9 +266,11 @@ bool IPMessageThread::ServeRequest()
     // here for the next request.
     Common::SecureClear(request.body.Text());
 
-    // Past its budget a client without the token gets this answer and then a
-    // new connection, like everybody else.
-    if (!trusted && tokenlessRequests_ >= kTokenlessRequestsPerConnection)
+    // Past its budget, or while others wait for a slot, a client without the
+    // token gets this answer and then a new connection, like everybody else:
+    // under a crowd each takes its turn, a request at a time.
+    if (!trusted && (tokenlessRequests_ >= kTokenlessRequestsPerConnection ||
+                     (slotsWanted_ != nullptr && slotsWanted_->load())))
         keepAliveAsked = false;
     std::string headText = kStatusLineStart;
     bool keepOpen = false;

@@ -24,9 +24,12 @@ public:
     // connection on; `trustedHead` says whether the head among them carries
     // the token, so that the connection is known not to give way before its
     // thread has even run. With `priority`, its requests without the token
-    // give way to those with it on every connection sharing it.
+    // give way to those with it on every connection sharing it; while
+    // `slotsWanted` is set (others wait for a slot), a request without the
+    // token is the connection's last.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                    std::string received = {}, bool trustedHead = false, TokenPriority* priority = nullptr);
+                    std::string received = {}, bool trustedHead = false, TokenPriority* priority = nullptr,
+                    const std::atomic<bool>* slotsWanted = nullptr);
     ~IPMessageThread() override;
 
     void Run() override;
@@ -74,6 +77,7 @@ private:
     win::SOCKET socket_;
     ServerLock& serverLock_;
     TokenPriority* priority_;
+    const std::atomic<bool>* slotsWanted_;
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};
