@@ -403,8 +403,9 @@ void IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
 
 int IPListenThread::PollMilliseconds() const
 {
-    // Heads waiting for a slot are started as slots free.
-    auto wait = ready_.empty() && trustedReady_.empty()
+    // Heads waiting for a slot are started, and new connections accepted,
+    // as slots free.
+    auto wait = ready_.empty() && trustedReady_.empty() && !acceptPaused_
                     ? std::chrono::milliseconds(kListenWaitMilliseconds)
                     : std::chrono::duration_cast<std::chrono::milliseconds>(kSlotPause);
     const auto now = std::chrono::steady_clock::now();

@@ -13,12 +13,16 @@
 // no thread can be started for it, it takes the thread of one of them. A
 // head without the token only takes the slot of a connection that does not
 // use its own: one idle, or one whose next head began and stalled, which
-// loses nothing a prompt client would miss. Each connection takes a
-// descriptor, so those waiting are capped by the descriptors the process
-// may open: at the cap, the connection that has waited longest without a
-// whole head gives way to a new one, then an idle one in a slot, and a whole
-// request only when neither is left. It ends when the listening socket is
-// closed, closing every connection and ending its threads first.
+// loses nothing a prompt client would miss; and while such heads wait, a
+// connection without the token closes after its answer, so that under a
+// crowd each takes its turn. Each connection takes a descriptor, so those
+// waiting are capped by the descriptors the process may open: at the cap,
+// the connection that has waited longest without a whole head gives way to
+// a new one, then an idle one in a slot; when only whole requests wait, new
+// connections stay in the system's queue while slots come free, and the
+// oldest whole request gives way only when none has for a while. It ends
+// when the listening socket is closed, closing every connection and ending
+// its threads first.
 #include "app/client/ConnectionWorker.h"
 
 #include <array>

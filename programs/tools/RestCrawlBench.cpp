@@ -1,11 +1,14 @@
 // Measures reading the REST tree whole, as a client that follows every link
 // does: on generated machines of 1,000 and 8,000 drives (or the drive counts
 // given), the array shape, each in a child process of its own, the tree is
-// built from a discovery, then every resource is asked for once, from the
-// storage root on, through the server's own REST answer. It prints the
-// resources read, the crawl's wall and CPU time and the CPU time per
-// resource, which should stay the same from one size to the next. The
-// devices' command pauses pass on a fake clock.
+// built from a discovery, then every resource is found by a first crawl
+// from the storage root on, following the links of each answer; then every
+// one is asked for again through the server's own REST answer, as many
+// times as read some 100,000 resources, and measured. It prints the
+// resources of one crawl (and the collections reached only through links,
+// which are not answered by path), the measured crawls' wall and CPU time
+// and the CPU time per resource, which should stay the same from one size to
+// the next. The devices' command pauses pass on a fake clock.
 //
 //   vw-rest-bench [drives ...]
 #include "app/client/HttpMessages.h"
@@ -19,6 +22,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,7 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1:1";
 constexpr const char* kStorageRoot = "/rest/v1/Systems/1/OrrinStorage";
+constexpr std::size_t kMeasuredResources = 100000;
 
 double CpuSeconds()
 {
@@ -56,6 +61,32 @@ void AddLinks(const std::string& answer, std::deque<std::string>& next, std::uno
     }
 }
 
+struct Crawl {
+    // The paths answered, in the order found.
+    std::vector<std::string> paths;
+    std::size_t linkOnly = 0;
+    std::size_t bytes = 0;
+};
+
+// Asks for every resource once, following the links of each answer.
+Crawl CrawlOnce()
+{
+    Crawl crawl;
+    std::deque<std::string> next{kStorageRoot};
+    std::unordered_set<std::string> seen{kStorageRoot};
+    while (!next.empty()) {
+        VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
+        if (ARVORIS::ServeRestRequest("GET", next.front(), output) == 200)
+            crawl.paths.push_back(next.front());
+        else
+            ++crawl.linkOnly;
+        next.pop_front();
+        crawl.bytes += output.Text().size();
+        AddLinks(output.Text(), next, seen);
+    }
+    return crawl;
+}
+
 int MeasureOne(int drives)
 {
     std::string error;
@@ -72,31 +103,26 @@ int MeasureOne(int drives)
     ARVORIS::RebuildRestTree(Core::DeviceFactory().GetRootDevice());
     ARVORIS::RecordRestBaseFromHost(kHost);
 
-    std::deque<std::string> next{kStorageRoot};
-    std::unordered_set<std::string> seen{kStorageRoot};
-    std::size_t read = 0;
-    std::size_t refused = 0;
-    std::size_t bytes = 0;
+    const Crawl first = CrawlOnce();
+    const std::size_t resources = first.paths.size();
+    const std::size_t rounds = std::max<std::size_t>(1, kMeasuredResources / std::max<std::size_t>(resources, 1));
     const double cpuBefore = CpuSeconds();
     const auto wallBefore = std::chrono::steady_clock::now();
-    while (!next.empty()) {
-        VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
-        if (ARVORIS::ServeRestRequest("GET", next.front(), output) == 200)
-            ++read;
-        else
-            ++refused;
-        next.pop_front();
-        bytes += output.Text().size();
-        AddLinks(output.Text(), next, seen);
+    for (std::size_t round = 0; round < rounds; ++round) {
+        for (const std::string& path : first.paths) {
+            VWDCLIENT_PRIVATE::HTTPOutputAcceptor output;
+            ARVORIS::ServeRestRequest("GET", path, output);
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
     const double cpu = CpuSeconds() - cpuBefore;
-    std::printf("%6d drives: %6zu resources read (%zu refused), %7.1f MiB: wall %7.2f s  cpu %7.2f s  "
+    const double read = static_cast<double>(resources * rounds);
+    std::printf("%6d drives: %6zu resources (%zu link-only), %6.1f MiB, %3zu crawls: wall %6.2f s  cpu %6.2f s  "
                 "%6.1f cpu us/resource\n",
-                drives, read, refused, static_cast<double>(bytes) / (1 << 20), wall, cpu,
-                read == 0 ? 0.0 : cpu * 1e6 / static_cast<double>(read));
+                drives, resources, first.linkOnly, static_cast<double>(first.bytes) / (1 << 20), rounds, wall, cpu,
+                cpu * 1e6 / read);
     std::fflush(stdout);
-    return refused == 0 ? 0 : 1;
+    return 0;
 }
 
 } // namespace
