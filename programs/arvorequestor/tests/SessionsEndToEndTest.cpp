@@ -69,7 +69,7 @@ TEST_F(Sessions, TheRestTreeAnswersThroughTheRequestor)
     Common::OutputStreamToBuffer body;
     socket.SendHttpRequest("GET", "/rest/v1/Systems/1/Nothing", "", statusLine, headers, body);
     // A path the tree lacks is refused, not "200 OK".
-    EXPECT_TRUE(statusLine.starts_with("HTTP/1.1 4")) << statusLine;
+    EXPECT_TRUE(statusLine.starts_with("HTTP/1.0 4")) << statusLine;
     RunRequestor(RequestArguments(frame.token, "/ExitApplication.json", "en", "POST"));
     EXPECT_TRUE(WaitForSlotFree(0, 60));
 }
