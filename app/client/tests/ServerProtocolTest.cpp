@@ -544,7 +544,11 @@ TEST_F(ServerProtocol, AtTheCapConnectionsWithoutAHeadGiveWayBeforeAWholeRequest
 TEST_F(ServerProtocol, ACallTakesTheThreadOfAnIdleConnectionWhenNoneCanBeStarted)
 {
     WriteFile("page.htm", "hello");
-    VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(2);
+    // Lifted however the test ends: later tests start threads of their own.
+    struct ThreadLimit {
+        ThreadLimit() { VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(2); }
+        ~ThreadLimit() { VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(0); }
+    } limit;
     std::vector<std::unique_ptr<RawClient>> idle;
     for (int i = 0; i < 2; ++i) {
         idle.push_back(std::make_unique<RawClient>(port));
@@ -555,7 +559,6 @@ TEST_F(ServerProtocol, ACallTakesTheThreadOfAnIdleConnectionWhenNoneCanBeStarted
     call.Send(Post("/Tree.json"));
     EXPECT_TRUE(StartsWith(call.ReadAnswer(30000), "HTTP/1.1 200 OK"));
     EXPECT_TRUE(idle[0]->ServerClosed(5000) || idle[1]->ServerClosed(5000));
-    VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(0);
 }
 
 // The listener reads arriving heads, and the bodies that come with them,
