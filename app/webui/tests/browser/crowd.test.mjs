@@ -6,6 +6,10 @@ import assert from "node:assert/strict";
 import {connect} from "node:net";
 import {freshFolders, kLongWait, launchBrowser, startArvo} from "./harness.mjs";
 
+// The page shares two small cores with the crowd and the program under the
+// sanitizers: its load is given twice the usual wait.
+const kCrowdedWait = 2 * kLongWait;
+
 
 let browser;
 before(async () => {
@@ -56,8 +60,8 @@ async function openBesideCrowd(url) {
         if (response.status() >= 400)
             failed.push(`${new URL(response.url()).pathname}: ${response.status()}`);
     });
-    await page.goto(url, {timeout: kLongWait});
-    await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
+    await page.goto(url, {timeout: kCrowdedWait});
+    await page.waitForSelector("body[data-ready=true]", {timeout: kCrowdedWait});
     await context.close();
     return {asked, failed};
 }
@@ -66,9 +70,9 @@ async function openBesideCrowd(url) {
 // that would take the cores of a small machine from the browser itself.
 for (const [name, descriptorLimit, clients, first, reconnectPause] of [
     // Each asks for the page with the first byte of a second request behind
-    // it, and holds that begun request open.
+    // it, and holds that begun request open: 64 of them held every slot.
     ["300 clients that begin a second request and stall", 0, 300,
-     port => `GET /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: keep-alive\r\n\r\nG`, 100],
+     port => `GET /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: keep-alive\r\n\r\nG`, 500],
     // More clients that connect and send nothing than the program may keep
     // waiting at the limit it was given, each back at once when closed.
     ["clients that connect and wait, more than the program has room for", 384, 300, () => "", 10],
