@@ -21,7 +21,7 @@ constexpr std::size_t kAcceptBatch = 1024;
 // next head began this long ago and is not whole, holds its slot without
 // using it: a client writes a head at once, and loopback delivers it in far
 // less. Idle, it may be a page's, about to ask for its next file.
-constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(20);
+constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(5);
 // At the cap on waiting connections, when only whole requests wait, new
 // connections stay in the system's queue while slots keep coming free; only
 // when none has for this long does the oldest whole request give way.
