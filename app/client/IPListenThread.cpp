@@ -25,7 +25,7 @@ constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(5);
 // At the cap on waiting connections, when only whole requests wait, new
 // connections stay in the system's queue while slots keep coming free; only
 // when none has for this long does the oldest whole request give way.
-constexpr auto kRoomPatience = std::chrono::milliseconds(20);
+constexpr auto kRoomPatience = std::chrono::milliseconds(100);
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
