@@ -13,6 +13,7 @@
 #include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -287,11 +288,16 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
     std::optional<std::string> pendingName;
     std::optional<std::string> pendingValue;
     bool succeeded = true;
-    for (const std::string& raw : SplitString(parameters, "&")) {
-        const std::string field = UrlDecode(raw);
+    // A field may hold a password: each copy of one is wiped once read.
+    std::vector<std::string> rawFields = SplitString(parameters, "&");
+    std::string field, name, value;
+    for (std::string& raw : rawFields) {
+        Common::SecureClear(field);
+        Common::SecureClear(value);
+        field = UrlDecode(raw);
+        Common::SecureClear(raw);
         if (field.empty() || field.compare(0, 5, "HTTP_") == 0)
             break;
-        std::string name, value;
         unsigned index = 0;
         if (!ParsePropParameter(field, name, value, index)) {
             succeeded = false;
@@ -319,19 +325,23 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
                 succeeded = false;
                 break;
             }
-            own = value;
+            own = std::move(value);
         } else if (index == current + 1 && current != 0xFFFFFFFFu) {
-            result.push_back({pendingName.value_or(""), pendingValue.value_or("")});
+            result.push_back({std::move(pendingName).value_or(""), std::move(pendingValue).value_or("")});
             other.reset();
-            own = value;
+            own = std::move(value);
             current = index;
         } else {
             succeeded = false;
             break;
         }
     }
+    for (std::string* text : {&field, &value})
+        Common::SecureClear(*text);
+    for (std::string& raw : rawFields)
+        Common::SecureClear(raw);
     if (succeeded && (!pendingName.value_or("").empty() || !pendingValue.value_or("").empty()))
-        result.push_back({pendingName.value_or(""), pendingValue.value_or("")});
+        result.push_back({std::move(pendingName).value_or(""), std::move(pendingValue).value_or("")});
     if (succeeded && answerKey.empty())
         answerKey = "RequestResult";
     return succeeded;
@@ -357,6 +367,10 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
 
 std::string UrlDecode(const std::string& text)
 {
+    // Decoded in place, in the one buffer the answer is: a field may hold a
+    // password, and every intermediate copy would stay behind unwiped.
+    // Decoding only shortens the text, so the writes never overtake the
+    // reads.
     std::string result = text;
     for (const DecodedCode& row : kDecodedCodes) {
         const std::string_view code = row.code;
@@ -364,22 +378,22 @@ std::string UrlDecode(const std::string& text)
         std::size_t found = result.find(code);
         if (found == std::string::npos)
             continue;
-        std::string decoded;
-        decoded.reserve(result.size());
-        for (std::size_t at = 0; at < result.size(); found = result.find(code, at)) {
-            if (found == std::string::npos) {
-                decoded.append(result, at, std::string::npos);
-                break;
-            }
-            decoded.append(result, at, found - at);
-            decoded.push_back(row.character);
+        std::size_t written = 0;
+        std::size_t at = 0;
+        for (; found != std::string::npos; found = result.find(code, at)) {
+            std::memmove(result.data() + written, result.data() + at, found - at);
+            written += found - at;
+            result[written++] = row.character;
             at = found + code.size();
             // The search goes on from the character just produced, so
             // "%2525" becomes "%25" and then "%".
             while (row.character == code[0] && result.compare(at, code.size() - 1, code.substr(1)) == 0)
                 at += code.size() - 1;
         }
-        result.swap(decoded);
+        std::memmove(result.data() + written, result.data() + at, result.size() - at);
+        written += result.size() - at;
+        Common::SecureZero(result.data() + written, result.size() - written);
+        result.resize(written);
     }
     return result;
 }

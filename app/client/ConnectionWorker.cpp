@@ -1,29 +1,50 @@
 #include "app/client/ConnectionWorker.h"
 
+#include <atomic>
 #include <utility>
 
 namespace VWDCLIENT_PRIVATE {
+
+namespace {
+
+std::atomic<std::size_t> runningThreads{0};
+std::atomic<std::size_t> threadLimitForTests{0};
+
+} // namespace
 
 ConnectionWorker::~ConnectionWorker()
 {
     Stop();
 }
 
-bool ConnectionWorker::Serve(std::unique_ptr<IPMessageThread> connection)
+bool ConnectionWorker::StartThread()
 {
-    if (!Common::Synchronization::IsThreadStarted(thread_)) {
-        Common::Synchronization::StartThread(thread_, this);
-        if (!Common::Synchronization::IsThreadStarted(thread_)) {
-            thread_.reset();
-            return false;
-        }
+    if (HasThread())
+        return true;
+    const std::size_t limit = threadLimitForTests;
+    if (limit != 0 && runningThreads >= limit)
+        return false;
+    Common::Synchronization::StartThread(thread_, this);
+    if (!HasThread()) {
+        thread_.reset();
+        return false;
     }
+    ++runningThreads;
+    return true;
+}
+
+bool ConnectionWorker::HasThread() const
+{
+    return Common::Synchronization::IsThreadStarted(thread_);
+}
+
+void ConnectionWorker::Serve(std::unique_ptr<IPMessageThread> connection)
+{
     connection_ = std::move(connection);
     std::lock_guard<std::mutex> lock(mutex_);
     next_ = connection_.get();
     finished_ = false;
     changed_.notify_all();
-    return true;
 }
 
 bool ConnectionWorker::HasFinished() const
@@ -46,8 +67,15 @@ void ConnectionWorker::Stop()
         stopping_ = true;
         changed_.notify_all();
     }
+    if (HasThread())
+        --runningThreads;
     Common::Synchronization::JoinThread(thread_);
     connection_.reset();
+}
+
+void ConnectionWorker::SetThreadLimitForTests(std::size_t limit)
+{
+    threadLimitForTests = limit;
 }
 
 void ConnectionWorker::Run()

@@ -19,10 +19,12 @@ public:
     // Stops the thread, as Stop does.
     ~ConnectionWorker() override;
 
-    // Hands a connection to a worker that holds none; its thread starts the
-    // first time. False when no thread can be had: the connection is
-    // dropped, which closes it.
-    bool Serve(std::unique_ptr<IPMessageThread> connection);
+    // Starts the worker's thread unless it runs already; false when no
+    // thread can be had.
+    bool StartThread();
+    bool HasThread() const;
+    // Hands a connection to a worker whose thread runs and that holds none.
+    void Serve(std::unique_ptr<IPMessageThread> connection);
     // True from Serve until Reclaim.
     bool IsBusy() const { return connection_ != nullptr; }
     // The connection handed over, until Reclaim; nullptr when none.
@@ -36,6 +38,10 @@ public:
     void Stop();
 
     void Run() override;
+
+    // Tests: at most this many workers' threads at once, a stand-in for the
+    // system's own limit (0 lifts it).
+    static void SetThreadLimitForTests(std::size_t limit);
 
 private:
     // Set by Serve and Reclaim on the listener's thread only.

@@ -6,6 +6,7 @@ const HttpStatusText kHttpStatusTexts[] = {
     {200, " OK"},
     {302, " Redirect"},
     {304, " Not Modified"},
+    {400, " Bad Request"},
     {401, " Not Found"},
     {402, " Forbidden"},
     {403, " Forbidden"},
@@ -14,6 +15,7 @@ const HttpStatusText kHttpStatusTexts[] = {
     {431, " Request Header Fields Too Large"},
     {501, " Not Implemented"},
     {502, " Bad Gateway"},
+    {505, " HTTP Version Not Supported"},
 };
 const std::size_t kHttpStatusTextCount = sizeof kHttpStatusTexts / sizeof kHttpStatusTexts[0];
 

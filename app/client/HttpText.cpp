@@ -1,7 +1,5 @@
 #include "app/client/HttpText.h"
 
-#include <cstdlib>
-
 namespace VWDCLIENT_PRIVATE {
 
 std::vector<std::string> SplitString(const std::string& text, const std::string& delimiter)
@@ -48,19 +46,14 @@ std::string RequestLinePath(const std::string& line)
     return line.substr(start, end - start + 1);
 }
 
-double VersionNumber(const std::string& version)
+HttpVersion ReadHttpVersion(const std::string& version)
 {
-    // Only digits and one point: strtod would also take "inf" or hex forms.
-    std::string::size_type i = 0;
-    while (i < version.size() && version[i] >= '0' && version[i] <= '9')
-        ++i;
-    if (i < version.size() && version[i] == '.') {
-        ++i;
-        while (i < version.size() && version[i] >= '0' && version[i] <= '9')
-            ++i;
-    }
-    std::string number = version.substr(0, i);
-    return number.empty() ? 0.0 : std::strtod(number.c_str(), nullptr);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (version.size() != 3 || !digit(version[0]) || version[1] != '.' || !digit(version[2]))
+        return HttpVersion::Malformed;
+    if (version[0] != '1')
+        return HttpVersion::NotSpoken;
+    return version[2] == '0' ? HttpVersion::Http10 : HttpVersion::Http11;
 }
 
 void HostFromAbsoluteUri(const std::string& target, HeaderMap& headers)

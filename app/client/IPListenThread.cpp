@@ -1,5 +1,6 @@
 #include "app/client/IPListenThread.h"
 
+#include "common/SecureZero.h"
 #include "platform/DescriptorLimit.h"
 
 #include <algorithm>
@@ -16,6 +17,15 @@ constexpr auto kSlotPause = std::chrono::milliseconds(2);
 // one pass, however many clients wait in it, and the listener still gets
 // back to the heads that arrive in pieces.
 constexpr std::size_t kAcceptBatch = 1024;
+// A connection without the token that has been idle this long, or whose
+// next head began this long ago and is not whole, holds its slot without
+// using it: a client writes a head at once, and loopback delivers it in far
+// less. Idle, it may be a page's, about to ask for its next file.
+constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(5);
+// At the cap on waiting connections, when only whole requests wait, new
+// connections stay in the system's queue while slots keep coming free; only
+// when none has for this long does the oldest whole request give way.
+constexpr auto kRoomPatience = std::chrono::milliseconds(100);
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -37,10 +47,25 @@ IPListenThread::~IPListenThread()
 
 int IPListenThread::FindFreeSlot() const
 {
-    for (int i = 0; i < kThreadCapacity; ++i)
-        if (!slots_[i].worker.IsBusy())
+    // A thread that runs already cannot fail to start.
+    int found = -1;
+    for (int i = 0; i < kThreadCapacity; ++i) {
+        if (slots_[i].worker.IsBusy())
+            continue;
+        if (slots_[i].worker.HasThread())
             return i;
-    return -1;
+        if (found < 0)
+            found = i;
+    }
+    return found;
+}
+
+bool IPListenThread::ThreadComingFree() const
+{
+    for (const Slot& slot : slots_)
+        if (slot.evicted && slot.worker.IsBusy())
+            return true;
+    return false;
 }
 
 void IPListenThread::FreeSlot(Slot& slot)
@@ -75,13 +100,19 @@ void IPListenThread::CloseAllConnections()
 bool IPListenThread::CloseOneConnection(Giving giving)
 {
     Slot* chosen = nullptr;
-    auto before = [](const IPMessageThread& a, const IPMessageThread& b) {
+    bool chosenStalled = false;
+    // A stalled head is no client's that is still at work; an idle
+    // connection may be the page's, about to ask for its next file.
+    auto before = [](const IPMessageThread& a, bool aStalled, const IPMessageThread& b, bool bStalled) {
+        if (aStalled != bStalled)
+            return aStalled;
         if (a.WasAnswered() != b.WasAnswered())
             return a.WasAnswered();
         if (a.WasTrusted() != b.WasTrusted())
             return !a.WasTrusted();
         return a.Since() < b.Since();
     };
+    const auto now = std::chrono::steady_clock::now();
     for (Slot& slot : slots_) {
         if (!slot.worker.IsBusy() || slot.evicted || !slot.worker.Connection()->IsOpen())
             continue;
@@ -89,14 +120,18 @@ bool IPListenThread::CloseOneConnection(Giving giving)
         if (connection.ServesTrustedRequest())
             continue;
         const bool idle = connection.IsIdle();
-        if (giving == Giving::IdleTokenless && (!idle || connection.WasTrusted()))
+        const bool stalled = !idle && connection.HeadStalled(kUnusedSlotGrace);
+        if (giving == Giving::IdleTokenless &&
+            (!(stalled || (idle && now - connection.Since() >= kUnusedSlotGrace)) || connection.WasTrusted()))
             continue;
         // A request sent must not be lost to a close that took the
         // connection for idle.
         if (idle && connection.HasQueuedBytes())
             continue;
-        if (chosen == nullptr || before(connection, *chosen->worker.Connection()))
+        if (chosen == nullptr || before(connection, stalled, *chosen->worker.Connection(), chosenStalled)) {
             chosen = &slot;
+            chosenStalled = stalled;
+        }
     }
     if (chosen == nullptr)
         return false;
@@ -120,10 +155,11 @@ std::size_t IPListenThread::ArrivingRoom() const
     const std::size_t limit = Platform::DescriptorLimit();
     const std::size_t connections =
         limit > kReservedDescriptors ? (limit - kReservedDescriptors) / win::kDescriptorsPerSocket : 0;
-    // The listening socket, and heads with the token, which never give way.
+    // The listening socket, and heads with the token, which never give way;
+    // a connection closed to make room has given its descriptor back.
     std::size_t taken = 1 + trustedReady_.size();
     for (const Slot& slot : slots_)
-        if (slot.worker.IsBusy())
+        if (slot.worker.IsBusy() && !slot.evicted)
             ++taken;
     return std::min(kArrivingCapacity, connections > taken ? connections - taken : 0);
 }
@@ -134,11 +170,27 @@ std::size_t IPListenThread::WaitingCount() const
     return arriving_.size() + ready_.size();
 }
 
+bool IPListenThread::MakeRoom()
+{
+    bool forced = false;
+    while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom()) {
+        if (CloseOldestWaiting(false))
+            continue;
+        const auto now = std::chrono::steady_clock::now();
+        if (!roomShortSince_)
+            roomShortSince_ = now;
+        if (now - *roomShortSince_ < kRoomPatience)
+            return false;
+        CloseOldestWaiting(true);
+        forced = true;
+    }
+    if (!forced)
+        roomShortSince_.reset();
+    return true;
+}
+
 bool IPListenThread::AcceptConnection()
 {
-    // Room is made before the accept, so that it finds a descriptor.
-    while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom())
-        CloseOldestWaiting();
     win::sockaddr_in peer{};
     int peerLength = sizeof peer;
     win::SOCKET accepted = win::accept(listenSocket_, reinterpret_cast<win::sockaddr*>(&peer), &peerLength);
@@ -148,7 +200,7 @@ bool IPListenThread::AcceptConnection()
         // Out of descriptors, most likely: the connection that has waited
         // longest makes room, and the server goes on.
         if (WaitingCount() != 0)
-            CloseOldestWaiting();
+            CloseOldestWaiting(true);
         else
             std::this_thread::sleep_for(kSlotPause);
         return true;
@@ -165,7 +217,7 @@ bool IPListenThread::AcceptConnection()
     win::WSAPOLLFD entry{accepted, win::POLLIN, 0};
     const Progress progress = win::WSAPoll(&entry, 1, 0) == 1 ? ReadArriving(connection) : Progress::Waiting;
     if (progress == Progress::Ended)
-        win::closesocket(accepted);
+        CloseWaiting(connection);
     else if (progress == Progress::HeadArrived)
         QueueReady(std::move(connection));
     else
@@ -179,39 +231,71 @@ bool IPListenThread::AcceptPending()
     // the oldest waiting, the one closed for the next, before its head had
     // a poll's chance to arrive.
     const std::size_t batch = std::clamp<std::size_t>(ArrivingRoom() / 2, 1, kAcceptBatch);
+    acceptPaused_ = false;
     for (std::size_t i = 0; i < batch; ++i) {
-        if (!AcceptConnection())
-            return false;
-        if (!trustedReady_.empty())
-            StartTrusted();
         win::WSAPOLLFD entry{listenSocket_, win::POLLIN, 0};
         if (win::WSAPoll(&entry, 1, 0) != 1)
             break;
+        // Room is made before the accept, so that it finds a descriptor.
+        if (!MakeRoom()) {
+            acceptPaused_ = true;
+            break;
+        }
+        if (!AcceptConnection())
+            return false;
+        // Whatever came whole goes on meanwhile, as far as free slots go.
+        if (StartTrusted())
+            StartTokenless(false);
     }
     return true;
 }
 
-void IPListenThread::CloseOldestWaiting()
+bool IPListenThread::CloseOldestWaiting(bool wholeToo)
 {
-    // A head known to be without the token goes first: one still arriving
-    // may be the call that carries it.
-    std::deque<Arriving>& from = ready_.empty() ? arriving_ : ready_;
-    win::closesocket(from.front().socket);
-    from.pop_front();
+    // A whole request is what a client waits on; a connection without one
+    // has least to lose, and one idle in a slot nothing.
+    if (!arriving_.empty()) {
+        CloseWaiting(arriving_.front());
+        arriving_.pop_front();
+        return true;
+    }
+    if (CloseOneConnection(Giving::IdleTokenless))
+        return true;
+    if (!wholeToo || ready_.empty())
+        return false;
+    CloseWaiting(ready_.front());
+    ready_.pop_front();
+    return true;
+}
+
+void IPListenThread::CloseWaiting(Arriving& connection)
+{
+    Common::SecureClear(connection.received);
+    win::closesocket(connection.socket);
 }
 
 IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
 {
-    char buffer[kMaxRequestHeadBytes];
-    const int got = win::recv(connection.socket, buffer, sizeof buffer, 0);
+    const int got = win::recv(connection.socket, receiveBuffer_.data(), static_cast<int>(receiveBuffer_.size()), 0);
     if (got <= 0)
         return Progress::Ended;
+    const std::size_t length = static_cast<std::size_t>(got);
     // The head's own deadline starts with its first byte, as on a
     // connection's thread.
     if (connection.received.empty())
         connection.deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
-    connection.received.append(buffer, static_cast<std::size_t>(got));
+    // A head may carry the token, and the body behind it a password: no copy
+    // is left behind, neither here nor where the text outgrows its room.
+    if (connection.received.size() + length > connection.received.capacity()) {
+        std::string grown;
+        grown.reserve(std::max(2 * connection.received.capacity(), connection.received.size() + length));
+        grown.append(connection.received);
+        Common::SecureClear(connection.received);
+        connection.received.swap(grown);
+    }
+    connection.received.append(receiveBuffer_.data(), length);
+    Common::SecureZero(receiveBuffer_.data(), length);
     // A head too long goes on as well: its thread answers it.
     if (connection.received.find("\r\n\r\n") != std::string::npos || connection.received.size() >= kMaxRequestHeadBytes)
         return Progress::HeadArrived;
@@ -224,18 +308,23 @@ bool IPListenThread::CarriesToken(const Arriving& connection) const
     HttpRequest request;
     std::string requestLine;
     std::size_t bodyLength = 0;
-    return FindRequestHead(connection.received, head) &&
-           ParseRequestHead(head, requestLine, request.headers, bodyLength) == HeadResult::Complete &&
-           handler_->IsTrusted(request);
+    const bool trusted = FindRequestHead(connection.received, head) &&
+                         ParseRequestHead(head, requestLine, request.headers, bodyLength) == HeadResult::Complete &&
+                         handler_->IsTrusted(request);
+    Common::SecureClear(head);
+    return trusted;
 }
 
-void IPListenThread::StartConnection(Arriving& connection)
+bool IPListenThread::StartConnection(Arriving& connection)
 {
     Slot& slot = slots_[FindFreeSlot()];
-    // Without a thread for it, the connection is closed, as if refused.
-    if (slot.worker.Serve(std::make_unique<IPMessageThread>(
-            handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_)))
-        ++active_;
+    if (!slot.worker.StartThread())
+        return false;
+    slot.worker.Serve(std::make_unique<IPMessageThread>(
+        handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_,
+        &slotsWanted_));
+    ++active_;
+    return true;
 }
 
 void IPListenThread::QueueReady(Arriving connection)
@@ -249,28 +338,43 @@ void IPListenThread::QueueReady(Arriving connection)
 bool IPListenThread::StartTrusted()
 {
     while (!trustedReady_.empty() && FreeSlotNow(Giving::AnyTokenless)) {
-        StartConnection(trustedReady_.front());
+        if (!StartConnection(trustedReady_.front())) {
+            // No thread can be started: the call waits for the thread of a
+            // connection without the token, closed for it, and is refused
+            // only when there is none.
+            if (ThreadComingFree() || CloseOneConnection(Giving::IdleTokenless) ||
+                CloseOneConnection(Giving::AnyTokenless))
+                return false;
+            CloseWaiting(trustedReady_.front());
+        }
         trustedReady_.pop_front();
     }
     return trustedReady_.empty();
 }
 
+void IPListenThread::StartTokenless(bool makeRoom)
+{
+    while (!ready_.empty() &&
+           (makeRoom ? FreeSlotNow(Giving::IdleTokenless) : active_ < kCapacity && FindFreeSlot() >= 0)) {
+        // Without a thread for it, the connection is closed, as if refused.
+        if (!StartConnection(ready_.front()))
+            CloseWaiting(ready_.front());
+        ready_.pop_front();
+    }
+}
+
 void IPListenThread::StartReady(std::chrono::steady_clock::time_point now)
 {
     // One with the token waits for a slot however long it takes.
-    std::erase_if(ready_, [&](const Arriving& connection) {
+    std::erase_if(ready_, [&](Arriving& connection) {
         if (now < connection.deadline)
             return false;
-        win::closesocket(connection.socket);
+        CloseWaiting(connection);
         return true;
     });
     // A slot that frees goes to a head with the token first.
-    if (!StartTrusted())
-        return;
-    while (!ready_.empty() && FreeSlotNow(Giving::IdleTokenless)) {
-        StartConnection(ready_.front());
-        ready_.pop_front();
-    }
+    if (StartTrusted())
+        StartTokenless(true);
 }
 
 void IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
@@ -286,7 +390,7 @@ void IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
         if (progress == Progress::Waiting && now >= connection.deadline)
             progress = Progress::Ended;
         if (progress == Progress::Ended) {
-            win::closesocket(connection.socket);
+            CloseWaiting(connection);
         } else if (progress == Progress::Waiting) {
             waiting.push_back(std::move(connection));
         } else {
@@ -299,8 +403,9 @@ void IPListenThread::ServeArriving(const std::vector<win::WSAPOLLFD>& polled)
 
 int IPListenThread::PollMilliseconds() const
 {
-    // Heads waiting for a slot are started as slots free.
-    auto wait = ready_.empty() && trustedReady_.empty()
+    // Heads waiting for a slot are started, and new connections accepted,
+    // as slots free.
+    auto wait = ready_.empty() && trustedReady_.empty() && !acceptPaused_
                     ? std::chrono::milliseconds(kListenWaitMilliseconds)
                     : std::chrono::duration_cast<std::chrono::milliseconds>(kSlotPause);
     const auto now = std::chrono::steady_clock::now();
@@ -318,7 +423,9 @@ void IPListenThread::Run()
     std::vector<win::WSAPOLLFD> polled;
     for (;;) {
         polled.clear();
-        polled.push_back({listenSocket_, win::POLLIN, 0});
+        // While accepts wait for room, new connections are not polled for:
+        // the listener looks again after each wait.
+        polled.push_back({listenSocket_, acceptPaused_ ? std::int16_t{0} : win::POLLIN, 0});
         for (const Arriving& connection : arriving_)
             polled.push_back({connection.socket, win::POLLIN, 0});
         // Only the listening socket can be closed by another thread: an
@@ -329,12 +436,13 @@ void IPListenThread::Run()
         ReapFinishedConnections();
         // Before any accept: the poll's entries follow arriving_ as it was.
         ServeArriving(polled);
-        if ((polled[0].revents & win::POLLIN) != 0 && !AcceptPending())
+        if ((acceptPaused_ || (polled[0].revents & win::POLLIN) != 0) && !AcceptPending())
             break;
+        slotsWanted_ = !ready_.empty();
     }
     for (std::deque<Arriving>* waiting : {&arriving_, &trustedReady_, &ready_}) {
-        for (const Arriving& connection : *waiting)
-            win::closesocket(connection.socket);
+        for (Arriving& connection : *waiting)
+            CloseWaiting(connection);
         waiting->clear();
     }
     // No connection may outlive the server.

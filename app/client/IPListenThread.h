@@ -9,18 +9,27 @@
 // no time in the system's queue behind others. A head with the token takes
 // a slot from a connection without it when every slot is taken, one already
 // answered before one still waiting for its first answer: clients without
-// the token cannot lock out the one that has it, however many they are. A
-// head without the token only takes the slot of an idle connection, which
-// loses nothing. Each connection takes a descriptor, so those waiting are
-// capped by the descriptors the process may open, the oldest head without
-// the token giving way to a new connection. It ends when the listening
-// socket is closed, closing every connection and ending its threads first.
+// the token cannot lock out the one that has it, however many they are; when
+// no thread can be started for it, it takes the thread of one of them. A
+// head without the token only takes the slot of a connection that does not
+// use its own: one idle, or one whose next head began and stalled, which
+// loses nothing a prompt client would miss; and while such heads wait, a
+// connection without the token closes after its answer, so that under a
+// crowd each takes its turn. Each connection takes a descriptor, so those
+// waiting are capped by the descriptors the process may open: at the cap,
+// the connection that has waited longest without a whole head gives way to
+// a new one, then an idle one in a slot; when only whole requests wait, new
+// connections stay in the system's queue while slots come free, and the
+// oldest whole request gives way only when none has for a while. It ends
+// when the listening socket is closed, closing every connection and ending
+// its threads first.
 #include "app/client/ConnectionWorker.h"
 
 #include <array>
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace VWDCLIENT_PRIVATE {
@@ -46,6 +55,8 @@ public:
     void Run() override;
     bool IsRunning() const { return running_; }
     int ActiveConnections() const { return active_; }
+    // Tests: the buffer each receive of an arriving head goes through.
+    const std::array<char, kMaxRequestHeadBytes>& ReceiveBufferForTests() const { return receiveBuffer_; }
 
 private:
     struct Slot {
@@ -54,7 +65,7 @@ private:
         bool evicted = false;
     };
 
-    // A slot without a connection, or -1.
+    // A slot without a connection, one whose thread runs first, or -1.
     int FindFreeSlot() const;
     void ReapFinishedConnections();
     void CloseAllConnections();
@@ -64,14 +75,16 @@ private:
         // For a head with the token: any connection without a request that
         // carries the token in hand, nor one already waiting unread.
         AnyTokenless,
-        // For a head without it: only an idle connection that never showed
-        // the token, with nothing unread.
+        // For a head without it: only a connection that never showed the
+        // token and has not used its slot for a moment: idle with nothing
+        // unread, or with a head begun and stalled.
         IdleTokenless
     };
     // Closes the connection that may best give way: among those allowed,
-    // one already answered before one that was not, one that never showed
-    // the token before one that did, then the one waiting longest. False
-    // when none may be closed.
+    // one whose next head stalled before any other, one already answered
+    // before one that was not, one that never showed the token before one
+    // that did, then the one waiting longest. False when none may be
+    // closed.
     bool CloseOneConnection(Giving giving);
     // Frees a slot if one can be had without waiting.
     bool FreeSlotNow(Giving giving);
@@ -100,8 +113,14 @@ private:
     void ServeArriving(const std::vector<win::WSAPOLLFD>& polled);
     // Whether the whole head it holds carries the token.
     bool CarriesToken(const Arriving& connection) const;
-    // Hands the connection to a free slot.
-    void StartConnection(Arriving& connection);
+    // Hands the connection to a free slot; false when no thread can be
+    // started for it (the connection is left as it was).
+    bool StartConnection(Arriving& connection);
+    // Closes a connection that never had a slot, its bytes wiped.
+    static void CloseWaiting(Arriving& connection);
+    // Whether a closed connection's thread is still ending: its slot comes
+    // free, thread and all.
+    bool ThreadComingFree() const;
     // Queues a connection whose head is whole for a slot.
     void QueueReady(Arriving connection);
     // Starts the heads with the token that slots can be had for; false when
@@ -111,9 +130,21 @@ private:
     // the token first, each queue in order, and closes those whose request
     // deadline passed while they waited.
     void StartReady(std::chrono::steady_clock::time_point now);
+    // Starts ready connections without the token, in order, while slots
+    // can be had: free ones, and with `makeRoom` those of connections that
+    // may give way to them.
+    void StartTokenless(bool makeRoom);
     // Connections that have no slot: arriving and ready ones.
     std::size_t WaitingCount() const;
-    void CloseOldestWaiting();
+    // Closes a connection to make room for another: the one that has
+    // waited longest without a whole head, else one idle in a slot, else,
+    // with `wholeToo`, the oldest whole head without the token. False when
+    // none was closed.
+    bool CloseOldestWaiting(bool wholeToo);
+    // Makes room for one more waiting connection; false when only whole
+    // requests wait and slots have come free lately, so that the next one
+    // waits in the system's queue instead.
+    bool MakeRoom();
     // How many connections may wait (arriving or ready): the descriptors the
     // process may open, less a reserve and those of the listener and the
     // slots.
@@ -133,6 +164,16 @@ private:
     // Their head whole, waiting for a slot, with the token and without it.
     std::deque<Arriving> trustedReady_;
     std::deque<Arriving> ready_;
+    // Set while heads without the token wait for a slot: a connection
+    // without it then closes after its answer.
+    std::atomic<bool> slotsWanted_{false};
+    // Accepts wait for room: only whole requests wait, and slots have come
+    // free lately.
+    bool acceptPaused_ = false;
+    // Since when nothing but a whole request could have made room.
+    std::optional<std::chrono::steady_clock::time_point> roomShortSince_;
+    // Wiped after each receive: it held a request's text.
+    std::array<char, kMaxRequestHeadBytes> receiveBuffer_{};
 };
 
 } // namespace VWDCLIENT_PRIVATE

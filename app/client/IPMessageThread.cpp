@@ -52,12 +52,17 @@ std::chrono::steady_clock::time_point AnswerDeadline(std::size_t bytes, bool tru
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
 }
 
+// Every answer names the version the server speaks, whichever 1.x the
+// request named.
+constexpr char kStatusLineStart[] = "HTTP/1.1 ";
+
 const char* ProtocolErrorLine(HeadResult result)
 {
     switch (result) {
     case HeadResult::BadRequest: return "400 Bad Request";
     case HeadResult::BodyTooLarge: return "413 Payload Too Large";
     case HeadResult::HeadTooLarge: return "431 Request Header Fields Too Large";
+    case HeadResult::VersionNotSpoken: return "505 HTTP Version Not Supported";
     default: return "501 Not Implemented";
     }
 }
@@ -65,8 +70,10 @@ const char* ProtocolErrorLine(HeadResult result)
 } // namespace
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                                 std::string received, bool trustedHead, TokenPriority* priority)
+                                 std::string received, bool trustedHead, TokenPriority* priority,
+                                 const std::atomic<bool>* slotsWanted)
     : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), priority_(priority),
+      slotsWanted_(slotsWanted),
       reader_(socket, std::move(received)),
       servingTrusted_(trustedHead), wasTrusted_(trustedHead), since_(std::chrono::steady_clock::now())
 {
@@ -144,19 +151,19 @@ bool IPMessageThread::SendAll(std::string_view head, std::string_view body, cons
 
 void IPMessageThread::RefuseAndClose(HeadResult result)
 {
-    const std::string answer = std::string("HTTP/1.1 ") + ProtocolErrorLine(result) +
+    const std::string answer = std::string(kStatusLineStart) + ProtocolErrorLine(result) +
                                "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
     sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
     if (SendAll(answer, nullptr))
         DrainBeforeClose();
 }
 
-void IPMessageThread::RefuseAndClose(const std::string& version, HttpResponse& response)
+void IPMessageThread::RefuseAndClose(HttpResponse& response)
 {
     std::string answer;
     {
         Lock lock(serverLock_);
-        answer = "HTTP/" + version + " " + Common::IntToString(response.status) + StatusText(response.status) + "\r\n";
+        answer = kStatusLineStart + Common::IntToString(response.status) + StatusText(response.status) + "\r\n";
         response.headers["Content-Length"] = Common::UInt64ToString(response.body.Text().size());
         for (const auto& [name, value] : response.headers)
             answer += name + ": " + value + "\r\n";
@@ -216,38 +223,39 @@ bool IPMessageThread::ServeRequest()
             priority_->WaitForTokenRequests();
     }
 
-    std::string version;
+    HttpVersion version;
     bool keepAliveAsked;
     {
         Lock lock(serverLock_);
-        version = RequestLineVersion(requestLine);
+        version = ReadHttpVersion(RequestLineVersion(requestLine));
         request.method = RequestLineMethod(requestLine);
         request.target = RequestLinePath(requestLine);
         auto connection = request.headers.find("Connection");
         keepAliveAsked = connection != request.headers.end() && connection->second == "keep-alive";
     }
-    const double v = VersionNumber(version);
-    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
-    if (v < 1.0) {
-        SendAll("HTTP/" + version + " 400 Not Supported\r\n\r\n", nullptr);
+    if (version == HttpVersion::Malformed || version == HttpVersion::NotSpoken) {
+        RefuseAndClose(version == HttpVersion::Malformed ? HeadResult::BadRequest : HeadResult::VersionNotSpoken);
         return false;
     }
+    // What 1.1 added: the Host header and the invitation to send a body.
+    const bool http11 = version == HttpVersion::Http11;
+    sendDeadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerDeadlineMilliseconds);
     HostFromAbsoluteUri(request.target, request.headers);
-    if (v > 1.0 && request.headers.count("Host") == 0) {
-        SendAll("HTTP/" + version + " 400 Host: header missing\r\nConnection: close\r\n\r\n", nullptr);
+    if (http11 && request.headers.count("Host") == 0) {
+        SendAll(std::string(kStatusLineStart) + "400 Host: header missing\r\nConnection: close\r\n\r\n", nullptr);
         return false;
     }
     {
         HttpResponse refusal;
         if (!handler_->AcceptHead(request, refusal, serverLock_)) {
-            RefuseAndClose(version, refusal);
+            RefuseAndClose(refusal);
             return false;
         }
     }
     // Only a request the head let through is invited to send its body.
     bool answer = true;
-    if (v > 1.0 && request.headers.count("Expect") != 0)
-        answer = SendAll("HTTP/" + version + " 100 Continue\r\n\r\n", nullptr);
+    if (http11 && request.headers.count("Expect") != 0)
+        answer = SendAll(std::string(kStatusLineStart) + "100 Continue\r\n\r\n", nullptr);
     if (!reader_.ReadBody(bodyLength, request.body.Text()))
         return false;
 
@@ -258,11 +266,13 @@ bool IPMessageThread::ServeRequest()
     // here for the next request.
     Common::SecureClear(request.body.Text());
 
-    // Past its budget a client without the token gets this answer and then a
-    // new connection, like everybody else.
-    if (!trusted && tokenlessRequests_ >= kTokenlessRequestsPerConnection)
+    // Past its budget, or while others wait for a slot, a client without the
+    // token gets this answer and then a new connection, like everybody else:
+    // under a crowd each takes its turn, a request at a time.
+    if (!trusted && (tokenlessRequests_ >= kTokenlessRequestsPerConnection ||
+                     (slotsWanted_ != nullptr && slotsWanted_->load())))
         keepAliveAsked = false;
-    std::string headText = "HTTP/" + version + " ";
+    std::string headText = kStatusLineStart;
     bool keepOpen = false;
     std::string& payload = response.body.Text();
     // Read outside the server lock, and only a regular file: a FIFO or a slow

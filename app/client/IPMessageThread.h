@@ -24,9 +24,12 @@ public:
     // connection on; `trustedHead` says whether the head among them carries
     // the token, so that the connection is known not to give way before its
     // thread has even run. With `priority`, its requests without the token
-    // give way to those with it on every connection sharing it.
+    // give way to those with it on every connection sharing it; while
+    // `slotsWanted` is set (others wait for a slot), a request without the
+    // token is the connection's last.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                    std::string received = {}, bool trustedHead = false, TokenPriority* priority = nullptr);
+                    std::string received = {}, bool trustedHead = false, TokenPriority* priority = nullptr,
+                    const std::atomic<bool>* slotsWanted = nullptr);
     ~IPMessageThread() override;
 
     void Run() override;
@@ -39,6 +42,9 @@ public:
     // True while the connection waits for a request to begin: closing it
     // then loses nothing.
     bool IsIdle() const { return reader_.IsIdle(); }
+    // True while its next head began at least `grace` ago and is still not
+    // whole: it holds its thread as an idle connection does.
+    bool HeadStalled(std::chrono::steady_clock::duration grace) const { return reader_.HeadStalled(grace); }
     // True when request bytes wait in the socket, unread: a request that was
     // sent must not be lost to a close that took the connection for idle.
     bool HasQueuedBytes();
@@ -64,13 +70,14 @@ private:
     // Answers a request that cannot be read, or is refused by its head,
     // then closes gracefully so that the answer is not lost to a reset.
     void RefuseAndClose(HeadResult result);
-    void RefuseAndClose(const std::string& version, HttpResponse& response);
+    void RefuseAndClose(HttpResponse& response);
     void DrainBeforeClose();
 
     std::shared_ptr<MethodHandler> handler_;
     win::SOCKET socket_;
     ServerLock& serverLock_;
     TokenPriority* priority_;
+    const std::atomic<bool>* slotsWanted_;
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};

@@ -119,13 +119,18 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
             return HeadResult::Closed;
     }
     skipEmptyLines();
-    deadline_ = SteadyClock::now() + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
+    const auto begun = SteadyClock::now();
+    deadline_ = begun + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
     std::string::size_type end;
     while ((end = pending_.find("\r\n\r\n")) == std::string::npos) {
         if (pending_.size() >= kMaxRequestHeadBytes)
             return HeadResult::HeadTooLarge;
         const int left = MillisecondsUntil(deadline_);
-        if (left == 0 || !ReceiveMore(left))
+        // Only a head that waits for more bytes can stall.
+        headBegan_ = begun.time_since_epoch().count();
+        const bool received = left != 0 && ReceiveMore(left);
+        headBegan_ = 0;
+        if (!received)
             return HeadResult::Closed;
         skipEmptyLines();
     }
@@ -134,7 +139,10 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
         return HeadResult::HeadTooLarge;
     std::string head = pending_.substr(0, end + 2); // every line with its CR LF
     Consume(headLength);
-    return ParseRequestHead(head, requestLine, headers, bodyLength);
+    const HeadResult result = ParseRequestHead(head, requestLine, headers, bodyLength);
+    // The token rides in the head.
+    Common::SecureClear(head);
+    return result;
 }
 
 HeadResult ParseRequestHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
@@ -208,6 +216,12 @@ HeadResult ParseRequestHead(const std::string& head, std::string& requestLine, H
         return HeadResult::BodyTooLarge;
     bodyLength = length;
     return HeadResult::Complete;
+}
+
+bool RequestReader::HeadStalled(SteadyClock::duration grace) const
+{
+    const SteadyClock::rep began = headBegan_;
+    return began != 0 && SteadyClock::now().time_since_epoch().count() - began >= grace.count();
 }
 
 bool RequestReader::ReadBody(std::size_t length, std::string& body)

@@ -25,11 +25,12 @@ constexpr int kRequestDeadlineMilliseconds = 10000;
 
 enum class HeadResult {
     Complete,
-    Closed,         // peer closed, error or timeout: close without an answer
-    BadRequest,     // 400
-    BodyTooLarge,   // 413
-    HeadTooLarge,   // 431
-    NotImplemented, // 501
+    Closed,           // peer closed, error or timeout: close without an answer
+    BadRequest,       // 400
+    BodyTooLarge,     // 413
+    HeadTooLarge,     // 431
+    NotImplemented,   // 501
+    VersionNotSpoken, // 505
 };
 
 // True when the socket became readable within the time; false on timeout
@@ -62,6 +63,9 @@ public:
     // True while waiting for the first byte of a request: a connection that
     // may be closed without losing anything.
     bool IsIdle() const { return idle_; }
+    // True while a head that began at least `grace` ago is still not whole:
+    // a connection that holds its thread without using it.
+    bool HeadStalled(std::chrono::steady_clock::duration grace) const;
 
 private:
     // Receives once, within the time, and appends to pending_.
@@ -74,6 +78,9 @@ private:
     std::string pending_;
     std::chrono::steady_clock::time_point deadline_;
     std::atomic<bool> idle_{false};
+    // When the head being read began, in the steady clock's ticks; 0 while
+    // none is.
+    std::atomic<std::chrono::steady_clock::rep> headBegan_{0};
 };
 
 } // namespace VWDCLIENT_PRIVATE

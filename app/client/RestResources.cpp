@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 
 namespace ARVORIS {
 
@@ -23,10 +24,14 @@ constexpr int kNotFound = 401;
 const char kBasePath[] = "/rest/v1/Systems/1";
 
 struct RestTree {
+    // Every element, alive as long as the tree: links point to them.
     std::vector<ElementPtr> elements;
     std::map<std::string, ElementPtr> elementsByKey;
-    std::map<std::string, CollectionPtr> collections;
-    std::map<std::string, CollectionPtr> linkCollections;
+    // Hashed: every GET finds its element or collection here, and the cost
+    // of a look-up must not grow with the machine.
+    std::unordered_map<std::string, ElementPtr> elementsByPath;
+    std::unordered_map<std::string, CollectionPtr> collections;
+    std::unordered_map<std::string, CollectionPtr> linkCollections;
     std::string baseUrl;
     std::string basePath;
     std::string schemaFolder;
@@ -128,6 +133,7 @@ void RebuildRestTree(Core::DevicePtr root)
     RestTree& tree = Tree();
     tree.elements.clear();
     tree.elementsByKey.clear();
+    tree.elementsByPath.clear();
     tree.collections.clear();
     tree.linkCollections.clear();
     Core::Device::ReenumeratePredicate everything;
@@ -152,6 +158,8 @@ void RegisterElement(const std::string& key, const ElementPtr& element)
 {
     Tree().elementsByKey[key] = element;
     Tree().elements.push_back(element);
+    // Of two elements of one path, the first registered answers it.
+    Tree().elementsByPath.emplace(element->path, element);
 }
 
 void RegisterCollection(bool answeredByPath, const CollectionPtr& collection)
@@ -161,11 +169,8 @@ void RegisterCollection(bool answeredByPath, const CollectionPtr& collection)
 
 ElementPtr FindElement(const std::string& path)
 {
-    const std::string stripped = StripBase(path);
-    for (const ElementPtr& element : Tree().elements)
-        if (element->path == stripped)
-            return element;
-    return ElementPtr();
+    auto found = Tree().elementsByPath.find(StripBase(path));
+    return found == Tree().elementsByPath.end() ? ElementPtr() : found->second;
 }
 
 CollectionPtr FindCollection(const std::string& path)

@@ -1,18 +1,23 @@
-// Measures how long the loopback server keeps a client with the token
-// waiting while many local clients without it use it, and how much memory
-// the server takes meanwhile. The server runs in a process of its own (at the
+// Measures how long the loopback server keeps the interface waiting while
+// many local clients without the token use it, and how much memory the
+// server takes meanwhile. The server runs in a process of its own (at the
 // descriptor limit given, as "ulimit -n" sets it, else at the hard limit)
 // beside clients of one kind:
 //   trickle   each trickles a request head one byte a second
-//   idle      each connects and sends nothing
+//   idle      each connects and sends nothing (at the 1,024 limit, more of
+//             them than may wait)
 //   requests  each asks for a page again and again on a kept-open connection
 //   pipelined each sends eight requests for a page at a time on one
 //   bodies    each sends a page request with an 8 MiB body
+//   begun     each asks for a page with the first byte of a second request
+//             behind it, reads the answer and waits for the server's close
 // and every client connects again when the server closes it. For 0, 100 and
 // 1,000 such clients (or the counts given), it sends a number of calls with
-// the token, each on a new connection, and prints the median, 95th
-// percentile and longest time to the whole answer, how many calls got none
-// within 15 s, and the server's peak resident memory.
+// the token and as many requests for a script of the page as a browser makes
+// them (without the token, which a page's own files cannot carry), each on
+// a new connection, and prints for both the median, 95th percentile and
+// longest time to the whole answer and how many got none within 15 s, then
+// the server's peak resident memory.
 //
 //   vw-server-flood-bench [-calls N] [-limit N] [-kinds k,k...] [clients...]
 #include "app/client/AccessToken.h"
@@ -48,6 +53,7 @@ constexpr auto kTrickleInterval = std::chrono::seconds(1);
 constexpr auto kFloodSettle = std::chrono::seconds(2);
 constexpr auto kPauseBetweenCalls = std::chrono::milliseconds(100);
 constexpr std::size_t kPageBytes = 4096;
+constexpr std::size_t kScriptBytes = 2048;
 constexpr std::size_t kBodyBytes = 8u << 20;
 constexpr int kPipelineDepth = 8;
 
@@ -125,6 +131,8 @@ public:
             client = [this] { Request(1); };
         else if (kind == "pipelined")
             client = [this] { Request(kPipelineDepth); };
+        else if (kind == "begun")
+            client = [this] { BeginSecondHeads(); };
         else
             client = [this] { SendBodies(); };
         for (int i = 0; i < clients; ++i)
@@ -204,6 +212,29 @@ private:
         if (s != win::INVALID_SOCKET)
             win::closesocket(s);
     }
+    void BeginSecondHeads()
+    {
+        const std::string request = "GET /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nConnection: keep-alive\r\n\r\nG";
+        while (!stop_) {
+            win::SOCKET s = Connect(port_);
+            ++reconnects_;
+            if (s == win::INVALID_SOCKET) {
+                Pause(std::chrono::milliseconds(50));
+                continue;
+            }
+            if (SendAll(s, request.data(), request.size()) && ReadPageAnswers(s, 1, stop_))
+                WaitForClose(s);
+            win::closesocket(s);
+        }
+    }
+    void WaitForClose(win::SOCKET s)
+    {
+        while (!stop_) {
+            win::WSAPOLLFD entry{s, win::POLLIN, 0};
+            if (win::WSAPoll(&entry, 1, 200) != 0)
+                return;
+        }
+    }
     void SendBodies()
     {
         static const std::string body(kBodyBytes, 'a');
@@ -229,16 +260,14 @@ private:
     std::atomic<int> reconnects_{0};
 };
 
-// Milliseconds from the connect to the whole answer; negative when no
-// answer came in time.
-double TimedCall(int port, const std::string& host, const std::string& token)
+// Milliseconds from the connect to the whole answer, which ends in
+// `expectedEnd`; negative when no answer came in time.
+double TimedRequest(int port, const std::string& request, const std::string& expectedEnd)
 {
     const auto start = Clock::now();
     win::SOCKET s = Connect(port);
     if (s == win::INVALID_SOCKET)
         return -1;
-    const std::string request =
-        "POST /Tree.json HTTP/1.1\r\nHost: " + host + "\r\nX-VW-Token: " + token + "\r\nContent-Length: 0\r\n\r\n";
     win::send(s, request.data(), static_cast<int>(request.size()), 0);
     std::string answer;
     const auto deadline = start + std::chrono::milliseconds(kCallTimeoutMilliseconds);
@@ -254,10 +283,31 @@ double TimedCall(int port, const std::string& host, const std::string& token)
         if (got <= 0)
             break;
         answer.append(chunk, static_cast<std::size_t>(got));
-        whole = answer.starts_with("HTTP/1.1 200") && answer.ends_with("{\"RequestStatus\" : 0}");
+        whole = answer.starts_with("HTTP/1.1 200") && answer.ends_with(expectedEnd);
     }
     win::closesocket(s);
     return whole ? std::chrono::duration<double, std::milli>(Clock::now() - start).count() : -1;
+}
+
+// A call of the interface: a POST with the token.
+double TimedCall(int port, const std::string& host, const std::string& token)
+{
+    return TimedRequest(port,
+                        "POST /Tree.json HTTP/1.1\r\nHost: " + host + "\r\nX-VW-Token: " + token +
+                            "\r\nContent-Length: 0\r\n\r\n",
+                        "{\"RequestStatus\" : 0}");
+}
+
+// A script of the page, asked for as a browser asks for it: no token, which
+// the page's own files cannot carry.
+double TimedPageFile(int port, const std::string& host)
+{
+    return TimedRequest(port,
+                        "GET /js/rpc.js HTTP/1.1\r\nHost: " + host +
+                            "\r\nConnection: keep-alive\r\nAccept: */*\r\nSec-Fetch-Site: same-origin\r\n"
+                            "Sec-Fetch-Mode: cors\r\nSec-Fetch-Dest: script\r\nReferer: http://" +
+                            host + "/arvo.htm\r\n\r\n",
+                        std::string(kScriptBytes, 's'));
 }
 
 void SetDescriptorLimit(rlim_t limit)
@@ -280,6 +330,8 @@ int Serve(rlim_t limit, int report, int stop)
         std::filesystem::temp_directory_path() / ("vw-server-flood-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
     std::ofstream(root / "arvo.htm") << std::string(kPageBytes, 'p');
+    std::filesystem::create_directories(root / "js");
+    std::ofstream(root / "js" / "rpc.js") << std::string(kScriptBytes, 's');
     VWDCLIENT_PRIVATE::Settings().webRoot = root.string();
     VWDCLIENT_PRIVATE::SetApplicationDispatcher([](VWDCLIENT_PRIVATE::HttpRequest&, const std::string&,
                                                    const std::string&, const std::string&,
@@ -364,6 +416,22 @@ private:
     int stop_ = -1;
 };
 
+// The median, 95th percentile and longest of the times.
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+    double longest = 0;
+};
+
+Figures Summarize(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    auto at = [&](double fraction) {
+        return times[std::min(times.size() - 1, static_cast<std::size_t>(fraction * times.size()))];
+    };
+    return times.empty() ? Figures() : Figures{at(0.5), at(0.95), times.back()};
+}
+
 void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
 {
     ServerProcess server(limit);
@@ -371,30 +439,34 @@ void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
         std::fprintf(stderr, "vw-server-flood-bench: the server cannot listen\n");
         return;
     }
-    std::vector<double> times;
-    int unanswered = 0;
+    std::vector<double> callTimes;
+    std::vector<double> fileTimes;
+    int unansweredCalls = 0;
+    int unansweredFiles = 0;
+    auto record = [](double milliseconds, std::vector<double>& times, int& unanswered) {
+        if (milliseconds < 0)
+            ++unanswered;
+        else
+            times.push_back(milliseconds);
+    };
     int reconnects = 0;
     {
         Flood flood(server.port, server.host, kind, clients);
         std::this_thread::sleep_for(clients == 0 ? std::chrono::seconds(0) : kFloodSettle);
         for (int i = 0; i < calls; ++i) {
-            const double milliseconds = TimedCall(server.port, server.host, server.token);
-            if (milliseconds < 0)
-                ++unanswered;
-            else
-                times.push_back(milliseconds);
+            record(TimedCall(server.port, server.host, server.token), callTimes, unansweredCalls);
+            std::this_thread::sleep_for(kPauseBetweenCalls);
+            record(TimedPageFile(server.port, server.host), fileTimes, unansweredFiles);
             std::this_thread::sleep_for(kPauseBetweenCalls);
         }
         reconnects = flood.Reconnects();
     }
-    std::sort(times.begin(), times.end());
-    auto at = [&](double fraction) {
-        return times.empty() ? 0.0
-                             : times[std::min(times.size() - 1, static_cast<std::size_t>(fraction * times.size()))];
-    };
-    std::printf("%-10s %6s %8d %6d %9.1f %9.1f %9.1f %11d %11d %9.1f\n", kind.c_str(),
-                limit == 0 ? "hard" : std::to_string(limit).c_str(), clients, calls, at(0.5), at(0.95),
-                times.empty() ? 0.0 : times.back(), unanswered, reconnects, server.PeakMegabytes());
+    const Figures call = Summarize(callTimes);
+    const Figures file = Summarize(fileTimes);
+    std::printf("%-10s %6s %8d %6d | %8.1f %8.1f %8.1f %6d | %8.1f %8.1f %8.1f %6d | %10d %8.1f\n", kind.c_str(),
+                limit == 0 ? "hard" : std::to_string(limit).c_str(), clients, calls, call.median, call.p95,
+                call.longest, unansweredCalls, file.median, file.p95, file.longest, unansweredFiles, reconnects,
+                server.PeakMegabytes());
     std::fflush(stdout);
 }
 
@@ -421,22 +493,27 @@ int main(int argc, char** argv)
         }
     }
     for (const std::string& kind : kinds) {
-        if (kind != "trickle" && kind != "idle" && kind != "requests" && kind != "pipelined" && kind != "bodies") {
+        if (kind != "trickle" && kind != "idle" && kind != "requests" && kind != "pipelined" && kind != "bodies" &&
+            kind != "begun") {
             std::fprintf(stderr, "vw-server-flood-bench: unknown kind of client: %s\n", kind.c_str());
             return 2;
         }
     }
     if (kinds.empty())
-        kinds = {"trickle", "idle", "requests", "pipelined", "bodies"};
+        kinds = {"trickle", "idle", "requests", "pipelined", "bodies", "begun"};
     if (counts.empty())
         counts = {0, 100, 1000};
 
     // The clients' own sockets, a thousand and more.
     SetDescriptorLimit(0);
 
-    std::printf("Calls with the token beside clients without it (ms to the answer; the server's peak memory)\n");
-    std::printf("%-10s %6s %8s %6s %9s %9s %9s %11s %11s %9s\n", "kind", "limit", "clients", "calls", "median",
-                "95th", "longest", "unanswered", "reconnects", "peak MiB");
+    std::printf("Calls with the token and the page's scripts beside clients without it (ms to the answer; the "
+                "server's peak memory)\n");
+    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "", "", "", "", "calls", "", "",
+                "", "scripts", "", "", "", "", "");
+    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "kind", "limit", "clients",
+                "each", "median", "95th", "longest", "lost", "median", "95th", "longest", "lost", "reconnects",
+                "peak MiB");
     for (const std::string& kind : kinds)
         for (int clients : counts)
             Measure(limit, kind, clients, calls);

@@ -36,10 +36,11 @@ TEST(MimeTypes, TableAndLookup)
 
 TEST(HttpStatusTexts, TableAndFallback)
 {
-    EXPECT_EQ(kHttpStatusTextCount, 11u);
+    EXPECT_EQ(kHttpStatusTextCount, 13u);
     EXPECT_STREQ(StatusText(401), " Not Found");
     EXPECT_STREQ(StatusText(431), " Request Header Fields Too Large");
     EXPECT_STREQ(StatusText(405), " Method Not Allowed");
+    EXPECT_STREQ(StatusText(505), " HTTP Version Not Supported");
     EXPECT_STREQ(StatusText(404), " Other");
 }
 

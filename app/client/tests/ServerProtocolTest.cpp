@@ -40,18 +40,32 @@ TEST(ServerListen, AnswersItsLoopbackAddressAndRefusesOthers)
     }
 }
 
+// Every answer names the server's own version; versions it does not speak
+// are refused, and 1.0 is answered without the rules 1.1 added.
 TEST_F(ServerProtocol, VersionAndHostRules)
 {
     WriteFile("page.htm", "hello");
+    const std::string notSpoken = "HTTP/1.1 505 HTTP Version Not Supported\r\nConnection: close\r\n";
+    const std::string badRequest = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n";
+    auto withVersion = [&](const std::string& version) {
+        return "GET /page.htm HTTP/" + version + "\r\nHost: " + host + "\r\n\r\n";
+    };
     struct Case {
         const char* name;
         std::string request;
         std::string expected; // the beginning of what comes back
     } cases[] = {
-        {"0.9", "GET /page.htm HTTP/0.9\r\n\r\n", "HTTP/0.9 400 Not Supported\r\n\r\n"},
+        {"0.9", "GET /page.htm HTTP/0.9\r\n\r\n", notSpoken},
+        {"2.0", withVersion("2.0"), notSpoken},
+        {"9.9", withVersion("9.9"), notSpoken},
+        {"no version", "GET /page.htm\r\nHost: " + host + "\r\n\r\n", badRequest},
+        {"no digits", withVersion("x.y"), badRequest},
+        {"two-digit minor", withVersion("1.10"), badRequest},
+        {"text after it", withVersion("1.1 x"), badRequest},
         {"1.1 without Host", "GET /page.htm HTTP/1.1\r\n\r\n",
          "HTTP/1.1 400 Host: header missing\r\nConnection: close\r\n\r\n"},
-        {"1.0 without headers", "GET /page.htm HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n"},
+        {"1.0 without headers", "GET /page.htm HTTP/1.0\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"},
+        {"a later 1.x", withVersion("1.7"), "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,7 +247,7 @@ TEST(ServerFraming, AVanishedFileIsNotFoundWithoutABody)
     ASSERT_FALSE(address.empty());
     RawClient client(address.substr(address.find(':') + 1));
     client.Send("GET /x.htm HTTP/1.0\r\nConnection: keep-alive\r\n\r\n");
-    EXPECT_EQ(client.ReadUntilClosed(), "HTTP/1.0 401 Not Found\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(client.ReadUntilClosed(), "HTTP/1.1 401 Not Found\r\nConnection: close\r\n\r\n");
 }
 
 // Clients that hold connections without finishing a request: kept open and
@@ -470,6 +484,127 @@ TEST_F(ServerProtocol, AClientWithoutTheTokenHasABudgetOfRequestsPerConnection)
         ASSERT_NE(client.ReadAnswer().find("Connection: keep-alive\r\n"), std::string::npos) << i;
     EXPECT_NE(client.ReadAnswer().find("Connection: close\r\n"), std::string::npos);
     EXPECT_TRUE(client.ServerClosed());
+}
+
+// Connections answered whose next head has begun and stalls, one in every
+// slot: each gives way to a whole request as an idle one would, long before
+// its head's own deadline, and a call with the token is not among them.
+TEST_F(ServerProtocol, BegunHeadsThatStallGiveWayToWholeRequests)
+{
+    WriteFile("page.htm", "hello");
+    RawClient owner(port);
+    owner.Send(Post("/Tree.json", "", "Connection: keep-alive\r\n"));
+    ASSERT_TRUE(StartsWith(owner.ReadAnswer(), "HTTP/1.1 200 OK"));
+    owner.Send("P");
+    std::vector<std::unique_ptr<RawClient>> begun;
+    for (int i = 0; i < VWDCLIENT_PRIVATE::IPListenThread::kCapacity - 1; ++i) {
+        begun.push_back(std::make_unique<RawClient>(port));
+        begun.back()->Send(Get("/page.htm", "Connection: keep-alive\r\n") + "G");
+        ASSERT_TRUE(begun.back()->ReadAnswer().ends_with("hello")) << i;
+    }
+    std::vector<std::unique_ptr<RawClient>> late;
+    for (int i = 0; i < 8; ++i) {
+        late.push_back(std::make_unique<RawClient>(port));
+        late.back()->Send(Get("/page.htm"));
+    }
+    // Well inside the ten seconds a begun head has to become whole.
+    for (std::size_t i = 0; i < late.size(); ++i)
+        EXPECT_TRUE(late[i]->ReadAnswer(5000).ends_with("hello")) << i;
+    // The owner's connection kept its slot and still serves its request.
+    owner.Send(Post("/Tree.json").substr(1));
+    EXPECT_TRUE(StartsWith(owner.ReadAnswer(), "HTTP/1.1 200 OK"));
+}
+
+// At the cap on waiting connections, with slots free, a whole request on a
+// new connection is served however many connect and send nothing before
+// and after it: they give way first.
+TEST_F(ServerProtocol, AtTheCapConnectionsWithoutAHeadGiveWayBeforeAWholeRequest)
+{
+    WriteFile("page.htm", "hello");
+    constexpr std::size_t kRoom = 24;
+    Platform::SetDescriptorLimitForTests(VWDCLIENT_PRIVATE::IPListenThread::kReservedDescriptors +
+                                         kRoom * win::kDescriptorsPerSocket);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (std::size_t i = 0; i < 2 * kRoom; ++i)
+        idle.push_back(std::make_unique<RawClient>(port));
+    std::vector<std::unique_ptr<RawClient>> requests;
+    for (int round = 0; round < 4; ++round) {
+        requests.push_back(std::make_unique<RawClient>(port));
+        requests.back()->Send(Get("/page.htm"));
+        for (std::size_t i = 0; i < kRoom; ++i)
+            idle.push_back(std::make_unique<RawClient>(port));
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i]->ReadAnswer(30000).ends_with("hello")) << i;
+    Platform::SetDescriptorLimitForTests(0);
+}
+
+// When no further thread can be started, a call with the token takes the
+// thread of a connection without it that idles; the limit is a stand-in.
+TEST_F(ServerProtocol, ACallTakesTheThreadOfAnIdleConnectionWhenNoneCanBeStarted)
+{
+    WriteFile("page.htm", "hello");
+    // Lifted however the test ends: later tests start threads of their own.
+    struct ThreadLimit {
+        ThreadLimit() { VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(2); }
+        ~ThreadLimit() { VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(0); }
+    } limit;
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 2; ++i) {
+        idle.push_back(std::make_unique<RawClient>(port));
+        idle.back()->Send(Get("/page.htm", "Connection: keep-alive\r\n"));
+        ASSERT_TRUE(idle.back()->ReadAnswer().ends_with("hello")) << i;
+    }
+    RawClient call(port);
+    call.Send(Post("/Tree.json"));
+    EXPECT_TRUE(StartsWith(call.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    EXPECT_TRUE(idle[0]->ServerClosed(5000) || idle[1]->ServerClosed(5000));
+}
+
+// The listener reads arriving heads, and the bodies that come with them,
+// through a buffer of its own: once it has handed the request on, nothing of
+// its text is left there.
+class RecordingHandler : public VWDCLIENT_PRIVATE::MethodHandler {
+public:
+    int HandleRequest(VWDCLIENT_PRIVATE::HttpRequest& request, VWDCLIENT_PRIVATE::HttpResponse& response,
+                      Common::Synchronization::RecursiveProcessMutex&) override
+    {
+        body = request.body.Text();
+        response.headers["Content-Length"] = "0";
+        return VWDCLIENT_PRIVATE::kAnswerIsBody;
+    }
+    std::string body;
+};
+
+TEST(ServerListener, NoRequestTextStaysInItsReceiveBuffer)
+{
+    win::SOCKET listening = win::socket(win::AF_INET, win::SOCK_STREAM, win::IPPROTO_TCP);
+    win::sockaddr_in address{};
+    address.sin_family = win::AF_INET;
+    address.sin_addr.s_addr = win::htonl(win::INADDR_LOOPBACK);
+    ASSERT_EQ(win::bind(listening, reinterpret_cast<win::sockaddr*>(&address), sizeof address), 0);
+    int length = sizeof address;
+    ASSERT_EQ(win::getsockname(listening, reinterpret_cast<win::sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(win::listen(listening, 8), 0);
+    auto handler = std::make_shared<RecordingHandler>();
+    Common::Synchronization::RecursiveProcessMutex serverLock;
+    VWDCLIENT_PRIVATE::IPListenThread listener(handler, listening, serverLock);
+    Common::Synchronization::ThreadHolder thread;
+    Common::Synchronization::StartThread(thread, &listener);
+
+    const std::string body = "line=ctrl slot=1 login password=Secret-4711";
+    {
+        RawClient client(std::to_string(win::ntohs(address.sin_port)));
+        client.Send("POST /Console.json HTTP/1.1\r\nHost: x\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n\r\n" + body);
+        EXPECT_TRUE(StartsWith(client.ReadAnswer(), "HTTP/1.1 200 OK"));
+    }
+    win::closesocket(listening);
+    Common::Synchronization::JoinThread(thread);
+    EXPECT_EQ(handler->body, body);
+    const auto& buffer = listener.ReceiveBufferForTests();
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 0; }))
+        << std::string(buffer.data(), 64);
 }
 
 TEST_F(ServerProtocol, ShutdownEndsIdleConnectionsPromptly)

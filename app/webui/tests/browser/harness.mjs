@@ -15,7 +15,8 @@ export function freshFolders() {
 }
 
 // The program with the given state folder (and, when the folders name one,
-// machine description); resolves once it printed its start address.
+// machine description, or a limit on its open descriptors, as "ulimit -n"
+// sets it); resolves once it printed its start address.
 export function startArvo(folders) {
     const environment = {...process.env, VW_STATE_DIR: folders.state, VW_CONFIG_DIR: folders.config};
     delete environment.ARVO_HTML_PATH;
@@ -23,7 +24,10 @@ export function startArvo(folders) {
     if (folders.machine)
         environment.VW_MACHINE = folders.machine;
     delete environment.DISPLAY;
-    const child = spawn(process.env.VW_ARVO, ["-nobrowser"], {env: environment, stdio: ["ignore", "pipe", "pipe"]});
+    const [program, args] = folders.descriptorLimit
+        ? ["/bin/sh", ["-c", `ulimit -n ${folders.descriptorLimit} && exec "$0" -nobrowser`, process.env.VW_ARVO]]
+        : [process.env.VW_ARVO, ["-nobrowser"]];
+    const child = spawn(program, args, {env: environment, stdio: ["ignore", "pipe", "pipe"]});
     let output = "";
     let errors = "";
     child.stderr.on("data", chunk => { errors += chunk; });

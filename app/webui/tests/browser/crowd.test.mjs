@@ -1,0 +1,103 @@
+// The start page opens beside crowds of local clients without the token:
+// its own files cannot carry the token, so they have to get their share of
+// the server beside strangers that hold connections they do not use.
+import {after, before, describe, test} from "node:test";
+import assert from "node:assert/strict";
+import {connect} from "node:net";
+import {freshFolders, kLongWait, launchBrowser, startArvo} from "./harness.mjs";
+
+// The page shares two small cores with the crowd and the program under the
+// sanitizers: its load is given twice the usual wait.
+const kCrowdedWait = 2 * kLongWait;
+
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+// Clients that each open a connection with `first` (or nothing), read what
+// comes and connect again that long after the server has closed it. Ends
+// them all.
+function crowd(port, count, first, reconnectPause) {
+    let stopped = false;
+    const sockets = new Set();
+    const open = () => {
+        if (stopped)
+            return;
+        const socket = connect(port, "127.0.0.1");
+        sockets.add(socket);
+        socket.on("error", () => {});
+        socket.on("data", () => {});
+        socket.on("close", () => {
+            sockets.delete(socket);
+            setTimeout(open, reconnectPause);
+        });
+        if (first)
+            socket.write(first);
+    };
+    for (let i = 0; i < count; ++i)
+        open();
+    return () => {
+        stopped = true;
+        sockets.forEach(socket => socket.destroy());
+    };
+}
+
+// Opens the start page and waits until it is ready; every file and call it
+// asked for, and those that failed or were refused.
+async function openBesideCrowd(url) {
+    const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+    const page = await context.newPage();
+    const asked = [];
+    const failed = [];
+    page.on("request", request => asked.push(new URL(request.url()).pathname));
+    page.on("requestfailed", request => failed.push(`${new URL(request.url()).pathname}: ${request.failure()?.errorText}`));
+    page.on("response", response => {
+        if (response.status() >= 400)
+            failed.push(`${new URL(response.url()).pathname}: ${response.status()}`);
+    });
+    await page.goto(url, {timeout: kCrowdedWait});
+    await page.waitForSelector("body[data-ready=true]", {timeout: kCrowdedWait});
+    await context.close();
+    return {asked, failed};
+}
+
+// The pauses before a closed client comes back make a crowd, not a storm
+// that would take the cores of a small machine from the browser itself.
+for (const [name, descriptorLimit, clients, first, reconnectPause] of [
+    // Each asks for the page with the first byte of a second request behind
+    // it, and holds that begun request open: 64 of them held every slot.
+    ["300 clients that begin a second request and stall", 0, 300,
+     port => `GET /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: keep-alive\r\n\r\nG`, 500],
+    // More clients that connect and send nothing than the program may keep
+    // waiting at the limit it was given, each back at once when closed.
+    ["clients that connect and wait, more than the program has room for", 384, 300, () => "", 10],
+]) {
+    describe(`the start page beside ${name}`, () => {
+        let arvo, folders, stopCrowd;
+        before(async () => {
+            folders = freshFolders();
+            if (descriptorLimit)
+                folders.descriptorLimit = descriptorLimit;
+            arvo = startArvo(folders);
+            const port = Number(new URL(await arvo.url).port);
+            stopCrowd = crowd(port, clients, first(port), reconnectPause);
+        });
+        after(async () => {
+            stopCrowd?.();
+            await arvo.stop();
+            folders.remove();
+        });
+
+        test("opens with every file it asks for answered", async () => {
+            const {asked, failed} = await openBesideCrowd(await arvo.url);
+            assert.deepEqual(failed, []);
+            assert.ok(asked.some(path => path.endsWith(".js")), asked.join(" "));
+            assert.ok(asked.some(path => path.endsWith(".css")), asked.join(" "));
+        });
+    });
+}
