@@ -296,6 +296,9 @@ class TextControl extends Control {
             Object.assign(attributes, {type: "text", maxlength: this.maximum ?? undefined});
         }
         this.input = el("input", attributes);
+        // Set again once the step is known: a range input moves a value to
+        // its step as each attribute arrives, and whole steps come first.
+        this.input.value = start;
         const content = [this.input];
         const inUnit = value => this.scale !== 1 ? format(`STR_UNITS_SECONDS|${value}`) : String(value);
         if (slider) {
