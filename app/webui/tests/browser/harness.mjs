@@ -14,14 +14,19 @@ export function freshFolders() {
     return {root, state: join(root, "state"), config: join(root, "config"), remove: () => rmSync(root, {recursive: true, force: true})};
 }
 
-// The program with the given state folder (and, when the folders name one,
-// machine description); resolves once it printed its start address.
+// The program with the given state folder (and, when the folders name them,
+// machine description and lock folder); resolves once it printed its start
+// address.
 export function startArvo(folders) {
     const environment = {...process.env, VW_STATE_DIR: folders.state, VW_CONFIG_DIR: folders.config};
     delete environment.ARVO_HTML_PATH;
     delete environment.VW_MACHINE;
     if (folders.machine)
         environment.VW_MACHINE = folders.machine;
+    // A machine of its own also has locks of its own: programs on other
+    // machines then never wait for each other's controllers.
+    if (folders.locks)
+        environment.VW_LOCK_DIR = folders.locks;
     delete environment.DISPLAY;
     const child = spawn(process.env.VW_ARVO, ["-nobrowser"], {env: environment, stdio: ["ignore", "pipe", "pipe"]});
     let output = "";
