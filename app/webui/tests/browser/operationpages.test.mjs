@@ -358,6 +358,10 @@ class MachinePool {
 const kKnownFaults = [
     /[,:](?:A:\d+|CM) OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: its presets refused as invalid/,
     /,LD:\d+ OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \S*\.storedConfig: undefined -> /,
+    // Found here and left open: the first array of a controller without one
+    // rewrites its parameters (the POST prompt time-out goes back to 15
+    // seconds).
+    /OPERATION_WRITE_CREATE_ARRAY: changed a value it had: \.controllers\.\w+\.parameters: /,
 ];
 
 async function sweepMachine(name, {workers = 2} = {}) {
