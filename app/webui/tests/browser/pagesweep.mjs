@@ -220,6 +220,8 @@ async function submitWithPresets(machine, {ids, operation}, findings) {
     let outcome = "left";
     if (["ConfirmNeeded", "AgreementNeeded"].includes(opened.status) || await page.locator("[data-action=confirm-no]").count() > 0) {
         await answerNo(page, where, findings.faults);
+        // No to a page's opening question leaves the page.
+        await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
         outcome = "answered No on opening";
     } else if (await page.locator('#operation-notes :is([data-note-type="CONFIRMNOTE"], [data-note-type="CONFIRMCRITICAL"])').count() > 0) {
         // The page is itself the question (a delete): its action is Yes, and
