@@ -367,9 +367,11 @@ export async function sweepMachine(browser, name, {workers = 2} = {}) {
         const first = await pool.take();
         const work = await operationsToSweep(first.page, findings.faults);
         // Lighting a device saves the machine's state (where the controller
-        // keeps what is lit), which every machine after this one then starts
-        // from.
-        const lighting = work.filter(w => ["OPERATION_WRITE_DEVICE_BLINK", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS"].includes(w.operation));
+        // keeps what is lit), and so does setting a controller's power mode
+        // as it is, which changes nothing on the default machine; every
+        // machine after this one then starts from that state.
+        const saving = ["OPERATION_WRITE_DEVICE_BLINK", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_POWER_MODE"];
+        const lighting = saving.flatMap(operation => work.filter(w => w.operation === operation));
         for (const light of lighting) {
             if (stateFileOf(first.folders))
                 break;
