@@ -65,7 +65,7 @@ describe("the default machine", () => {
         await leave(page, "boot volume");
     });
 
-    test("the surface analysis delay is set in seconds, as the details and the command line show it", async () => {
+    test("the surface analysis delay is set in seconds, the unit of the details, and kept to the tenth", async () => {
         const delay = '#operation-controls fieldset[data-name="ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED"]';
         await openOperation(page, firstController, "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
         // Kept in tenths of a second: 3 on this controller.
@@ -74,9 +74,11 @@ describe("the default machine", () => {
         await page.locator(`${delay} input`).fill("2.5");
         assert.match((await submitPage(page)).status, /^Executed/);
         await leave(page, "controller parameters");
+        // The details, read again after the change, give whole seconds.
         await visit(page, firstController);
-        assert.equal(await page.locator("#details tr", {has: page.locator("th", {hasText: "Surface scan delay"})}).first()
-                         .locator("td").innerText(), "2 seconds");
+        await page.waitForFunction(() => [...document.querySelectorAll("#details tr")].some(
+            row => row.querySelector("th")?.textContent.trim() === "Surface scan delay" &&
+                   row.querySelector("td")?.textContent.trim() === "2 seconds"), null, {timeout: kLongWait});
         await openOperation(page, firstController, "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
         assert.equal(await page.locator(`${delay} output`).innerText(), "2.5 seconds");
         await leave(page, "controller parameters");
