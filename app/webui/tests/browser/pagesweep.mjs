@@ -385,7 +385,9 @@ export async function sweepMachine(browser, name, {workers = 2} = {}) {
         else
             console.log(`${name}: no saved state to start from; values are compared from a page's second change on`);
         pool.give(first, false);
-        for (let i = 1; i < workers; ++i)
+        // One machine more than workers: a page that changes its machine
+        // finds the next one started.
+        for (let i = 0; i < workers; ++i)
             pool.give(await MachinePool.start(browser, name, pool.seed), false);
         const total = work.length;
         await Promise.all(Array.from({length: workers}, async () => {
