@@ -279,6 +279,9 @@ async function submitWithPresets(machine, {ids, operation}, findings) {
         for (const value of values)
             findings.changes.push(`${where}: ${value}`);
     }
+    // An error the page did not handle is a fault of the page that caused it.
+    if (machine.problems.length > 0)
+        fault(`errors in the browser: ${machine.problems.splice(0).join("; ")}`);
     findings.outcomes.push(`${where}: ${outcome}`);
     if (process.env.VW_SWEEP_TRACE)
         process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${where}: ${outcome}${
@@ -332,7 +335,6 @@ class MachinePool {
     }
 
     static async stop(machine) {
-        assert.deepEqual(machine.problems, []);
         await machine.arvo.stop(machine.page);
         await machine.page.context().close();
         machine.folders.remove();
@@ -366,6 +368,7 @@ export async function sweepMachine(browser, name, {workers = 2} = {}) {
     try {
         const first = await pool.take();
         const work = await operationsToSweep(first.page, findings.faults);
+        assert.deepEqual(first.problems, []);
         // Lighting a device saves the machine's state (where the controller
         // keeps what is lit), and so does setting a controller's power mode
         // as it is, which changes nothing on the default machine; every
@@ -399,7 +402,7 @@ export async function sweepMachine(browser, name, {workers = 2} = {}) {
                 } catch (error) {
                     // The machine is put away, and the sweep goes on.
                     findings.faults.push(`${next.ids.join(" + ")} ${next.operation} (after ${machine.history.join(", ") || "nothing"}): ` +
-                                         error.message.split("\n")[0]);
+                                         [error.message.split("\n")[0], ...machine.problems.splice(0)].join("; "));
                 } finally {
                     machine.history.push(`${next.ids.join(" + ")} ${next.operation}`);
                     pool.give(machine, changed);
