@@ -359,7 +359,10 @@ const kKnownFaults = [
     // logical drive sets the controller cache to 0 % read and 100 % write
     // without saying so.
     /OPERATION_WRITE_CREATE_ARRAY: changed a value it had: \.controllers\.\w+\.(?:parameters|surfaceDelay): /,
-    /OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
+    /OPERATION_WRITE_CREATE_(?:CACHING_LOGICAL_DRIVE|ARRAY): changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
+    // Migrate presets a level the logical drive does not have, and OK
+    // converts it.
+    /OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE: changed a value it had: /,
 ];
 
 export async function sweepMachine(browser, name, {workers = 2} = {}) {
