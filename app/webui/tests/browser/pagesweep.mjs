@@ -346,8 +346,8 @@ class MachinePool {
     }
 }
 
-// Faults that belong to pages mended elsewhere: listed, not failed on, until
-// then. A caching logical drive made from its caching array or the cache
+// Faults known and listed, not failed on: those of pages mended on another
+// branch, until then, and those found here and left open. A caching logical drive made from its caching array or the cache
 // manager is refused; one made from the logical drive to cache rewrites
 // that drive's stored configuration (its geometry).
 const kKnownFaults = [
@@ -355,13 +355,13 @@ const kKnownFaults = [
     /,LD:\d+ OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \S*\.storedConfig: undefined -> /,
     // Found here and left open: the first array of a controller without one
     // rewrites its parameters (the priorities, the POST prompt time-out and
-    // the surface analysis delay go back to their defaults); a caching
-    // logical drive sets the controller cache to 0 % read and 100 % write
+    // the surface analysis delay go back to their defaults); it and a caching
+    // logical drive set the controller cache to 0 % read and 100 % write
     // without saying so.
     /OPERATION_WRITE_CREATE_ARRAY: changed a value it had: \.controllers\.\w+\.(?:parameters|surfaceDelay): /,
     /OPERATION_WRITE_CREATE_(?:CACHING_LOGICAL_DRIVE|ARRAY): changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
-    // Migrate presets a level the logical drive does not have, and OK
-    // converts it.
+    // Mended elsewhere: Migrate presets a level the logical drive does not
+    // have, and OK converts it.
     /OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE: changed a value it had: /,
 ];
 
@@ -416,7 +416,7 @@ export async function sweepMachine(browser, name, {workers = 2} = {}) {
         console.log(`${name}: values the submissions changed\n  ${findings.changes.join("\n  ")}`);
         const known = findings.faults.filter(f => kKnownFaults.some(k => k.test(f)));
         if (known.length > 0)
-            console.log(`${name}: known faults, mended elsewhere:\n  ${known.join("\n  ")}`);
+            console.log(`${name}: known faults, mended on another branch or left open:\n  ${known.join("\n  ")}`);
         return {total, faults: findings.faults.filter(f => !known.includes(f))};
     } finally {
         await pool.close();
