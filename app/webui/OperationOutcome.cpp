@@ -194,9 +194,26 @@ const ReturnViewRow* FindReturnView(const std::string& operationId, const std::s
     return nullptr;
 }
 
+// A value the device refused, with the setting it was given for: the
+// status alone ("Argument invalid") says neither. A device id is named by
+// its label.
+std::string ArgumentRefusal(const Core::OperationReturn& result, const VWDOPL::TextPairs& arguments)
+{
+    const std::string name = result.GetValueFor("ATTR_NAME_ARGUMENT_NAME");
+    const auto given = std::find_if(arguments.begin(), arguments.end(),
+                                    [&](const auto& pair) { return pair.first == name && !pair.second.empty(); });
+    if (given == arguments.end())
+        return "STR_ARGUMENT_REFUSED|" + name;
+    std::string value = given->second;
+    std::replace(value.begin(), value.end(), '|', '/');
+    if (GetOPLState().deviceManager.GetDevice(value))
+        value = "LABEL|" + value;
+    return "STR_ARGUMENT_VALUE_REFUSED|" + name + "|" + value;
+}
+
 } // namespace
 
-RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason)
+RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason, const VWDOPL::TextPairs& arguments)
 {
     if (!result.HasAttribute("ATTR_NAME_STATUS"))
         return RunOutcome::NoStatus;
@@ -211,6 +228,8 @@ RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason)
         reason = "STR_MACHINE_REFUSED_CHANGE|" + refusal;
     } else if (result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON"))
         reason = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
+    else if (status == "ATTR_VALUE_STATUS_ARGUMENT_INVALID" && result.HasAttribute("ATTR_NAME_ARGUMENT_NAME"))
+        reason = ArgumentRefusal(result, arguments);
     else
         reason = status != "ATTR_VALUE_STATUS_FAILURE" ? status : kUnknownError;
     return RunOutcome::Failure;
@@ -339,7 +358,7 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
 bool OPLOperationHandler::TakeRunResult(const Core::OperationReturn& result, OperationPage page,
                                         std::vector<std::string>& lines, std::string& reason)
 {
-    const VWDOPL_PRIVATE::RunOutcome outcome = VWDOPL_PRIVATE::JudgeRun(result, reason);
+    const VWDOPL_PRIVATE::RunOutcome outcome = VWDOPL_PRIVATE::JudgeRun(result, reason, arguments_);
     if (outcome == VWDOPL_PRIVATE::RunOutcome::NoStatus) {
         lines.push_back("STR_ERROR_VERIFY_STATUS");
     } else if (outcome == VWDOPL_PRIVATE::RunOutcome::Success) {

@@ -25,9 +25,10 @@ namespace VWDOPL_PRIVATE {
 enum class RunOutcome { NoStatus, Success, Failure };
 
 // A failure's reason: the machine's words for a change it refused, else
-// the result's failure reason, else its status unless that is the plain
-// failure, else the unknown-error reason.
-RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason);
+// the result's failure reason, else, for an argument the device refused,
+// which one and the value given for it among the arguments, else its status
+// unless that is the plain failure, else the unknown-error reason.
+RunOutcome JudgeRun(const Core::OperationReturn& result, std::string& reason, const VWDOPL::TextPairs& arguments = {});
 
 // Why the device does not offer the operation (any longer): its status
 // entry's reason, else that it is no longer supported.

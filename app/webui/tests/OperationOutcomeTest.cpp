@@ -88,7 +88,19 @@ TEST_F(OperationOutcome, FailuresBecomeErrorLines)
     Core::OperationReturn refused = Failure("ATTR_VALUE_STATUS_FAILURE", "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR");
     refused.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT",
                                               "another process (id 42) is changing this machine"));
+    // A refused argument is named with the value given for it, a device by
+    // its label.
+    const auto argumentInvalid = [](const char* name) {
+        Core::OperationReturn result("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+        result.SetAttribute(Core::NamedAttribute("ATTR_NAME_ARGUMENT_NAME", name));
+        return result;
+    };
+    const std::string refusedDevice = "ERROR STR_ARGUMENT_VALUE_REFUSED|ATTR_NAME_Y|LABEL|" + controllers_[1];
     const Case cases[] = {
+        {argumentInvalid("ATTR_NAME_X"), "ERROR STR_ARGUMENT_VALUE_REFUSED|ATTR_NAME_X|s/t"},
+        {argumentInvalid("ATTR_NAME_Y"), refusedDevice.c_str()},
+        {argumentInvalid("ATTR_NAME_Z"), "ERROR STR_ARGUMENT_REFUSED|ATTR_NAME_Z"},
+        {Failure("ATTR_VALUE_STATUS_ARGUMENT_INVALID"), "ERROR ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
         {noStatus, "ERROR STR_ERROR_VERIFY_STATUS"},
         // The machine's own words come before the operation's general reason.
         {refused, "ERROR STR_MACHINE_REFUSED_CHANGE|another process (id 42) is changing this machine"},
@@ -99,7 +111,8 @@ TEST_F(OperationOutcome, FailuresBecomeErrorLines)
     };
     for (const Case& c : cases) {
         scripted->result = c.result;
-        const VWDOPL::OperationPage page = Run("OPERATION_WRITE_SCRIPTED_RUN", controllers_[0], {{"ATTR_NAME_X", "s"}});
+        const VWDOPL::OperationPage page =
+            Run("OPERATION_WRITE_SCRIPTED_RUN", controllers_[0], {{"ATTR_NAME_X", "s|t"}, {"ATTR_NAME_Y", controllers_[1]}});
         EXPECT_EQ(page->Status, "ExecutedWithError") << c.line;
         EXPECT_EQ(Lines(page), std::vector<std::string>{c.line});
         ASSERT_EQ(page->Buttons.size(), 1u);

@@ -172,11 +172,17 @@ bool ApplyParameterArguments(const Core::DeviceOperation& operation, const Core:
         changed = true;
         SetParameterField(parameters, "bPOSTPromptTimeout", postTimeout);
     }
-    if (operation.HasArgument(kExpandPriority)) {
+    // A level names a range of priority bytes: the level the controller is
+    // at keeps its byte, so that saving the settings as they stand changes
+    // nothing.
+    auto newLevel = [&](const char* name) {
+        return operation.HasArgument(name) && operation.GetArgument(name) != controller.GetValueFor(name);
+    };
+    if (newLevel(kExpandPriority)) {
         changed = true;
         SetParameterField(parameters, "bExpandPriority", *ExpandPriorityCode(operation.GetArgument(kExpandPriority)));
     }
-    if (operation.HasArgument(kRebuildPriority)) {
+    if (newLevel(kRebuildPriority)) {
         changed = true;
         SetParameterField(parameters, "bRebuildPriority",
                           *RebuildPriorityCode(operation.GetArgument(kRebuildPriority), HasRapidRebuild(controller)));

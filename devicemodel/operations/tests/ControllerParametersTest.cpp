@@ -100,6 +100,32 @@ TEST_F(ControllerParameters, EachArgumentWritesItsOwnBytes)
     }
 }
 
+// A level covers a range of priority bytes (2 and 1 here both read as the
+// middle level): saving the levels the controller is at keeps its bytes, and
+// another level writes its own.
+TEST_F(ControllerParameters, TheLevelInForceKeepsItsPriorityByte)
+{
+    const std::string rebuild = Controller("3")->GetValueFor("ATTR_NAME_REBUILD_PRIORITY");
+    const std::string expand = Controller("3")->GetValueFor("ATTR_NAME_EXPAND_PRIORITY");
+    ASSERT_EQ(expand, "ATTR_VALUE_EXPAND_PRIORITY_MEDIUM");
+    ASSERT_EQ(Single().parameters[14], 2);
+    ASSERT_EQ(Single().parameters[15], 1);
+    EXPECT_TRUE(Run<WriteManageControllerParameters>(
+                    {{"ATTR_NAME_REBUILD_PRIORITY", rebuild}, {"ATTR_NAME_EXPAND_PRIORITY", expand}})
+                    .IsSuccess());
+    EXPECT_EQ(Commands("single"), Commands_{"64"});
+    EXPECT_EQ(Single().parameters[14], 2);
+    EXPECT_EQ(Single().parameters[15], 1);
+
+    sim_->machine().Log().Clear();
+    EXPECT_TRUE(Run<WriteManageControllerParameters>(
+                    {{"ATTR_NAME_REBUILD_PRIORITY", rebuild}, {"ATTR_NAME_EXPAND_PRIORITY", "ATTR_VALUE_EXPAND_PRIORITY_HIGH"}})
+                    .IsSuccess());
+    EXPECT_EQ(Commands("single"), (Commands_{"64", "63w"}));
+    EXPECT_EQ(Single().parameters[14], 2);
+    EXPECT_EQ(Single().parameters[15], 0x76);
+}
+
 TEST_F(ControllerParameters, APostTimeOutThatIsNoSecondCountIsRefused)
 {
     for (const char* text : {"256", "-1", "abc", ""}) {

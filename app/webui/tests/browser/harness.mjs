@@ -14,15 +14,19 @@ export function freshFolders() {
     return {root, state: join(root, "state"), config: join(root, "config"), remove: () => rmSync(root, {recursive: true, force: true})};
 }
 
-// The program with the given state folder (and, when the folders name one,
-// machine description, or a limit on its open descriptors, as "ulimit -n"
-// sets it); resolves once it printed its start address.
+// The program with the given state folder (and, when the folders name them,
+// machine description, lock folder, or a limit on its open descriptors, as
+// "ulimit -n" sets it); resolves once it printed its start address.
 export function startArvo(folders) {
     const environment = {...process.env, VW_STATE_DIR: folders.state, VW_CONFIG_DIR: folders.config};
     delete environment.ARVO_HTML_PATH;
     delete environment.VW_MACHINE;
     if (folders.machine)
         environment.VW_MACHINE = folders.machine;
+    // A machine of its own also has locks of its own: programs on other
+    // machines then never wait for each other's controllers.
+    if (folders.locks)
+        environment.VW_LOCK_DIR = folders.locks;
     delete environment.DISPLAY;
     const [program, args] = folders.descriptorLimit
         ? ["/bin/sh", ["-c", `ulimit -n ${folders.descriptorLimit} && exec "$0" -nobrowser`, process.env.VW_ARVO]]

@@ -1,7 +1,7 @@
 // Form controls of an operation page, one builder per "CONTROL_TYPE". Each
 // control gives back its (name, value) pairs in page order, its chosen
 // value's nested controls right after it, and checks its own limits.
-import {labelOf} from "./devices.js";
+import {labelOf, namesDevice} from "./devices.js";
 import {el} from "./dom.js";
 import {format, text} from "./strings.js";
 
@@ -225,7 +225,10 @@ class DeviceControl extends Control {
             this.inputs[0].checked = true;
         for (const input of this.inputs)
             input.addEventListener("change", () => this.showChildren(this.chosenValues()));
-        const rows = new Map(values.map((v, i) => [v, el("label", {class: "choice", "data-device": v}, this.inputs[i], labelOf(v))]));
+        // A choice among devices may offer values that are no device (the
+        // erase patterns of several drives): those show their display text.
+        const label = v => namesDevice(v) ? labelOf(v) : valueText(control, v);
+        const rows = new Map(values.map((v, i) => [v, el("label", {class: "choice", "data-device": v}, this.inputs[i], label(v))]));
         const content = [];
         if (useFilter) {
             const names = [...this.byFilter.keys()];
@@ -281,33 +284,45 @@ class TextControl extends Control {
         const type = attribute(control, "CONTROL_TYPE");
         const dataType = attribute(control, "DATA_TYPE");
         this.numeric = ["Integer", "Numeric"].includes(dataType) || [...kSliders, "RangeInput"].includes(type);
-        this.minimum = numberOrNull(attribute(control, "MINIMUM_VALUE"));
-        this.maximum = numberOrNull(attribute(control, "MAXIMUM_VALUE"));
-        const start = initialValue(control, previous);
+        // The surface analysis delay is kept in tenths of a second and shown
+        // in seconds, as the details show it.
+        this.scale = type === "CSurfaceAnalysis" ? 10 : 1;
+        const shownNumber = value => {
+            const number = numberOrNull(value);
+            return number === null ? null : number / this.scale;
+        };
+        this.minimum = shownNumber(attribute(control, "MINIMUM_VALUE"));
+        this.maximum = shownNumber(attribute(control, "MAXIMUM_VALUE"));
+        const given = initialValue(control, previous);
+        const start = this.scale !== 1 && numberOrNull(given) !== null ? String(shownNumber(given)) : given;
         // A range input moves a value off its scale to the nearest step, and
         // an empty one to the middle: such a value is shown in a number
         // field, as it stands.
-        const step = numberOrNull(attribute(control, "INCREMENT")) ?? 1;
+        const step = shownNumber(attribute(control, "INCREMENT")) ?? 1 / this.scale;
         const number = numberOrNull(start);
         const onScale = number !== null && this.minimum !== null && this.maximum !== null && number >= this.minimum &&
-                        number <= this.maximum && Number.isInteger((number - this.minimum) / step);
+                        number <= this.maximum && Number.isInteger(Math.round((number - this.minimum) / step * 1e6) / 1e6);
         const slider = kSliders.includes(type) && onScale;
         const attributes = {value: start, "aria-label": format(control.Label)};
         if (this.numeric) {
             Object.assign(attributes, {type: slider ? "range" : "number", min: this.minimum ?? undefined, max: this.maximum ?? undefined,
-                                       step: attribute(control, "INCREMENT") || undefined});
+                                       step: this.scale !== 1 ? step : attribute(control, "INCREMENT") || undefined});
         } else {
             Object.assign(attributes, {type: "text", maxlength: this.maximum ?? undefined});
         }
         this.input = el("input", attributes);
+        // Set again once the step is known: a range input moves a value to
+        // its step as each attribute arrives, and whole steps come first.
+        this.input.value = start;
         const content = [this.input];
+        const inUnit = value => this.scale !== 1 ? format(`STR_UNITS_SECONDS|${value}`) : String(value);
         if (slider) {
-            const shown = el("output", {text: this.input.value});
-            this.input.addEventListener("input", () => { shown.textContent = this.input.value; });
+            const shown = el("output", {text: inUnit(this.input.value)});
+            this.input.addEventListener("input", () => { shown.textContent = inUnit(this.input.value); });
             content.push(shown);
         }
-        if (this.numeric && this.minimum !== null && this.maximum !== null && !slider)
-            content.push(el("span", {class: "limit", text: format(`STR_UI_RANGE|${this.minimum}|${this.maximum}`)}));
+        if (this.numeric && this.minimum !== null && this.maximum !== null && (!slider || this.scale !== 1))
+            content.push(el("span", {class: "limit", text: format(`STR_UI_RANGE|${inUnit(this.minimum)}|${inUnit(this.maximum)}`)}));
         this.wrap(content);
     }
 
@@ -316,7 +331,10 @@ class TextControl extends Control {
     }
 
     pairs() {
-        return [[this.name, this.input.value]];
+        const value = this.input.value.trim();
+        if (this.scale === 1 || numberOrNull(value) === null)
+            return [[this.name, this.input.value]];
+        return [[this.name, String(Math.round(Number(value) * this.scale))]];
     }
 
     check() {

@@ -31,6 +31,11 @@ export async function loadSummary(id, {nameOnly = false} = {}) {
     return entry;
 }
 
+// Whether the page has a label for this device id.
+export function namesDevice(id) {
+    return devices.has(id) || namedOnly.has(id);
+}
+
 export function labelOf(id) {
     const entry = devices.get(id) ?? namedOnly.get(id);
     if (!entry)

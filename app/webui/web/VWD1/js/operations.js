@@ -129,8 +129,19 @@ export async function openOperation(operationId, deviceId, {combined = false} = 
     layer().hidden = false;
     const page = combined ? await runPage("ExecuteCombineOperation", [operationId])
                           : await runPage("GetOperationDetails", [operationId, deviceId]);
-    if (page)
+    if (!page)
+        return;
+    // A selection's page may run its operation at once (an array of the
+    // drives chosen) and come back with a question about it: asked as a
+    // submission's question is, once, and No leaves the page, as there is
+    // none to return to.
+    if (!asksQuestion(page)) {
         showPage(page);
+        return;
+    }
+    const asked = page.ValidationNotes || [];
+    showPage({...page, Notes: (page.Notes || []).filter(note => !asked.some(a => sameNote(a, note))), ValidationNotes: []});
+    askAbout(page, page.orderedGuiParams, {onNo: close});
 }
 
 function collectPairs() {
@@ -150,7 +161,7 @@ function validateAll() {
 // A page that needs an answer before it runs: the findings, then the one
 // question, set apart from the page's notes. The safe answer comes first and
 // is the default, so that Enter never loses data.
-function showQuestion(page, onYes) {
+function showQuestion(page, onYes, onNo = () => {}) {
     const agreement = page.Status === "AgreementNeeded";
     const notes = page.ValidationNotes || [];
     const findings = notes.filter(note => note.NoteType !== "CONFIRMNOTE");
@@ -175,7 +186,7 @@ function showQuestion(page, onYes) {
         buttons.querySelector("button.default")?.focus();
     };
     yes.addEventListener("click", () => { restore(); onYes(); });
-    no.addEventListener("click", () => restore());
+    no.addEventListener("click", () => { restore(); onNo(); });
     question.scrollIntoView({block: "nearest"});
     no.focus();
 }
@@ -206,6 +217,23 @@ async function submit(button) {
     await execute(collectPairs(), {answered: pageAsks(page)});
 }
 
+function asksQuestion(answer) {
+    return answer.Status === "ConfirmNeeded" || answer.Status === "AgreementNeeded";
+}
+
+// Submits the values of a question's page again, typed passwords in place of
+// the blanks the library sends back, and the confirmation last.
+function confirmWith(answer, pairs, typedSecrets = []) {
+    const secrets = new Map(typedSecrets);
+    const again = (answer.orderedGuiParams?.length > 0 ? answer.orderedGuiParams : pairs)
+        .map(([name, value]) => [name, secrets.has(name) && value === "" ? secrets.get(name) : value]);
+    return execute([...again, ["Confirmed", "Yes"]]);
+}
+
+function askAbout(answer, pairs, {typedSecrets = [], onNo} = {}) {
+    showQuestion(answer, () => confirmWith(answer, pairs, typedSecrets), onNo);
+}
+
 // With `answered` the user has said yes to the page's own question.
 async function execute(pairs, {answered = false} = {}) {
     const typedSecrets = current.controls.flatMap(c => c.secretPairs());
@@ -216,19 +244,11 @@ async function execute(pairs, {answered = false} = {}) {
         returnDevice = answer.ReturnDevice;
     if ((answer.InvalidateTypes || []).length > 0)
         flowChanged = true;
-    if (answer.Status === "ConfirmNeeded" || answer.Status === "AgreementNeeded") {
-        const confirm = () => {
-            // The same values again, typed passwords in place of the blanks
-            // the library sends back, and the confirmation last.
-            const secrets = new Map(typedSecrets);
-            const again = (answer.orderedGuiParams.length > 0 ? answer.orderedGuiParams : pairs)
-                .map(([name, value]) => [name, secrets.has(name) && value === "" ? secrets.get(name) : value]);
-            return execute([...again, ["Confirmed", "Yes"]]);
-        };
+    if (asksQuestion(answer)) {
         if (answered && answer.Status === "ConfirmNeeded" && askedAlready(answer, current.page))
-            await confirm();
+            await confirmWith(answer, pairs, typedSecrets);
         else
-            showQuestion(answer, confirm);
+            askAbout(answer, pairs, {typedSecrets});
         return;
     }
     if (answer.Status === "ResubmitNeeded") {

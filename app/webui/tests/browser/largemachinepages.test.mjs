@@ -1,0 +1,21 @@
+// The operation-page sweep of operationpages.test.mjs on the large machine,
+// an entry of its own so that it runs beside the default machine's.
+import {after, before, test} from "node:test";
+import assert from "node:assert/strict";
+import {kLongWait, launchBrowser} from "./harness.mjs";
+import {sweepMachine} from "./pagesweep.mjs";
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+test("every operation page of the large machine, submitted as preset: words, names, answers and nothing changed unasked",
+     {timeout: 20 * kLongWait}, async () => {
+    const {total, faults} = await sweepMachine(browser, "large.json");
+    assert.ok(total > 100, `${total} pages`);
+    assert.deepEqual(faults, []);
+});

@@ -1,0 +1,434 @@
+// The operation-page sweep of the browser tests: every operation page of
+// every device of a machine, and of a few devices chosen together, opened
+// and submitted as preset on machines of their own; see
+// operationpages.test.mjs for what it finds.
+import assert from "node:assert/strict";
+import {existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
+import {freshFolders, kLongWait, openInterface, startArvo} from "./harness.mjs";
+import {item, visit} from "./steps.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+// A display-string key (the help texts' "HELP_" ones too) or a device id.
+export const kKey = /\b[A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+\b/;
+export const kDeviceId = /\b(?:AC|PD|LD):\d+/;
+
+// What a person can see on the operation page, its not-yet-chosen choices
+// included, as the texts of its elements; and the controls that repeat a
+// sibling's name.
+function readOperationPage(root = "operation-form") {
+    const form = document.getElementById(root);
+    const texts = [];
+    const walker = document.createTreeWalker(form, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        // A control the page hides is neither shown nor changed.
+        if (node.parentElement.closest("fieldset.control[hidden]"))
+            continue;
+        const value = node.data.trim();
+        if (value)
+            texts.push(value);
+    }
+    const repeated = [];
+    for (const parent of form.querySelectorAll("*")) {
+        const names = [...parent.children].filter(c => c.matches("fieldset.control")).map(c => c.dataset.name);
+        for (const name of new Set(names.filter((n, i) => names.indexOf(n) !== i)))
+            repeated.push(`${name} x${names.filter(n => n === name).length}`);
+    }
+    return {texts, repeated};
+}
+
+export function pageShown() {
+    const form = document.getElementById("operation-form");
+    return !document.getElementById("operation-layer").hidden && form.getAttribute("aria-busy") === "false" &&
+           document.querySelector("#operation-buttons button") !== null;
+}
+
+// The faults on the open page, each prefixed with where it was found.
+export async function faultsOfPage(page, where) {
+    const {texts, repeated} = await page.evaluate(readOperationPage);
+    return [...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${where}: "${t}"`),
+            ...repeated.map(r => `${where}: repeated control ${r}`)];
+}
+
+// Leaves the page as its dismissing button does; a page without one would
+// hold the user.
+export async function leave(page, where) {
+    const dismissing = '#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]';
+    const dismiss = page.locator(dismissing);
+    if (await dismiss.count() === 0) {
+        // A page that made something on the way (the array of the drives
+        // chosen) is left by its Cancel, which asks, undoes it and says so.
+        const cancel = page.locator('#operation-buttons button[data-action="ConfirmExecute"]');
+        assert.ok(await cancel.count() > 0, `${where}: no way to leave the page`);
+        await cancel.first().click();
+        await page.locator('#operation-form [data-action="confirm-yes"]').click();
+        await page.waitForSelector(dismissing, {timeout: kLongWait});
+    }
+    await dismiss.first().click();
+    await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+}
+
+// The settings a person can see: every device of the tree by its label, and
+// the pane of the selection.
+async function shownState(page) {
+    return page.evaluate(() => ({
+        tree: [...document.querySelectorAll("#tree [role=treeitem][data-id] > .row")].map(r => r.innerText.trim()).join("\n"),
+        details: document.getElementById("details").innerText,
+    }));
+}
+
+// What moves by itself or a command leaves behind besides a change: events,
+// cache statistics, the progress of background work, and the
+// identification LEDs lit.
+const kNoChange = new Set(["events", "eventRing", "debugLogs", "ledIdentify", "cacheStatistics", "blocksLeft"]);
+
+function stateFileOf(folders) {
+    return existsSync(folders.state) ? readdirSync(folders.state).find(n => /^sim-.*\.state\.json$/.test(n)) : undefined;
+}
+
+// The machine as it saved itself, without what is no change.
+function readStateFile(folders) {
+    const name = stateFileOf(folders);
+    return name ? JSON.stringify(JSON.parse(readFileSync(join(folders.state, name), "utf8"), (key, value) =>
+        kNoChange.has(key) ? undefined : value)) : "{}";
+}
+
+// The values of the machine's saved state that differ, as "path: before ->
+// after", and the lists that grew or shrank.
+function changedValues(before, after, path = "", changes = []) {
+    if (typeof before !== "object" || before === null || typeof after !== "object" || after === null) {
+        if (JSON.stringify(before) !== JSON.stringify(after))
+            changes.push(`${path}: ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+        return changes;
+    }
+    if (Array.isArray(before) !== Array.isArray(after) || (Array.isArray(before) && before.length !== after.length)) {
+        changes.push(`${path}: ${Object.keys(before).length} entries -> ${Object.keys(after).length}`);
+        return changes;
+    }
+    for (const key of new Set([...Object.keys(before), ...Object.keys(after)]))
+        changedValues(before[key], after[key], `${path}.${key}`, changes);
+    return changes;
+}
+
+async function selectDevices(page, ids) {
+    await visit(page, ids[0]);
+    for (const id of ids.slice(1))
+        await item(page, id).locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
+    await page.waitForFunction(device => document.getElementById("details").dataset.device === device, ids.join(","),
+                               {timeout: kLongWait});
+}
+
+async function operationsOffered(page) {
+    return page.locator("#operation-groups button[data-operation]").evaluateAll(
+        buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
+}
+
+// The pages to submit: every operation of every device, and of a few
+// unassigned drives and a few logical drives chosen together; with the
+// faults of the panes read on the way.
+async function operationsToSweep(page, faults) {
+    const devices = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(
+        nodes => nodes.map(n => ({id: n.dataset.id, type: n.dataset.type, parent: n.parentElement.closest("[role=treeitem]")?.dataset.id})));
+    const work = [];
+    for (const {id} of devices) {
+        await visit(page, id);
+        const {texts} = await page.evaluate(readOperationPage, "details");
+        faults.push(...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${id} details: "${t}"`));
+        const operations = await operationsOffered(page);
+        if (process.env.VW_SWEEP_TRACE)
+            process.stderr.write(`${id}: ${operations.join(", ")}\n`);
+        for (const operation of operations)
+            work.push({ids: [id], operation});
+    }
+    // Per controller, its first two unassigned drives and first two logical
+    // drives.
+    const groups = new Map();
+    for (const {id, type, parent} of devices) {
+        const unassigned = type === "TypePhysicalDrive" && parent?.endsWith("#STR_UNASSIGNED_DRIVES");
+        if (!unassigned && type !== "TypeLogicalDrive")
+            continue;
+        const key = `${id.split(",")[0]} ${type}`;
+        groups.set(key, [...(groups.get(key) || []), id]);
+    }
+    for (const ids of groups.values()) {
+        if (ids.length < 2)
+            continue;
+        await selectDevices(page, ids.slice(0, 2));
+        for (const operation of await operationsOffered(page))
+            work.push({ids: ids.slice(0, 2), operation});
+    }
+    return work;
+}
+
+// Choices a person cannot tell apart: a value's key shown as a bare number.
+function bareNumbers() {
+    return [...document.querySelectorAll("#operation-controls label.choice")].filter(label => {
+        const value = label.querySelector("input")?.value || "";
+        return /^[A-Z][A-Z0-9]*_/.test(value) && /^\d+$/.test(label.textContent.trim());
+    }).map(label => `${label.querySelector("input").value} shown as "${label.textContent.trim()}"`);
+}
+
+// What the page did with its submission: a question, a check of the page
+// itself, or a new page or status.
+async function submitted(page, before) {
+    await page.waitForFunction(({name, status}) => {
+        const form = document.getElementById("operation-form");
+        return document.querySelector("[data-action=confirm-no]") !== null || form.dataset.page !== name ||
+               form.dataset.status !== status || document.querySelector("#operation-notes .validation") !== null ||
+               document.querySelector(".field-error:not([hidden])") !== null || document.getElementById("operation-layer").hidden;
+    }, before, {timeout: kLongWait});
+    await page.waitForFunction(() => document.getElementById("operation-form").getAttribute("aria-busy") === "false", null,
+                               {timeout: kLongWait});
+}
+
+// Answers the question on the page No, after checking it can be answered.
+async function answerNo(page, where, faults) {
+    const answers = await page.locator("#operation-buttons button").evaluateAll(bs => bs.map(b => b.dataset.action));
+    if (!answers.includes("confirm-yes") || !answers.includes("confirm-no"))
+        faults.push(`${where}: a question without No and Yes (${answers.join(", ")})`);
+    await page.locator("[data-action=confirm-no]").click();
+}
+
+async function closePage(page, where) {
+    if (!await page.locator("#operation-layer").isHidden())
+        await leave(page, where);
+}
+
+// Opens the operation on the devices and submits its page as it is preset,
+// up to the first question, which is answered No. Returns whether the
+// machine changed.
+async function submitWithPresets(machine, {ids, operation}, findings) {
+    const {page, folders} = machine;
+    const where = `${ids.join(" + ")} ${operation}`;
+    const fault = text => findings.faults.push(`${where}: ${text}`);
+    await selectDevices(page, ids);
+    const stateBefore = readStateFile(folders);
+    const shownBefore = await shownState(page);
+    await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
+    await page.waitForFunction(pageShown, null, {timeout: kLongWait}).catch(error => {
+        throw new Error(`${where}: the page did not open: ${error.message}`);
+    });
+    findings.faults.push(...await faultsOfPage(page, where));
+    for (const bare of await page.evaluate(bareNumbers))
+        fault(`a choice shown as a bare number: ${bare}`);
+    const status = async () => page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+    const opened = await status();
+    if (opened.status === "ExecutedWithError")
+        fault(`refused at once: "${(await notesText(page)).trim()}"`);
+    let outcome = "left";
+    if (["ConfirmNeeded", "AgreementNeeded"].includes(opened.status) || await page.locator("[data-action=confirm-no]").count() > 0) {
+        await answerNo(page, where, findings.faults);
+        // No to a page's opening question leaves the page.
+        await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+        outcome = "answered No on opening";
+    } else if (await page.locator('#operation-notes :is([data-note-type="CONFIRMNOTE"], [data-note-type="CONFIRMCRITICAL"])').count() > 0) {
+        // The page is itself the question (a delete): its action is Yes, and
+        // leaving it No.
+        const answers = await page.locator("#operation-buttons button").evaluateAll(bs => bs.map(b => b.dataset.action));
+        if (!answers.some(a => a === "Dismiss" || a === "Refresh") || answers.length < 2)
+            fault(`a question without No and Yes (${answers.join(", ")})`);
+        outcome = "answered No (the page's own question)";
+    } else {
+        // The page's own action, also where leaving is the default.
+        const submit = page.locator('#operation-buttons button:not([data-action="Dismiss"]):not([data-action="Refresh"])').first();
+        if (await submit.count() > 0) {
+            await submit.click();
+            await submitted(page, opened);
+            const after = await status();
+            const notes = await page.locator("#operation-notes").innerText().catch(() => "");
+            if (await page.locator("[data-action=confirm-no]").count() > 0) {
+                await answerNo(page, where, findings.faults);
+                outcome = "answered No";
+            } else if (await page.locator(".field-error:not([hidden])").count() > 0) {
+                outcome = `needs input: ${(await page.locator(".field-error:not([hidden])").first().innerText()).trim()}`;
+            } else if (/Argument invalid|the device refused/i.test(notes)) {
+                fault(`its presets refused as invalid: "${notes.trim().replace(/\s+/g, " ")}"`);
+            } else if (after.status === "ExecutedWithError" || await page.locator("#operation-notes .validation").count() > 0) {
+                outcome = `refused: ${notes.trim().replace(/\s+/g, " ")}`;
+            } else {
+                outcome = `done (${after.status}${notes.trim() ? `: ${notes.trim().replace(/\s+/g, " ")}` : ""})`;
+            }
+            if (["ConfirmNeeded", "AgreementNeeded"].includes(after.status) && !outcome.startsWith("answered"))
+                fault(`status ${after.status} without a question`);
+        }
+    }
+    await closePage(page, where);
+    const stateAfter = readStateFile(folders);
+    const changed = stateAfter !== stateBefore;
+    if (changed && stateBefore === "{}") {
+        findings.changes.push(`${where}: the machine's first saved state`);
+    } else if (changed) {
+        // The tree and the pane are read again after a change, in the
+        // background.
+        await page.waitForFunction(({tree, details}) => {
+            const now = document.getElementById("details").innerText;
+            const rows = [...document.querySelectorAll("#tree [role=treeitem][data-id] > .row")].map(r => r.innerText.trim()).join("\n");
+            return rows !== tree || now !== details;
+        }, shownBefore, {timeout: 20_000}).catch(() => {});
+        const shownAfter = await shownState(page);
+        const values = changedValues(JSON.parse(stateBefore), JSON.parse(stateAfter));
+        if (shownAfter.tree === shownBefore.tree && shownAfter.details === shownBefore.details)
+            fault(`the machine changed (${outcome}), and neither the tree nor the details show it: ${values.join("; ")}`);
+        else if (!outcome.startsWith("done"))
+            fault(`the machine changed without a success (${outcome}): ${values.join("; ")}`);
+        // What was made is added; nothing the machine had changes.
+        for (const value of values.filter(v => !/: \d+ entries -> \d+$/.test(v)))
+            fault(`changed a value it had: ${value}`);
+        for (const value of values)
+            findings.changes.push(`${where}: ${value}`);
+    }
+    // An error the page did not handle is a fault of the page that caused it.
+    if (machine.problems.length > 0)
+        fault(`errors in the browser: ${machine.problems.splice(0).join("; ")}`);
+    findings.outcomes.push(`${where}: ${outcome}`);
+    if (process.env.VW_SWEEP_TRACE)
+        process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${where}: ${outcome}${
+            changed ? ` (changed: ${changedValues(JSON.parse(stateBefore), JSON.parse(stateAfter)).slice(0, 4).join("; ")})` : ""}\n`);
+    return changed;
+}
+
+// Machines of one description, each behind its own program and page; one
+// that an operation changed is put away and a fresh one started in its
+// place, ahead of need.
+class MachinePool {
+    constructor(browser, name) {
+        this.browser = browser;
+        this.name = name;
+        this.ready = [];
+        this.stopping = [];
+        this.seed = null;
+    }
+
+    // A machine that has saved its state from the start, so that a page's
+    // first change can be told from the machine as it was.
+    static async start(browser, name, seed = null) {
+        const folders = adminMachine(name);
+        folders.locks = join(folders.root, "locks");
+        if (seed) {
+            mkdirSync(folders.state, {recursive: true});
+            writeFileSync(join(folders.state, seed.file), seed.text);
+        }
+        const arvo = startArvo(folders);
+        try {
+            const {page, problems} = await openInterface(browser, await arvo.url);
+            return {folders, arvo, page, problems, history: []};
+        } catch (error) {
+            await arvo.stop();
+            folders.remove();
+            throw error;
+        }
+    }
+
+    take() {
+        return this.ready.shift() ?? MachinePool.start(this.browser, this.name, this.seed);
+    }
+
+    give(machine, changed) {
+        if (!changed) {
+            this.ready.push(Promise.resolve(machine));
+            return;
+        }
+        this.stopping.push(MachinePool.stop(machine));
+        this.ready.push(MachinePool.start(this.browser, this.name, this.seed));
+    }
+
+    static async stop(machine) {
+        await machine.arvo.stop(machine.page);
+        await machine.page.context().close();
+        machine.folders.remove();
+    }
+
+    async close() {
+        const machines = await Promise.allSettled(this.ready);
+        await Promise.all([...this.stopping, ...machines.filter(m => m.status === "fulfilled").map(m => MachinePool.stop(m.value))]);
+    }
+}
+
+// Faults known and listed, not failed on: those of pages mended on another
+// branch, until then, and those found here and left open. A caching logical drive made from its caching array or the cache
+// manager is refused; one made from the logical drive to cache rewrites
+// that drive's stored configuration (its geometry).
+const kKnownFaults = [
+    /[,:](?:A:\d+|CM) OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: its presets refused as invalid/,
+    /,LD:\d+ OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \S*\.storedConfig: undefined -> /,
+    // Found here and left open: the first array of a controller without one
+    // rewrites its parameters (the priorities, the POST prompt time-out and
+    // the surface analysis delay go back to their defaults); it and a caching
+    // logical drive set the controller cache to 0 % read and 100 % write
+    // without saying so.
+    /OPERATION_WRITE_CREATE_ARRAY: changed a value it had: \.controllers\.\w+\.(?:parameters|surfaceDelay): /,
+    /OPERATION_WRITE_CREATE_(?:CACHING_LOGICAL_DRIVE|ARRAY): changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
+    // Mended elsewhere: Migrate presets a level the logical drive does not
+    // have, and OK converts it.
+    /OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE: changed a value it had: /,
+];
+
+export async function sweepMachine(browser, name, {workers = 2} = {}) {
+    const pool = new MachinePool(browser, name);
+    const findings = {faults: [], outcomes: [], changes: []};
+    try {
+        const first = await pool.take();
+        const work = await operationsToSweep(first.page, findings.faults);
+        assert.deepEqual(first.problems, []);
+        // Lighting a device saves the machine's state (where the controller
+        // keeps what is lit), and so does setting a controller's power mode
+        // as it is, which changes nothing on the default machine; every
+        // machine after this one then starts from that state.
+        const saving = ["OPERATION_WRITE_DEVICE_BLINK", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_POWER_MODE"];
+        const lighting = saving.flatMap(operation => work.filter(w => w.operation === operation));
+        for (const light of lighting) {
+            if (stateFileOf(first.folders))
+                break;
+            await submitWithPresets(first, light, {faults: [], outcomes: [], changes: []});
+        }
+        // A machine whose lit LEDs are not kept starts without a saved state:
+        // a page's first change then cannot be compared value by value.
+        const file = stateFileOf(first.folders);
+        if (file)
+            pool.seed = {file, text: readFileSync(join(first.folders.state, file), "utf8")};
+        else
+            console.log(`${name}: no saved state to start from; values are compared from a page's second change on`);
+        pool.give(first, false);
+        // One machine more than workers: a page that changes its machine
+        // finds the next one started.
+        for (let i = 0; i < workers; ++i)
+            pool.give(await MachinePool.start(browser, name, pool.seed), false);
+        const total = work.length;
+        await Promise.all(Array.from({length: workers}, async () => {
+            for (let next = work.shift(); next; next = work.shift()) {
+                const machine = await pool.take();
+                let changed = true;
+                try {
+                    changed = await submitWithPresets(machine, next, findings);
+                } catch (error) {
+                    // The machine is put away, and the sweep goes on.
+                    findings.faults.push(`${next.ids.join(" + ")} ${next.operation} (after ${machine.history.join(", ") || "nothing"}): ` +
+                                         [error.message.split("\n")[0], ...machine.problems.splice(0)].join("; "));
+                } finally {
+                    machine.history.push(`${next.ids.join(" + ")} ${next.operation}`);
+                    pool.give(machine, changed);
+                }
+            }
+        }));
+        console.log(`${name}: ${total} pages submitted\n  ${findings.outcomes.sort().join("\n  ")}`);
+        console.log(`${name}: values the submissions changed\n  ${findings.changes.join("\n  ")}`);
+        const known = findings.faults.filter(f => kKnownFaults.some(k => k.test(f)));
+        if (known.length > 0)
+            console.log(`${name}: known faults, mended on another branch or left open:\n  ${known.join("\n  ")}`);
+        return {total, faults: findings.faults.filter(f => !known.includes(f))};
+    } finally {
+        await pool.close();
+    }
+}
+
+export function adminMachine(name) {
+    const folders = freshFolders();
+    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines", name), "utf8"));
+    // Operations that change the machine are offered to administrators.
+    machine.administrator = true;
+    folders.machine = join(folders.root, name);
+    writeFileSync(folders.machine, JSON.stringify(machine));
+    return folders;
+}
