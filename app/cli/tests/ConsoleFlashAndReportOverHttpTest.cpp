@@ -62,7 +62,8 @@ TEST_F(ConsoleFlashAndReport, AnEnabledFlashOperationRefusesAnAddressInText)
     const nlohmann::json refused = Answer("/ExecuteOperation.json?PN0=ATTR_NAME_BUFFER_ADDRESS&PV0=140737488355328"
                                           "&PN1=ATTR_NAME_BUFFER_SIZE&PV1=3064&PN2=Confirmed&PV2=Yes")["RequestResult"];
     EXPECT_EQ(refused["Status"], "ExecutedWithError");
-    EXPECT_EQ(refused["Notes"][0]["NoteContent"][0], "ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    // The refusal names the setting and the value it refused.
+    EXPECT_EQ(refused["Notes"][0]["NoteContent"][0], "STR_ARGUMENT_VALUE_REFUSED|ATTR_NAME_BUFFER_ADDRESS|140737488355328");
     EXPECT_FALSE(WriteBuffersSent());
 }
 
