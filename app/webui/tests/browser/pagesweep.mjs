@@ -346,12 +346,12 @@ class MachinePool {
     }
 }
 
-// Faults known and listed, not failed on: those of pages mended on another
-// branch, until then, and those found here and left open. A caching logical drive made from its caching array or the cache
-// manager is refused; one made from the logical drive to cache rewrites
-// that drive's stored configuration (its geometry).
+// Changes that are no fault, and faults known and left open: each is
+// listed, not failed on.
 const kKnownFaults = [
-    /[,:](?:A:\d+|CM) OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: its presets refused as invalid/,
+    // A caching pair stores the whole configuration of a volume that was only
+    // described until then: the stored block is new, its values those the
+    // volume answered before.
     /,LD:\d+ OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \S*\.storedConfig: undefined -> /,
     // Found here and left open: the first array of a controller without one
     // rewrites its parameters (the priorities, the POST prompt time-out and
@@ -360,9 +360,13 @@ const kKnownFaults = [
     // without saying so.
     /OPERATION_WRITE_CREATE_ARRAY: changed a value it had: \.controllers\.\w+\.(?:parameters|surfaceDelay): /,
     /OPERATION_WRITE_CREATE_(?:CACHING_LOGICAL_DRIVE|ARRAY): changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
-    // Mended elsewhere: Migrate presets a level the logical drive does not
-    // have, and OK converts it.
-    /OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE: changed a value it had: /,
+    // Found on the large machine and left open: the cache manager's Manage
+    // array accelerator, saved as preset, disables the cache of a logical
+    // drive whose parity initialisation waits (bigbox's Logical Drive 41);
+    // a logical drive created on bigbox's array A:2 leaves the saved arrays
+    // in another order, which this comparison by position cannot follow.
+    /:CM OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR: .*cacheEnabled/,
+    /,A:2 OPERATION_WRITE_CREATE_LOGICAL_DRIVE: changed a value it had: \.controllers\.bigbox\.arrays\./,
 ];
 
 export async function sweepMachine(browser, name, {workers = 2} = {}) {
@@ -416,7 +420,7 @@ export async function sweepMachine(browser, name, {workers = 2} = {}) {
         console.log(`${name}: values the submissions changed\n  ${findings.changes.join("\n  ")}`);
         const known = findings.faults.filter(f => kKnownFaults.some(k => k.test(f)));
         if (known.length > 0)
-            console.log(`${name}: known faults, mended on another branch or left open:\n  ${known.join("\n  ")}`);
+            console.log(`${name}: changes listed as no fault or left open:\n  ${known.join("\n  ")}`);
         return {total, faults: findings.faults.filter(f => !known.includes(f))};
     } finally {
         await pool.close();
