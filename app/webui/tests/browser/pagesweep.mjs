@@ -349,10 +349,10 @@ class MachinePool {
 // Changes that are no fault, and faults known and left open: each is
 // listed, not failed on.
 const kKnownFaults = [
-    // A caching pair stores the whole configuration of a volume that was only
-    // described until then: the stored block is new, its values those the
+    // A caching pair, made or changed, stores the whole configuration of a
+    // volume that was only described until then: the stored block is new, its values those the
     // volume answered before.
-    /,LD:\d+ OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \S*\.storedConfig: undefined -> /,
+    /OPERATION_WRITE_(?:CREATE_CACHING_LOGICAL_DRIVE|MODIFY_SSD_CACHING_PARAMETERS): changed a value it had: \S*\.storedConfig: undefined -> /,
     // Found here and left open: the first array of a controller without one
     // rewrites its parameters (the priorities, the POST prompt time-out and
     // the surface analysis delay go back to their defaults); it and a caching
