@@ -6,13 +6,10 @@
 // first. Each is followed to the tree and to the command line's `show`.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
-import {readFileSync, writeFileSync} from "node:fs";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {enterConsoleLine, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {adminMachine} from "./pagesweep.mjs";
 import {control, controllers, leavePage, openOperationPage, submitPage, visit} from "./steps.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
 const kNoBootVolume = "0".repeat(32);
 
 let browser;
@@ -22,16 +19,6 @@ before(async () => {
 after(async () => {
     await browser?.close();
 });
-
-// The machine's description with administrator rights, in folders of its own.
-function administratorMachine(name) {
-    const folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines", name), "utf8"));
-    machine.administrator = true;
-    folders.machine = join(folders.root, name);
-    writeFileSync(folders.machine, JSON.stringify(machine));
-    return folders;
-}
 
 // What the console answers to the line.
 async function consoleAnswer(page, line) {
@@ -70,7 +57,7 @@ async function submitted(page) {
 describe("the default machine", () => {
     let folders, arvo, page, problems, controller;
     before(async () => {
-        folders = administratorMachine("default.json");
+        folders = adminMachine("default.json");
         arvo = startArvo(folders);
         ({page, problems} = await openInterface(browser, await arvo.url));
         [controller] = await controllers(page);
@@ -182,7 +169,7 @@ describe("the default machine", () => {
 });
 
 test("migrating a volume from a level the page cannot offer names that level, presets none and asks first", {timeout: 4 * kLongWait}, async () => {
-    const folders = administratorMachine("large.json");
+    const folders = adminMachine("large.json");
     const arvo = startArvo(folders);
     let page;
     try {
