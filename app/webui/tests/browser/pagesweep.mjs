@@ -18,7 +18,7 @@ export const kDeviceId = /\b(?:AC|PD|LD):\d+/;
 // What a person can see on the operation page, its not-yet-chosen choices
 // included, as the texts of its elements; and the controls that repeat a
 // sibling's name.
-function readOperationPage(root = "operation-form") {
+export function readOperationPage(root = "operation-form") {
     const form = document.getElementById(root);
     const texts = [];
     const walker = document.createTreeWalker(form, NodeFilter.SHOW_TEXT);

@@ -1,0 +1,71 @@
+// Every operation page that every device of the large machine offers,
+// opened and left without an answer: each opens its page rather than a
+// refusal, and no page or device pane shows a key where words belong, a
+// device id where a name belongs, or the same control twice side by side.
+// (Submitting each page as preset is largemachinepages.test.mjs, an entry
+// only where asked for.)
+import {after, before, test} from "node:test";
+import assert from "node:assert/strict";
+import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, pageShown, readOperationPage} from "./pagesweep.mjs";
+import {visit} from "./steps.mjs";
+
+async function openEveryPage(page, problems) {
+    const devices = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
+    const faults = [];
+    let opened = 0;
+    for (const id of devices) {
+        await visit(page, id);
+        const {texts} = await page.evaluate(readOperationPage, "details");
+        faults.push(...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${id} details: "${t}"`));
+        const operations = await page.locator("#operation-groups button[data-operation]").evaluateAll(
+            buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
+        for (const operation of operations) {
+            const where = `${id} ${operation}`;
+            // The pane is read again once a page closes: the button clicked
+            // is one of the pane as drawn anew, not one about to be replaced.
+            await page.waitForFunction(device => document.getElementById("details").dataset.device === device &&
+                                                 document.querySelector("#operation-groups button[data-operation]:not([data-swept])"),
+                                       id, {timeout: kLongWait});
+            await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
+            await page.waitForFunction(pageShown, null, {timeout: kLongWait}).catch(error => {
+                throw new Error(`${where}: the page did not open: ${error.message}`);
+            });
+            await page.locator("#operation-groups button[data-operation]").evaluateAll(
+                buttons => buttons.forEach(b => b.setAttribute("data-swept", "")));
+            faults.push(...await faultsOfPage(page, where));
+            // An action offered opens its page, not a refusal.
+            if (await page.locator("#operation-form").getAttribute("data-status") === "ExecutedWithError")
+                faults.push(`${where}: refused at once: "${(await page.locator("#operation-notes").innerText()).trim()}"`);
+            await leave(page, where);
+            ++opened;
+        }
+    }
+    assert.deepEqual(problems, []);
+    return {faults, opened, devices: devices.length};
+}
+
+let browser;
+before(async () => {
+    browser = await launchBrowser();
+});
+after(async () => {
+    await browser?.close();
+});
+
+test("every operation page of the large machine: words, names and one control per value", {timeout: 10 * kLongWait}, async () => {
+    const folders = adminMachine("large.json");
+    const arvo = startArvo(folders);
+    let page;
+    try {
+        let problems;
+        ({page, problems} = await openInterface(browser, await arvo.url));
+        const {faults, opened, devices} = await openEveryPage(page, problems);
+        assert.ok(opened > devices, `${opened} pages of ${devices} devices`);
+        assert.deepEqual(faults, []);
+    } finally {
+        await arvo.stop(page);
+        await page?.context().close();
+        folders.remove();
+    }
+});
