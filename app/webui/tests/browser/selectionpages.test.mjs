@@ -99,7 +99,9 @@ test("Create array on one drive that predicts its failure asks, and No creates n
     await page.locator("[data-action=confirm-no]").click();
     await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
     assert.deepEqual(await childIds(page, firstController, "TypeLogicalArray"), arrays);
-    assert.equal(await consoleOutput("ctrl slot=1 show config"), config);
+    // The machine's rebuild goes on meanwhile: its percentage is no change.
+    const withoutProgress = text => text.replace(/\d+% complete/g, "% complete");
+    assert.equal(withoutProgress(await consoleOutput("ctrl slot=1 show config")), withoutProgress(config));
 
     // Yes creates the array and goes on to its logical drive.
     await visit(page, failing);
