@@ -147,4 +147,20 @@ int MeasureEachInAChild(const std::vector<int>& sizes, int (*measure)(int))
     return failures == 0 ? 0 : 1;
 }
 
+bool DriveCountsFromArguments(int argc, char** argv, const std::vector<int>& fallback, std::vector<int>& sizes)
+{
+    sizes.clear();
+    for (int i = 1; i < argc; ++i) {
+        const int drives = std::atoi(argv[i]);
+        if (drives < kDrivesPerAdapter || drives % kDrivesPerAdapter != 0) {
+            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], kDrivesPerAdapter);
+            return false;
+        }
+        sizes.push_back(drives);
+    }
+    if (sizes.empty())
+        sizes = fallback;
+    return true;
+}
+
 } // namespace Bench

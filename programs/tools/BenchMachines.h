@@ -23,4 +23,9 @@ long PeakKilobytes();
 // each peak memory is its own; 0 when every one answered 0, 1 otherwise.
 int MeasureEachInAChild(const std::vector<int>& sizes, int (*measure)(int));
 
+// The drive counts of the command line (argv[1] on), each a multiple of
+// 100; `fallback` when none is given. False, with the usage printed, for a
+// count that is not one.
+bool DriveCountsFromArguments(int argc, char** argv, const std::vector<int>& fallback, std::vector<int>& sizes);
+
 } // namespace Bench

@@ -147,16 +147,8 @@ int MeasureOne(int drives)
 int main(int argc, char** argv)
 {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) {
-        const int drives = std::atoi(argv[i]);
-        if (drives < Bench::kDrivesPerAdapter || drives % Bench::kDrivesPerAdapter != 0) {
-            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], Bench::kDrivesPerAdapter);
-            return 2;
-        }
-        sizes.push_back(drives);
-    }
-    if (sizes.empty())
-        sizes = {1000, 8000};
+    if (!Bench::DriveCountsFromArguments(argc, argv, {1000, 8000}, sizes))
+        return 2;
     std::printf("\"%s\"; device command pauses pass on a fake clock.\n", kCommand);
     return Bench::MeasureEachInAChild(sizes, MeasureOne);
 }

@@ -130,13 +130,7 @@ int MeasureOne(int drives)
 int main(int argc, char** argv)
 {
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) {
-        const int drives = std::atoi(argv[i]);
-        if (drives < Bench::kDrivesPerAdapter || drives % Bench::kDrivesPerAdapter != 0) {
-            std::fprintf(stderr, "usage: %s [drives ...] (each a multiple of %d)\n", argv[0], Bench::kDrivesPerAdapter);
-            return 2;
-        }
-        sizes.push_back(drives);
-    }
-    return Bench::MeasureEachInAChild(sizes.empty() ? std::vector<int>{1000, 8000} : sizes, MeasureOne);
+    if (!Bench::DriveCountsFromArguments(argc, argv, {1000, 8000}, sizes))
+        return 2;
+    return Bench::MeasureEachInAChild(sizes, MeasureOne);
 }
