@@ -215,9 +215,11 @@ void Bridge::StartBroker()
 {
     ARVORESPONDER::ResponderStopEvent().Reset();
     broker_ = std::thread([] { ARVORESPONDER::ResponderMonitor().Run(); });
-    // The broker is ready once its pipe is there.
+    // The broker is ready once its pipe and its slot table are there: a
+    // test that opens the table at once must not find it missing.
     const fs::path pipe = folder_ / "locks" / "pipe.ARVOPQDResponder";
-    for (int i = 0; i < 500 && !fs::exists(pipe) && Log().find("Stopped") == std::string::npos; ++i)
+    for (int i = 0; i < 500 && (!fs::exists(pipe) || !OpenTable().Table()) && Log().find("Stopped") == std::string::npos;
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 

@@ -239,6 +239,7 @@ TEST_F(Broker, AnotherUsersListenerOnASlotsPortNeitherKeepsTheSlotNorHearsTheSto
         // Every slot busy; slot 3's server has ended and another user has
         // bound its port since.
         ArvoBridge::SharedSlotMapping mapping = OpenTable();
+        ASSERT_NE(mapping.Table(), nullptr) << Log();
         ArvoBridge::SharedSlotTable& table = *mapping.Table();
         for (std::size_t i = 0; i < ArvoBridge::kSlotCount; ++i)
             table.Slot(i).SetInUse(true);
