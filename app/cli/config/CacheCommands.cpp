@@ -5,6 +5,7 @@
 // brings failed logical drives back.
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/engine/ValueWordAnswer.h"
@@ -64,18 +65,25 @@ void StorageCLI::SetCache()
                                  kCacheCommandControllerType, kCacheCommandNotController);
         return;
     }
-    // "?" lists what the controller offers; any other word is refused with
+    // "?" lists what each controller offers; any other word is refused with
     // that list.
-    if (utilities.devices.IsEmpty())
-        return;
-    const Core::DevicePtr controller = FindNamedControllerAncestor(utilities.devices.begin()->second.first);
-    if (!controller->HasOperation(kFlushDisableCacheOperation)) {
-        printer_.PrintUnsupportedOperation(controller, kFlushDisableCacheOperation);
-        return;
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr controller = FindNamedControllerAncestor(entry.second.first);
+        if (!controller->HasOperation(kFlushDisableCacheOperation)) {
+            printer_.PrintUnsupportedOperation(controller, kFlushDisableCacheOperation);
+            continue;
+        }
+        if (value == "?")
+            NameTargetOfAnswer(printer_, controller);
+        AnswerQueryOrRefuse(
+            printer_, value, CMFacade::GetInvalidOptionText(controller, "ATTR_NAME_CACHE_FLAG", value),
+            CMFacade::GetAvailableOptionsText(controller, controller->GetOperation(kFlushDisableCacheOperation),
+                                              "ATTR_NAME_CACHE_FLAG"));
+        // A word that is no action is refused once, under the first
+        // controller's list.
+        if (value != "?")
+            break;
     }
-    AnswerQueryOrRefuse(printer_, value, CMFacade::GetInvalidOptionText(controller, "ATTR_NAME_CACHE_FLAG", value),
-                        CMFacade::GetAvailableOptionsText(
-                            controller, controller->GetOperation(kFlushDisableCacheOperation), "ATTR_NAME_CACHE_FLAG"));
 }
 
 void StorageCLI::ReenableCache()
@@ -91,11 +99,9 @@ void StorageCLI::ReenableCache()
         printer_.PrintError(kCacheCommandNotController);
         return;
     }
-    const Core::DevicePtr first = utilities.devices.begin()->second.first;
-    if (first->HasOperation(kRecoverCacheModuleOperation))
-        RunOperationWithParameters(utilities, kRecoverCacheModuleOperation, ParameterList());
-    else
-        printer_.PrintUnsupportedOperation(first, kRecoverCacheModuleOperation);
+    // Each controller without the recovery is refused by name; the others
+    // recover their cache.
+    RunOperationWithParameters(utilities, kRecoverCacheModuleOperation, ParameterList());
 }
 
 void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool forced)

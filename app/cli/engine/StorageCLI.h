@@ -68,6 +68,8 @@ public:
     bool EnableEncryption();
     void Rekey();
     void Encode();
+    // One target of encode: answers whether the device took it.
+    bool EncodeTarget(const Core::DevicePtr& target, const std::string& operationName, const std::string& preserve);
     void RescanKeys();
     void SetMasterKeyCache();
     bool Import();

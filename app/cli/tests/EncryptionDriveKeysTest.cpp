@@ -47,7 +47,7 @@ TEST_F(EncryptionDriveKeys, RekeyGoesOnPastVolumesWithoutTheOperationButFailsThe
     TakeCommands("volumes");
     const Turn turn = Begin("ctrl slot=6 ld all rekey forced");
     EXPECT_EQ(turn.output, RekeyBlock("logicaldrive 1", "No encrypted volumes") +
-                               RekeyBlock("logicaldrive 2", "No encrypted volumes"));
+                               RekeyBlock("logicaldrive 2", "No encrypted volumes") + "\nlogicaldrive 3: Done.\n");
     EXPECT_EQ(turn.result, 3);
     // The encrypted third drive alone was rekeyed.
     EXPECT_EQ(TakeCommands("volumes"), "1e:16 ");
