@@ -131,13 +131,21 @@ void ModifyControllerSwitch(StorageUTILS& utilities, const ControllerSwitch& row
         utilities.printer.PrintError(kParamsNotAController);
         return;
     }
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr target = entry.second.first;
-        const Core::DevicePtr controller = FindNamedControllerAncestor(target);
-        if (HasEverySupport(controller, row))
+        answers.Run(target, [&] {
+            const Core::DevicePtr controller = FindNamedControllerAncestor(target);
+            if (!HasEverySupport(controller, row)) {
+                utilities.printer.PrintUnsupportedOperation(controller, row.operation);
+                return false;
+            }
+            if (value == "?")
+                NameTargetOfAnswer(utilities.printer, target);
             SetSwitchParameter(utilities, target, value, row);
-        else
-            utilities.printer.PrintUnsupportedOperation(controller, row.operation);
+            // Short of an error, only a query leaves the switch alone.
+            return value != "?";
+        });
     }
 }
 
@@ -412,11 +420,18 @@ void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool f
     std::string value;
     if (!TakeControllerValue(utilities, firstName, value))
         return;
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
-        if (mnpDelay)
-            ModifyMNPDelay(utilities, entry.second.first, value);
-        else
-            ModifyPostPromptTimeout(utilities, entry.second.first, value);
+        answers.Run(entry.second.first, [&] {
+            if (value == "?")
+                NameTargetOfAnswer(utilities.printer, entry.second.first);
+            if (mnpDelay)
+                ModifyMNPDelay(utilities, entry.second.first, value);
+            else
+                ModifyPostPromptTimeout(utilities, entry.second.first, value);
+            // Short of an error, only a query leaves the setting alone.
+            return value != "?";
+        });
     }
 }
 

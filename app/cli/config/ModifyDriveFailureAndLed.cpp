@@ -52,15 +52,20 @@ bool ArrayWritesThroughCache(const Core::DevicePtr& controller, const Core::Devi
 
 void FailDrives(StorageUTILS& utilities)
 {
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr drive = entry.second.first;
-        if (!drive->HasOperation(kFailDrive)) {
-            utilities.printer.PrintError(GetCLIDeviceName(drive, 0) + " does not have power down capability.");
-            continue;
-        }
-        const Core::DeviceOperationPtr operation = drive->GetOperation(kFailDrive);
-        OperationArgumentGuard guard(operation);
-        utilities.facade.CheckOperationReturn(drive->PerformOperation(operation));
+        answers.Run(drive, [&] {
+            if (!drive->HasOperation(kFailDrive)) {
+                utilities.printer.PrintError(GetCLIDeviceName(drive, 0) + " does not have power down capability.");
+                return false;
+            }
+            const Core::DeviceOperationPtr operation = drive->GetOperation(kFailDrive);
+            OperationArgumentGuard guard(operation);
+            const Core::OperationReturn result = drive->PerformOperation(operation);
+            utilities.facade.CheckOperationReturn(result);
+            return result.IsSuccess();
+        });
     }
 }
 

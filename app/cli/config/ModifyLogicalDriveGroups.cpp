@@ -11,6 +11,7 @@
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/OperationReturn.h"
 
 #include <map>
 
@@ -59,11 +60,11 @@ int LabelLimit(const Core::DevicePtr& drive, const Core::DeviceOperationPtr& ope
 
 // The label is passed whole: the operation shortens a long one itself, the
 // warning only tells the user that it will.
-void SetLogicalDriveLabel(StorageUTILS& utilities, const Core::DevicePtr& drive, const std::string& label)
+bool SetLogicalDriveLabel(StorageUTILS& utilities, const Core::DevicePtr& drive, const std::string& label)
 {
     if (!drive->HasOperation(kSetName)) {
         utilities.printer.PrintUnsupportedOperation(drive, kSetName);
-        return;
+        return false;
     }
     const Core::DeviceOperationPtr operation = drive->GetOperation(kSetName);
     OperationArgumentGuard guard(operation);
@@ -75,7 +76,9 @@ void SetLogicalDriveLabel(StorageUTILS& utilities, const Core::DevicePtr& drive,
     }
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_LOGICAL_DRIVE_NAME",
                            Core::AttributeValue(label));
-    utilities.facade.CheckOperationReturn(drive->PerformOperation(operation));
+    const Core::OperationReturn result = drive->PerformOperation(operation);
+    utilities.facade.CheckOperationReturn(result);
+    return result.IsSuccess();
 }
 
 // Whether migrating the targets to RAID 0 leaves an array's spares with
@@ -149,8 +152,9 @@ void StorageCLI::ModifyLogicalDriveLabel(const std::string&, bool)
         RequireTargetType(utilities, stop, kLogicalDriveType, kMustBeLogicalDrive);
     if (stop)
         return;
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities.devices)
-        SetLogicalDriveLabel(utilities, entry.second.first, label);
+        answers.Run(entry.second.first, [&] { return SetLogicalDriveLabel(utilities, entry.second.first, label); });
 }
 
 void StorageCLI::ModifyLogicalDriveNumber(const std::string&, bool)
