@@ -469,8 +469,17 @@ void StorageCLI::ModifySurfaceScan(const std::string&, bool)
         RequireTargetType(utilities, stop, kParamsControllerType, kParamsNotAController);
     if (stop)
         return;
-    for (const auto& entry : utilities.devices)
-        ModifyControllerSurfaceScan(utilities, entry.second.first, mode, delay, count);
+    const bool query = mode == "?" || delay == "?" || count == "?";
+    TargetAnswers answers(utilities.printer);
+    for (const auto& entry : utilities.devices) {
+        answers.Run(entry.second.first, [&] {
+            if (query)
+                NameTargetOfAnswer(utilities.printer, entry.second.first);
+            ModifyControllerSurfaceScan(utilities, entry.second.first, mode, delay, count);
+            // Short of an error, only a query leaves the scan as it was.
+            return !query;
+        });
+    }
 }
 
 } // namespace VWDCML_PRIVATE
