@@ -20,7 +20,8 @@ std::optional<unsigned long> SmallestLogicalDriveNumber(const Core::DevicePtr& a
 {
     std::optional<unsigned long> smallest;
     for (auto child = array->ChildrenBegin(); child != array->ChildrenEnd(); ++child) {
-        if (!(*child)->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE") || !(*child)->HasAttribute("ATTR_NAME_DRIVE_NUMBER"))
+        if (!(*child)->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE") ||
+            !(*child)->HasAttribute("ATTR_NAME_DRIVE_NUMBER"))
             continue;
         const unsigned long number = NumberOf(*child, "ATTR_NAME_DRIVE_NUMBER");
         smallest = std::min(smallest.value_or(std::numeric_limits<unsigned long>::max()), number);

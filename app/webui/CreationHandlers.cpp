@@ -316,8 +316,7 @@ void OPLCreateLogicalDriveHandler::ReportResult(Core::OperationReturn result, Co
     AddCreateFollowUpButtons(page, "STR_CREATE_LOGICAL_DRIVE_SUCCESSFUL");
     // The command line warns of it too: a user who knew the arrays by letter
     // must look again.
-    if (drive && letterBound_ &&
-        Common::StringToUInt64(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")) < *letterBound_) {
+    if (drive && letterBound_ && Common::StringToUInt64(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")) < *letterBound_) {
         const Core::DevicePtr array = drive->GetParent();
         page->Notes.emplace_back("WARNING", "STR_WARNING_ARRAY_LETTERS_CHANGED|" +
                                                 (array ? array->GetValueFor("ATTR_NAME_ARRAY_LABEL") : std::string()));

@@ -205,10 +205,9 @@ void CCreateOp::WarnOnTruncatedLabel(const Core::DevicePtr& array, const Core::D
 void CCreateOp::WarnOnRenamedArrays(std::optional<unsigned long> bound, const std::string& newNumber) const
 {
     if (bound && Common::StringToUInt64(newNumber) < *bound)
-        printer2_.Print("\n" +
-                        WordWrap("Creation of this logical drive has caused array letters to become renamed.",
-                                 "Warning: ") +
-                        "\n\n");
+        printer2_.Print(
+            "\n" + WordWrap("Creation of this logical drive has caused array letters to become renamed.", "Warning: ") +
+            "\n\n");
 }
 
 void CCreateOp::ReportCreationFailure(const Core::DevicePtr& controller, const Core::OperationReturn& result) const
