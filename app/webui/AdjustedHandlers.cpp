@@ -19,7 +19,9 @@ Common::shared_ptr<OperationDetails> OPLManageArrayAcceleratorHandler::Perform(i
     // therefore passed too, marked as complementary.
     const OperationPage fresh = GetDetails();
     const OperationControl* chooser = fresh ? fresh->FindControl("ATTR_NAME_UNIQUE_ID", false) : nullptr;
+    offered_.clear();
     if (chooser) {
+        offered_ = chooser->Values;
         std::vector<std::string> offered = chooser->Values;
         std::vector<std::string> chosen;
         for (const auto& [name, value] : arguments_) {
@@ -34,6 +36,36 @@ Common::shared_ptr<OperationDetails> OPLManageArrayAcceleratorHandler::Perform(i
             extraArguments_.emplace_back("ATTR_NAME_UNIQUE_ID", std::move(id));
     }
     return OPLOperationHandler::Perform(phase);
+}
+
+void OPLManageArrayAcceleratorHandler::ReportResult(Core::OperationReturn result,
+                                                    Common::shared_ptr<OperationDetails> page)
+{
+    OPLOperationHandler::ReportResult(result, page);
+    // Said from the drives as the controller now reports them, not from the
+    // boxes ticked: only what the device took is success.
+    std::vector<std::string> cached, uncached;
+    VWDOPL_PRIVATE::_OPLDeviceManager& manager = GetOPLState().deviceManager;
+    for (const std::string& id : offered_) {
+        const Core::DevicePtr drive = manager.GetDevice(id);
+        if (!drive || !drive->HasAttribute("ATTR_NAME_ARRAY_ACCELERATOR"))
+            continue;
+        if (drive->HasAttributeWithValue("ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"))
+            cached.push_back("STR_LOGICAL_DRIVE_USES_CONTROLLER_CACHE|LABEL|" + id);
+        else
+            uncached.push_back("STR_LOGICAL_DRIVE_DOES_NOT_USE_CONTROLLER_CACHE|LABEL|" + id);
+    }
+    if (cached.empty() && uncached.empty())
+        return;
+    const auto note = std::find_if(page->Notes.begin(), page->Notes.end(),
+                                   [](const OperationMessage& message) { return message.NoteType == "NOTE"; });
+    if (note == page->Notes.end())
+        return;
+    std::vector<std::string>& lines = note->NoteContent;
+    lines.push_back("HTML_BEGIN_UL");
+    lines.insert(lines.end(), cached.begin(), cached.end());
+    lines.insert(lines.end(), uncached.begin(), uncached.end());
+    lines.push_back("HTML_END_UL");
 }
 
 Common::shared_ptr<OperationDetails> OPLDeleteLogicalDriveHandler::Perform(int phase)

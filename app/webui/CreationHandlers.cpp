@@ -2,6 +2,7 @@
 // next: a created array continues on its own create-logical-drive page, and
 // leaving that page while the array holds no logical drive removes the
 // array, which exists only in the tree until its first logical drive is made.
+#include "app/startup/ArrayLetterShift.h"
 #include "app/webui/DriveFilters.h"
 #include "app/webui/HandlerPredicates.h"
 #include "app/webui/OPLState.h"
@@ -299,6 +300,12 @@ std::vector<OperationButton> OPLCreateLogicalDriveHandler::BuildButtons()
                               "STR_WARNING_DELETE_NEW_ARRAY_NO_LOGICAL_DRIVE_QUESTION"});
 }
 
+Common::shared_ptr<OperationDetails> OPLCreateLogicalDriveHandler::Perform(int phase)
+{
+    letterBound_ = ArrayLetterShiftBound(device_);
+    return OPLOperationHandler::Perform(phase);
+}
+
 void OPLCreateLogicalDriveHandler::ReportResult(Core::OperationReturn result, Common::shared_ptr<OperationDetails> page)
 {
     VWDOPL_PRIVATE::OPLState& state = GetOPLState();
@@ -307,6 +314,13 @@ void OPLCreateLogicalDriveHandler::ReportResult(Core::OperationReturn result, Co
     const std::string target = drive ? ParentIdOf(drive) : state.deviceManager.GetMasterDeviceId();
     state.operationDevices = {target};
     AddCreateFollowUpButtons(page, "STR_CREATE_LOGICAL_DRIVE_SUCCESSFUL");
+    // The command line warns of it too: a user who knew the arrays by letter
+    // must look again.
+    if (drive && letterBound_ && Common::StringToUInt64(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")) < *letterBound_) {
+        const Core::DevicePtr array = drive->GetParent();
+        page->Notes.emplace_back("WARNING", "STR_WARNING_ARRAY_LETTERS_CHANGED|" +
+                                                (array ? array->GetValueFor("ATTR_NAME_ARRAY_LABEL") : std::string()));
+    }
     page->Status = "ExecutedWithMessage";
     page->InvalidateAllTypes();
 }

@@ -5,6 +5,7 @@
 #include "app/webui/OperationHandler.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace VWDOPL {
 
@@ -25,9 +26,14 @@ public:
     using OPLOperationHandler::OPLOperationHandler;
     OperationControls BuildControls(CapabilityPtr capability) override;
     std::vector<OperationButton> BuildButtons() override;
+    Common::shared_ptr<OperationDetails> Perform(int phase) override;
     void ReportResult(Core::OperationReturn result, Common::shared_ptr<OperationDetails> page) override;
 
 private:
+    // Taken before the creation: a new drive numbered below it renames
+    // arrays.
+    std::optional<unsigned long> letterBound_;
+
     // The offered text of a value; records the RAID level and parity-group
     // count walked last, from which a stripe size computes its full stripe.
     std::string StripeAwareValue(const std::string& parameter, const std::string& value);
@@ -62,11 +68,16 @@ public:
 };
 
 // Hands the operation the arrays not chosen as well, as complementary
-// arguments.
+// arguments; its success says which logical drives use the cache now.
 class OPLManageArrayAcceleratorHandler : public OPLOperationHandler {
 public:
     using OPLOperationHandler::OPLOperationHandler;
     Common::shared_ptr<OperationDetails> Perform(int phase) override;
+    void ReportResult(Core::OperationReturn result, Common::shared_ptr<OperationDetails> page) override;
+
+private:
+    // The logical drives the page offered, in its order.
+    std::vector<std::string> offered_;
 };
 
 // Lights identification LEDs through the LED manager: a device, or a kind of

@@ -31,6 +31,9 @@ ControllerReply RekeyUnits(ArrayController& controller, EncryptionState& state, 
 std::uint8_t VolumeRekeyFlags(const VolumeDetail& detail);
 // The unit status a rekeying volume reads with: requested, then rekeying.
 std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& detail);
+// What a running rekey has still to do of a volume of `blocks`: its time
+// left set against its run; nothing while it waits or once it is done.
+std::optional<std::uint64_t> VolumeRekeyBlocksLeft(const VolumeDetail& detail, std::uint64_t blocks);
 // A drive's encryption flags while rekeyed: its new key generated and not
 // yet saved (bit 4).
 std::uint8_t DriveRekeyFlags(const DriveSecurity& security);

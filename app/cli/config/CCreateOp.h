@@ -8,6 +8,7 @@
 #include "app/cli/engine/CPerformOp.h"
 #include "app/cli/facade/CMFacade.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,8 @@ private:
     bool AddOverprovisioning(const Core::DevicePtr& array, const Core::DevicePtr& controller,
                              const Core::DeviceOperationPtr& operation, bool stopped) const;
     void WarnOnTruncatedLabel(const Core::DevicePtr& array, const Core::DeviceOperationPtr& operation) const;
-    void WarnOnRenamedArrays(const Core::DevicePtr& array, unsigned long arrayNumber,
-                             const std::string& newNumber) const;
+    // `bound` as ArrayLetterShiftBound gave it before the creation.
+    void WarnOnRenamedArrays(std::optional<unsigned long> bound, const std::string& newNumber) const;
     void ReportCreationFailure(const Core::DevicePtr& controller, const Core::OperationReturn& result) const;
 
     // Steps after the creation (CreateFollowUp.cpp).

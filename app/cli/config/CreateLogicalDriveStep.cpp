@@ -9,6 +9,7 @@
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/show/DisplayTexts.h"
+#include "app/startup/ArrayLetterShift.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
@@ -17,7 +18,6 @@
 #include "devicemodel/core/OperationReturn.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace VWDCML_PRIVATE {
@@ -54,20 +54,6 @@ std::string ParameterValue(const ParameterList& parameters, const std::string& n
             return parameter.second;
     }
     return std::string();
-}
-
-// The smallest drive number among the array's logical drives; none: the
-// largest number, so that nothing compares below it.
-unsigned long SmallestLogicalDriveNumber(const Core::DevicePtr& array)
-{
-    unsigned long smallest = std::numeric_limits<unsigned long>::max();
-    for (auto child = array->ChildrenBegin(); child != array->ChildrenEnd(); ++child) {
-        if ((*child)->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE") &&
-            (*child)->HasAttribute("ATTR_NAME_DRIVE_NUMBER"))
-            smallest = std::min<unsigned long>(smallest,
-                                               Common::StringToUInt64((*child)->GetValueFor("ATTR_NAME_DRIVE_NUMBER")));
-    }
-    return smallest;
 }
 
 } // namespace
@@ -216,26 +202,12 @@ void CCreateOp::WarnOnTruncatedLabel(const Core::DevicePtr& array, const Core::D
                             "logicaldrivelabel\" command to modify it.");
 }
 
-void CCreateOp::WarnOnRenamedArrays(const Core::DevicePtr& array, unsigned long arrayNumber,
-                                    const std::string& newNumber) const
+void CCreateOp::WarnOnRenamedArrays(std::optional<unsigned long> bound, const std::string& newNumber) const
 {
-    const unsigned long created = Common::StringToUInt64(newNumber);
-    const Core::DevicePtr parent = ParentOf(array);
-    if (!parent)
-        return;
-    for (unsigned long number = arrayNumber; number-- > 0;) {
-        Core::DeviceFinder finder(parent);
-        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
-        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_ARRAY_NUMBER", std::to_string(number)));
-        const Core::DevicePtr lower = finder.FindFirst(Core::DeviceFinder::Subtree);
-        if (lower && created < SmallestLogicalDriveNumber(lower)) {
-            printer2_.Print(
-                "\n" +
-                WordWrap("Creation of this logical drive has caused array letters to become renamed.", "Warning: ") +
-                "\n\n");
-            return;
-        }
-    }
+    if (bound && Common::StringToUInt64(newNumber) < *bound)
+        printer2_.Print(
+            "\n" + WordWrap("Creation of this logical drive has caused array letters to become renamed.", "Warning: ") +
+            "\n\n");
 }
 
 void CCreateOp::ReportCreationFailure(const Core::DevicePtr& controller, const Core::OperationReturn& result) const
@@ -326,12 +298,11 @@ bool CCreateOp::CreateLogicalDrive(Common::shared_ptr<Core::Device> array, std::
                                Core::AttributeValue(texts_.logicalDriveLabel));
     }
 
-    const unsigned long arrayNumber = Common::StringToUInt64(array->GetValueFor("ATTR_NAME_ARRAY_NUMBER"));
+    const std::optional<unsigned long> letterBound = ArrayLetterShiftBound(array);
     const Core::OperationReturn result = array->PerformOperation(operation);
     if (result.HasAttribute("ATTR_NAME_DRIVE_NUMBER")) {
         number = result.GetValueFor("ATTR_NAME_DRIVE_NUMBER");
-        if (arrayNumber != 0)
-            WarnOnRenamedArrays(array, arrayNumber, number);
+        WarnOnRenamedArrays(letterBound, number);
     }
     if (!result.IsSuccess())
         ReportCreationFailure(controller, result);

@@ -53,6 +53,24 @@ TEST_F(EncryptionDriveKeys, RekeyGoesOnPastVolumesWithoutTheOperationButFailsThe
     EXPECT_EQ(TakeCommands("volumes"), "1e:16 ");
 }
 
+TEST_F(EncryptionDriveKeys, ARekeysProgressMovesWithItsRun)
+{
+    Begin("ctrl slot=6 login" + kAsLogin);
+    ASSERT_EQ(Begin("ctrl slot=6 ld 3 rekey forced").result, 0);
+    // The rekey waits a second, then runs for a minute.
+    std::uint64_t elapsed = 0;
+    for (const auto& [seconds, shown] : {std::pair{16u, "Encryption Rekey Running, 25.00% complete"},
+                                         std::pair{31u, "Encryption Rekey Running, 50.00% complete"},
+                                         std::pair{58u, "Encryption Rekey Running, 95.00% complete"}}) {
+        sim_->clock().Advance((seconds - elapsed) * 1000);
+        elapsed = seconds;
+        const std::string output = Begin("ctrl slot=6 ld 3 show").output;
+        EXPECT_NE(output.find(shown), std::string::npos) << seconds << "\n" << output;
+    }
+    sim_->clock().Advance(3000);
+    EXPECT_EQ(Begin("ctrl slot=6 ld 3 show status").output, "\n   logicaldrive 3 (100.0 GB, 1): OK\n\n");
+}
+
 TEST_F(EncryptionDriveKeys, AControllerRekeyTheControllerRefusesRereadsItAndSaysNoEncryptedVolumes)
 {
     Begin("ctrl slot=6 login" + kAsLogin);

@@ -516,7 +516,8 @@ TEST_F(LargeMachineEnclosures, EnclosuresWithPathsAndAlarms)
     EXPECT_EQ(DeviceNumbers(Children(enclosures[1], kCage).at(0), kDrive), (Texts{"8"}));
 
     const Core::DevicePtr external = enclosures[2];
-    EXPECT_EQ(external->GetValueFor("ATTR_NAME_PORT"), "Port 1E (upper)");
+    // Its connector goes by the port's own name, as the port and its drives do.
+    EXPECT_EQ(external->GetValueFor("ATTR_NAME_PORT"), "1E");
     EXPECT_EQ(external->GetValueFor("ATTR_NAME_MARKETING_NAME"), "Orrin SXB24 G2 Disk Enclosure");
     EXPECT_EQ(external->GetValueFor("ATTR_NAME_MULTI_DOMAIN_STATUS"), "ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE");
     const Core::AttributeValueList paths = external->GetAttribute("ATTR_NAME_MULTI_DOMAIN_PATHS").ToList();

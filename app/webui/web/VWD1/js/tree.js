@@ -61,6 +61,13 @@ async function controllerChildren(controller) {
     const unassigned = await ids("TypeUnassignedDrive", controller);
     if (unassigned.length > 0)
         children.push(groupNode("STR_UNASSIGNED_DRIVES", controller, unassigned.map(id => deviceNode(id))));
+    // Drives of no array and not free for one (passed to the host, leaving
+    // an array, of a block size no array takes) are the controller's too: a
+    // drive the command line lists is never missing here.
+    const placed = new Set([...[...drives.values()].flat(), ...unassigned]);
+    const others = (await ids("TypePhysicalDrive", controller)).filter(id => !placed.has(id));
+    if (others.length > 0)
+        children.push(groupNode("STR_UI_OTHER_DRIVES", controller, others.map(id => deviceNode(id))));
     for (const type of ["TypeCacheManager", "TypeEncryptionManager", "TypeStorageEnclosure", "TypeTapeDrive"])
         for (const id of await ids(type, controller))
             children.push(deviceNode(id));
