@@ -5,6 +5,7 @@
 // brings failed logical drives back.
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/engine/ValueWordAnswer.h"
@@ -64,18 +65,25 @@ void StorageCLI::SetCache()
                                  kCacheCommandControllerType, kCacheCommandNotController);
         return;
     }
-    // "?" lists what the controller offers; any other word is refused with
+    // "?" lists what each controller offers; any other word is refused with
     // that list.
-    if (utilities.devices.IsEmpty())
-        return;
-    const Core::DevicePtr controller = FindNamedControllerAncestor(utilities.devices.begin()->second.first);
-    if (!controller->HasOperation(kFlushDisableCacheOperation)) {
-        printer_.PrintUnsupportedOperation(controller, kFlushDisableCacheOperation);
-        return;
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr controller = FindNamedControllerAncestor(entry.second.first);
+        if (!controller->HasOperation(kFlushDisableCacheOperation)) {
+            printer_.PrintUnsupportedOperation(controller, kFlushDisableCacheOperation);
+            continue;
+        }
+        if (value == "?")
+            NameTargetOfAnswer(printer_, controller);
+        AnswerQueryOrRefuse(
+            printer_, value, CMFacade::GetInvalidOptionText(controller, "ATTR_NAME_CACHE_FLAG", value),
+            CMFacade::GetAvailableOptionsText(controller, controller->GetOperation(kFlushDisableCacheOperation),
+                                              "ATTR_NAME_CACHE_FLAG"));
+        // A word that is no action is refused once, under the first
+        // controller's list.
+        if (value != "?")
+            break;
     }
-    AnswerQueryOrRefuse(printer_, value, CMFacade::GetInvalidOptionText(controller, "ATTR_NAME_CACHE_FLAG", value),
-                        CMFacade::GetAvailableOptionsText(
-                            controller, controller->GetOperation(kFlushDisableCacheOperation), "ATTR_NAME_CACHE_FLAG"));
 }
 
 void StorageCLI::ReenableCache()
@@ -91,11 +99,9 @@ void StorageCLI::ReenableCache()
         printer_.PrintError(kCacheCommandNotController);
         return;
     }
-    const Core::DevicePtr first = utilities.devices.begin()->second.first;
-    if (first->HasOperation(kRecoverCacheModuleOperation))
-        RunOperationWithParameters(utilities, kRecoverCacheModuleOperation, ParameterList());
-    else
-        printer_.PrintUnsupportedOperation(first, kRecoverCacheModuleOperation);
+    // Each controller without the recovery is refused by name; the others
+    // recover their cache.
+    RunOperationWithParameters(utilities, kRecoverCacheModuleOperation, ParameterList());
 }
 
 void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool forced)
@@ -112,24 +118,31 @@ void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool forced)
     if (!forced && value == "enable" &&
         !PromptUser(LookupCLIString("STR_NOTE_NO_BATTERY_WRITE_CACHE_WARNING"), true, nullptr))
         return;
+    // A word that is no setting is the same mistake for every controller.
+    if (value != "enable" && value != "disable" && value != "?") {
+        printer_.PrintError("Expecting \"nobatterywritecache=enable|disable|?\"");
+        return;
+    }
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities.devices)
-        ModifyNoBatteryWriteCache(entry.second.first, value);
+        answers.Run(entry.second.first, [&] { return ModifyNoBatteryWriteCache(entry.second.first, value); });
 }
 
-void StorageCLI::ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const std::string& value)
+bool StorageCLI::ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const std::string& value)
 {
     if (!device->HasOperation(kNoBatteryCacheOperation)) {
         printer_.PrintUnsupportedOperation(device, kNoBatteryCacheOperation);
-        return;
+        return false;
     }
     const Core::DeviceOperationPtr operation = device->GetOperation(kNoBatteryCacheOperation);
     if (value == "?") {
+        NameTargetOfAnswer(printer_, device);
         printer_.PrintLine(CMFacade::GetAvailableOptionsText(device, operation, kNoBatteryWriteCacheName));
-        return;
+        return false;
     }
     if (value != "enable" && value != "disable") {
         printer_.PrintError("Expecting \"nobatterywritecache=enable|disable|?\"");
-        return;
+        return false;
     }
     OperationArgumentGuard guard(operation);
     // The operation sets the accelerated drives as listed: naming the ones
@@ -139,7 +152,9 @@ void StorageCLI::ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const 
     operation->AddArgument(Core::DeviceOperation::ActionSet, kNoBatteryWriteCacheName,
                            Core::AttributeValue(value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
                                                                   : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED"));
-    utilities_->facade.CheckOperationReturn(device->PerformOperation(operation));
+    const Core::OperationReturn result = device->PerformOperation(operation);
+    utilities_->facade.CheckOperationReturn(result);
+    return result.IsSuccess();
 }
 
 void StorageCLI::ModifyReenable(const std::string&, bool forced)
@@ -148,23 +163,27 @@ void StorageCLI::ModifyReenable(const std::string&, bool forced)
     if (!forced &&
         !PromptUser(kExistingDataQuestion, true, nullptr))
         return;
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities.devices)
-        utilities.ReenableLogicalDrive(entry.second.first);
+        answers.Run(entry.second.first, [&] { return utilities.ReenableLogicalDrive(entry.second.first); });
 }
 
-void StorageUTILS::ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device)
+bool StorageUTILS::ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device)
 {
     if (!CMFacade::IsDeviceOfType(device, kReenableTargetType)) {
         printer.PrintError("The specified target must be a logicaldrive.");
-        return;
+        return false;
     }
     if (!device->HasOperation(kReenableOperation)) {
         printer.PrintUnsupportedOperation(device, kReenableOperation);
-        return;
+        return false;
     }
     const Core::DeviceOperationPtr operation = device->GetOperation(kReenableOperation);
-    if (!syntaxError)
-        facade.CheckOperationReturn(device->PerformOperation(operation));
+    if (syntaxError)
+        return false;
+    const Core::OperationReturn result = device->PerformOperation(operation);
+    facade.CheckOperationReturn(result);
+    return result.IsSuccess();
 }
 
 } // namespace VWDCML_PRIVATE

@@ -4,6 +4,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/config/ParameterPairs.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceFinder.h"
@@ -28,6 +29,15 @@ Core::DevicePtr FindCacheLun(const Core::DevicePtr& drive)
     return finder.FindFirst(Core::DeviceFinder::Subtree);
 }
 
+// Either member of a caching pair; the pair is found by its cache LUN.
+bool IsInCachingPair(const Core::DevicePtr& drive)
+{
+    return (drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN") ||
+            drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION",
+                                         "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN")) &&
+           drive->HasAttribute("ATTR_NAME_CACHE_LUN");
+}
+
 void AddIfGiven(ParameterList& pairs, const std::string& attributeName, const std::string& value)
 {
     if (!value.empty())
@@ -43,16 +53,8 @@ void StorageCLI::ModifyCacheLunParameters(const std::string&, bool forced)
     branch.forced = forced;
     RequireTargetType(utilities, branch.stop, "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
                       "The specified target must be a logicaldrive.");
-    const Core::DevicePtr drive = utilities.devices.begin()->second.first;
-    const bool inPair =
-        (!branch.stop &&
-         drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN")) ||
-        drive->HasAttributeWithValue("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN");
-    if (!inPair) {
-        if (!branch.stop)
-            printer_.PrintError(kNoCacheLun);
+    if (branch.stop)
         return;
-    }
 
     const std::string policy = TakeParameterValue(utilities.parameters, "writepolicy", "");
     ParameterList pairs;
@@ -60,18 +62,31 @@ void StorageCLI::ModifyCacheLunParameters(const std::string&, bool forced)
     AddIfGiven(pairs, "ATTR_NAME_MAX_LU_READ_COMMANDS", TakeParameterValue(utilities.parameters, "maxlureadcmds", ""));
     AddIfGiven(pairs, "ATTR_NAME_MAX_LU_WRITE_COMMANDS",
                TakeParameterValue(utilities.parameters, "maxluwritecmds", ""));
-    if (!drive->HasAttribute("ATTR_NAME_CACHE_LUN")) {
-        printer_.PrintError(kNoCacheLun);
-        return;
-    }
 
     // Write-back on a cache without redundancy loses what it holds when the
-    // cache volume fails.
-    const Core::DevicePtr cacheLun = FindCacheLun(drive);
-    if (cacheLun && policy == "writeback" && cacheLun->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
+    // cache volume fails: asked once, before any pair changes.
+    bool raid0Cache = false;
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& drive = entry.second.first;
+        const Core::DevicePtr cacheLun = IsInCachingPair(drive) ? FindCacheLun(drive) : Core::DevicePtr();
+        raid0Cache = raid0Cache || (cacheLun && cacheLun->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"));
+    }
+    if (policy == "writeback" && raid0Cache)
         ConfirmUnlessForced(branch, kRaid0CacheQuestion);
-    if (!branch.stop)
-        RunOperationWithParameters(utilities, "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS", pairs);
+    if (branch.stop)
+        return;
+
+    TargetAnswers answers(printer_);
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& drive = entry.second.first;
+        answers.Run(drive, [&] {
+            if (!IsInCachingPair(drive)) {
+                printer_.PrintError(kNoCacheLun);
+                return false;
+            }
+            return RunOperationOnTarget(utilities, drive, "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS", pairs);
+        });
+    }
 }
 
 } // namespace VWDCML_PRIVATE

@@ -2,6 +2,7 @@
 // cache switched on or off for each target logical drive.
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/TargetWords.h"
@@ -50,11 +51,15 @@ void StorageCLI::ModifyCaching(const std::string&, bool forced)
                     true, nullptr))
         return;
 
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& drive = entry.second.first;
-        utilities.ModifyArrayAccelerator(drive, value);
-        // The next drive's checks read this one's accelerator.
-        drive->Refresh();
+        answers.Run(drive, [&] {
+            const bool taken = utilities.ModifyArrayAccelerator(drive, value);
+            // The next drive's checks read this one's accelerator.
+            drive->Refresh();
+            return taken && value != "?";
+        });
     }
 }
 

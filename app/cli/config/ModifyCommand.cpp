@@ -6,12 +6,9 @@
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/ControllerWarnings.h"
+#include "app/cli/targets/TargetWords.h"
 
 namespace VWDCML_PRIVATE {
-
-namespace {
-
-} // namespace
 
 void StorageCLI::Modify()
 {
@@ -31,13 +28,13 @@ void StorageCLI::Modify()
         utilities.RefuseSeveralTargets("\"" + firstName + "\"", route->oneOf))
         return;
 
-    // Asked before any parameter is looked at, so a "?" query asks it too.
-    if (!utilities.devices.IsEmpty()) {
-        const Core::DevicePtr controller = FindNamedControllerAncestor(utilities.devices.begin()->second.first);
-        if (controller && PrintControllerConfigurationWarnings(printer_, controller, false) && !forced &&
-            !PromptUser(kExistingDataQuestion, true, nullptr))
-            return;
-    }
+    // Asked before any parameter is looked at, so a "?" query asks it too;
+    // once, for the warnings of every controller the targets are on.
+    bool warned = false;
+    for (const Core::DevicePtr& controller : ControllersOfTargets(utilities.devices))
+        warned = PrintControllerConfigurationWarnings(printer_, controller, false) || warned;
+    if (warned && !forced && !PromptUser(kExistingDataQuestion, true, nullptr))
+        return;
 
     if (route == nullptr) {
         printer_.PrintError("Invalid parameters.");

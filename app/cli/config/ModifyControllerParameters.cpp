@@ -2,10 +2,12 @@
 // rebuild priority, the firmware switches, spare activation, MNP delay,
 // POST prompt timeout, SEP zoning and surface scan.
 #include "app/cli/config/ModifyFrame.h"
+#include "app/cli/config/ParameterPairs.h"
 #include "app/cli/config/SpareActivationMode.h"
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/engine/DecimalText.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/cli/targets/TargetWords.h"
@@ -129,13 +131,21 @@ void ModifyControllerSwitch(StorageUTILS& utilities, const ControllerSwitch& row
         utilities.printer.PrintError(kParamsNotAController);
         return;
     }
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr target = entry.second.first;
-        const Core::DevicePtr controller = FindNamedControllerAncestor(target);
-        if (HasEverySupport(controller, row))
+        answers.Run(target, [&] {
+            const Core::DevicePtr controller = FindNamedControllerAncestor(target);
+            if (!HasEverySupport(controller, row)) {
+                utilities.printer.PrintUnsupportedOperation(controller, row.operation);
+                return false;
+            }
+            if (value == "?")
+                NameTargetOfAnswer(utilities.printer, target);
             SetSwitchParameter(utilities, target, value, row);
-        else
-            utilities.printer.PrintUnsupportedOperation(controller, row.operation);
+            // Short of an error, only a query leaves the switch alone.
+            return value != "?";
+        });
     }
 }
 
@@ -318,6 +328,59 @@ bool TakeControllerValue(StorageUTILS& utilities, const std::string& name, std::
     return !stop;
 }
 
+// Why the controller keeps its spare activation mode; empty when it may
+// change: the mode concerns the spares of its logical drives.
+std::string SpareModeRefusal(const Core::DevicePtr& controller)
+{
+    if (!FindDevicesOfType(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE").IsEmpty())
+        return {};
+    if (controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD",
+                                          "ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE"))
+        return "One or more drives are locked due to a missing controller password.";
+    return "The specified device does not have any logical drives.";
+}
+
+// Each controller answers the query, or is refused or changed on its own;
+// the question is asked once, when some controller is to change.
+void ModifySpareActivationMode(StorageUTILS& utilities, bool forced)
+{
+    const std::string value = utilities.parameters.IsEmpty() ? "" : utilities.parameters.begin()->second;
+    if (value == "?") {
+        for (const auto& entry : utilities.devices) {
+            NameTargetOfAnswer(utilities.printer, entry.second.first);
+            ShowSpareActivationModeOptions(utilities.printer, entry.second.first);
+        }
+        return;
+    }
+    bool anyChanges = false;
+    for (const auto& entry : utilities.devices)
+        anyChanges = anyChanges || SpareModeRefusal(entry.second.first).empty();
+    ModifyBranch branch;
+    branch.forced = forced;
+    if (anyChanges && value == "predictive")
+        ConfirmUnlessForced(branch, kParamsPredictiveQuestion);
+    else if (anyChanges && (value == "failure" || value == "default"))
+        ConfirmUnlessForced(branch, kParamsFailureQuestion);
+    if (branch.stop)
+        return;
+    std::string typed;
+    if (!TakeControllerValue(utilities, "spareactivationmode", typed))
+        return;
+    const ParameterList pairs = PairsOf({{"ATTR_NAME_SPARE_MODE", typed}});
+    TargetAnswers answers(utilities.printer);
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& controller = entry.second.first;
+        answers.Run(controller, [&] {
+            const std::string refusal = SpareModeRefusal(controller);
+            if (!refusal.empty()) {
+                utilities.printer.PrintError(refusal);
+                return false;
+            }
+            return RunOperationOnTarget(utilities, controller, "OPERATION_WRITE_SET_SPARE_MODE", pairs);
+        });
+    }
+}
+
 } // namespace
 
 void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool forced)
@@ -347,29 +410,7 @@ void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool f
     }
 
     if (firstName == "spareactivationmode") {
-        const std::string value = utilities.parameters.IsEmpty() ? "" : utilities.parameters.begin()->second;
-        if (value == "?") {
-            ShowSpareActivationModeOptions(utilities.printer, first);
-            return;
-        }
-        if (FindDevicesOfType(first, "ATTR_VALUE_TYPE_LOGICAL_DRIVE").IsEmpty()) {
-            if (first->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD",
-                                             "ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE"))
-                utilities.printer.PrintError("One or more drives are locked due to a missing controller password.");
-            else
-                utilities.printer.PrintError("The specified device does not have any logical drives.");
-            return;
-        }
-        ModifyBranch branch;
-        branch.forced = forced;
-        if (value == "predictive")
-            ConfirmUnlessForced(branch, kParamsPredictiveQuestion);
-        else if (value == "failure" || value == "default")
-            ConfirmUnlessForced(branch, kParamsFailureQuestion);
-        if (branch.stop)
-            return;
-        ModifyParameterOnTargets(utilities, "spareactivationmode", "ATTR_NAME_SPARE_MODE",
-                                 "OPERATION_WRITE_SET_SPARE_MODE", kParamsControllerType, kParamsNotAController);
+        ModifySpareActivationMode(utilities, forced);
         return;
     }
 
@@ -379,11 +420,18 @@ void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool f
     std::string value;
     if (!TakeControllerValue(utilities, firstName, value))
         return;
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
-        if (mnpDelay)
-            ModifyMNPDelay(utilities, entry.second.first, value);
-        else
-            ModifyPostPromptTimeout(utilities, entry.second.first, value);
+        answers.Run(entry.second.first, [&] {
+            if (value == "?")
+                NameTargetOfAnswer(utilities.printer, entry.second.first);
+            if (mnpDelay)
+                ModifyMNPDelay(utilities, entry.second.first, value);
+            else
+                ModifyPostPromptTimeout(utilities, entry.second.first, value);
+            // Short of an error, only a query leaves the setting alone.
+            return value != "?";
+        });
     }
 }
 
@@ -421,8 +469,17 @@ void StorageCLI::ModifySurfaceScan(const std::string&, bool)
         RequireTargetType(utilities, stop, kParamsControllerType, kParamsNotAController);
     if (stop)
         return;
-    for (const auto& entry : utilities.devices)
-        ModifyControllerSurfaceScan(utilities, entry.second.first, mode, delay, count);
+    const bool query = mode == "?" || delay == "?" || count == "?";
+    TargetAnswers answers(utilities.printer);
+    for (const auto& entry : utilities.devices) {
+        answers.Run(entry.second.first, [&] {
+            if (query)
+                NameTargetOfAnswer(utilities.printer, entry.second.first);
+            ModifyControllerSurfaceScan(utilities, entry.second.first, mode, delay, count);
+            // Short of an error, only a query leaves the scan as it was.
+            return !query;
+        });
+    }
 }
 
 } // namespace VWDCML_PRIVATE

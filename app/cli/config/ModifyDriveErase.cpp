@@ -5,6 +5,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/show/CommandFlags.h"
@@ -13,6 +14,7 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/OperationReturn.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -97,16 +99,21 @@ bool IsSanitizePattern(const std::string& pattern)
 }
 
 // Runs an operation without arguments on every target that offers it; the
-// others are reported and passed over.
+// others are reported by name and passed over.
 void RunOnEveryTarget(StorageUTILS& utilities, const std::string& operationName)
 {
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& device = entry.second.first;
-        if (!device->HasOperation(operationName)) {
-            utilities.printer.PrintUnsupportedOperation(device, operationName);
-            continue;
-        }
-        utilities.facade.CheckOperationReturn(device->PerformOperation(device->GetOperation(operationName)));
+        answers.Run(device, [&] {
+            if (!device->HasOperation(operationName)) {
+                utilities.printer.PrintUnsupportedOperation(device, operationName);
+                return false;
+            }
+            const Core::OperationReturn result = device->PerformOperation(device->GetOperation(operationName));
+            utilities.facade.CheckOperationReturn(result);
+            return result.IsSuccess();
+        });
     }
 }
 
@@ -375,17 +382,10 @@ void StorageCLI::ModifyEnableErasedDrive(const std::string&, bool)
 {
     StorageUTILS& utilities = *utilities_;
     bool stop = false;
-    for (const auto& entry : utilities.devices) {
+    if (!utilities.devices.IsEmpty())
         RequireTargetType(utilities, stop, kErasePhysicalDriveKind, kEraseNeedsDriveMessage);
-        if (stop)
-            break;
-        const Core::DevicePtr& device = entry.second.first;
-        if (!device->HasOperation(kEnableErasedOperation)) {
-            printer_.PrintUnsupportedOperation(device, kEnableErasedOperation);
-            continue;
-        }
-        utilities.facade.CheckOperationReturn(device->PerformOperation(device->GetOperation(kEnableErasedOperation)));
-    }
+    if (!stop)
+        RunOnEveryTarget(utilities, kEnableErasedOperation);
 }
 
 void StorageCLI::ModifyErase(const std::string&, bool forced)

@@ -2,9 +2,11 @@
 // controller cache between reads and writes, hand spares to the spare
 // handlers and blink identification LEDs.
 #include "app/cli/config/ModifyFrame.h"
+#include "app/cli/config/ParameterPairs.h"
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/engine/DecimalText.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/DisplayTexts.h"
@@ -50,15 +52,20 @@ bool ArrayWritesThroughCache(const Core::DevicePtr& controller, const Core::Devi
 
 void FailDrives(StorageUTILS& utilities)
 {
+    TargetAnswers answers(utilities.printer);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr drive = entry.second.first;
-        if (!drive->HasOperation(kFailDrive)) {
-            utilities.printer.PrintError(GetCLIDeviceName(drive, 0) + " does not have power down capability.");
-            continue;
-        }
-        const Core::DeviceOperationPtr operation = drive->GetOperation(kFailDrive);
-        OperationArgumentGuard guard(operation);
-        utilities.facade.CheckOperationReturn(drive->PerformOperation(operation));
+        answers.Run(drive, [&] {
+            if (!drive->HasOperation(kFailDrive)) {
+                utilities.printer.PrintError(GetCLIDeviceName(drive, 0) + " does not have power down capability.");
+                return false;
+            }
+            const Core::DeviceOperationPtr operation = drive->GetOperation(kFailDrive);
+            OperationArgumentGuard guard(operation);
+            const Core::OperationReturn result = drive->PerformOperation(operation);
+            utilities.facade.CheckOperationReturn(result);
+            return result.IsSuccess();
+        });
     }
 }
 
@@ -99,11 +106,11 @@ bool DurationFits(const std::string& duration, const BlinkRange& range)
            static_cast<long long>(seconds) > range.minimum;
 }
 
-void ModifyLED(StorageUTILS& utilities, const Core::DevicePtr& device, bool on, const std::string& duration)
+bool ModifyLED(StorageUTILS& utilities, const Core::DevicePtr& device, bool on, const std::string& duration)
 {
     if (!device->HasOperation(kFailBlink)) {
         utilities.printer.PrintUnsupportedOperation(device, kFailBlink);
-        return;
+        return false;
     }
     const Core::DeviceOperationPtr operation = device->GetOperation(kFailBlink);
     OperationArgumentGuard guard(operation);
@@ -114,7 +121,33 @@ void ModifyLED(StorageUTILS& utilities, const Core::DevicePtr& device, bool on, 
                            Core::AttributeValue(std::string("ATTR_VALUE_CONCATENATE_TRUE")));
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
                            Core::AttributeValue(device->GetValueFor("ATTR_NAME_UNIQUE_ID")));
-    utilities.facade.CheckOperationReturn(device->PerformOperation(operation));
+    const Core::OperationReturn result = device->PerformOperation(operation);
+    utilities.facade.CheckOperationReturn(result);
+    return result.IsSuccess();
+}
+
+// The cache ratio of one controller, or why its cache takes none.
+bool SetCacheRatio(StorageUTILS& utilities, const Core::DevicePtr& controller, const std::string& value)
+{
+    const std::string status = controller->GetValueFor("ATTR_NAME_CACHE_STATUS");
+    if (status == "ATTR_VALUE_CACHE_STATUS_OK")
+        return RunOperationOnTarget(utilities, controller, kFailManageAccelerator,
+                                    PairsOf({{"ATTR_NAME_CACHE_RATIO_READ_PERCENT", value}}));
+    if (status == "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED") {
+        utilities.printer.PrintError("Caching is currently disabled for all logical drives. Setting the cache ratio is "
+                                     "not allowed until a logical drive enables caching.");
+    } else if (controller->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA") ||
+               controller->HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA")) {
+        utilities.printer.PrintError("The specified operation is not applicable for this controller.");
+    } else if (status != "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED" &&
+               status != "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED" &&
+               !controller->HasOperation(kFailManageAccelerator)) {
+        utilities.printer.PrintUnsupportedOperation(controller, kFailManageAccelerator);
+    } else {
+        // A disabled cache, or any other status, is named as show names it.
+        utilities.printer.PrintError(LookupCLIString("ATTR_NAME_CACHE_STATUS") + " " + LookupCLIString(status));
+    }
+    return false;
 }
 
 } // namespace
@@ -166,24 +199,14 @@ void StorageCLI::ModifyCacheRatio(const std::string&, bool)
     RequireTargetType(utilities, stop, kFailControllerType, kFailNotAController);
     if (stop)
         return;
-    const Core::DevicePtr controller = FirstTargetDevice(utilities.devices);
-    const std::string status = controller->GetValueFor("ATTR_NAME_CACHE_STATUS");
-    if (status == "ATTR_VALUE_CACHE_STATUS_OK") {
-        ModifyParameterOnTargets(utilities, "cacheratio", "ATTR_NAME_CACHE_RATIO_READ_PERCENT", kFailManageAccelerator,
-                                 kFailControllerType, kFailNotAController);
-    } else if (status == "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED") {
-        utilities.printer.PrintError("Caching is currently disabled for all logical drives. Setting the cache ratio is "
-                                     "not allowed until a logical drive enables caching.");
-    } else if (controller->HasAttributeWithValue("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_ORRIN_HBA") ||
-               controller->HasAttributeWithValue("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA")) {
-        utilities.printer.PrintError("The specified operation is not applicable for this controller.");
-    } else if (status != "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED" &&
-               status != "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED" &&
-               !controller->HasOperation(kFailManageAccelerator)) {
-        utilities.printer.PrintUnsupportedOperation(controller, kFailManageAccelerator);
-    } else {
-        // A disabled cache, or any other status, is named as show names it.
-        utilities.printer.PrintError(LookupCLIString("ATTR_NAME_CACHE_STATUS") + " " + LookupCLIString(status));
+    const std::string value = TakeParameterValue(utilities.parameters, "cacheratio", "");
+    if (utilities.RejectUnusedParameters())
+        return;
+    // Each controller is judged by its own cache.
+    TargetAnswers answers(utilities.printer);
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& controller = entry.second.first;
+        answers.Run(controller, [&] { return SetCacheRatio(utilities, controller, value); });
     }
 }
 
@@ -204,32 +227,41 @@ void StorageCLI::ModifyLed(const std::string&, bool)
     const std::string duration = TakeParameterValue(utilities.parameters, "duration", "");
     bool stop = false;
     utilities.CheckUnusedParameters(stop);
-    const Core::DevicePtr first = FirstTargetDevice(utilities.devices);
-    if (!stop && FindNamedControllerAncestor(first)->HasAttributeWithValue("ATTR_NAME_HBA_MODE_ENABLED",
-                                                                           "ATTR_VALUE_HBA_MODE_ENABLED_TRUE")) {
-        printer.PrintError("This operation is not supported with the current configuration. Use the \"show\" command "
-                           "on devices to show additional details about the configuration.");
-        stop = true;
-    } else if (!stop && led == "?") {
+    if (!stop && led == "?") {
         printer.PrintLine("\nAvailable options are:\n   on\n   off");
         stop = true;
     } else {
         utilities.RequireAllowedValue(stop, led, "on", "off");
     }
 
-    const BlinkRange range = BlinkRangeOf(first);
+    const Core::DevicePtr first = FirstTargetDevice(utilities.devices);
     if (duration == "?") {
-        printer.PrintLine(BlinkDurationOptions(range));
+        printer.PrintLine(BlinkDurationOptions(BlinkRangeOf(first)));
         return;
     }
-    if (!duration.empty() && !DurationFits(duration, range)) {
-        printer.PrintError("Invalid parameters." + BlinkDurationOptions(range));
-        return;
+    // A duration one target cannot blink for is refused before any LED
+    // changes, naming that target.
+    for (const auto& entry : utilities.devices) {
+        const BlinkRange range = BlinkRangeOf(entry.second.first);
+        if (!duration.empty() && !DurationFits(duration, range)) {
+            printer.PrintErrorFor(entry.second.first, "Invalid parameters." + BlinkDurationOptions(range));
+            return;
+        }
     }
     if (stop)
         return;
-    for (const auto& entry : utilities.devices)
-        ModifyLED(utilities, entry.second.first, led == "on", duration);
+    TargetAnswers answers(printer);
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& device = entry.second.first;
+        answers.Run(device, [&] {
+            if (FindNamedControllerAncestor(device)->HasAttributeWithValue("ATTR_NAME_HBA_MODE_ENABLED",
+                                                                           "ATTR_VALUE_HBA_MODE_ENABLED_TRUE")) {
+                printer.PrintError(kUnsupportedOperation);
+                return false;
+            }
+            return ModifyLED(utilities, device, led == "on", duration);
+        });
+    }
 }
 
 } // namespace VWDCML_PRIVATE

@@ -2,6 +2,7 @@
 #include "app/cli/config/ModifyFrame.h"
 
 #include "app/cli/engine/StorageUTILS.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/show/CommandFlags.h"
 #include "devicemodel/core/DeviceOperation.h"
@@ -57,32 +58,43 @@ void RequireTargetType(StorageUTILS& utilities, bool& stop, const std::string& t
     }
 }
 
-void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs)
+bool RunOperationOnTarget(StorageUTILS& utilities, const Core::DevicePtr& device, const std::string& operationName,
+                          const ParameterList& pairs)
 {
-    for (const auto& entry : utilities.devices) {
-        if (!IsCommandErrorFree())
+    for (const auto& pair : pairs)
+        if (pair.second == "?") {
+            NameTargetOfAnswer(utilities.printer, device);
             break;
-        const Core::DevicePtr& device = entry.second.first;
-        ParameterList resolved = pairs;
-        if (!utilities.facade.AnswerParameterQuery(device, operationName, resolved))
-            continue;
-        // A query was answered, or a value refused in print only: nothing
-        // may be sent then.
-        bool answeredQuery = false;
-        for (const auto& pair : resolved)
-            answeredQuery = answeredQuery || pair.second == "?";
-        if (answeredQuery || !IsCommandErrorFree())
-            continue;
-        Core::DeviceOperationPtr operation = device->GetOperation(operationName);
-        if (!operation)
-            continue;
-        OperationArgumentGuard guard(operation);
-        for (const auto& [attributeName, value] : resolved) {
-            if (value == "default")
-                continue;
-            operation->AddArgument(Core::DeviceOperation::ActionSet, attributeName, Core::AttributeValue(value));
         }
-        utilities.facade.CheckOperationReturn(device->PerformOperation(operation));
+    ParameterList resolved = pairs;
+    if (!utilities.facade.AnswerParameterQuery(device, operationName, resolved))
+        return false;
+    // A query was answered, or a value refused in print only: nothing may be
+    // sent then.
+    for (const auto& pair : resolved)
+        if (pair.second == "?")
+            return false;
+    Core::DeviceOperationPtr operation = device->GetOperation(operationName);
+    if (!operation || !IsCommandErrorFree())
+        return false;
+    OperationArgumentGuard guard(operation);
+    for (const auto& [attributeName, value] : resolved) {
+        if (value == "default")
+            continue;
+        operation->AddArgument(Core::DeviceOperation::ActionSet, attributeName, Core::AttributeValue(value));
+    }
+    const Core::OperationReturn result = device->PerformOperation(operation);
+    utilities.facade.CheckOperationReturn(result);
+    return result.IsSuccess();
+}
+
+void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs,
+                                const std::string& doneText)
+{
+    TargetAnswers answers(utilities.printer, doneText);
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& device = entry.second.first;
+        answers.Run(device, [&] { return RunOperationOnTarget(utilities, device, operationName, pairs); });
     }
 }
 

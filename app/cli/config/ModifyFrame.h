@@ -28,11 +28,18 @@ void ConfirmUnlessForced(ModifyBranch& branch, const std::string& question);
 // `typeValue`. Looks at the first target only, and not at `stop` first.
 void RequireTargetType(StorageUTILS& utilities, bool& stop, const std::string& typeValue, const std::string& message);
 
-// Runs the operation on every target, one after another while no error has
-// been printed, with one action-8 argument per (attribute name, typed
-// value) pair; "?" is answered per target, a refused value or a missing
-// operation ends the loop, and a value "default" is passed as no argument.
-void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs);
+// One target's part of RunOperationWithParameters: answers a "?" or runs
+// the operation with the pairs; answers whether the device took it.
+bool RunOperationOnTarget(StorageUTILS& utilities, const Core::DevicePtr& device, const std::string& operationName,
+                          const ParameterList& pairs);
+
+// Runs the operation on every target in turn, with one action-8 argument
+// per (attribute name, typed value) pair, and answers for each by name
+// (TargetAnswers, `doneText` after the name of a target that took it); "?"
+// is answered per target, a refused value or a missing operation refuses
+// that target alone, and a value "default" is passed as no argument.
+void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs,
+                                const std::string& doneText = "Done.");
 
 // The plain change of one attribute: takes the parameter's value, refuses
 // leftovers and a first target of another type, then runs the operation.

@@ -3,6 +3,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/config/ParameterPairs.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "common/TextConversion.h"
@@ -10,6 +11,9 @@
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/OperationReturn.h"
+
+#include <map>
 
 namespace VWDCML_PRIVATE {
 
@@ -56,11 +60,11 @@ int LabelLimit(const Core::DevicePtr& drive, const Core::DeviceOperationPtr& ope
 
 // The label is passed whole: the operation shortens a long one itself, the
 // warning only tells the user that it will.
-void SetLogicalDriveLabel(StorageUTILS& utilities, const Core::DevicePtr& drive, const std::string& label)
+bool SetLogicalDriveLabel(StorageUTILS& utilities, const Core::DevicePtr& drive, const std::string& label)
 {
     if (!drive->HasOperation(kSetName)) {
         utilities.printer.PrintUnsupportedOperation(drive, kSetName);
-        return;
+        return false;
     }
     const Core::DeviceOperationPtr operation = drive->GetOperation(kSetName);
     OperationArgumentGuard guard(operation);
@@ -72,23 +76,45 @@ void SetLogicalDriveLabel(StorageUTILS& utilities, const Core::DevicePtr& drive,
     }
     operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_LOGICAL_DRIVE_NAME",
                            Core::AttributeValue(label));
-    utilities.facade.CheckOperationReturn(drive->PerformOperation(operation));
+    const Core::OperationReturn result = drive->PerformOperation(operation);
+    utilities.facade.CheckOperationReturn(result);
+    return result.IsSuccess();
 }
 
-// The logical drives of the array not at RAID 0: migrating the last of them
-// to RAID 0 leaves the array's spares with nothing to protect.
-int CountNonRaid0Drives(const Core::DevicePtr& array)
+// Whether migrating the targets to RAID 0 leaves an array's spares with
+// nothing to protect: an array with spares, on a controller that does not
+// rebuild onto a spare before a drive fails, whose every logical drive not
+// at RAID 0 is among the targets.
+bool LeavesSparesUnneeded(StorageUTILS& utilities)
 {
-    Core::DeviceList drives;
-    Core::DeviceFinder finder(array);
-    finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", kLogicalDriveType));
-    finder.Find(drives, Core::DeviceFinder::Subtree);
-    int count = 0;
-    for (const Core::DevicePtr& drive : drives) {
-        if (!drive->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
-            ++count;
+    std::map<const Core::Device*, int> migrated;
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& drive = entry.second.first;
+        const Core::DevicePtr array = ParentOf(drive);
+        const Core::DevicePtr controller = FindNamedControllerAncestor(drive);
+        if (array && controller && array->HasAssociation("ASSOCIATION_SPARE_DRIVE") &&
+            controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
+                                              "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED") &&
+            !drive->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
+            ++migrated[array.get()];
     }
-    return count;
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr array = ParentOf(entry.second.first);
+        const auto found = array ? migrated.find(array.get()) : migrated.end();
+        if (found == migrated.end())
+            continue;
+        Core::DeviceList drives;
+        Core::DeviceFinder finder(array);
+        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", kLogicalDriveType));
+        finder.Find(drives, Core::DeviceFinder::Subtree);
+        int protecting = 0;
+        for (const Core::DevicePtr& drive : drives)
+            if (!drive->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
+                ++protecting;
+        if (protecting == found->second)
+            return true;
+    }
+    return false;
 }
 
 // A migration copies a full stripe at a time through the controller's
@@ -126,8 +152,9 @@ void StorageCLI::ModifyLogicalDriveLabel(const std::string&, bool)
         RequireTargetType(utilities, stop, kLogicalDriveType, kMustBeLogicalDrive);
     if (stop)
         return;
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities.devices)
-        SetLogicalDriveLabel(utilities, entry.second.first, label);
+        answers.Run(entry.second.first, [&] { return SetLogicalDriveLabel(utilities, entry.second.first, label); });
 }
 
 void StorageCLI::ModifyLogicalDriveNumber(const std::string&, bool)
@@ -179,20 +206,30 @@ void StorageCLI::ModifyLogicalDriveSize(const std::string&, bool forced)
     if (branch.stop)
         return;
 
-    const Core::DevicePtr drive = FirstTarget(utilities);
-    if (!IsHealthy(drive)) {
-        // A drive that would still take the extension gets the reason it
-        // will not run here, rather than nothing at all.
-        if (drive->HasOperation(kExtend))
-            printer_.PrintError(kBadState);
-        else
-            printer_.PrintUnsupportedOperation(drive, kExtend);
-        return;
-    }
-    if (size != "?")
+    // Drives that cannot be extended are refused without a question.
+    bool anyHealthy = false;
+    for (const auto& entry : utilities.devices)
+        anyHealthy = anyHealthy || IsHealthy(entry.second.first);
+    if (size != "?" && anyHealthy)
         ConfirmUnlessForced(branch, kExtendQuestion);
-    if (!branch.stop)
-        RunOperationWithParameters(utilities, kExtend, PairsOf({{"ATTR_NAME_USEABLE_BLOCKS", size}}));
+    if (branch.stop)
+        return;
+    TargetAnswers answers(printer_, "The logical drive is being extended.");
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& drive = entry.second.first;
+        answers.Run(drive, [&] {
+            if (!IsHealthy(drive)) {
+                // A drive that would still take the extension gets the reason
+                // it will not run here, rather than nothing at all.
+                if (drive->HasOperation(kExtend))
+                    printer_.PrintError(kBadState);
+                else
+                    printer_.PrintUnsupportedOperation(drive, kExtend);
+                return false;
+            }
+            return RunOperationOnTarget(utilities, drive, kExtend, PairsOf({{"ATTR_NAME_USEABLE_BLOCKS", size}}));
+        });
+    }
 }
 
 void StorageCLI::ModifyRaidLevel(const std::string&, bool forced)
@@ -214,29 +251,27 @@ void StorageCLI::ModifyRaidLevel(const std::string&, bool forced)
     if (branch.stop)
         return;
 
-    const Core::DevicePtr drive = FirstTarget(utilities);
-    const Core::DevicePtr array = ParentOf(drive);
-    const Core::DevicePtr controller = FindNamedControllerAncestor(drive);
-    if (array && array->HasAssociation("ASSOCIATION_SPARE_DRIVE") &&
-        controller->HasAttributeWithValue("ATTR_NAME_PREDICTIVE_SPARE_REBUILD",
-                                          "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED") &&
-        raid == "0" && !drive->HasAttributeWithValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0") &&
-        CountNonRaid0Drives(array) == 1)
+    if (raid == "0" && LeavesSparesUnneeded(utilities))
         ConfirmUnlessForced(branch, kSpareQuestion);
     if (branch.stop)
         return;
-    if (!IsHealthy(drive)) {
-        printer_.PrintError(kBadState);
-        return;
+    const ParameterList pairs = PairsOf(
+        {{"ATTR_NAME_RAID", raid}, {"ATTR_NAME_PARITY_GROUP_COUNT", groups}, {"ATTR_NAME_STRIPE_SIZE", strip}});
+    TargetAnswers answers(printer_, "The logical drive is being migrated.");
+    for (const auto& entry : utilities.devices) {
+        const Core::DevicePtr& drive = entry.second.first;
+        answers.Run(drive, [&] {
+            if (!IsHealthy(drive)) {
+                printer_.PrintError(kBadState);
+                return false;
+            }
+            if (!FullStripeFits(drive, ParentOf(drive), FindNamedControllerAncestor(drive))) {
+                printer_.PrintError(kStripeTooLarge);
+                return false;
+            }
+            return RunOperationOnTarget(utilities, drive, kMigrate, pairs);
+        });
     }
-    if (!FullStripeFits(drive, array, controller)) {
-        printer_.PrintError(kStripeTooLarge);
-        return;
-    }
-    RunOperationWithParameters(
-        utilities, kMigrate,
-        PairsOf(
-            {{"ATTR_NAME_RAID", raid}, {"ATTR_NAME_PARITY_GROUP_COUNT", groups}, {"ATTR_NAME_STRIPE_SIZE", strip}}));
 }
 
 } // namespace VWDCML_PRIVATE

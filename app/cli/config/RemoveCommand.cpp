@@ -4,6 +4,7 @@
 #include "app/cli/config/ArrayDriveItems.h"
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/grammar/DriveList.h"
@@ -70,63 +71,68 @@ void StorageCLI::Remove(bool fromModify, bool forced)
     if (problem)
         return;
 
+    ModifyBranch branch;
+    branch.forced = forced;
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities.devices) {
-        const TargetDevice& target = entry.second;
-        const Core::DevicePtr array = ArrayOfTarget(target.first);
-        if (!array)
+        const Core::DevicePtr array = ArrayOfTarget(entry.second.first);
+        if (!array || branch.stop)
             break;
-        if (!array->HasOperation(kManageSparesOperation)) {
-            printer_.PrintUnsupportedOperation(array, kManageSparesOperation);
-            continue;
-        }
-        Core::DeviceList healthy;
-        bool failedSpare = false;
-        std::string options = "Available options are:\n";
-        const Core::DeviceList allSpares = DrivesOf(array, "ASSOCIATION_SPARE_DRIVE");
-        for (const Core::DevicePtr& spare : allSpares) {
-            if (HasStatus(spare, "ATTR_VALUE_STATUS_FAILED"))
-                failedSpare = true;
-            else
-                healthy.PushBack(spare);
-            options += "   " + GetPhysicalDriveName(spare, 0, true) + "\n";
-        }
-        if (allSpares.IsEmpty()) {
-            printer_.PrintError("No spares found on " + GetCLIDeviceName(array, 0));
-            break;
-        }
-        if (spares == "?") {
-            printer_.Print(options);
-            break;
-        }
-        const std::string list = ParseDriveList(printer_, spares, true);
-        if (!IsCommandErrorFree())
-            break;
-        std::set<std::string> removed;
-        if (list == "all" || fromModify) {
-            for (const Core::DevicePtr& spare : healthy)
-                removed.insert(spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER"));
-        } else if (!SelectSparesToRemove(printer_, FindNamedControllerAncestor(array), list, healthy, failedSpare,
-                                         options, removed)) {
-            break;
-        }
-        ModifyBranch branch;
-        branch.forced = forced;
-        if (failedSpare)
-            ConfirmUnlessForced(branch, kFailedSparesQuestion);
-        if (branch.stop)
-            break;
+        answers.Run(array, [&] {
+            if (!array->HasOperation(kManageSparesOperation)) {
+                printer_.PrintUnsupportedOperation(array, kManageSparesOperation);
+                return false;
+            }
+            Core::DeviceList healthy;
+            bool failedSpare = false;
+            std::string options = "Available options are:\n";
+            const Core::DeviceList allSpares = DrivesOf(array, "ASSOCIATION_SPARE_DRIVE");
+            for (const Core::DevicePtr& spare : allSpares) {
+                if (HasStatus(spare, "ATTR_VALUE_STATUS_FAILED"))
+                    failedSpare = true;
+                else
+                    healthy.PushBack(spare);
+                options += "   " + GetPhysicalDriveName(spare, 0, true) + "\n";
+            }
+            if (allSpares.IsEmpty()) {
+                printer_.PrintError("No spares found on " + GetCLIDeviceName(array, 0));
+                return false;
+            }
+            if (spares == "?") {
+                NameTargetOfAnswer(printer_, array);
+                printer_.Print(options);
+                return false;
+            }
+            const std::string list = ParseDriveList(printer_, spares, true);
+            if (list.empty()) {
+                // The list is the same for every array.
+                branch.stop = true;
+                return false;
+            }
+            std::set<std::string> removed;
+            if (list == "all" || fromModify) {
+                for (const Core::DevicePtr& spare : healthy)
+                    removed.insert(spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER"));
+            } else if (!SelectSparesToRemove(printer_, FindNamedControllerAncestor(array), list, healthy, failedSpare,
+                                             options, removed)) {
+                return false;
+            }
+            if (failedSpare)
+                ConfirmUnlessForced(branch, kFailedSparesQuestion);
+            if (branch.stop)
+                return false;
 
-        const Core::DeviceOperationPtr operation = array->GetOperation(kManageSparesOperation);
-        OperationArgumentGuard guard(operation);
-        for (const Core::DevicePtr& spare : healthy) {
-            if (removed.count(spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER")) == 0)
-                operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
-                                       Core::AttributeValue(spare->GetValueFor("ATTR_NAME_UNIQUE_ID")));
-        }
-        const Core::OperationReturn result = array->PerformOperation(operation);
-        utilities.facade.CheckOperationReturn(result);
-        if (!result.IsSuccess())
-            break;
+            const Core::DeviceOperationPtr operation = array->GetOperation(kManageSparesOperation);
+            OperationArgumentGuard guard(operation);
+            for (const Core::DevicePtr& spare : healthy) {
+                if (removed.count(spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER")) == 0)
+                    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
+                                           Core::AttributeValue(spare->GetValueFor("ATTR_NAME_UNIQUE_ID")));
+            }
+            const Core::OperationReturn result = array->PerformOperation(operation);
+            utilities.facade.CheckOperationReturn(result);
+            return result.IsSuccess();
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/cli/config/ModifyFrame.h"
 #include "app/cli/config/SpareActivationMode.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/engine/ValueWordAnswer.h"
 #include "app/cli/facade/DeviceQueries.h"
@@ -76,29 +77,47 @@ bool CapabilityListsDrive(const CMFacade::CapabilityPtr& drives, const std::stri
     return drives && CMFacade::CapabilityHasInstanceWith(drives, "ATTR_NAME_UNIQUE_ID", uniqueId);
 }
 
-// The spare activation mode change on the controller above the first target;
-// a query, an unknown word or a declined question stops the command.
-void ChangeSpareActivationMode(StorageUTILS& utilities, const Core::DevicePtr& controller, const std::string& mode,
-                               ModifyBranch& branch)
+// The spare activation mode change on every controller above the targets,
+// asked once; a query, an unknown word or a declined question stops the
+// command.
+void ChangeSpareActivationModes(StorageUTILS& utilities, const std::string& mode, ModifyBranch& branch)
 {
+    const Core::DeviceList controllers = ControllersOfTargets(utilities.devices);
     if (mode != "failure" && mode != "predictive") {
-        ShowSpareActivationModeOptions(utilities.printer, controller, mode);
+        for (const Core::DevicePtr& controller : controllers) {
+            if (mode == "?")
+                NameTargetOfAnswer(utilities.printer, controller);
+            ShowSpareActivationModeOptions(utilities.printer, controller, mode);
+            // A word that is no mode is refused once.
+            if (mode != "?")
+                break;
+        }
         branch.stop = true;
         return;
     }
     ConfirmUnlessForced(branch, mode == "predictive" ? kPredictiveQuestion : kFailureQuestion);
     if (branch.stop)
         return;
-    if (controller->HasOperation(kSetSpareMode)) {
-        const Core::DeviceOperationPtr operation = controller->GetOperation(kSetSpareMode);
-        OperationArgumentGuard guard(operation);
-        operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_SPARE_MODE",
-                               Core::AttributeValue(CMFacade::CLIValueToAttributeValue("ATTR_NAME_SPARE_MODE", mode)));
-        utilities.facade.CheckOperationReturn(controller->PerformOperation(operation));
-    } else {
-        utilities.printer.PrintUnsupportedOperation(controller, kSetSpareMode);
+    TargetAnswers answers(utilities.printer);
+    for (const Core::DevicePtr& controller : controllers) {
+        answers.Run(controller, [&] {
+            bool changed = false;
+            if (controller->HasOperation(kSetSpareMode)) {
+                const Core::DeviceOperationPtr operation = controller->GetOperation(kSetSpareMode);
+                OperationArgumentGuard guard(operation);
+                operation->AddArgument(
+                    Core::DeviceOperation::ActionSet, "ATTR_NAME_SPARE_MODE",
+                    Core::AttributeValue(CMFacade::CLIValueToAttributeValue("ATTR_NAME_SPARE_MODE", mode)));
+                const Core::OperationReturn result = controller->PerformOperation(operation);
+                utilities.facade.CheckOperationReturn(result);
+                changed = result.IsSuccess();
+            } else {
+                utilities.printer.PrintUnsupportedOperation(controller, kSetSpareMode);
+            }
+            ReenumerateController(controller);
+            return changed;
+        });
     }
-    ReenumerateController(controller);
 }
 
 // Answers a spare type that is not one of the two words with the types the
@@ -305,7 +324,7 @@ void StorageCLI::Spares(bool fromModify, bool forced)
     // Once the command has stopped the mode stays as it is, but a query or
     // an unknown word is still answered.
     if (!mode.empty() && !(branch.stop && (mode == "failure" || mode == "predictive")))
-        ChangeSpareActivationMode(utilities, FindNamedControllerAncestor(first), mode, branch);
+        ChangeSpareActivationModes(utilities, mode, branch);
     if (type == "default") {
         type = first->HasAttribute(kSpareTypeAttribute)
                    ? CMFacade::AttributeNameToCLIParameter(first->GetValueFor(kSpareTypeAttribute))
@@ -315,88 +334,98 @@ void StorageCLI::Spares(bool fromModify, bool forced)
         ShowSpareTypeOptions(printer_, ArrayOfTarget(first), type);
         branch.stop = true;
     }
+    if (branch.stop)
+        return;
+    // The list is the same for every array: a mistake in it ends the command.
+    const std::string list = spares == "?" ? spares : ParseDriveList(printer_, spares, true);
+    if (list.empty())
+        return;
     const std::string typeValue = CMFacade::CLIValueToAttributeValue(kSpareTypeAttribute, type);
 
-    std::string options = "\nAvailable options are:\n";
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities.devices) {
-        const TargetDevice& target = entry.second;
         if (branch.stop)
             break;
-        const Core::DevicePtr controller = FindNamedControllerAncestor(target.first);
-        const Core::DevicePtr targetArray = ArrayOfTarget(target.first);
-        const Core::DevicePtr array = targetArray ? RefreshArray(targetArray, controller) : Core::DevicePtr();
-        if (!array) {
-            utilities.facade.CheckOperationReturn(Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE"));
-            break;
-        }
-        if (!array->HasOperation(kManageSparesOperation)) {
-            ReportSparesRefused(printer_, array);
-            break;
-        }
-        const Core::DeviceOperationPtr operation = array->GetOperation(kManageSparesOperation);
-        OperationArgumentGuard guard(operation);
-        const CMFacade::CapabilityPtr tree = operation->GetCapability(array);
-        const bool roaming = SupportsRoamingSpares(controller);
-        CMFacade::CapabilityPtr drives;
-        if (!roaming) {
-            drives = CMFacade::FindParameterClass(tree, "ATTR_NAME_UNIQUE_ID");
-        } else {
-            CMFacade::CapabilityPtr entry;
-            CMFacade::GetParameterRange(entry, CMFacade::FindParameterClass(tree, kSpareTypeAttribute),
-                                        kSpareTypeAttribute, typeValue);
-            if (!entry) {
-                printer_.PrintError("Invalid spare type specified.");
-                break;
+        answers.Run(entry.second.first, [&] {
+            const Core::DevicePtr controller = FindNamedControllerAncestor(entry.second.first);
+            const Core::DevicePtr targetArray = ArrayOfTarget(entry.second.first);
+            const Core::DevicePtr array = targetArray ? RefreshArray(targetArray, controller) : Core::DevicePtr();
+            if (!array) {
+                utilities.facade.CheckOperationReturn(Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE"));
+                return false;
             }
-            drives = CMFacade::FindParameterClass(entry, "ATTR_NAME_UNIQUE_ID");
-        }
-        options += CMFacade::GetDriveListText(controller, drives);
-        if (spares == "?") {
-            printer_.PrintLine(options);
-            break;
-        }
+            if (!array->HasOperation(kManageSparesOperation)) {
+                ReportSparesRefused(printer_, array);
+                return false;
+            }
+            const Core::DeviceOperationPtr operation = array->GetOperation(kManageSparesOperation);
+            OperationArgumentGuard guard(operation);
+            const CMFacade::CapabilityPtr tree = operation->GetCapability(array);
+            const bool roaming = SupportsRoamingSpares(controller);
+            CMFacade::CapabilityPtr drives;
+            if (!roaming) {
+                drives = CMFacade::FindParameterClass(tree, "ATTR_NAME_UNIQUE_ID");
+            } else {
+                CMFacade::CapabilityPtr typeEntry;
+                CMFacade::GetParameterRange(typeEntry, CMFacade::FindParameterClass(tree, kSpareTypeAttribute),
+                                            kSpareTypeAttribute, typeValue);
+                if (!typeEntry) {
+                    printer_.PrintError("Invalid spare type specified.");
+                    return false;
+                }
+                drives = CMFacade::FindParameterClass(typeEntry, "ATTR_NAME_UNIQUE_ID");
+            }
+            const std::string options = "\nAvailable options are:\n" + CMFacade::GetDriveListText(controller, drives);
+            if (spares == "?") {
+                NameTargetOfAnswer(printer_, array);
+                printer_.PrintLine(options);
+                return false;
+            }
 
-        Core::DeviceList kept;
-        bool failedSpare = false;
-        for (const Core::DevicePtr& spare : DrivesOf(array, "ASSOCIATION_SPARE_DRIVE")) {
-            if (HasStatus(spare, "ATTR_VALUE_STATUS_FAILED"))
-                failedSpare = true;
+            Core::DeviceList kept;
+            bool failedSpare = false;
+            for (const Core::DevicePtr& spare : DrivesOf(array, "ASSOCIATION_SPARE_DRIVE")) {
+                if (HasStatus(spare, "ATTR_VALUE_STATUS_FAILED"))
+                    failedSpare = true;
+                else
+                    kept.PushBack(spare);
+            }
+            const double smallestData = SmallestDriveSizeInMiB(DrivesOf(array, "ASSOCIATION_DATA_DRIVE"), 0);
+            SpareCandidates candidates;
+            bool refused = false;
+            if (list == "allunassigned")
+                SelectAllUnassigned(printer_, controller, array, smallestData, candidates);
             else
-                kept.PushBack(spare);
-        }
-        const double smallestData = SmallestDriveSizeInMiB(DrivesOf(array, "ASSOCIATION_DATA_DRIVE"), 0);
+                SelectListed(printer_, controller, array, list, drives, roaming, options, smallestData, candidates,
+                             refused);
+            if (refused)
+                return false;
+            if (failedSpare)
+                ConfirmUnlessForced(branch, kFailedSparesQuestion);
+            if (branch.stop)
+                return false;
 
-        const std::string list = ParseDriveList(printer_, spares, true);
-        if (!IsCommandErrorFree())
-            break;
-        SpareCandidates candidates;
-        if (list == "allunassigned")
-            SelectAllUnassigned(printer_, controller, array, smallestData, candidates);
-        else
-            SelectListed(printer_, controller, array, list, drives, roaming, options, smallestData, candidates,
-                         branch.stop);
-        if (failedSpare)
-            ConfirmUnlessForced(branch, kFailedSparesQuestion);
-        if (branch.stop)
-            break;
-
-        const bool typeChanges = !array->HasAttributeWithValue(kSpareTypeAttribute, typeValue);
-        if (!typeChanges && !fromModify) {
-            for (const Core::DevicePtr& spare : kept)
+            const bool typeChanges = !array->HasAttributeWithValue(kSpareTypeAttribute, typeValue);
+            if (!typeChanges && !fromModify) {
+                for (const Core::DevicePtr& spare : kept)
+                    operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
+                                           Core::AttributeValue(spare->GetValueFor("ATTR_NAME_UNIQUE_ID")));
+            }
+            const bool largerAutoReplace = candidates.larger && type == "autoreplace";
+            if (typeChanges || largerAutoReplace)
+                ConfirmUnlessForced(branch, largerAutoReplace ? kLargerSpareTypeQuestion : kSpareTypeQuestion);
+            if (branch.stop)
+                return false;
+            for (const Core::DevicePtr& drive : candidates.drives)
                 operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
-                                       Core::AttributeValue(spare->GetValueFor("ATTR_NAME_UNIQUE_ID")));
-        }
-        const bool largerAutoReplace = candidates.larger && type == "autoreplace";
-        if (typeChanges || largerAutoReplace)
-            ConfirmUnlessForced(branch, largerAutoReplace ? kLargerSpareTypeQuestion : kSpareTypeQuestion);
-        if (branch.stop)
-            break;
-        for (const Core::DevicePtr& drive : candidates.drives)
-            operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
-                                   Core::AttributeValue(drive->GetValueFor("ATTR_NAME_UNIQUE_ID")));
-        operation->AddArgument(Core::DeviceOperation::ActionSet, kSpareTypeAttribute, Core::AttributeValue(typeValue));
-        if (!array->PerformOperation(operation).IsSuccess())
+                                       Core::AttributeValue(drive->GetValueFor("ATTR_NAME_UNIQUE_ID")));
+            operation->AddArgument(Core::DeviceOperation::ActionSet, kSpareTypeAttribute,
+                                   Core::AttributeValue(typeValue));
+            if (array->PerformOperation(operation).IsSuccess())
+                return true;
             printer_.PrintError(kSpareOperationFailed);
+            return false;
+        });
     }
 }
 

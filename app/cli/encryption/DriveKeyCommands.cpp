@@ -4,6 +4,7 @@
 #include "app/cli/encryption/EncryptionChecks.h"
 #include "app/cli/encryption/EncryptionCommandTable.h"
 #include "app/cli/engine/StorageCLI.h"
+#include "app/cli/engine/TargetAnswers.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
@@ -85,32 +86,32 @@ void StorageCLI::Rekey()
         return;
     }
     const std::string operationName = EncryptionOperationOf("rekey");
-    bool someNotRekeyed = false;
+    // A volume that kept its old key is refused by name; the others are
+    // rekeyed all the same.
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities_->devices) {
-        if (!IsCommandErrorFree())
-            break;
         const Core::DevicePtr& target = entry.second.first;
-        const Core::DevicePtr controller = FindNamedControllerAncestor(target);
-        const bool checked = CheckEncryptionSupported(printer_, controller) && CheckNotHbaMode(printer_, controller);
-        if (!checked || !target->HasOperation(operationName)) {
-            PrintRekeyUnsupported(printer_, target, operationName);
-            someNotRekeyed = true;
-            continue;
-        }
-        const Core::OperationReturn result =
-            RunEncryptionOperation(target, target->GetOperation(operationName), OperationArguments());
-        if (result.IsSuccess())
-            continue;
-        RefreshDevice(controller);
-        if (IsEncryptedVolume(target))
-            utilities_->facade.CheckOperationReturn(result);
-        else
-            printer_.PrintError(LookupCLIString("ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES"));
+        answers.Run(target, [&] {
+            const Core::DevicePtr controller = FindNamedControllerAncestor(target);
+            const bool checked =
+                CheckEncryptionSupported(printer_, controller) && CheckNotHbaMode(printer_, controller);
+            if (!checked || !target->HasOperation(operationName)) {
+                PrintRekeyUnsupported(printer_, target, operationName);
+                MarkCommandFailed();
+                return false;
+            }
+            const Core::OperationReturn result =
+                RunEncryptionOperation(target, target->GetOperation(operationName), OperationArguments());
+            if (result.IsSuccess())
+                return true;
+            RefreshDevice(controller);
+            if (IsEncryptedVolume(target))
+                utilities_->facade.CheckOperationReturn(result);
+            else
+                printer_.PrintError(LookupCLIString("ATTR_VALUE_UNAVAILABLE_REASON_NO_ENCRYPTED_VOLUMES"));
+            return false;
+        });
     }
-    // The loop goes on past a target without the operation, but a volume
-    // that kept its old key is no success.
-    if (someNotRekeyed)
-        SetCommandErrorFlag();
 }
 
 void StorageCLI::Encode()
@@ -123,7 +124,8 @@ void StorageCLI::Encode()
         return;
     const Core::DevicePtr first = FirstTarget(utilities_->devices);
     const Core::DevicePtr firstController = FindNamedControllerAncestor(first);
-    if (!CheckEncryptionSupported(printer_, firstController))
+    // The login has said so already.
+    if (!IsEncryptionSupported(firstController))
         return;
     if (preserveData == "?") {
         printer_.Print(std::string(kPreserveOptions) + "\n");
@@ -153,46 +155,49 @@ void StorageCLI::Encode()
     const std::string operationName = EncryptionOperationOf("encode");
     const std::string preserve =
         CMFacade::CLIValueToAttributeValue("ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", preserveData);
-    bool failed = false;
+    TargetAnswers answers(printer_);
     for (const auto& entry : utilities_->devices) {
-        if (!IsCommandErrorFree())
-            break;
         const Core::DevicePtr& target = entry.second.first;
-        const Core::DevicePtr controller = FindNamedControllerAncestor(target);
-        if (!failed && (!CheckEncryptionSupported(printer_, controller) || !CheckNotHbaMode(printer_, controller)))
-            failed = true;
-        if (!IsEncryptionLoggedIn(controller)) {
-            printer_.PrintError(
-                NotLoggedInText() +
-                (IsExpressLocalEncryption(controller)
-                     ? ". " + LookupCLIString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE")
-                     : std::string()));
-            failed = true;
-        }
-        if (!failed && target->HasOperation(operationName)) {
-            const Core::DeviceOperationPtr operation = target->GetOperation(operationName);
-            const std::vector<std::string> volumes = CMFacade::IsDeviceOfType(target, kArray)
-                                                         ? OfferedVolumeIds(target, operation)
-                                                         : std::vector<std::string>();
-            OperationArguments arguments;
-            for (const std::string& volume : volumes)
-                arguments.emplace_back("ATTR_NAME_UNIQUE_ID", &volume);
-            arguments.emplace_back("ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", &preserve);
-            const Core::OperationReturn result = RunEncryptionOperation(target, operation, arguments);
-            if (result.IsSuccess())
-                continue;
-            if (!IsEncryptionLoggedIn(controller))
-                printer_.PrintError(NotLoggedInText());
-            else
-                utilities_->facade.CheckOperationReturn(result);
-            continue;
-        }
-        if (!failed && IsEncryptedVolume(target))
+        answers.Run(target, [&] { return EncodeTarget(target, operationName, preserve); });
+    }
+}
+
+bool StorageCLI::EncodeTarget(const Core::DevicePtr& target, const std::string& operationName,
+                              const std::string& preserve)
+{
+    const Core::DevicePtr controller = FindNamedControllerAncestor(target);
+    if (!CheckEncryptionSupported(printer_, controller) || !CheckNotHbaMode(printer_, controller))
+        return false;
+    if (!IsEncryptionLoggedIn(controller)) {
+        printer_.PrintError(
+            NotLoggedInText() +
+            (IsExpressLocalEncryption(controller)
+                 ? ". " + LookupCLIString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE")
+                 : std::string()));
+        return false;
+    }
+    if (!target->HasOperation(operationName)) {
+        if (IsEncryptedVolume(target))
             printer_.PrintError("Volume is already encrypted.");
         else
             printer_.PrintUnsupportedOperation(target, operationName);
-        failed = true;
+        return false;
     }
+    const Core::DeviceOperationPtr operation = target->GetOperation(operationName);
+    const std::vector<std::string> volumes =
+        CMFacade::IsDeviceOfType(target, kArray) ? OfferedVolumeIds(target, operation) : std::vector<std::string>();
+    OperationArguments arguments;
+    for (const std::string& volume : volumes)
+        arguments.emplace_back("ATTR_NAME_UNIQUE_ID", &volume);
+    arguments.emplace_back("ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", &preserve);
+    const Core::OperationReturn result = RunEncryptionOperation(target, operation, arguments);
+    if (result.IsSuccess())
+        return true;
+    if (!IsEncryptionLoggedIn(controller))
+        printer_.PrintError(NotLoggedInText());
+    else
+        utilities_->facade.CheckOperationReturn(result);
+    return false;
 }
 
 void StorageCLI::RescanKeys()

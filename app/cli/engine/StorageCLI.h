@@ -68,6 +68,8 @@ public:
     bool EnableEncryption();
     void Rekey();
     void Encode();
+    // One target of encode: answers whether the device took it.
+    bool EncodeTarget(const Core::DevicePtr& target, const std::string& operationName, const std::string& preserve);
     void RescanKeys();
     void SetMasterKeyCache();
     bool Import();
@@ -115,8 +117,9 @@ public:
     void ModifyReenable(const std::string& firstName, bool forced);
     void ModifyNoBatteryWriteCache(const std::string& firstName, bool forced);
     // The no-battery write cache setting ("enable", "disable", "?") of one
-    // controller, its accelerated logical drives kept as they are.
-    void ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const std::string& value);
+    // controller, its accelerated logical drives kept as they are; answers
+    // whether the controller took a change.
+    bool ModifyNoBatteryWriteCache(const Core::DevicePtr& device, const std::string& value);
     void ModifyBootController(const std::string& firstName, bool forced);
     void ModifyBootVolume(const std::string& firstName, bool forced);
     void ModifyReadCache(const std::string& firstName, bool forced);

@@ -64,8 +64,9 @@ public:
     // among them (`found`); answers whether it printed.
     bool CheckRaidOption(const std::string& raid, bool found, const std::string& raidOptions);
     // Brings one failed logical drive back; any other target is refused
-    // with an error, so the caller goes on with the next.
-    void ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device);
+    // with an error, so the caller goes on with the next. Answers whether
+    // the drive took it.
+    bool ReenableLogicalDrive(const Common::shared_ptr<Core::Device>& device);
 
     ParameterList parameters;
     TargetDeviceList devices;

@@ -58,6 +58,21 @@ std::size_t WordEnd(const std::string& text, std::size_t position)
     return position + std::min(rest.substr(0, blank).find('\n'), blank);
 }
 
+// Whether the message begins with the device's name already, as a whole
+// ("logicaldrive 1", not the start of "logicaldrive 12").
+bool BeginsWithName(const std::string& message, const std::string& name)
+{
+    return message.compare(0, name.size(), name) == 0 &&
+           (message.size() == name.size() || message[name.size()] == ':' || message[name.size()] == ' ');
+}
+
+std::string WithDeviceName(const std::string& message, const std::string& name)
+{
+    if (name.empty() || BeginsWithName(message, name))
+        return message;
+    return name + ": " + message;
+}
+
 bool IsFull(const std::string& line)
 {
     return !line.empty() && line.size() % kLineWidth == 0;
@@ -98,7 +113,7 @@ void CLIPrinter::PrintLines(const std::string& listText, const std::string& pref
 bool CLIPrinter::PrintError(const std::string& message, const std::string& detail) const
 {
     PrintLine();
-    PrintLine(WithoutBlankRuns(WordWrap(message, "Error: ")));
+    PrintLine(WithoutBlankRuns(WordWrap(WithDeviceName(message, ErrorSubject()), "Error: ")));
     PrintLine(detail);
     MarkCommandFailed();
     return IsExitRequested();
@@ -107,7 +122,7 @@ bool CLIPrinter::PrintError(const std::string& message, const std::string& detai
 bool CLIPrinter::PrintErrorFor(const Common::shared_ptr<Core::Device>& device, const std::string& message) const
 {
     if (device && HasSeveralTargets())
-        return PrintError(GetCLIDeviceName(device, 0) + ": " + message);
+        return PrintError(WithDeviceName(message, GetCLIDeviceName(device, 0)));
     return PrintError(message);
 }
 

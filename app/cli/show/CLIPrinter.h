@@ -44,7 +44,9 @@ public:
     // the caller puts the line feed into the suffix.
     void PrintLines(const std::string& listText, const std::string& prefix, const std::string& suffix, int width) const;
     // An empty line, "Error: " and the message wrapped, then the detail line
-    // or an empty line. Sets the command-error flag and, while exit-on-error
+    // or an empty line. While a target of several has its turn
+    // (TargetAnswers), the message begins with the target's name, once.
+    // Sets the command-error flag and, while exit-on-error
     // is on, the exit-requested flag; answers the exit-requested flag.
     bool PrintError(const std::string& message, const std::string& detail = {}) const;
     // PrintError of a refusal that concerns one device: while the command

@@ -11,6 +11,8 @@ std::atomic<bool> exitOnError{false};
 std::atomic<bool> exitRequested{false};
 std::atomic<bool> offlineMode{false};
 std::atomic<bool> severalTargets{false};
+// Set and read on the executor thread alone.
+std::string errorSubject;
 
 } // namespace
 
@@ -71,6 +73,16 @@ bool HasSeveralTargets()
     return severalTargets;
 }
 
+void SetErrorSubject(const std::string& name)
+{
+    errorSubject = name;
+}
+
+const std::string& ErrorSubject()
+{
+    return errorSubject;
+}
+
 bool IsOfflineMode()
 {
     return offlineMode;
@@ -88,6 +100,7 @@ void ResetCommandFlags()
     exitRequested = false;
     offlineMode = false;
     severalTargets = false;
+    errorSubject.clear();
 }
 
 } // namespace VWDCML_PRIVATE

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // The command line's process-wide flags. The executor thread alone changes
 // them while a turn runs; they are atomics only so that a test thread that
 // reads them after a hand-over sees the executor's writes.
@@ -29,6 +31,12 @@ void MarkCommandFailed();
 // refusal names the device it concerns.
 void SetSeveralTargets(bool several);
 bool HasSeveralTargets();
+
+// The name of the target whose turn runs in a command of several targets;
+// an error printed meanwhile begins with it (CLIPrinter::PrintError). Empty
+// outside such a turn.
+void SetErrorSubject(const std::string& name);
+const std::string& ErrorSubject();
 
 // The library runs without touching the controllers.
 bool IsOfflineMode();

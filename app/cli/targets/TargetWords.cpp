@@ -1,6 +1,7 @@
 #include "app/cli/targets/TargetWords.h"
 
 #include "app/cli/grammar/CommandGrammar.h"
+#include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CommandFlags.h"
 #include "app/client/HttpText.h"
 #include "app/webui/OPLState.h"
@@ -8,6 +9,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 
 #include <algorithm>
+#include <set>
 #include <string_view>
 
 namespace VWDCML_PRIVATE {
@@ -99,6 +101,18 @@ Core::DevicePtr GetTreeRoot()
 Core::DevicePtr FirstTargetDevice(const TargetDeviceList& devices)
 {
     return devices.IsEmpty() ? Core::DevicePtr() : devices.Begin()->second.first;
+}
+
+Core::DeviceList ControllersOfTargets(const TargetDeviceList& devices)
+{
+    Core::DeviceList controllers;
+    std::set<const Core::Device*> seen;
+    for (const auto& entry : devices) {
+        const Core::DevicePtr controller = FindNamedControllerAncestor(entry.second.first);
+        if (controller && seen.insert(controller.get()).second)
+            controllers.PushBack(controller);
+    }
+    return controllers;
 }
 
 std::string AttributeText(const Core::DevicePtr& device, const std::string& name)

@@ -39,6 +39,9 @@ Core::DevicePtr GetTreeRoot();
 // The device of the list's first entry; empty for an empty list.
 Core::DevicePtr FirstTargetDevice(const TargetDeviceList& devices);
 
+// The controllers above the targets, each once, in the targets' order.
+Core::DeviceList ControllersOfTargets(const TargetDeviceList& devices);
+
 std::string AttributeText(const Core::DevicePtr& device, const std::string& name);
 
 } // namespace VWDCML_PRIVATE

@@ -135,13 +135,16 @@ TEST_F(CacheCommands, NoBatteryWriteCacheAsksOnceAndKeepsTheAcceleratedDrives)
     EXPECT_EQ(disabled.output, "");
 }
 
-TEST_F(CacheCommands, NoBatteryWriteCacheQueriesAndWrongWordsPerController)
+TEST_F(CacheCommands, NoBatteryWriteCacheQueriesPerControllerAndAWrongWordOnce)
 {
     const std::string options = "\nAvailable options are:\n   disable (current value) (default value)\n   enable\n\n";
     const std::string expecting = "\nError: Expecting \"nobatterywritecache=enable|disable|?\"\n\n";
-    EXPECT_EQ(Begin("ctrl all modify nobatterywritecache=?").output, options + options);
+    // Each list under the name of its controller.
+    EXPECT_EQ(Begin("ctrl all modify nobatterywritecache=?").output,
+              "Orrin Array C110-8i in Slot 1:\n" + options + "Orrin Array C110-8i in Slot 2:\n" + options);
+    // A wrong word is the same mistake for both: said once.
     const Turn wrong = Begin("ctrl all modify nobatterywritecache=maybe");
-    EXPECT_EQ(wrong.output, expecting + expecting);
+    EXPECT_EQ(wrong.output, expecting);
     EXPECT_EQ(wrong.result, 3);
     EXPECT_EQ(Begin("ctrl slot=1 ld 1 modify nobatterywritecache=disable").output,
               "\nError: The specified target must be a controller.\n\n");

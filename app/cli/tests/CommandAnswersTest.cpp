@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using CliTest::Turn;
@@ -181,4 +183,93 @@ TEST_F(CommandAnswersOn, TheFirstCommandOfAWildcardFindsTheControllersDrives)
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);
     EXPECT_EQ(CountInDump("4", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
+}
+
+namespace {
+
+// The output with its wrapped lines joined again, so that a name the wrap
+// broke is found whole.
+std::string Unwrapped(const std::string& output)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        if (output[i] == '\n' && i + 1 < output.size() && output[i + 1] == ' ') {
+            joined += ' ';
+            while (i + 1 < output.size() && output[i + 1] == ' ')
+                ++i;
+            continue;
+        }
+        joined += output[i];
+    }
+    return joined;
+}
+
+} // namespace
+
+// Each row runs on the machine the rows before it left: slot 1 after its
+// rebuild, slot 2 with a RAID 5 logical drive on three drives and a RAID 0
+// one on a fourth.
+TEST_F(CommandAnswers, ACommandOnSeveralTargetsAnswersForEachByName)
+{
+    sim_->clock().Advance(24ull * 3600 * 1000);
+    Begin("ctrl slot=1 show");
+    ASSERT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2,1I:1:3 raid=5 size=10240 forced").result, 0);
+    ASSERT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:4 raid=0 size=10240 forced").result, 0);
+
+    const struct {
+        const char* line;
+        std::vector<const char*> refused;
+        std::vector<const char*> done;
+    } cases[] = {
+        // Logical drive 2 is RAID 0 already; logical drive 1 loses its parity.
+        {"ctrl slot=2 ld all modify raid=0 forced", {"logicaldrive 2"},
+         {"logicaldrive 1: The logical drive is being migrated."}},
+        // Logical drive 1 transforms now, logical drive 2 does not.
+        {"ctrl slot=2 ld all modify size=20480 forced", {"logicaldrive 1"},
+         {"logicaldrive 2: The logical drive is being extended."}},
+        // Logical drives 2 and 6 are the caching pair, the others have none.
+        {"ctrl slot=1 ld all modify maxlureadcmds=10",
+         {"logicaldrive 1", "logicaldrive 3", "logicaldrive 4", "logicaldrive 5"},
+         {"logicaldrive 2: Done.", "logicaldrive 6: Done."}},
+        // Arrays B and C take no spares.
+        {"ctrl slot=1 array all remove spares=all forced", {"array B", "array C"}, {"array A: Done."}},
+        {"ctrl slot=1 array all add spares=1I:1:8 forced", {"array B", "array C"}, {"array A: Done."}},
+        // Slot 2 has no logical drive whose spares the mode could concern.
+        {"ctrl all modify spareactivationmode=predictive forced", {"Orrin Array V100-4i in Slot 2"},
+         {"Orrin Array C110-8i in Slot 1: Done."}},
+        // Slot 1's cache ratio is kept for its caching volume; slot 2's cache
+        // serves the new logical drives.
+        {"ctrl all modify cacheratio=25/75", {"Orrin Array C110-8i in Slot 1"},
+         {"Orrin Array V100-4i in Slot 2: Done."}},
+        {"ctrl all reenablecache", {"Orrin Array C110-8i in Slot 1", "Orrin Array V100-4i in Slot 2"}, {}},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Begin(c.line);
+        const std::string output = Unwrapped(turn.output);
+        for (const char* name : c.refused)
+            EXPECT_NE(output.find(std::string("Error: ") + name), std::string::npos)
+                << c.line << ": " << name << "\n" << turn.output;
+        for (const char* line : c.done)
+            EXPECT_NE(output.find(std::string("\n") + line + "\n"), std::string::npos)
+                << c.line << ": " << line << "\n" << turn.output;
+        // Every refusal names its target.
+        std::size_t errors = 0;
+        for (std::size_t at = output.find("Error: "); at != std::string::npos; at = output.find("Error: ", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, c.refused.size()) << c.line << "\n" << turn.output;
+        EXPECT_EQ(turn.result, 3) << c.line;
+        EXPECT_TRUE(turn.prompt.empty()) << c.line;
+    }
+    // The migration the first row answered for did happen, and the drive
+    // whose extension it answered for grew.
+    const std::string shown = Begin("ctrl slot=2 ld all show").output;
+    EXPECT_NE(shown.find("logicaldrive 1 (10.0 GB, RAID 0, Transforming"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("logicaldrive 2 (20.0 GB, RAID 0,"), std::string::npos) << shown;
+}
+
+TEST_F(CommandAnswers, EncodeOnAControllerWithoutEncryptionRefusesOnce)
+{
+    const Turn turn = Begin("ctrl slot=1 ld all encode");
+    EXPECT_EQ(turn.output, "\nError: Encryption not supported.\n\n");
+    EXPECT_EQ(turn.result, 3);
 }

@@ -47,7 +47,7 @@ TEST_F(EncryptionDriveKeys, RekeyGoesOnPastVolumesWithoutTheOperationButFailsThe
     TakeCommands("volumes");
     const Turn turn = Begin("ctrl slot=6 ld all rekey forced");
     EXPECT_EQ(turn.output, RekeyBlock("logicaldrive 1", "No encrypted volumes") +
-                               RekeyBlock("logicaldrive 2", "No encrypted volumes"));
+                               RekeyBlock("logicaldrive 2", "No encrypted volumes") + "\nlogicaldrive 3: Done.\n");
     EXPECT_EQ(turn.result, 3);
     // The encrypted third drive alone was rekeyed.
     EXPECT_EQ(TakeCommands("volumes"), "1e:16 ");
@@ -120,6 +120,17 @@ TEST_F(EncryptionDriveKeys, EncodeTakesThePlaintextArrayAndRefusesWhatItCannotEn
     NewProcess();
     sim_->clock().Advance(200 * 1000);
     EXPECT_EQ(ValueWords(6, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION"), "ON ON ON ");
+}
+
+TEST_F(EncryptionDriveKeys, EncodeOnEveryLogicalDriveNamesTheOneItRefusesAndTheOnesItTook)
+{
+    Begin("ctrl slot=6 login" + kAsLogin);
+    TakeCommands("volumes");
+    const Turn turn = Begin("ctrl slot=6 ld all encode");
+    EXPECT_EQ(turn.output, "\nError: logicaldrive 3: Volume is already encrypted.\n\n"
+                           "\nlogicaldrive 1: Done.\nlogicaldrive 2: Done.\n");
+    EXPECT_EQ(turn.result, 3);
+    EXPECT_EQ(TakeCommands("volumes"), "1e:16 1e:16 ");
 }
 
 TEST_F(EncryptionDriveKeys, RescanKeysNeedsAKeyManager)

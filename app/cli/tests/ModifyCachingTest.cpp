@@ -83,12 +83,13 @@ TEST_F(ModifyCaching, DrivesOfTheSsdCachePairAreRefusedAndTheOthersChanged)
 {
     // The cached volume and its cache volume are refused each on its own;
     // the two plain volumes are switched off all the same. Each refusal
-    // names its drive.
+    // names its drive, and so does each change after them.
     const Turn turn = Begin("ctrl slot=1 ld all modify arrayaccelerator=disable");
     EXPECT_EQ(turn.output, "\nError: logicaldrive 3: Cannot enable/disable caching on a logical drive that is\n"
                            "       \"orrin cached\"\n\n"
                            "\nError: logicaldrive 4: Cannot enable/disable caching on a logical drive that is\n"
-                           "       \"orrin cached\"\n\n");
+                           "       \"orrin cached\"\n\n"
+                           "\nlogicaldrive 1: Done.\nlogicaldrive 2: Done.\n");
     EXPECT_EQ(turn.result, 3);
     EXPECT_EQ(AcceleratorInDump("System"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
     EXPECT_EQ(AcceleratorInDump("Archive"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");

@@ -202,12 +202,19 @@ TEST_F(ModifyFrame, ASettingReachesTheControllerAndANewProcessSeesIt)
     EXPECT_EQ(CountInDump("2", "ATTR_NAME_ELEVATOR_SORT=\"ATTR_VALUE_ELEVATOR_SORT_DISABLED\""), 1);
 }
 
-TEST_F(ModifyFrame, AQueryIsAnsweredOncePerController)
+TEST_F(ModifyFrame, AQueryIsAnsweredOncePerControllerUnderItsName)
 {
+    // The disabled controller in slot 3 is among the targets, though not the
+    // first: the question is asked for it all the same.
+    const Turn asked = Begin("ctrl all modify queuedepth=?");
+    EXPECT_EQ(asked.output, kFrameDisabledReason);
+    EXPECT_EQ(asked.prompt, "Warning: Any previously existing data on the logical drive may not be valid or \n"
+                            "         recoverable. Continue? (y/n) ");
     const std::string options = "\nAvailable options are:\n   automatic (current value) (default value)\n   32\n   16\n"
                                 "   8\n   4\n   2\n\n";
-    const Turn turn = Begin("ctrl all modify queuedepth=?");
-    EXPECT_EQ(turn.output, kFrameDisabledReason + options + options + options);
+    const Turn turn = Continue("y");
+    EXPECT_EQ(turn.output, "Orrin Array C110-8i in Slot 1:\n" + options + "Orrin Array C110-8i in Slot 2:\n" + options +
+                               "Orrin Array C110-8i in Slot 3:\n" + options);
     EXPECT_EQ(turn.result, 0);
 }
 
@@ -223,19 +230,19 @@ TEST_F(ModifyFrame, ATailRowOnALogicalDriveNamesTheTargetItNeeds)
     EXPECT_EQ(WritesTo("p"), 0u);
 }
 
-TEST_F(ModifyFrame, AFailureOnTheFirstControllerLeavesTheSecondUnsent)
+TEST_F(ModifyFrame, AFailureOnOneControllerIsNamedAndTheOthersAreStillSet)
 {
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x63, "p"), Sim::Fault::CommandStatus(4));
     sim_->machine().Log().Clear();
-    const Turn turn = Begin("ctrl all modify elevatorsort=disable");
+    const Turn turn = Begin("ctrl all modify elevatorsort=disable forced");
     EXPECT_EQ(turn.output, std::string(kFrameDisabledReason) +
-                               "\nError: This command did not complete properly. Please check your configuration \n"
-                               "       for possible hardware or configuration problems. Use the \"show\" command \n"
-                               "       on devices to show additional details about the configuration.\n\n");
+                               "\nError: Orrin Array C110-8i in Slot 1: This command did not complete properly.\n"
+                               "       Please check your configuration for possible hardware or configuration\n"
+                               "       problems. Use the \"show\" command on devices to show additional details\n"
+                               "       about the configuration.\n\n"
+                               "\nOrrin Array C110-8i in Slot 2: Done.\nOrrin Array C110-8i in Slot 3: Done.\n");
     EXPECT_EQ(turn.result, 3);
-    EXPECT_EQ(WritesTo("q"), 0u);
-    EXPECT_EQ(WritesTo("disabled"), 0u);
-    EXPECT_EQ(CountInDump("2", "ATTR_NAME_ELEVATOR_SORT=\"ATTR_VALUE_ELEVATOR_SORT_ENABLED\""), 1);
+    EXPECT_EQ(CountInDump("2", "ATTR_NAME_ELEVATOR_SORT=\"ATTR_VALUE_ELEVATOR_SORT_DISABLED\""), 1);
 }
 
 TEST_F(ModifyFrame, ADisabledConfigurationAsksFirstUnlessForced)

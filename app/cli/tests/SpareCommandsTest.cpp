@@ -132,7 +132,7 @@ TEST_F(SpareCommands, ATransformingArrayIsWaitedForBeforeItIsRefused)
     const unsigned sleepsBefore = sim_->clock().SleepCalls();
     const std::uint64_t sleptBefore = sim_->clock().TotalSleptMilliseconds();
     const Turn turn = Run("ctrl slot=1 array all add spares=1I:1:6");
-    EXPECT_EQ(turn.output, "\nError: Array is transforming. Spare is not allowed.\n\n");
+    EXPECT_EQ(turn.output, "\nError: array B: Array is transforming. Spare is not allowed.\n\n\narray A: Done.\n");
     EXPECT_EQ(sim_->clock().SleepCalls() - sleepsBefore, 5u);
     EXPECT_EQ(sim_->clock().TotalSleptMilliseconds() - sleptBefore, 15000u);
     EXPECT_EQ(sent_, 1u);

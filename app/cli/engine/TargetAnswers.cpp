@@ -1,0 +1,55 @@
+#include "app/cli/engine/TargetAnswers.h"
+
+#include "app/cli/facade/DeviceNaming.h"
+#include "app/cli/show/CommandFlags.h"
+
+namespace VWDCML_PRIVATE {
+
+TargetAnswers::TargetAnswers(const CLIPrinter& printer, std::string doneText)
+    : printer_(printer), doneText_(std::move(doneText)), failedBefore_(!IsCommandErrorFree())
+{
+}
+
+TargetAnswers::~TargetAnswers()
+{
+    Finish();
+}
+
+void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool()>& work)
+{
+    if (IsExitRequested() || !target)
+        return;
+    const std::string name = HasSeveralTargets() ? GetCLIDeviceName(target, 0) : std::string();
+    ClearCommandErrorFlag();
+    SetErrorSubject(name);
+    const bool changed = work();
+    SetErrorSubject({});
+    if (!IsCommandErrorFree())
+        refused_ = true;
+    else if (changed && !name.empty())
+        done_.push_back(name);
+    if (refused_ || failedBefore_)
+        SetCommandErrorFlag();
+}
+
+void TargetAnswers::Finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (!refused_ || done_.empty())
+        return;
+    // Set apart from the last refusal's reason, which it might seem to
+    // continue.
+    printer_.PrintLine();
+    for (const std::string& name : done_)
+        printer_.PrintLine(name + ": " + doneText_);
+}
+
+void NameTargetOfAnswer(const CLIPrinter& printer, const Core::DevicePtr& target)
+{
+    if (target && HasSeveralTargets())
+        printer.PrintLine(GetCLIDeviceName(target, 0) + ":");
+}
+
+} // namespace VWDCML_PRIVATE
