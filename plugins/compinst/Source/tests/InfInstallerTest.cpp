@@ -432,6 +432,13 @@ twice.ini, Legacy, Twice, HKLM, Software\QSN\Legacy, 1
         EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), value.bytes) << value.name;
     }
     win::RegCloseKey(key);
+    // A wide read hands the kept bytes as they are, too.
+    win::BYTE bytes[16] = {};
+    win::DWORD size = sizeof bytes;
+    win::DWORD type = 0;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Typed").ReadValue(u"Expand", bytes, size, type));
+    EXPECT_EQ(type, win::REG_EXPAND_SZ);
+    EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{0x41, 0x00, 0x42, 0xFF}));
 
     std::string wider = "\xFE\xFF";
     for (const char c : std::string("[S]\r\nA=1\r\nB=2\r\n")) {
