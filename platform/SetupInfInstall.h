@@ -49,7 +49,8 @@ inline constexpr DWORD FLG_INI2REG_MOVE = 0x00000001;
 // "root, subkey, value name, flags, value": root HKLM, HKCU, or HKR for
 // `relativeKeyRoot`; a text, expandable text, list of texts (appended to,
 // with FLG_ADDREG_APPEND, by the texts it lacks), 32-bit number, or bytes in
-// hexadecimal, one a field (FLG_ADDREG_BINVALUETYPE). A bit-registry line
+// hexadecimal, one a field (FLG_ADDREG_BINVALUETYPE), stored with the type
+// the flags' high word names (REG_BINARY for none). A bit-registry line
 // is "root, subkey, value name, flags, mask, byte index". INI files are
 // named as "%10%\name" (the system root, $SystemRoot), "%11%", "%12%",
 // "%24%" ($SystemDrive), a path, or a bare name in the system root; their
