@@ -5,6 +5,7 @@
 #include "platform/Machine.h"
 #include "platform/WinErrors.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -95,7 +96,7 @@ DriveFileWriter::~DriveFileWriter()
     Close();
 }
 
-DWORD DriveFileWriter::Open(const std::string& path)
+DWORD DriveFileWriter::Open(const std::string& path, bool createNew)
 {
     Close();
     DriveFilePath target;
@@ -107,7 +108,11 @@ DWORD DriveFileWriter::Open(const std::string& path)
     room_ = used < target.drive.capacityBytes ? target.drive.capacityBytes - used : 0;
     // A link in the drive's folder is not followed out of it, nor a FIFO
     // there waited on.
-    const int fd = Common::OpenRegularFile(target.file.string(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int fd =
+        Common::OpenRegularFile(target.file.string(), O_WRONLY | O_CREAT | (createNew ? O_EXCL : O_TRUNC), 0666);
+    // Anything under a new file's name, a link or a FIFO too, is taken.
+    if (fd < 0 && (errno == EEXIST || (createNew && (errno == ELOOP || errno == ENXIO))))
+        return ERROR_FILE_EXISTS;
     file_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (fd >= 0 && file_ == nullptr)
         ::close(fd);

@@ -22,8 +22,10 @@ public:
     // ERROR_SUCCESS, or ERROR_INVALID_NAME (not "X:\name" with a plain
     // name), ERROR_PATH_NOT_FOUND (no such removable drive), ERROR_NOT_READY
     // (no medium), ERROR_WRITE_PROTECT, or ERROR_ACCESS_DENIED when the host
-    // cannot create the file.
-    DWORD Open(const std::string& path);
+    // cannot create the file. With `createNew` the file must not be there
+    // yet (ERROR_FILE_EXISTS), so that nothing planted under its name is
+    // written through.
+    DWORD Open(const std::string& path, bool createNew = false);
     // The number of bytes written: fewer than asked when the medium is full
     // (GetLastError ERROR_DISK_FULL) or the host refuses them.
     std::size_t Write(const void* bytes, std::size_t count);

@@ -1,5 +1,6 @@
 #include "platform/FileOperations.h"
 
+#include "common/FileReplacement.h"
 #include "platform/Registry.h"
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
@@ -88,12 +89,12 @@ DWORD CopyWhole(const std::string& from, const std::string& to, bool failIfExist
         ::close(in);
         return ERROR_ACCESS_DENIED;
     }
-    const std::string temporary = to + ".vwcopy-" + std::to_string(::getpid());
-    const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, source.st_mode & 0777);
-    if (out < 0) {
+    // A new temporary file, never one planted under its name.
+    Common::FileReplacement copy(to);
+    if (!copy.IsOpen()) {
         const DWORD error = FileErrorOfErrno(errno, true);
         ::close(in);
-        return error == ERROR_ALREADY_EXISTS ? ERROR_SHARING_VIOLATION : error;
+        return error;
     }
     bool copied = true;
     char buffer[65536];
@@ -102,7 +103,7 @@ DWORD CopyWhole(const std::string& from, const std::string& to, bool failIfExist
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got < 0 || (got > 0 && !WriteAll(out, buffer, static_cast<std::size_t>(got)))) {
+        if (got < 0 || (got > 0 && !WriteAll(copy.Descriptor(), buffer, static_cast<std::size_t>(got)))) {
             copied = false;
         }
         if (got <= 0) {
@@ -110,18 +111,12 @@ DWORD CopyWhole(const std::string& from, const std::string& to, bool failIfExist
         }
     }
     ::close(in);
-    copied = ::close(out) == 0 && copied;
     if (!copied) {
-        ::unlink(temporary.c_str());
         return ERROR_DISK_FULL;
     }
-    if (failIfExists ? ::link(temporary.c_str(), to.c_str()) != 0 : ::rename(temporary.c_str(), to.c_str()) != 0) {
-        const DWORD error = FileErrorOfErrno(errno, false);
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (failIfExists) {
-        ::unlink(temporary.c_str());
+    const mode_t mode = source.st_mode & 0777;
+    if (failIfExists ? !copy.CreateNew(mode) : !copy.Replace(mode, false)) {
+        return FileErrorOfErrno(errno, false);
     }
     return ERROR_SUCCESS;
 }

@@ -66,6 +66,14 @@ RegistryValue RegistryValue::Binary(std::vector<std::uint8_t> bytes)
     return value;
 }
 
+RegistryValue RegistryValue::Typed(DWORD type, std::vector<std::uint8_t> bytes)
+{
+    RegistryValue value;
+    value.type = type;
+    value.bytes = std::move(bytes);
+    return value;
+}
+
 namespace {
 
 void AppendText(std::vector<std::uint8_t>& out, const std::string& text, bool wide)
@@ -87,6 +95,9 @@ void AppendText(std::vector<std::uint8_t>& out, const std::string& text, bool wi
 
 std::vector<std::uint8_t> RegistryValue::Encode(bool wide) const
 {
+    if (!bytes.empty()) {
+        return bytes;
+    }
     std::vector<std::uint8_t> out;
     switch (type) {
     case REG_SZ:

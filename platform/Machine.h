@@ -23,16 +23,20 @@ class DeviceNodeSnapshot;
 
 // A registry value or device property.
 struct RegistryValue {
-    DWORD type = 0;                    // REG_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY
+    DWORD type = 0;                    // REG_SZ, REG_MULTI_SZ, REG_DWORD, REG_QWORD, REG_BINARY ...
     std::vector<std::string> strings;  // UTF-8; one for REG_SZ, any number for REG_MULTI_SZ
     std::uint64_t number = 0;          // REG_DWORD, REG_QWORD
-    std::vector<std::uint8_t> bytes;   // REG_BINARY
+    // REG_BINARY, a type without a form of its own, and texts whose bytes
+    // are no UTF-8 text: the value as it was given.
+    std::vector<std::uint8_t> bytes;
 
     static RegistryValue Text(std::string text);
     static RegistryValue MultiText(std::vector<std::string> texts);
     static RegistryValue Dword(std::uint32_t value);
     static RegistryValue Qword(std::uint64_t value);
     static RegistryValue Binary(std::vector<std::uint8_t> bytes);
+    // The bytes as they are, of that type.
+    static RegistryValue Typed(DWORD type, std::vector<std::uint8_t> bytes);
 
     // The value in its registry form: narrow or UTF-16 strings with their NULs
     // (a double NUL ends a multi-string), little-endian numbers.

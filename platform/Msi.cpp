@@ -103,4 +103,10 @@ UINT MsiRecordGetStringW(MSIHANDLE record, UINT field, LPWSTR value, DWORD* size
     return WithEngine([&](InstallerEngine& engine) { return engine.GetRecordString(record, field, value, size); });
 }
 
+MSIHANDLE MsiGetLastErrorRecord()
+{
+    std::lock_guard<std::mutex> lock(EngineMutex());
+    return Engine() ? Engine()->LastErrorRecord() : 0;
+}
+
 } // namespace win

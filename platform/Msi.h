@@ -51,6 +51,7 @@ public:
     virtual MSIHANDLE CreateRecord(UINT fields) = 0;
     virtual UINT SetRecordString(MSIHANDLE record, UINT field, LPCWSTR value) = 0;
     virtual UINT GetRecordString(MSIHANDLE record, UINT field, LPWSTR value, DWORD* size) = 0;
+    virtual MSIHANDLE LastErrorRecord() = 0;
 };
 
 // Replaces the process's engine (null removes it).
@@ -79,5 +80,8 @@ UINT MsiRecordSetStringW(MSIHANDLE record, UINT field, LPCWSTR value);
 // without its NUL; ERROR_MORE_DATA when the text does not fit (the buffer
 // then holds as much as fits, terminated).
 UINT MsiRecordGetStringW(MSIHANDLE record, UINT field, LPWSTR value, DWORD* size);
+// The record of the installer's last error in this process, whose field 0
+// says what went wrong, handed once; 0 when there is none.
+MSIHANDLE MsiGetLastErrorRecord();
 
 } // namespace win

@@ -1,5 +1,6 @@
 #include "platform/ProfileText.h"
 
+#include "common/FileReplacement.h"
 #include "common/RegularFile.h"
 #include "platform/TextCompare.h"
 #include "platform/Utf16.h"
@@ -57,12 +58,14 @@ bool IsKeyLine(const std::string& line, const std::string& key)
     return entry && EqualsIgnoreCase(entry->first, key);
 }
 
-std::string Utf16Bytes(const std::string& text)
+// The text as UTF-16 with its byte-order mark, in that byte order.
+std::string Utf16Bytes(const std::string& text, bool bigEndian)
 {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t c : Utf8ToUtf16(text)) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+    std::string bytes;
+    for (const char16_t c : u"\uFEFF" + Utf8ToUtf16(text)) {
+        const char low = static_cast<char>(c & 0xFF);
+        const char high = static_cast<char>(c >> 8);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
     }
     return bytes;
 }
@@ -72,20 +75,20 @@ std::string Utf16Bytes(const std::string& text)
 DWORD ProfileText::Read(const std::string& path)
 {
     std::string bytes;
-    if (!Common::ReadRegularFile(path, bytes)) {
-        struct stat status {};
-        if (errno != ENOENT || ::lstat(path.c_str(), &status) == 0) {
-            return ERROR_ACCESS_DENIED;
-        }
+    if (!Common::ReadRegularFile(path, bytes, false)) {
+        return errno == ENOENT ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     }
     struct stat status {};
-    mode_ = ::stat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0644;
-    if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
+    mode_ = ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0644;
+    const bool little = bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0;
+    if (little || (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0)) {
         utf16_ = true;
+        bigEndian_ = !little;
         std::u16string text;
         for (std::size_t at = 2; at + 1 < bytes.size(); at += 2) {
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
-                                                 static_cast<unsigned char>(bytes[at + 1]) << 8));
+            const auto first = static_cast<unsigned char>(bytes[at]);
+            const auto second = static_cast<unsigned char>(bytes[at + 1]);
+            text.push_back(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second));
         }
         bytes = Utf16ToUtf8(text);
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -133,6 +136,20 @@ std::optional<std::string> ProfileText::Value(const std::string& section, const 
     return std::nullopt;
 }
 
+char ProfileText::QuoteOf(const std::string& section, const std::string& key) const
+{
+    const auto [first, last] = Section(section);
+    for (std::size_t index = first; index < last; ++index) {
+        if (IsKeyLine(lines_[index], key)) {
+            const std::string value = TrimBlanks(lines_[index].substr(lines_[index].find('=') + 1));
+            const bool quoted =
+                value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+            return quoted ? value.front() : '\0';
+        }
+    }
+    return '\0';
+}
+
 std::vector<std::pair<std::string, std::string>> ProfileText::Entries(const std::string& section) const
 {
     std::vector<std::pair<std::string, std::string>> entries;
@@ -175,6 +192,17 @@ void ProfileText::DeleteKey(const std::string& section, const std::string& key)
     lines_.erase(std::remove_if(begin, end, [&](const std::string& line) { return IsKeyLine(line, key); }), end);
 }
 
+void ProfileText::DeleteFirstKeyLine(const std::string& section, const std::string& key)
+{
+    const auto [first, last] = Section(section);
+    for (std::size_t index = first; index < last; ++index) {
+        if (IsKeyLine(lines_[index], key)) {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+            return;
+        }
+    }
+}
+
 void ProfileText::DeleteSection(const std::string& section)
 {
     const auto [first, last] = Section(section);
@@ -191,18 +219,10 @@ DWORD ProfileText::Write(const std::string& path) const
         text += line + end_;
     }
     if (utf16_) {
-        text = Utf16Bytes(text);
+        text = Utf16Bytes(text, bigEndian_);
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    if (!Common::ReplaceFile(path, text, mode_, false)) {
         return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
-    }
-    bool written = ::fchmod(fd, mode_) == 0 && Common::WriteAll(fd, text);
-    written = ::close(fd) == 0 && written && ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return ERROR_ACCESS_DENIED;
     }
     return ERROR_SUCCESS;
 }

@@ -19,11 +19,16 @@ class ProfileText {
 public:
     // A missing file reads as an empty one. ERROR_ACCESS_DENIED for a path
     // that is not a regular file or cannot be read: a FIFO is not waited
-    // on. UTF-8 (with or without a byte-order mark) or UTF-16 with its mark.
+    // on, a symbolic link not followed (nor, then, replaced by a write).
+    // UTF-8 (with or without a byte-order mark) or UTF-16 of either byte
+    // order with its mark.
     DWORD Read(const std::string& path);
 
     // The key's value in the section; nothing when either is missing.
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
+    // The quote around the key's value as written ('"' or '\''), or '\0'
+    // for a value without quotes or a missing key.
+    char QuoteOf(const std::string& section, const std::string& key) const;
     // The section's entries, key and value, in file order.
     std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
 
@@ -34,6 +39,8 @@ public:
     // Removes every line of the key, or the section with its lines.
     void DeleteKey(const std::string& section, const std::string& key);
     void DeleteSection(const std::string& section);
+    // Removes the key's first line only, the one its value is read from.
+    void DeleteFirstKeyLine(const std::string& section, const std::string& key);
 
     // Written beside the file and renamed over it, in the file's encoding
     // and line ends, with its permissions: a reader never sees half of it.
@@ -50,6 +57,7 @@ private:
     std::string end_ = "\n";
     bool bom_ = false;
     bool utf16_ = false;
+    bool bigEndian_ = false;  // UTF-16 with its high byte first
     unsigned mode_ = 0644;
 };
 

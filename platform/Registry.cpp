@@ -7,6 +7,7 @@
 #include "platform/RegistryNotification.h"
 #include "platform/RegistryStore.h"
 #include "platform/TextCompare.h"
+#include "platform/Utf16.h"
 #include "platform/WinErrors.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace win {
 
@@ -199,15 +201,24 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
     if (data == nullptr && dataLength != 0) {
         return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
     }
+    // Bytes that no form of the store holds whole are kept as they are,
+    // with their type: a text with more than NULs after its end, or one
+    // that is no UTF-8, and a type without a form of its own.
+    const std::vector<std::uint8_t> given =
+        data == nullptr ? std::vector<std::uint8_t>() : std::vector<std::uint8_t>(data, data + dataLength);
+    const std::string_view all(reinterpret_cast<const char*>(given.data()), given.size());
+    const std::string_view text = all.substr(0, std::min(all.find('\0'), all.size()));
     RegistryValue value;
     switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ: {
-        const char* text = reinterpret_cast<const char*>(data);
-        value = RegistryValue::Text(data == nullptr ? std::string() : std::string(text, strnlen(text, dataLength)));
+    case REG_EXPAND_SZ:
+        if (all.find_first_not_of('\0', text.size()) != std::string_view::npos || !IsWellFormedUtf8(text)) {
+            value = RegistryValue::Typed(type, given);
+            break;
+        }
+        value = RegistryValue::Text(std::string(text));
         value.type = type;
         break;
-    }
     case REG_DWORD:
         if (dataLength != 4) {
             return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
@@ -227,16 +238,16 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE
         value = RegistryValue::Qword(number);
         break;
     }
-    case REG_MULTI_SZ: {
-        value = RegistryValue::MultiText(SplitMultiText(reinterpret_cast<const char*>(data), dataLength));
+    case REG_MULTI_SZ:
+        value = IsWellFormedUtf8(all) ? RegistryValue::MultiText(SplitMultiText(all.data(), all.size()))
+                                      : RegistryValue::Typed(type, given);
         break;
-    }
     case REG_BINARY:
-        value = RegistryValue::Binary(data == nullptr ? std::vector<std::uint8_t>()
-                                                      : std::vector<std::uint8_t>(data, data + dataLength));
+        value = RegistryValue::Binary(given);
         break;
     default:
-        return static_cast<LSTATUS>(ERROR_INVALID_PARAMETER);
+        value = RegistryValue::Typed(type, given);
+        break;
     }
     return static_cast<LSTATUS>(
         SetRegistryStoreValue(target.root, target.path, valueName == nullptr ? std::string() : valueName, value));

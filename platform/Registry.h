@@ -59,9 +59,10 @@ LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR className
 std::vector<std::string> SplitMultiText(const char* data, std::size_t length);
 
 // REG_SZ and REG_EXPAND_SZ (up to the first NUL of the data), REG_DWORD
-// (four bytes), REG_QWORD (eight), REG_MULTI_SZ (SplitMultiText),
-// REG_BINARY (the bytes as they are); other kinds give
-// ERROR_INVALID_PARAMETER.
+// (four bytes, else ERROR_INVALID_PARAMETER), REG_QWORD (eight),
+// REG_MULTI_SZ (SplitMultiText), REG_BINARY (the bytes as they are). Text
+// that is no UTF-8, a single text followed by more than NULs, and other
+// kinds are kept as the bytes given, with their type.
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataLength);
 // The value, or the key (which must have no subkeys, else
 // ERROR_ACCESS_DENIED), from the store; ERROR_FILE_NOT_FOUND when the store

@@ -5,6 +5,7 @@
 #include "platform/TextCompare.h"
 #include "platform/WinErrors.h"
 
+#include "common/FileReplacement.h"
 #include "common/Log.h"
 #include "common/RegularFile.h"
 #include "common/TextConversion.h"
@@ -31,6 +32,7 @@ using nlohmann::json;
 
 constexpr const char* kExpandableMember = "expand";
 constexpr const char* kBinaryMember = "binary";
+constexpr const char* kTypeMember = "type";
 
 // Two hexadecimal digits a byte; false for any other text.
 bool BytesOfHex(const std::string& text, std::vector<std::uint8_t>& bytes)
@@ -86,11 +88,15 @@ bool ToRegistryValue(const json& value, RegistryValue& out)
         out.type = REG_EXPAND_SZ;
         return true;
     }
-    if (value.is_object() && value.size() == 1 && value.contains(kBinaryMember) && value[kBinaryMember].is_string()) {
+    const bool typed = value.is_object() && value.size() == 2 && value.contains(kTypeMember) &&
+                       value[kTypeMember].is_number_unsigned() &&
+                       value[kTypeMember].get<std::uint64_t>() <= std::numeric_limits<DWORD>::max();
+    if (value.is_object() && (value.size() == 1 || typed) && value.contains(kBinaryMember) &&
+        value[kBinaryMember].is_string()) {
         std::vector<std::uint8_t> bytes;
         if (!BytesOfHex(value[kBinaryMember].get<std::string>(), bytes))
             return false;
-        out = RegistryValue::Binary(std::move(bytes));
+        out = RegistryValue::Typed(typed ? value[kTypeMember].get<DWORD>() : REG_BINARY, std::move(bytes));
         return true;
     }
     if (value.is_array()) {
@@ -128,8 +134,27 @@ std::string MemberOf(const json& document, HKEY root, const std::string& path)
     return wanted;
 }
 
+// The types the store writes in a form of their own.
+bool HasOwnForm(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_DWORD || type == REG_QWORD ||
+           type == REG_MULTI_SZ || type == REG_BINARY;
+}
+
+std::string HexOf(const std::vector<std::uint8_t>& bytes)
+{
+    std::string hex;
+    for (const std::uint8_t byte : bytes)
+        hex += Common::ByteToHex(byte);
+    return hex;
+}
+
 bool ToJson(const RegistryValue& value, json& out)
 {
+    if (value.type != REG_BINARY && (!value.bytes.empty() || !HasOwnForm(value.type))) {
+        out = json::object({{kBinaryMember, HexOf(value.bytes)}, {kTypeMember, value.type}});
+        return true;
+    }
     switch (value.type) {
     case REG_SZ:
         out = value.strings.empty() ? std::string() : value.strings.front();
@@ -146,24 +171,11 @@ bool ToJson(const RegistryValue& value, json& out)
     case REG_MULTI_SZ:
         out = value.strings;
         return true;
-    case REG_BINARY: {
-        std::string hex;
-        for (const std::uint8_t byte : value.bytes)
-            hex += Common::ByteToHex(byte);
-        out = json::object({{kBinaryMember, hex}});
+    case REG_BINARY:
+        out = json::object({{kBinaryMember, HexOf(value.bytes)}});
         return true;
-    }
     default:
         return false;
-    }
-}
-
-void SyncFolder(const std::string& directory)
-{
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
     }
 }
 
@@ -243,21 +255,10 @@ DWORD UpdateStore(const std::function<bool(json&)>& change)
             result = ERROR_BADDB;
     }
     if (result == ERROR_SUCCESS && change(document)) {
-        std::string temporary = path + ".XXXXXX";
-        const int fd = ::mkstemp(temporary.data());
-        if (fd < 0) {
+        // On the disk before the rename makes it the store, and the rename
+        // on the disk before the change counts as made.
+        if (!Common::ReplaceFile(path, document.dump(2) + "\n", 0600, true))
             result = ERROR_ACCESS_DENIED;
-        } else {
-            // On the disk before the rename makes it the store, and the
-            // rename on the disk before the change counts as made.
-            const bool written = Common::WriteAll(fd, document.dump(2) + "\n") && ::fsync(fd) == 0;
-            if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-                ::unlink(temporary.c_str());
-                result = ERROR_ACCESS_DENIED;
-            } else {
-                SyncFolder(directory);
-            }
-        }
     }
     ::close(lockFd);
     return result;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -20,6 +21,15 @@ std::string Narrow(LPCWSTR text)
 bool IsText(DWORD type)
 {
     return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+// Whether the bytes of a text type are a text as the store hands them out
+// (UTF-8; a single text ended by its only NUL). Bytes kept as they were
+// given (RegSetValueExA) are not, and reach a wide caller unchanged.
+bool IsStoredText(DWORD type, const std::vector<std::uint8_t>& bytes)
+{
+    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return IsWellFormedUtf8(all) && (type == REG_MULTI_SZ || all.find('\0') + 1 == all.size());
 }
 
 // UTF-8 registry text (NUL-separated, as stored) in UTF-16 bytes.
@@ -70,7 +80,7 @@ LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD 
         return status;
     }
     bytes.resize(size);
-    if (IsText(valueType)) {
+    if (IsText(valueType) && IsStoredText(valueType, bytes)) {
         bytes = WideText(bytes);
     }
     return CopyRegistryValueOut(bytes, valueType, type, data, dataLength);

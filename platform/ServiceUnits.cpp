@@ -1,5 +1,6 @@
 #include "platform/ServiceUnits.h"
 
+#include "common/FileReplacement.h"
 #include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/Services.h"
@@ -296,29 +297,9 @@ bool WriteServiceUnit(const ServiceUnit& unit, bool replace)
     if (!Platform::CreateDirectoryTree(directory, 0755))
         return false;
     const std::string path = ServiceUnitPath(unit.name);
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const std::string text = FormatServiceUnit(unit);
-    bool written = ::fchmod(fd, 0644) == 0;
-    for (std::size_t done = 0; written && done < text.size();) {
-        const ssize_t got = ::write(fd, text.data() + done, text.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        written = got > 0;
-        if (written)
-            done += static_cast<std::size_t>(got);
-    }
-    written = ::close(fd) == 0 && written;
-    if (written)
-        written =
-            replace ? ::rename(temporary.c_str(), path.c_str()) == 0 : ::link(temporary.c_str(), path.c_str()) == 0;
-    const int error = errno;
-    if (!written || !replace)
-        ::unlink(temporary.c_str());
-    errno = error;
-    return written;
+    Common::FileReplacement file(path);
+    const bool written = file.Write(FormatServiceUnit(unit));
+    return written && (replace ? file.Replace(0644, false) : file.CreateNew(0644));
 }
 
 bool RemoveServiceUnit(const std::string& name)

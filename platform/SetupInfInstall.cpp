@@ -1,7 +1,7 @@
 #include "platform/SetupInfInstall.h"
 
+#include "common/Log.h"
 #include "platform/OsIdentity.h"
-#include "platform/PrivateProfile.h"
 #include "platform/ProfileText.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -40,17 +41,33 @@ bool InfLinesOf(HINF inf, const std::u16string& section, const char16_t* key, st
     return any;
 }
 
-// A number as INF files write them: decimal, or hexadecimal with "0x".
+// A 32-bit number as INF files write them: decimal, or hexadecimal with
+// "0x"; false for another text, a sign, or a number above 32 bits.
 bool InfNumber(const std::string& text, DWORD& value)
 {
-    if (text.empty()) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) {
         return false;
     }
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     char* end = nullptr;
-    const unsigned long number = std::strtoul(text.c_str(), &end, hex ? 16 : 10);
+    errno = 0;
+    const unsigned long long number = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
+    if (errno == ERANGE || end == nullptr || *end != '\0' || number > 0xFFFFFFFFull) {
+        return false;
+    }
     value = static_cast<DWORD>(number);
-    return end != nullptr && *end == '\0';
+    return true;
+}
+
+// Refuses an INF line with ERROR_INVALID_DATA, saying why in the log.
+DWORD RefuseLine(const std::vector<std::string>& fields, const std::string& reason)
+{
+    std::string line;
+    for (const std::string& field : fields) {
+        line += (line.empty() ? "" : ", ") + field;
+    }
+    Common::Log("Setup refused the INF line \"%s\": %s.", line.c_str(), reason.c_str());
+    return ERROR_INVALID_DATA;
 }
 
 // "%10%" the system root, "%11%" the system directory, "%12%" its drivers
@@ -145,22 +162,12 @@ std::vector<std::string> ExistingTexts(HKEY key, const std::string& name)
 constexpr DWORD kAddRegTypeMask = 0xFFFF0000;
 
 // The registry type of a binary line's bytes: the type in the high word
-// (REG_QWORD for 0x000B0001), REG_BINARY without one. The registry holds no
-// other kinds than these: bytes of another type are kept as REG_BINARY.
+// (REG_QWORD for 0x000B0001), REG_BINARY without one. The registry keeps
+// bytes that are no value of their type as they are (RegSetValueExA).
 DWORD BinaryValueType(DWORD flags)
 {
     const DWORD type = (flags & kAddRegTypeMask) >> 16;
-    switch (type) {
-    case REG_SZ:
-    case REG_EXPAND_SZ:
-    case REG_BINARY:
-    case REG_DWORD:
-    case REG_MULTI_SZ:
-    case REG_QWORD:
-        return type;
-    default:
-        return REG_BINARY;
-    }
+    return type == REG_NONE ? REG_BINARY : type;
 }
 
 DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
@@ -172,14 +179,18 @@ DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
     }
     DWORD flags = 0;
     if (!field(3).empty() && !InfNumber(field(3), flags)) {
-        return ERROR_INVALID_DATA;
+        return RefuseLine(fields, "its flags \"" + field(3) + "\" are no 32-bit number");
     }
     const bool number = (flags & (kAddRegTypeMask | FLG_ADDREG_BINVALUETYPE)) == FLG_ADDREG_TYPE_DWORD;
     const bool binary = (flags & FLG_ADDREG_BINVALUETYPE) != 0 && !number;
     const DWORD binaryType = BinaryValueType(flags);
     std::vector<BYTE> bytes;
     if (binary && !BinaryFields(fields, 4, bytes)) {
-        return ERROR_INVALID_DATA;
+        return RefuseLine(fields, "its value is not a list of bytes in hexadecimal");
+    }
+    DWORD value = 0;
+    if (number && !InfNumber(field(4), value)) {
+        return RefuseLine(fields, "its value \"" + field(4) + "\" is no 32-bit number");
     }
     HKEY key = nullptr;
     LSTATUS status = RegCreateKeyExA(root, field(1).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
@@ -198,10 +209,7 @@ DWORD WriteAddRegLine(const std::vector<std::string>& fields, HKEY relative)
     } else if (binary) {
         status = RegSetValueExA(key, name.c_str(), 0, binaryType, bytes.data(), static_cast<DWORD>(bytes.size()));
     } else if (number) {
-        DWORD value = 0;
-        status = InfNumber(field(4), value) ? RegSetValueExA(key, name.c_str(), 0, REG_DWORD,
-                                                             reinterpret_cast<const BYTE*>(&value), sizeof value)
-                                            : ERROR_INVALID_DATA;
+        status = RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     } else if ((flags & (FLG_ADDREG_TYPE_MULTI_SZ | FLG_ADDREG_APPEND)) != 0) {
         // Appending adds the texts the list does not hold yet, at its end.
         std::vector<std::string> texts =
@@ -384,30 +392,13 @@ std::u16string IniFilePath(const std::string& name)
     return Utf8ToUtf16(path);
 }
 
-// The key's value in the file's section, read by the rules of INI files;
-// nothing when missing.
-std::optional<std::string> IniValue(const std::u16string& file, const std::string& section, const std::string& key)
+// The INI file an INF line names, read by the rules of INI files into
+// `text`: ERROR_PATH_NOT_FOUND when its folder's variable is not set, and
+// ERROR_ACCESS_DENIED for what is no regular file (a FIFO, a folder, a
+// link), as for writing it. A missing file reads as an empty one.
+DWORD ReadIni(const std::u16string& file, ProfileText& text)
 {
-    ProfileText text;
-    if (text.Read(Utf16ToUtf8(file)) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    return text.Value(section, key);
-}
-
-DWORD WriteIni(const std::u16string& file, const std::string& section, const std::string* key,
-               const std::string* value)
-{
-    if (file.empty()) {
-        return ERROR_PATH_NOT_FOUND;
-    }
-    const std::u16string wideSection = Utf8ToUtf16(section);
-    const std::u16string wideKey = key == nullptr ? std::u16string() : Utf8ToUtf16(*key);
-    const std::u16string wideValue = value == nullptr ? std::u16string() : Utf8ToUtf16(*value);
-    return WritePrivateProfileStringW(wideSection.c_str(), key == nullptr ? nullptr : wideKey.c_str(),
-                                      value == nullptr ? nullptr : wideValue.c_str(), file.c_str())
-               ? ERROR_SUCCESS
-               : GetLastError();
+    return file.empty() ? ERROR_PATH_NOT_FOUND : text.Read(Utf16ToUtf8(file));
 }
 
 // "key=value" of an INI entry (the value empty without "=").
@@ -437,20 +428,25 @@ DWORD UpdateIniLine(const std::vector<std::string>& fields, HKEY)
     const std::string& section = fields[1];
     const auto [oldKey, oldValue] = IniEntry(field(2));
     const auto [newKey, newValue] = IniEntry(field(3));
+    ProfileText text;
+    if (const DWORD error = ReadIni(file, text); error != ERROR_SUCCESS) {
+        return error;
+    }
     bool found = false;
     if (!oldKey.empty()) {
-        const auto value = IniValue(file, section, oldKey);
+        const auto value = text.Value(section, oldKey);
         found = value && ((flags & FLG_INIFILES_MATCHVALUE) == 0 || EqualsIgnoreCase(*value, oldValue));
     }
+    bool changed = false;
     if (found && (newKey.empty() || !EqualsIgnoreCase(oldKey, newKey))) {
-        if (const DWORD error = WriteIni(file, section, &oldKey, nullptr); error != ERROR_SUCCESS) {
-            return error;
-        }
+        text.DeleteKey(section, oldKey);
+        changed = true;
     }
-    if (newKey.empty() || (!oldKey.empty() && !found && (flags & FLG_INIFILES_REPLACEONLY) != 0)) {
-        return ERROR_SUCCESS;
+    if (!newKey.empty() && (oldKey.empty() || found || (flags & FLG_INIFILES_REPLACEONLY) == 0)) {
+        text.SetKey(section, newKey, newValue);
+        changed = true;
     }
-    return WriteIni(file, section, &newKey, &newValue);
+    return changed ? text.Write(Utf16ToUtf8(file)) : ERROR_SUCCESS;
 }
 
 // Whether the text matches the pattern, where "*" stands for any run of
@@ -493,15 +489,21 @@ DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
         return ERROR_INVALID_DATA;
     }
     const std::u16string file = IniFilePath(field(0));
+    ProfileText text;
+    if (const DWORD error = ReadIni(file, text); error != ERROR_SUCCESS) {
+        return error;
+    }
+    // Fields are parted by blanks, or by commas (blanks around them
+    // dropped); a field is all that lies between, "=" and quotes included.
     const char separator = (flags & FLG_INIFIELDS_COMMASEPARATED) != 0 ? ',' : ' ';
-    const std::string current = IniValue(file, fields[1], fields[2]).value_or(std::string());
+    const std::string current = text.Value(fields[1], fields[2]).value_or(std::string());
     std::vector<std::string> parts;
     std::string part;
     for (const char c : current + separator) {
         if (c == separator || (separator == ' ' && c == '\t')) {
-            const std::string trimmed = IniEntry(part).first;
-            if (!trimmed.empty()) {
-                parts.push_back(trimmed);
+            const std::size_t begin = part.find_first_not_of(" \t");
+            if (begin != std::string::npos) {
+                parts.push_back(part.substr(begin, part.find_last_not_of(" \t") - begin + 1));
             }
             part.clear();
         } else {
@@ -510,15 +512,15 @@ DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
     }
     const std::string oldField = field(3);
     const std::string newField = field(4);
-    const auto matches = [&](const std::string& text) {
-        return (flags & FLG_INIFIELDS_WILDCARDS) != 0 ? MatchesPattern(text, oldField)
-                                                      : EqualsIgnoreCase(text, oldField);
+    const auto matches = [&](const std::string& candidate) {
+        return (flags & FLG_INIFIELDS_WILDCARDS) != 0 ? MatchesPattern(candidate, oldField)
+                                                      : EqualsIgnoreCase(candidate, oldField);
     };
     std::vector<std::string> updated;
     bool changed = false;
-    for (const std::string& text : parts) {
-        if (oldField.empty() || !matches(text)) {
-            updated.push_back(text);
+    for (const std::string& kept : parts) {
+        if (oldField.empty() || !matches(kept)) {
+            updated.push_back(kept);
             continue;
         }
         changed = true;
@@ -528,7 +530,7 @@ DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
     }
     if (oldField.empty() && !newField.empty() &&
         std::none_of(updated.begin(), updated.end(),
-                     [&](const std::string& text) { return EqualsIgnoreCase(text, newField); })) {
+                     [&](const std::string& kept) { return EqualsIgnoreCase(kept, newField); })) {
         updated.push_back(newField);
         changed = true;
     }
@@ -537,10 +539,16 @@ DWORD UpdateIniFieldsLine(const std::vector<std::string>& fields, HKEY)
         return ERROR_SUCCESS;
     }
     std::string value;
-    for (const std::string& text : updated) {
-        value += (value.empty() ? "" : std::string(1, separator)) + text;
+    for (const std::string& kept : updated) {
+        value += (value.empty() ? "" : std::string(1, separator)) + kept;
     }
-    return WriteIni(file, fields[1], &fields[2], &value);
+    // A value written in quotes keeps them: without, its blanks would no
+    // longer be its own.
+    if (const char quote = text.QuoteOf(fields[1], fields[2]); quote != '\0') {
+        value = quote + value + quote;
+    }
+    text.SetKey(fields[1], fields[2], value);
+    return text.Write(Utf16ToUtf8(file));
 }
 
 // One Ini2Reg line (SetupInfInstall.h).
@@ -554,18 +562,19 @@ DWORD Ini2RegLine(const std::vector<std::string>& fields, HKEY relative)
         return ERROR_INVALID_DATA;
     }
     const std::u16string file = IniFilePath(field(0));
-    std::vector<std::pair<std::string, std::string>> entries;
     ProfileText text;
-    if (text.Read(Utf16ToUtf8(file)) == ERROR_SUCCESS) {
-        for (auto& entry : text.Entries(field(1))) {
-            // A key written twice is read from its first line, as a
-            // profile read would.
-            const bool first = std::none_of(entries.begin(), entries.end(), [&](const auto& taken) {
-                return EqualsIgnoreCase(taken.first, entry.first);
-            });
-            if (first && !entry.first.empty() && (field(2).empty() || EqualsIgnoreCase(entry.first, field(2)))) {
-                entries.push_back(std::move(entry));
-            }
+    if (const DWORD error = ReadIni(file, text); error != ERROR_SUCCESS) {
+        return error;
+    }
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (auto& entry : text.Entries(field(1))) {
+        // A key written twice is read from its first line, as a profile
+        // read would.
+        const bool first = std::none_of(entries.begin(), entries.end(), [&](const auto& taken) {
+            return EqualsIgnoreCase(taken.first, entry.first);
+        });
+        if (first && !entry.first.empty() && (field(2).empty() || EqualsIgnoreCase(entry.first, field(2)))) {
+            entries.push_back(std::move(entry));
         }
     }
     if (entries.empty()) {
@@ -574,18 +583,26 @@ DWORD Ini2RegLine(const std::vector<std::string>& fields, HKEY relative)
     HKEY key = nullptr;
     DWORD error = static_cast<DWORD>(RegCreateKeyExA(root, field(4).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                                      KEY_ALL_ACCESS, nullptr, &key, nullptr));
-    for (const auto& [name, text] : entries) {
+    bool moved = false;
+    for (const auto& [name, value] : entries) {
         if (error == ERROR_SUCCESS) {
             error = static_cast<DWORD>(RegSetValueExA(key, name.c_str(), 0, REG_SZ,
-                                                      reinterpret_cast<const BYTE*>(text.c_str()),
-                                                      static_cast<DWORD>(text.size() + 1)));
+                                                      reinterpret_cast<const BYTE*>(value.c_str()),
+                                                      static_cast<DWORD>(value.size() + 1)));
         }
+        // A move takes out the line whose value was carried; a later line
+        // of the same key, which no read sees, stays.
         if (error == ERROR_SUCCESS && (flags & FLG_INI2REG_MOVE) != 0) {
-            error = WriteIni(file, field(1), &name, nullptr);
+            text.DeleteFirstKeyLine(field(1), name);
+            moved = true;
         }
     }
     if (key != nullptr) {
         RegCloseKey(key);
+    }
+    if (moved) {
+        const DWORD written = text.Write(Utf16ToUtf8(file));
+        error = error == ERROR_SUCCESS ? written : error;
     }
     return error;
 }

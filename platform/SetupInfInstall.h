@@ -49,7 +49,8 @@ inline constexpr DWORD FLG_INI2REG_MOVE = 0x00000001;
 // "root, subkey, value name, flags, value": root HKLM, HKCU, or HKR for
 // `relativeKeyRoot`; a text, expandable text, list of texts (appended to,
 // with FLG_ADDREG_APPEND, by the texts it lacks), 32-bit number, or bytes in
-// hexadecimal, one a field (FLG_ADDREG_BINVALUETYPE). A bit-registry line
+// hexadecimal, one a field (FLG_ADDREG_BINVALUETYPE), stored with the type
+// the flags' high word names (REG_BINARY for none). A bit-registry line
 // is "root, subkey, value name, flags, mask, byte index". INI files are
 // named as "%10%\name" (the system root, $SystemRoot), "%11%", "%12%",
 // "%24%" ($SystemDrive), a path, or a bare name in the system root; their
@@ -61,12 +62,18 @@ inline constexpr DWORD FLG_INI2REG_MOVE = 0x00000001;
 //   entry is found by its key (with FLG_INIFILES_MATCHVALUE, and value).
 // - UpdateIniFields "file, section, key, old field, new field, flags": the
 //   value is a list of fields (blank-separated, or comma-separated with
-//   FLG_INIFIELDS_COMMASEPARATED); the old field is replaced by the new one
-//   or removed without one, the new one appended when no old one is given;
-//   with FLG_INIFIELDS_WILDCARDS a "*" stands for any run of characters.
+//   FLG_INIFIELDS_COMMASEPARATED), each compared and written whole ("=" is
+//   part of a field); the old field is replaced by the new one or removed
+//   without one, the new one appended when no old one is given; with
+//   FLG_INIFIELDS_WILDCARDS a "*" stands for any run of characters. A value
+//   written in quotes is written back in them.
 // - Ini2Reg "file, section, key, root, subkey, flags": the key (every key
-//   without one) becomes a text value of that name; FLG_INI2REG_MOVE takes
-//   it out of the INI file.
+//   without one) becomes a text value of that name, from its first line;
+//   FLG_INI2REG_MOVE takes that line out of the INI file.
+// An INI file that is a FIFO, a folder or a symbolic link is neither read
+// nor written: its line fails with ERROR_ACCESS_DENIED. A missing one reads
+// as empty. A number too big for its 32 bits fails its line with
+// ERROR_INVALID_DATA, and the reason goes to the log.
 // The message handler and device arguments are not used.
 BOOL SetupInstallFromInfSectionW(HWND owner, HINF inf, LPCWSTR sectionName, UINT flags, HKEY relativeKeyRoot,
                                  LPCWSTR sourceRootPath, UINT copyFlags, void* msgHandler, void* context,

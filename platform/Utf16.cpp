@@ -86,4 +86,9 @@ std::string Utf16ToUtf8(std::u16string_view text)
     return out;
 }
 
+bool IsWellFormedUtf8(std::string_view text)
+{
+    return Utf16ToUtf8(Utf8ToUtf16(text)) == text;
+}
+
 } // namespace win

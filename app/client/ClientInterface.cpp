@@ -8,6 +8,7 @@
 #include "app/client/ThreadHelpers.h"
 #include "app/client/WebRoot.h"
 #include "app/reports/ReportGenerator.h"
+#include "common/FileReplacement.h"
 #include "common/Log.h"
 #include "common/OutputStreamToBuffer.h"
 #include "common/OutputStreamToConsole.h"
@@ -78,17 +79,7 @@ void WriteReportFile(const std::string& path, bool textOnly, bool showProgress, 
         PrintReportFileError(path, result);
         return;
     }
-    const std::string temporary = path + ".partial";
-    Common::OutputStreamToFile file(temporary, false);
-    if (!file.IsOpen()) {
-        PrintReportFileError(path, result);
-        return;
-    }
-    const std::string& bytes = report.GetText();
-    file.Write(bytes.data(), bytes.size());
-    file.Close();
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!Common::ReplaceFile(path, report.GetText(), 0600, false)) {
         PrintReportFileError(path, result);
         return;
     }

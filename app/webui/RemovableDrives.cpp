@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <random>
 
 namespace VWDOPL_PRIVATE {
 
@@ -116,10 +118,19 @@ int WriteReportToRemovableDevice(const std::string& id, const std::string& fileN
         return kCannotSave;
     const std::string root = RootPath(id[0]);
     const std::string target = root + fileName;
-    // Saves run one at a time under the application lock, so one name serves.
-    const std::string temporary = root + "~VWDSAVE.tmp";
+    // A new file of a name of its own: one planted under the name it tries
+    // first is not written through, and the next name is tried.
+    std::random_device random;
+    std::string temporary;
     win::DriveFileWriter file;
-    if (file.Open(temporary) != win::ERROR_SUCCESS)
+    win::DWORD opened = win::ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 16 && opened == win::ERROR_FILE_EXISTS; ++attempt) {
+        char name[16] = {};
+        std::snprintf(name, sizeof name, "~VWD%04X.TMP", random() & 0xFFFFu);
+        temporary = root + name;
+        opened = file.Open(temporary, true);
+    }
+    if (opened != win::ERROR_SUCCESS)
         return kCannotSave;
     const bool written = VWDOPL_PRIVATE::WriteInPieces(
         bytes, length, [&](const char* piece, std::size_t count) { return file.Write(piece, count); });

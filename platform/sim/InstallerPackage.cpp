@@ -1,5 +1,6 @@
 #include "platform/sim/InstallerPackage.h"
 
+#include "common/FileReplacement.h"
 #include "common/RegularFile.h"
 #include "platform/Msi.h"
 
@@ -92,9 +93,7 @@ bool WriteInstallerPackage(const std::string& path, const InstallerPackage& pack
 {
     nlohmann::json document = package.document;
     document["properties"] = package.properties;
-    const std::string temporary = path + ".tmp";
-    return Common::WriteRegularFile(temporary, document.dump(2) + "\n", O_TRUNC, 0666) &&
-           std::rename(temporary.c_str(), path.c_str()) == 0;
+    return Common::ReplaceFile(path, document.dump(2) + "\n", 0644, false);
 }
 
 } // namespace Sim

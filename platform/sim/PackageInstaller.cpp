@@ -1,5 +1,6 @@
 #include "platform/sim/PackageInstaller.h"
 
+#include "common/FileReplacement.h"
 #include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/Environment.h"
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace Sim {
@@ -149,19 +151,26 @@ void PackageInstaller::RestoreInstalledVersions(win::Machine& machine, const std
         machine.SetVersionResource(path, InstalledFileResource(entry));
 }
 
-void PackageInstaller::RecordVersion(const std::string& path, const win::VersionResource& resource)
+void PackageInstaller::RecordVersions(const std::vector<std::pair<std::string, win::VersionResource>>& versions)
 {
-    win::GetMachine().SetVersionResource(path, resource);
-    if (statePath_.empty())
+    for (const auto& [path, resource] : versions)
+        win::GetMachine().SetVersionResource(path, resource);
+    if (statePath_.empty() || versions.empty())
         return;
     nlohmann::json state = ReadInstalledFiles(statePath_);
-    state[path] = InstalledFileEntry(resource);
+    for (const auto& [path, resource] : versions)
+        state[path] = InstalledFileEntry(resource);
     // Written beside and renamed over: a crash mid-write keeps the old file.
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(statePath_).parent_path(), error);
-    const std::string temporary = statePath_ + ".tmp";
-    if (Common::WriteRegularFile(temporary, state.dump(1) + "\n", O_TRUNC, 0644))
-        std::filesystem::rename(temporary, statePath_, error);
+    Common::ReplaceFile(statePath_, state.dump(1) + "\n", 0644, false);
+}
+
+unsigned PackageInstaller::Fail(unsigned code, const std::string& reason)
+{
+    Journal(reason);
+    lastError_ = {code, reason};
+    return code;
 }
 
 void PackageInstaller::Journal(const std::string& line)
@@ -194,9 +203,11 @@ win::UINT PackageInstaller::InstallProduct(win::LPCWSTR packagePath, win::LPCWST
     const std::string path = Narrow(packagePath);
     const std::string properties = Narrow(commandLine);
     Journal("InstallProduct " + path + " | " + properties);
+    lastError_.reset();
     InstallerPackage package;
     if (const unsigned code = ReadInstallerPackage(path, package); code != 0) {
-        return code;
+        return Fail(code, code == win::ERROR_INSTALL_PACKAGE_INVALID ? path + " is not an installer package."
+                                                                      : "The package " + path + " cannot be opened.");
     }
     for (const auto& [name, value] : ParsePropertyString(properties)) {
         if (name == "REMOVE" && value == "ALL") {
@@ -205,21 +216,42 @@ win::UINT PackageInstaller::InstallProduct(win::LPCWSTR packagePath, win::LPCWST
         }
     }
     if (!Succeeded(package.installResult)) {
-        return package.installResult; // a failed installation leaves nothing behind
+        // A failed installation leaves nothing behind.
+        return Fail(package.installResult,
+                    "The installation of " + path + " failed with error " + std::to_string(package.installResult) + ".");
     }
     return Install(package);
 }
 
 unsigned PackageInstaller::Install(const InstallerPackage& package)
 {
+    // What each file held before it was written, or nothing where there was
+    // none: a step that fails puts them back, and the versions are recorded
+    // only once every step is done, so that the component stays as it was.
+    std::vector<std::pair<std::string, std::optional<std::string>>> replaced;
+    const auto refuse = [&](const std::string& what, int problem) {
+        for (auto file = replaced.rbegin(); file != replaced.rend(); ++file) {
+            std::error_code error;
+            if (file->second)
+                Common::WriteRegularFile(file->first, *file->second, O_TRUNC, 0644);
+            else
+                std::filesystem::remove(file->first, error);
+        }
+        return Fail(win::ERROR_INSTALL_FAILURE,
+                    what + " " + Common::RegularFileProblem(problem) + "; nothing was installed.");
+    };
+    std::vector<std::pair<std::string, win::VersionResource>> versions;
     for (const PackageFile& file : package.files) {
         const std::string path = Expanded(file.path);
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        if (!Common::WriteRegularFile(path, "installed\n", O_TRUNC, 0644)) {
-            Journal(path + " " + Common::RegularFileProblem(errno));
-            return win::ERROR_INSTALL_FAILURE;
-        }
+        std::string before;
+        const bool existed = Common::ReadRegularFile(path, before, false);
+        if (!existed && errno != ENOENT)
+            return refuse(path, errno);
+        if (!Common::WriteRegularFile(path, "installed\n", O_TRUNC, 0644))
+            return refuse(path, errno);
+        replaced.emplace_back(path, existed ? std::optional<std::string>(std::move(before)) : std::nullopt);
         win::VersionResource resource;
         resource.fileVersionMS = resource.productVersionMS =
             static_cast<win::DWORD>(file.version[0]) << 16 | file.version[1];
@@ -227,28 +259,29 @@ unsigned PackageInstaller::Install(const InstallerPackage& package)
             static_cast<win::DWORD>(file.version[2]) << 16 | file.version[3];
         resource.companyName = file.company;
         resource.internalName = std::filesystem::path(path).filename().string();
-        RecordVersion(path, resource);
+        versions.emplace_back(path, std::move(resource));
     }
     // The report goes into the current folder: a link there is not
     // followed elsewhere, nor a FIFO waited on, and a report that cannot be
     // written fails the installation, as the plug-in would read no verdict.
-    if (package.report && !Common::WriteRegularFile("report.file", *package.report, O_TRUNC, 0644)) {
-        Journal("report.file " + Common::RegularFileProblem(errno));
-        return win::ERROR_INSTALL_FAILURE;
-    }
+    if (package.report && !Common::WriteRegularFile("report.file", *package.report, O_TRUNC, 0644))
+        return refuse("report.file", errno);
+    RecordVersions(versions);
     return package.installResult;
 }
 
 void PackageInstaller::Remove(const InstallerPackage& package)
 {
+    std::vector<std::pair<std::string, win::VersionResource>> removed;
     for (const PackageFile& file : package.files) {
         const std::string path = Expanded(file.path);
         std::error_code error;
         std::filesystem::remove(path, error);
         // The table has no removal: an empty resource reads as none, as the
         // file itself is gone.
-        RecordVersion(path, win::VersionResource{});
+        removed.emplace_back(path, win::VersionResource{});
     }
+    RecordVersions(removed);
 }
 
 win::UINT PackageInstaller::OpenDatabase(win::LPCWSTR path, bool transacted, win::MSIHANDLE* database)
@@ -389,6 +422,16 @@ win::UINT PackageInstaller::CloseHandle(win::MSIHANDLE handle)
         return win::ERROR_INVALID_HANDLE;
     }
     return win::ERROR_SUCCESS;
+}
+
+win::MSIHANDLE PackageInstaller::LastErrorRecord()
+{
+    if (!lastError_)
+        return 0;
+    const win::MSIHANDLE handle = NewHandle();
+    records_[handle] = Record{win::Utf8ToUtf16(lastError_->second), win::Utf8ToUtf16(std::to_string(lastError_->first))};
+    lastError_.reset();
+    return handle;
 }
 
 win::MSIHANDLE PackageInstaller::CreateRecord(win::UINT fields)

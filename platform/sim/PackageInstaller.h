@@ -13,6 +13,7 @@
 #include "platform/sim/InstallerPackage.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     win::MSIHANDLE CreateRecord(win::UINT fields) override;
     win::UINT SetRecordString(win::MSIHANDLE record, win::UINT field, win::LPCWSTR value) override;
     win::UINT GetRecordString(win::MSIHANDLE record, win::UINT field, win::LPWSTR value, win::DWORD* size) override;
+    // The reason of the last InstallProduct that failed (field 0) and its
+    // error (field 1), handed once; 0 when it succeeded.
+    win::MSIHANDLE LastErrorRecord() override;
 
     // The journal file of the default machine's engine, in the state folder.
     static std::string DefaultJournalPath();
@@ -69,12 +73,15 @@ private:
     using Record = std::vector<std::u16string>; // field 0 first
 
     void Journal(const std::string& line);
-    // Records the file's resource (empty: removed) in the machine and in the
-    // state file.
-    void RecordVersion(const std::string& path, const win::VersionResource& resource);
+    // Records each file's resource (empty: removed) in the machine and in
+    // the state file.
+    void RecordVersions(const std::vector<std::pair<std::string, win::VersionResource>>& versions);
+    // Journals the reason, keeps it for LastErrorRecord and answers `code`.
+    unsigned Fail(unsigned code, const std::string& reason);
     win::MSIHANDLE NewHandle();
     // The package's files and report; its result, or ERROR_INSTALL_FAILURE
-    // when the report cannot be written.
+    // when a file or the report cannot be written (every file then as it
+    // was before).
     unsigned Install(const InstallerPackage& package);
     void Remove(const InstallerPackage& package);
 
@@ -85,6 +92,7 @@ private:
     std::map<win::MSIHANDLE, Database> databases_;
     std::map<win::MSIHANDLE, View> views_;
     std::map<win::MSIHANDLE, Record> records_;
+    std::optional<std::pair<unsigned, std::string>> lastError_;
 };
 
 // The installer's property string as name and value pairs, in order: NAME=value

@@ -1,5 +1,6 @@
 #include "platform/sim/StateStore.h"
 
+#include "common/FileReplacement.h"
 #include "common/RegularFile.h"
 #include "platform/sim/ControllerDescription.h"
 #include "platform/sim/ControllerFirmware.h"
@@ -40,34 +41,6 @@ StateWriter& Writer()
 {
     static StateWriter writer;
     return writer;
-}
-
-// Writes all bytes and flushes them to the disk before the rename makes
-// them the state. The state holds password digests and the disks what the
-// host wrote: only the owner reads them, whatever the umask, and a link or
-// FIFO in the temporary's place is neither followed nor waited on.
-bool WriteDurably(const std::string& path, const std::string& content, std::string& error)
-{
-    const int fd = Common::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) {
-        error = "the temporary file " + path + " " + Common::RegularFileProblem(errno);
-        return false;
-    }
-    if (::fchmod(fd, 0600) != 0 || !Common::WriteAll(fd, content)) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    if (::fsync(fd) != 0) {
-        error = "cannot flush " + path + ": " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = "cannot close " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
 }
 
 // What the host can change on the devices of host bus adapters and NVMe
@@ -306,7 +279,10 @@ void RemoveStaleTemporaries(const std::string& path)
         const std::string name = entry.path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string digits = name.substr(prefix.size());
+        // "<pid>.<six characters>", or "<pid>" as older versions named them.
+        std::string digits = name.substr(prefix.size());
+        if (const std::size_t dot = digits.find('.'); dot != std::string::npos && digits.size() - dot == 7)
+            digits.resize(dot);
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const pid_t writer = static_cast<pid_t>(std::stol(digits));
@@ -338,22 +314,17 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, st
             return false;
         }
     }
-    const std::string temporary = path + ".tmp." + std::to_string(::getpid());
-    if (!WriteDurably(temporary, content, error)) {
-        std::remove(temporary.c_str());
+    // The state holds password digests and the disks what the host wrote:
+    // only the owner reads them, whatever the umask, and a name planted where
+    // the temporary file goes is never written through.
+    Common::FileReplacement file(path);
+    if (!file.IsOpen()) {
+        error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot replace " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
+    if (!file.Write(content) || !file.Replace(0600, true)) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
-    }
-    // The rename itself lasts only once the folder is on the disk.
-    const std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
-    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
     }
     return true;
 }

@@ -25,12 +25,14 @@ enum class StateLoad {
 // machine is left as it was.
 StateLoad LoadState(const std::string& path, MachineDescription& machine, std::string& error);
 
-// Removes the temporaries "<path>.tmp.<pid>" that a process killed while
-// writing left behind; those of a process still running are kept.
+// Removes the temporaries "<path>.tmp.<pid>.<six characters>" (or
+// "<path>.tmp.<pid>") that a process killed while writing left behind;
+// those of a process still running are kept.
 void RemoveStaleTemporaries(const std::string& path);
 
-// Writes a file through a temporary file, flushed, and a rename, so that a
-// crash leaves the old or the new content; false with `error` on failure.
+// Writes a file, mode 0600, through a new temporary file (FileReplacement.h),
+// flushed, and a rename, so that a crash leaves the old or the new content;
+// false with `error` on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& content, std::string& error);
 
 // Writes the controllers' state atomically; false with `error` on failure.

@@ -90,9 +90,12 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
     EXPECT_EQ(RegSetValueExA(key, "Label", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3), 0);
     const BYTE seven[4] = {7, 0, 0, 0};
     EXPECT_EQ(RegSetValueExA(key, "TypesSupported", 0, REG_DWORD, seven, 4), 0);
-    // A number of the wrong size and kinds the store does not take change nothing.
+    // A number of the wrong size changes nothing; a kind without a form of
+    // its own, and a text with bytes after its end, keep their bytes.
     EXPECT_EQ(RegSetValueExA(key, "Short", 0, REG_DWORD, seven, 2), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
-    EXPECT_EQ(RegSetValueExA(key, "Nothing", 0, REG_NONE, seven, 4), static_cast<LSTATUS>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(RegSetValueExA(key, "Nothing", 0, REG_NONE, seven, 4), 0);
+    const BYTE cut[4] = {'A', 0, 'B', 0xFF};
+    EXPECT_EQ(RegSetValueExA(key, "Cut", 0, REG_EXPAND_SZ, cut, sizeof cut), 0);
     const BYTE blob[3] = {0x00, 0xAB, 0x10};
     EXPECT_EQ(RegSetValueExA(key, "Blob", 0, REG_BINARY, blob, sizeof blob), 0);
     EXPECT_EQ(RegCloseKey(key), 0);
@@ -121,6 +124,17 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
     ASSERT_EQ(RegQueryValueExA(key, "Blob", nullptr, &type, bytes, &length), 0);
     EXPECT_EQ(type, REG_BINARY);
     EXPECT_EQ(std::vector<BYTE>(bytes, bytes + length), (std::vector<BYTE>{0x00, 0xAB, 0x10}));
+    const struct {
+        const char* name;
+        DWORD type;
+        std::vector<BYTE> bytes;
+    } kept[] = {{"Nothing", REG_NONE, {7, 0, 0, 0}}, {"Cut", REG_EXPAND_SZ, {'A', 0, 'B', 0xFF}}};
+    for (const auto& value : kept) {
+        length = sizeof bytes;
+        ASSERT_EQ(RegQueryValueExA(key, value.name, nullptr, &type, bytes, &length), 0) << value.name;
+        EXPECT_EQ(type, value.type) << value.name;
+        EXPECT_EQ(std::vector<BYTE>(bytes, bytes + length), value.bytes) << value.name;
+    }
     EXPECT_EQ(RegCloseKey(key), 0);
 
     // One key, the value names as first given, the expandable text in a form of its own.
@@ -133,6 +147,8 @@ TEST_F(RegistryWrites, CreatedKeysAndSetValuesReadBackWithTheirKinds)
     EXPECT_NE(store.find("\"EventMessageFile\": {\n      \"expand\": \"/opt/vw/arvoresponder\""), std::string::npos)
         << store;
     EXPECT_NE(store.find("\"Blob\": {\n      \"binary\": \"00AB10\""), std::string::npos) << store;
+    EXPECT_NE(store.find("\"Cut\": {\n      \"binary\": \"410042FF\",\n      \"type\": 2"), std::string::npos)
+        << store;
 }
 
 // Binary values written by hand: hexadecimal digits of either case; a text

@@ -2,6 +2,8 @@
 // pieces written, and every refusal leaving no file behind.
 #include "app/webui/PresentationServices.h"
 #include "app/webui/RemovableDrives.h"
+#include "platform/DriveFiles.h"
+#include "platform/WinErrors.h"
 #include "platform/sim/tests/SimulatedMachineFixture.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +121,30 @@ TEST_F(RemovableDrives, RefusedSavesLeaveNoFile)
     });
     EXPECT_EQ(VWDOPL::WriteReportToRemovableDevice("U", "r.zip", report.data(), report.size()), 3);
     EXPECT_TRUE(Files().empty());
+}
+
+// A save writes into a file it made itself: a file or link someone placed
+// on the stick under that name is taken as a name in use, and left alone.
+TEST_F(RemovableDrives, ASaveNeverWritesIntoAFileThatWasThereBefore)
+{
+    fs::create_directories(folder_);
+    const fs::path outside = fs::temp_directory_path() / ("vw-outside-" + std::to_string(::getpid()));
+    std::ofstream(outside) << "kept";
+    std::ofstream(folder_ / "planted.tmp") << "kept";
+    fs::create_symlink(outside, folder_ / "link.tmp");
+    for (const char* name : {"U:\\planted.tmp", "U:\\link.tmp"}) {
+        win::DriveFileWriter file;
+        EXPECT_EQ(file.Open(name, true), win::ERROR_FILE_EXISTS) << name;
+    }
+    std::stringstream planted;
+    planted << std::ifstream(folder_ / "planted.tmp").rdbuf();
+    EXPECT_EQ(planted.str(), "kept");
+    std::stringstream target;
+    target << std::ifstream(outside).rdbuf();
+    EXPECT_EQ(target.str(), "kept");
+    fs::remove(outside);
+    const std::string report(100, 'r');
+    EXPECT_EQ(VWDOPL::WriteReportToRemovableDevice("U", "r.zip", report.data(), report.size()), 0);
 }
 
 TEST_F(RemovableDrives, FailedSaveKeepsTheEarlierReport)

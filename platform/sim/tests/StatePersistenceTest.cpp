@@ -240,6 +240,46 @@ TEST(StatePersistenceTest, TheStateAndTheDisksAreWrittenForTheOwnerAlone)
     }
 }
 
+// Another user who can write to the state folder may create the name a
+// save would use for its temporary file, and keep it open to read every
+// later save, or point it elsewhere. Neither a file nor a link planted
+// there is written through or becomes the state.
+TEST(StatePersistenceTest, ANamePlantedAtTheTemporaryPathIsNeitherWrittenThroughNorRenamedIntoPlace)
+{
+    const std::string dir = FreshStateDirectory();
+    const std::string state = Sim::StateFilePath(dir, "default");
+    const std::string blocksPath = Sim::BlockStorePath(dir, "default");
+    const std::string outside = dir + "/outside.txt";
+    WriteFile(outside, "kept");
+    const std::string pid = std::to_string(::getpid());
+    const std::string plantedFile = state + ".tmp." + pid;
+    const std::string plantedLink = blocksPath + ".tmp." + pid;
+    WriteFile(plantedFile, "planted");
+    ASSERT_EQ(::symlink(outside.c_str(), plantedLink.c_str()), 0);
+    struct stat planted {};
+    ASSERT_EQ(::stat(plantedFile.c_str(), &planted), 0);
+
+    std::string error;
+    Sim::MachineDescription machine = Sim::ParseMachineDescription(DefaultDescription());
+    ASSERT_TRUE(Sim::SaveState(state, machine, error)) << error;
+    Sim::BlockStore blocks(blocksPath);
+    const std::uint8_t label[4] = {'V', 'W', 'L', 'B'};
+    blocks.Write("disk", 0, label);
+    ASSERT_TRUE(blocks.Save(error)) << error;
+
+    EXPECT_EQ(ReadFile(plantedFile), "planted");
+    EXPECT_EQ(ReadFile(outside), "kept");
+    EXPECT_TRUE(std::filesystem::is_symlink(plantedLink));
+    for (const std::string& path : {state, blocksPath}) {
+        struct stat saved {};
+        ASSERT_EQ(::lstat(path.c_str(), &saved), 0) << path;
+        EXPECT_TRUE(S_ISREG(saved.st_mode)) << path;
+        EXPECT_NE(saved.st_ino, planted.st_ino) << path;
+        EXPECT_EQ(saved.st_mode & 0777, 0600u) << path;
+    }
+    EXPECT_NE(ReadFile(state).find("volumewarden-simulated-controllers"), std::string::npos);
+}
+
 // A process killed between writing its temporary and the rename leaves the
 // temporary behind; the next start removes it, but not one of a writer that
 // still runs.
@@ -253,13 +293,15 @@ TEST(StatePersistenceTest, TemporariesOfEndedWritersAreRemovedAtStart)
     ASSERT_GT(ended, 0);
     ::waitpid(ended, nullptr, 0);
     const std::string stale = path + ".tmp." + std::to_string(ended);
+    const std::string staleUnique = stale + ".a1B2c3";
     const std::string running = path + ".tmp." + std::to_string(::getppid());
     const std::string other = path + ".tmp.x1";
-    for (const std::string& file : {stale, running, other})
+    for (const std::string& file : {stale, staleUnique, running, other})
         WriteFile(file, "{");
     std::string error;
     EXPECT_NE(Sim::SimulatedMachine::Open(DefaultDescription(), dir, error), nullptr) << error;
     EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(staleUnique));
     EXPECT_TRUE(std::filesystem::exists(running));
     EXPECT_TRUE(std::filesystem::exists(other));
 }

@@ -37,6 +37,20 @@ bool Succeeded(unsigned code)
 }
 
 // The current directory when it fits in a path buffer.
+// The installer's own reason for its last failure; empty when it gives none.
+CompInst::WideString InstallerFailureReason()
+{
+    const win::MSIHANDLE record = win::MsiGetLastErrorRecord();
+    if (record == 0) {
+        return CompInst::WideString();
+    }
+    win::WCHAR text[CBaseComponent::kHostMessageLength] = {};
+    win::DWORD size = CBaseComponent::kHostMessageLength;
+    win::MsiRecordGetStringW(record, 0, text, &size);
+    win::MsiCloseHandle(record);
+    return text;
+}
+
 bool CurrentDirectory(CompInst::WideString& folder)
 {
     std::error_code error;
@@ -123,6 +137,13 @@ int CBaseMSIComponent::Install(int silent, void*, win::WCHAR* message, int, cons
         COMPONENT_LOG(*log_, 4, u"%s", text.c_str());
         result = 0;
     } else {
+        const CompInst::WideString reason = InstallerFailureReason();
+        if (message != nullptr) {
+            CompInst::CopyBounded(message, kHostMessageLength, reason);
+        }
+        if (!reason.empty()) {
+            COMPONENT_LOG(*log_, 4, u"    - %s\r\n", reason.c_str());
+        }
         result = 0;
     }
     if (!skip_ && (result == 1 || result == 2)) {

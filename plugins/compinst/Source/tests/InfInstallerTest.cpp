@@ -12,12 +12,17 @@
 #include "platform/Registry.h"
 #include "platform/SetupInfInstall.h"
 
+#include "common/Log.h"
+#include "common/OutputStreamToBuffer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 using CompInstTest::ComponentScope;
 using CompInstTest::Narrow;
@@ -348,6 +353,155 @@ qsn.ini, Legacy, Search, HKLM, Software\QSN\Notes, 1
         CStr text;
         ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Notes").ReadString(value.name, text)) << value.value;
         EXPECT_EQ(Narrow(text.c_str()), value.value);
+    }
+}
+
+// A field is all that lies between blanks (or commas): "=" inside one is
+// its own, and a field is compared and written whole. A value in quotes is
+// written back in them.
+TEST_F(InfInstallerTest, IniFieldsAreComparedAndWrittenWhole)
+{
+    std::filesystem::create_directories(scope_->Root() / "win");
+    const std::filesystem::path ini = scope_->Root() / "win" / "qsn.ini";
+    std::ofstream(ini) << "[F]\nFlags=mode=fast debug\nList=a=1,a,b\nSet=a=1 c=3 d\nQuoted=\"x y\"\n";
+    scope_->Write("ini.inf", R"([Version]
+Signature = "$Windows NT$"
+[S]
+UpdateIniFields = ini_fields
+[ini_fields]
+qsn.ini, F, Flags, debug, trace
+qsn.ini, F, List, a,, 2
+qsn.ini, F, Set, "c=3"
+qsn.ini, F, Quoted, y, z
+)");
+    CInf inf(Inf("ini.inf").c_str());
+    int reboot = 0;
+    ASSERT_TRUE(inf.InstallNamedSection(u"S", reboot, false));
+    EXPECT_EQ(ReadFile(ini), "[F]\nFlags=mode=fast trace\nList=a=1,b\nSet=a=1 d\nQuoted=\"x z\"\n");
+}
+
+// Bytes of a type the registry has no text or number form for are kept as
+// they were written, type and all; a number that does not fit its 32 bits
+// is refused, and the log says why. INI files keep their encoding, a key
+// moved into the registry takes out only the line it was read from, and an
+// INI file that is a link is neither read nor replaced.
+TEST_F(InfInstallerTest, RegistryAndIniValuesArriveUnchanged)
+{
+    std::filesystem::create_directories(scope_->Root() / "win");
+    const std::filesystem::path win = scope_->Root() / "win";
+    std::string wide = "\xFE\xFF";
+    for (const char c : std::string("[S]\r\nA=1\r\n")) {
+        wide += std::string{'\0', c};
+    }
+    std::ofstream(win / "wide.ini", std::ios::binary) << wide;
+    std::ofstream(win / "twice.ini") << "[Legacy]\nTwice=first\nTwice=second\n";
+    scope_->Write("values.inf", R"([Version]
+Signature = "$Windows NT$"
+[S]
+AddReg = typed_reg
+UpdateInis = ini_lines
+Ini2Reg = ini_reg
+[typed_reg]
+HKLM, Software\QSN\Typed, Expand, 0x00020001, 41, 00, 42, ff
+HKLM, Software\QSN\Typed, Resources, 0x00080001, 01, 02
+HKLM, Software\QSN\Typed, Text, 0x00010001, 0xFFFFFFFF
+[ini_lines]
+wide.ini, S,, "B=2"
+[ini_reg]
+twice.ini, Legacy, Twice, HKLM, Software\QSN\Legacy, 1
+)");
+    CInf inf(Inf("values.inf").c_str());
+    int reboot = 0;
+    ASSERT_TRUE(inf.InstallNamedSection(u"S", reboot, false));
+
+    win::HKEY key = nullptr;
+    ASSERT_EQ(win::RegOpenKeyExA(win::HKEY_LOCAL_MACHINE, "Software\\QSN\\Typed", 0, win::KEY_READ, &key), 0);
+    const struct {
+        const char* name;
+        win::DWORD type;
+        std::vector<win::BYTE> bytes;
+    } values[] = {{"Expand", win::REG_EXPAND_SZ, {0x41, 0x00, 0x42, 0xFF}},
+                  {"Resources", 8, {0x01, 0x02}},
+                  {"Text", win::REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}}};
+    for (const auto& value : values) {
+        win::BYTE bytes[16] = {};
+        win::DWORD size = sizeof bytes;
+        win::DWORD type = 0;
+        ASSERT_EQ(win::RegQueryValueExA(key, value.name, nullptr, &type, bytes, &size), 0) << value.name;
+        EXPECT_EQ(type, value.type) << value.name;
+        EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), value.bytes) << value.name;
+    }
+    win::RegCloseKey(key);
+    // A wide read hands the kept bytes as they are, too.
+    win::BYTE bytes[16] = {};
+    win::DWORD size = sizeof bytes;
+    win::DWORD type = 0;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Typed").ReadValue(u"Expand", bytes, size, type));
+    EXPECT_EQ(type, win::REG_EXPAND_SZ);
+    EXPECT_EQ(std::vector<win::BYTE>(bytes, bytes + size), (std::vector<win::BYTE>{0x41, 0x00, 0x42, 0xFF}));
+
+    std::string wider = "\xFE\xFF";
+    for (const char c : std::string("[S]\r\nA=1\r\nB=2\r\n")) {
+        wider += std::string{'\0', c};
+    }
+    EXPECT_EQ(ReadFile(win / "wide.ini"), wider);
+    CStr text;
+    ASSERT_TRUE(CRegistryKey(u"Software\\QSN\\Legacy").ReadString(u"Twice", text));
+    EXPECT_EQ(Narrow(text.c_str()), "first");
+    EXPECT_EQ(ReadFile(win / "twice.ini"), "[Legacy]\nTwice=second\n");
+
+    // A number above 32 bits fails the install, with its reason in the log.
+    Common::shared_ptr<Common::OutputStreamToBuffer> log(new Common::OutputStreamToBuffer);
+    Common::AddLogSink(Common::LogLevel::VerboseFileMask, Common::shared_ptr<Common::OutputStream>(log));
+    scope_->Write("big.inf", "[Version]\nSignature=\"$Windows NT$\"\n[S]\nAddReg=r\n[r]\n"
+                             "HKLM,Software\\QSN\\Big,Value,0x00010001,0x123456789\n");
+    EXPECT_FALSE(CInf(Inf("big.inf").c_str()).InstallNamedSection(u"S", reboot, false));
+    EXPECT_NE(log->GetText().find("Setup refused the INF line \"HKLM, Software\\QSN\\Big, Value, 0x00010001, "
+                                  "0x123456789\": its value \"0x123456789\" is no 32-bit number."),
+              std::string::npos)
+        << log->GetText();
+    Common::ResetLoggingForTests();
+    win::DWORD number = 0;
+    EXPECT_FALSE(CRegistryKey(u"Software\\QSN\\Big").ReadDword(u"Value", number));
+
+    // An INI file that is a link: the install fails, the link stays and
+    // its target is not written.
+    std::ofstream(win / "target.ini") << "[S]\nA=1\n";
+    std::filesystem::create_symlink(win / "target.ini", win / "link.ini");
+    scope_->Write("link.inf", "[Version]\nSignature=\"$Windows NT$\"\n[S]\nUpdateInis=u\n[u]\nlink.ini, S,, \"B=2\"\n");
+    EXPECT_FALSE(CInf(Inf("link.inf").c_str()).InstallNamedSection(u"S", reboot, false));
+    EXPECT_TRUE(std::filesystem::is_symlink(win / "link.ini"));
+    EXPECT_EQ(ReadFile(win / "target.ini"), "[S]\nA=1\n");
+}
+
+// An INI file that cannot be read as one (a FIFO, which would hold its
+// reader, a folder, a link to a device or to nothing) fails each INI part
+// at once, instead of reading as empty.
+TEST_F(InfInstallerTest, IniFilesThatAreNoRegularFilesFailEveryIniPart)
+{
+    const std::filesystem::path win = scope_->Root() / "win";
+    std::filesystem::create_directories(win);
+    const struct {
+        const char* kind;
+        void (*make)(const std::filesystem::path& path);
+    } kinds[] = {
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"dangling link", [](const std::filesystem::path& p) { std::filesystem::create_symlink(p.string() + ".gone", p); }},
+    };
+    const char* parts[] = {"UpdateInis=p\n[p]\nodd.ini, S, \"K\"\n",
+                           "UpdateIniFields=p\n[p]\nodd.ini, S, K, f\n",
+                           "Ini2Reg=p\n[p]\nodd.ini, S,, HKLM, Software\\QSN\\Odd\n"};
+    for (const auto& kind : kinds) {
+        kind.make(win / "odd.ini");
+        for (const char* part : parts) {
+            scope_->Write("odd.inf", std::string("[Version]\nSignature=\"$Windows NT$\"\n[S]\n") + part);
+            int reboot = 0;
+            EXPECT_FALSE(CInf(Inf("odd.inf").c_str()).InstallNamedSection(u"S", reboot, false))
+                << kind.kind << ": " << part;
+        }
+        std::filesystem::remove(win / "odd.ini");
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using CompInstTest::ComponentFolder;
@@ -165,6 +166,48 @@ TEST_F(PluginHostTest, InstallationWithUserInterfaceAndTheSameVersionInstalledFo
     EXPECT_NE(journal.back().find("ISFORCE=\"TRUE\""), std::string::npos) << journal.back();
 }
 
+// An installation that the engine refuses partway, at its second file or
+// at the report, leaves the component as it was: the first file holds its
+// old bytes again, nothing new is recorded, and the answer says why.
+TEST_F(PluginHostTest, AnInstallationRefusedPartwayLeavesTheComponentAsItWas)
+{
+    const std::filesystem::path program = folder.ProgramFiles() / "VolumeWarden";
+    std::filesystem::create_directories(program);
+    nlohmann::json package = {
+        {"properties", {{"ProductName", "Volume Warden Manager"}}},
+        {"installResult", 0},
+        {"report", "SUCCESS=TRUE\n"},
+        {"files",
+         {{{"path", "%ProgramFiles%/VolumeWarden/vwmgr.exe"}, {"version", "2.10.0.5"}},
+          {{"path", "%ProgramFiles%/VolumeWarden/other.dll"}, {"version", "2.10.0.5"}}}},
+    };
+    WriteComponent(package.dump());
+    const struct {
+        const char* what;
+        std::filesystem::path fifo;
+        std::string reason;
+    } cases[] = {
+        {"second file", program / "other.dll", (program / "other.dll").string() + " is not a regular file"},
+        {"report", folder.Folder() / "report.file", "report.file is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(KeyFile()) << "old";
+        ASSERT_EQ(::mkfifo(c.fifo.c_str(), 0600), 0);
+        const std::vector<std::string> before = folder.Run("property:5 property:3");
+        const std::vector<std::string> answers = folder.Run("install:1 property:5 property:3");
+        ASSERT_EQ(answers.size(), 3u);
+        EXPECT_EQ(answers[0].rfind("Install 0 '", 0), 0u) << answers[0];
+        EXPECT_NE(answers[0].find("is not a regular file; nothing was installed.'"), std::string::npos) << answers[0];
+        EXPECT_EQ(std::vector<std::string>(answers.begin() + 1, answers.end()), before);
+        EXPECT_EQ(ComponentFolder::ReadText(KeyFile()), "old");
+        const std::vector<std::string> journal = folder.Journal();
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), c.reason + "; nothing was installed."), 1);
+        std::filesystem::remove(c.fifo);
+        EXPECT_FALSE(std::filesystem::exists(program / "other.dll"));
+    }
+}
+
 // One verdict of the package, or one exit of the legacy uninstaller, and what
 // the host and the logs see of it.
 struct Verdict {
@@ -227,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Verdict{"LastLineWithoutLineFeed", 0, "REBOOT=FALSE\nSUCCESS=TRUE", -1, "Install 1 ''", false,
                               ""},
                       Verdict{"NoReport", 0, "", -1, "Install 0 ''", true, ""},
-                      Verdict{"InstallerFailed", 1603, "SUCCESS=TRUE\n", -1, "Install 0 ''", false, ""},
+                      Verdict{"InstallerFailed", 1603, "SUCCESS=TRUE\n", -1,
+                              "Install 0 'The installation of cp012345.msi failed with error 1603.'", false, ""},
                       // A reboot asked for by a package that failed is still a failure.
                       Verdict{"RebootWithoutSuccess", 0, "SUCCESS=FALSE\nREBOOT=TRUE\nFAILDTL=Disk full.\n", -1,
                               "Install 0 'Disk full.'", true, "Disk full."},
@@ -241,7 +285,7 @@ TEST_F(PluginHostTest, ForeignFileNamedAsAPackageIsRefusedByTheInstaller)
 {
     folder.Write("cp012345.xml", Definition());
     folder.Write("CP012345.MSI", "not a package");
-    EXPECT_THAT(folder.Run("install:1"), ElementsAre("Install 0 ''"));
+    EXPECT_THAT(folder.Run("install:1"), ElementsAre("Install 0 'CP012345.MSI is not an installer package.'"));
     EXPECT_NE(folder.MainLog().find("Executing MSI...CP012345.MSI... Failed!"), std::string::npos);
 }
 
