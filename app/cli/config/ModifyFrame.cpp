@@ -91,7 +91,9 @@ bool RunOperationOnTarget(StorageUTILS& utilities, const Core::DevicePtr& device
 void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs,
                                 const std::string& doneText)
 {
-    TargetAnswers answers(utilities.printer, doneText);
+    // A refused target ends the command: the ones after it are named as
+    // untried, not tried.
+    TargetAnswers answers(utilities.printer, doneText, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& device = entry.second.first;
         answers.Run(device, [&] { return RunOperationOnTarget(utilities, device, operationName, pairs); });

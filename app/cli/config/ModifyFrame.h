@@ -36,8 +36,9 @@ bool RunOperationOnTarget(StorageUTILS& utilities, const Core::DevicePtr& device
 // Runs the operation on every target in turn, with one action-8 argument
 // per (attribute name, typed value) pair, and answers for each by name
 // (TargetAnswers, `doneText` after the name of a target that took it); "?"
-// is answered per target, a refused value or a missing operation refuses
-// that target alone, and a value "default" is passed as no argument.
+// is answered per target, a refused value, a missing operation or a failed
+// operation ends the command (the targets after it are named as untried),
+// and a value "default" is passed as no argument.
 void RunOperationWithParameters(StorageUTILS& utilities, const std::string& operationName, const ParameterList& pairs,
                                 const std::string& doneText = "Done.");
 

@@ -5,8 +5,9 @@
 
 namespace VWDCML_PRIVATE {
 
-TargetAnswers::TargetAnswers(const CLIPrinter& printer, std::string doneText)
-    : printer_(printer), doneText_(std::move(doneText)), failedBefore_(!IsCommandErrorFree())
+TargetAnswers::TargetAnswers(const CLIPrinter& printer, std::string doneText, AfterRefusal afterRefusal)
+    : printer_(printer), doneText_(std::move(doneText)), afterRefusal_(afterRefusal),
+      failedBefore_(!IsCommandErrorFree())
 {
 }
 
@@ -20,6 +21,11 @@ void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool(
     if (IsExitRequested() || !target)
         return;
     const std::string name = HasSeveralTargets() ? GetCLIDeviceName(target, 0) : std::string();
+    if (refused_ && afterRefusal_ == AfterRefusal::End) {
+        if (!name.empty())
+            untried_.push_back(name);
+        return;
+    }
     ClearCommandErrorFlag();
     SetErrorSubject(name);
     const bool changed = work();
@@ -37,13 +43,15 @@ void TargetAnswers::Finish()
     if (finished_)
         return;
     finished_ = true;
-    if (!refused_ || done_.empty())
+    if (!refused_ || (done_.empty() && untried_.empty()))
         return;
     // Set apart from the last refusal's reason, which it might seem to
     // continue.
     printer_.PrintLine();
     for (const std::string& name : done_)
         printer_.PrintLine(name + ": " + doneText_);
+    for (const std::string& name : untried_)
+        printer_.PrintLine(name + ": Not changed. The command ended at the error above.");
 }
 
 void NameTargetOfAnswer(const CLIPrinter& printer, const Core::DevicePtr& target)

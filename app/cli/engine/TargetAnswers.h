@@ -4,8 +4,10 @@
 // the next target from its turn nor is mistaken for its refusal, and every
 // error printed during the turn begins with the target's name. When a target
 // was refused, the targets that took the change are named after the last
-// turn: a failed result never hides a change a device took. With one target
-// nothing is added to what the command prints.
+// turn: a failed result never hides a change a device took. A command whose
+// targets are tried only until one is refused names the targets it left
+// untouched as well. With one target nothing is added to what the command
+// prints.
 #include "app/cli/show/CLIPrinter.h"
 #include "devicemodel/core/Device.h"
 
@@ -17,8 +19,11 @@ namespace VWDCML_PRIVATE {
 
 class TargetAnswers {
 public:
+    // Whether the targets after a refused one still get their turn.
+    enum class AfterRefusal { GoOn, End };
     // `doneText` follows the name of a target that took the change ("Done.").
-    explicit TargetAnswers(const CLIPrinter& printer, std::string doneText = "Done.");
+    explicit TargetAnswers(const CLIPrinter& printer, std::string doneText = "Done.",
+                           AfterRefusal afterRefusal = AfterRefusal::GoOn);
     ~TargetAnswers();
     TargetAnswers(const TargetAnswers&) = delete;
     TargetAnswers& operator=(const TargetAnswers&) = delete;
@@ -28,14 +33,17 @@ public:
     // No turn runs once an error asked the command to end (exit-on-error).
     void Run(const Core::DevicePtr& target, const std::function<bool()>& work);
     bool AnyRefused() const { return refused_; }
-    // Names the targets that took the change when another was refused.
+    // Names the targets that took the change, and those left untried, when
+    // another was refused.
     // Called by the destructor when not before.
     void Finish();
 
 private:
     CLIPrinter printer_;
     std::string doneText_;
+    AfterRefusal afterRefusal_;
     std::vector<std::string> done_;
+    std::vector<std::string> untried_;
     bool failedBefore_ = false;
     bool refused_ = false;
     bool finished_ = false;

@@ -241,7 +241,10 @@ TEST_F(CommandAnswers, ACommandOnSeveralTargetsAnswersForEachByName)
         // serves the new logical drives.
         {"ctrl all modify cacheratio=25/75", {"Orrin Array C110-8i in Slot 1"},
          {"Orrin Array V100-4i in Slot 2: Done."}},
-        {"ctrl all reenablecache", {"Orrin Array C110-8i in Slot 1", "Orrin Array V100-4i in Slot 2"}, {}},
+        // A controller without the operation ends the command: the next one
+        // is named as untouched.
+        {"ctrl all reenablecache", {"Orrin Array C110-8i in Slot 1"},
+         {"Orrin Array V100-4i in Slot 2: Not changed. The command ended at the error above."}},
     };
     for (const auto& c : cases) {
         const Turn turn = Begin(c.line);

@@ -230,7 +230,7 @@ TEST_F(ModifyFrame, ATailRowOnALogicalDriveNamesTheTargetItNeeds)
     EXPECT_EQ(WritesTo("p"), 0u);
 }
 
-TEST_F(ModifyFrame, AFailureOnOneControllerIsNamedAndTheOthersAreStillSet)
+TEST_F(ModifyFrame, AFailureOnTheFirstControllerEndsTheCommandAndNamesTheOthersAsUntried)
 {
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x63, "p"), Sim::Fault::CommandStatus(4));
     sim_->machine().Log().Clear();
@@ -240,9 +240,11 @@ TEST_F(ModifyFrame, AFailureOnOneControllerIsNamedAndTheOthersAreStillSet)
                                "       Please check your configuration for possible hardware or configuration\n"
                                "       problems. Use the \"show\" command on devices to show additional details\n"
                                "       about the configuration.\n\n"
-                               "\nOrrin Array C110-8i in Slot 2: Done.\nOrrin Array C110-8i in Slot 3: Done.\n");
+                               "\nOrrin Array C110-8i in Slot 2: Not changed. The command ended at the error above.\n"
+                               "Orrin Array C110-8i in Slot 3: Not changed. The command ended at the error above.\n");
     EXPECT_EQ(turn.result, 3);
-    EXPECT_EQ(CountInDump("2", "ATTR_NAME_ELEVATOR_SORT=\"ATTR_VALUE_ELEVATOR_SORT_DISABLED\""), 1);
+    EXPECT_EQ(WritesTo("q"), 0u);
+    EXPECT_EQ(CountInDump("2", "ATTR_NAME_ELEVATOR_SORT=\"ATTR_VALUE_ELEVATOR_SORT_ENABLED\""), 1);
 }
 
 TEST_F(ModifyFrame, ADisabledConfigurationAsksFirstUnlessForced)
