@@ -253,8 +253,12 @@ int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, Ser
     SetLastRequestTime(Common::time::Now());
 
     const Route route = RouteOf(request);
-    std::string parameters = request.body.Text();
-    // Body and query are two field lists; joined, they stay apart.
+    // Body and query are two field lists; joined, they stay apart. Room for
+    // both from the start: a text that grows leaves its first buffer, a
+    // password in it, behind.
+    std::string parameters;
+    parameters.reserve(request.body.Text().size() + 1 + route.query.size());
+    parameters = request.body.Text();
     if (!parameters.empty() && parameters.back() != '&' && !route.query.empty())
         parameters += "&";
     parameters += route.query;
