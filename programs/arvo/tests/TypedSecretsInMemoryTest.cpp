@@ -126,6 +126,10 @@ TEST_F(TypedSecretsInMemory, NoCopyStaysAfterConsolePageAndRelayedCalls)
                                    " password=" + kPassword),
               0);
     EXPECT_EQ(Console(server_, "ctrl slot=1 logout"), 0);
+    // The password typed at the console's prompt.
+    EXPECT_EQ(Console(server_, "ctrl slot=1 login user=crypto"), 0);
+    EXPECT_EQ(Post(server_, "ContinueCLICommand", "PV0=" + PageEncoded(kPassword)).value("ReturnCode", -1), 0);
+    EXPECT_EQ(Console(server_, "ctrl slot=1 logout"), 0);
     // Through the pages: a login, then a new master key.
     const std::string controller = SlotOneController();
     ASSERT_NE(controller, "");
