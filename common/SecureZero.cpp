@@ -1,5 +1,6 @@
 #include "common/SecureZero.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Common {
@@ -22,6 +23,17 @@ void SecureClear(std::string& text)
     text.resize(text.capacity());
     SecureZero(text.data(), used);
     text.clear();
+}
+
+void SecureReserve(std::string& text, std::size_t size)
+{
+    if (size <= text.capacity())
+        return;
+    std::string grown;
+    grown.reserve(std::max(size, 2 * text.capacity()));
+    grown.append(text);
+    SecureClear(text);
+    text.swap(grown);
 }
 
 } // namespace Common

@@ -12,4 +12,9 @@ void SecureZero(void* data, std::size_t size);
 // shorter text assigned earlier leaves the rest of a longer one behind.
 void SecureClear(std::string& text);
 
+// Gives the text room for at least `size` bytes, twice its room at least
+// when it must grow. A string that grows moves into a new buffer and frees
+// the old one as it was: here the old one is zeroed first.
+void SecureReserve(std::string& text, std::size_t size);
+
 } // namespace Common

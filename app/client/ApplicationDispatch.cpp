@@ -2,6 +2,7 @@
 
 #include "app/client/ApplicationRequests.h"
 #include "app/client/RestResources.h"
+#include "common/SecureZero.h"
 
 #include <mutex>
 
@@ -48,6 +49,11 @@ void SetRestDispatcher(RestDispatcher dispatcher)
 {
     std::lock_guard<std::mutex> lock(DispatchersMutex());
     Dispatchers().rest = std::move(dispatcher);
+}
+
+CommandParameter::~CommandParameter()
+{
+    Common::SecureClear(value);
 }
 
 int CallApplicationDispatcher(HttpRequest& request, const std::string& path, const std::string& headerParameters,

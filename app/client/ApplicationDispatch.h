@@ -22,9 +22,12 @@ class JSONObject;
 namespace VWDCLIENT_PRIVATE {
 
 // One parameter of an RPC call: the "PN" and the "PV" text of one index.
+// The value may be a password or a key: it is zeroed when the parameter
+// goes, at the end of a call or when a list of them moves to more room.
 struct CommandParameter {
     std::string name;
     std::string value;
+    ~CommandParameter();
     bool operator==(const CommandParameter&) const = default;
 };
 using CommandParameters = std::vector<CommandParameter>;

@@ -176,13 +176,15 @@ int Forward(HttpRequest& request, const std::string& path, const std::string& fi
     } else if (!parameters.empty() && request.method == "GET") {
         forwarded.target += "?" + parameters;
     } else if (!parameters.empty() && request.method == "POST") {
-        WriteText(forwarded.body.Stream(), parameters);
-        forwarded.body.Flush();
+        // Straight into the text that is sent: the stream's pieces would be
+        // more copies of a password to wipe.
+        forwarded.body.Text() = parameters;
     }
     HttpResponse response;
     response.status = kBadGateway;
     client.SendRequest(forwarded, response);
     client.Close();
+    Common::SecureClear(forwarded.body.Text());
     WriteText(output.Stream(), response.body.Text());
     output.Flush();
     // The other server's refusal reaches the browser as such, not as an
@@ -205,6 +207,7 @@ int CallRpc(const std::string& method, const std::string& parameters, HTTPOutput
             // An answer may be a password: the coded copy goes wiped.
             Common::SecureClear(parameter.value);
             parameter.value = std::move(decoded);
+            Common::SecureClear(decoded);
         }
     VWDCOMMON::JSONObject answer;
     std::string error;
@@ -287,15 +290,33 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
     unsigned current = 0;
     std::optional<std::string> pendingName;
     std::optional<std::string> pendingValue;
+    // A short text moved elsewhere keeps its bytes in its own room.
+    auto drop = [](std::optional<std::string>& pending) {
+        if (pending)
+            Common::SecureClear(*pending);
+        pending.reset();
+    };
+    // A pair is complete once its index is passed or the fields end.
+    auto closePair = [&] {
+        CommandParameter& pair = result.emplace_back();
+        pair.name = std::move(pendingName).value_or("");
+        if (pendingValue)
+            pair.value = std::move(*pendingValue);
+        drop(pendingName);
+        drop(pendingValue);
+    };
     bool succeeded = true;
-    // A field may hold a password: each copy of one is wiped once read.
-    std::vector<std::string> rawFields = SplitString(parameters, "&");
+    // A field may hold a password: the fields are read where they lie, and
+    // each text that held one is wiped once read.
+    std::string_view rest = parameters;
     std::string field, name, value;
-    for (std::string& raw : rawFields) {
+    for (bool more = true; more;) {
+        const std::size_t end = rest.find('&');
+        more = end != std::string_view::npos;
         Common::SecureClear(field);
         Common::SecureClear(value);
-        field = UrlDecode(raw);
-        Common::SecureClear(raw);
+        UrlDecode(rest.substr(0, end), field);
+        rest.remove_prefix(more ? end + 1 : rest.size());
         if (field.empty() || field.compare(0, 5, "HTTP_") == 0)
             break;
         unsigned index = 0;
@@ -303,8 +324,8 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
             succeeded = false;
             break;
         }
-        if (HasControlByte(value) && (!takesPasswords || name != "PV" ||
-                                      !IsPasswordName(index == current ? pendingName.value_or("") : ""))) {
+        if (HasControlByte(value) &&
+            (!takesPasswords || name != "PV" || index != current || !pendingName || !IsPasswordName(*pendingName))) {
             succeeded = false;
             break;
         }
@@ -319,7 +340,6 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
         // A name or a value for the current index, or the first field of the
         // next one, which closes the current pair.
         std::optional<std::string>& own = name == "PN" ? pendingName : pendingValue;
-        std::optional<std::string>& other = name == "PN" ? pendingValue : pendingName;
         if (index == current) {
             if (own) {
                 succeeded = false;
@@ -327,8 +347,7 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
             }
             own = std::move(value);
         } else if (index == current + 1 && current != 0xFFFFFFFFu) {
-            result.push_back({std::move(pendingName).value_or(""), std::move(pendingValue).value_or("")});
-            other.reset();
+            closePair();
             own = std::move(value);
             current = index;
         } else {
@@ -336,12 +355,12 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
             break;
         }
     }
+    if (succeeded && ((pendingName && !pendingName->empty()) || (pendingValue && !pendingValue->empty())))
+        closePair();
     for (std::string* text : {&field, &value})
         Common::SecureClear(*text);
-    for (std::string& raw : rawFields)
-        Common::SecureClear(raw);
-    if (succeeded && (!pendingName.value_or("").empty() || !pendingValue.value_or("").empty()))
-        result.push_back({std::move(pendingName).value_or(""), std::move(pendingValue).value_or("")});
+    drop(pendingName);
+    drop(pendingValue);
     if (succeeded && answerKey.empty())
         answerKey = "RequestResult";
     return succeeded;
@@ -353,7 +372,9 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
     if (equals == std::string::npos || equals == 0)
         return false;
     const std::string key = field.substr(0, equals);
-    value = field.substr(equals + 1);
+    // Copied straight into its place: a temporary would leave a short
+    // password behind on the stack.
+    value.assign(field, equals + 1);
     if (key == "PROP") {
         name = key;
         index = 0;
@@ -365,13 +386,13 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
     return ParseIndex(key.substr(2), index);
 }
 
-std::string UrlDecode(const std::string& text)
+void UrlDecode(std::string_view text, std::string& result)
 {
     // Decoded in place, in the one buffer the answer is: a field may hold a
     // password, and every intermediate copy would stay behind unwiped.
     // Decoding only shortens the text, so the writes never overtake the
     // reads.
-    std::string result = text;
+    result.assign(text);
     for (const DecodedCode& row : kDecodedCodes) {
         const std::string_view code = row.code;
         // Searched, not compared at every byte: a request may be 8 MiB.
@@ -395,7 +416,6 @@ std::string UrlDecode(const std::string& text)
         Common::SecureZero(result.data() + written, result.size() - written);
         result.resize(written);
     }
-    return result;
 }
 
 std::string DecodeUtf8Codes(const std::string& text)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -33,8 +34,9 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
 // become their characters, one code after the other in a fixed order; any
 // other "%" code (a control character, a letter, lower-case digits) stays
 // as it is. A PROP, PN or non-password PV value with a control character
-// makes ParseRequestParameters fail.
-std::string UrlDecode(const std::string& text);
+// makes ParseRequestParameters fail. The result replaces what `result`
+// held, in its own buffer.
+void UrlDecode(std::string_view text, std::string& result);
 // The upper-case "%XX" codes that spell a whole UTF-8 character beyond
 // ASCII become its bytes ("%C3%A9" gives "é"); every other code, a broken
 // or overlong sequence among them, stays as it is. Nothing below 0x80 is

@@ -40,7 +40,8 @@ bool HTTPClient::SendRequest(HttpRequest& request, HttpResponse& response)
 {
     if (!IsConnected())
         return false;
-    const std::string body = request.body.Text();
+    // Sent from where it lies: the body may carry a password.
+    const std::string& body = request.body.Text();
     const bool post = request.method == "POST";
     std::string head = request.method + " " + request.target + " HTTP/1.0\r\n";
     if (post)

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace VWDCLIENT_PRIVATE {
@@ -145,20 +146,28 @@ bool IsApplicationCallPath(const std::string& path)
 
 std::string RedactParameters(const std::string& parameters)
 {
+    // Read where the fields lie: a copy of a value would leave a password
+    // behind.
     std::string result;
-    bool first = true;
-    for (const std::string& field : SplitString(parameters, "&")) {
+    std::string_view rest = parameters;
+    for (bool first = true;; first = false) {
+        const std::size_t end = rest.find('&');
+        const std::string_view field = rest.substr(0, end);
         if (!first)
             result += "&";
-        first = false;
-        auto equals = field.find('=');
-        std::string name = field.substr(0, equals);
-        if (equals != std::string::npos && (name.compare(0, 2, "PV") == 0 || name == "token"))
-            result += name + "=" + kRedacted;
-        else
+        const std::size_t equals = field.find('=');
+        const std::string_view name = field.substr(0, equals);
+        if (equals != std::string_view::npos && (name.starts_with("PV") || name == "token")) {
+            result += name;
+            result += "=";
+            result += kRedacted;
+        } else {
             result += field;
+        }
+        if (end == std::string_view::npos)
+            return result;
+        rest.remove_prefix(end + 1);
     }
-    return result;
 }
 
 HTTPHandler::HTTPHandler(const std::string& applicationName, std::shared_ptr<const AccessGuard> guard)
@@ -253,8 +262,12 @@ int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, Ser
     SetLastRequestTime(Common::time::Now());
 
     const Route route = RouteOf(request);
-    std::string parameters = request.body.Text();
-    // Body and query are two field lists; joined, they stay apart.
+    // Body and query are two field lists; joined, they stay apart. Room for
+    // both from the start: a text that grows leaves its first buffer, a
+    // password in it, behind.
+    std::string parameters;
+    parameters.reserve(request.body.Text().size() + 1 + route.query.size());
+    parameters = request.body.Text();
     if (!parameters.empty() && parameters.back() != '&' && !route.query.empty())
         parameters += "&";
     parameters += route.query;

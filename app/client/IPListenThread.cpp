@@ -287,13 +287,7 @@ IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
             std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
     // A head may carry the token, and the body behind it a password: no copy
     // is left behind, neither here nor where the text outgrows its room.
-    if (connection.received.size() + length > connection.received.capacity()) {
-        std::string grown;
-        grown.reserve(std::max(2 * connection.received.capacity(), connection.received.size() + length));
-        grown.append(connection.received);
-        Common::SecureClear(connection.received);
-        connection.received.swap(grown);
-    }
+    Common::SecureReserve(connection.received, connection.received.size() + length);
     connection.received.append(receiveBuffer_.data(), length);
     Common::SecureZero(receiveBuffer_.data(), length);
     // A head too long goes on as well: its thread answers it.

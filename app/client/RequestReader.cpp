@@ -94,6 +94,7 @@ bool RequestReader::ReceiveMore(int milliseconds)
     }
     if (got == 0)
         return false;
+    Common::SecureReserve(pending_, pending_.size() + static_cast<std::size_t>(got));
     pending_.append(buffer, static_cast<std::size_t>(got));
     Common::SecureZero(buffer, static_cast<std::size_t>(got));
     return true;
@@ -227,9 +228,8 @@ bool RequestReader::HeadStalled(SteadyClock::duration grace) const
 bool RequestReader::ReadBody(std::size_t length, std::string& body)
 {
     body.clear();
-    // Room for the whole body at once: a buffer that grows leaves copies of
-    // what it held behind.
-    pending_.reserve(length + kReceiveChunk);
+    // Room for the whole body at once, so that it is received in place.
+    Common::SecureReserve(pending_, length + kReceiveChunk);
     while (pending_.size() < length) {
         const int left = MillisecondsUntil(deadline_);
         if (left == 0 || !ReceiveMore(left))

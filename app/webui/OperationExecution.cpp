@@ -34,10 +34,12 @@ constexpr const char* kFollowUps[] = {
 };
 constexpr const char* kEraseDrives = "OPERATION_WRITE_ERASE_DRIVES";
 
-// A pair that was not submitted reads as empty.
-std::pair<std::string, std::string> PairAt(const TextPairs& pairs, std::size_t index)
+// A pair that was not submitted reads as empty. Not a copy: a value may be
+// a password.
+const std::pair<std::string, std::string>& PairAt(const TextPairs& pairs, std::size_t index)
 {
-    return index < pairs.size() ? pairs[index] : std::pair<std::string, std::string>();
+    static const std::pair<std::string, std::string> none;
+    return index < pairs.size() ? pairs[index] : none;
 }
 
 OperationPage DetailsOf(const std::string& id)
@@ -125,7 +127,10 @@ OperationPage GetOperationDetails(const std::string& id)
     return page;
 }
 
-OperationPage ExecuteOperation(TextPairs pairs)
+namespace {
+
+// The submission; the caller wipes what was submitted.
+OperationPage ExecuteSubmission(TextPairs& pairs)
 {
     VWDOPL_PRIVATE::OPLState& state = GetOPLState();
     // Kept alive through the call, although the answer replaces it.
@@ -137,7 +142,7 @@ OperationPage ExecuteOperation(TextPairs pairs)
     }
     const std::string name = submitted->Name;
     const std::string returnPage = submitted->PageName;
-    const auto [firstName, firstValue] = PairAt(pairs, 0);
+    const auto& [firstName, firstValue] = PairAt(pairs, 0);
     if (IsOneOf(name, kCreateFamily) && firstName == "Button" && firstValue == "ConfirmExecute" &&
         !OffersConfirmExecute(*submitted, PairAt(pairs, 1).second))
         return RefusedSubmission(name);
@@ -151,10 +156,20 @@ OperationPage ExecuteOperation(TextPairs pairs)
     return result;
 }
 
+} // namespace
+
+OperationPage ExecuteOperation(TextPairs pairs)
+{
+    OperationPage page = ExecuteSubmission(pairs);
+    WipeTextPairs(pairs);
+    return page;
+}
+
 OperationPage ExecutePageOperation(const std::string& name, TextPairs& pairs, const std::string& returnPage)
 {
     std::string operation = name;
-    const auto [firstName, firstValue] = PairAt(pairs, 0);
+    // Read before any change to the pairs below.
+    const auto& [firstName, firstValue] = PairAt(pairs, 0);
     if (IsOneOf(name, kCreateFamily) && firstName == "Button") {
         if (IsOneOf(firstValue, kFollowUps))
             return DetailsOf(firstValue);

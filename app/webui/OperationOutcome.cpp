@@ -9,7 +9,6 @@
 #include "app/webui/OutcomeTables.h"
 #include "app/webui/ParameterTransfer.h"
 #include "app/webui/TextSets.h"
-#include "common/SecureZero.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
@@ -34,16 +33,6 @@ std::string FirstTargetId()
 {
     const std::vector<std::string>& targets = GetOPLState().operationDevices;
     return targets.empty() ? std::string() : targets.front();
-}
-
-// Argument values may be passwords: they leave no copy behind.
-void Wipe(VWDOPL::TextPairs& pairs)
-{
-    for (auto& [name, value] : pairs) {
-        if (!value.empty())
-            Common::SecureZero(value.data(), value.size());
-    }
-    pairs.clear();
 }
 
 std::vector<std::string> BootPasswordLines(const Core::DevicePtr& device, const std::string& reason)
@@ -336,8 +325,8 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
             const std::string reason = entry ? entry->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") : std::string();
             if (reason == "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT" &&
                 device_->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
-                VWDOPL_PRIVATE::Wipe(arguments_);
-                VWDOPL_PRIVATE::Wipe(extraArguments_);
+                VWDOPL::WipeTextPairs(arguments_);
+                VWDOPL::WipeTextPairs(extraArguments_);
                 return EncryptionLoginPage();
             }
             if (operationId_ == "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT" &&
@@ -347,8 +336,8 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
                 lines.push_back(reason);
         }
     }
-    VWDOPL_PRIVATE::Wipe(arguments_);
-    VWDOPL_PRIVATE::Wipe(extraArguments_);
+    VWDOPL::WipeTextPairs(arguments_);
+    VWDOPL::WipeTextPairs(extraArguments_);
     if (lines.empty())
         return page;
     VWDOPL_PRIVATE::SetErrorOutcome(*page, {OperationMessage("ERROR", lines)}, arrayRemoved ? "Refresh" : "Dismiss");

@@ -1,5 +1,7 @@
 #include "app/webui/OperationRecords.h"
 
+#include "common/SecureZero.h"
+
 #include <algorithm>
 
 namespace VWDOPL {
@@ -48,6 +50,13 @@ void EditEveryControlNamed(const std::string& name, OperationControls& controls,
 }
 
 } // namespace
+
+void WipeTextPairs(TextPairs& pairs)
+{
+    for (auto& pair : pairs)
+        Common::SecureClear(pair.second);
+    pairs.clear();
+}
 
 OperationMessage::OperationMessage(std::string type, std::string line) : NoteType(std::move(type))
 {

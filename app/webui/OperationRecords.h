@@ -16,6 +16,9 @@
 namespace VWDOPL {
 
 using TextPairs = std::vector<std::pair<std::string, std::string>>;
+// Submitted values may be passwords or keys: zeroes every value's room and
+// empties the list.
+void WipeTextPairs(TextPairs& pairs);
 
 struct OperationMessage {
     OperationMessage() = default;

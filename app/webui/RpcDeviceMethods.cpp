@@ -128,6 +128,9 @@ bool GetOperationDetails(RpcCall& call)
 bool ExecuteOperation(RpcCall& call)
 {
     VWDOPL::TextPairs pairs;
+    // Room for all at once: a list that grows leaves short values, a
+    // password among them, in the room it left.
+    pairs.reserve(call.parameters.size());
     for (const CommandParameter& parameter : call.parameters)
         pairs.emplace_back(parameter.name, parameter.value);
     call.Answer(VWDOPL::WriteOperationDetailsJson(VWDOPL::ExecuteOperation(std::move(pairs))));

@@ -53,9 +53,10 @@ Common::OutputStreamToBuffer& CliOutputBuffer()
     return *buffer;
 }
 
-std::string RpcCall::Parameter(std::size_t k) const
+const std::string& RpcCall::Parameter(std::size_t k) const
 {
-    return k >= 1 && k <= parameters.size() ? parameters[k - 1].value : std::string();
+    static const std::string none;
+    return k >= 1 && k <= parameters.size() ? parameters[k - 1].value : none;
 }
 
 std::vector<std::string> ParameterRange(const RpcCall& call, std::size_t first, std::size_t last)

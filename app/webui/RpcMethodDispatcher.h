@@ -34,8 +34,9 @@ struct RpcCall {
     Common::OutputStream& raw;
     bool& exitFlag;
 
-    // The k-th value counted from 1; empty past the end.
-    std::string Parameter(std::size_t k) const;
+    // The k-th value counted from 1; empty past the end. Not a copy: a
+    // value may be a password.
+    const std::string& Parameter(std::size_t k) const;
     std::size_t Count() const { return parameters.size(); }
     // The one member under the answer key.
     void Answer(const VWDCOMMON::JSONValue& value) { answer.Add(VWDCOMMON::JSONMember(answerKey, value)); }

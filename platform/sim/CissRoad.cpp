@@ -2,6 +2,7 @@
 // controller command or a SCSI CDB carried to a LUN address of the
 // controller, with the data area behind the 148-byte request or in the
 // 68-byte form without data.
+#include "common/SecureZero.h"
 #include "platform/WinErrors.h"
 #include "platform/sim/Request.h"
 
@@ -46,11 +47,13 @@ win::ULONG DataRequest(Request& request, std::span<std::uint8_t> buffer)
     }
     const bool toDevice = ciss.Direction == win::CISS_DIRECTION_TO_DEVICE;
     const bool fromDevice = ciss.Direction == win::CISS_DIRECTION_FROM_DEVICE;
-    const std::vector<std::uint8_t> dataOut = toDevice ? std::vector<std::uint8_t>(data.begin(), data.end())
-                                                       : std::vector<std::uint8_t>();
+    std::vector<std::uint8_t> dataOut = toDevice ? std::vector<std::uint8_t>(data.begin(), data.end())
+                                                 : std::vector<std::uint8_t>();
     const ControllerReply reply = ExecuteAtLun(request, ciss.LunAddress,
                                                std::span<const std::uint8_t>(ciss.Cdb, ciss.CdbLength), dataOut,
                                                fromDevice ? data.size() : 0);
+    // What the host sent may be a password or a key.
+    Common::SecureZero(dataOut.data(), dataOut.size());
     ciss.ScsiStatus = reply.scsiStatus;
     ciss.CommandStatus = reply.commandStatus;
     std::memset(ciss.SenseData, 0, sizeof(ciss.SenseData));

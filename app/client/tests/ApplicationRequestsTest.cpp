@@ -21,8 +21,12 @@ TEST(UrlDecode, DecodesOnlyThePunctuationCodesInUpperCase)
         {"%2a%41", "%2a%41"},
         {"%zz%4%", "%zz%4%"}, // not a code: stays
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(VWDCLIENT_PRIVATE::UrlDecode(text), expected) << text;
+    // The result takes the place of what the buffer held.
+    std::string decoded = "a longer text that was here before";
+    for (const auto& [text, expected] : cases) {
+        VWDCLIENT_PRIVATE::UrlDecode(text, decoded);
+        EXPECT_EQ(decoded, expected) << text;
+    }
 }
 
 TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)

@@ -1,20 +1,17 @@
 // The desktop program as a user starts it: on the simulated machine, with
 // its printed start URL, its browser start and its ways to end.
 #include "app/client/tests/ServerFixture.h"
+#include "programs/arvo/tests/ArvoChild.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -44,88 +41,16 @@ protected:
     }
     void TearDown() override
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0)
-            ::close(output_);
+        arvo_.Kill();
         fs::remove_all(folder_);
     }
 
     void Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
     {
-        int pipeFds[2];
-        ASSERT_EQ(::pipe(pipeFds), 0);
-        std::vector<std::string> env = {
-            "VW_STATE_DIR=" + (folder_ / "state").string(), "VW_CONFIG_DIR=" + (folder_ / "config").string(),
-            "VW_LOCK_DIR=" + (folder_ / "locks").string(),  "ARVO_HTML_PATH=" + (folder_ / "web").string(),
-            "LANG=C.UTF-8",                                 "PATH=/usr/bin:/bin"};
-        // A variable given by the test replaces the default of that name.
-        for (const std::string& variable : environment) {
-            const std::string name = variable.substr(0, variable.find('=') + 1);
-            std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
-            env.push_back(variable);
-        }
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            env.push_back(std::string("ASAN_OPTIONS=") + asan);
-        std::vector<std::string> argv = {VW_ARVO};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        const std::string errors = (folder_ / "stderr.txt").string();
-        pid_ = ::fork();
-        ASSERT_GE(pid_, 0);
-        if (pid_ == 0) {
-            ::dup2(pipeFds[1], 1);
-            const int errorFd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(errorFd, 2);
-            std::vector<char*> args;
-            for (std::string& a : argv)
-                args.push_back(a.data());
-            args.push_back(nullptr);
-            std::vector<char*> envp;
-            for (std::string& e : env)
-                envp.push_back(e.data());
-            envp.push_back(nullptr);
-            ::execve(args[0], args.data(), envp.data());
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        output_ = pipeFds[0];
+        ASSERT_TRUE(arvo_.Start(folder_, arguments, environment, folder_ / "stderr.txt"));
     }
-
-    // Standard output up to the first line end (or its end), within 60 s.
-    std::string FirstLine()
-    {
-        std::string text;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{output_, POLLIN, 0};
-            if (::poll(&wait, 1, 200) <= 0)
-                continue;
-            char buffer[256];
-            const ssize_t got = ::read(output_, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            text.append(buffer, static_cast<std::size_t>(got));
-        }
-        return text.substr(0, text.find('\n'));
-    }
-
-    // The exit code, or -1 when it has not ended within the time. The
-    // program first finishes its start-up discovery, which takes long under
-    // the sanitizers on a loaded machine.
-    int Exit(int seconds = 180)
-    {
-        for (int i = 0; i < seconds * 20; ++i) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
+    std::string FirstLine() { return arvo_.FirstLine(); }
+    int Exit(int seconds = 180) { return arvo_.Exit(seconds); }
 
     static std::string Request(const std::string& port, const std::string& target, const std::string& headers)
     {
@@ -142,21 +67,8 @@ protected:
         return client.ReadAnswer();
     }
 
-    // The port and token of a printed start URL.
-    static bool ParseStartUrl(const std::string& url, std::string& port, std::string& token)
-    {
-        static const std::regex shape("http://127\\.0\\.0\\.1:([0-9]+)/arvo\\.htm\\?WLA=1&token=([A-Za-z0-9_-]{32,128})");
-        std::smatch match;
-        if (!std::regex_match(url, match, shape))
-            return false;
-        port = match[1];
-        token = match[2];
-        return true;
-    }
-
     fs::path folder_;
-    pid_t pid_ = -1;
-    int output_ = -1;
+    ArvoTest::ArvoChild arvo_;
 };
 
 TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
@@ -165,7 +77,7 @@ TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
     const std::string url = FirstLine();
     std::string port;
     std::string token;
-    ASSERT_TRUE(ParseStartUrl(url, port, token)) << url << "\n" << ReadFile(folder_ / "stderr.txt");
+    ASSERT_TRUE(ArvoTest::ParseStartUrl(url, port, token)) << url << "\n" << ReadFile(folder_ / "stderr.txt");
 
     // Left for a run of this user that forwards here, and for nobody else.
     const fs::path tokenFile = folder_ / "locks" / ("arvo-" + port + ".token");
@@ -192,7 +104,7 @@ TEST_F(ArvoRun, PrintsTheStartUrlThatOpensTheApplicationAndEndsOnSigterm)
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const auto signalled = std::chrono::steady_clock::now();
-    ::kill(pid_, SIGTERM);
+    ::kill(arvo_.Pid(), SIGTERM);
     EXPECT_EQ(Exit(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
     polling = false;
@@ -230,8 +142,7 @@ TEST_F(ArvoRun, BadCommandLinesEndWithTheUsageAndNoServer)
         EXPECT_EQ(FirstLine(), "");
         EXPECT_EQ(Exit(), 101);
         EXPECT_NE(ReadFile(folder_ / "stderr.txt").find("usage: arvo"), std::string::npos);
-        ::close(output_);
-        output_ = -1;
+        arvo_.CloseOutput();
     }
     // Forwarding needs the other server's own token.
     Start({"-nobrowser", "-server", "127.0.0.1:1"});
@@ -259,7 +170,7 @@ TEST_F(ArvoRun, OpensThePrivateRedirectPageWithXdgOpen)
     const std::string text = ReadFile(seen);
     const std::regex shape("arg file://" + folder_.string() + "/arvo-[A-Za-z0-9]{6}/start\\.htm\nmode 600\n1\n");
     EXPECT_TRUE(std::regex_match(text, shape)) << text;
-    ::kill(pid_, SIGINT);
+    ::kill(arvo_.Pid(), SIGINT);
     EXPECT_EQ(Exit(), 0);
     // Nothing printed, and the page gone with the program.
     EXPECT_EQ(FirstLine(), "");
