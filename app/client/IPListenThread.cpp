@@ -26,6 +26,8 @@ constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(5);
 // connections stay in the system's queue while slots keep coming free; only
 // when none has for this long does the oldest whole request give way.
 constexpr auto kRoomPatience = std::chrono::milliseconds(100);
+// The first byte of a connection that has sent none: before any other.
+constexpr std::chrono::steady_clock::time_point kNothingSent{};
 
 bool IsLoopback(const win::sockaddr_in& address)
 {
@@ -125,8 +127,8 @@ bool IPListenThread::CloseOneConnection(Giving giving)
             (!(stalled || (idle && now - connection.Since() >= kUnusedSlotGrace)) || connection.WasTrusted()))
             continue;
         // A request sent must not be lost to a close that took the
-        // connection for idle.
-        if (idle && connection.HasQueuedBytes())
+        // connection for idle, or its head for stalled.
+        if ((idle || stalled) && connection.HasQueuedBytes())
             continue;
         if (chosen == nullptr || before(connection, stalled, *chosen->worker.Connection(), chosenStalled)) {
             chosen = &slot;
@@ -211,7 +213,8 @@ bool IPListenThread::AcceptConnection()
         return true;
     }
     Arriving connection{accepted, std::string(),
-                        std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false};
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false,
+                        kNothingSent};
     // Its head has mostly come with it: read at once, a call with the token
     // waits for no further accept.
     win::WSAPOLLFD entry{accepted, win::POLLIN, 0};
@@ -250,16 +253,44 @@ bool IPListenThread::AcceptPending()
     return true;
 }
 
+bool IPListenThread::CloseOldestArriving(std::chrono::steady_clock::time_point begunBefore)
+{
+    // In the order they were accepted. Bytes that came since the last poll
+    // are read first: a request sent is never judged as nothing sent.
+    for (std::size_t i = 0; i < arriving_.size();) {
+        Arriving& connection = arriving_[i];
+        if (!connection.received.empty() && connection.firstByte >= begunBefore) {
+            ++i;
+            continue;
+        }
+        const Progress progress = WaitReadable(connection.socket, 0) ? ReadArriving(connection) : Progress::Waiting;
+        if (progress == Progress::HeadArrived) {
+            QueueReady(std::move(connection));
+            arriving_.erase(arriving_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // Still as it was: nothing sent, or a head begun that long ago and
+        // stalled since.
+        const bool unchanged =
+            progress == Progress::Waiting && (connection.received.empty() || connection.firstByte < begunBefore);
+        if (progress == Progress::Ended || unchanged) {
+            CloseWaiting(connection);
+            arriving_.erase(arriving_.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+        ++i;
+    }
+    return false;
+}
+
 bool IPListenThread::CloseOldestWaiting(bool wholeToo)
 {
-    // A whole request is what a client waits on; a connection without one
-    // has least to lose, and one idle in a slot nothing.
-    if (!arriving_.empty()) {
-        CloseWaiting(arriving_.front());
-        arriving_.pop_front();
-        return true;
-    }
-    if (CloseOneConnection(Giving::IdleTokenless))
+    // A whole request is what a client waits on. A connection that has sent
+    // nothing has least to lose, the longest waiting first; then a head
+    // begun and stalled, a connection idle in a slot, a head still arriving.
+    const auto now = std::chrono::steady_clock::now();
+    if (CloseOldestArriving(kNothingSent) || CloseOldestArriving(now - kUnusedSlotGrace) ||
+        CloseOneConnection(Giving::IdleTokenless) || CloseOldestArriving(now + std::chrono::hours(1)))
         return true;
     if (!wholeToo || ready_.empty())
         return false;
@@ -282,9 +313,10 @@ IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
     const std::size_t length = static_cast<std::size_t>(got);
     // The head's own deadline starts with its first byte, as on a
     // connection's thread.
-    if (connection.received.empty())
-        connection.deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
+    if (connection.received.empty()) {
+        connection.firstByte = std::chrono::steady_clock::now();
+        connection.deadline = connection.firstByte + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
+    }
     // A head may carry the token, and the body behind it a password: no copy
     // is left behind, neither here nor where the text outgrows its room.
     Common::SecureReserve(connection.received, connection.received.size() + length);

@@ -17,8 +17,11 @@
 // connection without the token closes after its answer, so that under a
 // crowd each takes its turn. Each connection takes a descriptor, so those
 // waiting are capped by the descriptors the process may open: at the cap,
-// the connection that has waited longest without a whole head gives way to
-// a new one, then an idle one in a slot; when only whole requests wait, new
+// what has come on a connection is read before it is judged, and the one
+// that has sent nothing for longest gives way to a new one, then a head
+// begun and stalled, an idle one in a slot, a head still arriving; a
+// request already waiting in its socket never does while another can go.
+// When only whole requests wait, new
 // connections stay in the system's queue while slots come free, and the
 // oldest whole request gives way only when none has for a while. It ends
 // when the listening socket is closed, closing every connection and ending
@@ -97,6 +100,8 @@ private:
         std::chrono::steady_clock::time_point deadline;
         // Its whole head carries the token.
         bool trusted;
+        // When its first byte was read; the clock's start while none was.
+        std::chrono::steady_clock::time_point firstByte;
     };
     enum class Progress {
         Waiting,
@@ -136,10 +141,16 @@ private:
     void StartTokenless(bool makeRoom);
     // Connections that have no slot: arriving and ready ones.
     std::size_t WaitingCount() const;
-    // Closes a connection to make room for another: the one that has
-    // waited longest without a whole head, else one idle in a slot, else,
-    // with `wholeToo`, the oldest whole head without the token. False when
-    // none was closed.
+    // Closes the arriving connection accepted first among those that have
+    // sent nothing or whose head began before `begunBefore` (the clock's
+    // start: only those that sent nothing), after reading what has come on
+    // each since the last poll; one whose head is whole now is queued for a
+    // slot instead. False when none was closed.
+    bool CloseOldestArriving(std::chrono::steady_clock::time_point begunBefore);
+    // Closes a connection to make room for another: the one that has sent
+    // nothing for longest, else a begun head that stalled, one idle in a
+    // slot, a head still arriving, else, with `wholeToo`, the oldest whole
+    // head without the token. False when none was closed.
     bool CloseOldestWaiting(bool wholeToo);
     // Makes room for one more waiting connection; false when only whole
     // requests wait and slots have come free lately, so that the next one

@@ -3,6 +3,8 @@
 #include "app/client/LibLog.h"
 #include "common/SecureZero.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -15,6 +17,14 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kReceiveChunk = 8192;
+
+std::atomic<int> requestDeadlineForTests{0};
+
+std::chrono::milliseconds RequestDeadline()
+{
+    const int forTests = requestDeadlineForTests;
+    return std::chrono::milliseconds(forTests != 0 ? forTests : kRequestDeadlineMilliseconds);
+}
 
 int MillisecondsUntil(SteadyClock::time_point deadline)
 {
@@ -49,6 +59,11 @@ LengthText ReadContentLength(std::string text, std::size_t& length)
 }
 
 } // namespace
+
+void SetRequestDeadlineForTests(int milliseconds)
+{
+    requestDeadlineForTests = milliseconds;
+}
 
 bool WaitReadable(win::SOCKET socket, int milliseconds)
 {
@@ -121,7 +136,7 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
     }
     skipEmptyLines();
     const auto begun = SteadyClock::now();
-    deadline_ = begun + std::chrono::milliseconds(kRequestDeadlineMilliseconds);
+    deadline_ = begun + RequestDeadline();
     std::string::size_type end;
     while ((end = pending_.find("\r\n\r\n")) == std::string::npos) {
         if (pending_.size() >= kMaxRequestHeadBytes)
@@ -141,6 +156,10 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
     std::string head = pending_.substr(0, end + 2); // every line with its CR LF
     Consume(headLength);
     const HeadResult result = ParseRequestHead(head, requestLine, headers, bodyLength);
+    // What is left of the request's time is the body's, however long the
+    // server then waits for its own locks: a call behind a long one is late,
+    // not the client.
+    bodyTime_ = std::max(deadline_ - SteadyClock::now(), SteadyClock::duration::zero());
     // The token rides in the head.
     Common::SecureClear(head);
     return result;
@@ -230,9 +249,11 @@ bool RequestReader::ReadBody(std::size_t length, std::string& body)
     body.clear();
     // Room for the whole body at once, so that it is received in place.
     Common::SecureReserve(pending_, length + kReceiveChunk);
+    deadline_ = SteadyClock::now() + bodyTime_;
+    // Bytes already waiting are taken even when no time is left: the client
+    // sent them in time.
     while (pending_.size() < length) {
-        const int left = MillisecondsUntil(deadline_);
-        if (left == 0 || !ReceiveMore(left))
+        if (!ReceiveMore(MillisecondsUntil(deadline_)))
             return false;
     }
     body.assign(pending_, 0, length);

@@ -22,6 +22,9 @@ constexpr int kIdleWaitMilliseconds = 30000;
 // A request, head and body together, must have arrived this long after its
 // first byte: a client that trickles bytes cannot hold a slot for longer.
 constexpr int kRequestDeadlineMilliseconds = 10000;
+// Tests: a request's own time in place of kRequestDeadlineMilliseconds; 0
+// puts it back.
+void SetRequestDeadlineForTests(int milliseconds);
 
 enum class HeadResult {
     Complete,
@@ -57,8 +60,9 @@ public:
 
     // Reads the head. The request's deadline starts with its first byte.
     HeadResult ReadHead(std::string& requestLine, HeaderMap& headers, std::size_t& bodyLength);
-    // Reads a body of that length by the request's deadline; false when it
-    // cannot be had (the peer closed, an error or the deadline).
+    // Reads a body of that length in what was left of the request's time
+    // when its head was whole, counted from this call; false when it cannot
+    // be had (the peer closed, an error or the deadline).
     bool ReadBody(std::size_t length, std::string& body);
     // True while waiting for the first byte of a request: a connection that
     // may be closed without losing anything.
@@ -77,6 +81,8 @@ private:
     win::SOCKET socket_;
     std::string pending_;
     std::chrono::steady_clock::time_point deadline_;
+    // What was left of the request's time when its head was whole.
+    std::chrono::steady_clock::duration bodyTime_{};
     std::atomic<bool> idle_{false};
     // When the head being read began, in the steady clock's ticks; 0 while
     // none is.

@@ -539,6 +539,27 @@ TEST_F(ServerProtocol, AtTheCapConnectionsWithoutAHeadGiveWayBeforeAWholeRequest
     Platform::SetDescriptorLimitForTests(0);
 }
 
+// At the cap, connections that have sent nothing give way before one whose
+// head has begun, however long ago it came: that client is at work.
+TEST_F(ServerProtocol, AtTheCapConnectionsThatSentNothingGiveWayBeforeABegunHead)
+{
+    WriteFile("page.htm", "hello");
+    constexpr std::size_t kRoom = 24;
+    Platform::SetDescriptorLimitForTests(VWDCLIENT_PRIVATE::IPListenThread::kReservedDescriptors +
+                                         kRoom * win::kDescriptorsPerSocket);
+    RawClient begun(port);
+    begun.Send("GET /page.htm HTTP/1.1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (std::size_t i = 0; i < 2 * kRoom; ++i)
+        idle.push_back(std::make_unique<RawClient>(port));
+    // Every one of them was accepted, and the oldest closed for the newest.
+    EXPECT_TRUE(idle.front()->ServerClosed(30000));
+    begun.Send("Host: " + host + "\r\n\r\n");
+    EXPECT_TRUE(begun.ReadAnswer(30000).ends_with("hello"));
+    Platform::SetDescriptorLimitForTests(0);
+}
+
 // When no further thread can be started, a call with the token takes the
 // thread of a connection without it that idles; the limit is a stand-in.
 TEST_F(ServerProtocol, ACallTakesTheThreadOfAnIdleConnectionWhenNoneCanBeStarted)

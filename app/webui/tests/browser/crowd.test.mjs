@@ -20,10 +20,11 @@ after(async () => {
 });
 
 // Clients that each open a connection with `first` (or nothing), read what
-// comes and connect again that long after the server has closed it. Ends
-// them all.
+// comes and connect again that long after the server has closed it; how many
+// connections the server has closed so far, and a stop that ends them all.
 function crowd(port, count, first, reconnectPause) {
     let stopped = false;
+    let closed = 0;
     const sockets = new Set();
     const open = () => {
         if (stopped)
@@ -34,6 +35,7 @@ function crowd(port, count, first, reconnectPause) {
         socket.on("data", () => {});
         socket.on("close", () => {
             sockets.delete(socket);
+            ++closed;
             setTimeout(open, reconnectPause);
         });
         if (first)
@@ -41,9 +43,12 @@ function crowd(port, count, first, reconnectPause) {
     };
     for (let i = 0; i < count; ++i)
         open();
-    return () => {
-        stopped = true;
-        sockets.forEach(socket => socket.destroy());
+    return {
+        closed: () => closed,
+        stop: () => {
+            stopped = true;
+            sockets.forEach(socket => socket.destroy());
+        },
     };
 }
 
@@ -76,19 +81,30 @@ for (const [name, descriptorLimit, clients, first, reconnectPause] of [
     // More clients that connect and send nothing than the program may keep
     // waiting at the limit it was given, each back at once when closed.
     ["clients that connect and wait, more than the program has room for", 384, 300, () => "", 10],
+    // Twice as many as the descriptors it may open, each back at once:
+    // every connection the browser opens arrives among strangers that
+    // never send a byte.
+    ["clients that connect and wait, twice the descriptors the program may open", 1024, 2048, () => "", 0],
 ]) {
     describe(`the start page beside ${name}`, () => {
-        let arvo, folders, stopCrowd;
+        let arvo, folders, clientCrowd;
         before(async () => {
             folders = freshFolders();
             if (descriptorLimit)
                 folders.descriptorLimit = descriptorLimit;
             arvo = startArvo(folders);
             const port = Number(new URL(await arvo.url).port);
-            stopCrowd = crowd(port, clients, first(port), reconnectPause);
+            clientCrowd = crowd(port, clients, first(port), reconnectPause);
+            // Beyond its room, the program closes some to take others: the
+            // page comes once as many have been closed as the crowd holds.
+            for (let waited = 0; descriptorLimit && clientCrowd.closed() < clients && waited < kCrowdedWait;
+                 waited += 50)
+                await new Promise(resolve => setTimeout(resolve, 50));
+            if (descriptorLimit)
+                assert.ok(clientCrowd.closed() >= clients, `${clientCrowd.closed()} closed`);
         });
         after(async () => {
-            stopCrowd?.();
+            clientCrowd?.stop();
             await arvo.stop();
             folders.remove();
         });
