@@ -138,7 +138,8 @@ TEST_F(OnLargeMachine, TheFirstArrayOfAControllerWithAFixedCacheSplitLeavesTheSp
 {
     StartOn("platform/sim/machines/large.json");
     const auto readPercent = [this] {
-        for (const Sim::Adapter& adapter : sim_->machine().Snapshot().adapters)
+        const Sim::MachineDescription machine = sim_->machine().Snapshot();
+        for (const Sim::Adapter& adapter : machine.adapters)
             if (adapter.id == "feldspar")
                 return static_cast<int>(adapter.controller->cache.readPercent);
         return -1;

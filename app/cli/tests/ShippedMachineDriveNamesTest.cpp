@@ -128,4 +128,26 @@ TEST_F(ShippedMachineDriveNames, DrivesOfAnArrayLeftOutOfTheTreeAreListedAsUnass
               "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 1288.4 GB, OK)\n\n");
 }
 
+// Nor does a change of another logical drive's cache touch the cache of the
+// one left out: nobody could choose for it.
+TEST_F(ShippedMachineDriveNames, ACacheChangeLeavesTheLogicalDriveLeftOutOfTheTree)
+{
+    StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/dropped_array_machine.json"));
+    const auto cacheOn = [this](std::uint16_t number) {
+        const Sim::MachineDescription machine = sim_->machine().Snapshot();
+        for (const Sim::LogicalDrive& volume : machine.adapters.at(0).controller->logicalDrives)
+            if (volume.number == number)
+                return volume.cacheEnabled;
+        return false;
+    };
+    ASSERT_TRUE(cacheOn(0));
+    ASSERT_TRUE(cacheOn(1));
+    // It asks first, as the last logical drive it knows loses the cache.
+    EXPECT_NE(Begin("ctrl slot=3 ld 1 modify arrayaccelerator=disable").prompt, "");
+    const CliTest::Turn turn = Continue("y");
+    ASSERT_EQ(turn.result, 0) << turn.output;
+    EXPECT_FALSE(cacheOn(0));
+    EXPECT_TRUE(cacheOn(1));
+}
+
 } // namespace

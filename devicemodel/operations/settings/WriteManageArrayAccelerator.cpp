@@ -373,6 +373,8 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(Schema::ArrayController
         BuildAcceleratedDriveMap(self, served, true);
         storeMap = true;
     }
+    if (storeMap)
+        KeepUnshownDrivesServed(self, transport, status, served);
     if (storeMap && !StoreAcceleratedDriveMap(status, served))
         return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
     ApplyBatteryRule(controller, status, cachingPresent);
