@@ -106,9 +106,7 @@ struct EncryptionState {
     bool keyManagerDescribed = false;
     // Page 10's retrieval code after the last fetch or rescan; 0 none yet.
     std::uint8_t lastRetrieval = 0;
-    // Start-up waits for the boot password, at every power-on; a successful
-    // unlock gives the attempts back up to the limit.
-    bool bootLockAtStart = false;
+    // A successful unlock gives the attempts back up to the limit.
     std::uint8_t bootAttemptLimit = 0;
 
     static constexpr std::array<std::uint32_t, 3> kDefaultRoleWords{0x00FFFFFF, 0x00124400, 0x00001408};

@@ -576,10 +576,10 @@ void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& 
     s.bootPasswordDigest = secret(e, p, "bootPassword", "bootPasswordDigest");
     if (!s.bootPasswordDigest.empty())
         s.bootPasswordStatus |= kBootPasswordSetBit;
-    // A controller that waits for its boot password at start-up, every time
-    // it starts.
-    s.bootLockAtStart = Json::GetBool(e, p, "bootLocked", false);
-    if (s.bootLockAtStart)
+    // A described controller that waits for its boot password when the
+    // machine is first switched on; the saved state keeps the lock in the
+    // status word instead, as the controller left it.
+    if (Json::GetBool(e, p, "bootLocked", false))
         s.bootPasswordStatus |= kBootLockedBit;
     s.bootAttemptLimit =
         static_cast<std::uint8_t>(Json::GetUInt(e, p, "bootAttemptLimit", 0, 15, s.bootPasswordStatus >> 12));
@@ -611,6 +611,13 @@ void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& 
     s.maxRetryInterval = static_cast<std::uint16_t>(Json::GetUInt(cache, cp, "maxRetryInterval", 0, 0xFFFF, 0));
 }
 
+void WaitForBootPasswordAtPowerOn(EncryptionState& e)
+{
+    if ((e.bootPasswordStatus & kBootPasswordSetBit) != 0 && (e.bootPasswordStatus & kBootSuspendedBit) == 0 &&
+        (e.keyCacheFlags & kSkipPasswordFlag) == 0)
+        e.bootPasswordStatus |= kBootLockedBit;
+}
+
 void WriteEncryptionEngine(const EncryptionState& s, json& e)
 {
     json words = json::array();
@@ -629,8 +636,6 @@ void WriteEncryptionEngine(const EncryptionState& s, json& e)
     e["serverName"] = s.serverName;
     e["localKekDigest"] = s.localKekDigest;
     e["remoteKekDigest"] = s.remoteKekDigest;
-    if (s.bootLockAtStart)
-        e["bootLocked"] = true;
     e["bootAttemptLimit"] = s.bootAttemptLimit;
     json& manager = e["keyManager"];
     if (s.keyManagerDescribed) {

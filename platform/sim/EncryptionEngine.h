@@ -31,6 +31,10 @@ ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request
 // answer filled.
 void FillEncryptionEngineStatus(StructureBlock& answer, const EncryptionState& state, std::uint32_t page);
 
+// Power-on after a loss of power: a controller password that is set, and
+// neither suspended nor skipped through the key cache, is asked for again.
+void WaitForBootPasswordAtPowerOn(EncryptionState& state);
+
 // The engine's description keys: role words, test passwords (digested as
 // they are read), attempt limit and lock-out, key cache ranges, recovery
 // answer and server name. The writer keeps digests only.

@@ -1,6 +1,8 @@
 #include "platform/sim/PowerLoss.h"
 
 #include "platform/sim/BackplaneFlashCommands.h"
+#include "platform/sim/EncryptionEngine.h"
+#include "platform/sim/VolatileKeys.h"
 
 namespace Sim {
 
@@ -13,6 +15,14 @@ constexpr std::uint8_t kFlashFirmware = 0xF7;
 void LosePower(MachineState& state, Adapter* adapter, const CommandRecord& interrupted)
 {
     state.powerLost = true;
+    // What the controllers held in memory is gone; the state saved after
+    // this request carries that to the next start.
+    LoseVolatileKeysAtPowerOn(state.machine);
+    for (Adapter& each : state.machine.adapters) {
+        if (each.controller && each.controller->encryption) {
+            WaitForBootPasswordAtPowerOn(*each.controller->encryption);
+        }
+    }
     if (adapter == nullptr || !adapter->controller) {
         return;
     }

@@ -7,7 +7,9 @@
 
 namespace Sim {
 
-// Marks the machine without power and leaves the interrupted command's
+// Marks the machine without power, takes from every controller what it
+// kept in memory only (volatile data keys, an entered controller password)
+// and leaves the interrupted command's
 // partial effect on `adapter` (may be null): a flash stopped while it wrote
 // the image leaves that image invalid, to be tried at the next boot.
 void LosePower(MachineState& state, Adapter* adapter, const CommandRecord& interrupted);

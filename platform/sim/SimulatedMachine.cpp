@@ -292,12 +292,14 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
     std::string stateFile;
     BlockStore blocks;
     std::optional<MachineDescription> pristine;
+    StateLoad load = StateLoad::Missing;
     if (!stateDirectory.empty()) {
         pristine = description;
         stateFile = StateFilePath(stateDirectory, description.name);
         RemoveStaleTemporaries(stateFile);
         RemoveStaleTemporaries(BlockStorePath(stateDirectory, description.name));
-        if (LoadState(stateFile, description, error) == StateLoad::Failed) {
+        load = LoadState(stateFile, description, error);
+        if (load == StateLoad::Failed) {
             return nullptr;
         }
         blocks = BlockStore(BlockStorePath(stateDirectory, description.name));
@@ -305,8 +307,12 @@ std::unique_ptr<SimulatedMachine> SimulatedMachine::Open(const std::string& desc
             return nullptr;
         }
     }
-    // Opening the machine is its power-on.
-    LoseVolatileKeysAtPowerOn(description);
+    // A machine without saved state is switched on now. A saved one goes on
+    // as the last program left it: ending a program is no loss of power (a
+    // power loss writes its own effects into the state, PowerLoss.h).
+    if (load == StateLoad::Missing) {
+        LoseVolatileKeysAtPowerOn(description);
+    }
     auto machine =
         std::make_unique<SimulatedMachine>(std::move(description), std::move(stateFile), std::move(blocks));
     machine->pristine_ = std::move(pristine);

@@ -79,6 +79,21 @@ Core::DevicePtr GetOwningArray(Core::DevicePtr device)
     return owner;
 }
 
+bool IsDriveOfNoArray(const Core::DevicePtr& device)
+{
+    if (!device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+        return false;
+    for (const char* type : {"ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE",
+                             "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING"})
+        if (device->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", type))
+            return false;
+    for (const char* association :
+         {"ASSOCIATION_DATA_DRIVE", "ASSOCIATION_TRANSIENT_DATA_DRIVE", "ASSOCIATION_SPARE_DRIVE"})
+        if (FirstAssociated(device, association))
+            return false;
+    return true;
+}
+
 Core::DeviceList GetRelatedDevices(Core::DevicePtr device, const std::string& typeFilter)
 {
     const std::string own = device->GetValueFor("ATTR_NAME_TYPE");

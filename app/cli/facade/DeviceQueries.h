@@ -38,6 +38,11 @@ Core::DevicePtr PassDevice(Core::DevicePtr device);
 // the device itself for anything else (an array included).
 Core::DevicePtr GetOwningArray(Core::DevicePtr device);
 
+// A physical drive that is neither unassigned nor in HBA mode, yet belongs
+// to no array of the tree as data, transient data or spare drive: the array
+// it names was left out of the tree.
+bool IsDriveOfNoArray(const Core::DevicePtr& device);
+
 // The devices that belong to the device by the command line's relation rules
 // (associations), its children (a controller's drives come through its
 // association instead) and, for a controller, every tape drive below it;

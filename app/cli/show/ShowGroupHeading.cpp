@@ -24,6 +24,9 @@ bool IsMemberDrive(const Core::DevicePtr& device)
 
 bool OpensDriveGroup(const Core::DevicePtr& device, const std::string& key)
 {
+    // A drive of an array the tree left out goes with the unassigned drives.
+    if (IsDriveOfNoArray(device))
+        return key != kUnassignedKey;
     if (device->HasAttribute("ATTR_NAME_DRIVE_TYPE")) {
         const std::string driveType = device->GetValueFor("ATTR_NAME_DRIVE_TYPE");
         if ((driveType == kUnassignedKey || driveType == kHbaModeKey || driveType == kHbaPendingKey) &&

@@ -93,6 +93,14 @@ Core::DeviceList CollectAllDrives(const Core::DevicePtr& root)
     appendOnce(WithAssociation(root, kPhysicalDrive, "ASSOCIATION_TRANSIENT_DATA_DRIVE"));
     appendOnce(
         FindDevicesOfType(root, kPhysicalDrive, {{"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}}));
+    // A drive that names itself part of an array the tree does not hold (a
+    // logical drive discovery left out) is listed with the unassigned ones,
+    // so that a listing of all drives leaves none out.
+    Core::DeviceList withoutArray;
+    for (const Core::DevicePtr& drive : FindDevicesOfType(root, kPhysicalDrive))
+        if (IsDriveOfNoArray(drive))
+            withoutArray.PushBack(drive);
+    appendOnce(withoutArray);
     Core::DeviceList hbaMode;
     for (const Core::DevicePtr& drive : FindDevicesOfType(root, kPhysicalDrive)) {
         if (drive->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE") ||

@@ -129,6 +129,28 @@ TEST_F(OnDefaultMachine, CreatingLogicalDrivesLeavesTheCacheRatio)
     EXPECT_EQ(CountInDump("1", "ATTR_NAME_CACHE_RATIO=\"ATTR_VALUE_CACHE_RATIO_10_90\""), 1);
 }
 
+// A controller whose cache split is fixed reports no default split: its
+// first array, which applies the controller's default settings, leaves the
+// split it has (10 % read, 90 % write) rather than sending 0 % read.
+class OnLargeMachine : public CliTest::ConfigCommandFixture {};
+
+TEST_F(OnLargeMachine, TheFirstArrayOfAControllerWithAFixedCacheSplitLeavesTheSplit)
+{
+    StartOn("platform/sim/machines/large.json");
+    const auto readPercent = [this] {
+        const Sim::MachineDescription machine = sim_->machine().Snapshot();
+        for (const Sim::Adapter& adapter : machine.adapters)
+            if (adapter.id == "feldspar")
+                return static_cast<int>(adapter.controller->cache.readPercent);
+        return -1;
+    };
+    ASSERT_EQ(readPercent(), 10);
+    const Turn turn = Begin("ctrl slot=6 create type=ld drives=allunassigned raid=1 forced");
+    ASSERT_EQ(turn.result, 0) << turn.output;
+    EXPECT_EQ(CountInDump("6", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
+    EXPECT_EQ(readPercent(), 10);
+}
+
 TEST_F(OnDefaultMachine, AnUnforcedClearLeavesMountedVolumesAndSaysWhy)
 {
     // The operating system uses the first logical drive's volume.

@@ -176,6 +176,10 @@ TEST_F(ModifyEncryptionSettings, VolatileKeysNeedTheCryptoOfficerAnEncryptedVolu
     EXPECT_EQ(
         ValueWords(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP"),
         "TRUE TRUE  ");
+    // Ending the program is no loss of power: the next one finds both
+    // volatile volumes with their keys.
+    NewProcess();
+    EXPECT_EQ(ValueWords(2, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_STATUS"), "OK OK OK ");
 }
 
 TEST_F(ModifyEncryptionSettings, ABackupUnderWayAndTheKeyManagerAuthentication)
@@ -217,6 +221,9 @@ TEST_F(ModifyEncryptionSettings, AWrongOrShortControllerPasswordLeavesTheVolumes
     const Turn turn = Begin("ctrl slot=5 modify unlockvolumes ctrlpassword=Boot-Secret-2027");
     EXPECT_EQ(turn.output, "");
     EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(ValueWords(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "FALSE ");
+    // Nor does the next program find it locked again.
+    NewProcess();
     EXPECT_EQ(ValueWords(5, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "FALSE ");
 
     // The password's state needs a login, which the operation asks for.

@@ -3,9 +3,11 @@
 #include "app/cli/tests/ExecutorFixture.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -61,6 +63,28 @@ TEST_P(EveryShippedMachine, NoTwoDrivesOfAControllerShareAName)
             EXPECT_EQ(names.count(name), 1u) << controller << ": " << name;
 }
 
+// A listing of all drives leaves none out: a controller that lists drives
+// lists as many as its description holds. (Some list none: a controller the
+// command line does not detect, or one that needs new firmware first.)
+TEST_P(EveryShippedMachine, EveryDriveIsListed)
+{
+    const std::string path = WebUiTest::SourcePath("platform/sim/machines/" + GetParam());
+    std::ifstream file(path);
+    const nlohmann::json machine = nlohmann::json::parse(file);
+    StartExecutor(path);
+    for (const nlohmann::json& adapter : machine.at("adapters")) {
+        if (!adapter.contains("controller") || !adapter.at("controller").contains("physicalDrives"))
+            continue;
+        const std::string line = "ctrl slot=" + std::to_string(adapter.at("slot").get<int>()) + " pd all show";
+        const std::string listing = Begin(line).output;
+        std::set<std::string> names;
+        for (const auto& [controller, listed] : DrivesByController(listing))
+            names.insert(listed.begin(), listed.end());
+        if (!names.empty())
+            EXPECT_EQ(names.size(), adapter.at("controller").at("physicalDrives").size()) << line << "\n" << listing;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, EveryShippedMachine, testing::ValuesIn(ShippedMachines()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              return info.param.substr(0, info.param.find('.'));
@@ -84,6 +108,46 @@ TEST_F(ShippedMachineDriveNames, DrivesDescribedByPortAloneTakeTheBaysOfTheirPor
     const CliTest::Turn shown = Begin("ctrl slot=8 pd 2I:0:9 show");
     EXPECT_EQ(shown.result, 0);
     EXPECT_NE(shown.output.find("physicaldrive 2I:0:9\n"), std::string::npos) << shown.output;
+}
+
+// Drives whose logical drive discovery left out (rapid parity initialisation
+// queued on a controller without it) are listed with the unassigned drives,
+// not dropped and not under the array before them.
+TEST_F(ShippedMachineDriveNames, DrivesOfAnArrayLeftOutOfTheTreeAreListedAsUnassigned)
+{
+    StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/dropped_array_machine.json"));
+    EXPECT_EQ(Begin("ctrl slot=3 pd all show").output,
+              "\nOrrin Array D140-4i in Slot 3\n"
+              "\n   array A\n\n"
+              "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1288.4 GB, OK)\n"
+              "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1288.4 GB, OK)\n"
+              "\n   unassigned\n\n"
+              "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1288.4 GB, OK)\n"
+              "      physicaldrive 1I:1:4 (port 1I:box 1:bay 4, SAS, 1288.4 GB, OK)\n"
+              "      physicaldrive 1I:1:5 (port 1I:box 1:bay 5, SAS, 1288.4 GB, OK)\n"
+              "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 1288.4 GB, OK)\n\n");
+}
+
+// Nor does a change of another logical drive's cache touch the cache of the
+// one left out: nobody could choose for it.
+TEST_F(ShippedMachineDriveNames, ACacheChangeLeavesTheLogicalDriveLeftOutOfTheTree)
+{
+    StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/dropped_array_machine.json"));
+    const auto cacheOn = [this](std::uint16_t number) {
+        const Sim::MachineDescription machine = sim_->machine().Snapshot();
+        for (const Sim::LogicalDrive& volume : machine.adapters.at(0).controller->logicalDrives)
+            if (volume.number == number)
+                return volume.cacheEnabled;
+        return false;
+    };
+    ASSERT_TRUE(cacheOn(0));
+    ASSERT_TRUE(cacheOn(1));
+    // It asks first, as the last logical drive it knows loses the cache.
+    EXPECT_NE(Begin("ctrl slot=3 ld 1 modify arrayaccelerator=disable").prompt, "");
+    const CliTest::Turn turn = Continue("y");
+    ASSERT_EQ(turn.result, 0) << turn.output;
+    EXPECT_FALSE(cacheOn(0));
+    EXPECT_TRUE(cacheOn(1));
 }
 
 } // namespace

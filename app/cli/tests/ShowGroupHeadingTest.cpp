@@ -132,7 +132,9 @@ TEST_F(GroupHeading, AnEmptyAssociationCountsAsAbsent)
     const Node orphan = AddDrive(controller_, "1I", "1", "2", {{"ATTR_NAME_DRIVE_TYPE", kDataDrive}});
     Associate(orphan, "ASSOCIATION_SPARE_DRIVE", {});
 
-    EXPECT_EQ(Headings({drive, orphan}), (Texts{"\n   array B\n\n", ""}));
+    // The second belongs to no array of the tree: it goes with the
+    // unassigned drives, not under the array listed before it.
+    EXPECT_EQ(Headings({drive, orphan}), (Texts{"\n   array B\n\n", kUnassigned}));
 }
 
 TEST_F(GroupHeading, ASharedSpareFallsUnderEachOfItsArraysInTurn)

@@ -29,6 +29,7 @@ Core::OperationReturn SetArrayAcceleratorForLogicalDrives(const Core::DevicePtr&
         else
             served.ClearDrive(number);
     }
+    KeepUnshownDrivesServed(controller, *transport, status, served);
     if (!StoreAcceleratedDriveMap(status, served))
         return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
     SendCacheConfiguration(*transport, status, result);

@@ -3,9 +3,13 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
+#include "devicemodel/structures/DriveMapInstances.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
+#include "devicemodel/sysmod/TransportInterfaces.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace Operations {
 
@@ -125,6 +129,23 @@ std::optional<std::uint16_t> FindLogicalDriveNumberById(const Core::DevicePtr& c
     if (!found || !found->HasAttribute("ATTR_NAME_DRIVE_NUMBER"))
         return std::nullopt;
     return static_cast<std::uint16_t>(Common::StringToInt16(found->GetValueFor("ATTR_NAME_DRIVE_NUMBER")));
+}
+
+void KeepUnshownDrivesServed(const Core::DevicePtr& controller, Interface::SysMod::BMICDevice& transport,
+                             const CacheConfigStatus& sensed, DriveMap& served)
+{
+    // The disable flag turns the cache off for every drive: none to keep.
+    if (CacheConfigField(sensed, "bDisableFlag") != 0)
+        return;
+    std::set<std::uint64_t> shown;
+    for (const Core::DevicePtr& volume : FindLogicalDrives(controller))
+        if (volume->HasAttribute("ATTR_NAME_DRIVE_NUMBER"))
+            shown.insert(static_cast<std::uint16_t>(Common::StringToInt16(volume->GetValueFor("ATTR_NAME_DRIVE_NUMBER"))));
+    const DriveMaps::CacheDisabledMap disabled(transport, sensed);
+    const std::uint64_t count = std::min(disabled.GetEntryCount(), served.GetEntryCount());
+    for (std::uint64_t number = 0; number < count; ++number)
+        if (!shown.contains(number) && !disabled.IsSet(number))
+            served.SetDrive(number);
 }
 
 bool StoreAcceleratedDriveMap(CacheConfigStatus& status, StructureDriveMap& served)

@@ -52,6 +52,13 @@ std::optional<CacheRatio> ParseCacheRatio(const std::string& text);
 std::optional<std::uint16_t> FindLogicalDriveNumberById(const Core::DevicePtr& controller,
                                                         const Core::NamedAttribute& identifier);
 
+// Sets, in `served`, the bit of every logical drive the controller's tree
+// does not show (one that discovery left out) whose cache is on in the
+// sensed configuration: nobody could choose for it, so it keeps what it
+// has. Drives of the tree are left to the caller.
+void KeepUnshownDrivesServed(const Core::DevicePtr& controller, Interface::SysMod::BMICDevice& transport,
+                             const CacheConfigStatus& sensed, DriveMap& served);
+
 // Writes the drives the cache is to serve (`served`, in its structure layout)
 // into a sensed cache configuration as the controller keeps them: the map
 // of the drives it does not serve, or, when none is served, the disable flag

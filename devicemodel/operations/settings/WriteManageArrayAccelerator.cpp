@@ -284,7 +284,11 @@ Common::shared_ptr<Core::Capability> WriteManageArrayAccelerator::GetCapability(
     if (!device || !controller)
         return root;
 
+    // A controller that reports no default split (one whose split is fixed)
+    // is offered none: a value read from nothing would be 0 % read, and
+    // whoever applies the defaults would turn its read cache off.
     const bool offerRatio =
+        ParseCacheRatio(device->GetValueFor("ATTR_NAME_DEFAULT_CACHE_RATIO")).has_value() &&
         controller->HasAttributeWithValue("ATTR_NAME_HAS_SPLITCACHE", "ATTR_VALUE_HAS_SPLITCACHE_FALSE") &&
         !HasCachingVolumes(controller) && controller->HasAttributeWithValue(kBoardPresent, kBoardPresentTrue) &&
         (HasBatteries(*controller) || controller->HasAttributeWithValue(kNoBatteryWriteCache, kNbwcEnabled));
@@ -369,6 +373,8 @@ Core::OperationReturn WriteManageArrayAccelerator::visit(Schema::ArrayController
         BuildAcceleratedDriveMap(self, served, true);
         storeMap = true;
     }
+    if (storeMap)
+        KeepUnshownDrivesServed(self, transport, status, served);
     if (storeMap && !StoreAcceleratedDriveMap(status, served))
         return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
     ApplyBatteryRule(controller, status, cachingPresent);

@@ -13,6 +13,7 @@
 #include "devicemodel/schema/HostBusAdapter.h"
 #include "devicemodel/schema/SEP.h"
 #include "devicemodel/schema/StorageEnclosure.h"
+#include "platform/sim/FaultInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,15 @@ protected:
         // The controller's counts of arrays and logical drives need them in
         // the tree, as on every later pass of the front ends.
         BuildTree();
+    }
+
+    // The machine loses power at its next command (one of a read of the
+    // tree) and is switched on again from its state folder.
+    void LosePowerAndRestart(const std::string& path, const std::string& stateDirectory)
+    {
+        sim_->machine().Faults().Arm(Sim::FaultTarget::Any(), Sim::Fault::PowerLost());
+        BuildTree();
+        OpenMachine(path, stateDirectory);
     }
 
     // The host bus adapters with their enclosures and enclosure processors.

@@ -417,7 +417,7 @@ TEST_F(KeyRecoveryMachine, RescanFetchesTheKeysTheManagerHolds)
         Shows(ControllerInDump(dump, "4"), retrieval, "ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NEEDED"));
 }
 
-TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
+TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAfterAPowerLoss)
 {
     const char* locked = "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED";
     const char* attempts = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS";
@@ -442,14 +442,20 @@ TEST_F(KeyRecoveryMachine, UnlockSpendsAttemptsAndTheLockReturnsAtEveryStart)
               "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_VOLUMES_NOT_LOCKED");
     EXPECT_EQ(SubFunctions("bootlocked"), (std::vector<std::uint32_t>{26, 26}));
 
-    // The controller asks at every start: a new process finds it locked.
-    EXPECT_TRUE(Shows(Dumped("2"), locked, "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE"));
+    // Ending the program is no loss of power: a new process, and this one
+    // restarted, find the controller unlocked.
+    EXPECT_TRUE(Shows(Dumped("2"), locked, "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE"));
+    OpenMachine(kKeyMachine, state_);
+    EXPECT_EQ(Controller("2")->GetValueFor(locked), "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE");
     const std::string kept = StateFolderText(state_);
     EXPECT_EQ(kept.find(kBootSecret), std::string::npos);
     EXPECT_EQ(kept.find("Wrong-Boot-2025"), std::string::npos);
 
-    // Spent attempts stay spent: none left, the unlock is no longer offered.
-    OpenMachine(kKeyMachine, state_);
+    // After a power loss the controller asks again. Spent attempts stay
+    // spent: none left, the unlock is no longer offered.
+    LosePowerAndRestart(kKeyMachine, state_);
+    EXPECT_EQ(Controller("2")->GetValueFor(locked), "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE");
+    EXPECT_TRUE(Shows(Dumped("2"), locked, "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE"));
     for (int i = 0; i < 3; ++i)
         unlock("Wrong-Boot-2025");
     EXPECT_EQ(Filter<WriteSetEncryptionUnlockVolumes>("2"),

@@ -1,7 +1,7 @@
 // Volatile data keys of encrypted units on a simulated controller in remote
 // key-manager mode: switching them on and off (with a backup to the key
 // server), and backing them up, restoring and removing them. Volatile keys
-// are gone at every power-on of the machine.
+// are gone after a loss of power, not after the end of a program.
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/operations/encryption/EncryptionSetupOperations.h"
 #include "devicemodel/operations/tests/ConfigurationMachineFixture.h"
@@ -447,18 +447,22 @@ TEST_F(VolatileKeys, KeysSwitchedOnBackedUpRestoredAfterRestartAndRemoved)
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE");
     EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
 
-    // A new process is a power-on: the volume has lost its key.
+    // Ending the program is no loss of power: a new process, and this one
+    // restarted, find the volume with its key.
     const std::string firstDump = Dump();
     const std::string marker =
         "<Attribute ATTR_NAME_UNIQUE_ID=\"" + Volume(3)->GetValueFor("ATTR_NAME_UNIQUE_ID") + "\"";
-    EXPECT_EQ(DumpedDeviceAttribute(firstDump, marker, "ATTR_NAME_STATUS"),
-              "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
+    EXPECT_EQ(DumpedDeviceAttribute(firstDump, marker, "ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
     EXPECT_EQ(DumpedDeviceAttribute(firstDump, marker, kBackupName),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE");
-
-    // So does this machine once restarted; the restore gives it back.
     OpenMachine(kVolatileMachine, state_);
+    EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+
+    // A power loss takes the key; the restore gives it back.
+    LosePowerAndRestart(kVolatileMachine, state_);
     EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
+    EXPECT_EQ(DumpedDeviceAttribute(Dump(), marker, "ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY");
     EXPECT_EQ(Volume(3)->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT"),
               "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_KEYWAIT_TRUE");
     EXPECT_EQ(

@@ -381,7 +381,7 @@ TEST_F(LargeMachineWithControllerRead, ControllerAttributesSteerDiscovery)
     // A controller that will be in HBA mode after the next reboot gets no arrays.
     EXPECT_TRUE(Controller("5")->GetOperationStatus("OPERATION_DISCOVER_ARRAYS"));
 
-    EXPECT_EQ(ShortNames(Children(Controller("8"), "ATTR_VALUE_TYPE_ARRAY")), (Names{"A0", "A1", "A2"}));
+    EXPECT_EQ(ShortNames(Children(Controller("8"), "ATTR_VALUE_TYPE_ARRAY")), (Names{"A0", "A1", "A2", "A3"}));
     EXPECT_EQ(Linked(Drive(143), "ASSOCIATION_ACTIVE_SPARE"), (Names{"PD141"}));
     EXPECT_EQ(Linked(Controller("8"), "ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE"), (Names{"PD170", "PD171"}));
 }
