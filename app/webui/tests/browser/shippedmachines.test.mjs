@@ -124,9 +124,10 @@ describe("the large machine", () => {
         const checks = control(page, "ATTR_NAME_UNIQUE_ID");
         assert.equal((await checks.locator(":scope > legend").textContent()).trim(),
                      "Logical drives that use the controller cache");
-        // Every logical drive of bigbox uses the cache, and the page says so.
+        // Every logical drive of bigbox uses the cache (the one queued for
+        // parity initialisation too), and the page says so.
         const before = await cacheChecks(page);
-        assert.deepEqual(before.map(([, checked]) => checked), [true, true, true]);
+        assert.deepEqual(before.map(([, checked]) => checked), [true, true, true, true]);
         // Only Ledger keeps it.
         for (const [label] of before)
             await checks.locator("label.choice", {hasText: label}).locator("input").setChecked(label.endsWith("Ledger"));
