@@ -116,6 +116,37 @@ TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
 }
 
+// Room for the creation and the cache setting that follows it, but not for
+// the label: the list names what the logical drive lacks, not every step
+// whose save failed.
+TEST_F(OnDefaultMachine, ASettingTheDriveHoldsIsNotListedAsNotStored)
+{
+    Sim::SimulatedMachine& machine = sim_->machine();
+    int savesAfterCreation = 0;
+    Sim::SetStateWriterForTests([&machine, &savesAfterCreation](const std::string& path, const std::string&,
+                                                                std::string& error) -> std::optional<bool> {
+        if (path.find(".state.json") == std::string::npos || machine.Log().Bmic(0x51).empty() ||
+            ++savesAfterCreation == 1)
+            return std::nullopt;
+        error = "No space left on device";
+        return false;
+    });
+    testing::internal::CaptureStderr();
+    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240 caching=disable "
+                            "logicaldrivelabel=Backup forced");
+    testing::internal::GetCapturedStderr();
+    Sim::SetStateWriterForTests(nullptr);
+
+    EXPECT_EQ(turn.output, "Warning: The logical drive was created, but not all of its settings could be\n"
+                           "         stored (label, the controller's settings): the machine's state cannot \n"
+                           "         be saved: No space left on device.\n\n"
+                           "Error: logicaldrive 1 was created, but these settings were not stored:\n"
+                           "       logicaldrivelabel=Backup.\n\n");
+    EXPECT_EQ(turn.result, 3);
+    EXPECT_EQ(CountInDump("2", "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED"), 1);
+    EXPECT_EQ(CountInDump("2", "Backup"), 0);
+}
+
 TEST_F(OnDefaultMachine, CreatingLogicalDrivesLeavesTheCacheRatio)
 {
     // Each creation writes the cache configuration back as it was read.
