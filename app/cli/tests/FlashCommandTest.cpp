@@ -435,8 +435,9 @@ TEST_F(FlashCommand, BytesAfterTheImageAreReportedAsTheDeviceTookThem)
     sep.push_back(0);
     const std::string drivePath = WriteFile("drive-padded.bin", drive);
     const std::string sepPath = WriteFile("sep-padded.bin", sep);
-    // Images of one 4096-byte piece for the SEPs that take their firmware
-    // in pieces of that size, by themselves (41) or kept (42).
+    // Images of one 4096-byte piece for the ways a SEP takes its firmware
+    // without a mode: kept until its next start (40), by itself (41), kept in
+    // pieces its product sets (42).
     const Sim::FirmwareTarget processor = Sim::FirmwareTarget::EnclosureProcessor;
     std::vector<std::uint8_t> sxb8 = Sim::MakeFirmwareImage({processor, "SXB8 ENCL", "1.08"}, 4032);
     sxb8.push_back(0);
@@ -444,6 +445,9 @@ TEST_F(FlashCommand, BytesAfterTheImageAreReportedAsTheDeviceTookThem)
     sxb16.push_back(0);
     const std::string sxb8Path = WriteFile("sxb8-padded.bin", sxb8);
     const std::string sxb16Path = WriteFile("sxb16-padded.bin", sxb16);
+    std::vector<std::uint8_t> g3 = Sim::MakeFirmwareImage({processor, "SXB24 ENCL G3", "3.40"}, 4032);
+    g3.push_back(0);
+    const std::string g3Path = WriteFile("g3-padded.bin", g3);
     const std::string sepDiscarded = "Reason: The SEP discarded the image: its pieces did not arrive as the SEP\n"
                                      "        expects them. The SEP still runs revision 3.20.\n";
     const struct {
@@ -460,6 +464,7 @@ TEST_F(FlashCommand, BytesAfterTheImageAreReportedAsTheDeviceTookThem)
          "H200"},
         {"slot=3 sep 40 flash forced mode=e transfersize=1532 file=" + sepPath, sepDiscarded, "3.20"},
         {"slot=3 sep 40 flash forced mode=e+f transfersize=1532 file=" + sepPath, sepDiscarded, "3.20"},
+        {"slot=3 sep 40 flash forced file=" + g3Path, sepDiscarded, "3.20"},
         // The SEP restarts onto the image and is asked again once it is back.
         {"slot=3 sep 40 flash forced mode=7 transfersize=1532 file=" + sepPath,
          "Reason: The SEP took the image and runs revision 3.40; the 1 byte after it was \n        not taken.\n",

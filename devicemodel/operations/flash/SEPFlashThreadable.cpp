@@ -250,8 +250,11 @@ void ModeEFSEPFlashThreadable::Flash()
         IsBinaryImageSEPProduct(productKey_) ? kSEPFlashModeDeferred : (SysMod::FlashSESFirmware::kTextImage | 0x0E);
     SysMod::FlashSESFirmware download(mode, image_, static_cast<std::uint32_t>(imageSize_), kWorkerChunk, 0);
     const std::string location = GetLocation();
+    const std::optional<std::string> before = ReportedRevision(*sep_);
     LogWorkerStep("Flash started (Mode E) : SEP at ", location);
     SysMod::ExecuteScsiAndReportFailure(download, sep_, result_);
+    ReportSEPAfterFailedDownload(*sep_, before, download.PieceOffset(), static_cast<std::uint32_t>(imageSize_),
+                                 result_);
     // An image the processor holds as unfinished is never activated.
     RequireWholeSEPDownload(*sep_, result_);
     LogWorkerStep("Flash finished (Mode E) : SEP at ", location);
