@@ -186,9 +186,9 @@ void CCreateOp::SetVolatileKeys(const Core::DevicePtr& given, const Core::Device
 
 void CCreateOp::AddVolatileKeysNotStored()
 {
-    notStored_.push_back({"volatileencryptionkeys=" + texts_.volatileKeys, kVolatileKeys,
-                          texts_.volatileKeys == "on" ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"
-                                                      : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE"});
+    const char* held = texts_.volatileKeys == "on" ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"
+                                                   : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
+    notStored_.push_back({"volatileencryptionkeys=" + texts_.volatileKeys, kVolatileKeys, held, false});
 }
 
 void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core::DevicePtr& given,
