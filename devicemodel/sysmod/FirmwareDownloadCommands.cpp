@@ -109,6 +109,10 @@ void SCSIWriteBuffer::SetPiece(const std::uint8_t* data, std::uint32_t offset, s
     request.dataLength = length;
 }
 
+std::uint32_t SCSIWriteBuffer::PieceOffset() const {
+    return static_cast<std::uint32_t>(LoadBigEndian(cdb_ + 3, 3));
+}
+
 bool SCSIWriteBuffer::Execute(SCSIDevice& transport) {
     SetPiece(image_, 0, length_);
     return SendPiece(transport);

@@ -17,6 +17,11 @@ public:
                     std::uint8_t bufferId);
     bool Execute(SCSIDevice& transport) override;
 
+    // The buffer offset of the last piece sent. A download in pieces stops
+    // at the first one that fails, so after a failure the device answered
+    // GOOD for every byte before this offset.
+    std::uint32_t PieceOffset() const;
+
 protected:
     // Points the CDB and the request at one piece of the image.
     void SetPiece(const std::uint8_t* data, std::uint32_t offset, std::uint32_t length);

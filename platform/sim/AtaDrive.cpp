@@ -355,7 +355,9 @@ AtaOutcome AnswerAta(DiskUnit& unit, const AtaRegisters& in, std::span<const std
         const FirmwareResult result = ReceiveFirmware(*unit.downloads, unit.name, chunk, drive.firmware,
                                                       drive.firmwareStore, {FirmwareTarget::Drive, drive.model, 4});
         if (result == FirmwareResult::Refused || result == FirmwareResult::Rejected) {
-            return AtaAborted(in);
+            AtaOutcome refused = AtaAborted(in);
+            refused.stateChanged = drive.firmwareStore.staged != staged;
+            return refused;
         }
         AtaOutcome out = Done(in);
         out.stateChanged = result == FirmwareResult::Activated || drive.firmwareStore.staged != staged;

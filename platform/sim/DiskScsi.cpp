@@ -179,11 +179,13 @@ ControllerReply AnswerWriteBuffer(DownloadTable& downloads, const std::string& n
     if (outcome != nullptr) {
         *outcome = result;
     }
-    if (result == FirmwareResult::Rejected) {
-        return FlashRefused();
-    }
-    if (result == FirmwareResult::Refused) {
-        return ControllerReply::CheckCondition(0x05, 0x26, 0x00);  // invalid field in parameter list
+    if (result == FirmwareResult::Rejected || result == FirmwareResult::Refused) {
+        // Refused: invalid field in parameter list.
+        ControllerReply reply = result == FirmwareResult::Rejected ? FlashRefused()
+                                                                   : ControllerReply::CheckCondition(0x05, 0x26, 0x00);
+        // A kept image the failure dropped is gone after a restart too.
+        reply.stateChanged = stagedChanged;
+        return reply;
     }
     return ControllerReply::Done(result == FirmwareResult::Activated || stagedChanged);
 }

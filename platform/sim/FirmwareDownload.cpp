@@ -120,8 +120,16 @@ FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& devi
     if (mode.kind == Kind::Activate) {
         return Activate(revision, slots);
     }
+    // A deferred download that fails leaves nothing deferred: a piece refused
+    // after a whole image (bytes past its end, say) drops that image too.
+    const auto failed = [&](FirmwareResult result) {
+        if (mode.kind == Kind::DeferredChunk) {
+            slots.staged.reset();
+        }
+        return result;
+    };
     if (!TakePiece(downloads, device, chunk, mode.kind == Kind::Whole)) {
-        return FirmwareResult::Refused;
+        return failed(FirmwareResult::Refused);
     }
     PendingDownload& download = downloads.at(device);
     const std::vector<std::uint8_t>& image = download.bytes;
@@ -133,7 +141,7 @@ FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& devi
     if ((headerArrived && !declared) || (mode.kind == Kind::Whole && (!declared || image.size() != *declared)) ||
         (declared && image.size() > *declared) || (shortPiece && (!declared || image.size() < *declared))) {
         downloads.erase(device);
-        return FirmwareResult::Rejected;
+        return failed(FirmwareResult::Rejected);
     }
     if (!declared || image.size() < *declared) {
         return FirmwareResult::Accepted;
@@ -141,7 +149,7 @@ FirmwareResult ReceiveFirmware(DownloadTable& downloads, const std::string& devi
     const auto named = AcceptedRevision(image, accepts);
     downloads.erase(device);
     if (!named) {
-        return FirmwareResult::Rejected;
+        return failed(FirmwareResult::Rejected);
     }
     if (mode.kind == Kind::DeferredChunk) {
         slots.staged = *named;

@@ -4,8 +4,11 @@
 // every simulated device (FirmwareImage.h). Pieces of a download arrive in
 // offset order, each but the last one as long as the first; the piece that
 // completes the length the image's header states completes the download,
-// and the device then checks the image for its kind and model. A download
-// in progress lives in memory only: a power loss ends it.
+// and the device then checks the image for its kind and model; a piece after
+// that starts no new download and is refused. A deferred download that fails
+// discards the image it kept, so bytes past a kept image's end leave nothing
+// to run at the next power-on. A download in progress lives in memory only: a
+// power loss ends it.
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/FirmwareStore.h"
 

@@ -103,9 +103,18 @@ private:
     bool createdArray_ = false;
     // The creation warned that settings of its own did not follow the drive.
     bool settingsWarned_ = false;
-    // The settings the steps after the creation could not store, as typed
-    // ("caching=disable").
-    std::vector<std::string> notStored_;
+    // A setting a step after the creation could not store, as typed
+    // ("caching=disable"), with the attribute value that shows the drive
+    // (or its array) holds it all the same: a failed save may come after
+    // the change was taken. No attribute: only the step's failure counts.
+    struct SettingNotStored {
+        std::string typed;
+        std::string attribute;
+        std::string value;
+        bool ofArray = false;
+    };
+    void AddVolatileKeysNotStored();
+    std::vector<SettingNotStored> notStored_;
 };
 
 } // namespace VWDCML_PRIVATE

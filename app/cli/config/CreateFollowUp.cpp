@@ -24,6 +24,8 @@ const char kAccelerationMode[] = "ATTR_NAME_ACCELERATION_MODE";
 const char kAccelerated[] = "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH";
 const char kIndependent[] = "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT";
 const char kDriveOptions[] = "OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS";
+const char kArrayAccelerator[] = "ATTR_NAME_ARRAY_ACCELERATOR";
+const char kVolatileKeys[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE";
 
 const char kFullStripeQuestion[] =
     "The logical drive full stripe size exceeds the transformation capabilities of this controller: Operations such "
@@ -76,7 +78,7 @@ bool CCreateOp::ApplySsdIoPath(const Core::DevicePtr& controller, const Core::De
     const Core::OperationReturn result = array->PerformOperation(operation);
     facade_.CheckOperationReturn(result);
     if (!result.IsSuccess())
-        notStored_.push_back("ssdorrinpath=" + path);
+        notStored_.push_back({"ssdorrinpath=" + path, kAccelerationMode, converted, true});
     return true;
 }
 
@@ -127,10 +129,14 @@ void CCreateOp::ApplyArrayAccelerator(const Core::DevicePtr& controller, const C
                          ((accelerator == "enable" || accelerator == "default") && texts_.ssdIoPath == "disable");
     if (applied) {
         Reenumerate(controller);
-        if (controller->HasOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")) {
+        const std::string typed = accelerator == "default" ? std::string("enable") : accelerator;
+        const std::string wanted = CMFacade::CLIValueToAttributeValue(kArrayAccelerator, typed);
+        // The creation may have set it already; asking again could only fail.
+        if (controller->HasOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR") &&
+            !drive->HasAttributeWithValue(kArrayAccelerator, wanted)) {
             StorageUTILS utilities(printer2_);
             if (!utilities.ModifyArrayAccelerator(drive, accelerator))
-                notStored_.push_back("caching=" + (accelerator == "default" ? std::string("enable") : accelerator));
+                notStored_.push_back({"caching=" + typed, kArrayAccelerator, wanted});
             array->Refresh();
         }
     } else if (accelerated && accelerator == "enable") {
@@ -154,7 +160,7 @@ void CCreateOp::SetVolatileKeys(const Core::DevicePtr& given, const Core::Device
 {
     if (!drive->HasOperation(kDriveOptions)) {
         printer2_.PrintUnsupportedOperation(drive, kDriveOptions);
-        notStored_.push_back("volatileencryptionkeys=" + texts_.volatileKeys);
+        AddVolatileKeysNotStored();
         return;
     }
     const Core::DeviceOperationPtr operation = drive->GetOperation(kDriveOptions);
@@ -175,7 +181,14 @@ void CCreateOp::SetVolatileKeys(const Core::DevicePtr& given, const Core::Device
     const Core::OperationReturn result = drive->PerformOperation(operation);
     facade_.CheckOperationReturn(result);
     if (!result.IsSuccess())
-        notStored_.push_back("volatileencryptionkeys=" + texts_.volatileKeys);
+        AddVolatileKeysNotStored();
+}
+
+void CCreateOp::AddVolatileKeysNotStored()
+{
+    const char* held = texts_.volatileKeys == "on" ? "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE"
+                                                   : "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
+    notStored_.push_back({"volatileencryptionkeys=" + texts_.volatileKeys, kVolatileKeys, held, false});
 }
 
 void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core::DevicePtr& given,
@@ -204,7 +217,7 @@ void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core:
         return;
     }
     printer2_.PrintError(kNotLoggedIn);
-    notStored_.push_back("volatileencryptionkeys=" + texts_.volatileKeys);
+    AddVolatileKeysNotStored();
     if (controller->HasAttributeWithValue("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE",
                                           "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE"))
         printer2_.PrintLine(WordWrap(
@@ -213,21 +226,28 @@ void CCreateOp::ApplyVolatileKeys(const Core::DevicePtr& controller, const Core:
 
 void CCreateOp::ReportSettingsNotStored(const Core::DevicePtr& drive)
 {
-    // The label goes with the creation; the drive read since tells whether
-    // it is there (the controller may have shortened it).
+    if (!settingsWarned_ && notStored_.empty())
+        return;
+    // What the drive holds now decides, read afresh.
+    Reenumerate(FindNamedControllerAncestor(drive));
+    const Core::DevicePtr array = GetOwningArray(drive);
+    std::erase_if(notStored_, [&](const SettingNotStored& setting) {
+        const Core::DevicePtr holder = setting.ofArray ? array : drive;
+        return !setting.attribute.empty() && holder && holder->HasAttributeWithValue(setting.attribute, setting.value);
+    });
+    // The label goes with the creation; the drive tells whether it is there
+    // (the controller may have shortened it).
     const std::string& label = texts_.logicalDriveLabel;
     const std::string stored = Common::TrimRight(drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_NAME"));
     if (settingsWarned_ && !label.empty() && (stored.empty() || label.rfind(stored, 0) != 0))
-        notStored_.insert(notStored_.begin(), "logicaldrivelabel=" + label);
-    if (!settingsWarned_ && notStored_.empty())
-        return;
+        notStored_.insert(notStored_.begin(), {"logicaldrivelabel=" + label, "", "", false});
     std::string message = GetCLIDeviceName(drive, 0) + " was created, but ";
     if (notStored_.empty()) {
         message += "not all of its settings were stored.";
     } else {
         message += "these settings were not stored:";
         for (std::size_t i = 0; i < notStored_.size(); ++i)
-            message += (i == 0 ? " " : ", ") + notStored_[i];
+            message += (i == 0 ? " " : ", ") + notStored_[i].typed;
         message += ".";
     }
     printer2_.PrintError(message);

@@ -24,6 +24,7 @@ namespace Command = Interface::SysMod::Command;
 const char kMaintControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 const char kMaintNotAController[] = "The specified target must be a controller.";
 const char kMaintInjectFault[] = "OPERATION_WRITE_INJECT_FAULT";
+const char kMaintSetPowerMode[] = "OPERATION_WRITE_SET_POWER_MODE";
 const char kMaintBmicCommand[] = "OPERATION_WRITE_BMIC_COMMAND";
 const char kMaintNoRebuildModeChange[] =
     "This controller does not support changing the disable automatic rebuild flag.";
@@ -172,11 +173,23 @@ void StorageCLI::ModifyPowerMode(const std::string&, bool forced)
     branch.forced = forced;
     const std::string value =
         FindParameterValue(utilities.parameters.begin(), utilities.parameters.end(), "powermode", "");
+    // A value a controller does not take is refused before the question.
+    if (value != "?") {
+        for (const auto& entry : utilities.devices) {
+            const Core::DevicePtr& controller = entry.second.first;
+            ParameterList checked;
+            checked.PushBack(Common::pair<std::string, std::string>("ATTR_NAME_POWER_MODE", value));
+            if (CMFacade::IsDeviceOfType(controller, kMaintControllerType) &&
+                controller->HasOperation(kMaintSetPowerMode) &&
+                !utilities.facade.AnswerParameterQuery(controller, kMaintSetPowerMode, checked))
+                return;
+        }
+    }
     if (value != "?" && !PowerModeInForce(FirstTargetDevice(utilities.devices), value))
         ConfirmUnlessForced(branch, value == "balanced" ? kMaintBalancedQuestion : kMaintPowerModeQuestion);
     if (branch.stop)
         return;
-    ModifyParameterOnTargets(utilities, "powermode", "ATTR_NAME_POWER_MODE", "OPERATION_WRITE_SET_POWER_MODE",
+    ModifyParameterOnTargets(utilities, "powermode", "ATTR_NAME_POWER_MODE", kMaintSetPowerMode,
                              kMaintControllerType, kMaintNotAController);
 }
 

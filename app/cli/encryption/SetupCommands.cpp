@@ -7,6 +7,7 @@
 #include "app/cli/engine/StorageCLI.h"
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/show/CommandFlags.h"
+#include "app/cli/show/DisplayTexts.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/DeviceOperation.h"
 
@@ -45,6 +46,17 @@ CapabilityPtr FindManualSetup(const CapabilityPtr& capability)
         if ((*it)->GetValueFor("ATTR_NAME_ENCRYPTION_SETUP_TYPE") == "ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL")
             manual = *it;
     return manual;
+}
+
+// The facade's failure, then the controller's reason for it (a password it
+// does not take, say) where the facade does not give one.
+void ReportFailureWithReason(const CMFacade& facade, const CLIPrinter& printer, const Core::OperationReturn& result)
+{
+    facade.CheckOperationReturn(result);
+    const std::string reason = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
+    const std::string text = reason.empty() ? reason : LookupCLIString(reason);
+    if (!result.HasAttribute("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT") && !text.empty() && text != reason)
+        printer.PrintLine(WordWrap(AsSentence(text), "Reason: "));
 }
 
 } // namespace
@@ -157,7 +169,7 @@ bool StorageCLI::EnableEncryption()
                 "The operation failed. Kavlo was unable to retrieve the Array Controller Master Key "
                 "from the Remote Key Manager. Please check your Kavlo and remote key manager settings.");
         else
-            utilities_->facade.CheckOperationReturn(result);
+            ReportFailureWithReason(utilities_->facade, printer_, result);
         return false;
     }
     if (!masterKey.empty() && keyManagement == "on") {

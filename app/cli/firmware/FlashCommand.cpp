@@ -103,12 +103,12 @@ bool CheckMode(const CLIPrinter& printer, FlashChoice& choice)
     return false;
 }
 
-// Only an unsigned decimal number written as it prints: a sign, blanks,
-// leading zeros or a value beyond 32 bits would reach the drive as some
-// other size.
-bool IsCanonicalUnsigned32(const std::string& text)
+// Only a piece length written as it prints: a sign, blanks, leading zeros
+// or a value beyond 32 bits would reach the drive as some other size, and
+// pieces of 0 bytes carry no image.
+bool IsPieceLength(const std::string& text)
 {
-    if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0') ||
+    if (text.empty() || text.size() > 10 || text.front() == '0' ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     return std::stoull(text) <= 0xFFFFFFFFull;
@@ -121,7 +121,7 @@ void TakeTransferSize(ParameterList& parameters, const CLIPrinter& printer, Flas
         return;
     if (choice.mode == "5")
         Fail(printer, choice, "Invalid parameters. transfersize should not be specified with mode 5");
-    else if (!IsCanonicalUnsigned32(choice.transferSize))
+    else if (!IsPieceLength(choice.transferSize))
         Fail(printer, choice, "Invalid parameters. transfersize invalid");
 }
 

@@ -21,6 +21,10 @@ constexpr std::string_view kCaseKeptNames[] = {
     "masterkey",         "question", "answer",      "osname",   "ctrlpassword",
 };
 
+// Words that follow "array" in place of its letter, so that a target that
+// names no array is said as such rather than taken for an array of that name.
+constexpr std::string_view kNotArrayLetters[] = {"logicaldrive", "physicaldrive", "ssdphysicaldrive", "port"};
+
 bool IsOneOf(std::string_view word, std::span<const std::string_view> words)
 {
     return std::any_of(words.begin(), words.end(), [&](std::string_view listed) { return word == listed; });
@@ -394,7 +398,7 @@ std::string ExpandShorthand(const std::string& line)
 
         const std::size_t lowered = IsOneOf(name, kCaseKeptNames) ? keyLength : word.size();
         std::transform(word.begin(), word.begin() + static_cast<std::ptrdiff_t>(lowered), word.begin(), lower);
-        if (arrayCount == 2 && word != "all")
+        if (arrayCount == 2 && word != "all" && !IsCommandWord(word) && !IsOneOf(name, kNotArrayLetters))
             std::transform(word.begin(), word.end(), word.begin(), upper);
         ExpandWord(word, shorthands);
     }

@@ -275,4 +275,29 @@ TEST_F(CommandAnswers, EncodeOnAControllerWithoutEncryptionRefusesOnce)
     const Turn turn = Begin("ctrl slot=1 ld all encode");
     EXPECT_EQ(turn.output, "\nError: Encryption not supported.\n\n");
     EXPECT_EQ(turn.result, 3);
+
+TEST_F(CommandAnswers, ATargetWithoutItsArrayOrAValueNoControllerTakesIsRefusedBeforeAnyQuestion)
+{
+    const std::string noArray = "\nError: Expecting parameters to identify array\n\n";
+    const struct {
+        const char* line;
+        std::string output;
+    } cases[] = {
+        {"ctrl slot=1 array show", noArray},
+        {"ctrl slot=1 array delete forced", noArray},
+        {"ctrl slot=1 array logicaldrive 1 show", noArray},
+        {"ctrl slot=1 array ld 1 modify caching=disable", noArray},
+        {"ctrl all modify powermode=bogus",
+         "\nError: \"powermode=bogus\" is not a valid option for Orrin Array C110-8i in Slot \n"
+         "       1\n\nAvailable options are:\n   minpower\n   balanced (default value)\n"
+         "   maxperformance (current value)\n\n"},
+    };
+    for (const auto& c : cases) {
+        sim_->machine().Log().Clear();
+        const Turn turn = Begin(c.line);
+        EXPECT_EQ(turn.output, c.output) << c.line;
+        EXPECT_TRUE(turn.prompt.empty()) << c.line;
+        EXPECT_EQ(turn.result, 3) << c.line;
+        EXPECT_FALSE(AnyWriteSent(sim_->machine())) << c.line;
+    }
 }

@@ -104,6 +104,9 @@ TEST(CommandGrammar, ExpandShorthand)
         {"ctrl slot=1 array a modify ldl=My_Data", "controller slot=1 array A modify logicaldrivelabel=My_Data"},
         {"ctrl slot=1 create type=ld drives=au", "controller slot=1 create type=logicaldrive drives=allunassigned"},
         {"ctrl slot=1 array all show", "controller slot=1 array all show"},
+        // A command or a drive word after "array" is no array's letter.
+        {"ctrl slot=1 array show", "controller slot=1 array show"},
+        {"ctrl slot=1 array ld 1 show", "controller slot=1 array logicaldrive 1 show"},
         {"ctrl slot=1 create type=\"ld\"", "controller slot=1 create type=logicaldrive"},
         {"x", "exit"},
         {"X", "exit"},

@@ -22,6 +22,29 @@ protected:
         ConfigCommandFixture::SetUp();
         StartOn("platform/sim/machines/default.json");
     }
+
+    // A mirror with caching and a label, created on a nearly full state
+    // folder: the creation (0x51, logged once it is answered) is saved, and
+    // so are `roomAfter` saves after it; every later one fails.
+    Turn CreateWithRoomForSaves(int roomAfter)
+    {
+        Sim::SimulatedMachine& machine = sim_->machine();
+        int saves = 0;
+        Sim::SetStateWriterForTests([&](const std::string& path, const std::string&,
+                                        std::string& error) -> std::optional<bool> {
+            if (path.find(".state.json") == std::string::npos || machine.Log().Bmic(0x51).empty() ||
+                saves++ < roomAfter)
+                return std::nullopt;
+            error = "No space left on device";
+            return false;
+        });
+        testing::internal::CaptureStderr();
+        const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240 caching=disable "
+                                "logicaldrivelabel=Backup forced");
+        testing::internal::GetCapturedStderr();
+        Sim::SetStateWriterForTests(nullptr);
+        return turn;
+    }
 };
 
 TEST_F(OnDefaultMachine, AForcedRaid5OnThreeDrivesBuildsTheArrayAndTheLogicalDrive)
@@ -85,20 +108,7 @@ TEST_F(OnDefaultMachine, ACreationTheControllerCannotStoreFailsAndShowsNoVolume)
 // naming the drive it made and every setting that could not follow it.
 TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
 {
-    // The creation (0x51) is logged once it is answered: every save after it fails.
-    Sim::SimulatedMachine& machine = sim_->machine();
-    Sim::SetStateWriterForTests(
-        [&machine](const std::string& path, const std::string&, std::string& error) -> std::optional<bool> {
-            if (path.find(".state.json") == std::string::npos || machine.Log().Bmic(0x51).empty())
-                return std::nullopt;
-            error = "No space left on device";
-            return false;
-        });
-    testing::internal::CaptureStderr();
-    const Turn turn = Begin("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1 size=10240 caching=disable "
-                            "logicaldrivelabel=Backup forced");
-    testing::internal::GetCapturedStderr();
-    Sim::SetStateWriterForTests(nullptr);
+    const Turn turn = CreateWithRoomForSaves(0);
 
     // The command's later steps are changes of their own, refused with
     // their reason; the creation is not one of them. The command failed in
@@ -114,6 +124,22 @@ TEST_F(OnDefaultMachine, ACreationWhoseSettingsCannotFollowIsKeptAndWarns)
                            "       logicaldrivelabel=Backup, caching=disable.\n\n");
     EXPECT_EQ(turn.result, 3);
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 1);
+}
+
+// Room for the creation and the cache setting that follows it, but not for
+// the label: the list names what the logical drive lacks, not every step
+// whose save failed.
+TEST_F(OnDefaultMachine, ASettingTheDriveHoldsIsNotListedAsNotStored)
+{
+    const Turn turn = CreateWithRoomForSaves(1);
+    EXPECT_EQ(turn.output, "Warning: The logical drive was created, but not all of its settings could be\n"
+                           "         stored (label, the controller's settings): the machine's state cannot \n"
+                           "         be saved: No space left on device.\n\n"
+                           "Error: logicaldrive 1 was created, but these settings were not stored:\n"
+                           "       logicaldrivelabel=Backup.\n\n");
+    EXPECT_EQ(turn.result, 3);
+    EXPECT_EQ(CountInDump("2", "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED"), 1);
+    EXPECT_EQ(CountInDump("2", "Backup"), 0);
 }
 
 TEST_F(OnDefaultMachine, CreatingLogicalDrivesLeavesTheCacheRatio)

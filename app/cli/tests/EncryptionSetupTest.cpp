@@ -192,5 +192,22 @@ TEST_F(EncryptionSetup, TheAgreementIsShownForTheMakersControllersOnly)
         EXPECT_EQ(Begin(c.line).output, c.output) << c.line;
 }
 
+// The controller takes no blank in a password: the refusal carries its
+// reason, and nothing is set up.
+TEST_F(EncryptionSetup, APasswordTheControllerRefusesIsAnsweredWithItsReason)
+{
+    const Turn turn = Begin(
+        "ctrl slot=1 enableencryption encryption=on eula=yes masterkey=First-Master-01 password=\"Made Up 1\"");
+    EXPECT_EQ(turn.output,
+              "\nError: This command did not complete properly. Please check your configuration \n"
+              "       for possible hardware or configuration problems. Use the \"show\" command \n"
+              "       on devices to show additional details about the configuration.\n\n"
+              "Reason: Invalid Password: You entered a wrong password for login or the new\n"
+              "        password provided does not meet the complexity requirements as stated\n"
+              "        in the description for set password.\n");
+    EXPECT_EQ(turn.result, 3);
+    EXPECT_EQ(Begin("ctrl slot=1 login user=crypto password=\"Made Up 1\"").result, 3);
+}
+
 } // namespace
 } // namespace CliTest

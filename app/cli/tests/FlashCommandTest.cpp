@@ -234,6 +234,9 @@ TEST_F(FlashCommand, EveryRefusalComesBeforeAnythingIsSent)
         {"ctrl slot=1 pd 1I:1:1 flash mode=5 transfersize=4096 file=" + image,
          "\nError: Invalid parameters. transfersize should not be specified with mode 5\n\n"},
         {pd + image + " transfersize=0512", "\nError: Invalid parameters. transfersize invalid\n\n"},
+        {pd + image + " transfersize=0", "\nError: Invalid parameters. transfersize invalid\n\n"},
+        {"ctrl slot=3 sep 40 flash forced mode=7 transfersize=0 file=" + image,
+         "\nError: Invalid parameters. transfersize invalid\n\n"},
         {pd + image + " transfersize=+512", "\nError: Invalid parameters. transfersize invalid\n\n"},
         {pd + image + " transfersize=-1", "\nError: Invalid parameters. transfersize invalid\n\n"},
         {pd + image + " transfersize=4294967296", "\nError: Invalid parameters. transfersize invalid\n\n"},
@@ -272,7 +275,7 @@ TEST_F(FlashCommand, AWrongImageFailsAndADeclinedFlashLeavesNoArgumentsBehind)
 {
     const Turn wrong =
         Run("ctrl slot=1 pd 1I:1:2 flash forced immediate=enable file=" + WriteFile("other.bin", DriveImage("OTHER")));
-    EXPECT_EQ(wrong.output, kCommandFailed);
+    EXPECT_EQ(wrong.output, std::string(kCommandFailed) + "Reason: The drive still runs revision H104.\n");
     EXPECT_EQ(wrong.result, 3);
     EXPECT_EQ(DriveFirmware(0, 1), "H104");
 
@@ -417,6 +420,71 @@ TEST_F(FlashCommand, AWholeImageStillRunsAfterTheNextPowerOn)
         EXPECT_EQ(turn.output, kFlashed) << c.line;
         EXPECT_EQ(turn.result, 0) << c.line;
         EXPECT_EQ(SepRevisionAfterRestart(c.sep), c.revision) << c.line;
+    }
+}
+
+// A file with bytes after its image, sent in pieces that divide the image:
+// the device takes the image from the pieces before the first byte after it
+// and refuses the rest. The answer says what the device runs, and that is
+// what it runs after the next power-on.
+TEST_F(FlashCommand, BytesAfterTheImageAreReportedAsTheDeviceTookThem)
+{
+    std::vector<std::uint8_t> drive = DriveImage();
+    drive.push_back(0);
+    std::vector<std::uint8_t> sep = SepImage("SXB24 ENCL G3", "3.40");
+    sep.push_back(0);
+    const std::string drivePath = WriteFile("drive-padded.bin", drive);
+    const std::string sepPath = WriteFile("sep-padded.bin", sep);
+    // Images of one 4096-byte piece for the ways a SEP takes its firmware
+    // without a mode: kept until its next start (40), by itself (41), kept in
+    // pieces its product sets (42).
+    const Sim::FirmwareTarget processor = Sim::FirmwareTarget::EnclosureProcessor;
+    std::vector<std::uint8_t> sxb8 = Sim::MakeFirmwareImage({processor, "SXB8 ENCL", "1.08"}, 4032);
+    sxb8.push_back(0);
+    std::vector<std::uint8_t> sxb16 = Sim::MakeFirmwareImage({processor, "SXB16 ENCL", "1.50"}, 4032);
+    sxb16.push_back(0);
+    const std::string sxb8Path = WriteFile("sxb8-padded.bin", sxb8);
+    const std::string sxb16Path = WriteFile("sxb16-padded.bin", sxb16);
+    std::vector<std::uint8_t> g3 = Sim::MakeFirmwareImage({processor, "SXB24 ENCL G3", "3.40"}, 4032);
+    g3.push_back(0);
+    const std::string g3Path = WriteFile("g3-padded.bin", g3);
+    const std::string sepDiscarded = "Reason: The SEP discarded the image: its pieces did not arrive as the SEP\n"
+                                     "        expects them. The SEP still runs revision 3.20.\n";
+    const struct {
+        std::string line;
+        std::string reason;
+        std::string revisionAfterRestart;
+    } cases[] = {
+        // A failed deferred download drops the image it kept: nothing new
+        // runs later either.
+        {"slot=1 pd 1I:1:2 flash forced mode=e+f transfersize=1532 file=" + drivePath,
+         "Reason: The drive still runs revision H104.\n", "H104"},
+        {"slot=1 pd 1I:1:2 flash forced immediate=enable transfersize=1532 file=" + drivePath,
+         "Reason: The drive took the image and runs revision H200; the 1 byte after it\n        was not taken.\n",
+         "H200"},
+        {"slot=3 sep 40 flash forced mode=e transfersize=1532 file=" + sepPath, sepDiscarded, "3.20"},
+        {"slot=3 sep 40 flash forced mode=e+f transfersize=1532 file=" + sepPath, sepDiscarded, "3.20"},
+        {"slot=3 sep 40 flash forced file=" + g3Path, sepDiscarded, "3.20"},
+        // The SEP restarts onto the image and is asked again once it is back.
+        {"slot=3 sep 40 flash forced mode=7 transfersize=1532 file=" + sepPath,
+         "Reason: The SEP took the image and runs revision 3.40; the 1 byte after it was \n        not taken.\n",
+         "3.40"},
+        {"slot=3 sep 41 flash forced file=" + sxb8Path,
+         "Reason: The SEP took the image and runs revision 1.08; the 1 byte after it was \n        not taken.\n",
+         "1.08"},
+        {"slot=3 sep 42 flash forced file=" + sxb16Path,
+         "Reason: The SEP discarded the image: its pieces did not arrive as the SEP\n"
+         "        expects them. The SEP still runs revision 1.40.\n",
+         "1.40"},
+    };
+    for (const auto& c : cases) {
+        const Turn turn = Run("ctrl " + c.line);
+        EXPECT_EQ(turn.output, std::string(kCommandFailed) + c.reason) << c.line;
+        EXPECT_EQ(turn.result, 3) << c.line;
+        if (const std::size_t sep = c.line.find("sep "); sep != std::string::npos)
+            EXPECT_EQ(SepRevisionAfterRestart(std::stoi(c.line.substr(sep + 4))), c.revisionAfterRestart) << c.line;
+        else  // the drive's neighbours run H104 whatever happens
+            EXPECT_EQ(CountInDump("1", "\"H200"), c.revisionAfterRestart == "H200" ? 1 : 0) << c.line;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "devicemodel/operations/flash/DriveDownload.h"
 
 #include "common/Log.h"
+#include "common/TextConversion.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/OperationReturn.h"
@@ -26,7 +27,7 @@ bool Listed(std::initializer_list<std::uint8_t> modes, std::uint8_t mode)
 
 void Send(Core::Device& device, std::uint8_t mode, std::span<const std::uint8_t> image, std::uint32_t chunk,
           std::uint8_t bufferId, Core::OperationReturn& result,
-          const std::function<void(const SysMod::SCSIStatus&)>& afterEach)
+          const std::function<void(const SysMod::SCSIWriteBuffer&)>& afterEach)
 {
     SysMod::FlashPhysicalDriveFirmware command(mode, image.empty() ? nullptr : image.data(),
                                                static_cast<std::uint32_t>(image.size()), chunk, bufferId);
@@ -64,7 +65,7 @@ bool IsChunkedMode(const WriteBufferModes& modes, std::uint8_t mode)
 bool SendWriteBufferDownload(Core::Device& device, const WriteBufferModes& modes, std::uint8_t mode,
                              std::span<const std::uint8_t> image, std::uint32_t chunk, std::uint8_t bufferId,
                              Core::OperationReturn& result,
-                             const std::function<void(const SysMod::SCSIStatus&)>& afterEach)
+                             const std::function<void(const SysMod::SCSIWriteBuffer&)>& afterEach)
 {
     const auto total = static_cast<std::uint32_t>(image.size());
     if (Listed(modes.whole, mode)) {
@@ -90,6 +91,10 @@ std::optional<std::string> ReportedRevision(Core::Device& device)
     std::uint8_t inquiry[96] = {};
     Core::OperationReturn scratch("ATTR_VALUE_STATUS_SUCCESS");
     SysMod::ReportStandardInquiry standard(inquiry);
+    // The revision is asked because the device may have changed it: a
+    // stored answer, or one of a device that was away, would not say.
+    standard.SetBypassCache(true);
+    standard.SetNoCacheStore(true);
     if (!SysMod::ExecuteScsiAndReportFailure(standard, device, scratch) || !scratch.IsSuccess())
         return std::nullopt;
     return std::string(reinterpret_cast<const char*>(inquiry + kRevisionAt), kRevisionLength);
@@ -105,6 +110,33 @@ void RequireActivation(Core::Device& device, const std::optional<std::string>& b
     Common::LogWithLevel(Common::LogLevel::Flash, "Firmware not activated, revision unchanged");
     result = Core::OperationReturn("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
     result.SetAttribute(Core::NamedAttribute("ATTR_NAME_FIRMWARE_REVISION", *after));
+}
+
+void ReportRevisionAfterFailure(Core::Device& device, const char* noun, const std::optional<std::string>& before,
+                                std::uint32_t taken, std::uint32_t total, Core::OperationReturn& result)
+{
+    if (result.IsSuccess() || !before)
+        return;
+    const std::optional<std::string> after = ReportedRevision(device);
+    if (!after)
+        return;
+    const std::string revision = Common::TrimRight(*after);
+    std::string text;
+    if (*after == *before) {
+        text = std::string("The ") + noun + " still runs revision " + revision + ".";
+    } else if (taken > 0 && taken < total) {
+        const std::uint32_t refused = total - taken;
+        text = std::string("The ") + noun + " took the image and runs revision " + revision + "; the " +
+               std::to_string(refused) +
+               (refused == 1 ? " byte after it was not taken." : " bytes after it were not taken.");
+    } else {
+        text = std::string("The ") + noun + " now runs revision " + revision + ".";
+    }
+    Common::LogWithLevel(Common::LogLevel::Flash, "Revision after the failed download: %s", revision.c_str());
+    const std::string given = result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT");
+    if (!given.empty())
+        text = given + (given.back() == '.' ? " " : ". ") + text;
+    result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT", text));
 }
 
 } // namespace Operations

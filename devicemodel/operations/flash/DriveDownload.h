@@ -19,7 +19,7 @@ class OperationReturn;
 } // namespace Core
 
 namespace Interface::SysMod {
-class SCSIStatus;
+class SCSIWriteBuffer;
 } // namespace Interface::SysMod
 
 namespace Operations {
@@ -35,12 +35,13 @@ struct WriteBufferModes {
 
 // Runs the download of `mode` on the device's SCSI transport; the result
 // carries the first failure. `afterEach` runs after every command object
-// sent (for a chunked download, once, with the status of its last piece).
+// sent (for a chunked download, once, with the status and offset of its last
+// piece).
 // False, with nothing sent, for a mode the table does not list.
 bool SendWriteBufferDownload(Core::Device& device, const WriteBufferModes& modes, std::uint8_t mode,
                              std::span<const std::uint8_t> image, std::uint32_t chunk, std::uint8_t bufferId,
                              Core::OperationReturn& result,
-                             const std::function<void(const Interface::SysMod::SCSIStatus&)>& afterEach);
+                             const std::function<void(const Interface::SysMod::SCSIWriteBuffer&)>& afterEach);
 
 // The end of every download: a mode outside the tables (`known` false)
 // replaces the result by "ATTR_VALUE_STATUS_ARGUMENT_INVALID"; then the
@@ -65,5 +66,15 @@ std::optional<std::string> ReportedRevision(Core::Device& device);
 // a flash error carrying the revision still running. A device that does not
 // answer afterwards is restarting onto the new image and is left alone.
 void RequireActivation(Core::Device& device, const std::optional<std::string>& before, Core::OperationReturn& result);
+
+// After a download that failed: the result's reason says what the device
+// runs now, after any reason it already gives. `before` is the revision it
+// ran before the download, `taken` the bytes it answered GOOD before the
+// command that failed, `total` the image's length, `noun` what the text
+// calls the device ("drive", "SEP"). A device that runs another revision
+// took an image from those bytes and refused the rest: a file with bytes
+// after its image. Nothing changes when either revision is unknown.
+void ReportRevisionAfterFailure(Core::Device& device, const char* noun, const std::optional<std::string>& before,
+                                std::uint32_t taken, std::uint32_t total, Core::OperationReturn& result);
 
 } // namespace Operations

@@ -138,13 +138,16 @@ void SEPFlashThreadable::PublishUniqueId()
         result_.SetAttribute(Core::NamedAttribute("ATTR_NAME_UNIQUE_ID", id));
 }
 
-void SEPFlashThreadable::Download(std::uint32_t mode, std::uint32_t chunkSize)
+void SEPFlashThreadable::Download(std::uint32_t mode, std::uint32_t chunkSize,
+                                  const std::optional<std::string>& before)
 {
     SysMod::FlashSESFirmware download(mode, image_, static_cast<std::uint32_t>(imageSize_), chunkSize, 0);
     PauseBackgroundActivity();
     Common::LogWithLevel(Common::LogLevel::Flash, "Flash started");
     SysMod::ExecuteScsiAndReportFailure(download, sep_, result_);
     ResumeBackgroundActivity();
+    ReportSEPAfterFailedDownload(*sep_, before, download.PieceOffset(), static_cast<std::uint32_t>(imageSize_),
+                                 result_);
     Common::LogWithLevel(Common::LogLevel::Flash, result_.IsSuccess() ? "Flash succeeded" : "Flash failed");
     PublishUniqueId();
 }
@@ -155,7 +158,7 @@ void Mode7SEPFlashThreadable::Flash()
     // shows whether the processor switched to the new image, and its
     // download status whether it still waits for more of it.
     const std::optional<std::string> before = ReportedRevision(*sep_);
-    Download(kSEPFlashModeOffsets, kWorkerChunk);
+    Download(kSEPFlashModeOffsets, kWorkerChunk, before);
     RequireActivation(*sep_, before, result_);
     RequireWholeSEPDownload(*sep_, result_);
     if (!result_.IsSuccess())
@@ -173,7 +176,7 @@ void ModeESEPFlashThreadable::Flash()
 {
     // The processor keeps the image for later, so no revision changes: only
     // its download status tells a kept image from a cut one.
-    Download(kSEPFlashModeDeferred, static_cast<std::uint32_t>(chunkSize_));
+    Download(kSEPFlashModeDeferred, static_cast<std::uint32_t>(chunkSize_), ReportedRevision(*sep_));
     RequireWholeSEPDownload(*sep_, result_);
     if (!result_.IsSuccess())
         PublishUniqueId();
@@ -247,8 +250,11 @@ void ModeEFSEPFlashThreadable::Flash()
         IsBinaryImageSEPProduct(productKey_) ? kSEPFlashModeDeferred : (SysMod::FlashSESFirmware::kTextImage | 0x0E);
     SysMod::FlashSESFirmware download(mode, image_, static_cast<std::uint32_t>(imageSize_), kWorkerChunk, 0);
     const std::string location = GetLocation();
+    const std::optional<std::string> before = ReportedRevision(*sep_);
     LogWorkerStep("Flash started (Mode E) : SEP at ", location);
     SysMod::ExecuteScsiAndReportFailure(download, sep_, result_);
+    ReportSEPAfterFailedDownload(*sep_, before, download.PieceOffset(), static_cast<std::uint32_t>(imageSize_),
+                                 result_);
     // An image the processor holds as unfinished is never activated.
     RequireWholeSEPDownload(*sep_, result_);
     LogWorkerStep("Flash finished (Mode E) : SEP at ", location);

@@ -12,6 +12,7 @@
 #include "devicemodel/core/Publishers.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Schema {
@@ -43,8 +44,10 @@ public:
 
 protected:
     void PublishUniqueId();
-    // A chunked download of the image in one mode; Mode 7 and Mode E.
-    void Download(std::uint32_t mode, std::uint32_t chunkSize);
+    // A chunked download of the image in one mode; Mode 7 and Mode E. A
+    // failed one adds to the result what the SEP now holds and runs, with
+    // `before` the revision it ran before.
+    void Download(std::uint32_t mode, std::uint32_t chunkSize, const std::optional<std::string>& before);
 
     Core::OperationReturn result_;
     Core::DevicePtr sep_;

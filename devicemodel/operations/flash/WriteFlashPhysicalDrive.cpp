@@ -140,12 +140,16 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
         known = SendAtaDownload(drive, *mode, image, chunk, result);
     } else {
         const bool activatesItself = *mode == kOffsetsSaveActivateMode;
-        const std::optional<std::string> before =
-            activatesItself ? ReportedRevision(drive) : std::optional<std::string>();
+        const std::optional<std::string> before = ReportedRevision(drive);
         Common::LogWithLevel(Common::LogLevel::Flash, "Flash started SCSI WRITE BUFFER - mode:0x%02X", *mode);
+        std::uint32_t taken = 0;
         known = SendWriteBufferDownload(drive, kScsiModes, *mode, image, chunk, 0, result,
-                                        [](const Interface::SysMod::SCSIStatus&) {});
-        if (known && activatesItself)
+                                        [&taken](const SysMod::SCSIWriteBuffer& sent) { taken = sent.PieceOffset(); });
+        // A refused piece may come after the drive took a whole image from
+        // the ones before it (a file longer than its image).
+        if (known && !result.IsSuccess())
+            ReportRevisionAfterFailure(drive, "drive", before, taken, static_cast<std::uint32_t>(image.size()), result);
+        else if (known && activatesItself)
             RequireActivation(drive, before, result);
     }
     FinishDownload(drive, known, result);

@@ -142,10 +142,15 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         // shows whether one that activates by itself switched, and the
         // download status whether the SEP holds the whole image.
         const bool activatesItself = mode == 1 || mode == 7;
-        const std::optional<std::string> before =
-            activatesItself ? ReportedRevision(sep) : std::optional<std::string>();
+        const std::optional<std::string> before = ReportedRevision(sep);
         SysMod::FlashSESFirmware download(static_cast<std::uint32_t>(mode), image.data(), length, chunkSize, id);
         SysMod::ExecuteScsiAndReportFailure(download, sep, result);
+        // A refused piece may come after the SEP took a whole image from the
+        // ones before it (a file longer than its image).
+        if (!result.IsSuccess()) {
+            ReportSEPAfterFailedDownload(sep, before, download.PieceOffset(), length, result);
+            break;
+        }
         if (activatesItself)
             RequireActivation(sep, before, result);
         RequireWholeSEPDownload(sep, result);
@@ -157,12 +162,17 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         break;
     }
     case kCombinedMode: {
+        const std::optional<std::string> before = ReportedRevision(sep);
         SysMod::FlashSESFirmware download(14, image.data(), length, chunkSize, id);
         SysMod::ExecuteScsiAndReportFailure(download, sep, result);
         if (result.HasAttributeWithValue("ATTR_NAME_STATUS", kSesFlashError)) {
             result.SetAttribute(Core::NamedAttribute("ATTR_NAME_ADDITIONAL_STATUS",
                                                      std::to_string(download.GetSenseInformation())));
             Common::LogWithLevel(Common::LogLevel::Flash, "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR");
+        }
+        if (!result.IsSuccess()) {
+            ReportSEPAfterFailedDownload(sep, before, download.PieceOffset(), length, result);
+            break;
         }
         // An unfinished image is not activated: the activation would run
         // whatever the SEP kept before.

@@ -8,7 +8,7 @@
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/flash/FlashParameters.h"
 #include "devicemodel/schema/TapeDrive.h"
-#include "devicemodel/sysmod/SCSIStatus.h"
+#include "devicemodel/sysmod/FirmwareDownloadCommands.h"
 
 #include <algorithm>
 
