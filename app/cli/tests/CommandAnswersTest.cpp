@@ -275,6 +275,7 @@ TEST_F(CommandAnswers, EncodeOnAControllerWithoutEncryptionRefusesOnce)
     const Turn turn = Begin("ctrl slot=1 ld all encode");
     EXPECT_EQ(turn.output, "\nError: Encryption not supported.\n\n");
     EXPECT_EQ(turn.result, 3);
+}
 
 TEST_F(CommandAnswers, ATargetWithoutItsArrayOrAValueNoControllerTakesIsRefusedBeforeAnyQuestion)
 {
