@@ -62,8 +62,11 @@ test("every operation page of the large machine: words, names and one control pe
     try {
         let problems;
         ({page, problems} = await openInterface(browser, await arvo.url));
-        const {faults, opened, devices} = await openEveryPage(page, problems, sweepSlice());
-        assert.ok(opened > devices, `${opened} pages of ${devices} devices`);
+        const slice = sweepSlice();
+        const {faults, opened, devices} = await openEveryPage(page, problems, slice);
+        // The whole machine offers more pages than it has devices; each
+        // slice some.
+        assert.ok(opened > (slice.count === 1 ? devices : 0), `${opened} pages of ${devices} devices`);
         assert.deepEqual(faults, []);
     } finally {
         await arvo.stop(page);

@@ -424,7 +424,9 @@ async function savingWork(page, work) {
     return [];
 }
 
-export async function sweepMachine(browser, name, {workers = 2, slice = sweepSlice()} = {}) {
+// One worker by default: ctest runs the slices of a sweep side by side, and
+// a second worker per slice only added machines competing for the same cores.
+export async function sweepMachine(browser, name, {workers = 1, slice = sweepSlice()} = {}) {
     const pool = new MachinePool(browser, name);
     const findings = {faults: [], outcomes: [], changes: []};
     try {
