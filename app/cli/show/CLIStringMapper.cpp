@@ -4,6 +4,7 @@
 #include "common/ProductData.h"
 
 #include <array>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -30,9 +31,29 @@ std::unordered_map<std::string_view, const std::string*>& Index()
     return index;
 }
 
+// The rows as they are added, a later row of a key replacing an earlier one;
+// moved into the table once all are in.
+std::map<std::string, std::string>& PendingRows()
+{
+    static std::map<std::string, std::string> rows;
+    return rows;
+}
+
 void AddRow(const std::string& identifier, const std::string& text)
 {
-    Table()[identifier] = text;
+    PendingRows()[identifier] = text;
+}
+
+// The table's ordered map finds the place of each new key by walking its
+// list from the front: some two thousand rows added in any order took a
+// fifth of a second under the sanitizers, in every process. Added from the
+// largest key down, each goes in at the front.
+void MovePendingRowsIntoTable()
+{
+    std::map<std::string, std::string>& rows = PendingRows();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        Table().Insert(VWDCOMMON::StringMapper::Entries::value_type(row->first, row->second));
+    rows.clear();
 }
 
 void BuildIndex()
@@ -71,6 +92,7 @@ void FillTable()
     for (const auto& row : AgreementRows())
         AddRow(row.identifier, row.text);
     AddModelRows();
+    MovePendingRowsIntoTable();
     Table()[kFirmware204StateIdentifier] += Firmware204UpgradeModelsSentence();
     BuildIndex();
 }

@@ -3,15 +3,17 @@
 // refusal, and no page or device pane shows a key where words belong, a
 // device id where a name belongs, or the same control twice side by side.
 // (Submitting each page as preset is largemachinepages.test.mjs, an entry
-// only where asked for.)
+// only where asked for.) An entry opens the pages of the slice of the
+// devices that VW_SWEEP_SLICE names.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, pageShown, readOperationPage} from "./pagesweep.mjs";
+import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, pageShown, readOperationPage, sweepSlice} from "./pagesweep.mjs";
 import {visit} from "./steps.mjs";
 
-async function openEveryPage(page, problems) {
-    const devices = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
+async function openEveryPage(page, problems, slice) {
+    const tree = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
+    const devices = tree.filter((id, position) => slice.has(position));
     const faults = [];
     let opened = 0;
     for (const id of devices) {
@@ -60,8 +62,11 @@ test("every operation page of the large machine: words, names and one control pe
     try {
         let problems;
         ({page, problems} = await openInterface(browser, await arvo.url));
-        const {faults, opened, devices} = await openEveryPage(page, problems);
-        assert.ok(opened > devices, `${opened} pages of ${devices} devices`);
+        const slice = sweepSlice();
+        const {faults, opened, devices} = await openEveryPage(page, problems, slice);
+        // The whole machine offers more pages than it has devices; each
+        // slice some.
+        assert.ok(opened > (slice.count === 1 ? devices : 0), `${opened} pages of ${devices} devices`);
         assert.deepEqual(faults, []);
     } finally {
         await arvo.stop(page);

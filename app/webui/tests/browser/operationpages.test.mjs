@@ -1,22 +1,12 @@
-// Every operation page that every device offers, and those of a few
-// unassigned drives and a few logical drives chosen together, on the default
-// machine (largemachinepages.test.mjs: the large one; pagesweep.mjs holds
-// the sweep), submitted as they are preset, up to their
-// first question, which is answered No. Each opens its page rather than a
-// refusal; no page or device pane shows a key where words belong, a device
-// id where a name belongs, a value's key as a bare number, or the same
-// control twice side by side (each would send its value under one name);
-// every question can be answered; the presets are never refused as invalid;
-// and what the machine saved afterwards differs only where the tree or the
-// pane shows a change that the page said it made. A page that changed the
-// machine leaves it: the next page gets a fresh one. Then, on the default
-// machine, the pages that name devices and say what they did: boot volumes,
-// a caching logical drive and its array's status, the encryption set-up,
-// erasing and lighting drives, the surface analysis delay.
+// On the default machine, the operation pages that name devices and say what
+// they did: boot volumes, a caching logical drive and its array's status, the
+// encryption set-up, erasing and lighting drives, the surface analysis delay.
+// (Every page of every device, submitted as preset, is
+// defaultmachinepages.test.mjs.)
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, faultsOfPage, kDeviceId, leave, pageShown, sweepMachine} from "./pagesweep.mjs";
+import {adminMachine, faultsOfPage, kDeviceId, leave, pageShown} from "./pagesweep.mjs";
 import {childIds, controllers, submitPage, visit} from "./steps.mjs";
 
 async function openOperation(page, device, operation) {
@@ -140,11 +130,4 @@ describe("the default machine", () => {
 
         assert.deepEqual(problems, []);
     });
-});
-
-test("every operation page of the default machine, submitted as preset: words, names, answers and nothing changed unasked",
-     {timeout: 20 * kLongWait}, async () => {
-    const {total, faults} = await sweepMachine(browser, "default.json");
-    assert.ok(total > 50, `${total} pages`);
-    assert.deepEqual(faults, []);
 });

@@ -70,6 +70,21 @@ export async function leave(page, where) {
     await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
 }
 
+function notesText(page) {
+    return page.locator("#operation-notes").innerText();
+}
+
+// The part of a machine's sweep that this entry makes: ctest runs a sweep as
+// several entries side by side, and VW_SWEEP_SLICE="i/n" (entry "-i-of-n")
+// gives each every n-th device of the tree, starting with the i-th, so that
+// no entry carries a whole machine. Without it, every device.
+export function sweepSlice() {
+    const match = /^(\d+)\/(\d+)$/.exec(process.env.VW_SWEEP_SLICE || "1/1");
+    assert.ok(match && +match[1] >= 1 && +match[1] <= +match[2], `VW_SWEEP_SLICE="${process.env.VW_SWEEP_SLICE}" is not "i/n"`);
+    const [index, count] = [+match[1], +match[2]];
+    return {index, count, has: position => position % count === index - 1};
+}
+
 // The settings a person can see: every device of the tree by its label, and
 // the pane of the selection.
 async function shownState(page) {
@@ -88,11 +103,24 @@ function stateFileOf(folders) {
     return existsSync(folders.state) ? readdirSync(folders.state).find(n => /^sim-.*\.state\.json$/.test(n)) : undefined;
 }
 
+// The value without what is no change; an object that held only such things
+// (a volume's detail with only its cache statistics, which the machine
+// writes once a pane has read them) goes too, as the machine leaves out an
+// empty one.
+function withoutNoChange(value) {
+    if (Array.isArray(value))
+        return value.map(withoutNoChange);
+    if (typeof value !== "object" || value === null)
+        return value;
+    const kept = Object.entries(value).filter(([key]) => !kNoChange.has(key))
+        .map(([key, inner]) => [key, withoutNoChange(inner)]).filter(([, inner]) => inner !== undefined);
+    return kept.length === 0 && Object.keys(value).length > 0 ? undefined : Object.fromEntries(kept);
+}
+
 // The machine as it saved itself, without what is no change.
 function readStateFile(folders) {
     const name = stateFileOf(folders);
-    return name ? JSON.stringify(JSON.parse(readFileSync(join(folders.state, name), "utf8"), (key, value) =>
-        kNoChange.has(key) ? undefined : value)) : "{}";
+    return name ? JSON.stringify(withoutNoChange(JSON.parse(readFileSync(join(folders.state, name), "utf8")))) : "{}";
 }
 
 // The values of the machine's saved state that differ, as "path: before ->
@@ -125,14 +153,17 @@ async function operationsOffered(page) {
         buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
 }
 
-// The pages to submit: every operation of every device, and of a few
-// unassigned drives and a few logical drives chosen together; with the
-// faults of the panes read on the way.
-async function operationsToSweep(page, faults) {
+// The pages to submit: every operation of every device of the slice, and of
+// a few unassigned drives and a few logical drives chosen together (each
+// group counted after the devices); with the faults of the panes read on the
+// way.
+async function operationsToSweep(page, faults, slice) {
     const devices = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(
         nodes => nodes.map(n => ({id: n.dataset.id, type: n.dataset.type, parent: n.parentElement.closest("[role=treeitem]")?.dataset.id})));
     const work = [];
-    for (const {id} of devices) {
+    for (const [position, {id}] of devices.entries()) {
+        if (!slice.has(position))
+            continue;
         await visit(page, id);
         const {texts} = await page.evaluate(readOperationPage, "details");
         faults.push(...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${id} details: "${t}"`));
@@ -152,8 +183,8 @@ async function operationsToSweep(page, faults) {
         const key = `${id.split(",")[0]} ${type}`;
         groups.set(key, [...(groups.get(key) || []), id]);
     }
-    for (const ids of groups.values()) {
-        if (ids.length < 2)
+    for (const [position, ids] of [...groups.values()].entries()) {
+        if (ids.length < 2 || !slice.has(devices.length + position))
             continue;
         await selectDevices(page, ids.slice(0, 2));
         for (const operation of await operationsOffered(page))
@@ -334,9 +365,11 @@ class MachinePool {
         this.ready.push(MachinePool.start(this.browser, this.name, this.seed));
     }
 
+    // Ended as a signal ends it: the interface's Exit would wait out the
+    // grace period in which a reloading page may cancel it.
     static async stop(machine) {
-        await machine.arvo.stop(machine.page);
         await machine.page.context().close();
+        await machine.arvo.stop();
         machine.folders.remove();
     }
 
@@ -369,20 +402,39 @@ const kKnownFaults = [
     /,A:2 OPERATION_WRITE_CREATE_LOGICAL_DRIVE: changed a value it had: \.controllers\.bigbox\.arrays\./,
 ];
 
-export async function sweepMachine(browser, name, {workers = 2} = {}) {
+// Lighting a device saves the machine's state (where the controller keeps
+// what is lit), and so does setting a controller's power mode as it is, which
+// changes nothing on the default machine.
+const kSavingOperations = ["OPERATION_WRITE_DEVICE_BLINK", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_POWER_MODE"];
+
+// The pages that make the machine save its state: those of the slice's work,
+// else the first that a device of the whole tree offers.
+async function savingWork(page, work) {
+    const saving = kSavingOperations.flatMap(operation => work.filter(w => w.operation === operation));
+    if (saving.length > 0)
+        return saving;
+    const devices = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
+    for (const id of devices) {
+        await visit(page, id);
+        const offered = await operationsOffered(page);
+        const found = kSavingOperations.find(o => offered.includes(o));
+        if (found)
+            return [{ids: [id], operation: found}];
+    }
+    return [];
+}
+
+// One worker by default: ctest runs the slices of a sweep side by side, and
+// a second worker per slice only added machines competing for the same cores.
+export async function sweepMachine(browser, name, {workers = 1, slice = sweepSlice()} = {}) {
     const pool = new MachinePool(browser, name);
     const findings = {faults: [], outcomes: [], changes: []};
     try {
         const first = await pool.take();
-        const work = await operationsToSweep(first.page, findings.faults);
+        const work = await operationsToSweep(first.page, findings.faults, slice);
         assert.deepEqual(first.problems, []);
-        // Lighting a device saves the machine's state (where the controller
-        // keeps what is lit), and so does setting a controller's power mode
-        // as it is, which changes nothing on the default machine; every
-        // machine after this one then starts from that state.
-        const saving = ["OPERATION_WRITE_DEVICE_BLINK", "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_POWER_MODE"];
-        const lighting = saving.flatMap(operation => work.filter(w => w.operation === operation));
-        for (const light of lighting) {
+        // Every machine after the first starts from the state it saved.
+        for (const light of await savingWork(first.page, work)) {
             if (stateFileOf(first.folders))
                 break;
             await submitWithPresets(first, light, {faults: [], outcomes: [], changes: []});
