@@ -388,17 +388,14 @@ const kKnownFaults = [
     /OPERATION_WRITE_(?:CREATE_CACHING_LOGICAL_DRIVE|MODIFY_SSD_CACHING_PARAMETERS): changed a value it had: \S*\.storedConfig: undefined -> /,
     // Found here and left open: the first array of a controller without one
     // rewrites its parameters (the priorities, the POST prompt time-out and
-    // the surface analysis delay go back to their defaults); it and a caching
-    // logical drive set the controller cache to 0 % read and 100 % write
+    // the surface analysis delay go back to their defaults); a caching
+    // logical drive sets the controller cache to 0 % read and 100 % write
     // without saying so.
     /OPERATION_WRITE_CREATE_ARRAY: changed a value it had: \.controllers\.\w+\.(?:parameters|surfaceDelay): /,
-    /OPERATION_WRITE_CREATE_(?:CACHING_LOGICAL_DRIVE|ARRAY): changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
-    // Found on the large machine and left open: the cache manager's Manage
-    // array accelerator, saved as preset, disables the cache of a logical
-    // drive whose parity initialisation waits (bigbox's Logical Drive 41);
-    // a logical drive created on bigbox's array A:2 leaves the saved arrays
-    // in another order, which this comparison by position cannot follow.
-    /:CM OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR: .*cacheEnabled/,
+    /OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE: changed a value it had: \.controllers\.\w+\.cache\.(?:read|write)Percent: /,
+    // A logical drive created on the large machine's bigbox array A:2 leaves
+    // the saved arrays in another order (the page warns of the new letters),
+    // which this comparison by position cannot follow.
     /,A:2 OPERATION_WRITE_CREATE_LOGICAL_DRIVE: changed a value it had: \.controllers\.bigbox\.arrays\./,
 ];
 
