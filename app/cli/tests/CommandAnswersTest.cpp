@@ -14,12 +14,39 @@ namespace {
 
 using CliTest::Turn;
 
+// Whether any controller write reached the machine since its log was cleared.
+bool AnyWriteSent(Sim::SimulatedMachine& machine)
+{
+    return !machine.Log().Find([](const Sim::CommandRecord& record) { return record.write; }).empty();
+}
+
+// A command line and the whole answer it must get.
+struct Refusal {
+    const char* line;
+    std::string output;
+};
+
 class CommandAnswers : public CliTest::ConfigCommandFixture {
 protected:
     void SetUp() override
     {
         ConfigCommandFixture::SetUp();
         StartOn("platform/sim/machines/default.json");
+    }
+
+    // Each line is refused with its answer, asks nothing, ends with 3 and
+    // sends nothing to a device.
+    template <std::size_t N>
+    void ExpectRefusedBeforeAnything(const Refusal (&cases)[N])
+    {
+        for (const Refusal& c : cases) {
+            sim_->machine().Log().Clear();
+            const Turn turn = Begin(c.line);
+            EXPECT_EQ(turn.output, c.output) << c.line;
+            EXPECT_TRUE(turn.prompt.empty()) << c.line;
+            EXPECT_EQ(turn.result, 3) << c.line;
+            EXPECT_FALSE(AnyWriteSent(sim_->machine())) << c.line;
+        }
     }
 };
 
@@ -79,22 +106,9 @@ TEST_F(CommandAnswers, ATargetThatNamesNoControllerIsSaidAsNotDetected)
 
 } // namespace
 
-namespace {
-
-// Whether any controller write reached the machine since its log was cleared.
-bool AnyWriteSent(Sim::SimulatedMachine& machine)
-{
-    return !machine.Log().Find([](const Sim::CommandRecord& record) { return record.write; }).empty();
-}
-
-} // namespace
-
 TEST_F(CommandAnswers, WorkForOneDeviceRefusesATargetOfSeveralBeforeAnythingIsAsked)
 {
-    const struct {
-        const char* line;
-        const char* output;
-    } cases[] = {
+    const Refusal cases[] = {
         {"ctrl all create type=ld drives=allunassigned raid=0",
          "\nError: Invalid target syntax. The create command works on one device at a time:\n"
          "       name a single controller or array.\n\n"},
@@ -120,14 +134,7 @@ TEST_F(CommandAnswers, WorkForOneDeviceRefusesATargetOfSeveralBeforeAnythingIsAs
          "\nError: Invalid target syntax. Removing drives works on one device at a time:\n"
          "       name a single array.\n\n"},
     };
-    for (const auto& c : cases) {
-        sim_->machine().Log().Clear();
-        const Turn turn = Begin(c.line);
-        EXPECT_EQ(turn.output, c.output) << c.line;
-        EXPECT_TRUE(turn.prompt.empty()) << c.line;
-        EXPECT_EQ(turn.result, 3) << c.line;
-        EXPECT_FALSE(AnyWriteSent(sim_->machine())) << c.line;
-    }
+    ExpectRefusedBeforeAnything(cases);
     EXPECT_EQ(CountInDump("2", "<ATTR_VALUE_TYPE_LOGICAL_DRIVE>"), 0);
 }
 
@@ -280,10 +287,7 @@ TEST_F(CommandAnswers, EncodeOnAControllerWithoutEncryptionRefusesOnce)
 TEST_F(CommandAnswers, ATargetWithoutItsArrayOrAValueNoControllerTakesIsRefusedBeforeAnyQuestion)
 {
     const std::string noArray = "\nError: Expecting parameters to identify array\n\n";
-    const struct {
-        const char* line;
-        std::string output;
-    } cases[] = {
+    const Refusal cases[] = {
         {"ctrl slot=1 array show", noArray},
         {"ctrl slot=1 array delete forced", noArray},
         {"ctrl slot=1 array logicaldrive 1 show", noArray},
@@ -293,12 +297,5 @@ TEST_F(CommandAnswers, ATargetWithoutItsArrayOrAValueNoControllerTakesIsRefusedB
          "       1\n\nAvailable options are:\n   minpower\n   balanced (default value)\n"
          "   maxperformance (current value)\n\n"},
     };
-    for (const auto& c : cases) {
-        sim_->machine().Log().Clear();
-        const Turn turn = Begin(c.line);
-        EXPECT_EQ(turn.output, c.output) << c.line;
-        EXPECT_TRUE(turn.prompt.empty()) << c.line;
-        EXPECT_EQ(turn.result, 3) << c.line;
-        EXPECT_FALSE(AnyWriteSent(sim_->machine())) << c.line;
-    }
+    ExpectRefusedBeforeAnything(cases);
 }
