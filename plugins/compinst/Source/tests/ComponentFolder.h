@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -45,12 +48,57 @@ public:
     }
 
     // The host's printed answers, one a line; the host must end cleanly.
-    std::vector<std::string> Run(const std::string& steps) const
+    std::vector<std::string> Run(const std::string& steps) const { return RunHost(steps, std::nullopt); }
+
+    // The same, with no file of the host's growing past `bytes`, as on a
+    // full disk: a write past it fails with EFBIG (SIGXFSZ, which would
+    // end the host, is ignored).
+    std::vector<std::string> RunWithFileSizeLimit(const std::string& steps, rlim_t bytes) const
+    {
+        return RunHost(steps, bytes);
+    }
+
+    static std::string ReadText(const std::filesystem::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path StatePath() const { return root_ / "state" / "installed-files.json"; }
+    std::string MainLog() const { return ReadText(SystemDrive() / "brdsystem" / "log" / "brdsetup.log"); }
+    std::vector<std::string> Journal() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream file(root_ / "state" / "installer-journal.txt");
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    std::vector<std::string> RunHost(const std::string& steps, std::optional<rlim_t> fileSizeLimit) const
     {
         const std::string command =
             "cd '" + Folder().string() + "' && '" + std::string(VW_COMPINST_HOST) + "' ./libcompinst.so " + steps;
         std::vector<std::string> lines;
+        // The limit and the ignored signal are inherited by the shell and
+        // the host; this process has them only while it starts them.
+        rlimit ownLimit{};
+        ::getrlimit(RLIMIT_FSIZE, &ownLimit);
+        void (*ownSignal)(int) = SIG_DFL;
+        if (fileSizeLimit) {
+            ownSignal = std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limited{*fileSizeLimit, ownLimit.rlim_max};
+            EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
         FILE* pipe = ::popen(command.c_str(), "r");
+        if (fileSizeLimit) {
+            EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &ownLimit), 0);
+            std::signal(SIGXFSZ, ownSignal);
+        }
         if (pipe == nullptr) {
             ADD_FAILURE() << "cannot run the host";
             return lines;
@@ -68,26 +116,6 @@ public:
         return lines;
     }
 
-    static std::string ReadText(const std::filesystem::path& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    std::string MainLog() const { return ReadText(SystemDrive() / "brdsystem" / "log" / "brdsetup.log"); }
-    std::vector<std::string> Journal() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file(root_ / "state" / "installer-journal.txt");
-        for (std::string line; std::getline(file, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-private:
     std::filesystem::path root_;
     ScopedVariable systemDrive_{"SystemDrive"};
     ScopedVariable programFiles_{"ProgramFiles"};
