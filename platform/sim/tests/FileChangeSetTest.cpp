@@ -2,6 +2,8 @@
 // before or during the renames leaves every file and folder as it was.
 #include "platform/sim/FileChangeSet.h"
 
+#include "common/tests/ScopedFileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,6 +102,30 @@ TEST_F(FileChangeSetTest, ARenameThatFailsPutsBackTheFilesBeforeIt)
     }
     EXPECT_EQ(Read("kept/old.txt"), "old");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"kept/", "kept/last.txt/", "kept/last.txt/inside/", "kept/old.txt"}));
+}
+
+// A file that cannot be put back, here for want of room, is named, and
+// keeps what the set wrote.
+TEST_F(FileChangeSetTest, AFileThatCannotBePutBackIsNamed)
+{
+    const std::string old(100, 'o');
+    std::ofstream(Path("kept/old.txt"), std::ios::trunc) << old;
+    Sim::FileChangeSet changes;
+    ASSERT_TRUE(changes.Stage(Path("kept/old.txt"), "new"));
+    ASSERT_TRUE(changes.Stage(Path("kept/last.txt"), "last"));
+    fs::create_directories(Path("kept/last.txt/inside"));
+    // Only the renames and the restore run under the limit, which the old
+    // bytes exceed.
+    bool applied = true;
+    {
+        const CommonTest::ScopedFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.IsSet());
+        applied = changes.Apply();
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(changes.Problem(), Path("kept/last.txt") + " cannot be written (Is a directory)");
+    EXPECT_EQ(changes.Unrestored(), std::vector<std::string>{Path("kept/old.txt") + " (File too large)"});
+    EXPECT_EQ(Read("kept/old.txt"), "new");
 }
 
 } // namespace

@@ -3,18 +3,17 @@
 // plug-in file in it, a system drive and a program folder of its own (the
 // "SystemDrive" and "ProgramFiles" variables), a private state folder for
 // the installer's journal, and the fake host run in it.
+#include "common/tests/ScopedFileSizeLimit.h"
 #include "plugins/compinst/Source/tests/WideTestText.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -51,8 +50,7 @@ public:
     std::vector<std::string> Run(const std::string& steps) const { return RunHost(steps, std::nullopt); }
 
     // The same, with no file of the host's growing past `bytes`, as on a
-    // full disk: a write past it fails with EFBIG (SIGXFSZ, which would
-    // end the host, is ignored).
+    // full disk (ScopedFileSizeLimit).
     std::vector<std::string> RunWithFileSizeLimit(const std::string& steps, rlim_t bytes) const
     {
         return RunHost(steps, bytes);
@@ -84,21 +82,15 @@ private:
         const std::string command =
             "cd '" + Folder().string() + "' && '" + std::string(VW_COMPINST_HOST) + "' ./libcompinst.so " + steps;
         std::vector<std::string> lines;
-        // The limit and the ignored signal are inherited by the shell and
-        // the host; this process has them only while it starts them.
-        rlimit ownLimit{};
-        ::getrlimit(RLIMIT_FSIZE, &ownLimit);
-        void (*ownSignal)(int) = SIG_DFL;
+        // The host inherits the limit; this process has it only while it
+        // starts the host.
+        std::optional<CommonTest::ScopedFileSizeLimit> limit;
         if (fileSizeLimit) {
-            ownSignal = std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limited{*fileSizeLimit, ownLimit.rlim_max};
-            EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            limit.emplace(*fileSizeLimit);
+            EXPECT_TRUE(limit->IsSet());
         }
         FILE* pipe = ::popen(command.c_str(), "r");
-        if (fileSizeLimit) {
-            EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &ownLimit), 0);
-            std::signal(SIGXFSZ, ownSignal);
-        }
+        limit.reset();
         if (pipe == nullptr) {
             ADD_FAILURE() << "cannot run the host";
             return lines;
