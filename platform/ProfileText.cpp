@@ -61,11 +61,18 @@ bool IsKeyLine(const std::string& line, const std::string& key)
 // The text as UTF-16 with its byte-order mark, in that byte order.
 std::string Utf16Bytes(const std::string& text, bool bigEndian)
 {
+    const std::u16string units = Utf8ToUtf16(text);
     std::string bytes;
-    for (const char16_t c : u"\uFEFF" + Utf8ToUtf16(text)) {
+    bytes.reserve(2 * (units.size() + 1));
+    const auto append = [&](char16_t c) {
         const char low = static_cast<char>(c & 0xFF);
         const char high = static_cast<char>(c >> 8);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        bytes.push_back(bigEndian ? high : low);
+        bytes.push_back(bigEndian ? low : high);
+    };
+    append(u'\uFEFF');
+    for (const char16_t c : units) {
+        append(c);
     }
     return bytes;
 }

@@ -108,6 +108,10 @@ struct EncryptionState {
     std::uint8_t lastRetrieval = 0;
     // A successful unlock gives the attempts back up to the limit.
     std::uint8_t bootAttemptLimit = 0;
+    // The unlock attempts left sit in the boot password status's top four
+    // bits.
+    static constexpr unsigned kBootAttemptsShift = 12;
+    static constexpr unsigned kMostBootAttempts = 15;
 
     static constexpr std::array<std::uint32_t, 3> kDefaultRoleWords{0x00FFFFFF, 0x00124400, 0x00001408};
 };

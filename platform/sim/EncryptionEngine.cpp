@@ -252,7 +252,15 @@ ControllerReply SetBootPassword(EncryptionState& e, StructureBlock& b)
     if (text.empty() || (e.bootPasswordStatus & kBootSuspendedBit) != 0)
         return Refused();
     e.bootPasswordDigest = DigestSecret(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-    e.bootPasswordStatus |= kBootPasswordSetBit;
+    // A new password comes with the controller's full count of unlock
+    // attempts: the described one, else that of its other passwords.
+    // Without it, the first power loss would leave the controller locked
+    // for good.
+    if (e.bootAttemptLimit == 0)
+        e.bootAttemptLimit = static_cast<std::uint8_t>(std::min<unsigned>(e.attemptLimit, EncryptionState::kMostBootAttempts));
+    const auto flags = static_cast<std::uint16_t>(e.bootPasswordStatus & ((1u << EncryptionState::kBootAttemptsShift) - 1));
+    e.bootPasswordStatus =
+        static_cast<std::uint16_t>(flags | kBootPasswordSetBit | e.bootAttemptLimit << EncryptionState::kBootAttemptsShift);
     return ControllerReply::Done(true);
 }
 
@@ -582,7 +590,8 @@ void ReadEncryptionEngine(const json& e, const std::string& p, EncryptionState& 
     if (Json::GetBool(e, p, "bootLocked", false))
         s.bootPasswordStatus |= kBootLockedBit;
     s.bootAttemptLimit =
-        static_cast<std::uint8_t>(Json::GetUInt(e, p, "bootAttemptLimit", 0, 15, s.bootPasswordStatus >> 12));
+        static_cast<std::uint8_t>(Json::GetUInt(e, p, "bootAttemptLimit", 0, EncryptionState::kMostBootAttempts,
+                                                s.bootPasswordStatus >> EncryptionState::kBootAttemptsShift));
     s.localKekDigest = secret(e, p, "localKek", "localKekDigest");
     s.remoteKekDigest = secret(e, p, "remoteKek", "remoteKekDigest");
     static const json kNoManager = json::object();

@@ -14,10 +14,8 @@ namespace Sim {
 
 namespace {
 
-// Boot password status (page 6): locked at start-up, and the unlock
-// attempts left in the top four bits.
+// Boot password status (page 6): locked at start-up.
 constexpr std::uint16_t kBootWaitsBit = 1u << 1;
-constexpr unsigned kBootAttemptsShift = 12;
 constexpr std::size_t kUnlockPasswordWidth = 32;
 
 // Page 10 codes.
@@ -78,20 +76,20 @@ ControllerReply RescanKeys(ArrayController& c, EncryptionState& e)
 // A wrong password costs an attempt; none left, nothing is compared.
 ControllerReply UnlockVolumes(EncryptionState& e, StructureBlock& b)
 {
-    const unsigned attempts = e.bootPasswordStatus >> kBootAttemptsShift;
+    const unsigned attempts = e.bootPasswordStatus >> EncryptionState::kBootAttemptsShift;
     if ((e.bootPasswordStatus & kBootWaitsBit) == 0 || attempts == 0 || e.bootPasswordDigest.empty())
         return Refused();
     const auto bytes = SecretBytes(b, "bBootPassword");
     const auto password = bytes.first(std::min(bytes.size(), kUnlockPasswordWidth));
-    const auto keep = static_cast<std::uint16_t>(e.bootPasswordStatus & ((1u << kBootAttemptsShift) - 1));
+    const auto keep = static_cast<std::uint16_t>(e.bootPasswordStatus & ((1u << EncryptionState::kBootAttemptsShift) - 1));
     if (password.empty() || !SecretMatches(password, e.bootPasswordDigest)) {
-        e.bootPasswordStatus = static_cast<std::uint16_t>(keep | ((attempts - 1) << kBootAttemptsShift));
+        e.bootPasswordStatus = static_cast<std::uint16_t>(keep | ((attempts - 1) << EncryptionState::kBootAttemptsShift));
         ControllerReply reply = Refused();
         reply.stateChanged = true;
         return reply;
     }
     const unsigned restored = std::max<unsigned>(attempts, e.bootAttemptLimit);
-    e.bootPasswordStatus = static_cast<std::uint16_t>((keep & ~kBootWaitsBit) | (restored << kBootAttemptsShift));
+    e.bootPasswordStatus = static_cast<std::uint16_t>((keep & ~kBootWaitsBit) | (restored << EncryptionState::kBootAttemptsShift));
     return ControllerReply::Done(true);
 }
 

@@ -1,19 +1,17 @@
 #include "platform/sim/PackageInstaller.h"
 
-#include "common/FileReplacement.h"
 #include "common/RegularFile.h"
 #include "platform/Directories.h"
 #include "platform/Environment.h"
 #include "platform/Machine.h"
 #include "platform/Utf16.h"
 #include "platform/WinErrors.h"
+#include "platform/sim/FileChangeSet.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <system_error>
 
 namespace Sim {
@@ -151,19 +149,31 @@ void PackageInstaller::RestoreInstalledVersions(win::Machine& machine, const std
         machine.SetVersionResource(path, InstalledFileResource(entry));
 }
 
-void PackageInstaller::RecordVersions(const std::vector<std::pair<std::string, win::VersionResource>>& versions)
+bool PackageInstaller::StageVersions(const Versions& versions, FileChangeSet& changes) const
 {
-    for (const auto& [path, resource] : versions)
-        win::GetMachine().SetVersionResource(path, resource);
     if (statePath_.empty() || versions.empty())
-        return;
+        return true;
     nlohmann::json state = ReadInstalledFiles(statePath_);
     for (const auto& [path, resource] : versions)
         state[path] = InstalledFileEntry(resource);
-    // Written beside and renamed over: a crash mid-write keeps the old file.
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(statePath_).parent_path(), error);
-    Common::ReplaceFile(statePath_, state.dump(1) + "\n", 0644, false);
+    return changes.Stage(statePath_, state.dump(1) + "\n");
+}
+
+void PackageInstaller::RecordVersions(const Versions& versions)
+{
+    for (const auto& [path, resource] : versions)
+        win::GetMachine().SetVersionResource(path, resource);
+}
+
+unsigned PackageInstaller::FailChanges(const FileChangeSet& changes, const std::string& nothingDone)
+{
+    std::string reason = changes.Problem();
+    if (changes.Unrestored().empty())
+        return Fail(win::ERROR_INSTALL_FAILURE, reason + "; " + nothingDone);
+    // Some files are left as the failed step made them: say which.
+    for (const std::string& file : changes.Unrestored())
+        reason += "; " + file + " could not be put back as it was";
+    return Fail(win::ERROR_INSTALL_FAILURE, reason + ".");
 }
 
 unsigned PackageInstaller::Fail(unsigned code, const std::string& reason)
@@ -211,8 +221,7 @@ win::UINT PackageInstaller::InstallProduct(win::LPCWSTR packagePath, win::LPCWST
     }
     for (const auto& [name, value] : ParsePropertyString(properties)) {
         if (name == "REMOVE" && value == "ALL") {
-            Remove(package);
-            return package.removeResult;
+            return Remove(package);
         }
     }
     if (!Succeeded(package.installResult)) {
@@ -225,33 +234,16 @@ win::UINT PackageInstaller::InstallProduct(win::LPCWSTR packagePath, win::LPCWST
 
 unsigned PackageInstaller::Install(const InstallerPackage& package)
 {
-    // What each file held before it was written, or nothing where there was
-    // none: a step that fails puts them back, and the versions are recorded
-    // only once every step is done, so that the component stays as it was.
-    std::vector<std::pair<std::string, std::optional<std::string>>> replaced;
-    const auto refuse = [&](const std::string& what, int problem) {
-        for (auto file = replaced.rbegin(); file != replaced.rend(); ++file) {
-            std::error_code error;
-            if (file->second)
-                Common::WriteRegularFile(file->first, *file->second, O_TRUNC, 0644);
-            else
-                std::filesystem::remove(file->first, error);
-        }
-        return Fail(win::ERROR_INSTALL_FAILURE,
-                    what + " " + Common::RegularFileProblem(problem) + "; nothing was installed.");
-    };
-    std::vector<std::pair<std::string, win::VersionResource>> versions;
+    // Every file, the report and the record of versions are written beside
+    // their places first, and renamed over them only once all are written:
+    // a step that fails leaves the component as it was, and the versions
+    // reach the machine only when every step is done.
+    FileChangeSet changes;
+    Versions versions;
     for (const PackageFile& file : package.files) {
         const std::string path = Expanded(file.path);
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-        std::string before;
-        const bool existed = Common::ReadRegularFile(path, before, false);
-        if (!existed && errno != ENOENT)
-            return refuse(path, errno);
-        if (!Common::WriteRegularFile(path, "installed\n", O_TRUNC, 0644))
-            return refuse(path, errno);
-        replaced.emplace_back(path, existed ? std::optional<std::string>(std::move(before)) : std::nullopt);
+        if (!changes.Stage(path, "installed\n"))
+            return FailChanges(changes, "nothing was installed.");
         win::VersionResource resource;
         resource.fileVersionMS = resource.productVersionMS =
             static_cast<win::DWORD>(file.version[0]) << 16 | file.version[1];
@@ -264,24 +256,35 @@ unsigned PackageInstaller::Install(const InstallerPackage& package)
     // The report goes into the current folder: a link there is not
     // followed elsewhere, nor a FIFO waited on, and a report that cannot be
     // written fails the installation, as the plug-in would read no verdict.
-    if (package.report && !Common::WriteRegularFile("report.file", *package.report, O_TRUNC, 0644))
-        return refuse("report.file", errno);
+    if (package.report && !changes.Stage("report.file", *package.report))
+        return FailChanges(changes, "nothing was installed.");
+    // A record that cannot be written would have every later process read
+    // the old versions beside the new files.
+    if (!StageVersions(versions, changes) || !changes.Apply())
+        return FailChanges(changes, "nothing was installed.");
     RecordVersions(versions);
     return package.installResult;
 }
 
-void PackageInstaller::Remove(const InstallerPackage& package)
+unsigned PackageInstaller::Remove(const InstallerPackage& package)
 {
-    std::vector<std::pair<std::string, win::VersionResource>> removed;
+    Versions removed;
     for (const PackageFile& file : package.files) {
-        const std::string path = Expanded(file.path);
-        std::error_code error;
-        std::filesystem::remove(path, error);
         // The table has no removal: an empty resource reads as none, as the
         // file itself is gone.
-        removed.emplace_back(path, win::VersionResource{});
+        removed.emplace_back(Expanded(file.path), win::VersionResource{});
+    }
+    // The record goes first: one that cannot be written leaves the files,
+    // which it still lists, in place.
+    FileChangeSet changes;
+    if (!StageVersions(removed, changes) || !changes.Apply())
+        return FailChanges(changes, "nothing was removed.");
+    for (const auto& [path, resource] : removed) {
+        std::error_code error;
+        std::filesystem::remove(path, error);
     }
     RecordVersions(removed);
+    return package.removeResult;
 }
 
 win::UINT PackageInstaller::OpenDatabase(win::LPCWSTR path, bool transacted, win::MSIHANDLE* database)

@@ -19,6 +19,8 @@
 
 namespace Sim {
 
+class FileChangeSet;
+
 class PackageInstaller : public win::InstallerEngine {
 public:
     // `journalPath` empty keeps no journal. `statePath` names the file in
@@ -73,17 +75,27 @@ private:
     using Record = std::vector<std::u16string>; // field 0 first
 
     void Journal(const std::string& line);
-    // Records each file's resource (empty: removed) in the machine and in
-    // the state file.
-    void RecordVersions(const std::vector<std::pair<std::string, win::VersionResource>>& versions);
+    using Versions = std::vector<std::pair<std::string, win::VersionResource>>;
+    // Stages the state file with each file's resource (empty: removed);
+    // false with the reason in `changes`.
+    bool StageVersions(const Versions& versions, FileChangeSet& changes) const;
+    // Gives the machine each file's resource, once the state file holds it.
+    void RecordVersions(const Versions& versions);
     // Journals the reason, keeps it for LastErrorRecord and answers `code`.
     unsigned Fail(unsigned code, const std::string& reason);
+    // ERROR_INSTALL_FAILURE with the failed step of `changes`, followed by
+    // `nothingDone` when every file is as it was, else by the files that are
+    // not.
+    unsigned FailChanges(const FileChangeSet& changes, const std::string& nothingDone);
     win::MSIHANDLE NewHandle();
     // The package's files and report; its result, or ERROR_INSTALL_FAILURE
-    // when a file or the report cannot be written (every file then as it
-    // was before).
+    // when a file, the report or the record of versions cannot be written
+    // (every file then as it was before).
     unsigned Install(const InstallerPackage& package);
-    void Remove(const InstallerPackage& package);
+    // Removes the package's files; its removal result, or
+    // ERROR_INSTALL_FAILURE when the record of versions cannot be written
+    // (the files then left in place).
+    unsigned Remove(const InstallerPackage& package);
 
     std::string journalPath_;
     std::string statePath_;

@@ -46,6 +46,28 @@ TEST_F(EncryptionKeyCommands, TheControllerPasswordIsBoundByTheOperationsLengths
               ErrorBlock("Encryption Has Suspended Controller Password"));
 }
 
+// A password set now has the controller's unlock attempts: after a loss of
+// power it is asked for again, and the right one unlocks.
+TEST_F(EncryptionKeyCommands, APasswordSetNowUnlocksTheControllerAfterALossOfPower)
+{
+    ASSERT_EQ(Begin("ctrl slot=1 setctrlpasswd spassword=abcdefgh" + kLogin).output, "");
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Any(), Sim::Fault::PowerLost());
+    RecordWholeTree();
+    NewProcess();
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "TRUE ");
+    EXPECT_EQ(Begin("ctrl slot=1 modify unlockvolumes ctrlpassword=abcdefgz").output,
+              "\nError: Unlocking of the volumes failed. Please verify that the correct\n"
+              "       controller password is being used.\n\n"
+              "You have 2 unlock attempt(s) remaining\n");
+    const Turn turn = Begin("ctrl slot=1 modify unlockvolumes ctrlpassword=abcdefgh");
+    EXPECT_EQ(turn.output, "");
+    EXPECT_EQ(turn.result, 0);
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"), "FALSE ");
+    // The unlock gave the attempts back.
+    EXPECT_EQ(ValueWords(1, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS"),
+              "3 ");
+}
+
 TEST_F(EncryptionKeyCommands, RemovingAsksOnlyOverLockedVolumesAndForcedAsksNothing)
 {
     Turn turn = Begin("ctrl slot=3 removectrlpasswd" + kLogin);

@@ -3,6 +3,7 @@
 // plug-in file in it, a system drive and a program folder of its own (the
 // "SystemDrive" and "ProgramFiles" variables), a private state folder for
 // the installer's journal, and the fake host run in it.
+#include "common/tests/ScopedFileSizeLimit.h"
 #include "plugins/compinst/Source/tests/WideTestText.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,12 +47,50 @@ public:
     }
 
     // The host's printed answers, one a line; the host must end cleanly.
-    std::vector<std::string> Run(const std::string& steps) const
+    std::vector<std::string> Run(const std::string& steps) const { return RunHost(steps, std::nullopt); }
+
+    // The same, with no file of the host's growing past `bytes`, as on a
+    // full disk (ScopedFileSizeLimit).
+    std::vector<std::string> RunWithFileSizeLimit(const std::string& steps, rlim_t bytes) const
+    {
+        return RunHost(steps, bytes);
+    }
+
+    static std::string ReadText(const std::filesystem::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path StatePath() const { return root_ / "state" / "installed-files.json"; }
+    std::string MainLog() const { return ReadText(SystemDrive() / "brdsystem" / "log" / "brdsetup.log"); }
+    std::vector<std::string> Journal() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream file(root_ / "state" / "installer-journal.txt");
+        for (std::string line; std::getline(file, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+private:
+    std::vector<std::string> RunHost(const std::string& steps, std::optional<rlim_t> fileSizeLimit) const
     {
         const std::string command =
             "cd '" + Folder().string() + "' && '" + std::string(VW_COMPINST_HOST) + "' ./libcompinst.so " + steps;
         std::vector<std::string> lines;
+        // The host inherits the limit; this process has it only while it
+        // starts the host.
+        std::optional<CommonTest::ScopedFileSizeLimit> limit;
+        if (fileSizeLimit) {
+            limit.emplace(*fileSizeLimit);
+            EXPECT_TRUE(limit->IsSet());
+        }
         FILE* pipe = ::popen(command.c_str(), "r");
+        limit.reset();
         if (pipe == nullptr) {
             ADD_FAILURE() << "cannot run the host";
             return lines;
@@ -68,26 +108,6 @@ public:
         return lines;
     }
 
-    static std::string ReadText(const std::filesystem::path& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    std::string MainLog() const { return ReadText(SystemDrive() / "brdsystem" / "log" / "brdsetup.log"); }
-    std::vector<std::string> Journal() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream file(root_ / "state" / "installer-journal.txt");
-        for (std::string line; std::getline(file, line);) {
-            lines.push_back(line);
-        }
-        return lines;
-    }
-
-private:
     std::filesystem::path root_;
     ScopedVariable systemDrive_{"SystemDrive"};
     ScopedVariable programFiles_{"ProgramFiles"};

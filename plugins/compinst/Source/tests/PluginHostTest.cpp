@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -48,13 +49,14 @@ std::string Definition(const std::string& installCaps = R"(<install_caps silent=
 }
 
 // A package whose installation answers `code`, writes `report` (none when
-// empty) and creates the key file in the package's version.
-std::string Package(unsigned code, const std::string& report, const std::string& legacyUninstaller = "")
+// empty) and creates the key file in `version`, the package's own by default.
+std::string Package(unsigned code, const std::string& report, const std::string& legacyUninstaller = "",
+                    const std::string& version = "2.10.0.5")
 {
     nlohmann::json package = {
         {"properties", {{"ProductName", "Volume Warden Manager"}}},
         {"installResult", code},
-        {"files", {{{"path", "%ProgramFiles%/VolumeWarden/vwmgr.exe"}, {"version", "2.10.0.5"}}}},
+        {"files", {{{"path", "%ProgramFiles%/VolumeWarden/vwmgr.exe"}, {"version", version}}}},
     };
     if (!report.empty()) {
         package["report"] = report;
@@ -207,6 +209,65 @@ TEST_F(PluginHostTest, AnInstallationRefusedPartwayLeavesTheComponentAsItWas)
         EXPECT_FALSE(std::filesystem::exists(program / "other.dll"));
     }
 }
+
+// A write that fails for want of room, at a file of the package or at the
+// record of installed versions, and what the installation had found.
+struct FailedWrite {
+    const char* name;
+    rlim_t fileSizeLimit;
+    const char* installedVersion; // installed before from an older package, empty: none
+    bool recordFails;             // else the key file's own write fails
+};
+
+class FailedWriteTest : public PluginHostTest, public ::testing::WithParamInterface<FailedWrite> {
+protected:
+    // Every file and folder under the program folder with what each file
+    // holds, the record of installed versions and a report left behind.
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.ProgramFiles())) {
+            files[entry.path().string()] = entry.is_directory() ? "<folder>" : ComponentFolder::ReadText(entry.path());
+        }
+        for (const std::filesystem::path& path : {folder.StatePath(), folder.Folder() / "report.file"}) {
+            files[path.string()] = std::filesystem::exists(path) ? ComponentFolder::ReadText(path) : "<none>";
+        }
+        return files;
+    }
+};
+
+// The installation then fails with the file that could not be written, and
+// leaves every file and folder as it was: a new host process finds the
+// component as before.
+TEST_P(FailedWriteTest, LeavesEveryFileAndFolderAsItWas)
+{
+    const FailedWrite& write = GetParam();
+    if (*write.installedVersion != '\0') {
+        WriteComponent(Package(0, "SUCCESS=TRUE\n", "", write.installedVersion));
+        ASSERT_THAT(folder.Run("install:1"), ElementsAre("Install 1 ''"));
+        // Bytes of its own, which no installation writes.
+        std::ofstream(KeyFile()) << "the older version";
+    }
+    WriteComponent(Package(0, "SUCCESS=TRUE\n"));
+    const std::vector<std::string> before = folder.Run("property:5 property:3");
+    const std::map<std::string, std::string> files = Snapshot();
+
+    const std::string failed = write.recordFails ? folder.StatePath().string() : KeyFile();
+    EXPECT_THAT(folder.RunWithFileSizeLimit("install:1", write.fileSizeLimit),
+                ElementsAre("Install 0 '" + failed + " cannot be written (File too large); nothing was installed.'"));
+
+    EXPECT_EQ(Snapshot(), files);
+    EXPECT_EQ(folder.Run("property:5 property:3"), before);
+}
+
+// A limit of 0 fails every write; 64 bytes hold the key file and the report
+// but not the record, which names the key file's whole path.
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FailedWriteTest,
+    ::testing::Values(FailedWrite{"NewFile", 0, "", false}, FailedWrite{"ExistingFile", 0, "2.10.0.4", false},
+                      FailedWrite{"RecordOfAFreshInstallation", 64, "", true},
+                      FailedWrite{"RecordOfAnUpgrade", 64, "2.10.0.4", true}),
+    [](const ::testing::TestParamInfo<FailedWrite>& info) { return std::string(info.param.name); });
 
 // One verdict of the package, or one exit of the legacy uninstaller, and what
 // the host and the logs see of it.
