@@ -289,7 +289,10 @@ async function submitWithSecrets(page, opened, status) {
         await submitted(page, opened);
     }
     const after = await status();
-    const notes = (await page.locator("#operation-notes").innerText().catch(() => "")).trim().replace(/\s+/g, " ");
+    // A refusal's reason, else what the page says.
+    const validation = await page.locator("#operation-notes .validation").allInnerTexts();
+    const notes = (validation.length > 0 ? validation.join(" ") : await page.locator("#operation-notes").innerText().catch(() => ""))
+        .trim().replace(/\s+/g, " ");
     const steps = `${typed} secrets typed, answered ${answered.join(", ") || "nothing"}`;
     if (await yes.count() > 0)
         return `still asking after ${steps}`;
