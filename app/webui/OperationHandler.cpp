@@ -1,7 +1,5 @@
 #include "app/webui/OperationHandler.h"
 
-#include "devicemodel/core/SecretAttributes.h"
-
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandlers.h"
 #include "app/webui/TextSets.h"
@@ -69,17 +67,19 @@ void CollectPasswordControls(const OperationControls& controls, std::set<std::st
     }
 }
 
-// The submitted pairs less every password and other secret: a page carries them back to the
-// browser in clear otherwise. The browser sends again what the user typed.
-TextPairs WithoutPasswords(const TextPairs& submitted, const OperationDetails& page)
+// The submitted pairs with every password and other secret blanked: a page
+// carries them back to the browser in clear otherwise. The pair itself stays
+// where it was, so that the browser, resubmitting the list with the answer
+// to its question, puts what the user typed back in its place.
+TextPairs WithSecretsBlanked(const TextPairs& submitted, const OperationDetails& page)
 {
     std::set<std::string> passwords;
     CollectPasswordControls(page.Controls, passwords);
     TextPairs kept;
-    for (const auto& pair : submitted) {
-        if (pair.first.find("PASSWORD") == std::string::npos && !Core::IsSecretAttributeName(pair.first) &&
-            passwords.count(pair.first) == 0)
-            kept.push_back(pair);
+    for (const auto& [name, value] : submitted) {
+        const bool secret =
+            name.find("PASSWORD") != std::string::npos || Core::IsSecretAttributeName(name) || passwords.count(name) != 0;
+        kept.emplace_back(name, secret ? std::string() : value);
     }
     return kept;
 }
@@ -147,7 +147,7 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Execute(TextPairs& sub
         return MakeOperationErrorPage(operationId_, OperationMessage("ERROR", "STR_ERROR_INVALID_PARAMS"), "Refresh");
     if (ApplyParameters(submitted, page))
         return Perform(page->Phase);
-    page->GUIParams = WithoutPasswords(submitted, *page);
+    page->GUIParams = WithSecretsBlanked(submitted, *page);
     return page;
 }
 

@@ -262,7 +262,7 @@ TEST_F(OperationHandler, PageOnlyIdsBuildWithoutAnOperation)
     EXPECT_EQ(Details("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", controllers_[1])->Controls.size(), 1u);
 }
 
-TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithoutPasswords)
+TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithPasswordsBlanked)
 {
     // Extending always asks first, so the first submission comes back.
     ScopedOperation<Schema::ArrayController> passwords("OPERATION_WRITE_EXTEND_LOGICAL_DRIVE",
@@ -282,8 +282,12 @@ TEST_F(OperationHandler, ARejectedSubmissionAnswersItsOwnPageWithoutPasswords)
     const VWDOPL::OperationPage answer = VWDOPL::ExecuteOperation(submitted);
     EXPECT_EQ(answer.get(), page.get());
     EXPECT_EQ(answer->Phase, 3);
+    // Every pair keeps its place, so that the browser can put the typed
+    // secrets back where the blanks are; none comes back in clear.
     EXPECT_EQ(answer->GUIParams,
-              (VWDOPL::TextPairs{{"ATTR_NAME_MODE", "A"}, {"ATTR_NAME_WORD", "w"}, {"ATTR_NAME_WORD", "w2"}}));
+              (VWDOPL::TextPairs{{"ATTR_NAME_SECRET_WORD", ""}, {"ATTR_NAME_MODE", "A"},
+                                 {"ATTR_NAME_NEW_PASSWORD", ""}, {"ATTR_NAME_WORD", "w"},
+                                 {"CONFIRM_PASSWORD_FIELD", ""}, {"ATTR_NAME_WORD", "w2"}}));
 
     // With no page open nothing runs.
     VWDOPL::CancelOperation();

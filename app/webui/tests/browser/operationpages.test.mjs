@@ -1,11 +1,15 @@
 // On the default machine, the operation pages that name devices and say what
 // they did: boot volumes, a caching logical drive and its array's status, the
-// encryption set-up, erasing and lighting drives, the surface analysis delay.
+// encryption set-up (its custom set-up run through its question and
+// agreement), erasing and lighting drives, the surface analysis delay.
 // (Every page of every device, submitted as preset, is
 // defaultmachinepages.test.mjs.)
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
-import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {pbkdf2Sync} from "node:crypto";
+import {readdirSync, readFileSync} from "node:fs";
+import {join} from "node:path";
+import {enterConsoleLine, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
 import {adminMachine, faultsOfPage, kDeviceId, leave, pageShown} from "./pagesweep.mjs";
 import {childIds, controllers, submitPage, visit} from "./steps.mjs";
 
@@ -23,6 +27,45 @@ function notesText(page) {
 function choiceTexts(page, name) {
     return page.locator(`#operation-controls fieldset[data-name="${name}"] label.choice`).evaluateAll(
         labels => labels.map(l => l.textContent.trim()));
+}
+
+// The digests of the named secret in the machine's saved state.
+function savedDigests(folders, name) {
+    const file = readdirSync(folders.state).find(n => /^sim-.*\.state\.json$/.test(n));
+    const digests = [];
+    JSON.parse(readFileSync(join(folders.state, file), "utf8"), (key, value) => {
+        if (key === name && value)
+            digests.push(value);
+        return value;
+    });
+    return digests;
+}
+
+// Whether the text is the one a "pbkdf2-sha256$iterations$salt$digest" was
+// made of.
+function digestOf(digest, text) {
+    const [, iterations, salt, expected] = digest.split("$");
+    return pbkdf2Sync(text, Buffer.from(salt, "hex"), Number(iterations), 32, "sha256").toString("hex") === expected;
+}
+
+// Waits for the question or agreement the page asks, answers it with its
+// second button (Yes, Accept), and waits for what follows: the next
+// question, or the page's outcome. Gives the question and the answer.
+async function answerYes(page) {
+    const question = page.locator("#operation-form .question");
+    await question.waitFor({timeout: kLongWait});
+    const asked = await question.innerText();
+    const yes = page.locator("[data-action=confirm-yes]");
+    const answer = await yes.innerText();
+    await yes.click();
+    await page.waitForFunction(previous => {
+        const form = document.getElementById("operation-form");
+        const next = form.querySelector(".question");
+        return form.getAttribute("aria-busy") === "false" &&
+               (next ? next.innerText !== previous
+                     : /^Executed/.test(form.dataset.status) || form.querySelector(".validation") !== null);
+    }, asked, {timeout: kLongWait});
+    return {asked, answer};
 }
 
 let browser;
@@ -128,6 +171,50 @@ describe("the default machine", () => {
         assert.match(status, /Caching Logical Drive \d+ – Cache is not the last logical drive of its array\./);
         assert.doesNotMatch(status, kDeviceId);
 
+        assert.deepEqual(problems, []);
+    });
+
+    // Last: it turns encryption on for the second controller.
+    test("custom encryption set-up goes through its question and agreement with the typed password and key name", async () => {
+        const [manager] = await childIds(page, secondController, "TypeEncryptionManager");
+        await visit(page, manager);
+        await page.locator('#details button[data-operation="OPERATION_WRITE_SET_ENCRYPTION_MODE"]').click();
+        await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+        // The standalone limits are the 10 to 32 characters.
+        assert.match(await notesText(page),
+                     /The master key must have 10 to 32 characters in standalone mode, 1 to 64 with remote key management\./);
+        const key = "GuiMaster#Key0099";
+        await page.locator('#operation-controls input[value="ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL"]').check();
+        for (const input of await page.locator('#operation-controls fieldset[data-name="ATTR_NAME_NEW_PASSWORD"] input').all())
+            await input.fill("Gui-Officer-7");
+        await page.locator('#operation-controls input[value="STR_ENCRYPTION_ENABLED_WITH_PLAINTEXT"]').check();
+        await page.locator('#operation-controls input[value="ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"]').check();
+        await page.locator('#operation-controls .children[data-for="ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"] ' +
+                           'fieldset[data-name="ATTR_NAME_KEK_NAME"] input').fill(key);
+        await page.locator("#operation-buttons button.default").click();
+
+        const record = await answerYes(page);
+        assert.match(record.asked, new RegExp(`Record the master key .*key name ${key}\\.`));
+        const agreement = await answerYes(page);
+        assert.equal(agreement.answer, "Accept");
+        const outcome = await page.locator("#operation-form").evaluate(form => form.dataset.status);
+        const notes = await notesText(page);
+        assert.match(outcome, /^Executed/, notes);
+        assert.doesNotMatch(notes, /Argument missing|Argument invalid/);
+        await leave(page, "custom set-up");
+
+        // The controller took it: encryption on, with the key typed.
+        await page.click("#console-button");
+        await page.waitForSelector("#console-layer:not([hidden])");
+        await enterConsoleLine(page, "ctrl slot=2 show detail");
+        await page.waitForFunction(() => /Encryption: /.test(document.getElementById("console-output").textContent), null,
+                                   {timeout: kLongWait});
+        assert.match(await page.locator("#console-output").innerText(), /^ *Encryption: Enabled$/m);
+        await page.click("#console-close");
+        await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+        const digests = savedDigests(folders, "localKekDigest");
+        assert.equal(digests.length, 1);
+        assert.ok(digestOf(digests[0], key), "the saved master key is not the one typed");
         assert.deepEqual(problems, []);
     });
 });

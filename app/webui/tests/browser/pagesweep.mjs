@@ -1,7 +1,9 @@
 // The operation-page sweep of the browser tests: every operation page of
-// every device of a machine, and of a few devices chosen together, opened
-// and submitted as preset on machines of their own; see
-// operationpages.test.mjs for what it finds.
+// every device of a machine (its actions and the buttons of its pane), and
+// of a few devices chosen together, opened and submitted as preset on
+// machines of their own; a page that asks for a secret (a password, a key
+// name) is submitted once more with them typed and every question and
+// agreement answered yes; see operationpages.test.mjs for what it finds.
 import assert from "node:assert/strict";
 import {existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
@@ -168,10 +170,15 @@ async function operationsToSweep(page, faults, slice) {
         const {texts} = await page.evaluate(readOperationPage, "details");
         faults.push(...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${id} details: "${t}"`));
         const operations = await operationsOffered(page);
+        // The pane's own buttons (the encryption set-up of its dashboard).
+        const paneOperations = (await page.locator("#details button[data-operation]").evaluateAll(
+            buttons => [...new Set(buttons.map(b => b.dataset.operation))])).filter(o => !operations.includes(o));
         if (process.env.VW_SWEEP_TRACE)
-            process.stderr.write(`${id}: ${operations.join(", ")}\n`);
+            process.stderr.write(`${id}: ${[...operations, ...paneOperations].join(", ")}\n`);
         for (const operation of operations)
             work.push({ids: [id], operation});
+        for (const operation of paneOperations)
+            work.push({ids: [id], operation, from: "#details"});
     }
     // Per controller, its first two unassigned drives and first two logical
     // drives.
@@ -227,17 +234,88 @@ async function closePage(page, where) {
         await leave(page, where);
 }
 
+// The controls whose values the library never sends back to the page:
+// passwords, and the fields of secrets by their names.
+const kSecretNames = "(?:KEK_NAME|PASSWORD|PASSPHRASE|RECOVERY_ANSWER|SECRET)$";
+
+function pageHasSecrets(names) {
+    return [...document.querySelectorAll("#operation-controls fieldset.control")].some(
+        f => ["Password", "SetPassword"].includes(f.dataset.type) || new RegExp(names).test(f.dataset.name));
+}
+
+// Chooses, in each choice, the first value under which the page asks for a
+// secret (a key kept by the controller itself before one kept by a key
+// manager, which the simulated machines do not have), and types the
+// secrets: a password that keeps the usual rules, a key name of a length
+// every limit here allows. Gives how many were typed.
+function typeSecrets(names) {
+    const secret = f => ["Password", "SetPassword"].includes(f.dataset.type) || new RegExp(names).test(f.dataset.name);
+    const shown = node => node.closest(".children[hidden], fieldset.control[hidden]") === null;
+    for (let round = 0, changed = true; changed && round < 8; ++round) {
+        changed = false;
+        for (const choices of [...document.querySelectorAll("#operation-controls .choices")].filter(shown)) {
+            const holdsSecret = input => [...choices.querySelectorAll(`:scope > .children[data-for="${CSS.escape(input.value)}"] fieldset.control`)]
+                .some(secret);
+            const first = [...choices.querySelectorAll(":scope > label.choice > input[type=radio]")].find(holdsSecret);
+            if (first && !first.checked) {
+                first.click();
+                changed = true;
+            }
+        }
+    }
+    let typed = 0;
+    for (const field of [...document.querySelectorAll("#operation-controls fieldset.control")].filter(f => secret(f) && shown(f))) {
+        for (const input of field.querySelectorAll(":scope > input")) {
+            const value = input.type === "password" ? "Sweep-Pass-7" : "SweepKey#0042";
+            input.value = input.maxLength > 0 ? value.slice(0, input.maxLength) : value;
+            input.dispatchEvent(new Event("input", {bubbles: true}));
+        }
+        ++typed;
+    }
+    return typed;
+}
+
+// Submits the page with its secrets typed and answers each question and
+// agreement yes: the typed values must reach the device through every one.
+async function submitWithSecrets(page, opened, status) {
+    const typed = await page.evaluate(typeSecrets, kSecretNames);
+    await page.locator('#operation-buttons button:not([data-action="Dismiss"]):not([data-action="Refresh"])').first().click();
+    await submitted(page, opened);
+    const answered = [];
+    const yes = page.locator("[data-action=confirm-yes]");
+    for (let round = 0; round < 4 && await yes.count() > 0; ++round) {
+        answered.push(await yes.innerText());
+        await yes.click();
+        await submitted(page, opened);
+    }
+    const after = await status();
+    // A refusal's reason, else what the page says.
+    const validation = await page.locator("#operation-notes .validation").allInnerTexts();
+    const notes = (validation.length > 0 ? validation.join(" ") : await page.locator("#operation-notes").innerText().catch(() => ""))
+        .trim().replace(/\s+/g, " ");
+    const steps = `${typed} secrets typed, answered ${answered.join(", ") || "nothing"}`;
+    if (await yes.count() > 0)
+        return `still asking after ${steps}`;
+    if (await page.locator(".field-error:not([hidden])").count() > 0)
+        return `needs input after ${steps}: ${(await page.locator(".field-error:not([hidden])").first().innerText()).trim()}`;
+    if (after.status === "ExecutedWithError" || await page.locator("#operation-notes .validation").count() > 0)
+        return `refused after ${steps}: ${notes}`;
+    return `done with ${steps} (${after.status}${notes ? `: ${notes}` : ""})`;
+}
+
 // Opens the operation on the devices and submits its page as it is preset,
-// up to the first question, which is answered No. Returns whether the
-// machine changed.
-async function submitWithPresets(machine, {ids, operation}, findings) {
+// up to the first question, which is answered No; with `typed`, with its
+// secrets typed and every question answered yes. A page that asks for a
+// secret is handed back in findings.typedPages. Returns whether the machine
+// changed.
+async function submitWithPresets(machine, {ids, operation, from = "#operation-groups", typed = false}, findings) {
     const {page, folders} = machine;
-    const where = `${ids.join(" + ")} ${operation}`;
+    const where = `${ids.join(" + ")} ${operation}${typed ? " (secrets typed)" : ""}`;
     const fault = text => findings.faults.push(`${where}: ${text}`);
     await selectDevices(page, ids);
     const stateBefore = readStateFile(folders);
     const shownBefore = await shownState(page);
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
+    await page.locator(`${from} button[data-operation="${operation}"]`).first().click();
     await page.waitForFunction(pageShown, null, {timeout: kLongWait}).catch(error => {
         throw new Error(`${where}: the page did not open: ${error.message}`);
     });
@@ -249,7 +327,13 @@ async function submitWithPresets(machine, {ids, operation}, findings) {
     if (opened.status === "ExecutedWithError")
         fault(`refused at once: "${(await notesText(page)).trim()}"`);
     let outcome = "left";
-    if (["ConfirmNeeded", "AgreementNeeded"].includes(opened.status) || await page.locator("[data-action=confirm-no]").count() > 0) {
+    if (!typed && await page.evaluate(pageHasSecrets, kSecretNames))
+        findings.typedPages.push({ids, operation, from, typed: true});
+    if (typed) {
+        outcome = await submitWithSecrets(page, opened, status);
+        if (!outcome.startsWith("done"))
+            fault(`what was typed did not reach the device: ${outcome}`);
+    } else if (["ConfirmNeeded", "AgreementNeeded"].includes(opened.status) || await page.locator("[data-action=confirm-no]").count() > 0) {
         await answerNo(page, where, findings.faults);
         // No to a page's opening question leaves the page.
         await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
@@ -304,8 +388,9 @@ async function submitWithPresets(machine, {ids, operation}, findings) {
             fault(`the machine changed (${outcome}), and neither the tree nor the details show it: ${values.join("; ")}`);
         else if (!outcome.startsWith("done"))
             fault(`the machine changed without a success (${outcome}): ${values.join("; ")}`);
-        // What was made is added; nothing the machine had changes.
-        for (const value of values.filter(v => !/: \d+ entries -> \d+$/.test(v)))
+        // What was made is added; nothing the machine had changes, unless
+        // every question was answered yes.
+        for (const value of typed ? [] : values.filter(v => !/: \d+ entries -> \d+$/.test(v)))
             fault(`changed a value it had: ${value}`);
         for (const value of values)
             findings.changes.push(`${where}: ${value}`);
@@ -425,7 +510,7 @@ async function savingWork(page, work) {
 // a second worker per slice only added machines competing for the same cores.
 export async function sweepMachine(browser, name, {workers = 1, slice = sweepSlice()} = {}) {
     const pool = new MachinePool(browser, name);
-    const findings = {faults: [], outcomes: [], changes: []};
+    const findings = {faults: [], outcomes: [], changes: [], typedPages: []};
     try {
         const first = await pool.take();
         const work = await operationsToSweep(first.page, findings.faults, slice);
@@ -434,7 +519,7 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
         for (const light of await savingWork(first.page, work)) {
             if (stateFileOf(first.folders))
                 break;
-            await submitWithPresets(first, light, {faults: [], outcomes: [], changes: []});
+            await submitWithPresets(first, light, {faults: [], outcomes: [], changes: [], typedPages: []});
         }
         // A machine whose lit LEDs are not kept starts without a saved state:
         // a page's first change then cannot be compared value by value.
@@ -448,9 +533,10 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
         // finds the next one started.
         for (let i = 0; i < workers; ++i)
             pool.give(await MachinePool.start(browser, name, pool.seed), false);
-        const total = work.length;
+        let total = 0;
         await Promise.all(Array.from({length: workers}, async () => {
             for (let next = work.shift(); next; next = work.shift()) {
+                ++total;
                 const machine = await pool.take();
                 let changed = true;
                 try {
@@ -462,6 +548,8 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
                 } finally {
                     machine.history.push(`${next.ids.join(" + ")} ${next.operation}`);
                     pool.give(machine, changed);
+                    // A page that asks for a secret goes again, typed.
+                    work.push(...findings.typedPages.splice(0));
                 }
             }
         }));

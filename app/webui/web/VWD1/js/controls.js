@@ -126,15 +126,6 @@ class Control {
                 valid = child.validate() && valid;
         return valid;
     }
-
-    // Passwords are never sent back by the library; the typed ones are.
-    secretPairs() {
-        const own = [];
-        for (const value of this.chosenValues())
-            for (const child of this.children.get(value) || [])
-                own.push(...child.secretPairs());
-        return own;
-    }
 }
 
 // Radio buttons, check boxes and drop-down lists over the offered values.
@@ -367,10 +358,6 @@ class PasswordControl extends Control {
 
     pairs() {
         return [[this.name, this.input.value]];
-    }
-
-    secretPairs() {
-        return this.pairs();
     }
 
     check() {

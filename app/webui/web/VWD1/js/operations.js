@@ -221,22 +221,34 @@ function asksQuestion(answer) {
     return answer.Status === "ConfirmNeeded" || answer.Status === "AgreementNeeded";
 }
 
-// Submits the values of a question's page again, typed passwords in place of
-// the blanks the library sends back, and the confirmation last.
-function confirmWith(answer, pairs, typedSecrets = []) {
-    const secrets = new Map(typedSecrets);
-    const again = (answer.orderedGuiParams?.length > 0 ? answer.orderedGuiParams : pairs)
-        .map(([name, value]) => [name, secrets.has(name) && value === "" ? secrets.get(name) : value]);
-    return execute([...again, ["Confirmed", "Yes"]]);
+// The pairs a question's page carries back, to be submitted again: the
+// library blanks every secret it was sent (a password, a key name) and may
+// add or take away a pair of its own, so each blank takes back the value
+// this page sent under that name, the n-th blank of a name the n-th value.
+export function resubmittedPairs(carried, sent) {
+    if (carried.length === 0)
+        return sent;
+    const sentByName = new Map();
+    for (const [name, value] of sent)
+        sentByName.set(name, [...(sentByName.get(name) || []), value]);
+    return carried.map(([name, value]) => {
+        const typed = sentByName.get(name)?.shift();
+        return [name, value === "" && typed !== undefined ? typed : value];
+    });
 }
 
-function askAbout(answer, pairs, {typedSecrets = [], onNo} = {}) {
-    showQuestion(answer, () => confirmWith(answer, pairs, typedSecrets), onNo);
+// Submits the values of a question's page again, with what the user typed,
+// and the confirmation last.
+function confirmWith(answer, pairs) {
+    return execute([...resubmittedPairs(answer.orderedGuiParams || [], pairs), ["Confirmed", "Yes"]]);
+}
+
+function askAbout(answer, pairs, {onNo} = {}) {
+    showQuestion(answer, () => confirmWith(answer, pairs), onNo);
 }
 
 // With `answered` the user has said yes to the page's own question.
 async function execute(pairs, {answered = false} = {}) {
-    const typedSecrets = current.controls.flatMap(c => c.secretPairs());
     const answer = await runPage("ExecuteOperation", pairs.map(([n, v]) => [n, v]), {keepPage: true});
     if (!answer)
         return;
@@ -246,9 +258,9 @@ async function execute(pairs, {answered = false} = {}) {
         flowChanged = true;
     if (asksQuestion(answer)) {
         if (answered && answer.Status === "ConfirmNeeded" && askedAlready(answer, current.page))
-            await confirmWith(answer, pairs, typedSecrets);
+            await confirmWith(answer, pairs);
         else
-            askAbout(answer, pairs, {typedSecrets});
+            askAbout(answer, pairs);
         return;
     }
     if (answer.Status === "ResubmitNeeded") {
