@@ -27,11 +27,8 @@ constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(5);
 // and a socket it opened ahead of need (its preconnect) later still, when
 // the page asks for a file, which on a loaded machine is hundreds of
 // milliseconds on. At the descriptor limit it gives way only when nothing
-// else can, and then the oldest first, once it has had this long: beside a
-// crowd of new connections that send nothing, the room turns over without
-// a pause, and each still has its moment.
+// else can.
 constexpr auto kFirstWriteGrace = std::chrono::seconds(1);
-constexpr auto kFirstWriteMoment = std::chrono::milliseconds(100);
 // At the cap on waiting connections, when only whole requests and
 // connections younger than kFirstWriteGrace wait, new connections stay in
 // the system's queue while slots keep coming free; only when none has for
@@ -282,8 +279,6 @@ bool IPListenThread::CloseOldestArriving(Stage stage)
             return !connection.received.empty() && connection.firstByte < now - kUnusedSlotGrace;
         case Stage::SilentPastGrace:
             return connection.received.empty() && connection.accepted < now - kFirstWriteGrace;
-        case Stage::SilentAMoment:
-            return connection.received.empty() && connection.accepted < now - kFirstWriteMoment;
         case Stage::Any:
             break;
         }
@@ -320,8 +315,7 @@ bool IPListenThread::CloseLeastToLose()
     // A whole request is what a client waits on, and a new connection may
     // be a browser's about to write it: neither is closed here.
     return CloseOneConnection(Giving::Finished) || CloseOldestArriving(Stage::StalledHead) ||
-           CloseOneConnection(Giving::IdleTokenless) || CloseOldestArriving(Stage::SilentPastGrace) ||
-           CloseOldestArriving(Stage::SilentAMoment);
+           CloseOneConnection(Giving::IdleTokenless) || CloseOldestArriving(Stage::SilentPastGrace);
 }
 
 bool IPListenThread::CloseWhenNothingElseCan()

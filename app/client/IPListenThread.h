@@ -15,18 +15,18 @@
 // use its own: one idle, one whose next head began and stalled, or a
 // refusal being drained, which loses nothing a prompt client would miss;
 // and while such heads wait, a connection without the token closes after
-// its answer, so that under a crowd each takes its turn. Each connection takes a descriptor, so those
-// waiting are capped by the descriptors the process may open: at the cap,
-// what has come on a connection is read before it is judged, and the one
-// with least to lose gives way to a new one: a refusal being drained or a
-// connection idle after its answer, then a head begun and stalled, then one
-// that has sent nothing for longer than a browser takes to write, then one
-// silent for a moment; a request already waiting in its socket never does
-// while another can go. When only whole requests and new connections that
-// have not had their moment wait, new connections stay in the system's
-// queue while slots come free, and one of them gives way, the oldest new
-// one first, only when none has for a while. It ends when the listening
-// socket is closed, closing every connection and ending its threads first.
+// its answer, so that under a crowd each takes its turn. Each connection
+// takes a descriptor, so those waiting are capped by the descriptors the
+// process may open: at the cap, what has come on a connection is read before
+// it is judged, and the one with least to lose gives way to a new one: a
+// refusal being drained or a connection idle after its answer, then a head
+// begun and stalled, then one that has sent nothing for longer than a
+// browser takes to write; a request already waiting in its socket never
+// does while another can go. When only whole requests and new connections
+// that may still write wait, new connections stay in the system's queue
+// while slots come free, and one of them gives way, the oldest new one
+// first, only when none has for a while. It ends when the listening socket
+// is closed, closing every connection and ending its threads first.
 #include "app/client/ConnectionWorker.h"
 
 #include <array>
@@ -152,8 +152,6 @@ private:
         StalledHead,
         // Nothing sent for longer than a browser takes to write.
         SilentPastGrace,
-        // Nothing sent for a moment, the least a new connection has.
-        SilentAMoment,
         Any
     };
     // Closes the arriving connection accepted first among those the stage
@@ -165,12 +163,11 @@ private:
     // lose: a refusal being drained or a connection without the token idle
     // after its answer, then a head begun and stalled (arriving, then in a
     // slot), then one that has sent nothing for longer than the grace a
-    // browser has to write, and only then one silent for a moment, the
-    // oldest first. False when none of them is left.
+    // browser has to write. False when none of them is left.
     bool CloseLeastToLose();
-    // When nothing else can go, after a pause: the arriving connection
-    // accepted first (sent nothing yet, or a head still arriving), else the
-    // oldest whole head without the token. False when none was closed.
+    // When nothing else can go: the arriving connection accepted first
+    // (sent nothing yet, or a head still arriving), else the oldest whole
+    // head without the token. False when none was closed.
     bool CloseWhenNothingElseCan();
     // Makes room for one more waiting connection; false when only whole
     // requests and connections still within their grace wait, and the room
