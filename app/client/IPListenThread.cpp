@@ -279,6 +279,8 @@ bool IPListenThread::CloseOldestArriving(Stage stage)
             return !connection.received.empty() && connection.firstByte < now - kUnusedSlotGrace;
         case Stage::SilentPastGrace:
             return connection.received.empty() && connection.accepted < now - kFirstWriteGrace;
+        case Stage::Begun:
+            return !connection.received.empty();
         case Stage::Any:
             break;
         }
@@ -320,13 +322,16 @@ bool IPListenThread::CloseLeastToLose()
 
 bool IPListenThread::CloseWhenNothingElseCan()
 {
-    if (CloseOldestArriving(Stage::Any))
+    // A connection younger than the grace may be a browser's that has not
+    // written yet: it goes last, after the whole requests.
+    if (CloseOldestArriving(Stage::Begun))
         return true;
-    if (ready_.empty())
-        return false;
-    CloseWaiting(ready_.front());
-    ready_.pop_front();
-    return true;
+    if (!ready_.empty()) {
+        CloseWaiting(ready_.front());
+        ready_.pop_front();
+        return true;
+    }
+    return CloseOldestArriving(Stage::Any);
 }
 
 void IPListenThread::CloseWaiting(Arriving& connection)

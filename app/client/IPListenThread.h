@@ -24,8 +24,9 @@
 // browser takes to write; a request already waiting in its socket never
 // does while another can go. When only whole requests and new connections
 // that may still write wait, new connections stay in the system's queue
-// while slots come free, and one of them gives way, the oldest new one
-// first, only when none has for a while. It ends when the listening socket
+// while slots come free, and one of them gives way only when none has for a
+// while: the oldest whole request, and a new connection that has sent
+// nothing only when no whole request is left. It ends when the listening socket
 // is closed, closing every connection and ending its threads first.
 #include "app/client/ConnectionWorker.h"
 
@@ -152,6 +153,8 @@ private:
         StalledHead,
         // Nothing sent for longer than a browser takes to write.
         SilentPastGrace,
+        // A head begun, however lately.
+        Begun,
         Any
     };
     // Closes the arriving connection accepted first among those the stage
@@ -165,9 +168,10 @@ private:
     // slot), then one that has sent nothing for longer than the grace a
     // browser has to write. False when none of them is left.
     bool CloseLeastToLose();
-    // When nothing else can go: the arriving connection accepted first
-    // (sent nothing yet, or a head still arriving), else the oldest whole
-    // head without the token. False when none was closed.
+    // When nothing else can go: the head still arriving that was accepted
+    // first, else the oldest whole head without the token, else the
+    // connection that has sent nothing, accepted first. False when none was
+    // closed.
     bool CloseWhenNothingElseCan();
     // Makes room for one more waiting connection; false when only whole
     // requests and connections still within their grace wait, and the room
