@@ -26,8 +26,8 @@
 // that may still write wait, new connections stay in the system's queue
 // while slots come free, and one of them gives way only when none has for a
 // while: the oldest whole request, and a new connection that has sent
-// nothing only when no whole request is left. It ends when the listening socket
-// is closed, closing every connection and ending its threads first.
+// nothing only when no whole request is left. It ends when the listening
+// socket is closed, closing every connection and ending its threads first.
 #include "app/client/ConnectionWorker.h"
 
 #include <array>
