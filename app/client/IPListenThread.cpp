@@ -22,9 +22,17 @@ constexpr std::size_t kAcceptBatch = 1024;
 // using it: a client writes a head at once, and loopback delivers it in far
 // less. Idle, it may be a page's, about to ask for its next file.
 constexpr auto kUnusedSlotGrace = std::chrono::milliseconds(5);
-// At the cap on waiting connections, when only whole requests wait, new
-// connections stay in the system's queue while slots keep coming free; only
-// when none has for this long does the oldest whole request give way.
+// A new connection that has sent nothing for less than this is a client
+// still about to write: a browser writes only once its connect completes,
+// and a socket it opened ahead of need (its preconnect) later still, when
+// the page asks for a file, which on a loaded machine is hundreds of
+// milliseconds on. At the descriptor limit it gives way only when nothing
+// else can.
+constexpr auto kFirstWriteGrace = std::chrono::seconds(1);
+// At the cap on waiting connections, when only whole requests and
+// connections younger than kFirstWriteGrace wait, new connections stay in
+// the system's queue while slots keep coming free; only when none has for
+// this long does one of them give way.
 constexpr auto kRoomPatience = std::chrono::milliseconds(100);
 // The first byte of a connection that has sent none: before any other.
 constexpr std::chrono::steady_clock::time_point kNothingSent{};
@@ -102,10 +110,15 @@ void IPListenThread::CloseAllConnections()
 bool IPListenThread::CloseOneConnection(Giving giving)
 {
     Slot* chosen = nullptr;
+    bool chosenDraining = false;
     bool chosenStalled = false;
-    // A stalled head is no client's that is still at work; an idle
-    // connection may be the page's, about to ask for its next file.
-    auto before = [](const IPMessageThread& a, bool aStalled, const IPMessageThread& b, bool bStalled) {
+    // A refusal being drained has nothing more to give or take; a stalled
+    // head is no client's that is still at work; an idle connection may be
+    // the page's, about to ask for its next file.
+    auto before = [](const IPMessageThread& a, bool aDraining, bool aStalled, const IPMessageThread& b,
+                     bool bDraining, bool bStalled) {
+        if (aDraining != bDraining)
+            return aDraining;
         if (aStalled != bStalled)
             return aStalled;
         if (a.WasAnswered() != b.WasAnswered())
@@ -121,17 +134,23 @@ bool IPListenThread::CloseOneConnection(Giving giving)
         IPMessageThread& connection = *slot.worker.Connection();
         if (connection.ServesTrustedRequest())
             continue;
+        const bool draining = connection.IsDraining();
         const bool idle = connection.IsIdle();
-        const bool stalled = !idle && connection.HeadStalled(kUnusedSlotGrace);
-        if (giving == Giving::IdleTokenless &&
-            (!(stalled || (idle && now - connection.Since() >= kUnusedSlotGrace)) || connection.WasTrusted()))
+        const bool stalled = !idle && !draining && connection.HeadStalled(kUnusedSlotGrace);
+        const bool idleAWhile = idle && now - connection.Since() >= kUnusedSlotGrace;
+        if (giving == Giving::Finished &&
+            !(draining || (idleAWhile && connection.WasAnswered() && !connection.WasTrusted())))
+            continue;
+        if (giving == Giving::IdleTokenless && (!(draining || stalled || idleAWhile) || connection.WasTrusted()))
             continue;
         // A request sent must not be lost to a close that took the
         // connection for idle, or its head for stalled.
         if ((idle || stalled) && connection.HasQueuedBytes())
             continue;
-        if (chosen == nullptr || before(connection, stalled, *chosen->worker.Connection(), chosenStalled)) {
+        if (chosen == nullptr ||
+            before(connection, draining, stalled, *chosen->worker.Connection(), chosenDraining, chosenStalled)) {
             chosen = &slot;
+            chosenDraining = draining;
             chosenStalled = stalled;
         }
     }
@@ -176,14 +195,14 @@ bool IPListenThread::MakeRoom()
 {
     bool forced = false;
     while (WaitingCount() != 0 && WaitingCount() >= ArrivingRoom()) {
-        if (CloseOldestWaiting(false))
+        if (CloseLeastToLose())
             continue;
         const auto now = std::chrono::steady_clock::now();
         if (!roomShortSince_)
             roomShortSince_ = now;
         if (now - *roomShortSince_ < kRoomPatience)
             return false;
-        CloseOldestWaiting(true);
+        CloseWhenNothingElseCan();
         forced = true;
     }
     if (!forced)
@@ -199,11 +218,9 @@ bool IPListenThread::AcceptConnection()
     if (accepted == win::INVALID_SOCKET) {
         if (win::WSAGetLastError() == win::WSAENOTSOCK)
             return false;
-        // Out of descriptors, most likely: the connection that has waited
-        // longest makes room, and the server goes on.
-        if (WaitingCount() != 0)
-            CloseOldestWaiting(true);
-        else
+        // Out of descriptors, most likely: a connection makes room, and the
+        // server goes on.
+        if (!CloseLeastToLose() && !CloseWhenNothingElseCan())
             std::this_thread::sleep_for(kSlotPause);
         return true;
     }
@@ -212,9 +229,9 @@ bool IPListenThread::AcceptConnection()
         win::closesocket(accepted);
         return true;
     }
-    Arriving connection{accepted, std::string(),
-                        std::chrono::steady_clock::now() + std::chrono::milliseconds(kIdleWaitMilliseconds), false,
-                        kNothingSent};
+    const auto now = std::chrono::steady_clock::now();
+    Arriving connection{accepted, std::string(), now + std::chrono::milliseconds(kIdleWaitMilliseconds), false,
+                        kNothingSent, now};
     // Its head has mostly come with it: read at once, a call with the token
     // waits for no further accept.
     win::WSAPOLLFD entry{accepted, win::POLLIN, 0};
@@ -230,9 +247,9 @@ bool IPListenThread::AcceptConnection()
 
 bool IPListenThread::AcceptPending()
 {
-    // Fewer than there is room for: a connection accepted here cannot be
-    // the oldest waiting, the one closed for the next, before its head had
-    // a poll's chance to arrive.
+    // Fewer than there is room for: even when only connections younger than
+    // the grace can give way, one accepted here is not closed for another of
+    // the same batch before a poll has read what came on it.
     const std::size_t batch = std::clamp<std::size_t>(ArrivingRoom() / 2, 1, kAcceptBatch);
     acceptPaused_ = false;
     for (std::size_t i = 0; i < batch; ++i) {
@@ -253,13 +270,27 @@ bool IPListenThread::AcceptPending()
     return true;
 }
 
-bool IPListenThread::CloseOldestArriving(std::chrono::steady_clock::time_point begunBefore)
+bool IPListenThread::CloseOldestArriving(Stage stage)
 {
+    const auto now = std::chrono::steady_clock::now();
+    auto mayGo = [&](const Arriving& connection) {
+        switch (stage) {
+        case Stage::StalledHead:
+            return !connection.received.empty() && connection.firstByte < now - kUnusedSlotGrace;
+        case Stage::SilentPastGrace:
+            return connection.received.empty() && connection.accepted < now - kFirstWriteGrace;
+        case Stage::Begun:
+            return !connection.received.empty();
+        case Stage::Any:
+            break;
+        }
+        return true;
+    };
     // In the order they were accepted. Bytes that came since the last poll
     // are read first: a request sent is never judged as nothing sent.
     for (std::size_t i = 0; i < arriving_.size();) {
         Arriving& connection = arriving_[i];
-        if (!connection.received.empty() && connection.firstByte >= begunBefore) {
+        if (!mayGo(connection)) {
             ++i;
             continue;
         }
@@ -269,11 +300,9 @@ bool IPListenThread::CloseOldestArriving(std::chrono::steady_clock::time_point b
             arriving_.erase(arriving_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        // Still as it was: nothing sent, or a head begun that long ago and
-        // stalled since.
-        const bool unchanged =
-            progress == Progress::Waiting && (connection.received.empty() || connection.firstByte < begunBefore);
-        if (progress == Progress::Ended || unchanged) {
+        // Still as it was: a head begun that long ago and stalled since, or
+        // still nothing sent.
+        if (progress == Progress::Ended || mayGo(connection)) {
             CloseWaiting(connection);
             arriving_.erase(arriving_.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
@@ -283,20 +312,26 @@ bool IPListenThread::CloseOldestArriving(std::chrono::steady_clock::time_point b
     return false;
 }
 
-bool IPListenThread::CloseOldestWaiting(bool wholeToo)
+bool IPListenThread::CloseLeastToLose()
 {
-    // A whole request is what a client waits on. A connection that has sent
-    // nothing has least to lose, the longest waiting first; then a head
-    // begun and stalled, a connection idle in a slot, a head still arriving.
-    const auto now = std::chrono::steady_clock::now();
-    if (CloseOldestArriving(kNothingSent) || CloseOldestArriving(now - kUnusedSlotGrace) ||
-        CloseOneConnection(Giving::IdleTokenless) || CloseOldestArriving(now + std::chrono::hours(1)))
+    // A whole request is what a client waits on, and a new connection may
+    // be a browser's about to write it: neither is closed here.
+    return CloseOneConnection(Giving::Finished) || CloseOldestArriving(Stage::StalledHead) ||
+           CloseOneConnection(Giving::IdleTokenless) || CloseOldestArriving(Stage::SilentPastGrace);
+}
+
+bool IPListenThread::CloseWhenNothingElseCan()
+{
+    // A connection younger than the grace may be a browser's that has not
+    // written yet: it goes last, after the whole requests.
+    if (CloseOldestArriving(Stage::Begun))
         return true;
-    if (!wholeToo || ready_.empty())
-        return false;
-    CloseWaiting(ready_.front());
-    ready_.pop_front();
-    return true;
+    if (!ready_.empty()) {
+        CloseWaiting(ready_.front());
+        ready_.pop_front();
+        return true;
+    }
+    return CloseOldestArriving(Stage::Any);
 }
 
 void IPListenThread::CloseWaiting(Arriving& connection)

@@ -12,20 +12,22 @@
 // the token cannot lock out the one that has it, however many they are; when
 // no thread can be started for it, it takes the thread of one of them. A
 // head without the token only takes the slot of a connection that does not
-// use its own: one idle, or one whose next head began and stalled, which
-// loses nothing a prompt client would miss; and while such heads wait, a
-// connection without the token closes after its answer, so that under a
-// crowd each takes its turn. Each connection takes a descriptor, so those
-// waiting are capped by the descriptors the process may open: at the cap,
-// what has come on a connection is read before it is judged, and the one
-// that has sent nothing for longest gives way to a new one, then a head
-// begun and stalled, an idle one in a slot, a head still arriving; a
-// request already waiting in its socket never does while another can go.
-// When only whole requests wait, new
-// connections stay in the system's queue while slots come free, and the
-// oldest whole request gives way only when none has for a while. It ends
-// when the listening socket is closed, closing every connection and ending
-// its threads first.
+// use its own: one idle, one whose next head began and stalled, or a
+// refusal being drained, which loses nothing a prompt client would miss;
+// and while such heads wait, a connection without the token closes after
+// its answer, so that under a crowd each takes its turn. Each connection
+// takes a descriptor, so those waiting are capped by the descriptors the
+// process may open: at the cap, what has come on a connection is read before
+// it is judged, and the one with least to lose gives way to a new one: a
+// refusal being drained or a connection idle after its answer, then a head
+// begun and stalled, then one that has sent nothing for longer than a
+// browser takes to write; a request already waiting in its socket never
+// does while another can go. When only whole requests and new connections
+// that may still write wait, new connections stay in the system's queue
+// while slots come free, and one of them gives way only when none has for a
+// while: the oldest whole request, and a new connection that has sent
+// nothing only when no whole request is left. It ends when the listening
+// socket is closed, closing every connection and ending its threads first.
 #include "app/client/ConnectionWorker.h"
 
 #include <array>
@@ -75,19 +77,22 @@ private:
     void FreeSlot(Slot& slot);
     // Who may be closed to make room.
     enum class Giving {
+        // For any new connection: one with nothing left to lose, a refusal
+        // being drained, or one without the token idle after its answer.
+        Finished,
         // For a head with the token: any connection without a request that
         // carries the token in hand, nor one already waiting unread.
         AnyTokenless,
         // For a head without it: only a connection that never showed the
-        // token and has not used its slot for a moment: idle with nothing
-        // unread, or with a head begun and stalled.
+        // token and has not used its slot for a moment: draining a refusal,
+        // idle with nothing unread, or with a head begun and stalled.
         IdleTokenless
     };
     // Closes the connection that may best give way: among those allowed,
-    // one whose next head stalled before any other, one already answered
-    // before one that was not, one that never showed the token before one
-    // that did, then the one waiting longest. False when none may be
-    // closed.
+    // a refusal being drained, then one whose next head stalled, one
+    // already answered before one that was not, one that never showed the
+    // token before one that did, then the one waiting longest. False when
+    // none may be closed.
     bool CloseOneConnection(Giving giving);
     // Frees a slot if one can be had without waiting.
     bool FreeSlotNow(Giving giving);
@@ -102,6 +107,7 @@ private:
         bool trusted;
         // When its first byte was read; the clock's start while none was.
         std::chrono::steady_clock::time_point firstByte;
+        std::chrono::steady_clock::time_point accepted;
     };
     enum class Progress {
         Waiting,
@@ -141,20 +147,36 @@ private:
     void StartTokenless(bool makeRoom);
     // Connections that have no slot: arriving and ready ones.
     std::size_t WaitingCount() const;
-    // Closes the arriving connection accepted first among those that have
-    // sent nothing or whose head began before `begunBefore` (the clock's
-    // start: only those that sent nothing), after reading what has come on
-    // each since the last poll; one whose head is whole now is queued for a
-    // slot instead. False when none was closed.
-    bool CloseOldestArriving(std::chrono::steady_clock::time_point begunBefore);
-    // Closes a connection to make room for another: the one that has sent
-    // nothing for longest, else a begun head that stalled, one idle in a
-    // slot, a head still arriving, else, with `wholeToo`, the oldest whole
-    // head without the token. False when none was closed.
-    bool CloseOldestWaiting(bool wholeToo);
+    // Which arriving connections may give way.
+    enum class Stage {
+        // A head begun a moment ago and not whole since.
+        StalledHead,
+        // Nothing sent for longer than a browser takes to write.
+        SilentPastGrace,
+        // A head begun, however lately.
+        Begun,
+        Any
+    };
+    // Closes the arriving connection accepted first among those the stage
+    // lets go, after reading what has come on each since the last poll; one
+    // whose head is whole now is queued for a slot instead, one that sent
+    // its first bytes is judged by them. False when none was closed.
+    bool CloseOldestArriving(Stage stage);
+    // Closes a connection to make room for another, the one with least to
+    // lose: a refusal being drained or a connection without the token idle
+    // after its answer, then a head begun and stalled (arriving, then in a
+    // slot), then one that has sent nothing for longer than the grace a
+    // browser has to write. False when none of them is left.
+    bool CloseLeastToLose();
+    // When nothing else can go: the head still arriving that was accepted
+    // first, else the oldest whole head without the token, else the
+    // connection that has sent nothing, accepted first. False when none was
+    // closed.
+    bool CloseWhenNothingElseCan();
     // Makes room for one more waiting connection; false when only whole
-    // requests wait and slots have come free lately, so that the next one
-    // waits in the system's queue instead.
+    // requests and connections still within their grace wait, and the room
+    // has been short only a moment, so that the next one waits in the
+    // system's queue instead.
     bool MakeRoom();
     // How many connections may wait (arriving or ready): the descriptors the
     // process may open, less a reserve and those of the listener and the
@@ -178,10 +200,10 @@ private:
     // Set while heads without the token wait for a slot: a connection
     // without it then closes after its answer.
     std::atomic<bool> slotsWanted_{false};
-    // Accepts wait for room: only whole requests wait, and slots have come
-    // free lately.
+    // Accepts wait for room: only whole requests and connections still
+    // within their grace wait, and the room has been short only a moment.
     bool acceptPaused_ = false;
-    // Since when nothing but a whole request could have made room.
+    // Since when nothing but those could have made room.
     std::optional<std::chrono::steady_clock::time_point> roomShortSince_;
     // Wiped after each receive: it held a request's text.
     std::array<char, kMaxRequestHeadBytes> receiveBuffer_{};

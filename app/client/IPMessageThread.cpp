@@ -177,6 +177,7 @@ void IPMessageThread::RefuseAndClose(HttpResponse& response)
 void IPMessageThread::DrainBeforeClose()
 {
     win::shutdown(socket_, win::SD_SEND);
+    draining_ = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
     std::size_t drained = 0;
     // Large reads: a client refused by the head of a large body keeps

@@ -59,6 +59,9 @@ public:
     bool WasTrusted() const { return wasTrusted_; }
     // When the request in hand (or the wait for the next) began.
     std::chrono::steady_clock::time_point Since() const { return since_.load(); }
+    // True while a refused request's unread bytes are drained before the
+    // close: the answer has left and nothing more is received.
+    bool IsDraining() const { return draining_; }
 
 private:
     // False when the connection must close after this request.
@@ -84,6 +87,7 @@ private:
     std::atomic<bool> servingTrusted_;
     std::atomic<bool> wasTrusted_;
     std::atomic<bool> answered_{false};
+    std::atomic<bool> draining_{false};
     std::atomic<std::chrono::steady_clock::time_point> since_;
     // Requests without the token answered on this connection.
     int tokenlessRequests_ = 0;

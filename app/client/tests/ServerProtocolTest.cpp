@@ -539,24 +539,51 @@ TEST_F(ServerProtocol, AtTheCapConnectionsWithoutAHeadGiveWayBeforeAWholeRequest
     Platform::SetDescriptorLimitForTests(0);
 }
 
-// At the cap, connections that have sent nothing give way before one whose
-// head has begun, however long ago it came: that client is at work.
-TEST_F(ServerProtocol, AtTheCapConnectionsThatSentNothingGiveWayBeforeABegunHead)
+// At the cap, with strangers connecting all the time, a new connection that
+// writes its request only 100 ms after its connect, as a browser's socket
+// opened ahead of need does, is answered: beside a room full of heads
+// begun and stalled, and beside one full of refused requests whose
+// announced bodies never come, those give way, not the newcomer.
+TEST_F(ServerProtocol, AtTheCapANewConnectionHasItsTimeToWrite)
 {
     WriteFile("page.htm", "hello");
     constexpr std::size_t kRoom = 24;
+    const struct {
+        const char* name;
+        std::string opening;
+    } crowds[] = {
+        {"trickled heads", "GET /page.htm HTTP/1.1\r\nX-Slow: "},
+        // A page takes no body: refused by its length, then drained.
+        {"refused and draining", "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n"},
+    };
     Platform::SetDescriptorLimitForTests(VWDCLIENT_PRIVATE::IPListenThread::kReservedDescriptors +
                                          kRoom * win::kDescriptorsPerSocket);
-    RawClient begun(port);
-    begun.Send("GET /page.htm HTTP/1.1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::vector<std::unique_ptr<RawClient>> idle;
-    for (std::size_t i = 0; i < 2 * kRoom; ++i)
-        idle.push_back(std::make_unique<RawClient>(port));
-    // Every one of them was accepted, and the oldest closed for the newest.
-    EXPECT_TRUE(idle.front()->ServerClosed(30000));
-    begun.Send("Host: " + host + "\r\n\r\n");
-    EXPECT_TRUE(begun.ReadAnswer(30000).ends_with("hello"));
+    for (const auto& crowd : crowds) {
+        SCOPED_TRACE(crowd.name);
+        std::vector<std::unique_ptr<RawClient>> strangers;
+        auto arrive = [&] {
+            strangers.push_back(std::make_unique<RawClient>(port));
+            strangers.back()->Send(crowd.opening);
+        };
+        for (std::size_t i = 0; i < 3 * kRoom; ++i)
+            arrive();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // More keep coming while the newcomer is silent, each needing room.
+        std::atomic<bool> answered{false};
+        std::thread more([&] {
+            for (int i = 0; i < 200 && !answered; ++i) {
+                arrive();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        RawClient newcomer(port);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        newcomer.Send(Get("/page.htm"));
+        const std::string got = newcomer.ReadAnswer(10000);
+        answered = true;
+        more.join();
+        EXPECT_TRUE(got.ends_with("hello")) << got;
+    }
     Platform::SetDescriptorLimitForTests(0);
 }
 

@@ -3,7 +3,7 @@
 // the server beside strangers that hold connections they do not use.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
-import {connect} from "node:net";
+import {crowd} from "./crowds.mjs";
 import {freshFolders, kLongWait, launchBrowser, startArvo} from "./harness.mjs";
 
 // The page shares two small cores with the crowd and the program under the
@@ -18,39 +18,6 @@ before(async () => {
 after(async () => {
     await browser?.close();
 });
-
-// Clients that each open a connection with `first` (or nothing), read what
-// comes and connect again that long after the server has closed it; how many
-// connections the server has closed so far, and a stop that ends them all.
-function crowd(port, count, first, reconnectPause) {
-    let stopped = false;
-    let closed = 0;
-    const sockets = new Set();
-    const open = () => {
-        if (stopped)
-            return;
-        const socket = connect(port, "127.0.0.1");
-        sockets.add(socket);
-        socket.on("error", () => {});
-        socket.on("data", () => {});
-        socket.on("close", () => {
-            sockets.delete(socket);
-            ++closed;
-            setTimeout(open, reconnectPause);
-        });
-        if (first)
-            socket.write(first);
-    };
-    for (let i = 0; i < count; ++i)
-        open();
-    return {
-        closed: () => closed,
-        stop: () => {
-            stopped = true;
-            sockets.forEach(socket => socket.destroy());
-        },
-    };
-}
 
 // Opens the start page and waits until it is ready; every file and call it
 // asked for, and those that failed or were refused.
@@ -73,18 +40,30 @@ async function openBesideCrowd(url) {
 
 // The pauses before a closed client comes back make a crowd, not a storm
 // that would take the cores of a small machine from the browser itself.
-for (const [name, descriptorLimit, clients, first, reconnectPause] of [
+const pageRequest = port => `GET /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`;
+for (const [name, descriptorLimit, clients, opening, options] of [
     // Each asks for the page with the first byte of a second request behind
     // it, and holds that begun request open: 64 of them held every slot.
     ["300 clients that begin a second request and stall", 0, 300,
-     port => `GET /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: keep-alive\r\n\r\nG`, 500],
+     port => `GET /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: keep-alive\r\n\r\nG`,
+     {reconnectPause: 500}],
     // More clients that connect and send nothing than the program may keep
     // waiting at the limit it was given, each back at once when closed.
-    ["clients that connect and wait, more than the program has room for", 384, 300, () => "", 10],
+    ["clients that connect and wait, more than the program has room for", 384, 300, () => "", {reconnectPause: 10}],
     // Twice as many as the descriptors it may open, each back at once:
     // every connection the browser opens arrives among strangers that
     // never send a byte.
-    ["clients that connect and wait, twice the descriptors the program may open", 1024, 2048, () => "", 0],
+    ["clients that connect and wait, twice the descriptors the program may open", 1024, 2048, () => "",
+     {reconnectPause: 0}],
+    // Each writes a request for the page a byte a second: beside them a
+    // browser's connection is the only one that has sent nothing yet.
+    ["1,000 clients that trickle a request a byte a second", 1024, 1000, pageRequest,
+     {trickle: true, reconnectPause: 10}],
+    // Each announces a body it never sends: a page takes none, so each is
+    // refused at once and then waits for its body to drain.
+    ["1,000 clients that announce a body that never comes", 1024, 1000,
+     port => `POST /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nContent-Length: 64\r\n\r\n`,
+     {reconnectPause: 100}],
 ]) {
     describe(`the start page beside ${name}`, () => {
         let arvo, folders, clientCrowd;
@@ -94,7 +73,7 @@ for (const [name, descriptorLimit, clients, first, reconnectPause] of [
                 folders.descriptorLimit = descriptorLimit;
             arvo = startArvo(folders);
             const port = Number(new URL(await arvo.url).port);
-            clientCrowd = crowd(port, clients, first(port), reconnectPause);
+            clientCrowd = crowd(port, clients, {...options, opening: opening(port)});
             // Beyond its room, the program closes some to take others: the
             // page comes once as many have been closed as the crowd holds.
             for (let waited = 0; descriptorLimit && clientCrowd.closed() < clients && waited < kCrowdedWait;

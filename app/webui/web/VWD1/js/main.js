@@ -12,6 +12,10 @@ import {knownDevice} from "./devices.js";
 
 const $ = id => document.getElementById(id);
 const kActivityPollMilliseconds = 3000;
+// A start-up call that could not reach the program is tried again after
+// each of these pauses: beside a crowd of other local clients its connection
+// can be refused or closed. Then the page offers to try again.
+const kStartRetryPauses = [500, 1000, 2000, 4000];
 let selectedType = "";
 let selectedIds = [];
 // Set once the program is asked to end: any later request would cancel that.
@@ -36,6 +40,28 @@ function banner(key) {
 // An error of a call, or of the page's own code, in words.
 function bannerFor(error) {
     banner(error?.key || "STR_ERROR_COMMAND_FAILED");
+}
+
+// Start-up could not reach the program: the page says so and offers to
+// load again (the token stays in the tab, so a reload starts afresh).
+function offerStartAgain() {
+    banner("STR_UI_START_UNANSWERED");
+    $("banner").append(" ", el("button", {type: "button", id: "start-again", text: bannerText("STR_UI_TRY_AGAIN"),
+                                          onclick: () => location.reload()}));
+}
+
+// A start-up step, tried again while it fails for want of an answer (the
+// calls it makes only read, or claim the session for this same window).
+async function persistently(step) {
+    for (let attempt = 0; ; ++attempt) {
+        try {
+            return await step();
+        } catch (error) {
+            if (error?.key !== "STR_ERROR_SERVER_UNAVAILABLE" || attempt >= kStartRetryPauses.length)
+                throw error;
+            await new Promise(resolve => setTimeout(resolve, kStartRetryPauses[attempt]));
+        }
+    }
 }
 
 // The bar's buttons act on the session: they wait until there is one.
@@ -176,20 +202,22 @@ async function start() {
         banner("STR_UI_NO_ACCESS_KEY");
         return;
     }
-    // Whichever call finds the program gone says so, a background poll too.
+    // Whichever call finds the program gone says so, a background poll too;
+    // start-up tries its calls again first, and then says so itself.
+    let starting = true;
     onUnreachable(() => {
-        if (!ending)
+        if (!ending && !starting)
             banner("STR_ERROR_SERVER_UNAVAILABLE");
     });
     try {
-        await loadStrings();
+        await persistently(loadStrings);
         translatePage();
-        if (!(await claimSession())) {
+        if (!(await persistently(claimSession))) {
             banner("STR_UI_SESSION_IN_USE");
             return;
         }
         enableActions();
-        const variables = await callRaw("GetVariables");
+        const variables = await persistently(() => callRaw("GetVariables"));
         if (variables.ApplicationTitle) {
             $("title").textContent = variables.ApplicationTitle;
             document.title = variables.ApplicationTitle;
@@ -237,11 +265,15 @@ async function start() {
                 callWhileLeaving("ExitApplication");
             ending = true;
         });
-        await reloadTree();
+        await persistently(() => reloadTree());
+        starting = false;
         document.body.dataset.ready = "true";
         setTimeout(pollActivities, kActivityPollMilliseconds);
     } catch (error) {
-        banner(error.key || "STR_ERROR_SERVER_UNAVAILABLE");
+        if (error?.key === "STR_ERROR_SERVER_UNAVAILABLE")
+            offerStartAgain();
+        else
+            banner(error.key || "STR_ERROR_SERVER_UNAVAILABLE");
     }
 }
 

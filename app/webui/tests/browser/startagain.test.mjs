@@ -1,0 +1,54 @@
+// A call of the start page that is lost on its way to the program, as
+// beside a crowd of other local clients, is tried again; when none gets
+// through, the page says so and offers to try again, which opens it once
+// they do.
+import {after, before, test} from "node:test";
+import assert from "node:assert/strict";
+import {freshFolders, kLongWait, launchBrowser, startArvo} from "./harness.mjs";
+
+let browser, arvo, folders;
+before(async () => {
+    browser = await launchBrowser();
+    folders = freshFolders();
+    arvo = startArvo(folders);
+});
+after(async () => {
+    await browser?.close();
+    await arvo?.stop();
+    folders?.remove();
+});
+
+test("the start page tries a lost call again, then offers to try again", async () => {
+    const context = await browser.newContext({viewport: {width: 1280, height: 800}});
+    const page = await context.newPage();
+    // The calls of the start that are lost once each; with loseAll, every
+    // try of every call but that of the texts, the first a page makes,
+    // which also tells the program that the reload was no leaving.
+    const loseOnce = ["/GetStringMap.json", "/StartApplication.json", "/GetVariables.json"];
+    const lost = [];
+    let loseAll = false;
+    await page.route(/\.json$/, route => {
+        const path = new URL(route.request().url()).pathname;
+        const lose = loseAll ? path !== "/GetStringMap.json" : loseOnce.includes(path) && !lost.includes(path);
+        if (!lose)
+            return route.continue();
+        lost.push(path);
+        return route.abort("connectionclosed");
+    });
+    await page.goto(await arvo.url, {timeout: kLongWait});
+    await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
+    assert.deepEqual(lost, loseOnce);
+
+    loseAll = true;
+    await page.reload({timeout: kLongWait});
+    await page.waitForSelector("#start-again", {timeout: kLongWait});
+    assert.equal(await page.locator("#banner").innerText(),
+                 "Volume Warden did not answer while this page was opening: other programs on this computer " +
+                 "may be keeping it busy. Try again");
+    assert.equal(await page.locator("body[data-ready=true]").count(), 0);
+
+    loseAll = false;
+    await page.click("#start-again");
+    await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
+    await context.close();
+});
