@@ -115,4 +115,20 @@ TEST_F(TargetLoops, EachLoopStopsOrGoesOnAsItsCommandDoes)
     }
 }
 
+// A refusal that is the controller's own is the same for each of its
+// logical drives: said once, and the command fails.
+TEST_F(TargetLoops, AControllerThatCannotManageItsCacheRefusesItsDrivesOnce)
+{
+    StartOn("platform/sim/machines/default.json");
+    // Flushed and disabled, slot 1's cache waits to be enabled again.
+    ASSERT_EQ(Begin("ctrl slot=1 setcache action=flushdisable").result, 0);
+    const Turn turn = Begin("ctrl slot=1 ld all modify caching=disable forced");
+    std::size_t refusals = 0;
+    for (std::size_t at = turn.output.find("Reason: Cache disabled"); at != std::string::npos;
+         at = turn.output.find("Reason: Cache disabled", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, 1u) << turn.output;
+    EXPECT_EQ(turn.result, 3);
+}
+
 } // namespace
