@@ -57,20 +57,6 @@ std::uint64_t CachingMemoryBytes(const ArrayController& c)
     return std::min<std::uint64_t>(bytes / 8, 0xFFFFFFFFull);
 }
 
-// Whether the cache serves a volume that is no SSD cache volume.
-bool ServesAnyVolume(const ArrayController& c)
-{
-    return std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(), [](const LogicalDrive& ld) {
-        return ld.cacheEnabled && ld.cachingRole != CachingRole::CacheVolume;
-    });
-}
-
-bool HasCacheVolume(const ArrayController& c)
-{
-    return std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(),
-                       [](const LogicalDrive& ld) { return ld.cachingRole == CachingRole::CacheVolume; });
-}
-
 } // namespace
 
 std::uint32_t CacheShareMiB(const Cache& cache, std::uint32_t percent)
@@ -128,7 +114,6 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
     }
     const bool allDisabled = Read(data, kCacheStatus, "bDisableFlag") != 0;
     const bool changeMap = UsesCacheChangeMap(c);
-    const bool cachedBefore = ServesAnyVolume(c);
     for (LogicalDrive& ld : c.logicalDrives) {
         const bool bit = ld.number < map.size() * 8 && MapBit(map, ld.number);
         if (changeMap) {
@@ -144,11 +129,6 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
     if (total != 0 && read + write != 0 && !sameSizes) {
         c.cache.readPercent = static_cast<std::uint8_t>((read * 200 + read + write) / (2 * (read + write)));
         c.cache.writePercent = static_cast<std::uint8_t>(100 - c.cache.readPercent);
-    } else if (cachedBefore && !ServesAnyVolume(c) && !HasCacheVolume(c)) {
-        // Writes cached for no volume would only wait in memory: the last
-        // volume to give up the cache gives the controller's all to reads.
-        c.cache.readPercent = 100;
-        c.cache.writePercent = 0;
     }
     const std::uint64_t flags = Read(data, kCacheStatus, "bCacheConfigurationFlags");
     // The no-battery write cache is a switch only of firmware that has it.
