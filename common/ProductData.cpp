@@ -4,6 +4,7 @@
 // machine alike. Keep the tables consistent with each other.
 #include "common/ProductData.h"
 
+#include <algorithm>
 #include <iterator>
 
 
@@ -589,6 +590,12 @@ std::span<const SurfaceAnalysisFirmwareRow> SurfaceAnalysisFirmwareRows()
 std::span<const char* const> FixedCacheRatioControllerNames()
 {
     return kFixedCacheRatioNames;
+}
+
+bool HasFixedCacheRatio(const std::string& codeName)
+{
+    return std::any_of(std::begin(kFixedCacheRatioNames), std::end(kFixedCacheRatioNames),
+                       [&](const char* name) { return codeName == name; });
 }
 
 const char* VodControllerName()

@@ -101,6 +101,8 @@ inline constexpr float kCacheCapExemptionMinimumVersion = 1.22f;
 
 // The two Feldspar models whose read/write cache ratio cannot be configured.
 std::span<const char* const> FixedCacheRatioControllerNames();
+// Whether a code name ("ATTR_VALUE_CONTROLLER_NAME_...") is one of them.
+bool HasFixedCacheRatio(const std::string& codeName);
 // The one model that always offers volumes on demand (VOD), whatever its
 // feature bits say.
 const char* VodControllerName();

@@ -2,6 +2,7 @@
 
 #include "platform/sim/StructureBlock.h"
 
+#include "common/ProductData.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 
 #include <algorithm>
@@ -55,6 +56,27 @@ std::uint64_t CachingMemoryBytes(const ArrayController& c)
 {
     const std::uint64_t bytes = std::uint64_t(c.cache.boardPresent ? c.cache.totalMemoryMiB : 0) << 20;
     return std::min<std::uint64_t>(bytes / 8, 0xFFFFFFFFull);
+}
+
+// Whether the cache serves a volume that is no SSD cache volume.
+bool ServesAnyVolume(const ArrayController& c)
+{
+    return std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(), [](const LogicalDrive& ld) {
+        return ld.cacheEnabled && ld.cachingRole != CachingRole::CacheVolume;
+    });
+}
+
+// A board whose read/write split is fixed, or whose read and write caches
+// are memories of their own, has no ratio for a write to move.
+bool KeepsItsSplit(const ArrayController& c)
+{
+    return Common::ProductData::HasFixedCacheRatio(c.codeName) || HasFeature(c, "splitCache");
+}
+
+bool HasCacheVolume(const ArrayController& c)
+{
+    return std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(),
+                       [](const LogicalDrive& ld) { return ld.cachingRole == CachingRole::CacheVolume; });
 }
 
 } // namespace
@@ -114,6 +136,7 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
     }
     const bool allDisabled = Read(data, kCacheStatus, "bDisableFlag") != 0;
     const bool changeMap = UsesCacheChangeMap(c);
+    const bool servedBefore = ServesAnyVolume(c);
     for (LogicalDrive& ld : c.logicalDrives) {
         const bool bit = ld.number < map.size() * 8 && MapBit(map, ld.number);
         if (changeMap) {
@@ -126,9 +149,17 @@ ControllerReply WriteCacheConfiguration(ArrayController& c, std::span<const std:
     // from the truncated shares would move it down a point on each write.
     const bool sameSizes = read == (CacheShareMiB(c.cache, c.cache.readPercent) >> shift) &&
                            write == (CacheShareMiB(c.cache, c.cache.writePercent) >> shift);
-    if (total != 0 && read + write != 0 && !sameSizes) {
-        c.cache.readPercent = static_cast<std::uint8_t>((read * 200 + read + write) / (2 * (read + write)));
-        c.cache.writePercent = static_cast<std::uint8_t>(100 - c.cache.readPercent);
+    if (!KeepsItsSplit(c)) {
+        if (servedBefore && !ServesAnyVolume(c) && !HasCacheVolume(c)) {
+            // Writes cached for no volume would only wait in memory: the last
+            // volume to give up the cache gives the controller's all to
+            // reads, whatever split came with it.
+            c.cache.readPercent = 100;
+            c.cache.writePercent = 0;
+        } else if (total != 0 && read + write != 0 && !sameSizes) {
+            c.cache.readPercent = static_cast<std::uint8_t>((read * 200 + read + write) / (2 * (read + write)));
+            c.cache.writePercent = static_cast<std::uint8_t>(100 - c.cache.readPercent);
+        }
     }
     const std::uint64_t flags = Read(data, kCacheStatus, "bCacheConfigurationFlags");
     // The no-battery write cache is a switch only of firmware that has it.

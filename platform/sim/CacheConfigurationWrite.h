@@ -19,7 +19,11 @@ std::uint32_t CacheShareMiB(const Cache& cache, std::uint32_t percent);
 // map and the disable flag, or, on a controller that flags the change-map
 // form, a set bit enables that volume; read and write cache sizes that
 // together stay within the memory. Sizes equal to what the sense reports keep
-// the ratio; others set it to the nearest whole percentage.
+// the ratio; others set it to the nearest whole percentage. A write that
+// takes the cache from the last volume it served, on a controller without
+// SSD cache volumes, makes the ratio all reads whatever the sizes. A board
+// whose split is fixed, or whose cache is split, keeps it through every
+// write.
 ControllerReply WriteCacheConfiguration(ArrayController& controller, std::span<const std::uint8_t> data);
 
 // Pairs `cacheVolume` with the primary volume the LU_CACHE_CREATE block

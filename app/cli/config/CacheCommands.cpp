@@ -123,7 +123,7 @@ void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool forced)
         printer_.PrintError("Expecting \"nobatterywritecache=enable|disable|?\"");
         return;
     }
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices)
         answers.Run(entry.second.first, [&] { return ModifyNoBatteryWriteCache(entry.second.first, value); });
 }
@@ -163,7 +163,7 @@ void StorageCLI::ModifyReenable(const std::string&, bool forced)
     if (!forced &&
         !PromptUser(kExistingDataQuestion, true, nullptr))
         return;
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices)
         answers.Run(entry.second.first, [&] { return utilities.ReenableLogicalDrive(entry.second.first); });
 }

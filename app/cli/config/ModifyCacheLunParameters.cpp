@@ -76,7 +76,7 @@ void StorageCLI::ModifyCacheLunParameters(const std::string&, bool forced)
     if (branch.stop)
         return;
 
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& drive = entry.second.first;
         answers.Run(drive, [&] {

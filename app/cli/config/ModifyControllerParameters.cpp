@@ -131,7 +131,7 @@ void ModifyControllerSwitch(StorageUTILS& utilities, const ControllerSwitch& row
         utilities.printer.PrintError(kParamsNotAController);
         return;
     }
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr target = entry.second.first;
         answers.Run(target, [&] {
@@ -367,7 +367,7 @@ void ModifySpareActivationMode(StorageUTILS& utilities, bool forced)
     if (!TakeControllerValue(utilities, "spareactivationmode", typed))
         return;
     const ParameterList pairs = PairsOf({{"ATTR_NAME_SPARE_MODE", typed}});
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& controller = entry.second.first;
         answers.Run(controller, [&] {
@@ -420,7 +420,7 @@ void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool f
     std::string value;
     if (!TakeControllerValue(utilities, firstName, value))
         return;
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         answers.Run(entry.second.first, [&] {
             if (value == "?")
@@ -470,7 +470,7 @@ void StorageCLI::ModifySurfaceScan(const std::string&, bool)
     if (stop)
         return;
     const bool query = mode == "?" || delay == "?" || count == "?";
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         answers.Run(entry.second.first, [&] {
             if (query)

@@ -102,7 +102,7 @@ bool IsSanitizePattern(const std::string& pattern)
 // others are reported by name and passed over.
 void RunOnEveryTarget(StorageUTILS& utilities, const std::string& operationName)
 {
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& device = entry.second.first;
         answers.Run(device, [&] {

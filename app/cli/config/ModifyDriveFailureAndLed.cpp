@@ -52,7 +52,7 @@ bool ArrayWritesThroughCache(const Core::DevicePtr& controller, const Core::Devi
 
 void FailDrives(StorageUTILS& utilities)
 {
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr drive = entry.second.first;
         answers.Run(drive, [&] {
@@ -203,7 +203,7 @@ void StorageCLI::ModifyCacheRatio(const std::string&, bool)
     if (utilities.RejectUnusedParameters())
         return;
     // Each controller is judged by its own cache.
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& controller = entry.second.first;
         answers.Run(controller, [&] { return SetCacheRatio(utilities, controller, value); });
@@ -250,7 +250,7 @@ void StorageCLI::ModifyLed(const std::string&, bool)
     }
     if (stop)
         return;
-    TargetAnswers answers(printer);
+    TargetAnswers answers(printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& device = entry.second.first;
         answers.Run(device, [&] {

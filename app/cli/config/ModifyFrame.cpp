@@ -93,7 +93,7 @@ void RunOperationWithParameters(StorageUTILS& utilities, const std::string& oper
 {
     // A refused target ends the command: the ones after it are named as
     // untried, not tried.
-    TargetAnswers answers(utilities.printer, doneText, TargetAnswers::AfterRefusal::End);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::End, doneText);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& device = entry.second.first;
         answers.Run(device, [&] { return RunOperationOnTarget(utilities, device, operationName, pairs); });

@@ -152,7 +152,7 @@ void StorageCLI::ModifyLogicalDriveLabel(const std::string&, bool)
         RequireTargetType(utilities, stop, kLogicalDriveType, kMustBeLogicalDrive);
     if (stop)
         return;
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices)
         answers.Run(entry.second.first, [&] { return SetLogicalDriveLabel(utilities, entry.second.first, label); });
 }
@@ -214,7 +214,7 @@ void StorageCLI::ModifyLogicalDriveSize(const std::string&, bool forced)
         ConfirmUnlessForced(branch, kExtendQuestion);
     if (branch.stop)
         return;
-    TargetAnswers answers(printer_, "The logical drive is being extended.");
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End, "The logical drive is being extended.");
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& drive = entry.second.first;
         answers.Run(drive, [&] {
@@ -257,7 +257,7 @@ void StorageCLI::ModifyRaidLevel(const std::string&, bool forced)
         return;
     const ParameterList pairs = PairsOf(
         {{"ATTR_NAME_RAID", raid}, {"ATTR_NAME_PARITY_GROUP_COUNT", groups}, {"ATTR_NAME_STRIPE_SIZE", strip}});
-    TargetAnswers answers(printer_, "The logical drive is being migrated.");
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End, "The logical drive is being migrated.");
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& drive = entry.second.first;
         answers.Run(drive, [&] {

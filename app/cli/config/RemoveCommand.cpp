@@ -73,14 +73,17 @@ void StorageCLI::Remove(bool fromModify, bool forced)
 
     ModifyBranch branch;
     branch.forced = forced;
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr array = ArrayOfTarget(entry.second.first);
         if (!array || branch.stop)
             break;
         answers.Run(array, [&] {
             if (!array->HasOperation(kManageSparesOperation)) {
+                // An array that takes no spares is passed over; any other
+                // refusal ends the command.
                 printer_.PrintUnsupportedOperation(array, kManageSparesOperation);
+                answers.PassOver();
                 return false;
             }
             Core::DeviceList healthy;

@@ -98,7 +98,7 @@ void ChangeSpareActivationModes(StorageUTILS& utilities, const std::string& mode
     ConfirmUnlessForced(branch, mode == "predictive" ? kPredictiveQuestion : kFailureQuestion);
     if (branch.stop)
         return;
-    TargetAnswers answers(utilities.printer);
+    TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::End);
     for (const Core::DevicePtr& controller : controllers) {
         answers.Run(controller, [&] {
             bool changed = false;
@@ -342,7 +342,7 @@ void StorageCLI::Spares(bool fromModify, bool forced)
         return;
     const std::string typeValue = CMFacade::CLIValueToAttributeValue(kSpareTypeAttribute, type);
 
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities.devices) {
         if (branch.stop)
             break;

@@ -86,9 +86,9 @@ void StorageCLI::Rekey()
         return;
     }
     const std::string operationName = EncryptionOperationOf("rekey");
-    // A volume that kept its old key is refused by name; the others are
-    // rekeyed all the same.
-    TargetAnswers answers(printer_);
+    // A target without the rekey is passed over; a failed check or rekey
+    // ends the command, naming the targets left as they were.
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities_->devices) {
         const Core::DevicePtr& target = entry.second.first;
         answers.Run(target, [&] {
@@ -98,6 +98,8 @@ void StorageCLI::Rekey()
             if (!checked || !target->HasOperation(operationName)) {
                 PrintRekeyUnsupported(printer_, target, operationName);
                 MarkCommandFailed();
+                if (checked)
+                    answers.PassOver();
                 return false;
             }
             const Core::OperationReturn result =
@@ -155,7 +157,7 @@ void StorageCLI::Encode()
     const std::string operationName = EncryptionOperationOf("encode");
     const std::string preserve =
         CMFacade::CLIValueToAttributeValue("ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA", preserveData);
-    TargetAnswers answers(printer_);
+    TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
     for (const auto& entry : utilities_->devices) {
         const Core::DevicePtr& target = entry.second.first;
         answers.Run(target, [&] { return EncodeTarget(target, operationName, preserve); });

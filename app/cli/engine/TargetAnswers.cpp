@@ -5,7 +5,7 @@
 
 namespace VWDCML_PRIVATE {
 
-TargetAnswers::TargetAnswers(const CLIPrinter& printer, std::string doneText, AfterRefusal afterRefusal)
+TargetAnswers::TargetAnswers(const CLIPrinter& printer, AfterRefusal afterRefusal, std::string doneText)
     : printer_(printer), doneText_(std::move(doneText)), afterRefusal_(afterRefusal),
       failedBefore_(!IsCommandErrorFree())
 {
@@ -18,22 +18,27 @@ TargetAnswers::~TargetAnswers()
 
 void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool()>& work)
 {
-    if (IsExitRequested() || !target)
+    // The error printed before the first turn ends a command that ends at a
+    // refusal: it has been said, and nothing was tried.
+    if (IsExitRequested() || !target || (failedBefore_ && afterRefusal_ == AfterRefusal::End))
         return;
     const std::string name = HasSeveralTargets() ? GetCLIDeviceName(target, 0) : std::string();
-    if (refused_ && afterRefusal_ == AfterRefusal::End) {
+    if (ended_) {
         if (!name.empty())
             untried_.push_back(name);
         return;
     }
     ClearCommandErrorFlag();
     SetErrorSubject(name);
+    passedOver_ = false;
     const bool changed = work();
     SetErrorSubject({});
-    if (!IsCommandErrorFree())
+    if (!IsCommandErrorFree()) {
         refused_ = true;
-    else if (changed && !name.empty())
+        ended_ = afterRefusal_ == AfterRefusal::End && !passedOver_;
+    } else if (changed && !name.empty()) {
         done_.push_back(name);
+    }
     if (refused_ || failedBefore_)
         SetCommandErrorFlag();
 }

@@ -6,8 +6,8 @@
 // was refused, the targets that took the change are named after the last
 // turn: a failed result never hides a change a device took. A command whose
 // targets are tried only until one is refused names the targets it left
-// untouched as well. With one target nothing is added to what the command
-// prints.
+// untouched as well, and tries none when an error was printed before its
+// first turn. With one target nothing is added to what the command prints.
 #include "app/cli/show/CLIPrinter.h"
 #include "devicemodel/core/Device.h"
 
@@ -22,8 +22,7 @@ public:
     // Whether the targets after a refused one still get their turn.
     enum class AfterRefusal { GoOn, End };
     // `doneText` follows the name of a target that took the change ("Done.").
-    explicit TargetAnswers(const CLIPrinter& printer, std::string doneText = "Done.",
-                           AfterRefusal afterRefusal = AfterRefusal::GoOn);
+    TargetAnswers(const CLIPrinter& printer, AfterRefusal afterRefusal, std::string doneText = "Done.");
     ~TargetAnswers();
     TargetAnswers(const TargetAnswers&) = delete;
     TargetAnswers& operator=(const TargetAnswers&) = delete;
@@ -32,7 +31,10 @@ public:
     // turn that printed an error counts as refused, whatever `work` answers.
     // No turn runs once an error asked the command to end (exit-on-error).
     void Run(const Core::DevicePtr& target, const std::function<bool()>& work);
-    bool AnyRefused() const { return refused_; }
+    // Called during a turn whose refusal concerns its target alone (it lacks
+    // what the command needs): the next targets get their turn even where a
+    // refusal ends the command.
+    void PassOver() { passedOver_ = true; }
     // Names the targets that took the change, and those left untried, when
     // another was refused.
     // Called by the destructor when not before.
@@ -46,6 +48,8 @@ private:
     std::vector<std::string> untried_;
     bool failedBefore_ = false;
     bool refused_ = false;
+    bool ended_ = false;
+    bool passedOver_ = false;
     bool finished_ = false;
 };
 

@@ -524,9 +524,10 @@ const std::array<HelpRowText, 106> kRows = {{
      "encryption=on|off [localkeymanagermode=on|off] [mixedvolumes=on|off]", ""},
     // 74
     {"setpasswd password crypto user change ",
-     "Sets the password of the crypto user or of the user; the new password is asked for twice.",
-     "controller slot=3 setpasswd user=crypto password=Made-Up-3", "can be any valid controller.", "target",
-     "<target> setpasswd user=crypto|user password=<password>", ""},
+     "Sets the password of the crypto user or of the user; without spassword the new password is asked for "
+     "twice.",
+     "controller slot=3 setpasswd suser=crypto spassword=Made-Up-3", "can be any valid controller.", "target",
+     "<target> setpasswd suser=crypto|user [spassword=<password>]", ""},
     // 75
     {"login crypto user password log ", "Logs in as the crypto user or the user for the changes that need that role.",
      "controller slot=3 login user=crypto password=Made-Up-3", "can be any valid controller.", "target",
@@ -553,12 +554,12 @@ const std::array<HelpRowText, 106> kRows = {{
     // 80
     {"setrecoveryparams recovery question answer password forgot ",
      "Sets the recovery question and answer with which a forgotten crypto password can be reset.",
-     "controller slot=3 setrecoveryparams question=\"first pet\" answer=madeupanswer", "can be any valid controller.",
-     "target", "<target> setrecoveryparams question=<text> answer=<text>", ""},
+     "controller slot=3 setrecoveryparams question=\"name of the first pet\" answer=made-up-pet-answer",
+     "can be any valid controller.", "target", "<target> setrecoveryparams question=<text> answer=<text>", ""},
     // 81
     {"recoverpassword recovery forgot answer password ",
      "Resets the crypto password after the recovery answer is given.",
-     "controller slot=3 recoverpassword answer=madeupanswer password=Made-Up-4", "can be any valid controller.",
+     "controller slot=3 recoverpassword answer=made-up-pet-answer password=Made-Up-4", "can be any valid controller.",
      "target", "<target> recoverpassword answer=<text> password=<password>", ""},
     // 82
     {"encode plaintext convert data keep ",
@@ -598,8 +599,8 @@ const std::array<HelpRowText, 106> kRows = {{
     // 89
     {"setctrlpasswd controller password boot lock ",
      "Sets the controller password that must be given at boot before encrypted volumes open.",
-     "controller slot=3 setctrlpasswd password=Made-Up-5", "can be any valid controller.", "target",
-     "<target> setctrlpasswd password=<password>", ""},
+     "controller slot=3 setctrlpasswd spassword=Made-Up-5", "can be any valid controller.", "target",
+     "<target> setctrlpasswd spassword=<password>", ""},
     // 90
     {"ctrlpasswdstate controller password suspend resume ",
      "Suspends or resumes the controller password, for example around a planned restart.",

@@ -14,6 +14,10 @@ const char kUnassignedKey[] = "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED";
 const char kHbaModeKey[] = "ATTR_VALUE_DRIVE_TYPE_HBA_MODE";
 const char kHbaPendingKey[] = "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING";
 const char kFourKnKey[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN";
+// The drives of an array the tree leaves out hold data: they are no
+// unassigned drives, and the heading must not invite anyone to reuse them.
+const char kNoArrayKey[] = "drives of no array";
+const char kNoArrayHeading[] = "\n   Other drives of the controller\n\n";
 
 bool IsMemberDrive(const Core::DevicePtr& device)
 {
@@ -24,9 +28,8 @@ bool IsMemberDrive(const Core::DevicePtr& device)
 
 bool OpensDriveGroup(const Core::DevicePtr& device, const std::string& key)
 {
-    // A drive of an array the tree left out goes with the unassigned drives.
     if (IsDriveOfNoArray(device))
-        return key != kUnassignedKey;
+        return key != kNoArrayKey;
     if (device->HasAttribute("ATTR_NAME_DRIVE_TYPE")) {
         const std::string driveType = device->GetValueFor("ATTR_NAME_DRIVE_TYPE");
         if ((driveType == kUnassignedKey || driveType == kHbaModeKey || driveType == kHbaPendingKey) &&
@@ -86,7 +89,10 @@ std::string CShowOp::BuildGroupHeading(DevicePtr device)
         const std::string previousKey = lastArrayNumber;
         const bool fourKn = ShowAttributeIs(device, "ATTR_NAME_TYPE", kFourKnKey);
         lastArrayNumber = kUnassignedKey;
-        if (!fourKn && IsInHbaMode(device)) {
+        if (IsDriveOfNoArray(device)) {
+            heading = kNoArrayHeading;
+            lastArrayNumber = kNoArrayKey;
+        } else if (!fourKn && IsInHbaMode(device)) {
             heading = "\n   HBA Drives\n\n";
             lastArrayNumber = kHbaModeKey;
         } else if (ShowAttributeIs(device, "ATTR_NAME_DRIVE_TYPE", kHbaPendingKey)) {

@@ -162,6 +162,9 @@ void CShowOp::PrintPhysicalDrive(DevicePtr drive, bool printGroupHeading)
         if (heading.find("unassigned") != std::string::npos) {
             lastPhysicalGroup.clear();
             printer.Print("\n\n   Unassigned\n" + PhysicalGroupHeader(drive));
+        } else if (heading.find("Other drives of the controller") != std::string::npos) {
+            lastPhysicalGroup.clear();
+            printer.Print("\n\n   Other drives of the controller\n" + PhysicalGroupHeader(drive));
         } else {
             printer.Print(PhysicalGroupHeader(drive));
         }

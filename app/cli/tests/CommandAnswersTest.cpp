@@ -231,23 +231,27 @@ TEST_F(CommandAnswers, ACommandOnSeveralTargetsAnswersForEachByName)
         // Logical drive 2 is RAID 0 already; logical drive 1 loses its parity.
         {"ctrl slot=2 ld all modify raid=0 forced", {"logicaldrive 2"},
          {"logicaldrive 1: The logical drive is being migrated."}},
-        // Logical drive 1 transforms now, logical drive 2 does not.
+        // Logical drive 1 transforms now: the extension ends there, and
+        // logical drive 2 is named as left as it was.
         {"ctrl slot=2 ld all modify size=20480 forced", {"logicaldrive 1"},
-         {"logicaldrive 2: The logical drive is being extended."}},
-        // Logical drives 2 and 6 are the caching pair, the others have none.
+         {"logicaldrive 2: Not changed. The command ended at the error above."}},
+        // Logical drives 2 and 6 are the caching pair, the first has none.
         {"ctrl slot=1 ld all modify maxlureadcmds=10",
-         {"logicaldrive 1", "logicaldrive 3", "logicaldrive 4", "logicaldrive 5"},
-         {"logicaldrive 2: Done.", "logicaldrive 6: Done."}},
-        // Arrays B and C take no spares.
+         {"logicaldrive 1"},
+         {"logicaldrive 2: Not changed. The command ended at the error above.",
+          "logicaldrive 6: Not changed. The command ended at the error above."}},
+        // Arrays B and C take no spares: passed over by the removal, while
+        // an addition ends at the first.
         {"ctrl slot=1 array all remove spares=all forced", {"array B", "array C"}, {"array A: Done."}},
-        {"ctrl slot=1 array all add spares=1I:1:8 forced", {"array B", "array C"}, {"array A: Done."}},
+        {"ctrl slot=1 array all add spares=1I:1:8 forced", {"array B"},
+         {"array A: Done.", "array C: Not changed. The command ended at the error above."}},
         // Slot 2 has no logical drive whose spares the mode could concern.
         {"ctrl all modify spareactivationmode=predictive forced", {"Orrin Array V100-4i in Slot 2"},
          {"Orrin Array C110-8i in Slot 1: Done."}},
-        // Slot 1's cache ratio is kept for its caching volume; slot 2's cache
-        // serves the new logical drives.
+        // Slot 1's cache ratio is kept for its caching volume, which ends
+        // the command before slot 2.
         {"ctrl all modify cacheratio=25/75", {"Orrin Array C110-8i in Slot 1"},
-         {"Orrin Array V100-4i in Slot 2: Done."}},
+         {"Orrin Array V100-4i in Slot 2: Not changed. The command ended at the error above."}},
         // A controller without the operation ends the command: the next one
         // is named as untouched.
         {"ctrl all reenablecache", {"Orrin Array C110-8i in Slot 1"},
@@ -271,10 +275,10 @@ TEST_F(CommandAnswers, ACommandOnSeveralTargetsAnswersForEachByName)
         EXPECT_TRUE(turn.prompt.empty()) << c.line;
     }
     // The migration the first row answered for did happen, and the drive
-    // whose extension it answered for grew.
+    // named as not changed kept its size.
     const std::string shown = Begin("ctrl slot=2 ld all show").output;
     EXPECT_NE(shown.find("logicaldrive 1 (10.0 GB, RAID 0, Transforming"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("logicaldrive 2 (20.0 GB, RAID 0,"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("logicaldrive 2 (10.0 GB, RAID 0,"), std::string::npos) << shown;
 }
 
 TEST_F(CommandAnswers, EncodeOnAControllerWithoutEncryptionRefusesOnce)

@@ -35,6 +35,14 @@ const std::regex kMachineDeclines(
     "can not be added to the array as a spare|does not contain spare|Array is transforming|"
     "There are no options currently available");
 
+// Answers that say the example's parameters are wrong, whatever the machine:
+// a value or a name the command does not take, a parameter left over, or an
+// inline login made of what the example meant for something else (which
+// logs the crypto user out).
+const std::regex kWrongParameters("Invalid parameters|See help for usage|Command Line Entered|logged out");
+
+const std::regex kMissingImage("Invalid parameters\\.  Regular file does not exist\\.");
+
 // A report command answers 1 for the report it wrote.
 const std::regex kReportCommand(" (diag|genkdxrep|genssdrep) ");
 
@@ -54,10 +62,7 @@ std::vector<std::string> ErrorsOf(const std::string& answer)
     return errors;
 }
 
-// One row of the table on a machine of its own (slots 1, 3 and 5, each the
-// default machine's first controller), since its examples may delete what
-// another row's examples name. Every question is declined.
-class HelpRowExamples : public CliTest::ConfigCommandFixture, public ::testing::WithParamInterface<std::size_t> {
+class HelpExamples : public CliTest::ConfigCommandFixture {
 protected:
     // The example's whole answer, every question declined, and the codes
     // of its last turn.
@@ -74,6 +79,11 @@ protected:
     }
 };
 
+// One row of the table on a machine of its own (slots 1, 3 and 5, each the
+// default machine's first controller), since its examples may delete what
+// another row's examples name. Every question is declined.
+class HelpRowExamples : public HelpExamples, public ::testing::WithParamInterface<std::size_t> {};
+
 TEST_P(HelpRowExamples, RunAsWritten)
 {
     const VWDCML_PRIVATE::HelpRowText& row = VWDCML_PRIVATE::HelpTableRows()[GetParam()];
@@ -88,6 +98,10 @@ TEST_P(HelpRowExamples, RunAsWritten)
             continue;
         const Turn turn = RunDeclining(line);
         EXPECT_FALSE(std::regex_search(turn.output, kRefusedForm)) << line << "\n" << turn.output;
+        // The image files the flash examples name are not there, which the
+        // command says in the words of a wrong parameter.
+        const std::string wrong = std::regex_replace(turn.output, kMissingImage, "");
+        EXPECT_FALSE(std::regex_search(wrong, kWrongParameters)) << line << "\n" << turn.output;
         // Nor may it fail for any reason but what the machine holds.
         const std::vector<std::string> errors = ErrorsOf(turn.output);
         for (const std::string& error : errors)
@@ -104,5 +118,50 @@ INSTANTIATE_TEST_SUITE_P(EveryRow, HelpRowExamples,
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return "Row" + std::to_string(info.param + 1);
                          });
+
+// The encryption rows on a controller that has encryption, in the state each
+// example needs: the set-up examples on a controller with nothing set up,
+// the others once it is set up and the crypto user is logged in, with the
+// examples that end the login or the set-up last. One machine per state;
+// every question is declined, and no example may log anyone out but the
+// one whose work that is.
+TEST_F(HelpExamples, EncryptionRowsRunInTheStateTheyNeed)
+{
+    const char kLogoutRow = 76;
+    const struct {
+        const char* state;
+        std::vector<const char*> setUp;
+        std::vector<int> rows;
+    } groups[] = {
+        {"nothing set up", {}, {92, 70, 72}},
+        {"nothing set up, express", {}, {71}},
+        // Setting encryption up logs the crypto user in.
+        {"set up, crypto user logged in",
+         {"controller slot=3 enableencryption encryption=on eula=yes masterkey=examplekey01 localkeymanagermode=on "
+          "mixedvolumes=on password=Made-Up-1"},
+         {74, 75, 77, 78, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 93, 94, 95, 73, 79, kLogoutRow}},
+    };
+    for (const auto& group : groups) {
+        SCOPED_TRACE(group.state);
+        StartOn("app/cli/tests/data/help_encryption_machine.json");
+        for (const char* line : group.setUp)
+            ASSERT_EQ(Begin(line).result, 0) << line;
+        for (const int number : group.rows) {
+            const VWDCML_PRIVATE::HelpRowText& row = VWDCML_PRIVATE::HelpTableRows()[static_cast<std::size_t>(number - 1)];
+            for (const std::string& line : CliTest::CommandExamples(row)) {
+                const Turn turn = RunDeclining(line);
+                EXPECT_FALSE(std::regex_search(turn.output, kRefusedForm)) << line << "\n" << turn.output;
+                const std::string wrong = number == kLogoutRow ? std::regex_replace(turn.output,
+                                                                                     std::regex("logged out"), "")
+                                                               : turn.output;
+                EXPECT_FALSE(std::regex_search(wrong, kWrongParameters)) << line << "\n" << turn.output;
+            }
+        }
+        VWDCML_PRIVATE::StopCliExecutor();
+        CliTest::ResetCommandLine();
+        Reset();
+        sim_.reset();
+    }
+}
 
 } // namespace

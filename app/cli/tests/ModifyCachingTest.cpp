@@ -29,6 +29,16 @@ protected:
                                                        "ATTR_NAME_ARRAY_ACCELERATOR");
     }
 
+    // The read and write shares of an adapter's cache, as "10/90".
+    std::string CacheRatio(const std::string& adapter)
+    {
+        for (const Sim::Adapter& described : sim_->machine().Snapshot().adapters)
+            if (described.id == adapter && described.controller)
+                return std::to_string(described.controller->cache.readPercent) + "/" +
+                       std::to_string(described.controller->cache.writePercent);
+        return "";
+    }
+
     std::size_t WritesTo(const std::string& adapter)
     {
         return sim_->machine()
@@ -100,6 +110,8 @@ TEST_F(ModifyCaching, TheLastServedDriveAsksAboutTheCacheRatio)
 {
     const char question[] = "Warning: If no logical drives are enabled for caching, the cache ratio will be \n"
                             "         set to 100% Read/0% Write. Continue? (y/n)";
+    const std::string ratio = CacheRatio("q");
+    ASSERT_NE(ratio, "100/0");
     sim_->machine().Log().Clear();
     const Turn asked = Begin("ctrl slot=2 ld 1 modify arrayaccelerator=disable");
     EXPECT_EQ(asked.prompt, question);
@@ -107,13 +119,37 @@ TEST_F(ModifyCaching, TheLastServedDriveAsksAboutTheCacheRatio)
     EXPECT_EQ(declined.output, "");
     EXPECT_EQ(declined.result, 0);
     EXPECT_EQ(WritesTo("q"), 0u);
+    EXPECT_EQ(CacheRatio("q"), ratio);
 
-    // Enabling asks nothing, nor does "forced".
+    // Confirmed, the controller does what the question said.
+    EXPECT_EQ(Begin("ctrl slot=2 ld 1 modify arrayaccelerator=disable").prompt, question);
+    const Turn confirmed = Continue("y");
+    EXPECT_EQ(confirmed.output, "");
+    EXPECT_EQ(confirmed.result, 0);
+    EXPECT_EQ(AcceleratorInDump("Mirror"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+    EXPECT_EQ(CacheRatio("q"), "100/0");
+
+    // Enabling asks nothing and keeps the ratio; nor does "forced" ask.
     EXPECT_EQ(Begin("ctrl slot=2 ld 1 modify arrayaccelerator=enable").prompt, "");
+    EXPECT_EQ(CacheRatio("q"), "100/0");
+    ASSERT_EQ(Begin("ctrl slot=2 modify cacheratio=50/50").result, 0);
     const Turn forced = Begin("ctrl slot=2 ld 1 modify arrayaccelerator=disable forced");
     EXPECT_EQ(forced.prompt, "");
     EXPECT_EQ(forced.output, "");
     EXPECT_EQ(AcceleratorInDump("Mirror"), "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED");
+    EXPECT_EQ(CacheRatio("q"), "100/0");
+}
+
+TEST_F(ModifyCaching, ADriveThatIsNotTheLastServedKeepsTheCacheRatio)
+{
+    // A second volume on slot 2 keeps its share of writes: nothing is asked
+    // and the ratio stays.
+    ASSERT_EQ(Begin("ctrl slot=2 create type=ld drives=1I:1:3,1I:1:4 raid=1 size=10240 forced").result, 0);
+    const std::string ratio = CacheRatio("q");
+    const Turn off = Begin("ctrl slot=2 ld 1 modify arrayaccelerator=disable");
+    EXPECT_EQ(off.prompt, "");
+    EXPECT_EQ(off.result, 0) << off.output;
+    EXPECT_EQ(CacheRatio("q"), ratio);
 }
 
 } // namespace

@@ -111,21 +111,42 @@ TEST_F(ShippedMachineDriveNames, DrivesDescribedByPortAloneTakeTheBaysOfTheirPor
 }
 
 // Drives whose logical drive discovery left out (rapid parity initialisation
-// queued on a controller without it) are listed with the unassigned drives,
-// not dropped and not under the array before them.
-TEST_F(ShippedMachineDriveNames, DrivesOfAnArrayLeftOutOfTheTreeAreListedAsUnassigned)
+// queued on a controller without it) are listed, not dropped and not under
+// the array before them; they hold data, so neither a listing nor a detail
+// calls them unassigned, and a command that takes unassigned drives still
+// refuses them.
+TEST_F(ShippedMachineDriveNames, DrivesOfAnArrayLeftOutOfTheTreeAreListedAsOtherDrives)
 {
     StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/dropped_array_machine.json"));
+    const char otherDrives[] = "\n   Other drives of the controller\n\n";
     EXPECT_EQ(Begin("ctrl slot=3 pd all show").output,
-              "\nOrrin Array D140-4i in Slot 3\n"
-              "\n   array A\n\n"
-              "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1288.4 GB, OK)\n"
-              "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1288.4 GB, OK)\n"
-              "\n   unassigned\n\n"
-              "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1288.4 GB, OK)\n"
-              "      physicaldrive 1I:1:4 (port 1I:box 1:bay 4, SAS, 1288.4 GB, OK)\n"
-              "      physicaldrive 1I:1:5 (port 1I:box 1:bay 5, SAS, 1288.4 GB, OK)\n"
-              "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 1288.4 GB, OK)\n\n");
+              std::string("\nOrrin Array D140-4i in Slot 3\n"
+                          "\n   array A\n\n"
+                          "      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1288.4 GB, OK)\n"
+                          "      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1288.4 GB, OK)\n") +
+                  otherDrives +
+                  "      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, SAS, 1288.4 GB, OK)\n"
+                  "      physicaldrive 1I:1:4 (port 1I:box 1:bay 4, SAS, 1288.4 GB, OK)\n"
+                  "      physicaldrive 1I:1:5 (port 1I:box 1:bay 5, SAS, 1288.4 GB, OK)\n"
+                  "\n   unassigned\n\n"
+                  "      physicaldrive 1I:1:6 (port 1I:box 1:bay 6, SAS, 1288.4 GB, OK)\n\n");
+
+    // The detail heads the same groups the same way.
+    const std::string detail = Begin("ctrl slot=3 pd all show detail").output;
+    const std::size_t other = detail.find(otherDrives);
+    const std::size_t unassigned = detail.find("\n   unassigned\n\n");
+    ASSERT_NE(other, std::string::npos) << detail;
+    ASSERT_NE(unassigned, std::string::npos) << detail;
+    EXPECT_LT(other, detail.find("physicaldrive 1I:1:3\n")) << detail;
+    EXPECT_LT(detail.find("physicaldrive 1I:1:5\n"), unassigned) << detail;
+    EXPECT_LT(unassigned, detail.find("physicaldrive 1I:1:6\n")) << detail;
+
+    // Listing and refusals of unassigned drives leave them out as before.
+    const std::string free = Begin("ctrl slot=3 pd allunassigned show").output;
+    EXPECT_EQ(free.find("1I:1:3"), std::string::npos) << free;
+    EXPECT_NE(free.find("1I:1:6"), std::string::npos) << free;
+    const CliTest::Turn spare = Begin("ctrl slot=3 array A add spares=1I:1:3 forced");
+    EXPECT_EQ(spare.result, 3) << spare.output;
 }
 
 // Nor does a change of another logical drive's cache touch the cache of the

@@ -132,9 +132,12 @@ TEST_F(GroupHeading, AnEmptyAssociationCountsAsAbsent)
     const Node orphan = AddDrive(controller_, "1I", "1", "2", {{"ATTR_NAME_DRIVE_TYPE", kDataDrive}});
     Associate(orphan, "ASSOCIATION_SPARE_DRIVE", {});
 
-    // The second belongs to no array of the tree: it goes with the
-    // unassigned drives, not under the array listed before it.
-    EXPECT_EQ(Headings({drive, orphan}), (Texts{"\n   array B\n\n", kUnassigned}));
+    // The second belongs to no array of the tree: it is listed under a
+    // heading of its own, neither under the array listed before it nor as
+    // unassigned, since it holds data.
+    const Node unassigned = AddDrive(controller_, "1I", "1", "3");
+    EXPECT_EQ(Headings({drive, orphan, unassigned}),
+              (Texts{"\n   array B\n\n", "\n   Other drives of the controller\n\n", kUnassigned}));
 }
 
 TEST_F(GroupHeading, ASharedSpareFallsUnderEachOfItsArraysInTurn)

@@ -5,7 +5,6 @@
 #include "devicemodel/operations/read/AnswerFields.h"
 #include "devicemodel/operations/read/IdentifyControllerPresence.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdlib>
 
@@ -80,12 +79,6 @@ bool LogicalDrivesPublished(const Schema::ArrayController& controller)
 std::string RatioText(unsigned read, unsigned write)
 {
     return "ATTR_VALUE_CACHE_RATIO_" + std::to_string(read) + "_" + std::to_string(write);
-}
-
-bool HasFixedCacheRatio(const std::string& codeName)
-{
-    const auto names = Common::ProductData::FixedCacheRatioControllerNames();
-    return std::any_of(names.begin(), names.end(), [&](const char* name) { return codeName == name; });
 }
 
 bool SurfaceAnalysisNeedsNewerFirmware(const std::string& codeName, float version)
@@ -328,7 +321,7 @@ void PublishCacheSizes(Core::DeviceOperation&, Schema::ArrayController& controll
     SetText(controller, "ATTR_NAME_TRANSFORMATION_CACHE_SIZE", std::to_string(transformation));
     controller.SetAttribute(YesNo("ATTR_NAME_CACHE_HAS_BBWC", batteryBacked > 0));
 
-    if (!HasFixedCacheRatio(codeName))
+    if (!Common::ProductData::HasFixedCacheRatio(codeName))
         PublishCacheRatio(controller, identify, cache);
 }
 

@@ -146,6 +146,33 @@ TEST_F(ArrayAccelerator, EachDriveActionMovesTheMap)
     EXPECT_EQ(Served(0), (std::vector<int>{2}));
 }
 
+TEST_F(ArrayAccelerator, TheLastServedDriveLeavingGivesTheCacheToReads)
+{
+    // As the page sends it: a split, and every drive left out. With nothing
+    // to cache writes for, the controller takes no split but all reads.
+    std::vector<std::tuple<DriveAction, std::string, std::string>> none{
+        {DriveAction::ActionSet, "ATTR_NAME_CACHE_RATIO_READ_PERCENT", "25"}};
+    for (const Sim::LogicalDrive& ld : Simulated(0).logicalDrives)
+        none.emplace_back(DriveAction::ActionExclude, "ATTR_NAME_UNIQUE_ID", Id("1", ld.number));
+    ASSERT_TRUE(Run(none).IsSuccess());
+    EXPECT_EQ(Served(0), std::vector<int>{});
+    EXPECT_EQ(Simulated(0).cache.readPercent, 100);
+    EXPECT_EQ(Simulated(0).cache.writePercent, 0);
+    // Served again, a split takes as asked.
+    BuildTree();
+    ASSERT_TRUE(Run({{DriveAction::ActionSet, "ATTR_NAME_CACHE_RATIO_READ_PERCENT", "25"},
+                     {DriveAction::ActionSet, "ATTR_NAME_UNIQUE_ID", Id("1", 1)}})
+                    .IsSuccess());
+    EXPECT_EQ(Served(0), std::vector<int>{1});
+    EXPECT_EQ(Simulated(0).cache.readPercent, 25);
+
+    // A split cache has no ratio to give: its only drive leaves it as it is.
+    const std::uint8_t split = Simulated(2).cache.readPercent;
+    ASSERT_TRUE(Run({{DriveAction::ActionExclude, "ATTR_NAME_UNIQUE_ID", Id("3", 0)}}, "3").IsSuccess());
+    EXPECT_EQ(Served(2), std::vector<int>{});
+    EXPECT_EQ(Simulated(2).cache.readPercent, split);
+}
+
 TEST_F(ArrayAccelerator, TheExtendedMapMustLieInTheSensedStructure)
 {
     // Beyond 32 logical drives the map lies where the structure says.
