@@ -6,13 +6,12 @@
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, faultsOfPage, kDeviceId, leave, pageShown} from "./pagesweep.mjs";
-import {childIds, controllers, submitPage, visit} from "./steps.mjs";
+import {adminMachine, faultsOfPage, kDeviceId, leave} from "./pagesweep.mjs";
+import {childIds, controllers, openAction, submitPage, visit} from "./steps.mjs";
 
 async function openOperation(page, device, operation) {
     await visit(page, device);
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
-    await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+    await openAction(page, operation);
 }
 
 function notesText(page) {
@@ -80,8 +79,7 @@ describe("the default machine", () => {
         const overview = await page.locator("#details .dashboard").innerText();
         assert.doesNotMatch(overview, /select the controller/);
         assert.match(overview, /Set up encryption below/);
-        await page.locator('#details button[data-operation="OPERATION_WRITE_SET_ENCRYPTION_MODE"]').click();
-        await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+        await openAction(page, "OPERATION_WRITE_SET_ENCRYPTION_MODE", "#details");
         assert.equal(await page.locator("#operation-form").getAttribute("data-page"), "OPERATION_WRITE_SET_ENCRYPTION_MODE");
         assert.deepEqual(await faultsOfPage(page, "set-up"), []);
         await leave(page, "set-up");
