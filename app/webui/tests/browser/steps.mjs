@@ -12,45 +12,46 @@ export function item(page, id) {
     return page.locator(`[role=treeitem][data-id="${id}"]`);
 }
 
+// Does `act`, then `check` (a wait shorter than the whole), again and again
+// while the check fails, for as long as a long wait.
+async function repeated(act, check) {
+    const deadline = Date.now() + kLongWait;
+    for (;;) {
+        await act();
+        try {
+            return await check();
+        } catch (error) {
+            if (Date.now() > deadline)
+                throw error;
+        }
+    }
+}
+
+function paneShows(page, device) {
+    return page.waitForFunction(shown => document.getElementById("details").dataset.device === shown, device, {timeout: 20_000});
+}
+
 // Selects a device in the tree and waits for its pane and actions. A tree
+// being read again (after a page that changed something closed) selects a
+// device of its own once it is drawn, so the click waits for it; a tree
 // read again meanwhile replaces the item clicked, so a click that went
 // nowhere is repeated.
 export async function visit(page, id) {
-    const deadline = Date.now() + kLongWait;
-    await explained(page, async () => {
-        for (;;) {
-            await item(page, id).locator(":scope > .row").click({timeout: kLongWait});
-            try {
-                await page.waitForFunction(device => document.getElementById("details").dataset.device === device, id, {timeout: 20_000});
-                return;
-            } catch (error) {
-                if (Date.now() > deadline)
-                    throw error;
-            }
-        }
-    });
+    await explained(page, () => repeated(async () => {
+        await page.waitForSelector('#tree[aria-busy="false"]', {timeout: kLongWait});
+        await item(page, id).locator(":scope > .row").click({timeout: kLongWait});
+    }, () => paneShows(page, id)));
 }
 
 // Selects several devices of one type, the first by a click and the others
 // added with Control, and waits for the pane of them all. A tree read again
 // meanwhile forgets the devices added: then the selection is made again.
 export async function visitTogether(page, ids) {
-    const deadline = Date.now() + kLongWait;
-    await explained(page, async () => {
-        for (;;) {
-            await visit(page, ids[0]);
-            for (const id of ids.slice(1))
-                await item(page, id).locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
-            try {
-                await page.waitForFunction(devices => document.getElementById("details").dataset.device === devices, ids.join(","),
-                                           {timeout: 20_000});
-                return;
-            } catch (error) {
-                if (Date.now() > deadline)
-                    throw error;
-            }
-        }
-    });
+    await explained(page, () => repeated(async () => {
+        await visit(page, ids[0]);
+        for (const id of ids.slice(1))
+            await item(page, id).locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
+    }, () => paneShows(page, ids.join(","))));
 }
 
 export async function childIds(page, id, type) {
@@ -99,19 +100,9 @@ export function pageShown() {
 // between the old buttons and the new goes nowhere. A click taken opens the
 // page's layer at once.
 export async function startOperation(page, operation, within = "#operation-groups") {
-    const deadline = Date.now() + kLongWait;
-    await explained(page, async () => {
-        for (;;) {
-            await page.locator(`${within} button[data-operation="${operation}"]`).first().click({timeout: kLongWait});
-            try {
-                await page.locator("#operation-layer").waitFor({state: "visible", timeout: 10_000});
-                return;
-            } catch (error) {
-                if (Date.now() > deadline)
-                    throw error;
-            }
-        }
-    });
+    const button = page.locator(`${within} button[data-operation="${operation}"]`).first();
+    await explained(page, () => repeated(() => button.click({timeout: kLongWait}),
+                                         () => page.locator("#operation-layer").waitFor({state: "visible", timeout: 10_000})));
 }
 
 // Starts the action and waits for the page it opens (see pageShown).
