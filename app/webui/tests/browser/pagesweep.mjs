@@ -172,7 +172,7 @@ async function operationsToSweep(page, faults, slice) {
     for (const [position, ids] of [...groups.values()].entries()) {
         if (ids.length < 2 || !slice.has(devices.length + position))
             continue;
-        await selectDevices(page, ids.slice(0, 2));
+        await visitTogether(page, ids.slice(0, 2));
         for (const operation of await operationsOffered(page))
             work.push({ids: ids.slice(0, 2), operation});
     }
