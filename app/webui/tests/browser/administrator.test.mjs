@@ -8,7 +8,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {tmpdir} from "node:os";
 import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, controllers, item, submitPage, summaryRow, visit} from "./steps.mjs";
+import {childIds, controllers, item, startOperation, submitPage, summaryRow, visit} from "./steps.mjs";
 
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
 
@@ -26,7 +26,7 @@ function treeName(page, id) {
 
 async function openCreateArray(page, controller) {
     await visit(page, controller);
-    await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
+    await startOperation(page, "OPERATION_WRITE_CREATE_ARRAY");
     await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
 }
 
@@ -165,7 +165,7 @@ describe("one program on the default machine", () => {
         const [logicalDrive] = await childIds(page, array, "TypeLogicalDrive");
         const name = await treeName(page, logicalDrive);
         await visit(page, logicalDrive);
-        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"]').click();
+        await startOperation(page, "OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
         await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"] #operation-notes .note', {timeout: kLongWait});
         const question = await page.locator("#operation-notes").innerText();
         assert.ok(question.includes(`Delete ${name}, `), question);

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {tmpdir} from "node:os";
 import {freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, controllers, item, submitPage, summaryRow, visit} from "./steps.mjs";
+import {childIds, controllers, item, startOperation, submitPage, summaryRow, visit} from "./steps.mjs";
 
 const kScreenshot = join(process.env.VW_BUILD_DIR || tmpdir(), "browser-main-view.png");
 
@@ -81,7 +81,7 @@ describe("one program on the default machine", () => {
             assert.deepEqual(await rawKeys(page), [], `untranslated keys on the pane of ${id}`);
         }
         await visit(page, secondController);
-        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
+        await startOperation(page, "OPERATION_WRITE_CREATE_ARRAY");
         await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
         assert.deepEqual(await rawKeys(page), [], "untranslated keys on the create-array page");
         await page.keyboard.press("Escape");
@@ -150,7 +150,7 @@ test("creating an array and a logical drive, kept across a restart", async () =>
         const {page} = first;
         const [, secondController] = await controllers(page);
         await visit(page, secondController);
-        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_CREATE_ARRAY"]').click();
+        await startOperation(page, "OPERATION_WRITE_CREATE_ARRAY");
         await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_CREATE_ARRAY"] fieldset', {timeout: kLongWait});
         // Two drives of the interface offered first.
         const drives = page.locator("#operation-controls .device-list label:not([hidden]) input");

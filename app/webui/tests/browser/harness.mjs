@@ -9,6 +9,14 @@ import {chromium} from "playwright-core";
 
 export const kLongWait = 120_000;
 
+// The program behind each address (its origin), so that a step that times
+// out can give the program's error output beside what the page showed.
+const programs = new Map();
+// Per page: its program and its last calls.
+const watched = new WeakMap();
+const kCallsKept = 30;
+const kTextKept = 4000;
+
 export function freshFolders() {
     const root = mkdtempSync(join(tmpdir(), "vw-browser-"));
     return {root, state: join(root, "state"), config: join(root, "config"), remove: () => rmSync(root, {recursive: true, force: true})};
@@ -28,10 +36,10 @@ export function startArvo(folders) {
     if (folders.locks)
         environment.VW_LOCK_DIR = folders.locks;
     delete environment.DISPLAY;
-    const [program, args] = folders.descriptorLimit
+    const [executable, args] = folders.descriptorLimit
         ? ["/bin/sh", ["-c", `ulimit -n ${folders.descriptorLimit} && exec "$0" -nobrowser`, process.env.VW_ARVO]]
         : [process.env.VW_ARVO, ["-nobrowser"]];
-    const child = spawn(program, args, {env: environment, stdio: ["ignore", "pipe", "pipe"]});
+    const child = spawn(executable, args, {env: environment, stdio: ["ignore", "pipe", "pipe"]});
     let output = "";
     let errors = "";
     child.stderr.on("data", chunk => { errors += chunk; });
@@ -48,7 +56,7 @@ export function startArvo(folders) {
         });
         exited.then(({code}) => reject(new Error(`arvo ended (${code}) before printing its address: ${errors}`)));
     });
-    return {
+    const program = {
         url,
         exited,
         errors: () => errors,
@@ -79,6 +87,8 @@ export function startArvo(folders) {
             return result;
         },
     };
+    url.then(address => programs.set(new URL(address).origin, program), () => {});
+    return program;
 }
 
 export async function launchBrowser() {
@@ -106,9 +116,95 @@ export async function openInterface(browser, url) {
     const page = await context.newPage();
     const problems = [];
     page.on("pageerror", error => problems.push(String(error)));
+    watch(page, programs.get(new URL(url).origin), problems);
     await page.goto(url);
-    await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
+    await explained(page, () => page.waitForSelector("body[data-ready=true]", {timeout: kLongWait}));
     return {page, problems};
+}
+
+// Keeps the page's last calls: the method, when it was sent, and how it
+// ended (its status, its failure, or still open). Bodies are not kept: they
+// may hold passwords.
+function watch(page, program, errors) {
+    const calls = [];
+    const open = new Map();
+    const started = Date.now();
+    const at = () => `${((Date.now() - started) / 1000).toFixed(1)} s`;
+    page.on("request", request => {
+        if (request.method() !== "POST")
+            return;
+        const call = {method: new URL(request.url()).pathname.slice(1), sent: at(), outcome: "no answer yet"};
+        open.set(request, call);
+        calls.push(call);
+        if (calls.length > kCallsKept)
+            calls.shift();
+    });
+    page.on("response", response => {
+        const call = open.get(response.request());
+        if (call)
+            call.outcome = `status ${response.status()} at ${at()}`;
+    });
+    page.on("requestfailed", request => {
+        const call = open.get(request);
+        if (call)
+            call.outcome = `failed (${request.failure()?.errorText}) at ${at()}`;
+        open.delete(request);
+    });
+    page.on("requestfinished", request => open.delete(request));
+    watched.set(page, {program, calls, errors, at});
+}
+
+function tail(text, length) {
+    return text.length > length ? `…${text.slice(-length)}` : text;
+}
+
+// What the page showed and the program wrote to its error output, for a step
+// that failed to see what it waited for.
+export async function pageReport(page) {
+    const {program, calls = [], errors = [], at = () => ""} = watched.get(page) || {};
+    const lines = [`Page at ${at()}:`];
+    const state = page.isClosed() ? {closed: true} : await page.evaluate(() => {
+        const focused = document.activeElement;
+        const form = document.getElementById("operation-form");
+        const layer = document.getElementById("operation-layer");
+        const banner = document.getElementById("banner");
+        return {
+            ready: document.body.dataset.ready,
+            banner: banner && !banner.hidden ? banner.textContent : "",
+            treeBusy: document.getElementById("tree")?.getAttribute("aria-busy"),
+            pane: document.getElementById("details")?.dataset.device,
+            operationLayer: layer ? (layer.hidden ? "hidden" : "shown") : "",
+            operationPage: form?.dataset.page,
+            operationStatus: form?.dataset.status,
+            operationBusy: form?.getAttribute("aria-busy"),
+            focus: focused ? [focused.tagName.toLowerCase() + (focused.id ? `#${focused.id}` : ""),
+                              focused.dataset?.operation ?? focused.dataset?.action ?? focused.dataset?.id ?? ""].join(" ").trim() : "",
+            text: document.body.innerText,
+        };
+    }).catch(error => ({unreadable: String(error)}));
+    const {text = "", ...rest} = state;
+    lines.push(...Object.entries(rest).map(([name, value]) => `  ${name}: ${JSON.stringify(value)}`));
+    lines.push("Last calls:", ...calls.map(call => `  ${call.method} sent at ${call.sent}: ${call.outcome}`));
+    if (errors.length > 0)
+        lines.push("Errors of the page's code:", ...errors.map(error => `  ${error}`));
+    lines.push("Visible text:", tail(text, kTextKept));
+    lines.push("Program's error output:", program ? tail(program.errors(), kTextKept) || "(none)" : "(not known)");
+    return lines.join("\n");
+}
+
+// Runs a step; if it fails (a wait that timed out), its error carries the
+// page report.
+export async function explained(page, step) {
+    try {
+        return await step();
+    } catch (error) {
+        if (error.withPageReport)
+            throw error;
+        const report = await pageReport(page).catch(reason => `No page report: ${reason}`);
+        const explainedError = new Error(`${error.message}\n${report}`, {cause: error});
+        explainedError.withPageReport = true;
+        throw explainedError;
+    }
 }
 
 // Display-string keys that reached the screen untranslated.
@@ -123,8 +219,8 @@ export async function enterConsoleLine(page, text) {
     const before = await page.locator("#console-output").textContent();
     await page.fill("#console-line", text);
     await page.press("#console-line", "Enter");
-    await page.waitForFunction(
+    await explained(page, () => page.waitForFunction(
         ([length]) => document.getElementById("console-output").textContent.length > length &&
                       !document.getElementById("console-line").disabled,
-        [before.length], {timeout: kLongWait});
+        [before.length], {timeout: kLongWait}));
 }

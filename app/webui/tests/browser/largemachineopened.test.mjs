@@ -8,8 +8,8 @@
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, pageShown, readOperationPage, sweepSlice} from "./pagesweep.mjs";
-import {visit} from "./steps.mjs";
+import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, readOperationPage, sweepSlice} from "./pagesweep.mjs";
+import {openAction, visit} from "./steps.mjs";
 
 async function openEveryPage(page, problems, slice) {
     const tree = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
@@ -24,17 +24,9 @@ async function openEveryPage(page, problems, slice) {
             buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
         for (const operation of operations) {
             const where = `${id} ${operation}`;
-            // The pane is read again once a page closes: the button clicked
-            // is one of the pane as drawn anew, not one about to be replaced.
-            await page.waitForFunction(device => document.getElementById("details").dataset.device === device &&
-                                                 document.querySelector("#operation-groups button[data-operation]:not([data-swept])"),
-                                       id, {timeout: kLongWait});
-            await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
-            await page.waitForFunction(pageShown, null, {timeout: kLongWait}).catch(error => {
+            await openAction(page, operation).catch(error => {
                 throw new Error(`${where}: the page did not open: ${error.message}`);
             });
-            await page.locator("#operation-groups button[data-operation]").evaluateAll(
-                buttons => buttons.forEach(b => b.setAttribute("data-swept", "")));
             faults.push(...await faultsOfPage(page, where));
             // An action offered opens its page, not a refusal.
             if (await page.locator("#operation-form").getAttribute("data-status") === "ExecutedWithError")

@@ -1,10 +1,12 @@
 // What the page does while it is left alone, and how it ends: the polled
-// activities of one controller leave the rest of the tree as it is, the
-// report's progress says what the library is doing, and after Exit the
-// program ends even when the page is reloaded at once.
+// activities of one controller leave the rest of the tree as it is, and the
+// actions of a pane they draw anew too, the report's progress says what the
+// library is doing, and after Exit the program ends even when the page is
+// reloaded at once.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {leavePage, visit} from "./steps.mjs";
 
 let browser;
 before(async () => {
@@ -35,8 +37,7 @@ describe("the default machine left alone, then ended", () => {
         const rebuilding = page.locator(`[data-id="${first}"] [role=treeitem][data-type=TypeLogicalDrive]`,
                                         {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})});
         assert.equal(await rebuilding.count(), 1);
-        await page.locator(`[role=treeitem][data-id="${second}"] > .row`).click();
-        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, second, {timeout: kLongWait});
+        await visit(page, second);
 
         // Several polls of the activities pass.
         const calls = [];
@@ -50,6 +51,22 @@ describe("the default machine left alone, then ended", () => {
         assert.deepEqual(calls.filter(path => path === "/EnumerateDevices.json"), [], "the tree was loaded again");
         assert.equal(await page.locator("#tree [role=treeitem]:not([data-old])").count(), 0);
         assert.equal(await rebuilding.count(), 1, "the other controller's rebuild lost its mark");
+    });
+
+    test("an action pressed while a poll draws the rebuilding volume's pane anew opens its page on release", async () => {
+        const volume = await page.locator("#tree [role=treeitem][data-type=TypeLogicalDrive]",
+                                          {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})}).getAttribute("data-id");
+        await visit(page, volume);
+        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"]').hover();
+        await page.locator("#details > *").first().evaluate(node => node.setAttribute("data-old", ""));
+        await page.mouse.down();
+        await page.waitForFunction(() => document.querySelector("#details [data-old]") === null, null, {timeout: kLongWait});
+        await page.mouse.up();
+        // A click taken opens the page's layer at once.
+        await page.locator("#operation-layer").waitFor({state: "visible", timeout: 10_000});
+        await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"] #operation-buttons button',
+                                   {timeout: kLongWait});
+        await leavePage(page);
     });
 
     test("the report's bar shows devices being found, then moves as they are examined", async () => {

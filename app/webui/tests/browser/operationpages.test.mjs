@@ -10,13 +10,12 @@ import {pbkdf2Sync} from "node:crypto";
 import {readdirSync, readFileSync} from "node:fs";
 import {join} from "node:path";
 import {enterConsoleLine, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, faultsOfPage, kDeviceId, leave, pageShown} from "./pagesweep.mjs";
-import {childIds, controllers, submitPage, visit} from "./steps.mjs";
+import {adminMachine, faultsOfPage, kDeviceId, leave} from "./pagesweep.mjs";
+import {childIds, controllers, openAction, submitPage, visit} from "./steps.mjs";
 
 async function openOperation(page, device, operation) {
     await visit(page, device);
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
-    await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+    await openAction(page, operation);
 }
 
 function notesText(page) {
@@ -123,8 +122,7 @@ describe("the default machine", () => {
         const overview = await page.locator("#details .dashboard").innerText();
         assert.doesNotMatch(overview, /select the controller/);
         assert.match(overview, /Set up encryption below/);
-        await page.locator('#details button[data-operation="OPERATION_WRITE_SET_ENCRYPTION_MODE"]').click();
-        await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+        await openAction(page, "OPERATION_WRITE_SET_ENCRYPTION_MODE", "#details");
         assert.equal(await page.locator("#operation-form").getAttribute("data-page"), "OPERATION_WRITE_SET_ENCRYPTION_MODE");
         assert.deepEqual(await faultsOfPage(page, "set-up"), []);
         await leave(page, "set-up");
@@ -178,8 +176,7 @@ describe("the default machine", () => {
     test("custom encryption set-up goes through its question and agreement with the typed password and key name", async () => {
         const [manager] = await childIds(page, secondController, "TypeEncryptionManager");
         await visit(page, manager);
-        await page.locator('#details button[data-operation="OPERATION_WRITE_SET_ENCRYPTION_MODE"]').click();
-        await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+        await openAction(page, "OPERATION_WRITE_SET_ENCRYPTION_MODE", "#details");
         // The standalone limits are the 10 to 32 characters.
         assert.match(await notesText(page),
                      /The master key must have 10 to 32 characters in standalone mode, 1 to 64 with remote key management\./);

@@ -9,7 +9,7 @@ import {existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync} from "n
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {freshFolders, kLongWait, openInterface, startArvo} from "./harness.mjs";
-import {item, visit} from "./steps.mjs";
+import {openAction, visit, visitTogether} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -39,12 +39,6 @@ export function readOperationPage(root = "operation-form") {
             repeated.push(`${name} x${names.filter(n => n === name).length}`);
     }
     return {texts, repeated};
-}
-
-export function pageShown() {
-    const form = document.getElementById("operation-form");
-    return !document.getElementById("operation-layer").hidden && form.getAttribute("aria-busy") === "false" &&
-           document.querySelector("#operation-buttons button") !== null;
 }
 
 // The faults on the open page, each prefixed with where it was found.
@@ -142,14 +136,6 @@ function changedValues(before, after, path = "", changes = []) {
     return changes;
 }
 
-async function selectDevices(page, ids) {
-    await visit(page, ids[0]);
-    for (const id of ids.slice(1))
-        await item(page, id).locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
-    await page.waitForFunction(device => document.getElementById("details").dataset.device === device, ids.join(","),
-                               {timeout: kLongWait});
-}
-
 async function operationsOffered(page) {
     return page.locator("#operation-groups button[data-operation]").evaluateAll(
         buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
@@ -193,7 +179,7 @@ async function operationsToSweep(page, faults, slice) {
     for (const [position, ids] of [...groups.values()].entries()) {
         if (ids.length < 2 || !slice.has(devices.length + position))
             continue;
-        await selectDevices(page, ids.slice(0, 2));
+        await visitTogether(page, ids.slice(0, 2));
         for (const operation of await operationsOffered(page))
             work.push({ids: ids.slice(0, 2), operation});
     }
@@ -312,11 +298,10 @@ async function submitWithPresets(machine, {ids, operation, from = "#operation-gr
     const {page, folders} = machine;
     const where = `${ids.join(" + ")} ${operation}${typed ? " (secrets typed)" : ""}`;
     const fault = text => findings.faults.push(`${where}: ${text}`);
-    await selectDevices(page, ids);
+    await visitTogether(page, ids);
     const stateBefore = readStateFile(folders);
     const shownBefore = await shownState(page);
-    await page.locator(`${from} button[data-operation="${operation}"]`).first().click();
-    await page.waitForFunction(pageShown, null, {timeout: kLongWait}).catch(error => {
+    await openAction(page, operation, from).catch(error => {
         throw new Error(`${where}: the page did not open: ${error.message}`);
     });
     findings.faults.push(...await faultsOfPage(page, where));
@@ -376,12 +361,13 @@ async function submitWithPresets(machine, {ids, operation, from = "#operation-gr
         findings.changes.push(`${where}: the machine's first saved state`);
     } else if (changed) {
         // The tree and the pane are read again after a change, in the
-        // background.
+        // background: on a busy machine that may take a while, and only a
+        // change that never shows waits the whole time.
         await page.waitForFunction(({tree, details}) => {
             const now = document.getElementById("details").innerText;
             const rows = [...document.querySelectorAll("#tree [role=treeitem][data-id] > .row")].map(r => r.innerText.trim()).join("\n");
             return rows !== tree || now !== details;
-        }, shownBefore, {timeout: 20_000}).catch(() => {});
+        }, shownBefore, {timeout: kLongWait}).catch(() => {});
         const shownAfter = await shownState(page);
         const values = changedValues(JSON.parse(stateBefore), JSON.parse(stateAfter));
         if (shownAfter.tree === shownBefore.tree && shownAfter.details === shownBefore.details)

@@ -9,7 +9,7 @@ import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {childIds, controllers, item, nextPage, submitPage, visit} from "./steps.mjs";
+import {childIds, controllers, item, nextPage, openAction, submitPage, visit, visitTogether} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -30,17 +30,6 @@ after(async () => {
     await browser?.close();
     folders?.remove();
 });
-
-function pageShown() {
-    return !document.getElementById("operation-layer").hidden &&
-           document.getElementById("operation-form").getAttribute("aria-busy") === "false" &&
-           document.querySelector("#operation-buttons button") !== null;
-}
-
-async function clickOperation(operation) {
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).first().click();
-    await page.waitForFunction(pageShown, null, {timeout: kLongWait});
-}
 
 async function buttonTexts() {
     return (await page.locator("#operation-buttons button").allInnerTexts()).map(t => t.trim());
@@ -90,7 +79,7 @@ test("Create array on one drive that predicts its failure asks, and No creates n
     const arrays = await childIds(page, firstController, "TypeLogicalArray");
     const config = await consoleOutput("ctrl slot=1 show config");
     await visit(page, failing);
-    await clickOperation("OPERATION_WRITE_CREATE_ARRAY");
+    await openAction(page, "OPERATION_WRITE_CREATE_ARRAY");
     await page.waitForSelector("[data-action=confirm-no]", {timeout: kLongWait});
     assert.deepEqual(await buttonTexts(), ["No", "Yes"]);
     // Asked once, not once more among the page's notes.
@@ -105,7 +94,7 @@ test("Create array on one drive that predicts its failure asks, and No creates n
 
     // Yes creates the array and goes on to its logical drive.
     await visit(page, failing);
-    await clickOperation("OPERATION_WRITE_CREATE_ARRAY");
+    await openAction(page, "OPERATION_WRITE_CREATE_ARRAY");
     await page.locator("[data-action=confirm-yes]").click();
     await page.waitForFunction(() => document.getElementById("operation-form").dataset.page === "OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
                                null, {timeout: kLongWait});
@@ -128,7 +117,7 @@ const kPatternTexts = ["Random data twice, then zeros: three passes (random_rand
 test("Erase drive names its patterns, and the drive then shows the one chosen", {timeout: 5 * kLongWait}, async () => {
     const [drive] = await childIds(page, `${secondController}#STR_UNASSIGNED_DRIVES`, "TypePhysicalDrive");
     await visit(page, drive);
-    await clickOperation("OPERATION_WRITE_ERASE_DRIVE");
+    await openAction(page, "OPERATION_WRITE_ERASE_DRIVE");
     assert.deepEqual(await choiceTexts(), kPatternTexts);
     await page.locator('#operation-controls input[value="ATTR_VALUE_ERASE_PATTERN_2"]').check();
     const result = await submitPage(page);
@@ -142,11 +131,8 @@ test("Erase drive names its patterns, and the drive then shows the one chosen", 
 
 test("Erase drives on two drives chosen together names the patterns as one drive's page does", {timeout: 5 * kLongWait}, async () => {
     const drives = (await childIds(page, `${secondController}#STR_UNASSIGNED_DRIVES`, "TypePhysicalDrive")).slice(-2);
-    await visit(page, drives[0]);
-    await item(page, drives[1]).locator(":scope > .row").click({modifiers: ["Control"]});
-    await page.waitForFunction(ids => document.getElementById("details").dataset.device === ids, drives.join(","),
-                               {timeout: kLongWait});
-    await clickOperation("OPERATION_WRITE_ERASE_DRIVES");
+    await visitTogether(page, drives);
+    await openAction(page, "OPERATION_WRITE_ERASE_DRIVES");
     assert.deepEqual(await choiceTexts(), kPatternTexts);
     await page.locator('#operation-controls input[value="ATTR_VALUE_ERASE_PATTERN_3"]').check();
     const before = await page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));

@@ -11,7 +11,7 @@ import {dirname, join} from "node:path";
 import {tmpdir} from "node:os";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, controllers, item, visit} from "./steps.mjs";
+import {childIds, controllers, item, startOperation, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
@@ -34,7 +34,7 @@ async function closeConsole(page) {
 
 async function openOperation(page, device, operation) {
     await visit(page, device);
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).click();
+    await startOperation(page, operation);
     await page.waitForSelector(`#operation-form[data-page="${operation}"] #operation-buttons button`, {timeout: kLongWait});
 }
 

@@ -1,6 +1,6 @@
 // Steps the browser tests share: reading the tree, selecting a device,
 // going through operation pages.
-import {kLongWait} from "./harness.mjs";
+import {explained, kLongWait} from "./harness.mjs";
 
 // The default machine's two array controllers, in tree order: the first
 // with arrays, the second with unassigned drives only.
@@ -12,21 +12,46 @@ export function item(page, id) {
     return page.locator(`[role=treeitem][data-id="${id}"]`);
 }
 
-// Selects a device in the tree and waits for its pane and actions. A tree
-// read again meanwhile replaces the item clicked, so a click that went
-// nowhere is repeated.
-export async function visit(page, id) {
+// Does `act`, then `check` (a wait shorter than the whole), again and again
+// while the check fails, for as long as a long wait.
+async function repeated(act, check) {
     const deadline = Date.now() + kLongWait;
     for (;;) {
-        await item(page, id).locator(":scope > .row").click({timeout: kLongWait});
+        await act();
         try {
-            await page.waitForFunction(device => document.getElementById("details").dataset.device === device, id, {timeout: 20_000});
-            return;
+            return await check();
         } catch (error) {
             if (Date.now() > deadline)
                 throw error;
         }
     }
+}
+
+function paneShows(page, device) {
+    return page.waitForFunction(shown => document.getElementById("details").dataset.device === shown, device, {timeout: 20_000});
+}
+
+// Selects a device in the tree and waits for its pane and actions. A tree
+// being read again (after a page that changed something closed) selects a
+// device of its own once it is drawn, so the click waits for it; a tree
+// read again meanwhile replaces the item clicked, so a click that went
+// nowhere is repeated.
+export async function visit(page, id) {
+    await explained(page, () => repeated(async () => {
+        await page.waitForSelector('#tree[aria-busy="false"]', {timeout: kLongWait});
+        await item(page, id).locator(":scope > .row").click({timeout: kLongWait});
+    }, () => paneShows(page, id)));
+}
+
+// Selects several devices of one type, the first by a click and the others
+// added with Control, and waits for the pane of them all. A tree read again
+// meanwhile forgets the devices added: then the selection is made again.
+export async function visitTogether(page, ids) {
+    await explained(page, () => repeated(async () => {
+        await visit(page, ids[0]);
+        for (const id of ids.slice(1))
+            await item(page, id).locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
+    }, () => paneShows(page, ids.join(","))));
 }
 
 export async function childIds(page, id, type) {
@@ -41,11 +66,11 @@ export async function summaryRow(page, label) {
 // Waits for the operation page to change and answers a confirmation on the
 // way; gives the page's name and status.
 export async function nextPage(page, before) {
-    await page.waitForFunction(({name, status}) => {
+    await explained(page, () => page.waitForFunction(({name, status}) => {
         const form = document.getElementById("operation-form");
         return document.querySelector("[data-action=confirm-yes]") !== null ||
                form.dataset.page !== name || form.dataset.status !== status;
-    }, before, {timeout: kLongWait});
+    }, before, {timeout: kLongWait}));
     const yes = page.locator("[data-action=confirm-yes]");
     if (await yes.count() > 0) {
         await yes.click();
@@ -60,15 +85,36 @@ export async function submitPage(page) {
     return nextPage(page, before);
 }
 
-// Clicks the device's action and waits for the page it opens: its own, or
-// the one the library answers with; gives that page's name and status.
+// The operation page is open, drawn and waits for the user: its own page,
+// the one the library answered with, or the failure it showed.
+export function pageShown() {
+    const form = document.getElementById("operation-form");
+    return !document.getElementById("operation-layer").hidden && form.getAttribute("aria-busy") === "false" &&
+           document.querySelector("#operation-buttons button") !== null;
+}
+
+// Clicks an action (in the pane's list unless `within` names another part
+// of the page) until its page opens. The pane may still be read again when
+// the step begins (the tree is, after a page that changed something
+// closes), and actions that changed are drawn anew: a click that falls
+// between the old buttons and the new goes nowhere. A click taken opens the
+// page's layer at once.
+export async function startOperation(page, operation, within = "#operation-groups") {
+    const button = page.locator(`${within} button[data-operation="${operation}"]`).first();
+    await explained(page, () => repeated(() => button.click({timeout: kLongWait}),
+                                         () => page.locator("#operation-layer").waitFor({state: "visible", timeout: 10_000})));
+}
+
+// Starts the action and waits for the page it opens (see pageShown).
+export async function openAction(page, operation, within) {
+    await startOperation(page, operation, within);
+    await explained(page, () => page.waitForFunction(pageShown, null, {timeout: kLongWait}));
+}
+
+// Opens the device's action; gives the name and status of the page shown.
 export async function openOperationPage(page, device, operation) {
     await visit(page, device);
-    await page.locator(`#operation-groups button[data-operation="${operation}"]`).click();
-    await page.waitForFunction(() => {
-        const form = document.getElementById("operation-form");
-        return form.dataset.page && form.getAttribute("aria-busy") !== "true";
-    }, null, {timeout: kLongWait});
+    await openAction(page, operation);
     return page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
 }
 
@@ -87,5 +133,5 @@ export async function choice(page, name) {
 
 export async function leavePage(page) {
     await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
-    await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+    await explained(page, () => page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait}));
 }

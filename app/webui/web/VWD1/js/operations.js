@@ -24,8 +24,18 @@ export async function loadOperations(type, id) {
     return call("EnumerateOperations", [type, id]);
 }
 
-// With `combined` the actions work on the whole selection.
+// The actions each list shows, as drawn last.
+const drawnActions = new WeakMap();
+
+// With `combined` the actions work on the whole selection. The same actions
+// are left as they are: the pane is read again while an activity moves and
+// after every change, and a button drawn anew between the press and the
+// release of a click would take that click, and the focus, with it.
 export function renderOperations(container, groups, deviceId, {combined = false} = {}) {
+    const actions = JSON.stringify([groups || [], deviceId, combined]);
+    if (drawnActions.get(container) === actions)
+        return container.childElementCount > 0;
+    drawnActions.set(container, actions);
     clear(container);
     for (const group of groups || []) {
         if (!group.OperationList?.length)
