@@ -4,7 +4,7 @@
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {crowd} from "./crowds.mjs";
-import {freshFolders, kLongWait, launchBrowser, startArvo} from "./harness.mjs";
+import {explained, freshFolders, kLongWait, launchBrowser, startArvo, watchPage} from "./harness.mjs";
 
 // The page shares two small cores with the crowd and the program under the
 // sanitizers: its load is given twice the usual wait.
@@ -32,8 +32,14 @@ async function openBesideCrowd(url) {
         if (response.status() >= 400)
             failed.push(`${new URL(response.url()).pathname}: ${response.status()}`);
     });
-    await page.goto(url, {timeout: kCrowdedWait});
-    await page.waitForSelector("body[data-ready=true]", {timeout: kCrowdedWait});
+    watchPage(page, url);
+    // A page that never gets ready says which of its files and calls failed.
+    await explained(page, async () => {
+        await page.goto(url, {timeout: kCrowdedWait});
+        await page.waitForSelector("body[data-ready=true]", {timeout: kCrowdedWait});
+    }).catch(error => {
+        throw new Error(`${error.message}\nFailed or refused: ${failed.join("; ") || "none"}`, {cause: error});
+    });
     await context.close();
     return {asked, failed};
 }

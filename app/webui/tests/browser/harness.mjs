@@ -110,6 +110,12 @@ export async function launchBrowser() {
     return browser;
 }
 
+// Watches a page of the program at `url`, so that a step that fails on it
+// can say what it showed (see pageReport).
+export function watchPage(page, url, errors = []) {
+    watch(page, programs.get(new URL(url).origin), errors);
+}
+
 // A page at 1280x800 that has loaded the interface and its device tree.
 export async function openInterface(browser, url) {
     const context = await browser.newContext({viewport: {width: 1280, height: 800}});
