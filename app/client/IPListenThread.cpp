@@ -327,8 +327,13 @@ bool IPListenThread::CloseWhenNothingElseCan()
     if (CloseOldestArriving(Stage::Begun))
         return true;
     if (!ready_.empty()) {
-        CloseWaiting(ready_.front());
-        ready_.pop_front();
+        // One that would only be refused loses least; else the oldest.
+        auto chosen = std::find_if(ready_.begin(), ready_.end(),
+                                   [](const Arriving& connection) { return connection.refusedAnyway; });
+        if (chosen == ready_.end())
+            chosen = ready_.begin();
+        CloseWaiting(*chosen);
+        ready_.erase(chosen);
         return true;
     }
     return CloseOldestArriving(Stage::Any);
@@ -363,15 +368,16 @@ IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
     return Progress::Waiting;
 }
 
-bool IPListenThread::CarriesToken(const Arriving& connection) const
+bool IPListenThread::CarriesToken(const Arriving& connection, bool& announcesBody) const
 {
     std::string head;
     HttpRequest request;
     std::string requestLine;
     std::size_t bodyLength = 0;
-    const bool trusted = FindRequestHead(connection.received, head) &&
-                         ParseRequestHead(head, requestLine, request.headers, bodyLength) == HeadResult::Complete &&
-                         handler_->IsTrusted(request);
+    const bool complete = FindRequestHead(connection.received, head) &&
+                          ParseRequestHead(head, requestLine, request.headers, bodyLength) == HeadResult::Complete;
+    const bool trusted = complete && handler_->IsTrusted(request);
+    announcesBody = complete && bodyLength > 0;
     Common::SecureClear(head);
     return trusted;
 }
@@ -392,7 +398,9 @@ void IPListenThread::QueueReady(Arriving connection)
 {
     // Marked, its connection never gives way before its thread has read
     // the head.
-    connection.trusted = CarriesToken(connection);
+    bool announcesBody = false;
+    connection.trusted = CarriesToken(connection, announcesBody);
+    connection.refusedAnyway = !connection.trusted && announcesBody;
     (connection.trusted ? trustedReady_ : ready_).push_back(std::move(connection));
 }
 
@@ -417,10 +425,17 @@ void IPListenThread::StartTokenless(bool makeRoom)
 {
     while (!ready_.empty() &&
            (makeRoom ? FreeSlotNow(Giving::IdleTokenless) : active_ < kCapacity && FindFreeSlot() >= 0)) {
+        // A request that will only be refused waits behind those that will
+        // be answered: beside a crowd of them a page's files would otherwise
+        // queue behind every refusal, and reach their deadline.
+        auto next = std::find_if(ready_.begin(), ready_.end(),
+                                 [](const Arriving& connection) { return !connection.refusedAnyway; });
+        if (next == ready_.end())
+            next = ready_.begin();
         // Without a thread for it, the connection is closed, as if refused.
-        if (!StartConnection(ready_.front()))
-            CloseWaiting(ready_.front());
-        ready_.pop_front();
+        if (!StartConnection(*next))
+            CloseWaiting(*next);
+        ready_.erase(next);
     }
 }
 

@@ -108,6 +108,9 @@ private:
         // When its first byte was read; the clock's start while none was.
         std::chrono::steady_clock::time_point firstByte;
         std::chrono::steady_clock::time_point accepted;
+        // Its whole head, without the token, announces a body: the server
+        // refuses it before reading any, so it has least to lose.
+        bool refusedAnyway = false;
     };
     enum class Progress {
         Waiting,
@@ -122,8 +125,9 @@ private:
     // Reads what the poll found, closes the connections past their deadline
     // and queues those with a whole head for a slot.
     void ServeArriving(const std::vector<win::WSAPOLLFD>& polled);
-    // Whether the whole head it holds carries the token.
-    bool CarriesToken(const Arriving& connection) const;
+    // Whether the whole head it holds carries the token; `announcesBody`
+    // tells whether it announces a body.
+    bool CarriesToken(const Arriving& connection, bool& announcesBody) const;
     // Hands the connection to a free slot; false when no thread can be
     // started for it (the connection is left as it was).
     bool StartConnection(Arriving& connection);
