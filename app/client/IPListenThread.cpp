@@ -315,28 +315,33 @@ bool IPListenThread::CloseOldestArriving(Stage stage)
 bool IPListenThread::CloseLeastToLose()
 {
     // A whole request is what a client waits on, and a new connection may
-    // be a browser's about to write it: neither is closed here.
-    return CloseOneConnection(Giving::Finished) || CloseOldestArriving(Stage::StalledHead) ||
-           CloseOneConnection(Giving::IdleTokenless) || CloseOldestArriving(Stage::SilentPastGrace);
+    // be a browser's about to write it: neither is closed here. A head that
+    // will only be refused loses nothing but its refusal: beside a crowd of
+    // them waiting for slots, a browser slow to write its first request is
+    // not the one closed.
+    return CloseOneConnection(Giving::Finished) || CloseOldestReady(true) ||
+           CloseOldestArriving(Stage::StalledHead) || CloseOneConnection(Giving::IdleTokenless) ||
+           CloseOldestArriving(Stage::SilentPastGrace);
 }
 
 bool IPListenThread::CloseWhenNothingElseCan()
 {
     // A connection younger than the grace may be a browser's that has not
-    // written yet: it goes last, after the whole requests.
-    if (CloseOldestArriving(Stage::Begun))
-        return true;
-    if (!ready_.empty()) {
-        // One that would only be refused loses least; else the oldest.
-        auto chosen = std::find_if(ready_.begin(), ready_.end(),
-                                   [](const Arriving& connection) { return connection.refusedAnyway; });
-        if (chosen == ready_.end())
-            chosen = ready_.begin();
-        CloseWaiting(*chosen);
-        ready_.erase(chosen);
-        return true;
-    }
-    return CloseOldestArriving(Stage::Any);
+    // written yet; a whole request is what a client waits on, and goes
+    // last.
+    return CloseOldestArriving(Stage::Begun) || CloseOldestArriving(Stage::Any) || CloseOldestReady(false);
+}
+
+bool IPListenThread::CloseOldestReady(bool refusedOnly)
+{
+    const auto chosen = std::find_if(ready_.begin(), ready_.end(), [&](const Arriving& connection) {
+        return connection.refusedAnyway || !refusedOnly;
+    });
+    if (chosen == ready_.end())
+        return false;
+    CloseWaiting(*chosen);
+    ready_.erase(chosen);
+    return true;
 }
 
 void IPListenThread::CloseWaiting(Arriving& connection)

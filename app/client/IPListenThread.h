@@ -168,15 +168,20 @@ private:
     bool CloseOldestArriving(Stage stage);
     // Closes a connection to make room for another, the one with least to
     // lose: a refusal being drained or a connection without the token idle
-    // after its answer, then a head begun and stalled (arriving, then in a
-    // slot), then one that has sent nothing for longer than the grace a
-    // browser has to write. False when none of them is left.
+    // after its answer, then a whole head that will only be refused, then a
+    // head begun and stalled (arriving, then in a slot), then one that has
+    // sent nothing for longer than the grace a browser has to write. False
+    // when none of them is left.
     bool CloseLeastToLose();
     // When nothing else can go: the head still arriving that was accepted
-    // first, else the oldest whole head without the token, else the
-    // connection that has sent nothing, accepted first. False when none was
+    // first, else the connection that has sent nothing, accepted first,
+    // else the oldest whole head without the token. False when none was
     // closed.
     bool CloseWhenNothingElseCan();
+    // Closes the whole head without the token that waited longest for a
+    // slot, with `refusedOnly` only one that will be refused. False when
+    // there is none.
+    bool CloseOldestReady(bool refusedOnly);
     // Makes room for one more waiting connection; false when only whole
     // requests and connections still within their grace wait, and the room
     // has been short only a moment, so that the next one waits in the

@@ -587,6 +587,50 @@ TEST_F(ServerProtocol, AtTheCapANewConnectionHasItsTimeToWrite)
     Platform::SetDescriptorLimitForTests(0);
 }
 
+// At the cap, with every slot but one held by the owner's idle connections,
+// heads that will only be refused queue for the slot that is left. A
+// newcomer silent for longer than a browser usually takes to write, as one
+// on a loaded machine may be, is still not the one that gives way to them,
+// and is answered once it writes.
+TEST_F(ServerProtocol, AtTheCapHeadsThatWillBeRefusedGiveWayBeforeASilentNewcomer)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    WriteFile("page.htm", "hello");
+    constexpr std::size_t kOwners = IPListenThread::kCapacity - 1;
+    constexpr std::size_t kRoom = 24;
+    Platform::SetDescriptorLimitForTests(IPListenThread::kReservedDescriptors +
+                                         (kOwners + kRoom) * win::kDescriptorsPerSocket);
+    std::vector<std::unique_ptr<RawClient>> owners;
+    for (std::size_t i = 0; i < kOwners; ++i) {
+        owners.push_back(std::make_unique<RawClient>(port));
+        owners.back()->Send(Post("/Tree.json", "", "Connection: keep-alive\r\n"));
+        ASSERT_TRUE(StartsWith(owners.back()->ReadAnswer(), "HTTP/1.1 200 OK")) << i;
+    }
+    const std::string refused = "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n";
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    auto arrive = [&] {
+        strangers.push_back(std::make_unique<RawClient>(port));
+        strangers.back()->Send(refused);
+    };
+    for (std::size_t i = 0; i < 3 * kRoom; ++i)
+        arrive();
+    std::atomic<bool> answered{false};
+    std::thread more([&] {
+        for (int i = 0; i < 300 && !answered; ++i) {
+            arrive();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    RawClient newcomer(port);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    newcomer.Send(Get("/page.htm"));
+    const std::string got = newcomer.ReadAnswer(10000);
+    answered = true;
+    more.join();
+    EXPECT_TRUE(got.ends_with("hello")) << got;
+    Platform::SetDescriptorLimitForTests(0);
+}
+
 // When no further thread can be started, a call with the token takes the
 // thread of a connection without it that idles; the limit is a stand-in.
 TEST_F(ServerProtocol, ACallTakesTheThreadOfAnIdleConnectionWhenNoneCanBeStarted)
