@@ -6,7 +6,7 @@
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {leavePage, visit} from "./steps.mjs";
+import {controllers, item, leavePage, visit} from "./steps.mjs";
 
 let browser;
 before(async () => {
@@ -18,6 +18,9 @@ after(async () => {
 
 describe("the default machine left alone, then ended", () => {
     let arvo, folders, page, problems;
+    // The logical drives under `id` marked as rebuilding.
+    const rebuildingIn = id => page.locator(`[data-id="${id}"] [role=treeitem][data-type=TypeLogicalDrive]`,
+                                            {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})});
     before(async () => {
         folders = freshFolders();
         arvo = startArvo(folders);
@@ -32,10 +35,8 @@ describe("the default machine left alone, then ended", () => {
     });
 
     test("a rebuild on one controller reloads nothing while the other is selected", async () => {
-        const [first, second] = await page.locator('#tree > [role=treeitem][data-type="TypeOrrinArrayController"]')
-            .evaluateAll(nodes => nodes.map(n => n.dataset.id));
-        const rebuilding = page.locator(`[data-id="${first}"] [role=treeitem][data-type=TypeLogicalDrive]`,
-                                        {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})});
+        const [first, second] = await controllers(page);
+        const rebuilding = rebuildingIn(first);
         assert.equal(await rebuilding.count(), 1);
         await visit(page, second);
 
@@ -51,6 +52,40 @@ describe("the default machine left alone, then ended", () => {
         assert.deepEqual(calls.filter(path => path === "/EnumerateDevices.json"), [], "the tree was loaded again");
         assert.equal(await page.locator("#tree [role=treeitem]:not([data-old])").count(), 0);
         assert.equal(await rebuilding.count(), 1, "the other controller's rebuild lost its mark");
+    });
+
+    test("a poll that waited behind a pane reads the activities of the device chosen meanwhile", async () => {
+        const [first, second] = await controllers(page);
+        const rebuilding = rebuildingIn(first);
+        await visit(page, second);
+        // The first controller's pane is held while a poll comes due: the
+        // poll waits behind it, and the second controller is chosen again
+        // before either goes on.
+        let release;
+        const held = new Promise(resolve => { release = resolve; });
+        await page.route("**/GetDeviceDetails.json", async route => {
+            await held;
+            await route.continue();
+        });
+        await item(page, first).locator(":scope > .row").click();
+        // Two poll periods: one that was under way ends, the next comes due.
+        await page.waitForTimeout(7_000);
+        const calls = [];
+        const note = request => calls.push(new URL(request.url()).pathname);
+        page.on("request", note);
+        await page.locator("#tree [role=treeitem]").evaluateAll(nodes => nodes.forEach(n => n.setAttribute("data-old", "")));
+        await item(page, second).locator(":scope > .row").click();
+        release();
+        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, second,
+                                   {timeout: kLongWait});
+        await page.unroute("**/GetDeviceDetails.json");
+        await page.waitForTimeout(4_000);
+        page.off("request", note);
+
+        assert.ok(calls.includes("/GetControllerActivities.json"), calls.join(" "));
+        assert.deepEqual(calls.filter(path => path === "/EnumerateDevices.json"), [], "the tree was loaded again");
+        assert.equal(await page.locator("#tree [role=treeitem]:not([data-old])").count(), 0);
+        assert.equal(await rebuilding.count(), 1, "the first controller's rebuild lost its mark");
     });
 
     test("an action pressed while a poll draws the rebuilding volume's pane anew opens its page on release", async () => {

@@ -175,19 +175,26 @@ async function pollActivities() {
     if (ending)
         return;
     try {
-        const id = selectedDevice();
-        if (!operationOpen() && id) {
-            // The answer covers the controller of the selection only; the
-            // selection is made again so that it is this page's.
-            const activities = await exclusive(async () => {
-                await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
-                return call("GetControllerActivities");
-            });
+        // The answer covers the controller of the selection only; the
+        // selection is made again so that it is this page's. It is taken
+        // when the poll's turn comes: a device chosen while the poll waited
+        // behind a pane is the one selected and the one the answer is
+        // applied to, or another controller's activities would clear this
+        // one's marks.
+        const polled = await exclusive(async () => {
+            const id = selectedDevice();
+            if (operationOpen() || !id)
+                return null;
+            await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
+            return {id, activities: await call("GetControllerActivities")};
+        });
+        if (polled && polled.id === selectedDevice()) {
+            const {id, activities} = polled;
             const changed = applyActivities(activities || [], id);
             const running = (activities || []).some(a => a.DEVICE_ID === id);
             if (changed)
                 await reloadTree();
-            else if (id && (running || $("details").querySelector("progress")))
+            else if (running || $("details").querySelector("progress"))
                 await showDevice(id, selectedType, true);
         }
     } catch {
