@@ -15,7 +15,10 @@ namespace {
 using testing_client::RawClient;
 using testing_client::ServerFixture;
 
-class ServerProtocol : public ServerFixture {};
+class ServerProtocol : public ServerFixture {
+protected:
+    void HoldSlots(std::vector<std::unique_ptr<RawClient>>& owners, std::size_t count);
+};
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -587,6 +590,17 @@ TEST_F(ServerProtocol, AtTheCapANewConnectionHasItsTimeToWrite)
     Platform::SetDescriptorLimitForTests(0);
 }
 
+// Connections of the owner, answered and kept open: each holds a slot that
+// no connection without the token can take.
+void ServerProtocol::HoldSlots(std::vector<std::unique_ptr<RawClient>>& owners, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        owners.push_back(std::make_unique<RawClient>(port));
+        owners.back()->Send(Post("/Tree.json", "", "Connection: keep-alive\r\n"));
+        ASSERT_TRUE(StartsWith(owners.back()->ReadAnswer(), "HTTP/1.1 200 OK")) << i;
+    }
+}
+
 // At the cap, with every slot but one held by the owner's idle connections,
 // heads that will only be refused queue for the slot that is left. A
 // newcomer silent for longer than a browser usually takes to write, as one
@@ -601,11 +615,7 @@ TEST_F(ServerProtocol, AtTheCapHeadsThatWillBeRefusedGiveWayBeforeASilentNewcome
     Platform::SetDescriptorLimitForTests(IPListenThread::kReservedDescriptors +
                                          (kOwners + kRoom) * win::kDescriptorsPerSocket);
     std::vector<std::unique_ptr<RawClient>> owners;
-    for (std::size_t i = 0; i < kOwners; ++i) {
-        owners.push_back(std::make_unique<RawClient>(port));
-        owners.back()->Send(Post("/Tree.json", "", "Connection: keep-alive\r\n"));
-        ASSERT_TRUE(StartsWith(owners.back()->ReadAnswer(), "HTTP/1.1 200 OK")) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(HoldSlots(owners, kOwners));
     const std::string refused = "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n";
     std::vector<std::unique_ptr<RawClient>> strangers;
     auto arrive = [&] {
@@ -627,6 +637,34 @@ TEST_F(ServerProtocol, AtTheCapHeadsThatWillBeRefusedGiveWayBeforeASilentNewcome
     const std::string got = newcomer.ReadAnswer(10000);
     answered = true;
     more.join();
+    EXPECT_TRUE(got.ends_with("hello")) << got;
+    Platform::SetDescriptorLimitForTests(0);
+}
+
+// At the cap, with every slot held by the owner, a whole request waits for
+// one while connections that send nothing keep arriving, each younger than
+// the grace a browser has to write: they give way, not the request, which is
+// answered once an owner's connection ends.
+TEST_F(ServerProtocol, AtTheCapAWholeRequestOutlastsNewConnectionsThatSendNothing)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    WriteFile("page.htm", "hello");
+    constexpr std::size_t kRoom = 24;
+    Platform::SetDescriptorLimitForTests(IPListenThread::kReservedDescriptors +
+                                         (IPListenThread::kCapacity + kRoom) * win::kDescriptorsPerSocket);
+    std::vector<std::unique_ptr<RawClient>> owners;
+    ASSERT_NO_FATAL_FAILURE(HoldSlots(owners, IPListenThread::kCapacity));
+    RawClient request(port);
+    request.Send(Get("/page.htm"));
+    // Well within the grace from first to last, and far more than there is
+    // room for.
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    for (int i = 0; i < 200; ++i) {
+        strangers.push_back(std::make_unique<RawClient>(port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    owners.front()->Close();
+    const std::string got = request.ReadAnswer(10000);
     EXPECT_TRUE(got.ends_with("hello")) << got;
     Platform::SetDescriptorLimitForTests(0);
 }
