@@ -9,7 +9,8 @@ import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, choice, control, controllers, item, leavePage, nextPage, openOperationPage, submitPage} from "./steps.mjs";
+import {childIds, choice, control, controllers, item, leavePage, nextPage, openAction, openOperationPage, startOperation, submitPage,
+        visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kParameters = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
@@ -72,6 +73,30 @@ describe("operation pages on the default machine", () => {
         await openOperationPage(page, controller, kParameters);
         assert.deepEqual((await choice(page, "ATTR_NAME_REBUILD_PRIORITY")).chosen, [newRebuild]);
         assert.deepEqual((await choice(page, "ATTR_NAME_EXPAND_PRIORITY")).chosen, ["ATTR_VALUE_EXPAND_PRIORITY_MEDIUM"]);
+        await leavePage(page);
+    });
+
+    test("a page whose call gets no answer says so and can be left; a submission that gets none keeps what was typed", {timeout: 600_000}, async () => {
+        const [controller] = await controllers(page);
+        const unanswered = route => route.fulfill({status: 503, body: ""});
+        await visit(page, controller);
+        await page.route("**/GetOperationDetails.json", unanswered);
+        await startOperation(page, kParameters);
+        await page.waitForSelector('#operation-form[data-status="ExecutedWithError"]', {timeout: kLongWait});
+        assert.match(await page.locator("#operation-notes").innerText(), /does not answer/);
+        await page.unroute("**/GetOperationDetails.json", unanswered);
+        await page.keyboard.press("Escape");
+        await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+
+        await openAction(page, kParameters);
+        const rebuild = await choice(page, "ATTR_NAME_REBUILD_PRIORITY");
+        const other = rebuild.values.find(value => value !== rebuild.chosen[0]);
+        await control(page, "ATTR_NAME_REBUILD_PRIORITY").locator(`input[value="${other}"]`).check();
+        await page.route("**/ExecuteOperation.json", unanswered);
+        await page.locator("#operation-buttons button.default").click();
+        await page.locator("#operation-notes .validation", {hasText: /does not answer/}).waitFor({timeout: kLongWait});
+        assert.deepEqual((await choice(page, "ATTR_NAME_REBUILD_PRIORITY")).chosen, [other]);
+        await page.unroute("**/ExecuteOperation.json", unanswered);
         await leavePage(page);
     });
 

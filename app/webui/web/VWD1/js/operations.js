@@ -106,11 +106,13 @@ function setBusy(busy) {
 }
 
 // With `keepPage` a refused request leaves the page as the user filled it
-// and shows why beside it.
+// and shows why beside it. A call that got no answer is shown as a refusal
+// is: a page that could not open says so and can be left.
 async function runPage(method, parameters, {keepPage = false} = {}) {
     setBusy(true);
     try {
-        const answer = await exclusive(() => callRaw(method, parameters, {withText: true}));
+        const answer = await exclusive(() => callRaw(method, parameters, {withText: true}))
+            .catch(error => ({RequestStatus: -1, RequestError: error?.key}));
         if (String(answer.RequestStatus) !== "0") {
             if (keepPage && current?.controls.length > 0)
                 showValidation([{NoteType: "ERROR", NoteContent: [answer.RequestError || "STR_ERROR_COMMAND_FAILED"]}]);
