@@ -18,6 +18,8 @@ using testing_client::ServerFixture;
 class ServerProtocol : public ServerFixture {
 protected:
     void HoldSlots(std::vector<std::unique_ptr<RawClient>>& owners, std::size_t count);
+    std::string NewcomerAmongStrangers(const std::string& opening, std::size_t first, int more,
+                                       std::chrono::milliseconds pause, std::chrono::milliseconds silence);
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -563,31 +565,42 @@ TEST_F(ServerProtocol, AtTheCapANewConnectionHasItsTimeToWrite)
                                          kRoom * win::kDescriptorsPerSocket);
     for (const auto& crowd : crowds) {
         SCOPED_TRACE(crowd.name);
-        std::vector<std::unique_ptr<RawClient>> strangers;
-        auto arrive = [&] {
-            strangers.push_back(std::make_unique<RawClient>(port));
-            strangers.back()->Send(crowd.opening);
-        };
-        for (std::size_t i = 0; i < 3 * kRoom; ++i)
-            arrive();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // More keep coming while the newcomer is silent, each needing room.
-        std::atomic<bool> answered{false};
-        std::thread more([&] {
-            for (int i = 0; i < 200 && !answered; ++i) {
-                arrive();
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-        RawClient newcomer(port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        newcomer.Send(Get("/page.htm"));
-        const std::string got = newcomer.ReadAnswer(10000);
-        answered = true;
-        more.join();
+        const std::string got = NewcomerAmongStrangers(crowd.opening, 3 * kRoom, 200, std::chrono::milliseconds(2),
+                                                       std::chrono::milliseconds(100));
         EXPECT_TRUE(got.ends_with("hello")) << got;
     }
     Platform::SetDescriptorLimitForTests(0);
+}
+
+// Strangers that each write `opening` arrive, `first` of them at once and
+// then up to `more` one every `pause`, each needing room, while a newcomer
+// stays silent for `silence` before it asks for the page; what the newcomer
+// got.
+std::string ServerProtocol::NewcomerAmongStrangers(const std::string& opening, std::size_t first, int more,
+                                                   std::chrono::milliseconds pause, std::chrono::milliseconds silence)
+{
+    std::vector<std::unique_ptr<RawClient>> strangers;
+    auto arrive = [&] {
+        strangers.push_back(std::make_unique<RawClient>(port));
+        strangers.back()->Send(opening);
+    };
+    for (std::size_t i = 0; i < first; ++i)
+        arrive();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::atomic<bool> answered{false};
+    std::thread arriving([&] {
+        for (int i = 0; i < more && !answered; ++i) {
+            arrive();
+            std::this_thread::sleep_for(pause);
+        }
+    });
+    RawClient newcomer(port);
+    std::this_thread::sleep_for(silence);
+    newcomer.Send(Get("/page.htm"));
+    const std::string got = newcomer.ReadAnswer(10000);
+    answered = true;
+    arriving.join();
+    return got;
 }
 
 // Connections of the owner, answered and kept open: each holds a slot that
@@ -617,26 +630,8 @@ TEST_F(ServerProtocol, AtTheCapHeadsThatWillBeRefusedGiveWayBeforeASilentNewcome
     std::vector<std::unique_ptr<RawClient>> owners;
     ASSERT_NO_FATAL_FAILURE(HoldSlots(owners, kOwners));
     const std::string refused = "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n";
-    std::vector<std::unique_ptr<RawClient>> strangers;
-    auto arrive = [&] {
-        strangers.push_back(std::make_unique<RawClient>(port));
-        strangers.back()->Send(refused);
-    };
-    for (std::size_t i = 0; i < 3 * kRoom; ++i)
-        arrive();
-    std::atomic<bool> answered{false};
-    std::thread more([&] {
-        for (int i = 0; i < 300 && !answered; ++i) {
-            arrive();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
-    RawClient newcomer(port);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    newcomer.Send(Get("/page.htm"));
-    const std::string got = newcomer.ReadAnswer(10000);
-    answered = true;
-    more.join();
+    const std::string got = NewcomerAmongStrangers(refused, 3 * kRoom, 300, std::chrono::milliseconds(5),
+                                                   std::chrono::milliseconds(1500));
     EXPECT_TRUE(got.ends_with("hello")) << got;
     Platform::SetDescriptorLimitForTests(0);
 }
