@@ -80,8 +80,8 @@ void StorageCLI::Remove(bool fromModify, bool forced)
             break;
         answers.Run(array, [&] {
             if (!array->HasOperation(kManageSparesOperation)) {
-                // An array that takes no spares is passed over; any other
-                // refusal ends the command.
+                // An array that takes no spares is passed over; a wrong
+                // request ends the command.
                 printer_.PrintUnsupportedOperation(array, kManageSparesOperation);
                 answers.PassOver();
                 return false;
@@ -134,6 +134,10 @@ void StorageCLI::Remove(bool fromModify, bool forced)
             }
             const Core::OperationReturn result = array->PerformOperation(operation);
             utilities.facade.CheckOperationReturn(result);
+            // The controller's failure is reported; the next array is still
+            // tried, as after an array that takes no spares.
+            if (!result.IsSuccess())
+                answers.PassOver();
             return result.IsSuccess();
         });
     }

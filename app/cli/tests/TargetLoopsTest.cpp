@@ -115,6 +115,19 @@ TEST_F(TargetLoops, EachLoopStopsOrGoesOnAsItsCommandDoes)
     }
 }
 
+// A spare operation the controller fails is reported, and the arrays after
+// it still have their spares taken away: only a wrong request ends the
+// command.
+TEST_F(TargetLoops, ASpareRemovalTheControllerFailsGoesOnToTheNextArray)
+{
+    StartOn("app/cli/tests/data/config_spares_machine.json");
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x51), Sim::Fault::CommandStatus(4));
+    const Turn turn = Begin("ctrl slot=0 array all remove spares=all forced");
+    EXPECT_NE(turn.output.find("Error: array A:"), std::string::npos) << turn.output;
+    EXPECT_NE(turn.output.find("\narray B: Done.\n"), std::string::npos) << turn.output;
+    EXPECT_EQ(turn.result, 3);
+}
+
 // A refusal that is the controller's own is the same for each of its
 // logical drives: said once, and the command fails.
 TEST_F(TargetLoops, AControllerThatCannotManageItsCacheRefusesItsDrivesOnce)
