@@ -48,9 +48,10 @@ bool FileChangeSet::CreateFolders(const std::string& path)
             break;
     }
     for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-        if (!std::filesystem::create_directory(*folder, error) && error)
+        if (std::filesystem::create_directory(*folder, error))
+            createdFolders_.push_back(folder->string());
+        else if (error)
             return Refuse(folder->string() + " cannot be created (" + error.message() + ")");
-        createdFolders_.push_back(folder->string());
     }
     return true;
 }
@@ -62,10 +63,15 @@ bool FileChangeSet::Stage(const std::string& path, const std::string& bytes)
     Change change;
     change.path = path;
     std::string before;
-    if (Common::ReadRegularFile(path, before, false))
+    if (Common::ReadRegularFile(path, before, false)) {
         change.before = std::move(before);
-    else if (errno != ENOENT)
+        std::error_code error;
+        const auto permissions = std::filesystem::status(path, error).permissions();
+        if (!error)
+            change.mode = static_cast<mode_t>(permissions & std::filesystem::perms::mask);
+    } else if (errno != ENOENT) {
         return Refuse(path + " " + Common::RegularFileProblem(errno));
+    }
     change.content = std::make_unique<Common::FileReplacement>(path);
     if (!change.content->IsOpen() || !change.content->Write(bytes))
         return Refuse(CannotBeWritten(path, errno));
@@ -76,7 +82,7 @@ bool FileChangeSet::Stage(const std::string& path, const std::string& bytes)
 bool FileChangeSet::Apply()
 {
     for (std::size_t index = 0; index < changes_.size(); ++index) {
-        if (!changes_[index].content->Replace(0644, false)) {
+        if (!changes_[index].content->Replace(changes_[index].mode, false)) {
             Refuse(CannotBeWritten(changes_[index].path, errno));
             PutBack(index);
             changes_.clear();
@@ -92,7 +98,7 @@ void FileChangeSet::PutBack(std::size_t applied)
 {
     for (std::size_t index = applied; index-- > 0;) {
         const Change& change = changes_[index];
-        const bool restored = change.before ? Common::ReplaceFile(change.path, *change.before, 0644, false)
+        const bool restored = change.before ? Common::ReplaceFile(change.path, *change.before, change.mode, false)
                                             : std::remove(change.path.c_str()) == 0 || errno == ENOENT;
         if (!restored)
             unrestored_.push_back(change.path + " (" + std::strerror(errno) + ")");

@@ -42,6 +42,8 @@ private:
     struct Change {
         std::string path;
         std::optional<std::string> before; // none: there was no file
+        // The file's own permissions, kept through the change and a restore.
+        mode_t mode = 0644;
         std::unique_ptr<Common::FileReplacement> content;
     };
 

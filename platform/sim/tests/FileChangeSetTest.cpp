@@ -31,6 +31,7 @@ protected:
     void TearDown() override { fs::remove_all(root_); }
 
     std::string Path(const std::string& name) const { return (root_ / name).string(); }
+    fs::perms Permissions(const std::string& name) const { return fs::status(Path(name)).permissions(); }
     std::string Read(const std::string& name) const
     {
         std::ifstream file(Path(name), std::ios::binary);
@@ -53,6 +54,8 @@ protected:
 
 TEST_F(FileChangeSetTest, StagedFilesAreWrittenOnlyWhenApplied)
 {
+    // A replaced file keeps its own permissions.
+    fs::permissions(Path("kept/old.txt"), fs::perms(0750));
     {
         Sim::FileChangeSet changes;
         ASSERT_TRUE(changes.Stage(Path("made/deeper/new.txt"), "new"));
@@ -64,6 +67,7 @@ TEST_F(FileChangeSetTest, StagedFilesAreWrittenOnlyWhenApplied)
     }
     EXPECT_EQ(Read("made/deeper/new.txt"), "new");
     EXPECT_EQ(Read("kept/old.txt"), "replaced");
+    EXPECT_EQ(Permissions("kept/old.txt"), fs::perms(0750));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"kept/", "kept/old.txt", "made/", "made/deeper/",
                                                    "made/deeper/new.txt"}));
 }
@@ -89,6 +93,7 @@ TEST_F(FileChangeSetTest, ASetNeverAppliedLeavesNoFileNorFolder)
 // file holds its old bytes again, the new one and its folder are gone.
 TEST_F(FileChangeSetTest, ARenameThatFailsPutsBackTheFilesBeforeIt)
 {
+    fs::permissions(Path("kept/old.txt"), fs::perms(0750));
     {
         Sim::FileChangeSet changes;
         ASSERT_TRUE(changes.Stage(Path("made/new.txt"), "new"));
@@ -101,6 +106,7 @@ TEST_F(FileChangeSetTest, ARenameThatFailsPutsBackTheFilesBeforeIt)
         EXPECT_TRUE(changes.Unrestored().empty());
     }
     EXPECT_EQ(Read("kept/old.txt"), "old");
+    EXPECT_EQ(Permissions("kept/old.txt"), fs::perms(0750));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"kept/", "kept/last.txt/", "kept/last.txt/inside/", "kept/old.txt"}));
 }
 
