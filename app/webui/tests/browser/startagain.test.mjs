@@ -27,9 +27,17 @@ test("the start page tries a lost call again, then offers to try again", async (
     const loseOnce = ["/GetStringMap.json", "/StartApplication.json", "/GetVariables.json"];
     const lost = [];
     let loseAll = false;
-    await page.route(/\.json$/, route => {
+    // Lost later: every call after the window claimed the session, so that
+    // the page gives up reading the tree.
+    const kept = ["/GetStringMap.json", "/StartApplication.json", "/ValidateSession.json", "/GetVariables.json"];
+    // Until then, the calls of the page opened again wait, as beside a
+    // crowd, longer than the program waits for a page that was reloaded.
+    let heldUntil = 0;
+    await page.route(/\.json$/, async route => {
         const path = new URL(route.request().url()).pathname;
-        const lose = loseAll ? path !== "/GetStringMap.json" : loseOnce.includes(path) && !lost.includes(path);
+        if (path !== "/ExitApplication.json" && Date.now() < heldUntil)
+            await new Promise(resolve => setTimeout(resolve, heldUntil - Date.now()));
+        const lose = loseAll ? !kept.includes(path) : loseOnce.includes(path) && !lost.includes(path);
         if (!lose)
             return route.continue();
         lost.push(path);
@@ -48,7 +56,10 @@ test("the start page tries a lost call again, then offers to try again", async (
     assert.equal(await page.locator("body[data-ready=true]").count(), 0);
 
     loseAll = false;
+    heldUntil = Date.now() + 5_000;
     await page.click("#start-again");
+    // Trying again is no leaving: the program was not told to end.
+    assert.equal(await arvo.endedWithin(6_000), null);
     await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
     await context.close();
 });

@@ -47,7 +47,11 @@ function bannerFor(error) {
 function offerStartAgain() {
     banner("STR_UI_START_UNANSWERED");
     $("banner").append(" ", el("button", {type: "button", id: "start-again", text: bannerText("STR_UI_TRY_AGAIN"),
-                                          onclick: () => location.reload()}));
+                                          onclick: () => {
+                                              // The page comes back: the program is not told to end.
+                                              ending = true;
+                                              location.reload();
+                                          }}));
 }
 
 // A start-up step, tried again while it fails for want of an answer (the
