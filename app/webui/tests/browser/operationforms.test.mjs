@@ -78,7 +78,7 @@ describe("operation pages on the default machine", () => {
 
     test("a page whose call gets no answer says so and can be left; a submission that gets none keeps what was typed", {timeout: 600_000}, async () => {
         const [controller] = await controllers(page);
-        const unanswered = route => route.fulfill({status: 503, body: ""});
+        const unanswered = route => route.abort("connectionclosed");
         await visit(page, controller);
         await page.route("**/GetOperationDetails.json", unanswered);
         await startOperation(page, kParameters);

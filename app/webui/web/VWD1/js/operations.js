@@ -111,8 +111,13 @@ function setBusy(busy) {
 async function runPage(method, parameters, {keepPage = false} = {}) {
     setBusy(true);
     try {
-        const answer = await exclusive(() => callRaw(method, parameters, {withText: true}))
-            .catch(error => ({RequestStatus: -1, RequestError: error?.key}));
+        const answer = await exclusive(() => callRaw(method, parameters, {withText: true})).catch(error => {
+            // The device may have taken a submission whose answer was lost:
+            // the tree is read again when the page is left.
+            if (keepPage)
+                flowChanged = true;
+            return {RequestStatus: -1, RequestError: error?.key};
+        });
         if (String(answer.RequestStatus) !== "0") {
             if (keepPage && current?.controls.length > 0)
                 showValidation([{NoteType: "ERROR", NoteContent: [answer.RequestError || "STR_ERROR_COMMAND_FAILED"]}]);
