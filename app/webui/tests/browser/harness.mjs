@@ -169,7 +169,11 @@ function tail(text, length) {
 export async function pageReport(page) {
     const {program, calls = [], errors = [], at = () => ""} = watched.get(page) || {};
     const lines = [`Page at ${at()}:`];
-    const state = page.isClosed() ? {closed: true} : await page.evaluate(() => {
+    // A page whose renderer is stuck is not waited for: the report is
+    // given while the entry still has time.
+    let stuck;
+    const unread = new Promise(resolve => { stuck = setTimeout(() => resolve({unreadable: "no answer in 10 s"}), 10_000); });
+    const read = page.isClosed() ? Promise.resolve({closed: true}) : page.evaluate(() => {
         const focused = document.activeElement;
         const form = document.getElementById("operation-form");
         const layer = document.getElementById("operation-layer");
@@ -188,6 +192,8 @@ export async function pageReport(page) {
             text: document.body.innerText,
         };
     }).catch(error => ({unreadable: String(error)}));
+    const state = await Promise.race([read, unread]);
+    clearTimeout(stuck);
     const {text = "", ...rest} = state;
     lines.push(...Object.entries(rest).map(([name, value]) => `  ${name}: ${JSON.stringify(value)}`));
     lines.push("Last calls:", ...calls.map(call => `  ${call.method} sent at ${call.sent}: ${call.outcome}`));

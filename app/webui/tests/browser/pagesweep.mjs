@@ -528,9 +528,10 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
                 try {
                     changed = await submitWithPresets(machine, next, findings);
                 } catch (error) {
-                    // The machine is put away, and the sweep goes on.
+                    // The machine is put away, and the sweep goes on; the
+                    // fault keeps the page's report that a wait adds.
                     findings.faults.push(`${next.ids.join(" + ")} ${next.operation} (after ${machine.history.join(", ") || "nothing"}): ` +
-                                         [error.message.split("\n")[0], ...machine.problems.splice(0)].join("; "));
+                                         [error.message, ...machine.problems.splice(0)].join("; "));
                 } finally {
                     machine.history.push(`${next.ids.join(" + ")} ${next.operation}`);
                     pool.give(machine, changed);
