@@ -6,10 +6,7 @@
 #include "app/cli/engine/UserPrompts.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/targets/TargetWords.h"
-#include "app/cli/show/CommandFlags.h"
 #include "common/TextConversion.h"
-
-#include <set>
 
 namespace VWDCML_PRIVATE {
 
@@ -54,20 +51,13 @@ void StorageCLI::ModifyCaching(const std::string&, bool forced)
                     true, nullptr))
         return;
 
-    // A controller that cannot manage its cache refuses each of its drives
-    // for the same reason: it is said once, with its first drive.
-    std::set<const Core::Device*> refusingControllers;
+    // Each drive is answered by name, a refusal included, and the next one
+    // is still tried.
     TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& drive = entry.second.first;
         answers.Run(drive, [&] {
-            const Core::DevicePtr owner = FindNamedControllerAncestor(drive);
-            const bool controllerRefuses = !owner->HasOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR");
-            if (controllerRefuses && refusingControllers.count(owner.get()) != 0)
-                return false;
             const bool taken = utilities.ModifyArrayAccelerator(drive, value);
-            if (controllerRefuses && !IsCommandErrorFree())
-                refusingControllers.insert(owner.get());
             // The next drive's checks read this one's accelerator.
             drive->Refresh();
             return taken && value != "?";

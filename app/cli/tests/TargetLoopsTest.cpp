@@ -128,19 +128,16 @@ TEST_F(TargetLoops, ASpareRemovalTheControllerFailsGoesOnToTheNextArray)
     EXPECT_EQ(turn.result, 3);
 }
 
-// A refusal that is the controller's own is the same for each of its
-// logical drives: said once, and the command fails.
-TEST_F(TargetLoops, AControllerThatCannotManageItsCacheRefusesItsDrivesOnce)
+// A controller that cannot manage its cache refuses each of its logical
+// drives: each is answered by name, and the command fails.
+TEST_F(TargetLoops, AControllerThatCannotManageItsCacheRefusesEachDriveByName)
 {
     StartOn("platform/sim/machines/default.json");
     // Flushed and disabled, slot 1's cache waits to be enabled again.
     ASSERT_EQ(Begin("ctrl slot=1 setcache action=flushdisable").result, 0);
     const Turn turn = Begin("ctrl slot=1 ld all modify caching=disable forced");
-    std::size_t refusals = 0;
-    for (std::size_t at = turn.output.find("Reason: Cache disabled"); at != std::string::npos;
-         at = turn.output.find("Reason: Cache disabled", at + 1))
-        ++refusals;
-    EXPECT_EQ(refusals, 1u) << turn.output;
+    for (const char* drive : {"logicaldrive 1", "logicaldrive 2", "logicaldrive 3", "logicaldrive 4", "logicaldrive 5"})
+        EXPECT_NE(turn.output.find(std::string("Error: ") + drive + ":"), std::string::npos) << drive << "\n" << turn.output;
     EXPECT_EQ(turn.result, 3);
 }
 
