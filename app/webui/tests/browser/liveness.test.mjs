@@ -88,6 +88,19 @@ describe("the default machine left alone, then ended", () => {
         assert.equal(await rebuilding.count(), 1, "the first controller's rebuild lost its mark");
     });
 
+    test("a poll lost once says the program does not answer until the next one is answered", async () => {
+        let lost = false;
+        await page.route("**/GetControllerActivities.json", route => {
+            if (lost)
+                return route.continue();
+            lost = true;
+            return route.abort("connectionclosed");
+        });
+        await page.locator("#banner", {hasText: "does not answer"}).waitFor({timeout: kLongWait});
+        await page.locator("#banner").waitFor({state: "hidden", timeout: kLongWait});
+        await page.unroute("**/GetControllerActivities.json");
+    });
+
     test("an action pressed while a poll draws the rebuilding volume's pane anew opens its page on release", async () => {
         const volume = await page.locator("#tree [role=treeitem][data-type=TypeLogicalDrive]",
                                           {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})}).getAttribute("data-id");

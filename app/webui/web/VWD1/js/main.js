@@ -35,6 +35,7 @@ function banner(key) {
     const node = $("banner");
     node.textContent = key ? bannerText(key) : "";
     node.hidden = !key;
+    node.dataset.key = key || "";
 }
 
 // An error of a call, or of the page's own code, in words.
@@ -192,6 +193,10 @@ async function pollActivities() {
             await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
             return {id, activities: await call("GetControllerActivities")};
         });
+        // The program answers again: a call lost meanwhile no longer says
+        // that it may have ended.
+        if ($("banner").dataset.key === "STR_ERROR_SERVER_UNAVAILABLE")
+            banner(null);
         if (polled && polled.id === selectedDevice()) {
             const {id, activities} = polled;
             const changed = applyActivities(activities || [], id);
