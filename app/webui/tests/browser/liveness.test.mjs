@@ -101,20 +101,34 @@ describe("the default machine left alone, then ended", () => {
         await page.unroute("**/GetControllerActivities.json");
     });
 
-    test("an action pressed while a poll draws the rebuilding volume's pane anew opens its page on release", async () => {
+    // Presses on `control` in the rebuilding volume's pane, holds the press
+    // while a poll reads the pane again and draws it, and releases it.
+    async function pressAcrossAPaneRead(control) {
         const volume = await page.locator("#tree [role=treeitem][data-type=TypeLogicalDrive]",
                                           {has: page.locator(":scope > .row > .activity", {hasText: /Rebuilding/})}).getAttribute("data-id");
         await visit(page, volume);
-        await page.locator('#operation-groups button[data-operation="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"]').hover();
-        await page.locator("#details > *").first().evaluate(node => node.setAttribute("data-old", ""));
+        await page.locator(control).first().hover();
         await page.mouse.down();
-        await page.waitForFunction(() => document.querySelector("#details [data-old]") === null, null, {timeout: kLongWait});
+        await page.waitForResponse(response => response.url().endsWith("/RefreshDeviceDetails.json"), {timeout: kLongWait});
+        // The next poll comes only once the pane read has been drawn.
+        await page.waitForRequest(request => request.url().endsWith("/GetControllerActivities.json"), {timeout: kLongWait});
         await page.mouse.up();
+        return volume;
+    }
+
+    test("an action pressed while a poll draws the rebuilding volume's pane anew opens its page on release", async () => {
+        await pressAcrossAPaneRead('#operation-groups button[data-operation="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"]');
         // A click taken opens the page's layer at once.
         await page.locator("#operation-layer").waitFor({state: "visible", timeout: 10_000});
         await page.waitForSelector('#operation-form[data-page="OPERATION_WRITE_DELETE_LOGICAL_DRIVE"] #operation-buttons button',
                                    {timeout: kLongWait});
         await leavePage(page);
+    });
+
+    test("a device link pressed while a poll draws the rebuilding volume's pane anew opens that device on release", async () => {
+        const volume = await pressAcrossAPaneRead("#details a[data-device]");
+        await page.waitForFunction(shown => !["", shown].includes(document.getElementById("details").dataset.device),
+                                   volume, {timeout: kLongWait});
     });
 
     test("the report's bar shows devices being found, then moves as they are examined", async () => {

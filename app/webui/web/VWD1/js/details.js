@@ -45,7 +45,7 @@ function labelCell(label, onOpenDevice) {
         const last = parts[parts.length - 1];
         if (knownDevice(last)) {
             const shown = formatted(parts.slice(0, -1).join("|"));
-            return el("a", {href: "#", text: shown, onclick: event => {
+            return el("a", {href: "#", text: shown, "data-device": last, onclick: event => {
                 event.preventDefault();
                 onOpenDevice(last);
             }});

@@ -28,6 +28,22 @@ export function clear(node) {
     return node;
 }
 
+// Gives `node` the children of `fresh`, leaving in place each one that is
+// the same as the one it would replace: a link or a button drawn anew
+// between the press and the release of a click would take the click with it.
+export function replaceChildrenKeepingSame(node, fresh) {
+    const next = [...fresh.childNodes];
+    next.forEach((child, index) => {
+        const old = node.childNodes[index];
+        if (!old)
+            node.append(child);
+        else if (!old.isEqualNode(child))
+            node.replaceChild(child, old);
+    });
+    while (node.childNodes.length > next.length)
+        node.lastChild.remove();
+}
+
 // Lines of one message: "STR_BREAK" is a line break, "HTML_BEGIN_UL" and
 // "HTML_END_UL" enclose lines that become list items.
 export function messageLines(lines, options) {

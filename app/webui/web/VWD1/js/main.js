@@ -2,7 +2,7 @@
 // operations, with controller activities polled so progress moves by itself.
 import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {format, hasText, loadStrings, text} from "./strings.js";
-import {clear, el, translatePage} from "./dom.js";
+import {clear, el, replaceChildrenKeepingSame, translatePage} from "./dom.js";
 import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
@@ -98,12 +98,19 @@ async function showDevice(id, type, refresh = false) {
     ]);
     if (ticket !== showing)
         return;
+    // Drawn apart, then only what changed replaces what is shown: the pane
+    // is read again every few seconds while an activity runs. Another
+    // device's pane keeps nothing: its links and buttons act on that device.
     const details = $("details");
-    renderDetails(details, id, type, sections, deviceId => selectInTree(deviceId));
+    if (details.dataset.device !== id)
+        clear(details);
+    const drawn = el("div");
+    renderDetails(drawn, id, type, sections, deviceId => selectInTree(deviceId));
     if (tasks && !tasks.includes("OPLTaskConfiguration"))
-        details.append(el("p", {class: "note WARNING", text: text("STR_UI_CONFIGURATION_LOCKED")}));
+        drawn.append(el("p", {class: "note WARNING", text: text("STR_UI_CONFIGURATION_LOCKED")}));
     if (dashboard)
-        renderEncryption(details, dashboard, operation => openOperation(operation, id));
+        renderEncryption(drawn, dashboard, operation => openOperation(operation, id));
+    replaceChildrenKeepingSame(details, drawn);
     $("operations").hidden = !renderOperations($("operation-groups"), groups, id);
     details.dataset.device = id;
     details.dataset.level = kDetailLevel;
