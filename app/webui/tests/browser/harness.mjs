@@ -107,6 +107,18 @@ export async function launchBrowser() {
         throw error;
     });
     browser.on("disconnected", () => rmSync(temporary, {recursive: true, force: true}));
+    // A page opens, and an action waits, as long as every other step waits
+    // on a busy machine: with the browser entries side by side, a fresh
+    // program under the sanitizers took seconds to send the start page's
+    // files, and Playwright's own 30 s for a navigation or an action was the
+    // one wait not sized for that. Every page (browser.newPage too) comes
+    // from newContext.
+    const newContext = browser.newContext.bind(browser);
+    browser.newContext = async options => {
+        const context = await newContext(options);
+        context.setDefaultTimeout(kLongWait);
+        return context;
+    };
     return browser;
 }
 
@@ -123,22 +135,26 @@ export async function openInterface(browser, url) {
     const problems = [];
     page.on("pageerror", error => problems.push(String(error)));
     watch(page, programs.get(new URL(url).origin), problems);
-    await page.goto(url);
+    await explained(page, () => page.goto(url));
     await explained(page, () => page.waitForSelector("body[data-ready=true]", {timeout: kLongWait}));
     return {page, problems};
 }
 
 // Keeps the page's last calls: the method, when it was sent, and how it
-// ended (its status, its failure, or still open). Bodies are not kept: they
-// may hold passwords.
+// ended (its status, its failure, or still open); and the files asked for
+// and not yet answered, which hold up a page's opening. Bodies are not kept:
+// they may hold passwords.
 function watch(page, program, errors) {
     const calls = [];
     const open = new Map();
+    const files = new Map();
     const started = Date.now();
     const at = () => `${((Date.now() - started) / 1000).toFixed(1)} s`;
     page.on("request", request => {
-        if (request.method() !== "POST")
+        if (request.method() !== "POST") {
+            files.set(request, `${new URL(request.url()).pathname} asked for at ${at()}`);
             return;
+        }
         const call = {method: new URL(request.url()).pathname.slice(1), sent: at(), outcome: "no answer yet"};
         open.set(request, call);
         calls.push(call);
@@ -155,9 +171,13 @@ function watch(page, program, errors) {
         if (call)
             call.outcome = `failed (${request.failure()?.errorText}) at ${at()}`;
         open.delete(request);
+        files.delete(request);
     });
-    page.on("requestfinished", request => open.delete(request));
-    watched.set(page, {program, calls, errors, at});
+    page.on("requestfinished", request => {
+        open.delete(request);
+        files.delete(request);
+    });
+    watched.set(page, {program, calls, files, errors, at});
 }
 
 function tail(text, length) {
@@ -167,7 +187,7 @@ function tail(text, length) {
 // What the page showed and the program wrote to its error output, for a step
 // that failed to see what it waited for.
 export async function pageReport(page) {
-    const {program, calls = [], errors = [], at = () => ""} = watched.get(page) || {};
+    const {program, calls = [], files = new Map(), errors = [], at = () => ""} = watched.get(page) || {};
     const lines = [`Page at ${at()}:`];
     // A page whose renderer is stuck is not waited for: the report is
     // given while the entry still has time.
@@ -197,6 +217,8 @@ export async function pageReport(page) {
     const {text = "", ...rest} = state;
     lines.push(...Object.entries(rest).map(([name, value]) => `  ${name}: ${JSON.stringify(value)}`));
     lines.push("Last calls:", ...calls.map(call => `  ${call.method} sent at ${call.sent}: ${call.outcome}`));
+    if (files.size > 0)
+        lines.push("Files not answered yet:", ...[...files.values()].map(file => `  ${file}`));
     if (errors.length > 0)
         lines.push("Errors of the page's code:", ...errors.map(error => `  ${error}`));
     lines.push("Visible text:", tail(text, kTextKept));
