@@ -100,8 +100,13 @@ export async function launchBrowser() {
         executablePath: "/usr/bin/chromium",
         headless: true,
         env: {...process.env, TMPDIR: temporary},
+        // Each context is a window of its own, and a headless window still
+        // loads two pages of the address bar's pop-up: over a third of the
+        // browser's time in a page sweep. The GPU's work, software-only
+        // here, runs in the browser's own process.
         args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-               "--disable-component-update", "--disable-sync"],
+               "--disable-component-update", "--disable-sync", "--in-process-gpu",
+               "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup"],
     }).catch(error => {
         rmSync(temporary, {recursive: true, force: true});
         throw error;
