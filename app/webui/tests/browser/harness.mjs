@@ -1,8 +1,9 @@
 // Starts the desktop program on the default machine and a headless Chromium
 // for it. Waits are on conditions with generous limits: CI machines may be
 // small and the program runs under the sanitizers.
+import assert from "node:assert/strict";
 import {spawn} from "node:child_process";
-import {mkdtempSync, rmSync} from "node:fs";
+import {mkdtempSync, readdirSync, readFileSync, rmSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {chromium} from "playwright-core";
@@ -91,6 +92,49 @@ export function startArvo(folders) {
     return program;
 }
 
+// Chromium keeps only the last --disable-features it is given, so ours
+// repeats Playwright's own (those of the pinned playwright-core) and adds
+// the address bar's pop-up: each context is a window of its own, and a
+// headless window still loads two pages of that pop-up, over a third of
+// the browser's time in a page sweep.
+const kPlaywrightDisabledFeatures = [
+    "AvoidUnnecessaryBeforeUnloadCheckSync", "DestroyProfileOnBrowserClose", "DialMediaRouteProvider",
+    "GlobalMediaControls", "HttpsUpgrades", "LensOverlay", "MediaRouter", "PaintHolding",
+    "ThirdPartyStoragePartitioning", "BlockOriginHeaderModificationOnRedirect", "AvoidCorsURLLoaderRestartOnRedirect",
+    "Translate", "AutoDeElevate", "OptimizationHints", "NetworkTimeServiceQuerying", "AimEnabled",
+    "msForceBrowserSignIn", "msEdgeUpdateLaunchServicesPreferredVersion",
+];
+const kDisabledFeatures = [...kPlaywrightDisabledFeatures, "WebUIOmniboxPopup", "WebUIOmniboxAimPopup",
+                           "WebUIOmniboxFullPopup"];
+
+// The browsers this process started must disable every feature that an
+// earlier --disable-features of their command line named: another
+// playwright-core may name features that ours would enable again.
+function checkDisabledFeatures() {
+    let found = false;
+    for (const pid of readdirSync("/proc").filter(name => /^\d+$/.test(name))) {
+        let stat, argv;
+        try {
+            stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+            argv = readFileSync(`/proc/${pid}/cmdline`, "utf8").split("\0");
+        } catch {
+            continue;
+        }
+        const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+        if (parent !== process.pid || !argv.slice(0, 2).some(arg => arg.includes("chromium")))
+            continue;
+        found = true;
+        const lists = argv.filter(arg => arg.startsWith("--disable-features="))
+                          .map(arg => arg.slice("--disable-features=".length).split(","));
+        const kept = new Set(lists.at(-1));
+        const lost = [...new Set(lists.flat().filter(feature => !kept.has(feature)))];
+        if (lost.length > 0)
+            throw new Error(`Chromium keeps only the last --disable-features: add ${lost.join(", ")} to kDisabledFeatures ` +
+                            "in harness.mjs, or they are enabled again");
+    }
+    assert.ok(found, "the browser's command line was not found below /proc");
+}
+
 export async function launchBrowser() {
     // Chromium puts its singleton socket below TMPDIR, and a socket path may
     // not exceed 107 bytes: the test entry's own temporary folder sits deep
@@ -100,18 +144,22 @@ export async function launchBrowser() {
         executablePath: "/usr/bin/chromium",
         headless: true,
         env: {...process.env, TMPDIR: temporary},
-        // Each context is a window of its own, and a headless window still
-        // loads two pages of the address bar's pop-up: over a third of the
-        // browser's time in a page sweep. The GPU's work, software-only
-        // here, runs in the browser's own process.
+        // The GPU's work, software-only here, runs in the browser's own
+        // process.
         args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
                "--disable-component-update", "--disable-sync", "--in-process-gpu",
-               "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup"],
+               `--disable-features=${kDisabledFeatures.join(",")}`],
     }).catch(error => {
         rmSync(temporary, {recursive: true, force: true});
         throw error;
     });
     browser.on("disconnected", () => rmSync(temporary, {recursive: true, force: true}));
+    try {
+        checkDisabledFeatures();
+    } catch (error) {
+        await browser.close();
+        throw error;
+    }
     // A page opens, and an action waits, as long as every other step waits
     // on a busy machine: with the browser entries side by side, a fresh
     // program under the sanitizers took seconds to send the start page's
