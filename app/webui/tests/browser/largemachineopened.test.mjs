@@ -8,15 +8,15 @@
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, readOperationPage, sweepSlice} from "./pagesweep.mjs";
+import {adminMachine, expectedWork, faultsOfPage, kDeviceId, kKey, leave, readOperationPage, sweepSlice, treeDevices}
+    from "./pagesweep.mjs";
 import {openAction, visit} from "./steps.mjs";
 
 async function openEveryPage(page, problems, slice) {
-    const tree = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
-    const devices = tree.filter((id, position) => slice.has(position));
+    const devices = slice.of(await treeDevices(page), expectedWork);
     const faults = [];
     let opened = 0;
-    for (const id of devices) {
+    for (const {id} of devices) {
         await visit(page, id);
         const {texts} = await page.evaluate(readOperationPage, "details");
         faults.push(...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${id} details: "${t}"`));

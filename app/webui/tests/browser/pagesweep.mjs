@@ -72,13 +72,52 @@ function notesText(page) {
 
 // The part of a machine's sweep that this entry makes: ctest runs a sweep as
 // several entries side by side, and VW_SWEEP_SLICE="i/n" (entry "-i-of-n")
-// gives each every n-th device of the tree, starting with the i-th, so that
-// no entry carries a whole machine. Without it, every device.
+// gives each its share of the devices, so that no entry carries a whole
+// machine. Without it, every device.
 export function sweepSlice() {
     const match = /^(\d+)\/(\d+)$/.exec(process.env.VW_SWEEP_SLICE || "1/1");
     assert.ok(match && +match[1] >= 1 && +match[1] <= +match[2], `VW_SWEEP_SLICE="${process.env.VW_SWEEP_SLICE}" is not "i/n"`);
     const [index, count] = [+match[1], +match[2]];
-    return {index, count, has: position => position % count === index - 1};
+    return {index, count, of: (items, work) => dealt(items, work, count)[index - 1]};
+}
+
+// The items dealt into `count` shares of about equal work, the heaviest
+// first, each to the share with the least so far; each share in the items'
+// own order. Every entry reads the same tree, so all deal alike.
+function dealt(items, work, count) {
+    const shares = Array.from({length: count}, () => ({load: 0, positions: []}));
+    const heaviestFirst = items.map((item, position) => ({position, weight: work(item)}))
+        .sort((a, b) => b.weight - a.weight || a.position - b.position);
+    for (const {position, weight} of heaviestFirst) {
+        const least = shares.reduce((best, share) => share.load < best.load ? share : best);
+        least.load += weight;
+        least.positions.push(position);
+    }
+    return shares.map(share => share.positions.sort((a, b) => a - b).map(position => items[position]));
+}
+
+// The pages a device of this kind is expected to offer, and a little for
+// its visit: a controller offers several times a drive's pages, and devices
+// dealt out in turn by their place in the tree left one entry with three
+// times another's.
+const kExpectedPages = {
+    TypeOrrinArrayController: 5, TypeEncryptionManager: 4, TypeLogicalArray: 3, TypeLogicalDrive: 2,
+    TypePhysicalDrive: 1, TypeCacheManager: 0.5,
+};
+
+export function expectedWork({type, parent}) {
+    const unassigned = type === "TypePhysicalDrive" && isUnassigned(parent);
+    return (unassigned ? 2.5 : kExpectedPages[type] ?? 0) + 0.25;
+}
+
+function isUnassigned(parent) {
+    return parent?.endsWith("#STR_UNASSIGNED_DRIVES") ?? false;
+}
+
+// Every device of the tree, in its order, with its kind and the item above.
+export async function treeDevices(page) {
+    return page.locator("#tree [role=treeitem][data-type]").evaluateAll(
+        nodes => nodes.map(n => ({id: n.dataset.id, type: n.dataset.type, parent: n.parentElement.closest("[role=treeitem]")?.dataset.id})));
 }
 
 // The settings a person can see: every device of the tree by its label, and
@@ -142,16 +181,33 @@ async function operationsOffered(page) {
 }
 
 // The pages to submit: every operation of every device of the slice, and of
-// a few unassigned drives and a few logical drives chosen together (each
-// group counted after the devices); with the faults of the panes read on the
-// way.
+// a few unassigned drives and a few logical drives chosen together (dealt
+// with the devices); with the faults of the panes read on the way.
 async function operationsToSweep(page, faults, slice) {
-    const devices = await page.locator("#tree [role=treeitem][data-type]").evaluateAll(
-        nodes => nodes.map(n => ({id: n.dataset.id, type: n.dataset.type, parent: n.parentElement.closest("[role=treeitem]")?.dataset.id})));
-    const work = [];
-    for (const [position, {id}] of devices.entries()) {
-        if (!slice.has(position))
+    const devices = await treeDevices(page);
+    // Per controller, its first two unassigned drives and first two logical
+    // drives.
+    const groups = new Map();
+    for (const {id, type, parent} of devices) {
+        const unassigned = type === "TypePhysicalDrive" && isUnassigned(parent);
+        if (!unassigned && type !== "TypeLogicalDrive")
             continue;
+        const key = `${id.split(",")[0]} ${type}`;
+        if (!groups.has(key))
+            groups.set(key, {type, parent, ids: []});
+        groups.get(key).ids.push(id);
+    }
+    const together = [...groups.values()].filter(group => group.ids.length >= 2)
+        .map(group => ({...group, ids: group.ids.slice(0, 2)}));
+    const work = [];
+    for (const item of slice.of([...devices, ...together], expectedWork)) {
+        if (item.ids) {
+            await visitTogether(page, item.ids);
+            for (const operation of await operationsOffered(page))
+                work.push({ids: item.ids, operation});
+            continue;
+        }
+        const {id} = item;
         await visit(page, id);
         const {texts} = await page.evaluate(readOperationPage, "details");
         faults.push(...texts.filter(t => kKey.test(t) || kDeviceId.test(t)).map(t => `${id} details: "${t}"`));
@@ -165,23 +221,6 @@ async function operationsToSweep(page, faults, slice) {
             work.push({ids: [id], operation});
         for (const operation of paneOperations)
             work.push({ids: [id], operation, from: "#details"});
-    }
-    // Per controller, its first two unassigned drives and first two logical
-    // drives.
-    const groups = new Map();
-    for (const {id, type, parent} of devices) {
-        const unassigned = type === "TypePhysicalDrive" && parent?.endsWith("#STR_UNASSIGNED_DRIVES");
-        if (!unassigned && type !== "TypeLogicalDrive")
-            continue;
-        const key = `${id.split(",")[0]} ${type}`;
-        groups.set(key, [...(groups.get(key) || []), id]);
-    }
-    for (const [position, ids] of [...groups.values()].entries()) {
-        if (ids.length < 2 || !slice.has(devices.length + position))
-            continue;
-        await visitTogether(page, ids.slice(0, 2));
-        for (const operation of await operationsOffered(page))
-            work.push({ids: ids.slice(0, 2), operation});
     }
     return work;
 }
