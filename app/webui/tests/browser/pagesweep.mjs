@@ -96,10 +96,10 @@ function dealt(items, work, count) {
     return shares.map(share => share.positions.sort((a, b) => a - b).map(position => items[position]));
 }
 
-// The pages a device of this kind is expected to offer, and a little for
-// its visit: a controller offers several times a drive's pages, and devices
-// dealt out in turn by their place in the tree left one entry with three
-// times another's.
+// The pages a device of each kind is expected to offer: a controller offers
+// several times a drive's, and devices dealt out in turn by their place in
+// the tree left one entry with three times another's pages. A visit to
+// a device counts as a quarter of a page.
 const kExpectedPages = {
     TypeOrrinArrayController: 5, TypeEncryptionManager: 4, TypeLogicalArray: 3, TypeLogicalDrive: 2,
     TypePhysicalDrive: 1, TypeCacheManager: 0.5,
