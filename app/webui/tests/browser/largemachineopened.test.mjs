@@ -8,12 +8,12 @@
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {adminMachine, expectedWork, faultsOfPage, kDeviceId, kKey, leave, readOperationPage, sweepSlice, treeDevices}
+import {adminMachine, faultsOfPage, kDeviceId, kKey, leave, readOperationPage, sweepSlice, treeDevices}
     from "./pagesweep.mjs";
 import {openAction, visit} from "./steps.mjs";
 
 async function openEveryPage(page, problems, slice) {
-    const devices = slice.of(await treeDevices(page), expectedWork);
+    const devices = slice.of(await treeDevices(page));
     const faults = [];
     let opened = 0;
     for (const {id} of devices) {

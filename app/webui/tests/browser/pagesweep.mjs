@@ -78,7 +78,7 @@ export function sweepSlice() {
     const match = /^(\d+)\/(\d+)$/.exec(process.env.VW_SWEEP_SLICE || "1/1");
     assert.ok(match && +match[1] >= 1 && +match[1] <= +match[2], `VW_SWEEP_SLICE="${process.env.VW_SWEEP_SLICE}" is not "i/n"`);
     const [index, count] = [+match[1], +match[2]];
-    return {index, count, of: (items, work) => dealt(items, work, count)[index - 1]};
+    return {index, count, of: items => dealt(items, expectedWork, count)[index - 1]};
 }
 
 // The items dealt into `count` shares of about equal work, the heaviest
@@ -105,7 +105,7 @@ const kExpectedPages = {
     TypePhysicalDrive: 1, TypeCacheManager: 0.5,
 };
 
-export function expectedWork({type, parent}) {
+function expectedWork({type, parent}) {
     const unassigned = type === "TypePhysicalDrive" && isUnassigned(parent);
     return (unassigned ? 2.5 : kExpectedPages[type] ?? 0) + 0.25;
 }
@@ -200,7 +200,7 @@ async function operationsToSweep(page, faults, slice) {
     const together = [...groups.values()].filter(group => group.ids.length >= 2)
         .map(group => ({...group, ids: group.ids.slice(0, 2)}));
     const work = [];
-    for (const item of slice.of([...devices, ...together], expectedWork)) {
+    for (const item of slice.of([...devices, ...together])) {
         if (item.ids) {
             await visitTogether(page, item.ids);
             for (const operation of await operationsOffered(page))
