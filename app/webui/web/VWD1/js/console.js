@@ -43,6 +43,9 @@ let turnLine = "";
 // Whether a line that may have changed the configuration ran since the
 // console opened.
 let changed = false;
+// Whether a password or an answer was given since the main view last read
+// the tree: the line may have logged a controller in.
+let secretGiven = false;
 let changeHandler = () => {};
 
 function print(value) {
@@ -97,7 +100,9 @@ async function offerFile() {
 function passOnChange() {
     if (changed && $("console-layer").hidden) {
         changed = false;
-        changeHandler();
+        const given = secretGiven;
+        secretGiven = false;
+        changeHandler({secretGiven: given});
     }
 }
 
@@ -181,6 +186,7 @@ function submit(event) {
     const value = field.value;
     field.value = "";
     if (waiting === kTextAnswer || waiting === kPassword) {
+        secretGiven = true;
         print("\n");
         send("ContinueCLICommand", value);
         return;
@@ -193,6 +199,8 @@ function submit(event) {
         return;
     }
     print(`=> ${maskSecrets(value)}\n`);
+    if (kSecretParameter.test(value))
+        secretGiven = true;
     if (value.trim() && !kSecretParameter.test(value) && history[history.length - 1] !== value)
         history.push(value);
     historyAt = history.length;
@@ -210,7 +218,7 @@ function recall(event) {
 }
 
 // `onChange` is called when the console closes after a line that may have
-// changed the configuration.
+// changed the configuration, with whether a secret was given meanwhile.
 export function installConsole({onChange = () => {}} = {}) {
     changeHandler = onChange;
     $("console-button").addEventListener("click", () => {
