@@ -23,6 +23,38 @@ void SyncFolderOf(const std::string& path)
     }
 }
 
+// Whom the regular file at `path` belongs to; none for a missing file or
+// another kind of file, which the rename replaces as a name only.
+std::optional<FileOwner> OwnerOf(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return FileOwner{status.st_uid, status.st_gid};
+}
+
+// Gives the file to `owner` as far as the writer may, and takes out of
+// `mode` the set-uid or set-gid bit of an owner or group that stays the
+// writer's. False with errno for a failure that is not a refusal.
+bool GiveTo(int fd, const FileOwner& owner, mode_t& mode)
+{
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return false;
+    if ((own.st_uid == owner.uid && own.st_gid == owner.gid) || ::fchown(fd, owner.uid, owner.gid) == 0)
+        return true;
+    // EINVAL: an id that this user namespace cannot map.
+    if (errno != EPERM && errno != EINVAL)
+        return false;
+    // The group alone may still be given, to a group the writer is in.
+    const bool groupGiven = own.st_gid == owner.gid || ::fchown(fd, static_cast<uid_t>(-1), owner.gid) == 0;
+    if (own.st_uid != owner.uid)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (!groupGiven)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    return true;
+}
+
 } // namespace
 
 FileReplacement::FileReplacement(std::string path) : path_(std::move(path))
@@ -50,13 +82,15 @@ bool FileReplacement::Write(const std::string& bytes)
     return fd_ >= 0 && WriteAll(fd_, bytes);
 }
 
-bool FileReplacement::Close(mode_t mode, bool durable)
+bool FileReplacement::Close(mode_t mode, bool durable, std::optional<FileOwner> owner)
 {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
     }
-    bool closed = ::fchmod(fd_, mode) == 0 && (!durable || ::fsync(fd_) == 0);
+    // The owner first: a change of owner clears the set-id bits, which the
+    // mode then sets again where they may stay.
+    bool closed = (!owner || GiveTo(fd_, *owner, mode)) && ::fchmod(fd_, mode) == 0 && (!durable || ::fsync(fd_) == 0);
     int error = errno;
     if (::close(fd_) != 0 && closed) {
         closed = false;
@@ -67,9 +101,9 @@ bool FileReplacement::Close(mode_t mode, bool durable)
     return closed;
 }
 
-bool FileReplacement::Replace(mode_t mode, bool durable)
+bool FileReplacement::Replace(mode_t mode, bool durable, std::optional<FileOwner> owner)
 {
-    if (!Close(mode, durable) || ::rename(temporary_.c_str(), path_.c_str()) != 0)
+    if (!Close(mode, durable, owner ? owner : OwnerOf(path_)) || ::rename(temporary_.c_str(), path_.c_str()) != 0)
         return false;
     done_ = true;
     if (durable)
@@ -81,13 +115,14 @@ bool FileReplacement::CreateNew(mode_t mode)
 {
     // A hard link takes the name only where there is none; the temporary
     // name then goes.
-    return Close(mode, false) && ::link(temporary_.c_str(), path_.c_str()) == 0;
+    return Close(mode, false, std::nullopt) && ::link(temporary_.c_str(), path_.c_str()) == 0;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, bool durable)
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, bool durable,
+                 std::optional<FileOwner> owner)
 {
     FileReplacement file(path);
-    return file.Write(bytes) && file.Replace(mode, durable);
+    return file.Write(bytes) && file.Replace(mode, durable, owner);
 }
 
 } // namespace Common

@@ -6,6 +6,11 @@
 // renamed over their files, and a rename that fails puts back the files
 // renamed before it. Folders created for the files go again when the set
 // is not applied.
+//
+// A replaced or restored file keeps its owner, group and mode. A file that
+// has other names (hard links) is written in place instead of renamed
+// over, its old bytes kept for a restore: a rename would leave the other
+// names with the old version, as a second copy nobody upgrades.
 #include "common/FileReplacement.h"
 
 #include <memory>
@@ -42,14 +47,21 @@ private:
     struct Change {
         std::string path;
         std::optional<std::string> before; // none: there was no file
-        // The file's own permissions, kept through the change and a restore.
+        // The file's own owner and permissions, kept through the change and
+        // a restore.
+        std::optional<Common::FileOwner> owner;
         mode_t mode = 0644;
+        // A file with other names: the new bytes, written in place, and
+        // whether they began to be.
+        std::optional<std::string> inPlace;
+        bool overwritten = false;
         std::unique_ptr<Common::FileReplacement> content;
     };
 
     bool CreateFolders(const std::string& path);
     bool Refuse(const std::string& problem);
-    void PutBack(std::size_t applied);
+    static bool Write(Change& change);
+    void PutBack(std::size_t changed);
     void RemoveCreatedFolders();
 
     std::vector<Change> changes_;

@@ -9,15 +9,34 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <linux/capability.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Runs `work` on a thread of its own without the right to give a file to
+// another owner or group, as an installer that is not root runs:
+// capabilities belong to a thread, so the rest of the process keeps it.
+void WithoutTheRightToChown(const std::function<void()>& work)
+{
+    std::thread([&work] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        ASSERT_EQ(::syscall(SYS_capget, &header, data), 0);
+        data[CAP_TO_INDEX(CAP_CHOWN)].effective &= ~CAP_TO_MASK(CAP_CHOWN);
+        ASSERT_EQ(::syscall(SYS_capset, &header, data), 0);
+        work();
+    }).join();
+}
 
 class FileChangeSetTest : public ::testing::Test {
 protected:
@@ -32,6 +51,17 @@ protected:
 
     std::string Path(const std::string& name) const { return (root_ / name).string(); }
     fs::perms Permissions(const std::string& name) const { return fs::status(Path(name)).permissions(); }
+    // "<owner>:<group> <mode in octal> <number of names>"
+    std::string Inode(const std::string& name) const
+    {
+        struct stat status {};
+        if (::lstat(Path(name).c_str(), &status) != 0)
+            return "missing";
+        std::ostringstream text;
+        text << status.st_uid << ':' << status.st_gid << ' ' << std::oct << (status.st_mode & 07777) << std::dec << ' '
+             << status.st_nlink;
+        return text.str();
+    }
     std::string Read(const std::string& name) const
     {
         std::ifstream file(Path(name), std::ios::binary);
@@ -108,6 +138,87 @@ TEST_F(FileChangeSetTest, ARenameThatFailsPutsBackTheFilesBeforeIt)
     EXPECT_EQ(Read("kept/old.txt"), "old");
     EXPECT_EQ(Permissions("kept/old.txt"), fs::perms(0750));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"kept/", "kept/last.txt/", "kept/last.txt/inside/", "kept/old.txt"}));
+}
+
+// An upgrade finds a file of a service account, set-uid to it, readable
+// only by it and its group, and maybe known by a second name elsewhere.
+// Whether the set is applied or put back, the file stays the account's with
+// its set-uid bit, and both names read the same bytes; an installer that may
+// not give files away keeps a file it renames but never leaves it set-id.
+TEST_F(FileChangeSetTest, AReplacedFileKeepsItsOwnerGroupSetIdBitsAndNames)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another owner";
+    const struct {
+        const char* what;
+        bool linked;
+        bool mayChown;
+        bool failing; // a later rename fails, so the file is put back
+        const char* inode;
+        const char* content;
+    } cases[] = {
+        {"applied", false, true, false, "65534:65534 4640 1", "new"},
+        {"put back", false, true, true, "65534:65534 4640 1", "old"},
+        {"applied without chown", false, false, false, "0:0 640 1", "new"},
+        {"put back without chown", false, false, true, "0:0 640 1", "old"},
+        // Written in place: the second name reads what the first does.
+        {"linked, applied", true, true, false, "65534:65534 4640 2", "new"},
+        {"linked, put back", true, true, true, "65534:65534 4640 2", "old"},
+        {"linked, applied without chown", true, false, false, "65534:65534 4640 2", "new"},
+        {"linked, put back without chown", true, false, true, "65534:65534 4640 2", "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "kept");
+        fs::create_directories(root_ / "elsewhere");
+        std::ofstream(Path("kept/b.dll")) << "old";
+        ASSERT_EQ(::chown(Path("kept/b.dll").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(Path("kept/b.dll").c_str(), 04640), 0);
+        if (c.linked)
+            fs::create_hard_link(Path("kept/b.dll"), Path("elsewhere/b.dll"));
+
+        const auto upgrade = [&] {
+            Sim::FileChangeSet changes;
+            ASSERT_TRUE(changes.Stage(Path("kept/b.dll"), "new"));
+            ASSERT_TRUE(changes.Stage(Path("kept/last.txt"), "last"));
+            if (c.failing)
+                fs::create_directories(Path("kept/last.txt/inside"));
+            EXPECT_EQ(changes.Apply(), !c.failing);
+            EXPECT_TRUE(changes.Unrestored().empty());
+        };
+        if (c.mayChown)
+            upgrade();
+        else
+            WithoutTheRightToChown(upgrade);
+
+        EXPECT_EQ(Inode("kept/b.dll"), c.inode);
+        EXPECT_EQ(Read("kept/b.dll"), c.content);
+        if (c.linked)
+            EXPECT_EQ(Read("elsewhere/b.dll"), c.content);
+        for (const std::string& name : Listing())
+            EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
+    }
+}
+
+// A file written in place that fails partway, here at a file-size limit,
+// gets its old bytes back under both names.
+TEST_F(FileChangeSetTest, AFileWrittenInPlaceThatFailsPartwayIsPutBack)
+{
+    fs::create_hard_link(Path("kept/old.txt"), Path("kept/other.txt"));
+    Sim::FileChangeSet changes;
+    ASSERT_TRUE(changes.Stage(Path("kept/old.txt"), std::string(100, 'n')));
+    bool applied = true;
+    {
+        const CommonTest::ScopedFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.IsSet());
+        applied = changes.Apply();
+    }
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(changes.Problem(), Path("kept/old.txt") + " cannot be written (File too large)");
+    EXPECT_TRUE(changes.Unrestored().empty());
+    EXPECT_EQ(Read("kept/other.txt"), "old");
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"kept/", "kept/old.txt", "kept/other.txt"}));
 }
 
 // A file that cannot be put back, here for want of room, is named, and
