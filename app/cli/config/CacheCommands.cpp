@@ -124,6 +124,8 @@ void StorageCLI::ModifyNoBatteryWriteCache(const std::string&, bool forced)
         return;
     }
     TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::GoOn);
+    if (value == "?")
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices)
         answers.Run(entry.second.first, [&] { return ModifyNoBatteryWriteCache(entry.second.first, value); });
 }

@@ -132,6 +132,8 @@ void ModifyControllerSwitch(StorageUTILS& utilities, const ControllerSwitch& row
         return;
     }
     TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
+    if (value == "?")
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr target = entry.second.first;
         answers.Run(target, [&] {
@@ -421,6 +423,8 @@ void StorageCLI::ModifyControllerParameters(const std::string& firstName, bool f
     if (!TakeControllerValue(utilities, firstName, value))
         return;
     TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
+    if (value == "?")
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices) {
         answers.Run(entry.second.first, [&] {
             if (value == "?")
@@ -471,6 +475,8 @@ void StorageCLI::ModifySurfaceScan(const std::string&, bool)
         return;
     const bool query = mode == "?" || delay == "?" || count == "?";
     TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::GoOn);
+    if (query)
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices) {
         answers.Run(entry.second.first, [&] {
             if (query)

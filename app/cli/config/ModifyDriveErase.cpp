@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace VWDCML_PRIVATE {
 
@@ -335,6 +336,7 @@ void EraseCommand::Run()
 
     // A dropped target leaves the list, so the erase never sees it.
     TargetDeviceList kept;
+    std::vector<Core::DevicePtr> declined;
     bool lastFailed = false;
     bool refusedByCheck = false;
     for (const auto& entry : utilities_.devices) {
@@ -342,7 +344,9 @@ void EraseCommand::Run()
         lastFailed = outcome.failed;
         if (!outcome.dropped && !outcome.failed)
             kept.PushBack(entry.second);
-        else if (!outcome.declined)
+        else if (outcome.declined)
+            declined.push_back(entry.second.first);
+        else
             refusedByCheck = true;
     }
     utilities_.devices = kept;
@@ -362,7 +366,21 @@ void EraseCommand::Run()
     if (sanitize_)
         pairs.PushBack(
             Common::pair<std::string, std::string>("ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE", unrestricted_));
-    RunOperationWithParameters(utilities_, kEraseOperation, pairs);
+    // Every drive of the command is answered for: a refused one by its
+    // message above, the others by name once the erase has started on them.
+    // The first failed erase ends the command.
+    TargetAnswers answers(utilities_.printer, TargetAnswers::AfterRefusal::End, "The erase has started.");
+    if (refusedByCheck)
+        answers.NoteRefusedBefore();
+    if (pattern_ == "?" || unrestricted_ == "?")
+        answers.AnswerQuery();
+    for (const Core::DevicePtr& drive : declined)
+        answers.NoteLeftOut(drive, "Not erased. Its question was declined.");
+    for (const auto& entry : kept) {
+        const Core::DevicePtr& drive = entry.second.first;
+        answers.Run(drive, [&] { return RunOperationOnTarget(utilities_, drive, kEraseOperation, pairs); });
+    }
+    answers.Finish();
     // A corrected word became a query: the options were shown, but the
     // command as typed failed. So did a command whose checks left out a
     // named drive, though the others are erasing: a script must not read it

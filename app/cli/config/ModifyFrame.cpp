@@ -8,6 +8,7 @@
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
 
+#include <algorithm>
 
 namespace VWDCML_PRIVATE {
 
@@ -94,6 +95,8 @@ void RunOperationWithParameters(StorageUTILS& utilities, const std::string& oper
     // A refused target ends the command: the ones after it are named as
     // untried, not tried.
     TargetAnswers answers(utilities.printer, TargetAnswers::AfterRefusal::End, doneText);
+    if (std::any_of(pairs.begin(), pairs.end(), [](const auto& pair) { return pair.second == "?"; }))
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr& device = entry.second.first;
         answers.Run(device, [&] { return RunOperationOnTarget(utilities, device, operationName, pairs); });

@@ -74,9 +74,11 @@ void StorageCLI::Remove(bool fromModify, bool forced)
     ModifyBranch branch;
     branch.forced = forced;
     TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
+    if (spares == "?")
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices) {
         const Core::DevicePtr array = ArrayOfTarget(entry.second.first);
-        if (!array || branch.stop)
+        if (!array)
             break;
         answers.Run(array, [&] {
             if (!array->HasOperation(kManageSparesOperation)) {
@@ -122,8 +124,10 @@ void StorageCLI::Remove(bool fromModify, bool forced)
             }
             if (failedSpare)
                 ConfirmUnlessForced(branch, kFailedSparesQuestion);
-            if (branch.stop)
+            if (branch.stop) {
+                answers.EndAtQuestion();
                 return false;
+            }
 
             const Core::DeviceOperationPtr operation = array->GetOperation(kManageSparesOperation);
             OperationArgumentGuard guard(operation);
@@ -133,11 +137,9 @@ void StorageCLI::Remove(bool fromModify, bool forced)
                                            Core::AttributeValue(spare->GetValueFor("ATTR_NAME_UNIQUE_ID")));
             }
             const Core::OperationReturn result = array->PerformOperation(operation);
+            // A failure the controller reports ends the command as any
+            // other error does; the arrays before it keep their change.
             utilities.facade.CheckOperationReturn(result);
-            // The controller's failure is reported; the next array is still
-            // tried, as after an array that takes no spares.
-            if (!result.IsSuccess())
-                answers.PassOver();
             return result.IsSuccess();
         });
     }

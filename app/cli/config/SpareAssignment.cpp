@@ -343,9 +343,9 @@ void StorageCLI::Spares(bool fromModify, bool forced)
     const std::string typeValue = CMFacade::CLIValueToAttributeValue(kSpareTypeAttribute, type);
 
     TargetAnswers answers(printer_, TargetAnswers::AfterRefusal::End);
+    if (spares == "?")
+        answers.AnswerQuery();
     for (const auto& entry : utilities.devices) {
-        if (branch.stop)
-            break;
         answers.Run(entry.second.first, [&] {
             const Core::DevicePtr controller = FindNamedControllerAncestor(entry.second.first);
             const Core::DevicePtr targetArray = ArrayOfTarget(entry.second.first);
@@ -402,8 +402,10 @@ void StorageCLI::Spares(bool fromModify, bool forced)
                 return false;
             if (failedSpare)
                 ConfirmUnlessForced(branch, kFailedSparesQuestion);
-            if (branch.stop)
+            if (branch.stop) {
+                answers.EndAtQuestion();
                 return false;
+            }
 
             const bool typeChanges = !array->HasAttributeWithValue(kSpareTypeAttribute, typeValue);
             if (!typeChanges && !fromModify) {
@@ -414,8 +416,10 @@ void StorageCLI::Spares(bool fromModify, bool forced)
             const bool largerAutoReplace = candidates.larger && type == "autoreplace";
             if (typeChanges || largerAutoReplace)
                 ConfirmUnlessForced(branch, largerAutoReplace ? kLargerSpareTypeQuestion : kSpareTypeQuestion);
-            if (branch.stop)
+            if (branch.stop) {
+                answers.EndAtQuestion();
                 return false;
+            }
             for (const Core::DevicePtr& drive : candidates.drives)
                 operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID",
                                        Core::AttributeValue(drive->GetValueFor("ATTR_NAME_UNIQUE_ID")));

@@ -7,7 +7,7 @@ namespace VWDCML_PRIVATE {
 
 TargetAnswers::TargetAnswers(const CLIPrinter& printer, AfterRefusal afterRefusal, std::string doneText)
     : printer_(printer), doneText_(std::move(doneText)), afterRefusal_(afterRefusal),
-      failedBefore_(!IsCommandErrorFree())
+      failedBefore_(!IsCommandErrorFree()), exitBefore_(IsExitRequested())
 {
 }
 
@@ -20,10 +20,12 @@ void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool(
 {
     // The error printed before the first turn ends a command that ends at a
     // refusal: it has been said, and nothing was tried.
-    if (IsExitRequested() || !target || (failedBefore_ && afterRefusal_ == AfterRefusal::End))
+    if (exitBefore_ || !target || (failedBefore_ && afterRefusal_ == AfterRefusal::End))
         return;
     const std::string name = HasSeveralTargets() ? GetCLIDeviceName(target, 0) : std::string();
-    if (ended_) {
+    // Exit-on-error ends any command at its first error; the targets it
+    // leaves are named all the same.
+    if (ended_ || IsExitRequested()) {
         if (!name.empty())
             untried_.push_back(name);
         return;
@@ -31,11 +33,17 @@ void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool(
     ClearCommandErrorFlag();
     SetErrorSubject(name);
     passedOver_ = false;
+    declined_ = false;
     const bool changed = work();
     SetErrorSubject({});
     if (!IsCommandErrorFree()) {
         refused_ = true;
         ended_ = afterRefusal_ == AfterRefusal::End && !passedOver_;
+    } else if (declined_) {
+        ended_ = true;
+        endedAtQuestion_ = true;
+        if (!name.empty())
+            untried_.push_back(name);
     } else if (changed && !name.empty()) {
         done_.push_back(name);
     }
@@ -43,20 +51,33 @@ void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool(
         SetCommandErrorFlag();
 }
 
+void TargetAnswers::NoteLeftOut(const Core::DevicePtr& target, const std::string& reason)
+{
+    if (target && HasSeveralTargets())
+        leftOut_.push_back(GetCLIDeviceName(target, 0) + ": " + reason);
+}
+
 void TargetAnswers::Finish()
 {
     if (finished_)
         return;
     finished_ = true;
-    if (!refused_ || (done_.empty() && untried_.empty()))
+    // A question declined before any target changed leaves everything as
+    // it was; the command ends in silence then, as with one target.
+    const bool tell = !query_ && (refused_ || (endedAtQuestion_ && !done_.empty()));
+    if (!tell || (done_.empty() && leftOut_.empty() && untried_.empty()))
         return;
     // Set apart from the last refusal's reason, which it might seem to
     // continue.
     printer_.PrintLine();
     for (const std::string& name : done_)
         printer_.PrintLine(name + ": " + doneText_);
+    for (const std::string& line : leftOut_)
+        printer_.PrintLine(line);
+    const char* const end = endedAtQuestion_ ? "Not changed. The command ended at the question above."
+                                             : "Not changed. The command ended at the error above.";
     for (const std::string& name : untried_)
-        printer_.PrintLine(name + ": Not changed. The command ended at the error above.");
+        printer_.PrintLine(name + ": " + end);
 }
 
 void NameTargetOfAnswer(const CLIPrinter& printer, const Core::DevicePtr& target)

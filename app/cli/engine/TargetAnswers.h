@@ -7,7 +7,10 @@
 // turn: a failed result never hides a change a device took. A command whose
 // targets are tried only until one is refused names the targets it left
 // untouched as well, and tries none when an error was printed before its
-// first turn. With one target nothing is added to what the command prints.
+// first turn. A declined question that ends the command after some target
+// took the change names them the same way, so that a "no" is never read as
+// "nothing changed". With one target nothing is added to what the command
+// prints.
 #include "app/cli/show/CLIPrinter.h"
 #include "devicemodel/core/Device.h"
 
@@ -29,14 +32,28 @@ public:
 
     // One target's turn: `work` answers whether the device took a change. A
     // turn that printed an error counts as refused, whatever `work` answers.
-    // No turn runs once an error asked the command to end (exit-on-error).
+    // Once an error asked the command to end (exit-on-error), the remaining
+    // targets are named as untried instead.
     void Run(const Core::DevicePtr& target, const std::function<bool()>& work);
     // Called during a turn whose refusal concerns its target alone (it lacks
     // what the command needs): the next targets get their turn even where a
     // refusal ends the command.
     void PassOver() { passedOver_ = true; }
+    // Called during a turn whose question the user declined, which ends the
+    // command: this target and the ones after it are not changed.
+    void EndAtQuestion() { declined_ = true; }
+    // A command that checks its targets before the loop: a target its checks
+    // refused, in a message that names it, counts as a refused turn.
+    void NoteRefusedBefore() { refused_ = true; }
+    // A target the checks before the loop left out for a reason that no
+    // message named (a declined question): named with `reason` beside the
+    // others when they are named.
+    void NoteLeftOut(const Core::DevicePtr& target, const std::string& reason);
+    // The command only asks ("?"): it changes nothing, so no target is
+    // named as unchanged or left; an error still ends it where it would.
+    void AnswerQuery() { query_ = true; }
     // Names the targets that took the change, and those left untried, when
-    // another was refused.
+    // another was refused or a question ended the command after a change.
     // Called by the destructor when not before.
     void Finish();
 
@@ -45,11 +62,16 @@ private:
     std::string doneText_;
     AfterRefusal afterRefusal_;
     std::vector<std::string> done_;
+    std::vector<std::string> leftOut_;
     std::vector<std::string> untried_;
     bool failedBefore_ = false;
+    bool exitBefore_ = false;
     bool refused_ = false;
     bool ended_ = false;
+    bool endedAtQuestion_ = false;
     bool passedOver_ = false;
+    bool declined_ = false;
+    bool query_ = false;
     bool finished_ = false;
 };
 

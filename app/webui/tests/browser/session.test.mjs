@@ -159,8 +159,8 @@ describe("an administrator's session on the default machine", () => {
         await page.keyboard.press("Enter");
         await page.waitForSelector("#console-form:not([hidden])", {timeout: kLongWait});
         assert.match(await page.locator("#console-output").textContent(), /\(y\/n\) n\n/);
-        // The refusal says that it kept the drive.
-        await page.waitForFunction(() => document.getElementById("console-output").textContent.includes("Declined: nothing was changed."),
+        // The refusal says what it was, and claims nothing more.
+        await page.waitForFunction(() => document.getElementById("console-output").textContent.endsWith("(y/n) n\nDeclined.\n"),
                                    null, {timeout: kLongWait});
 
         await enterConsoleLine(page, "ctrl slot=1 ld 5 delete");

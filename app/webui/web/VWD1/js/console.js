@@ -169,8 +169,9 @@ function refuse() {
     waiting = 0;
     fileName = "";
     turnLine = "";
-    // The library ends the command in silence; the user is told that the
-    // answer kept everything as it was.
+    // The command may have changed devices before this question (earlier
+    // targets, or a step that the answer does not undo), which the page
+    // cannot know: it says only that the question was declined.
     exclusive(() => callRaw("AbortCLICommand", ["ARUserDeclined"], {allowFailure: true}))
         .then(answer => {
             print(answer.OutputBuffer);
