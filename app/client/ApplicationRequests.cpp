@@ -13,6 +13,7 @@
 #include "common/SecureZero.h"
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -41,20 +42,11 @@ std::string TemplatePath(const std::string& filePath)
     return PathDirectory(filePath) + PathStem(filePath) + ".tag" + PathExtension(filePath);
 }
 
-// The codes a browser's form encoding produces for the printable
-// punctuation, in the order they are decoded. Nothing else is decoded: a
-// control character or a byte of another code stays as its code.
-struct DecodedCode {
-    const char* code;
-    char character;
-};
-constexpr DecodedCode kDecodedCodes[] = {
-    {"+", ' '},    {"%20", ' '},  {"%21", '!'}, {"%22", '"'}, {"%23", '#'}, {"%24", '$'}, {"%25", '%'},
-    {"%26", '&'},  {"%27", '\''}, {"%28", '('}, {"%29", ')'}, {"%2A", '*'}, {"%2B", '+'}, {"%2C", ','},
-    {"%2D", '-'},  {"%2E", '.'},  {"%2F", '/'}, {"%3A", ':'}, {"%3B", ';'}, {"%3C", '<'}, {"%3D", '='},
-    {"%3E", '>'},  {"%3F", '?'},  {"%40", '@'}, {"%5B", '['}, {"%5C", '\\'}, {"%5D", ']'}, {"%5E", '^'},
-    {"%5F", '_'},  {"%60", '`'},  {"%7B", '{'}, {"%7C", '|'}, {"%7D", '}'}, {"%7E", '~'},
-};
+// The characters whose upper-case "%XX" codes are decoded: the blank and
+// the printable punctuation a browser's form encoding produces. Nothing
+// else is decoded: a control character or a byte of another code stays as
+// its code.
+constexpr std::string_view kDecodedPunctuation = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
 
 bool HasControlByte(const std::string& text)
 {
@@ -116,6 +108,29 @@ int ContinuationCount(int lead)
     if (lead >= 0xF0 && lead <= 0xF4)
         return 3;
     return -1;
+}
+
+// How many bytes the "%XX" codes at `at` spell as one whole UTF-8
+// character beyond ASCII; 0 when they spell none.
+std::size_t CodedCharacterLength(const std::string& text, std::size_t at)
+{
+    const int lead = CodedByte(text, at);
+    const int count = lead < 0 ? -1 : ContinuationCount(lead);
+    if (count < 0)
+        return 0;
+    for (int i = 1; i <= count; ++i) {
+        const int next = CodedByte(text, at + 3 * static_cast<std::size_t>(i));
+        if (next < 0x80 || next > 0xBF)
+            return 0;
+    }
+    // Surrogates (ED A0..BF), the overlong three- and four-byte forms
+    // (E0 80..9F, F0 80..8F) and code points beyond U+10FFFF (F4 90..) are
+    // no characters either.
+    const int second = CodedByte(text, at + 3);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F))
+        return 0;
+    return static_cast<std::size_t>(count) + 1;
 }
 
 // "0" or a decimal without a leading zero that fits 32 bits.
@@ -196,19 +211,12 @@ int CallRpc(const std::string& method, const std::string& parameters, HTTPOutput
 {
     CommandParameters list;
     std::string answerKey;
-    if (!ParseRequestParameters(parameters, list, answerKey, TakesPasswords(method)))
-        return kUnreadableParameters;
     // The page encodes every letter beyond ASCII; the command line checks
     // the text as typed (a password must be ASCII, a label keeps its
     // letters).
-    if (TakesTypedText(method))
-        for (CommandParameter& parameter : list) {
-            std::string decoded = DecodeUtf8Codes(parameter.value);
-            // An answer may be a password: the coded copy goes wiped.
-            Common::SecureClear(parameter.value);
-            parameter.value = std::move(decoded);
-            Common::SecureClear(decoded);
-        }
+    if (!ParseRequestParameters(parameters, list, answerKey,
+                                {.passwords = TakesPasswords(method), .typedText = TakesTypedText(method)}))
+        return kUnreadableParameters;
     VWDCOMMON::JSONObject answer;
     std::string error;
     Common::OutputStreamToBuffer& raw = output.Stream();
@@ -283,7 +291,7 @@ int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutpu
 }
 
 bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey,
-                            bool takesPasswords)
+                            ParameterRules rules)
 {
     result.clear();
     answerKey.clear();
@@ -315,7 +323,7 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
         more = end != std::string_view::npos;
         Common::SecureClear(field);
         Common::SecureClear(value);
-        UrlDecode(rest.substr(0, end), field);
+        UrlDecode(rest.substr(0, end), field, rules.typedText);
         rest.remove_prefix(more ? end + 1 : rest.size());
         if (field.empty() || field.compare(0, 5, "HTTP_") == 0)
             break;
@@ -325,7 +333,7 @@ bool ParseRequestParameters(const std::string& parameters, CommandParameters& re
             break;
         }
         if (HasControlByte(value) &&
-            (!takesPasswords || name != "PV" || index != current || !pendingName || !IsPasswordName(*pendingName))) {
+            (!rules.passwords || name != "PV" || index != current || !pendingName || !IsPasswordName(*pendingName))) {
             succeeded = false;
             break;
         }
@@ -386,69 +394,43 @@ bool ParsePropParameter(const std::string& field, std::string& name, std::string
     return ParseIndex(key.substr(2), index);
 }
 
-void UrlDecode(std::string_view text, std::string& result)
+void UrlDecode(std::string_view text, std::string& result, bool charactersBeyondAscii)
 {
     // Decoded in place, in the one buffer the answer is: a field may hold a
     // password, and every intermediate copy would stay behind unwiped.
     // Decoding only shortens the text, so the writes never overtake the
-    // reads.
+    // reads. One pass from left to right: a character that a code produced
+    // is never read again, so "%2526", the page's "%26", stays "%26".
     result.assign(text);
-    for (const DecodedCode& row : kDecodedCodes) {
-        const std::string_view code = row.code;
-        // Searched, not compared at every byte: a request may be 8 MiB.
-        std::size_t found = result.find(code);
-        if (found == std::string::npos)
-            continue;
-        std::size_t written = 0;
-        std::size_t at = 0;
-        for (; found != std::string::npos; found = result.find(code, at)) {
-            std::memmove(result.data() + written, result.data() + at, found - at);
-            written += found - at;
-            result[written++] = row.character;
-            at = found + code.size();
-            // The search goes on from the character just produced, so
-            // "%2525" becomes "%25" and then "%".
-            while (row.character == code[0] && result.compare(at, code.size() - 1, code.substr(1)) == 0)
-                at += code.size() - 1;
-        }
-        std::memmove(result.data() + written, result.data() + at, result.size() - at);
-        written += result.size() - at;
-        Common::SecureZero(result.data() + written, result.size() - written);
-        result.resize(written);
-    }
-}
-
-std::string DecodeUtf8Codes(const std::string& text)
-{
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const int lead = CodedByte(text, at);
-        const int count = lead < 0 ? -1 : ContinuationCount(lead);
-        std::string character;
-        if (count > 0) {
-            character.push_back(static_cast<char>(lead));
-            for (int i = 1; i <= count; ++i) {
-                const int next = CodedByte(text, at + 3 * static_cast<std::size_t>(i));
-                if (next < 0x80 || next > 0xBF)
-                    break;
-                character.push_back(static_cast<char>(next));
-            }
-        }
-        // Surrogates (ED A0..BF) and the overlong three- and four-byte
-        // forms (E0 80..9F, F0 80..8F) are no characters either.
-        const auto second = character.size() > 1 ? static_cast<unsigned char>(character[1]) : 0;
-        const bool valid = count > 0 && character.size() == static_cast<std::size_t>(count) + 1 &&
-                           !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second > 0x9F) &&
-                           !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second > 0x8F);
-        if (valid) {
-            decoded += character;
-            at += 3 * character.size();
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < result.size();) {
+        // The text between codes moves whole: a request may be 8 MiB.
+        const std::size_t next = std::min(result.find_first_of("%+", at), result.size());
+        std::memmove(result.data() + written, result.data() + at, next - at);
+        written += next - at;
+        at = next;
+        if (at == result.size())
+            break;
+        const int byte = CodedByte(result, at);
+        if (result[at] == '+') {
+            result[written++] = ' ';
+            ++at;
+        } else if (byte >= 0 && kDecodedPunctuation.find(static_cast<char>(byte)) != std::string_view::npos) {
+            result[written++] = static_cast<char>(byte);
+            at += 3;
+        } else if (const std::size_t length = charactersBeyondAscii ? CodedCharacterLength(result, at) : 0;
+                   length > 0) {
+            // Each byte is read before its place is written, and the place
+            // is never ahead of the codes still to read.
+            for (std::size_t i = 0; i < length; ++i)
+                result[written++] = static_cast<char>(CodedByte(result, at + 3 * i));
+            at += 3 * length;
         } else {
-            decoded.push_back(text[at++]);
+            result[written++] = result[at++];
         }
     }
-    return decoded;
+    Common::SecureZero(result.data() + written, result.size() - written);
+    result.resize(written);
 }
 
 int ServeTaggedFile(const std::string& filePath, const std::string&, HTTPOutputAcceptor& output)

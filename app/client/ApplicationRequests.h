@@ -19,29 +19,35 @@ int DispatchApplicationRequest(HttpRequest& request, const std::string& path, co
 // GET requests of the REST application.
 int DispatchRestRequest(HttpRequest& request, const std::string& path, HTTPOutputAcceptor& output);
 
+// What the values of a method may hold beyond the printable ASCII of a
+// form.
+struct ParameterRules {
+    // The value of a password control ("ATTR_NAME_..._PASSWORD") may hold
+    // any byte.
+    bool passwords = false;
+    // Text typed in any language: the codes of whole UTF-8 characters are
+    // decoded too.
+    bool typedText = false;
+};
 // Fields "PROP" (the answer key, "RequestResult" without one) and numbered
 // "PN"/"PV" pairs from 0, joined with "&". Reading ends at an empty field or
 // one that begins with "HTTP_". False for any other field, a repeated field,
 // an index that skips, or a control character in any text but the value of
-// a password control ("ATTR_NAME_..._PASSWORD") of a method that takes
-// passwords.
+// a password control when the rules allow passwords.
 bool ParseRequestParameters(const std::string& parameters, CommandParameters& result, std::string& answerKey,
-                            bool takesPasswords = false);
+                            ParameterRules rules = {});
 // "PROP" (index 0), or "PN"/"PV" followed by an index written as its plain
 // decimal (no sign, no leading zero, at most 32 bits).
 bool ParsePropParameter(const std::string& field, std::string& name, std::string& value, unsigned& index);
-// "+" and the upper-case codes of the blank and the printable punctuation
-// become their characters, one code after the other in a fixed order; any
-// other "%" code (a control character, a letter, lower-case digits) stays
-// as it is. A PROP, PN or non-password PV value with a control character
-// makes ParseRequestParameters fail. The result replaces what `result`
-// held, in its own buffer.
-void UrlDecode(std::string_view text, std::string& result);
-// The upper-case "%XX" codes that spell a whole UTF-8 character beyond
-// ASCII become its bytes ("%C3%A9" gives "é"); every other code, a broken
-// or overlong sequence among them, stays as it is. Nothing below 0x80 is
-// decoded, so no control character appears.
-std::string DecodeUtf8Codes(const std::string& text);
+// One pass from left to right: "+" becomes a blank, and the upper-case
+// code of the blank or of a printable punctuation character becomes that
+// character; with `charactersBeyondAscii`, the codes that spell a whole
+// UTF-8 character beyond ASCII become its bytes ("%C3%A9" gives "é"; a
+// broken, overlong or surrogate sequence stays). Any other "%" code (a
+// control character, a letter, lower-case digits) stays as it is, and a
+// character produced by a code never starts another one: "%2526" gives
+// "%26". The result replaces what `result` held, in its own buffer.
+void UrlDecode(std::string_view text, std::string& result, bool charactersBeyondAscii = false);
 
 int ServeTaggedFile(const std::string& filePath, const std::string& parameters, HTTPOutputAcceptor& output);
 // The file whole; nothing when it cannot be read.

@@ -14,7 +14,6 @@ TEST(UrlDecode, DecodesOnlyThePunctuationCodesInUpperCase)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"a+b%20c", "a b c"},
-        {"%2525", "%"}, // a produced "%" completes a further code of its row
         {"%3D%26%2B%7E%5C", "=&+~\\"},
         {"%c3%A9", "%c3%A9"}, // neither lower case nor bytes outside the table
         {"%0A%0d%00", "%0A%0d%00"}, // control characters stay codes
@@ -25,6 +24,31 @@ TEST(UrlDecode, DecodesOnlyThePunctuationCodesInUpperCase)
     std::string decoded = "a longer text that was here before";
     for (const auto& [text, expected] : cases) {
         VWDCLIENT_PRIVATE::UrlDecode(text, decoded);
+        EXPECT_EQ(decoded, expected) << text;
+    }
+}
+
+// A character a code produced never starts another code: what the page
+// sends for a typed "%26" or "%2B" comes back as typed.
+TEST(UrlDecode, DecodesEachCodeOnceFromLeftToRight)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"%2526", "%26"},
+        {"%252B", "%2B"},
+        {"%25", "%"},
+        {"%2525", "%25"},
+        {"%25%26", "%&"},
+        {"C1%22q%5C%252B%26%3D%2BAb", "C1\"q\\%2B&=+Ab"},
+        {"K2%22%3CMast%5Cer%3E%2526%26Key", "K2\"<Mast\\er>%26&Key"},
+        {"Plain-Text_1", "Plain-Text_1"},
+        {"%2", "%2"},
+    };
+    std::string decoded;
+    for (const auto& [text, expected] : cases) {
+        VWDCLIENT_PRIVATE::UrlDecode(text, decoded);
+        EXPECT_EQ(decoded, expected) << text;
+        // Typed text, whose letters beyond ASCII are decoded too, the same.
+        VWDCLIENT_PRIVATE::UrlDecode(text, decoded, true);
         EXPECT_EQ(decoded, expected) << text;
     }
 }
@@ -45,6 +69,7 @@ TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
         {"PN1=x", true, {{"", ""}, {"x", ""}}, "RequestResult"},
         {"PN0=a&HTTP_Host=h&PN1=ignored", true, {{"a", ""}}, "RequestResult"},
         {"PN0=a%26b", true, {{"a&b", ""}}, "RequestResult"},
+        {"PN0=a%2526b&PV0=%252B", true, {{"a%26b", "%2B"}}, "RequestResult"},
         {"PN0=a&_=123", false, {}, ""},
         {"PN01=a", false, {}, ""},
         {"PN-1=a", false, {}, ""},
@@ -74,11 +99,18 @@ TEST(ParseRequestParameters, ReadsNumberedPairsAndTheAnswerKey)
     // control: not a label that merely says "Password", nor a name.
     CommandParameters parameters;
     std::string key;
-    EXPECT_TRUE(VWDCLIENT_PRIVATE::ParseRequestParameters("PN0=ATTR_NAME_NEW_PASSWORD&PV0=a\tb", parameters, key, true));
+    EXPECT_TRUE(VWDCLIENT_PRIVATE::ParseRequestParameters("PN0=ATTR_NAME_NEW_PASSWORD&PV0=a\tb", parameters, key,
+                                                             {.passwords = true}));
     EXPECT_EQ(parameters, (CommandParameters{{"ATTR_NAME_NEW_PASSWORD", "a\tb"}}));
     for (const char* refused : {"PN0=Password&PV0=ab\ncd", "PN0=ATTR_NAME_LOGICAL_DRIVE_LABEL&PV0=ab\ncd",
                                 "PN0=ATTR_NAME_NEW_PASSWORD\n&PV0=x", "PV0=ab\ncd"})
-        EXPECT_FALSE(VWDCLIENT_PRIVATE::ParseRequestParameters(refused, parameters, key, true)) << refused;
+        EXPECT_FALSE(VWDCLIENT_PRIVATE::ParseRequestParameters(refused, parameters, key, {.passwords = true}))
+            << refused;
+
+    // Typed text gets its letters beyond ASCII, and keeps a typed code.
+    EXPECT_TRUE(VWDCLIENT_PRIVATE::ParseRequestParameters("PV0=Donn%C3%A9es%2520%2526", parameters, key,
+                                                             {.typedText = true}));
+    EXPECT_EQ(parameters, (CommandParameters{{"", "Donn\xC3\xA9" "es%20%26"}}));
 }
 
 // A finished answer handed over whole still lands after what was written
@@ -95,13 +127,13 @@ TEST(HTTPOutputAcceptor, HandedOverTextsKeepTheirPlaceAmongWrittenOnes)
     EXPECT_EQ(output.Text(), "abcd");
 }
 
-TEST(DecodeUtf8Codes, DecodesWholeCharactersBeyondAsciiOnly)
+TEST(UrlDecode, TypedTextDecodesWholeCharactersBeyondAsciiToo)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"Donn%C3%A9es", "Donn\xC3\xA9" "es"},
         {"%E2%82%AC%F0%9F%98%80", "\xE2\x82\xAC\xF0\x9F\x98\x80"},
-        // Nothing below 0x80, lower-case digits, broken, overlong or
-        // surrogate sequences, or a code cut short.
+        // Nothing below 0x80 but the punctuation, lower-case digits,
+        // broken, overlong or surrogate sequences, or a code cut short.
         {"%0A%41%c3%a9", "%0A%41%c3%a9"},
         {"%C3", "%C3"},
         {"%C3%41", "%C3%41"},
@@ -109,9 +141,18 @@ TEST(DecodeUtf8Codes, DecodesWholeCharactersBeyondAsciiOnly)
         {"%ED%A0%80", "%ED%A0%80"},
         {"%F4%90%80%80", "%F4%90%80%80"},
         {"%A9%C3%A9%", "%A9\xC3\xA9%"},
+        // The codes of a letter typed as its codes stay as typed.
+        {"%25C3%25A9", "%C3%A9"},
+        {"%C3%A9%20%26", "\xC3\xA9 &"},
     };
-    for (const auto& [coded, decoded] : cases)
-        EXPECT_EQ(VWDCLIENT_PRIVATE::DecodeUtf8Codes(coded), decoded) << coded;
+    std::string decoded;
+    for (const auto& [coded, expected] : cases) {
+        VWDCLIENT_PRIVATE::UrlDecode(coded, decoded, true);
+        EXPECT_EQ(decoded, expected) << coded;
+    }
+    // Other values keep those codes.
+    VWDCLIENT_PRIVATE::UrlDecode("Donn%C3%A9es", decoded);
+    EXPECT_EQ(decoded, "Donn%C3%A9es");
 }
 
 // An RPC stand-in: "Echo" answers its first parameter, "Fail" fails.
