@@ -126,15 +126,22 @@ export async function loadEncryption() {
     return call("GetEncryptionDashboard");
 }
 
-// Before encryption is set up the dashboard is one message: the operation
-// that sets it up, which the controller's own list leaves to this node, is
-// offered beside it.
+// The node's login operation, as its summary gives it: the login while the
+// actions wait for one, the logout while one holds, both beside the login
+// state above the dashboard; and before encryption is set up, when the
+// dashboard is one message, the set-up, which the controller's own list
+// leaves to this node, below it.
 export function renderEncryption(container, dashboard, onAction) {
+    const operation = shownSummary.LOGIN_OPERATION;
+    const button = label => el("button", {type: "button", "data-operation": operation, text: text(label),
+                                          onclick: () => onAction(operation)});
+    if (["OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT"].includes(operation)) {
+        const state = shownSummary.LOGGED_IN;
+        container.append(el("p", {class: "encryption-login"}, hasText(state) ? `${text(state)} ` : "", button(operation)));
+    }
     container.append(renderDashboard(dashboard, onAction));
-    const setUp = shownSummary.LOGIN_OPERATION;
-    if (setUp === "OPERATION_WRITE_SET_ENCRYPTION_MODE" && dashboard?.Sections?.[0]?.SectionType === "MESSAGE")
-        container.append(el("p", {}, el("button", {type: "button", "data-operation": setUp, text: text("STR_UI_SET_UP_ENCRYPTION"),
-                                                   onclick: () => onAction(setUp)})));
+    if (operation === "OPERATION_WRITE_SET_ENCRYPTION_MODE" && dashboard?.Sections?.[0]?.SectionType === "MESSAGE")
+        container.append(el("p", {}, button("STR_UI_SET_UP_ENCRYPTION")));
 }
 
 export function renderSelection(container, ids, sections) {

@@ -8,9 +8,12 @@ const devices = new Map();
 // the controller cannot configure): known by their labels only.
 const namedOnly = new Map();
 
-export function forgetDevices() {
-    devices.clear();
-    namedOnly.clear();
+// Forgets every device, or only those read for one branch of the tree.
+export function forgetDevices(branch) {
+    for (const map of [devices, namedOnly])
+        for (const [id, entry] of map)
+            if (branch === undefined || entry.branch === branch)
+                map.delete(id);
 }
 
 export function device(id) {
@@ -22,11 +25,12 @@ export function knownDevice(id) {
 }
 
 // The summary row of one device; the call also makes it the selection.
-// With `nameOnly` the device is one the tree does not show.
-export async function loadSummary(id, {nameOnly = false} = {}) {
+// With `nameOnly` the device is one the tree does not show; `branch` is the
+// top-level device it was read under.
+export async function loadSummary(id, {nameOnly = false, branch} = {}) {
     const sections = await call("GetDeviceDetails", [id, "0"]);
     const summary = sections.find(section => section.SectionName === "L0") || {};
-    const entry = {id, summary, type: summary.DEVICE_TYPE || ""};
+    const entry = {id, summary, type: summary.DEVICE_TYPE || "", branch};
     (nameOnly ? namedOnly : devices).set(id, entry);
     return entry;
 }

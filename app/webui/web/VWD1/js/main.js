@@ -3,7 +3,7 @@
 import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, replaceChildrenKeepingSame, translatePage} from "./dom.js";
-import {applyActivities, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
+import {applyActivities, branchOf, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
@@ -22,6 +22,9 @@ let selectedIds = [];
 let ending = false;
 let showing = 0;
 let choosing = 0;
+// Branches of the tree left unread after the console, whose lines may have
+// changed them: each is read when a device in it is chosen.
+const staleBranches = new Set();
 
 // Until the texts are loaded only the page's own words can be shown.
 function bannerText(key) {
@@ -144,6 +147,12 @@ async function onSelect(ids, type) {
     selectedIds = ids;
     const choice = ++choosing;
     try {
+        const branch = branchOf(ids[0]);
+        if (staleBranches.delete(branch)) {
+            // The user goes there: it is read first, and chosen again in it.
+            await reloadTree(ids[0], {only: branch});
+            return;
+        }
         if (ids.length === 1)
             await showDevice(ids[0], type);
         else
@@ -167,10 +176,11 @@ function selectionPath() {
 }
 
 // A device that is gone (a deleted logical drive, and its array with it)
-// leaves the selection on the nearest device that held it.
-async function reloadTree(preferred) {
+// leaves the selection on the nearest device that held it. With `only`, the
+// branch of that top-level device alone is read.
+async function reloadTree(preferred, {only} = {}) {
     $("tree").setAttribute("aria-busy", "true");
-    const roots = await loadTree();
+    const roots = await loadTree({only});
     // Read once the tree is loaded: a device chosen meanwhile counts.
     const path = selectionPath();
     const focus = $("tree").contains(document.activeElement);
@@ -181,6 +191,50 @@ async function reloadTree(preferred) {
         if (first)
             selectInTree(first.dataset.id, {focus});
     }
+}
+
+// The page's own readings, after a page or an activity changed something,
+// read the branch it works in: the others did not change, and reading them
+// would move the library's selection off its controller, which logs that
+// controller out of encryption.
+function reloadWorkingBranch(preferred) {
+    return reloadTree(preferred, {only: branchOf(selectedDevice())});
+}
+
+// Whether the top-level device holds an encryption login, which leaving it
+// would end.
+async function holdsLogin(branch) {
+    const manager = $("tree").querySelector(`[data-id="${CSS.escape(branch)}"] [role=treeitem][data-type="TypeEncryptionManager"]`);
+    if (!manager)
+        return false;
+    const sections = await exclusive(() => call("GetDeviceDetails", [manager.dataset.id, "0"]));
+    const summary = sections.find(section => section.SectionName === "L0") || {};
+    return summary.LOGIN_OPERATION === "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT";
+}
+
+// The console changes the controllers behind the tree's back: each is read
+// again at once (the tree's own reading holds off for a while after the
+// last one), then the tree, without finding every device anew. While a
+// login may hold (the page's controller holds one, or a secret was given
+// in the console, which may have logged another in), only the page's
+// controller is read: reading another would end it.
+async function rereadAfterConsole({secretGiven = false} = {}) {
+    const working = branchOf(selectedDevice());
+    const topLevel = [...$("tree").querySelectorAll(":scope > [role=treeitem]")].map(item => item.dataset.id);
+    const controllers = new Set([...$("tree").querySelectorAll(':scope > [role=treeitem][data-type="TypeOrrinArrayController"]')]
+                                    .map(item => item.dataset.id));
+    if (working && (secretGiven || staleBranches.size > 0 || (await holdsLogin(working)))) {
+        for (const id of topLevel)
+            if (id !== working)
+                staleBranches.add(id);
+        if (controllers.has(working))
+            await exclusive(() => call("RefreshDeviceDetails", [working, "0"]));
+        await reloadTree(undefined, {only: working});
+        return;
+    }
+    for (const id of controllers)
+        await exclusive(() => call("RefreshDeviceDetails", [id, "0"]));
+    await reloadTree();
 }
 
 async function pollActivities() {
@@ -209,7 +263,7 @@ async function pollActivities() {
             const changed = applyActivities(activities || [], id);
             const running = (activities || []).some(a => a.DEVICE_ID === id);
             if (changed)
-                await reloadTree();
+                await reloadWorkingBranch();
             else if (running || $("details").querySelector("progress"))
                 await showDevice(id, selectedType, true);
         }
@@ -248,23 +302,17 @@ async function start() {
         installTreeHandlers($("tree"), onSelect);
         onOperationClosed(async ({changed, returnDevice}) => {
             if (changed)
-                await reloadTree(returnDevice);
+                await reloadWorkingBranch(returnDevice);
             else if (selectedDevice())
                 await showDevice(selectedDevice(), selectedType);
         });
         // A refresh finds every device again, as after a rescan.
-        const refresh = () => exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
-        installReport();
-        // The console changes the controllers behind the tree's back: each is
-        // read again at once (the tree's own reading holds off for a while
-        // after the last one), then the tree, without finding every device
-        // anew.
-        const rereadControllers = async () => {
-            const controllers = document.querySelectorAll('#tree [role=treeitem][data-type="TypeOrrinArrayController"]');
-            for (const controller of controllers)
-                await exclusive(() => call("RefreshDeviceDetails", [controller.dataset.id, "0"]));
+        const refresh = () => {
+            staleBranches.clear();
+            return exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
         };
-        installConsole({onChange: () => rereadControllers().then(() => reloadTree()).catch(bannerFor)});
+        installReport();
+        installConsole({onChange: given => rereadAfterConsole(given).catch(bannerFor)});
         $("refresh-button").addEventListener("click", refresh);
         $("exit-button").addEventListener("click", async () => {
             if (ending)

@@ -74,33 +74,57 @@ async function controllerChildren(controller) {
     return children;
 }
 
-// The whole tree, summaries included.
-export function loadTree() {
-    return exclusive(loadTreeNow);
+// The top-level devices as last read, each with its branch.
+let lastRoots = [];
+
+// The whole tree, summaries included. With `only`, the branch of that
+// top-level device alone, the others kept as last read: reading a branch
+// selects its devices, and a selection that moves to another controller
+// logs the one it leaves out of encryption.
+export function loadTree({only} = {}) {
+    return exclusive(() => loadTreeNow(only));
 }
 
-async function loadTreeNow() {
-    forgetDevices();
-    const roots = [];
-    // Top-level lists follow the selection; without one they hold all.
-    await call("ClearDeviceSelection");
-    const controllers = await ids("TypeOrrinArrayController");
-    const adapters = await ids("TypeHostBusAdapter");
-    for (const controller of controllers)
-        roots.push(deviceNode(controller, await controllerChildren(controller)));
-    for (const adapter of adapters)
-        roots.push(deviceNode(adapter, (await ids("TypeSolidStateDevice", adapter)).map(id => deviceNode(id))));
+async function loadTreeNow(only) {
+    const known = only ? lastRoots.find(root => root.id === only) : null;
+    let roots;
+    let read;
+    if (known) {
+        forgetDevices(only);
+        const fresh = await readBranch(only, known.adapter);
+        roots = lastRoots.map(root => (root === known ? fresh : root));
+        read = [fresh];
+    } else {
+        forgetDevices();
+        // Top-level lists follow the selection; without one they hold all.
+        await call("ClearDeviceSelection");
+        const controllers = await ids("TypeOrrinArrayController");
+        const adapters = await ids("TypeHostBusAdapter");
+        roots = [];
+        for (const controller of controllers)
+            roots.push(await readBranch(controller, false));
+        for (const adapter of adapters)
+            roots.push(await readBranch(adapter, true));
+        read = roots;
+    }
     // Each summary call selects its device and answers for it alone, so
     // the summaries of one controller's devices are asked for together.
     // Controllers go one after another: the library's selection then moves
     // to each controller once, not back and forth.
-    for (const root of roots) {
+    for (const root of read) {
         const shown = deviceIdsOf([root]);
-        await Promise.all(shown.map(id => loadSummary(id)));
-        if (controllers.includes(root.id))
-            await Promise.all((await unshownDevices(root, shown)).map(id => loadSummary(id, {nameOnly: true})));
+        await Promise.all(shown.map(id => loadSummary(id, {branch: root.id})));
+        if (!root.adapter)
+            await Promise.all((await unshownDevices(root, shown)).map(id => loadSummary(id, {nameOnly: true, branch: root.id})));
     }
+    lastRoots = roots;
     return roots;
+}
+
+async function readBranch(id, adapter) {
+    const children = adapter ? (await ids("TypeSolidStateDevice", id)).map(child => deviceNode(child))
+                             : await controllerChildren(id);
+    return {...deviceNode(id, children), adapter};
 }
 
 // Devices of a controller that status messages may name although the tree
@@ -306,6 +330,11 @@ function topLevelItemOf(id) {
     while (item?.parentElement?.closest("[role=treeitem]"))
         item = item.parentElement.closest("[role=treeitem]");
     return item || null;
+}
+
+// The id of the top-level device whose branch holds the device, if shown.
+export function branchOf(id) {
+    return (id && topLevelItemOf(id)?.dataset.id) || null;
 }
 
 // Activity marks from the polled controller activities, which are those of
