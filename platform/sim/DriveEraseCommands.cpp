@@ -7,6 +7,7 @@
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/DriveErase.h"
 #include "platform/sim/StructureBlock.h"
+#include "platform/sim/VolumeRebuild.h"
 
 #include <algorithm>
 #include <vector>
@@ -96,8 +97,9 @@ void Apply(ArrayController& c, const EraseEntry& e)
         if (e.word == kEndErase) {
             ld.detail.eraseWord = 0;
             ld.detail.eraseFlag = false;
+            // A member lost meanwhile shows once the erase no longer owns the status.
             if (ld.unitStatus == kStatusEraseInProgress)
-                ld.unitStatus = 0;
+                SettleVolumeState(c, ld);
             return;
         }
         ld.unitStatus = kStatusEraseInProgress;

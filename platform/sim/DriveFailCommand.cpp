@@ -1,8 +1,11 @@
 // FAIL PHYSICAL DRIVE (0xF1): the host tells the controller to treat a drive
 // as failed. The drive stays failed, in this process and the next, until it
-// is replaced. Each volume on it loses a member: it runs degraded, a spare of
-// its array takes the drive's place and rebuilds on the machine clock, or,
-// past what its level can lose, it fails.
+// is replaced. Each volume the drive served loses that member, whether the
+// drive was a member, a spare standing in for one or a drive being rebuilt:
+// past what its level can lose the volume fails; else a free spare of its
+// array takes the place and joins the rebuild, or the volume runs degraded.
+// Work that owns the volume's status (a transformation, an erase) runs on,
+// and the volume takes the state its members give when it ends.
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeRebuild.h"
@@ -18,19 +21,22 @@ namespace Sim {
 namespace {
 
 constexpr const char* kFail = "FAIL_PHYSICAL_DRIVE_OPERATION";
-constexpr std::uint8_t kStatusInterimRecovery = 3; // degraded, no rebuild running
 
 bool Holds(const std::vector<std::uint16_t>& drives, std::uint16_t drive)
 {
     return std::find(drives.begin(), drives.end(), drive) != drives.end();
 }
 
+bool StandsIn(const LogicalDrive& ld, std::uint16_t drive)
+{
+    return std::any_of(ld.activeSpares.begin(), ld.activeSpares.end(),
+                       [drive](const auto& pair) { return pair.first == drive; });
+}
+
 bool IsActiveSpare(const ArrayController& c, std::uint16_t drive)
 {
-    return std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(), [drive](const LogicalDrive& ld) {
-        return std::any_of(ld.activeSpares.begin(), ld.activeSpares.end(),
-                           [drive](const auto& pair) { return pair.first == drive; });
-    });
+    return std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(),
+                       [drive](const LogicalDrive& ld) { return StandsIn(ld, drive); });
 }
 
 // The spare of `ld` that can take a member's place: healthy, not in use for
@@ -46,36 +52,59 @@ const PhysicalDrive* FreeSpare(const ArrayController& c, const LogicalDrive& ld)
     return nullptr;
 }
 
-std::vector<std::uint16_t> FailedMembers(const ArrayController& c, const LogicalDrive& ld)
+// The members `failed` held the place of in `ld`: itself when a member, the
+// members it stood in for when an active spare (whose places it gives up).
+std::vector<std::uint16_t> PlacesGivenUp(LogicalDrive& ld, std::uint16_t failed)
 {
-    std::vector<std::uint16_t> failed;
-    for (std::uint16_t index : ld.dataDrives) {
-        const PhysicalDrive* drive = c.FindDrive(index);
-        if (drive == nullptr || drive->failed)
-            failed.push_back(index);
-    }
-    return failed;
+    std::vector<std::uint16_t> places;
+    for (const auto& [spare, replaced] : ld.activeSpares)
+        if (spare == failed)
+            places.push_back(replaced);
+    std::erase_if(ld.activeSpares, [failed](const auto& pair) { return pair.first == failed; });
+    if (Holds(ld.dataDrives, failed) && !Holds(places, failed))
+        places.push_back(failed);
+    return places;
 }
 
-// The volume's answer to losing `failed`, a member of its.
-void LoseMember(ArrayController& c, LogicalDrive& ld, const PhysicalDrive& failed, std::optional<std::uint16_t>& spare)
+// The volume's answer to losing `failed`, which served it.
+void LoseDrive(ArrayController& c, LogicalDrive& ld, std::uint16_t failed, std::optional<std::uint16_t>& spare)
 {
-    if (LosesData(ld, FailedMembers(c, ld))) {
-        ld.unitStatus = kStatusFailed;
+    const std::vector<std::uint16_t> places = PlacesGivenUp(ld, failed);
+    VolumeDetail& d = ld.detail;
+    const bool inHand = d.rebuildingDrive == failed;
+    std::erase(d.replacementDrives, failed);
+    if (inHand) {
+        // The rebuild goes on with the next drive waiting, from its start,
+        // or has nothing left to rebuild.
+        d.rebuildingDrive.reset();
+        const bool rebuilding = ld.unitStatus == kStatusRecovering || ld.unitStatus == kStatusReadyForRecovery;
+        if (rebuilding && !d.replacementDrives.empty()) {
+            d.rebuildingDrive = d.replacementDrives.front();
+            d.blocksLeft = ld.blocksPerDrive;
+        } else if (rebuilding) {
+            ld.unitStatus = kStatusInterimRecovery;
+            d.blocksLeft = 0;
+        }
+    }
+    if (ld.unitStatus == kStatusFailed)
+        return;
+    if (LosesData(ld, LostMembers(c, ld))) {
+        SettleVolumeState(c, ld);
         return;
     }
     // The volumes of an array share its spares: the one chosen for the
     // first volume serves the others too.
-    if (!spare)
-        if (const PhysicalDrive* free = FreeSpare(c, ld))
-            spare = free->index;
-    if (!spare || !Holds(ld.spares, *spare)) {
-        if (ld.unitStatus == 0)
-            ld.unitStatus = kStatusInterimRecovery;
-        return;
+    for (std::uint16_t place : places) {
+        if (!spare)
+            if (const PhysicalDrive* free = FreeSpare(c, ld))
+                spare = free->index;
+        if (!spare || !Holds(ld.spares, *spare) || StandsIn(ld, *spare))
+            continue;
+        ld.activeSpares.emplace_back(*spare, place);
+        RebuildOnto(c, ld, *spare);
     }
-    ld.activeSpares.emplace_back(*spare, failed.index);
-    BeginRecovery(c, ld);
+    if (!BusyWithOtherWork(ld) && ld.unitStatus != kStatusRecovering && ld.unitStatus != kStatusReadyForRecovery)
+        SettleVolumeState(c, ld);
 }
 
 ControllerReply FailPhysicalDrive(Adapter& adapter, const ControllerRequest& request)
@@ -92,9 +121,10 @@ ControllerReply FailPhysicalDrive(Adapter& adapter, const ControllerRequest& req
         return ControllerReply::Done();
     drive->failed = true;
     std::optional<std::uint16_t> spare;
-    for (LogicalDrive& ld : c.logicalDrives)
-        if (Holds(ld.dataDrives, index))
-            LoseMember(c, ld, *drive, spare);
+    for (LogicalDrive& ld : c.logicalDrives) {
+        if (Holds(ld.dataDrives, index) || Holds(ld.detail.replacementDrives, index) || StandsIn(ld, index))
+            LoseDrive(c, ld, index, spare);
+    }
     return ControllerReply::Done(true);
 }
 

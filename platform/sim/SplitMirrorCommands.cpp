@@ -176,9 +176,17 @@ ControllerReply Join(ArrayController& c, LogicalDrive& target, std::span<const s
     target.hidden = (read("bBIOSDisableFlag") & kJoinSplitHiddenBit) != 0;
     target.storedConfig = KeptConfiguration(in, target.signature, 0);
     target.detail.otherSignature = 0;
-    // The new mirror half is copied onto in the background, like a rebuild.
+    // The new mirror half is copied onto in the background, drive after
+    // drive, like a rebuild.
+    VolumeDetail& d = target.detail;
+    for (auto drive : other->dataDrives)
+        if (!HoldsDrive(d.replacementDrives, drive))
+            d.replacementDrives.push_back(drive);
+    if (target.unitStatus != kStatusRecovering || !d.rebuildingDrive) {
+        d.rebuildingDrive = d.replacementDrives.front();
+        d.blocksLeft = target.blocksPerDrive;
+    }
     target.unitStatus = kStatusRecovering;
-    target.detail.blocksLeft = target.blocksPerDrive;
     c.logicalDrives.erase(std::remove_if(c.logicalDrives.begin(), c.logicalDrives.end(),
                                          [number](const LogicalDrive& ld) { return ld.number == number; }),
                           c.logicalDrives.end());

@@ -223,6 +223,9 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     ld->dataOffset = r.dataOffset;
     ld->blocksPerDrive = r.blocksPerDrive;
     ForgetCoveredRetiredVolumes(c, *ld);
+    // A rebuild in hand starts again on the new layout once the data has
+    // moved; its drives stay in the replacement map meanwhile.
+    ld->detail.rebuildingDrive.reset();
     ld->unitStatus = AnotherExpanding(c, *ld) ? kStatusQueuedForExpansion : kStatusExpanding;
     ld->detail.blocksLeft = r.blocksPerDrive;
     return ControllerReply::Done(true);

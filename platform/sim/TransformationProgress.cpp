@@ -45,7 +45,7 @@ LogicalDrive* NextQueued(ArrayController& c, const LogicalDrive& ld)
     return next;
 }
 
-void Finish(LogicalDrive& ld)
+void Finish(const ArrayController& c, LogicalDrive& ld)
 {
     ld.unitStatus = 0;
     ld.detail.blocksLeft = 0;
@@ -53,6 +53,9 @@ void Finish(LogicalDrive& ld)
     // Drives of the old layout that the new one does not use are no longer
     // this volume's; once no volume of the array holds them they are unassigned.
     ld.originalDrives.clear();
+    // A member lost meanwhile leaves the volume degraded or failed, or its
+    // spare's rebuild, held back by the transformation, starts now.
+    SettleVolumeState(c, ld);
 }
 
 // Runs one volume, then the volumes queued behind it, on `budget` blocks.
@@ -66,7 +69,11 @@ std::uint64_t Run(ArrayController& c, LogicalDrive* ld, std::uint64_t budget)
         used += take;
         if (ld->detail.blocksLeft != 0)
             break;
-        Finish(*ld);
+        Finish(c, *ld);
+        // A rebuild held back by the transformation runs beside the next
+        // one in the time left.
+        if (ld->unitStatus == kStatusRecovering)
+            AdvanceRebuild(c, *ld, budget - used);
         ld = NextQueued(c, *ld);
         if (ld != nullptr)
             ld->unitStatus = kStatusExpanding;
@@ -108,10 +115,13 @@ TransformationChange AdvanceTransformations(ArrayController& c)
     bool moved = false;
     for (LogicalDrive& ld : c.logicalDrives) {
         // A rebuild runs at the same rate.
-        if (ld.unitStatus != kStatusExpanding && ld.unitStatus != kStatusRecovering)
+        if (ld.unitStatus == kStatusExpanding)
+            mostUsed = std::max(mostUsed, Run(c, &ld, budget));
+        else if (ld.unitStatus == kStatusRecovering)
+            mostUsed = std::max(mostUsed, AdvanceRebuild(c, ld, budget));
+        else
             continue;
         moved = true;
-        mostUsed = std::max(mostUsed, Run(c, &ld, budget));
         running = running || ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusRecovering;
     }
     running = running || std::any_of(c.logicalDrives.begin(), c.logicalDrives.end(),

@@ -36,9 +36,10 @@ enum class TransformationChange {
     Status,
 };
 
-// Moves every transformation on by the time since the last call. A volume
-// done turns OK and gives up the drives it no longer uses; the next volume
-// queued on its array starts with the time left over.
+// Moves every transformation and rebuild on by the time since the last
+// call. A volume done gives up the drives it no longer uses and takes the
+// state its members give (a rebuild held back by the transformation starts
+// then); the next volume queued on its array starts with the time left over.
 TransformationChange AdvanceTransformations(ArrayController& controller);
 
 // Blocks per drive the controller works through in `elapsed` (file time)

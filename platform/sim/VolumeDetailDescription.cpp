@@ -92,8 +92,10 @@ void ReadVolumeDetail(const json& object, const std::string& path, LogicalDrive&
     d.hostBlocks = Json::GetUInt(v, p, "hostBlocks", 0, 1ull << 50, 0);
     d.contentsGeneration = static_cast<std::uint32_t>(Json::GetUInt(v, p, "contentsGeneration", 0, 0xFFFFFFFF, 0));
     if (auto drive = Json::FindUInt(v, p, "rebuildingDrive", 0, 0xFFFE)) {
-        if (ld.dataDrives.end() == std::find(ld.dataDrives.begin(), ld.dataDrives.end(), *drive))
-            Json::Fail(Json::Join(p, "rebuildingDrive"), "not a data drive of the logical drive");
+        // A spare that took a member's place is rebuilt as well as a member.
+        if (ld.dataDrives.end() == std::find(ld.dataDrives.begin(), ld.dataDrives.end(), *drive) &&
+            ld.spares.end() == std::find(ld.spares.begin(), ld.spares.end(), *drive))
+            Json::Fail(Json::Join(p, "rebuildingDrive"), "not a data drive or spare of the logical drive");
         d.rebuildingDrive = static_cast<std::uint16_t>(*drive);
     }
     const json& replacements = Json::GetArray(v, p, "replacementDrives");

@@ -1,10 +1,63 @@
 #include "platform/sim/VolumeRebuild.h"
 
+#include "platform/sim/DriveErase.h"
+#include "platform/sim/TransformationProgress.h"
+#include "platform/sim/VolumeRedundancy.h"
+
 #include "devicemodel/structures/StructureFieldAccess.h"
 
 #include <algorithm>
 
 namespace Sim {
+
+namespace {
+
+bool Holds(const std::vector<std::uint16_t>& drives, std::uint16_t drive)
+{
+    return std::find(drives.begin(), drives.end(), drive) != drives.end();
+}
+
+bool Rebuilding(const LogicalDrive& ld)
+{
+    return ld.unitStatus == kStatusRecovering || ld.unitStatus == kStatusReadyForRecovery;
+}
+
+// The drive that holds the member's place: the spare that took it over, or
+// the member itself.
+std::uint16_t ActingDrive(const LogicalDrive& ld, std::uint16_t member)
+{
+    for (const auto& [spare, replaced] : ld.activeSpares)
+        if (replaced == member)
+            return spare;
+    return member;
+}
+
+// A spare that stands in for a drive no longer a member is free again, and
+// a drive that holds no member's place has nothing to be rebuilt.
+void DropStaleRebuildDrives(const ArrayController& c, LogicalDrive& ld)
+{
+    std::erase_if(ld.activeSpares, [&](const auto& pair) { return !Holds(ld.dataDrives, pair.second); });
+    std::erase_if(ld.detail.replacementDrives, [&](std::uint16_t drive) {
+        const PhysicalDrive* found = c.FindDrive(drive);
+        return found == nullptr || found->failed ||
+               std::none_of(ld.dataDrives.begin(), ld.dataDrives.end(),
+                            [&](std::uint16_t member) { return ActingDrive(ld, member) == drive; });
+    });
+    if (ld.detail.rebuildingDrive && !Holds(ld.detail.replacementDrives, *ld.detail.rebuildingDrive))
+        ld.detail.rebuildingDrive.reset();
+}
+
+// The rebuild takes the first drive of the map from its start.
+void BeginRecovery(const ArrayController& c, LogicalDrive& ld)
+{
+    ld.detail.rebuildingDrive.reset();
+    if (!ld.detail.replacementDrives.empty())
+        ld.detail.rebuildingDrive = ld.detail.replacementDrives.front();
+    ld.detail.blocksLeft = ld.blocksPerDrive;
+    ld.unitStatus = RebuildsAreManual(c) ? kStatusReadyForRecovery : kStatusRecovering;
+}
+
+} // namespace
 
 RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
                                const std::vector<std::uint16_t>& drives, bool layoutKept)
@@ -20,7 +73,9 @@ RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
     }
     if (!anyFailed)
         return RebuildRequest::None;
-    if (ld.unitStatus == kStatusFailed || !healthyKept || !layoutKept || drives.size() != ld.dataDrives.size())
+    // A transformation or an erase in hand owns the volume's layout until it ends.
+    if (ld.unitStatus == kStatusFailed || BusyWithOtherWork(ld) || !healthyKept || !layoutKept ||
+        drives.size() != ld.dataDrives.size())
         return RebuildRequest::Refused;
     return RebuildRequest::Rebuild;
 }
@@ -28,10 +83,18 @@ RebuildRequest ClassifyRebuild(const ArrayController& c, const LogicalDrive& ld,
 void StartRebuild(const ArrayController& c, LogicalDrive& ld, const std::vector<std::uint16_t>& drives,
                   const std::vector<std::uint16_t>& spares)
 {
+    std::vector<std::uint16_t> placed;
+    for (auto drive : drives)
+        if (!Holds(ld.dataDrives, drive))
+            placed.push_back(drive);
     ld.dataDrives = drives;
     ld.spares = spares;
     ld.originalDrives.clear();
-    BeginRecovery(c, ld);
+    DropStaleRebuildDrives(c, ld);
+    if (Rebuilding(ld) && !ld.detail.rebuildingDrive && !ld.detail.replacementDrives.empty())
+        BeginRecovery(c, ld);
+    for (auto drive : placed)
+        RebuildOnto(c, ld, drive);
 }
 
 bool RebuildsAreManual(const ArrayController& c)
@@ -41,10 +104,15 @@ bool RebuildsAreManual(const ArrayController& c)
     return (flags.value_or(0) & kAutomaticRebuildDisabled) != 0;
 }
 
-void BeginRecovery(const ArrayController& c, LogicalDrive& ld)
+void RebuildOnto(const ArrayController& c, LogicalDrive& ld, std::uint16_t drive)
 {
-    ld.detail.blocksLeft = ld.blocksPerDrive;
-    ld.unitStatus = RebuildsAreManual(c) ? kStatusReadyForRecovery : kStatusRecovering;
+    if (ld.unitStatus == kStatusFailed)
+        return;
+    if (!Holds(ld.detail.replacementDrives, drive))
+        ld.detail.replacementDrives.push_back(drive);
+    if (BusyWithOtherWork(ld) || Rebuilding(ld))
+        return;
+    BeginRecovery(c, ld);
 }
 
 bool StartWaitingRebuilds(ArrayController& c)
@@ -53,11 +121,78 @@ bool StartWaitingRebuilds(ArrayController& c)
     for (LogicalDrive& ld : c.logicalDrives) {
         if (ld.unitStatus != kStatusReadyForRecovery)
             continue;
+        BeginRecovery(c, ld);
         ld.unitStatus = kStatusRecovering;
-        ld.detail.blocksLeft = ld.blocksPerDrive;
         started = true;
     }
     return started;
+}
+
+std::uint64_t AdvanceRebuild(const ArrayController& c, LogicalDrive& ld, std::uint64_t budget)
+{
+    std::uint64_t used = 0;
+    while (ld.unitStatus == kStatusRecovering) {
+        const std::uint64_t take = std::min(budget - used, ld.detail.blocksLeft);
+        ld.detail.blocksLeft -= take;
+        used += take;
+        if (ld.detail.blocksLeft != 0)
+            break;
+        VolumeDetail& d = ld.detail;
+        if (d.rebuildingDrive)
+            std::erase(d.replacementDrives, *d.rebuildingDrive);
+        else
+            d.replacementDrives.clear();  // a rebuild described without its drive covered them all
+        d.rebuildingDrive.reset();
+        DropStaleRebuildDrives(c, ld);
+        if (d.replacementDrives.empty()) {
+            SettleVolumeState(c, ld);
+            break;
+        }
+        // The next drive waiting is rebuilt from its start.
+        d.rebuildingDrive = d.replacementDrives.front();
+        d.blocksLeft = ld.blocksPerDrive;
+        if (used == budget)
+            break;
+    }
+    return used;
+}
+
+bool BusyWithOtherWork(const LogicalDrive& ld)
+{
+    return ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion ||
+           ld.unitStatus == kStatusEraseInProgress;
+}
+
+std::vector<std::uint16_t> LostMembers(const ArrayController& c, const LogicalDrive& ld)
+{
+    std::vector<std::uint16_t> lost;
+    for (auto member : ld.dataDrives) {
+        const std::uint16_t acting = ActingDrive(ld, member);
+        const PhysicalDrive* drive = c.FindDrive(acting);
+        if (drive == nullptr || drive->failed || Holds(ld.detail.replacementDrives, acting))
+            lost.push_back(member);
+    }
+    return lost;
+}
+
+void SettleVolumeState(const ArrayController& c, LogicalDrive& ld)
+{
+    DropStaleRebuildDrives(c, ld);
+    const std::vector<std::uint16_t> lost = LostMembers(c, ld);
+    if (lost.empty()) {
+        ld.unitStatus = 0;
+        ld.detail.blocksLeft = 0;
+    } else if (LosesData(ld, lost)) {
+        ld.unitStatus = kStatusFailed;
+        ld.detail.blocksLeft = 0;
+        ld.detail.replacementDrives.clear();
+        ld.detail.rebuildingDrive.reset();
+    } else if (!ld.detail.replacementDrives.empty()) {
+        BeginRecovery(c, ld);
+    } else {
+        ld.unitStatus = kStatusInterimRecovery;
+        ld.detail.blocksLeft = 0;
+    }
 }
 
 void RecreateIfFailed(LogicalDrive& ld)

@@ -1,0 +1,244 @@
+// Drives failed at run time on the shipped default machine, during a rebuild
+// and during a transformation: once the work has ended every logical drive
+// reads the state its members give, alike on the console and in the page's
+// tree; and both figures of a rebuild started at run time stay within
+// 0-100 % from its start to its end, the spare being rebuilt marked so.
+#include "app/cli/tests/ExecutorFixture.h"
+#include "app/startup/LibraryStartup.h"
+#include "app/webui/PresentationServices.h"
+
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace CliTest {
+namespace {
+
+constexpr std::uint64_t kHours = 3600ull * 1000;
+
+class RunTimeDriveFailure : public ExecutorFixture {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        StartExecutor();
+        // Taking a drive out of service is a diagnostic operation.
+        VWDCOMMON::EnableDiagnosticOperations();
+        RecordWholeTree();
+    }
+
+    void Run(const std::string& line)
+    {
+        const Turn turn = Begin(line);
+        ASSERT_EQ(turn.result, 0) << line << ": " << turn.output;
+    }
+
+    // "logicaldrive N (size, RAID x, status...)" of `ld all show`, by N.
+    std::map<int, std::string> ConsoleStatuses()
+    {
+        std::map<int, std::string> statuses;
+        const std::regex row(R"(logicaldrive (\d+) \([^,]+, RAID [^,]+, ([^,)]+)(, (\d+)% complete)?)");
+        std::istringstream lines(Begin("ctrl slot=1 ld all show").output);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, row))
+                statuses[std::stoi(m[1])] = m[2];
+        }
+        return statuses;
+    }
+
+    // The members `ld N show` lists as failed, and its "Status:" line.
+    std::pair<std::set<std::string>, std::string> ConsoleMembers(int number)
+    {
+        std::set<std::string> failed;
+        std::string status;
+        std::istringstream lines(Begin("ctrl slot=1 ld " + std::to_string(number) + " show detail").output);
+        const std::regex member(R"(physicaldrive (\S+) \(.*, (\w[\w ]*)\)$)");
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, member) && m[2] == "Failed")
+                failed.insert(m[1]);
+            if (const auto at = line.find("Status: "); at != std::string::npos && status.empty())
+                status = line.substr(at + 8);
+        }
+        return {failed, status};
+    }
+
+    std::map<std::string, std::string> PageSummary(const Core::DevicePtr& device)
+    {
+        std::map<std::string, std::string> rows;
+        for (const auto& section : VWDOPL::GetDeviceDetails(IdOf(device), 0, true))
+            for (const auto& [name, value] : section.rows)
+                rows[name] = value;
+        return rows;
+    }
+
+    Core::DevicePtr Controller()
+    {
+        const WebUiTest::Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
+        return Manager().GetDevice(controllers.at(0));
+    }
+};
+
+std::string Address(const Core::DevicePtr& drive)
+{
+    return drive->GetValueFor("ATTR_NAME_PORT") + ":" + drive->GetValueFor("ATTR_NAME_BOX") + ":" +
+           drive->GetValueFor("ATTR_NAME_BAY");
+}
+
+const std::string kOk = "OK";
+const std::string kDegraded = "Interim Recovery Mode";
+const std::string kFailed = "Failed";
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> steps;  // console lines; "wait N" lets N seconds pass
+    std::set<std::string> failed;
+    std::map<int, std::string> statuses;  // after the work, by console number
+    std::string raidOfFirst = "5";
+};
+
+const FailureCase kFailureCases[] = {
+    {"SpareThatHasJustTakenOverFails",
+     {"pd 1I:1:1 modify disablepd forced", "wait 10", "pd 1I:1:7 modify disablepd forced"},
+     {"1I:1:1", "1I:1:7"},
+     {{1, kDegraded}, {2, kDegraded}, {3, kDegraded}, {4, kOk}, {5, kOk}, {6, kOk}}},
+    // RAID 5 and RAID 0 fail; RAID 6 and both RAID 1+0 run degraded.
+    {"ThreeDrivesInARow",
+     {"pd 2I:2:1 modify disablepd forced", "pd 1I:1:1 modify disablepd forced", "pd 1I:1:2 modify disablepd forced"},
+     {"2I:2:1", "1I:1:1", "1I:1:2"},
+     {{1, kFailed}, {2, kDegraded}, {3, kDegraded}, {4, kDegraded}, {5, kFailed}, {6, kOk}}},
+    // Logical drive 3 loses the source of the member it was rebuilding.
+    {"SecondRaid6MemberFailsWhileTheSpareIsRebuilt",
+     {"pd 1I:1:3 modify disablepd forced", "wait 100", "pd 1I:1:4 modify disablepd forced"},
+     {"1I:1:3", "1I:1:4"},
+     {{1, kFailed}, {2, kDegraded}, {3, kFailed}, {4, kOk}, {5, kOk}, {6, kOk}}},
+    {"SpareRebuiltToTheEnd",
+     {"pd 1I:1:2 modify disablepd forced"},
+     {"1I:1:2"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}, {6, kOk}}},
+    {"Raid10MemberFailsDuringAStripSizeMigrationWithoutSpare",
+     {"ld 6 delete forced", "ld 4 modify stripsize=64 forced", "wait 1", "pd 2I:2:1 modify disablepd forced"},
+     {"2I:2:1"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kDegraded}, {5, kFailed}}},
+    // The migration ends first, then the spare is rebuilt on the new layout.
+    {"SpareTakesOverDuringARaid5To6Migration",
+     {"ld 6 delete forced", "wait 600", "ld 1 modify raid=6 forced", "wait 1", "pd 1I:1:2 modify disablepd forced"},
+     {"1I:1:2"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}},
+     "6"},
+};
+
+class VolumesAfterRunTimeFailures : public RunTimeDriveFailure,
+                                    public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
+{
+    const FailureCase& c = GetParam();
+    for (const std::string& step : c.steps) {
+        if (step.rfind("wait ", 0) == 0)
+            sim_->clock().Advance(std::stoull(step.substr(5)) * 1000);
+        else
+            Run("ctrl slot=1 " + step);
+    }
+    // Long enough for every rebuild and transformation of the machine.
+    sim_->clock().Advance(6 * kHours);
+
+    EXPECT_EQ(ConsoleStatuses(), c.statuses);
+    for (const auto& [number, status] : c.statuses) {
+        SCOPED_TRACE("logical drive " + std::to_string(number));
+        const auto [failedMembers, shown] = ConsoleMembers(number);
+        EXPECT_EQ(shown, status);
+        for (const std::string& drive : failedMembers)
+            EXPECT_EQ(c.failed.count(drive), 1u) << drive;
+    }
+    EXPECT_NE(Begin("ctrl slot=1 ld 1 show").output.find("Fault Tolerance: " + c.raidOfFirst + "\n"), std::string::npos);
+
+    // The page's tree: the same volumes with the same health, no work left.
+    const Core::DevicePtr controller = Controller();
+    std::map<int, std::string> pageHealth;
+    for (const Core::DevicePtr& ld : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {
+        const auto rows = PageSummary(ld);
+        const std::string id = IdOf(ld);
+        const int number = std::stoi(id.substr(id.rfind("LD:") + 3)) + 1;
+        pageHealth[number] = rows.at("ICON_OVERLAY_STATUS");
+        EXPECT_EQ(rows.at("ICON_OVERLAY_ACTIVITY"), "ICON_OVERLAY_ACTIVITY_NONE") << number;
+    }
+    std::map<int, std::string> expectedHealth;
+    for (const auto& [number, status] : c.statuses)
+        expectedHealth[number] = status == kOk       ? "ICON_OVERLAY_STATUS_OK"
+                                 : status == kFailed ? "ICON_OVERLAY_STATUS_FAIL"
+                                                     : "ICON_OVERLAY_STATUS_WARN";
+    EXPECT_EQ(pageHealth, expectedHealth);
+    for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller))
+        if (c.failed.count(Address(drive)) != 0)
+            EXPECT_NE(PageSummary(drive).at("ICON_OVERLAY_STATUS"), "ICON_OVERLAY_STATUS_OK") << Address(drive);
+}
+
+INSTANTIATE_TEST_SUITE_P(DefaultMachine, VolumesAfterRunTimeFailures, testing::ValuesIn(kFailureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunTimeDriveFailure, BothFiguresOfARunTimeRebuildFollowTheDrivesBeingRebuilt)
+{
+    Run("ctrl slot=1 pd 1I:1:1 modify disablepd forced");
+    // The spare takes 1I:1:1's place in logical drives 1 (RAID 5, 100 GiB of
+    // each drive: 200 s) and 2 (RAID 6, 500 GiB: 1000 s), and joins the
+    // rebuild of logical drive 3. The console shows the rebuild's own
+    // figure; the page the fault tolerance regained: with F drives for
+    // fault tolerance and n being rebuilt, (F - n) * 100 / F + p / F.
+    struct Point {
+        std::uint64_t seconds;  // since the failure
+        std::string first;  // console of logical drive 1, then the page
+        std::string firstPage;
+        std::string second;
+        std::string secondPage;
+    };
+    const Point points[] = {
+        {0, "Recovering, 0% complete", "0.00", "Recovering, 0% complete", "50.00"},
+        {100, "Recovering, 50% complete", "50.00", "Recovering, 10% complete", "55.00"},
+        {500, "OK", "", "Recovering, 50% complete", "75.00"},
+        {1000, "OK", "", "OK", ""},
+    };
+    std::uint64_t now = 0;
+    const Core::DevicePtr controller = Controller();
+    for (const Point& point : points) {
+        SCOPED_TRACE(std::to_string(point.seconds) + " s");
+        sim_->clock().Advance((point.seconds - now) * 1000);
+        now = point.seconds;
+        std::map<std::string, std::string> console;
+        std::istringstream lines(Begin("ctrl slot=1 ld all show status").output);
+        const std::regex row(R"(logicaldrive (\d+) \(.*\): (.*)$)");
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, row))
+                console[m[1]] = m[2];
+        }
+        EXPECT_EQ(console["1"], point.first);
+        EXPECT_EQ(console["2"], point.second);
+
+        std::map<std::string, std::string> page;
+        for (const Core::DevicePtr& ld : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {
+            auto rows = PageSummary(ld);
+            const std::string id = IdOf(ld);
+            page[id.substr(id.rfind("LD:") + 3)] = rows["COMPLETION_PERCENTAGE"];
+            // Every figure the page shows stays within 0-100 %.
+            if (!rows["COMPLETION_PERCENTAGE"].empty()) {
+                const double percent = std::stod(rows["COMPLETION_PERCENTAGE"]);
+                EXPECT_GE(percent, 0.0) << id;
+                EXPECT_LE(percent, 100.0) << id;
+            }
+        }
+        EXPECT_EQ(page["0"], point.firstPage);
+        EXPECT_EQ(page["1"], point.secondPage);
+
+        // The spare being rebuilt reads so while a rebuild runs.
+        const std::string spare = Begin("ctrl slot=1 pd 1I:1:7 show status").output;
+        const bool rebuilding = point.second != "OK";
+        EXPECT_EQ(spare.find("): Rebuilding") != std::string::npos, rebuilding) << spare;
+    }
+}
+
+} // namespace
+} // namespace CliTest

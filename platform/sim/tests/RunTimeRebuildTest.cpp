@@ -1,0 +1,175 @@
+// Rebuilds started at run time: the drives being rebuilt fill the
+// replacement map and are rebuilt one after the other, a drive failing
+// meanwhile is counted or handed to the next free spare, and the end of the
+// work leaves the state the members give. A state saved mid-rebuild loads.
+#include "CissRequest.h"
+
+#include "devicemodel/structures/StructureFieldAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+namespace runtime_rebuild {
+
+using namespace SimTest;
+
+constexpr std::uint8_t kOk = 0;
+constexpr std::uint8_t kFailed = 1;
+constexpr std::uint8_t kInterimRecovery = 3;
+constexpr std::uint8_t kRecovering = 5;
+constexpr std::uint64_t kPerDrive = 2097152;  // one GiB of each member: two seconds of rebuild
+constexpr std::uint64_t kNotRebuilding = 0xFF;
+
+// Drives 0-3 hold the volume, 4 and 5 are its spares.
+std::string Machine(const char* raid, int sizeGiB)
+{
+    return std::string(R"({"name": "rebuilds", "adapters": [{"id": "c", "controller": {"model": "MARROK",
+      "ports": [{"name": "1I"}], "transformation": {"blocksPerSecond": 1048576},
+      "physicalDrives": [{"index": 0, "sizeGiB": 100}, {"index": 1, "sizeGiB": 100}, {"index": 2, "sizeGiB": 100},
+                         {"index": 3, "sizeGiB": 100}, {"index": 4, "sizeGiB": 100}, {"index": 5, "sizeGiB": 100}],
+      "arrays": [{"drives": [0, 1, 2, 3], "spares": [4, 5],
+                  "logicalDrives": [{"number": 0, "raid": ")") +
+           raid + R"(", "sizeGiB": )" + std::to_string(sizeGiB) + "}]}]}}]}";
+}
+
+struct VolumeState {
+    std::uint8_t status;
+    std::vector<std::uint16_t> replacements;
+    std::uint64_t rebuilding;
+    std::uint64_t blocksLeft;
+
+    bool operator==(const VolumeState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const VolumeState& s)
+{
+    out << "status " << int(s.status) << ", replacing";
+    for (auto d : s.replacements)
+        out << " " << d;
+    return out << ", rebuilding " << s.rebuilding << ", " << s.blocksLeft << " blocks left";
+}
+
+class RunTimeRebuild : public ::testing::Test {
+protected:
+    void Open(const std::string& description)
+    {
+        description_ = description;
+        scope_.reset();
+        scope_ = std::make_unique<MachineScope>(description_, state_);
+        ASSERT_TRUE(scope_->Opened());
+    }
+    void Restart()
+    {
+        scope_.reset();
+        scope_ = std::make_unique<MachineScope>(description_, state_);
+        ASSERT_TRUE(scope_->Opened());
+    }
+    void Fail(std::uint16_t index)
+    {
+        std::vector<std::uint8_t> fail(512, 0);
+        ASSERT_TRUE(Structures::WriteField("FAIL_PHYSICAL_DRIVE_OPERATION", "wPhysicalDrive", fail, index));
+        ASSERT_EQ(SendBmic(scope_->Path("c"), 0xF1, kOut, 0, 0, fail).commandStatus, 0);
+    }
+    void Seconds(double seconds) { scope_->clock().Advance(static_cast<std::uint64_t>(seconds * 1000)); }
+    VolumeState Volume()
+    {
+        const std::vector<std::uint8_t> s = ReadBmic(scope_->Path("c"), 0x12, 1536, 0, 0).data;
+        VolumeState v{s.at(0), {}, s.at(987), Little(s, 421, 4)};
+        for (std::uint16_t d = 0; d < 128; ++d)
+            if (Bit(s, 811 + d / 8, d % 8))
+                v.replacements.push_back(d);
+        return v;
+    }
+
+    std::string state_ = FreshStateDirectory();
+    std::string description_;
+    std::unique_ptr<MachineScope> scope_;
+};
+
+TEST_F(RunTimeRebuild, FailuresDuringARebuildAreCountedAndTheEndFollowsTheMembers)
+{
+    struct Step {
+        std::optional<std::uint16_t> fail;  // else the time passes
+        double seconds;
+        VolumeState expected;
+    };
+    struct Case {
+        const char* name;
+        const char* raid;
+        int sizeGiB;
+        std::vector<Step> steps;
+    };
+    const std::uint64_t half = kPerDrive / 2;
+    const Case cases[] = {
+        {"a spare takes over and is rebuilt",
+         "5", 3,
+         {{0, 0, {kRecovering, {4}, 4, kPerDrive}},
+          {{}, 1, {kRecovering, {4}, 4, half}},
+          {{}, 1, {kOk, {}, kNotRebuilding, 0}}}},
+        {"the spare in hand fails: the next one starts from its beginning",
+         "5", 3,
+         {{0, 1, {kRecovering, {4}, 4, half}},
+          {4, 0, {kRecovering, {5}, 5, kPerDrive}},
+          {{}, 2, {kOk, {}, kNotRebuilding, 0}}}},
+        {"every spare fails: degraded, not OK",
+         "5", 3,
+         {{0, 1, {kRecovering, {4}, 4, half}}, {4, 0, {kRecovering, {5}, 5, kPerDrive}},
+          {5, 0, {kInterimRecovery, {}, kNotRebuilding, 0}},
+          {{}, 10, {kInterimRecovery, {}, kNotRebuilding, 0}}}},
+        {"a second member of a RAID 5 fails during the rebuild",
+         "5", 3,
+         {{0, 1, {kRecovering, {4}, 4, half}}, {1, 0, {kFailed, {}, kNotRebuilding, 0}},
+          {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+        {"a second member of a RAID 6 joins the running rebuild",
+         "6", 2,
+         {{0, 1, {kRecovering, {4}, 4, half}},
+          {1, 0, {kRecovering, {4, 5}, 4, half}},
+          {{}, 1, {kRecovering, {5}, 5, kPerDrive}},
+          {{}, 2, {kOk, {}, kNotRebuilding, 0}}}},
+        {"a RAID 6 rebuilt spare fails after the end: the next spare takes over",
+         "6", 2,
+         {{0, 3, {kOk, {}, kNotRebuilding, 0}},
+          {4, 0, {kRecovering, {5}, 5, kPerDrive}},
+          {{}, 2, {kOk, {}, kNotRebuilding, 0}}}},
+        {"two members of one RAID 1+0 mirror fail",
+         "10", 2,
+         {{0, 1, {kRecovering, {4}, 4, half}}, {2, 0, {kFailed, {}, kNotRebuilding, 0}}}},
+        {"members of two RAID 1+0 mirrors fail, no spare left",
+         "10", 2,
+         {{0, 0, {kRecovering, {4}, 4, kPerDrive}},
+          {1, 0, {kRecovering, {4, 5}, 4, kPerDrive}},
+          {5, 0, {kRecovering, {4}, 4, kPerDrive}},
+          {{}, 2, {kInterimRecovery, {}, kNotRebuilding, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state_ = FreshStateDirectory();
+        Open(Machine(c.raid, c.sizeGiB));
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++step));
+            if (s.fail)
+                Fail(*s.fail);
+            Seconds(s.seconds);
+            EXPECT_EQ(Volume(), s.expected);
+        }
+    }
+}
+
+TEST_F(RunTimeRebuild, AStateSavedWithASpareInHandLoadsAndGoesOn)
+{
+    Open(Machine("5", 3));
+    Fail(0);
+    Seconds(1);
+    Restart();
+    EXPECT_EQ(Volume(), (VolumeState{kRecovering, {4}, 4, kPerDrive / 2}));
+    Seconds(1);
+    EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
+}
+
+} // namespace runtime_rebuild
+} // namespace
