@@ -314,6 +314,11 @@ class TextControl extends Control {
         }
         if (this.numeric && this.minimum !== null && this.maximum !== null && (!slider || this.scale !== 1))
             content.push(el("span", {class: "limit", text: format(`STR_UI_RANGE|${inUnit(this.minimum)}|${inUnit(this.maximum)}`)}));
+        // A text with a minimum length (a recovery question, a key name) says
+        // its length rules beside the field: the device refuses any other.
+        this.lengths = !this.numeric && this.minimum !== null && this.minimum > 0;
+        if (this.lengths && this.maximum !== null)
+            content.push(el("span", {class: "limit", text: format(`STR_UI_TEXT_LENGTH|${this.minimum}|${this.maximum}`)}));
         this.wrap(content);
     }
 
@@ -341,6 +346,14 @@ class TextControl extends Control {
         }
         if (attribute(this.control, "ASCII_ONLY") === "TRUE" && /[^\x20-\x7e]/.test(value))
             return "STR_UI_ASCII_ONLY";
+        if (this.lengths) {
+            // Counted as the device counts: in bytes, blanks included.
+            const length = new TextEncoder().encode(this.input.value).length;
+            if (length < this.minimum)
+                return `STR_UI_TEXT_TOO_SHORT|[${this.control.Label}]|${this.minimum}`;
+            if (this.maximum !== null && length > this.maximum)
+                return `STR_UI_TEXT_TOO_LONG|[${this.control.Label}]|${this.maximum}`;
+        }
         return null;
     }
 }
