@@ -14,8 +14,8 @@ import {leave} from "./pagesweep.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kOfficerPassword = "Crypto-Officer1!";
-// What the page sends as "%2526", "%252B" and "%2525": decoded twice, they
-// became "&", "+" and "%".
+// Each holds a percent code as typed text. The page sends "%26" as
+// "%2526", which decoded twice became "&" ("%2B" a "+", "%25" a "%").
 const kQuestion = "Which room%26 which rack%2B shelf 100%25?";
 const kAnswer = "Cellar%2526-Room+B7-Rack";
 const kNewPassword = "Pa%26ss-Wd%2B1";
