@@ -340,7 +340,11 @@ void EraseCommand::Run()
     bool lastFailed = false;
     bool refusedByCheck = false;
     for (const auto& entry : utilities_.devices) {
+        // With several drives, an error of one drive's checks begins with its
+        // name, as the other refusals do.
+        SetErrorSubject(HasSeveralTargets() ? GetCLIDeviceName(entry.second.first, 0) : std::string());
         const TargetOutcome outcome = CheckTarget(entry.second.first);
+        SetErrorSubject({});
         lastFailed = outcome.failed;
         if (!outcome.dropped && !outcome.failed)
             kept.PushBack(entry.second);

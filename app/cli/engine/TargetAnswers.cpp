@@ -7,7 +7,7 @@ namespace VWDCML_PRIVATE {
 
 TargetAnswers::TargetAnswers(const CLIPrinter& printer, AfterRefusal afterRefusal, std::string doneText)
     : printer_(printer), doneText_(std::move(doneText)), afterRefusal_(afterRefusal),
-      failedBefore_(!IsCommandErrorFree()), exitBefore_(IsExitRequested())
+      failedBefore_(!IsCommandErrorFree())
 {
 }
 
@@ -18,14 +18,14 @@ TargetAnswers::~TargetAnswers()
 
 void TargetAnswers::Run(const Core::DevicePtr& target, const std::function<bool()>& work)
 {
-    // The error printed before the first turn ends a command that ends at a
-    // refusal: it has been said, and nothing was tried.
-    if (exitBefore_ || !target || (failedBefore_ && afterRefusal_ == AfterRefusal::End))
+    if (!target)
         return;
     const std::string name = HasSeveralTargets() ? GetCLIDeviceName(target, 0) : std::string();
-    // Exit-on-error ends any command at its first error; the targets it
-    // leaves are named all the same.
-    if (ended_ || IsExitRequested()) {
+    // The error printed before the first turn ends a command that ends at a
+    // refusal: it has been said, and nothing is tried. Exit-on-error ends
+    // any command at its first error. Either way the targets left are kept
+    // for Finish to name.
+    if (ended_ || IsExitRequested() || (failedBefore_ && afterRefusal_ == AfterRefusal::End)) {
         if (!name.empty())
             untried_.push_back(name);
         return;

@@ -65,7 +65,6 @@ private:
     std::vector<std::string> leftOut_;
     std::vector<std::string> untried_;
     bool failedBefore_ = false;
-    bool exitBefore_ = false;
     bool refused_ = false;
     bool ended_ = false;
     bool endedAtQuestion_ = false;
