@@ -371,9 +371,9 @@ void EraseCommand::Run()
         pairs.PushBack(
             Common::pair<std::string, std::string>("ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE", unrestricted_));
     // Every drive of the command is answered for: a refused one by its
-    // message above, the others by name once the erase has started on them.
+    // message above, the others by name once the drive has taken the erase.
     // The first failed erase ends the command.
-    TargetAnswers answers(utilities_.printer, TargetAnswers::AfterRefusal::End, "The erase has started.");
+    TargetAnswers answers(utilities_.printer, TargetAnswers::AfterRefusal::End, "The erase is queued or under way.");
     if (refusedByCheck)
         answers.NoteRefusedBefore();
     if (pattern_ == "?" || unrestricted_ == "?")

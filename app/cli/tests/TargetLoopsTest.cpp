@@ -211,7 +211,7 @@ TEST_F(TargetLoops, AnEraseNamesEveryDriveWhereverTheRefusedOneStands)
             EXPECT_EQ(turn.output.find(name, first + 1), std::string::npos) << name << "\n" << turn.output;
             // The refused drive by its error, each other by its erase.
             const std::string outcome =
-                drive == "1I:1:1" ? "\nError: " + name + "\n" : name + ": The erase has started.\n";
+                drive == "1I:1:1" ? "\nError: " + name + "\n" : name + ": The erase is queued or under way.\n";
             EXPECT_NE(turn.output.find(outcome), std::string::npos) << outcome << "\n" << turn.output;
         }
         EXPECT_EQ(turn.result, 3);
