@@ -20,7 +20,7 @@ ControllerReply EncodeDiscardingData(ArrayController& c, EncryptionState& e, Str
     if ((flags & (kVolumeEncodeWaiting | kVolumeEncodeRunning)) != 0)
         return Refused();
     if ((flags & kVolumeKeyWait) != 0) {
-        ReleaseKeyWait(*ld);
+        ReleaseKeyWait(c, *ld);
     } else if ((flags & kVolumeEncrypted) == 0) {
         // Plaintext: it converts on the clock like any encoding.
         ld->detail.encodeStartedAt = Now();

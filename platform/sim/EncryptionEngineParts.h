@@ -80,8 +80,9 @@ std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* fie
 ControllerReply Refused();
 
 // A key-waiting volume that got its key, or a new one: it leaves the key
-// wait and the failed state the missing key put it in.
-void ReleaseKeyWait(LogicalDrive& volume);
+// wait and the failed state the missing key put it in, for the state its
+// members give.
+void ReleaseKeyWait(const ArrayController& controller, LogicalDrive& volume);
 
 // Kind 8 of sub-function 16: the volume encoded anew without its data,
 // whatever its key state.

@@ -39,7 +39,7 @@ ControllerReply ImportForeignKey(ArrayController& c, EncryptionState& e, Structu
     for (LogicalDrive& volume : c.logicalDrives) {
         if (!WaitsForKey(volume) || !SecretMatches(name, volume.detail.foreignKeyDigest))
             continue;
-        ReleaseKeyWait(volume);
+        ReleaseKeyWait(c, volume);
         // Its keys are this controller's now.
         volume.detail.foreignKeyDigest.clear();
         opened = true;
@@ -63,7 +63,7 @@ ControllerReply RescanKeys(ArrayController& c, EncryptionState& e)
         if (!WaitsForKey(volume))
             continue;
         if (volume.detail.managerKey && *volume.detail.managerKey < e.managedKeys.size()) {
-            ReleaseKeyWait(volume);
+            ReleaseKeyWait(c, volume);
             volume.detail.managerKey.reset();
         } else {
             stillWaiting = true;

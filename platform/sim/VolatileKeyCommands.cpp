@@ -46,7 +46,7 @@ std::uint8_t FlagsAfterAction(const VolumeDetail& d)
 }
 
 // Writes a finished action's effect into the volume's state.
-bool SettleAction(LogicalDrive& volume)
+bool SettleAction(const ArrayController& c, LogicalDrive& volume)
 {
     VolumeDetail& d = volume.detail;
     if (!ActionDone(d))
@@ -55,7 +55,7 @@ bool SettleAction(LogicalDrive& volume)
     d.additionalEncryptionFlags = FlagsAfterAction(d);
     d.volatileActionStartedAt = 0;
     if (restored)
-        ReleaseKeyWait(volume);
+        ReleaseKeyWait(c, volume);
     return true;
 }
 
@@ -133,7 +133,7 @@ ControllerReply SetDriveFeatures(ArrayController& c, EncryptionState& e, Structu
         type == 0 && number <= 0xFFFF ? c.FindLogicalDrive(static_cast<std::uint16_t>(number)) : nullptr;
     if (volume == nullptr || (VolumeEncryptionFlags(volume->detail) & kVolumeEncrypted) == 0)
         return Refused();
-    SettleAction(*volume);
+    SettleAction(c, *volume);
     // One key action at a time per volume.
     if (RunningAction(volume->detail) != 0)
         return Refused();
@@ -158,7 +158,7 @@ bool SettleVolatileKeyActions(ArrayController& controller)
 {
     bool settled = false;
     for (LogicalDrive& volume : controller.logicalDrives)
-        settled = SettleAction(volume) || settled;
+        settled = SettleAction(controller, volume) || settled;
     return settled;
 }
 
@@ -168,7 +168,7 @@ void LoseVolatileKeysAtPowerOn(MachineDescription& machine)
         if (!adapter.controller)
             continue;
         for (LogicalDrive& volume : adapter.controller->logicalDrives) {
-            SettleAction(volume);
+            SettleAction(*adapter.controller, volume);
             VolumeDetail& d = volume.detail;
             if (d.volatileActionStartedAt != 0) {
                 d.additionalEncryptionFlags =

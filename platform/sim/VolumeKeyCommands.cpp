@@ -30,11 +30,11 @@ ControllerReply EncodeVolume(ArrayController& c, EncryptionState& e, StructureBl
 
 } // namespace
 
-void ReleaseKeyWait(LogicalDrive& volume)
+void ReleaseKeyWait(const ArrayController& c, LogicalDrive& volume)
 {
     volume.detail.encryptionFlags = static_cast<std::uint8_t>(volume.detail.encryptionFlags & ~kVolumeKeyWait);
     if (volume.unitStatus == kStatusFailed)
-        volume.unitStatus = 0;
+        SettleVolumeState(c, volume);
 }
 
 ControllerReply SetVolumeKey(ArrayController& c, EncryptionState& e, StructureBlock& b)
