@@ -20,6 +20,7 @@
 #include "platform/sim/RetiredVolumes.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
+#include "platform/sim/VolumeRebuild.h"
 #include "platform/sim/VolumeRedundancy.h"
 #include "platform/sim/WaitingDrives.h"
 
@@ -432,6 +433,7 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     ld.configModuleVersion = static_cast<std::uint8_t>(Json::GetUInt(d, p, "configModuleVersion", 1, 255, 4));
     ReadLogicalDriveRoles(d, p, controller, ld);
     ReadVolumeDetail(d, p, ld);
+    NameRebuildDrives(controller, ld);
     ReadSurfaceState(d, p, ld.surface);
     controller.logicalDrives.push_back(std::move(ld));
 }

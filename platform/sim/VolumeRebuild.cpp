@@ -195,6 +195,20 @@ void SettleVolumeState(const ArrayController& c, LogicalDrive& ld)
     }
 }
 
+void NameRebuildDrives(const ArrayController& c, LogicalDrive& ld)
+{
+    VolumeDetail& d = ld.detail;
+    if (!Rebuilding(ld) || !d.replacementDrives.empty() || d.rebuildingDrive)
+        return;
+    for (const auto& [spare, replaced] : ld.activeSpares) {
+        const PhysicalDrive* drive = c.FindDrive(spare);
+        if (drive != nullptr && !drive->failed && Holds(ld.dataDrives, replaced) && !Holds(d.replacementDrives, spare))
+            d.replacementDrives.push_back(spare);
+    }
+    if (!d.replacementDrives.empty())
+        d.rebuildingDrive = d.replacementDrives.front();
+}
+
 void RecreateIfFailed(LogicalDrive& ld)
 {
     if (ld.unitStatus == kStatusFailed) {

@@ -61,6 +61,10 @@ std::vector<std::uint16_t> LostMembers(const ArrayController& c, const LogicalDr
 // rebuild onto the drives waiting for one, or degraded.
 void SettleVolumeState(const ArrayController& c, LogicalDrive& ld);
 
+// A volume described, or saved by an earlier build, as rebuilding without
+// the drives it rebuilds: the working spares standing in for its members.
+void NameRebuildDrives(const ArrayController& c, LogicalDrive& ld);
+
 // A failed volume written anew (0x51) is usable again, its contents zeroed.
 void RecreateIfFailed(LogicalDrive& ld);
 

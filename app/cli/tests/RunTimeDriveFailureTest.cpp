@@ -98,6 +98,8 @@ struct FailureCase {
     std::set<std::string> failed;
     std::map<int, std::string> statuses;  // after the work, by console number
     std::string raidOfFirst = "5";
+    // Right after the steps, of the volumes named: work a failure must not drop.
+    std::map<int, std::string> during = {};
 };
 
 const FailureCase kFailureCases[] = {
@@ -122,13 +124,17 @@ const FailureCase kFailureCases[] = {
     {"Raid10MemberFailsDuringAStripSizeMigrationWithoutSpare",
      {"ld 6 delete forced", "ld 4 modify stripsize=64 forced", "wait 1", "pd 2I:2:1 modify disablepd forced"},
      {"2I:2:1"},
-     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kDegraded}, {5, kFailed}}},
-    // The migration ends first, then the spare is rebuilt on the new layout.
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kDegraded}, {5, kFailed}},
+     "5",
+     {{4, "Transforming"}}},
+    // The host moves logical drive 3 to make room, then 1 and 2 follow; the
+    // spare is rebuilt on each new layout once its data has moved.
     {"SpareTakesOverDuringARaid5To6Migration",
      {"ld 6 delete forced", "wait 600", "ld 1 modify raid=6 forced", "wait 1", "pd 1I:1:2 modify disablepd forced"},
      {"1I:1:2"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}},
-     "6"},
+     "6",
+     {{1, "Waiting for Transformation"}, {2, "Waiting for Transformation"}, {3, "Transforming"}}},
 };
 
 class VolumesAfterRunTimeFailures : public RunTimeDriveFailure,
@@ -143,6 +149,9 @@ TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
         else
             Run("ctrl slot=1 " + step);
     }
+    const std::map<int, std::string> now = ConsoleStatuses();
+    for (const auto& [number, status] : c.during)
+        EXPECT_EQ(now.at(number), status) << number;
     // Long enough for every rebuild and transformation of the machine.
     sim_->clock().Advance(6 * kHours);
 

@@ -171,5 +171,21 @@ TEST_F(RunTimeRebuild, AStateSavedWithASpareInHandLoadsAndGoesOn)
     EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
 }
 
+TEST_F(RunTimeRebuild, ARebuildSavedWithoutItsDrivesRebuildsTheSpareStandingIn)
+{
+    // As an earlier build saved a spare's rebuild: no replacement map.
+    std::string description = Machine("5", 3);
+    const std::string volume = R"("sizeGiB": 3)";
+    description.replace(description.find(volume), volume.size(),
+                        R"("sizeGiB": 3, "status": "recovering", "activeSpares": [{"spare": 4, "replaces": 0}],
+                           "volume": {"blocksLeft": 1048576})");
+    const std::string first = R"({"index": 0, "sizeGiB": 100})";
+    description.replace(description.find(first), first.size(), R"({"index": 0, "sizeGiB": 100, "failed": true})");
+    Open(description);
+    EXPECT_EQ(Volume(), (VolumeState{kRecovering, {4}, 4, kPerDrive / 2}));
+    Seconds(1);
+    EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
+}
+
 } // namespace runtime_rebuild
 } // namespace
