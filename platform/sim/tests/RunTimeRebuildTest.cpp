@@ -171,6 +171,26 @@ TEST_F(RunTimeRebuild, AStateSavedWithASpareInHandLoadsAndGoesOn)
     EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
 }
 
+TEST_F(RunTimeRebuild, ADrivePutInAFailedMembersPlaceIsRebuiltAsTheMapSays)
+{
+    // No spares: drives 4 and 5 are unassigned.
+    std::string description = Machine("5", 3);
+    const std::string spares = R"("spares": [4, 5],)";
+    description.erase(description.find(spares), spares.size());
+    Open(description);
+    Fail(0);
+    EXPECT_EQ(Volume(), (VolumeState{kInterimRecovery, {}, kNotRebuilding, 0}));
+
+    std::vector<std::uint8_t> config = ReadBmic(scope_->Path("c"), 0x50, 1024, 0, 0).data;
+    config[98] = static_cast<std::uint8_t>((config[98] & ~0x01) | 0x10);  // drive 4 in drive 0's place
+    ASSERT_EQ(SendBmic(scope_->Path("c"), 0x54, kOut, 0, 0, config).commandStatus, 0);
+    EXPECT_EQ(Volume(), (VolumeState{kRecovering, {4}, 4, kPerDrive}));
+    Seconds(1);
+    EXPECT_EQ(Volume(), (VolumeState{kRecovering, {4}, 4, kPerDrive / 2}));
+    Seconds(1);
+    EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
+}
+
 TEST_F(RunTimeRebuild, ARebuildSavedWithoutItsDrivesRebuildsTheSpareStandingIn)
 {
     // As an earlier build saved a spare's rebuild: no replacement map.
