@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -34,6 +34,7 @@ constexpr win::DWORD kSendTimeoutMilliseconds = 10000;
 constexpr int kDrainMilliseconds = 1000;
 constexpr std::size_t kDrainBytes = 1u << 20;
 constexpr std::size_t kDrainPiece = 64u << 10;
+std::atomic<int> drainTimeForTests{0};
 // A client without the token may fetch this many files over one connection
 // (a page load takes a few dozen), and must read each answer at this rate
 // once its first few seconds are spent: a reader that drains each answer
@@ -68,6 +69,11 @@ const char* ProtocolErrorLine(HeadResult result)
 }
 
 } // namespace
+
+void SetDrainTimeForTests(int milliseconds)
+{
+    drainTimeForTests = milliseconds;
+}
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
                                  std::string received, bool trustedHead, TokenPriority* priority,
@@ -178,15 +184,24 @@ void IPMessageThread::DrainBeforeClose()
 {
     win::shutdown(socket_, win::SD_SEND);
     draining_ = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrainMilliseconds);
+    const int forTests = drainTimeForTests;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(forTests != 0 ? forTests : kDrainMilliseconds);
     std::size_t drained = 0;
     // Large reads: a client refused by the head of a large body keeps
-    // sending, and each read costs the server a poll and a receive.
-    std::vector<char> buffer(kDrainPiece);
-    while (drained < kDrainBytes && std::chrono::steady_clock::now() < deadline) {
-        if (!WaitReadable(socket_, 100))
-            continue;
-        int got = win::recv(socket_, buffer.data(), static_cast<int>(buffer.size()), 0);
+    // sending, and each read costs the server a poll and a receive. Left
+    // unfilled: most refused clients send nothing more.
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kDrainPiece);
+    // Each wait takes what is left of the time. A wait that ends without
+    // bytes ends the drain: the time is up, or the socket failed or was
+    // closed under it (the listener closes a drain first to make room), and
+    // a poll of a closed socket fails at once, every time it is tried.
+    while (drained < kDrainBytes) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !WaitReadable(socket_, static_cast<int>(left.count())))
+            break;
+        int got = win::recv(socket_, buffer.get(), static_cast<int>(kDrainPiece), 0);
         if (got <= 0)
             break;
         drained += static_cast<std::size_t>(got);

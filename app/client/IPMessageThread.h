@@ -17,6 +17,10 @@
 
 namespace VWDCLIENT_PRIVATE {
 
+// Tests: how long a refused request's unread bytes are drained, in place of
+// the usual second; 0 puts it back.
+void SetDrainTimeForTests(int milliseconds);
+
 class IPMessageThread : public VWDCOMMON::Threadable {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;

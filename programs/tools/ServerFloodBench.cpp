@@ -11,13 +11,17 @@
 //   bodies    each sends a page request with an 8 MiB body
 //   begun     each asks for a page with the first byte of a second request
 //             behind it, reads the answer and waits for the server's close
+//   refused   each posts to the page announcing a body it never sends, is
+//             refused by its head and reads until the server's close
 // and every client connects again when the server closes it. For 0, 100 and
 // 1,000 such clients (or the counts given), it sends a number of calls with
 // the token and as many requests for a script of the page as a browser makes
 // them (without the token, which a page's own files cannot carry), each on
 // a new connection, and prints for both the median, 95th percentile and
 // longest time to the whole answer and how many got none within 15 s, then
-// the server's peak resident memory.
+// the server's peak resident memory, the processor time it used while the
+// calls were made (and how long that was) and that time per connection of
+// the crowd's.
 //
 //   vw-server-flood-bench [-calls N] [-limit N] [-kinds k,k...] [clients...]
 #include "app/client/AccessToken.h"
@@ -39,6 +43,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -133,6 +138,8 @@ public:
             client = [this] { Request(kPipelineDepth); };
         else if (kind == "begun")
             client = [this] { BeginSecondHeads(); };
+        else if (kind == "refused")
+            client = [this] { SendRefusedHeads(); };
         else
             client = [this] { SendBodies(); };
         for (int i = 0; i < clients; ++i)
@@ -212,9 +219,10 @@ private:
         if (s != win::INVALID_SOCKET)
             win::closesocket(s);
     }
-    void BeginSecondHeads()
+    // Until stopped: connects, hands the connection to `use`, closes it and
+    // connects again.
+    void OnNewConnections(const std::function<void(win::SOCKET)>& use)
     {
-        const std::string request = "GET /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nConnection: keep-alive\r\n\r\nG";
         while (!stop_) {
             win::SOCKET s = Connect(port_);
             ++reconnects_;
@@ -222,10 +230,17 @@ private:
                 Pause(std::chrono::milliseconds(50));
                 continue;
             }
-            if (SendAll(s, request.data(), request.size()) && ReadPageAnswers(s, 1, stop_))
-                WaitForClose(s);
+            use(s);
             win::closesocket(s);
         }
+    }
+    void BeginSecondHeads()
+    {
+        const std::string request = "GET /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nConnection: keep-alive\r\n\r\nG";
+        OnNewConnections([&](win::SOCKET s) {
+            if (SendAll(s, request.data(), request.size()) && ReadPageAnswers(s, 1, stop_))
+                WaitForClose(s);
+        });
     }
     void WaitForClose(win::SOCKET s)
     {
@@ -235,22 +250,33 @@ private:
                 return;
         }
     }
+    void SendRefusedHeads()
+    {
+        const std::string head = "POST /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nContent-Length: 64\r\n\r\n";
+        OnNewConnections([&](win::SOCKET s) {
+            if (SendAll(s, head.data(), head.size()))
+                ReadUntilClosed(s);
+        });
+    }
+    void ReadUntilClosed(win::SOCKET s)
+    {
+        char chunk[4096];
+        while (!stop_) {
+            win::WSAPOLLFD entry{s, win::POLLIN, 0};
+            const int ready = win::WSAPoll(&entry, 1, 200);
+            if (ready < 0 || (ready > 0 && win::recv(s, chunk, sizeof chunk, 0) <= 0))
+                return;
+        }
+    }
     void SendBodies()
     {
         static const std::string body(kBodyBytes, 'a');
         const std::string head = "POST /arvo.htm HTTP/1.1\r\nHost: " + host_ +
                                  "\r\nContent-Length: " + std::to_string(kBodyBytes) + "\r\n\r\n";
-        while (!stop_) {
-            win::SOCKET s = Connect(port_);
-            ++reconnects_;
-            if (s == win::INVALID_SOCKET) {
-                Pause(std::chrono::milliseconds(50));
-                continue;
-            }
+        OnNewConnections([&](win::SOCKET s) {
             if (SendAll(s, head.data(), head.size()) && SendAll(s, body.data(), body.size()))
                 ReadPageAnswers(s, 1, stop_);
-            win::closesocket(s);
-        }
+        });
     }
 
     int port_;
@@ -396,6 +422,28 @@ public:
         if (pid_ > 0)
             ::waitpid(pid_, nullptr, 0);
     }
+    // Processor time the server has used so far, user and system, in seconds.
+    double CpuSeconds() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // The fields after the command's name, which may hold blanks itself.
+        const auto end = text.rfind(')');
+        if (end == std::string::npos)
+            return 0;
+        std::istringstream fields(text.substr(end + 2));
+        std::string field;
+        unsigned long long user = 0;
+        unsigned long long system = 0;
+        // State is the first field here, utime the 12th and stime the 13th.
+        for (int i = 1; i <= 13 && fields >> field; ++i) {
+            if (i == 12)
+                user = std::stoull(field);
+            else if (i == 13)
+                system = std::stoull(field);
+        }
+        return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
     // The largest resident set so far, in MiB.
     double PeakMegabytes() const
     {
@@ -450,23 +498,36 @@ void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
             times.push_back(milliseconds);
     };
     int reconnects = 0;
+    // The server's processor time while the calls are made, and the
+    // connections the crowd made meanwhile.
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    int crowdConnections = 0;
     {
         Flood flood(server.port, server.host, kind, clients);
         std::this_thread::sleep_for(clients == 0 ? std::chrono::seconds(0) : kFloodSettle);
+        const double cpuBefore = server.CpuSeconds();
+        const int connectionsBefore = flood.Reconnects();
+        const auto callsBegan = Clock::now();
         for (int i = 0; i < calls; ++i) {
             record(TimedCall(server.port, server.host, server.token), callTimes, unansweredCalls);
             std::this_thread::sleep_for(kPauseBetweenCalls);
             record(TimedPageFile(server.port, server.host), fileTimes, unansweredFiles);
             std::this_thread::sleep_for(kPauseBetweenCalls);
         }
+        cpuSeconds = server.CpuSeconds() - cpuBefore;
+        wallSeconds = std::chrono::duration<double>(Clock::now() - callsBegan).count();
         reconnects = flood.Reconnects();
+        crowdConnections = reconnects - connectionsBefore;
     }
     const Figures call = Summarize(callTimes);
     const Figures file = Summarize(fileTimes);
-    std::printf("%-10s %6s %8d %6d | %8.1f %8.1f %8.1f %6d | %8.1f %8.1f %8.1f %6d | %10d %8.1f\n", kind.c_str(),
-                limit == 0 ? "hard" : std::to_string(limit).c_str(), clients, calls, call.median, call.p95,
-                call.longest, unansweredCalls, file.median, file.p95, file.longest, unansweredFiles, reconnects,
-                server.PeakMegabytes());
+    const std::string perConnection =
+        crowdConnections > 0 ? std::to_string(static_cast<long long>(cpuSeconds * 1e6 / crowdConnections)) : "-";
+    std::printf("%-10s %6s %8d %6d | %8.1f %8.1f %8.1f %6d | %8.1f %8.1f %8.1f %6d | %10d %8.1f | %7.2f %6.1f %8s\n",
+                kind.c_str(), limit == 0 ? "hard" : std::to_string(limit).c_str(), clients, calls, call.median,
+                call.p95, call.longest, unansweredCalls, file.median, file.p95, file.longest, unansweredFiles,
+                reconnects, server.PeakMegabytes(), cpuSeconds, wallSeconds, perConnection.c_str());
     std::fflush(stdout);
 }
 
@@ -494,13 +555,13 @@ int main(int argc, char** argv)
     }
     for (const std::string& kind : kinds) {
         if (kind != "trickle" && kind != "idle" && kind != "requests" && kind != "pipelined" && kind != "bodies" &&
-            kind != "begun") {
+            kind != "begun" && kind != "refused") {
             std::fprintf(stderr, "vw-server-flood-bench: unknown kind of client: %s\n", kind.c_str());
             return 2;
         }
     }
     if (kinds.empty())
-        kinds = {"trickle", "idle", "requests", "pipelined", "bodies", "begun"};
+        kinds = {"trickle", "idle", "requests", "pipelined", "bodies", "begun", "refused"};
     if (counts.empty())
         counts = {0, 100, 1000};
 
@@ -508,12 +569,13 @@ int main(int argc, char** argv)
     SetDescriptorLimit(0);
 
     std::printf("Calls with the token and the page's scripts beside clients without it (ms to the answer; the "
-                "server's peak memory)\n");
-    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "", "", "", "", "calls", "", "",
-                "", "scripts", "", "", "", "", "");
-    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s\n", "kind", "limit", "clients",
-                "each", "median", "95th", "longest", "lost", "median", "95th", "longest", "lost", "reconnects",
-                "peak MiB");
+                "server's peak memory, and its processor time while the calls were made: in all and per "
+                "connection of the crowd's)\n");
+    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s\n", "", "", "", "",
+                "calls", "", "", "", "scripts", "", "", "", "", "", "server", "", "");
+    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s\n", "kind", "limit",
+                "clients", "each", "median", "95th", "longest", "lost", "median", "95th", "longest", "lost",
+                "reconnects", "peak MiB", "CPU s", "in s", "us/conn");
     for (const std::string& kind : kinds)
         for (int clients : counts)
             Measure(limit, kind, clients, calls);

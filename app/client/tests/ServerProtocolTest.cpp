@@ -20,6 +20,11 @@ protected:
     void HoldSlots(std::vector<std::unique_ptr<RawClient>>& owners, std::size_t count);
     std::string NewcomerAmongStrangers(const std::string& opening, std::size_t first, int more,
                                        std::chrono::milliseconds pause, std::chrono::milliseconds silence);
+    // A request that will only be refused: a page takes no body.
+    std::string RefusedRequest() const
+    {
+        return "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n";
+    }
 };
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -558,8 +563,8 @@ TEST_F(ServerProtocol, AtTheCapANewConnectionHasItsTimeToWrite)
         std::string opening;
     } crowds[] = {
         {"trickled heads", "GET /page.htm HTTP/1.1\r\nX-Slow: "},
-        // A page takes no body: refused by its length, then drained.
-        {"refused and draining", "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n"},
+        // Refused by its length, then drained.
+        {"refused and draining", RefusedRequest()},
     };
     Platform::SetDescriptorLimitForTests(VWDCLIENT_PRIVATE::IPListenThread::kReservedDescriptors +
                                          kRoom * win::kDescriptorsPerSocket);
@@ -629,11 +634,49 @@ TEST_F(ServerProtocol, AtTheCapHeadsThatWillBeRefusedGiveWayBeforeASilentNewcome
                                          (kOwners + kRoom) * win::kDescriptorsPerSocket);
     std::vector<std::unique_ptr<RawClient>> owners;
     ASSERT_NO_FATAL_FAILURE(HoldSlots(owners, kOwners));
-    const std::string refused = "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n";
-    const std::string got = NewcomerAmongStrangers(refused, 3 * kRoom, 300, std::chrono::milliseconds(5),
+    const std::string got = NewcomerAmongStrangers(RefusedRequest(), 3 * kRoom, 300, std::chrono::milliseconds(5),
                                                    std::chrono::milliseconds(1500));
     EXPECT_TRUE(got.ends_with("hello")) << got;
     Platform::SetDescriptorLimitForTests(0);
+}
+
+// A refusal being drained is the first connection closed to make room, and
+// its thread then ends at once, not when the drain's time is up: with no
+// further thread to be had, each call with the token takes the thread of a
+// drain closed for it, and is answered without waiting for that time.
+TEST_F(ServerProtocol, ADrainClosedToMakeRoomEndsAtOnce)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    WriteFile("page.htm", "hello");
+    // Lifted however the test ends: later tests start threads of their own.
+    struct Limits {
+        Limits()
+        {
+            VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(IPListenThread::kCapacity);
+            // Far longer than a call waits: a drain that ran to its end
+            // would hold its thread throughout.
+            VWDCLIENT_PRIVATE::SetDrainTimeForTests(30000);
+        }
+        ~Limits()
+        {
+            VWDCLIENT_PRIVATE::ConnectionWorker::SetThreadLimitForTests(0);
+            VWDCLIENT_PRIVATE::SetDrainTimeForTests(0);
+        }
+    } limits;
+    // Each refused client reads its refusal and stays: its slot drains, and
+    // takes one of the threads there are.
+    std::vector<std::unique_ptr<RawClient>> refused;
+    for (int i = 0; i < IPListenThread::kCapacity; ++i) {
+        refused.push_back(std::make_unique<RawClient>(port));
+        refused.back()->Send(RefusedRequest());
+        ASSERT_TRUE(StartsWith(refused.back()->ReadAnswer(), "HTTP/1.1 413")) << i;
+    }
+    for (int i = 0; i < 3; ++i) {
+        RawClient call(port);
+        call.Send(Post("/Tree.json"));
+        // Generous for a loaded machine, and far short of the drain's time.
+        ASSERT_TRUE(StartsWith(call.ReadAnswer(10000), "HTTP/1.1 200 OK")) << i;
+    }
 }
 
 // At the cap, with every slot held by the owner, a whole request waits for
