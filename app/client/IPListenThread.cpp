@@ -109,18 +109,21 @@ void IPListenThread::CloseAllConnections()
 
 bool IPListenThread::CloseOneConnection(Giving giving)
 {
+    // A refusal being drained has nothing more to give or take, nor has one
+    // still waiting to be refused but its refusal; a stalled head is no
+    // client's that is still at work; an idle connection may be the page's,
+    // about to ask for its next file.
+    enum Rank {
+        kDraining,
+        kAwaitingRefusal,
+        kStalled,
+        kOther
+    };
     Slot* chosen = nullptr;
-    bool chosenDraining = false;
-    bool chosenStalled = false;
-    // A refusal being drained has nothing more to give or take; a stalled
-    // head is no client's that is still at work; an idle connection may be
-    // the page's, about to ask for its next file.
-    auto before = [](const IPMessageThread& a, bool aDraining, bool aStalled, const IPMessageThread& b,
-                     bool bDraining, bool bStalled) {
-        if (aDraining != bDraining)
-            return aDraining;
-        if (aStalled != bStalled)
-            return aStalled;
+    Rank chosenRank = kOther;
+    auto before = [](const IPMessageThread& a, Rank aRank, const IPMessageThread& b, Rank bRank) {
+        if (aRank != bRank)
+            return aRank < bRank;
         if (a.WasAnswered() != b.WasAnswered())
             return a.WasAnswered();
         if (a.WasTrusted() != b.WasTrusted())
@@ -135,23 +138,26 @@ bool IPListenThread::CloseOneConnection(Giving giving)
         if (connection.ServesTrustedRequest())
             continue;
         const bool draining = connection.IsDraining();
+        const bool awaitingRefusal = !draining && connection.AwaitsRefusal();
         const bool idle = connection.IsIdle();
         const bool stalled = !idle && !draining && connection.HeadStalled(kUnusedSlotGrace);
         const bool idleAWhile = idle && now - connection.Since() >= kUnusedSlotGrace;
         if (giving == Giving::Finished &&
             !(draining || (idleAWhile && connection.WasAnswered() && !connection.WasTrusted())))
             continue;
-        if (giving == Giving::IdleTokenless && (!(draining || stalled || idleAWhile) || connection.WasTrusted()))
+        if (giving == Giving::Refused && !awaitingRefusal)
+            continue;
+        if (giving == Giving::IdleTokenless &&
+            (!(draining || awaitingRefusal || stalled || idleAWhile) || connection.WasTrusted()))
             continue;
         // A request sent must not be lost to a close that took the
         // connection for idle, or its head for stalled.
         if ((idle || stalled) && connection.HasQueuedBytes())
             continue;
-        if (chosen == nullptr ||
-            before(connection, draining, stalled, *chosen->worker.Connection(), chosenDraining, chosenStalled)) {
+        const Rank rank = draining ? kDraining : awaitingRefusal ? kAwaitingRefusal : stalled ? kStalled : kOther;
+        if (chosen == nullptr || before(connection, rank, *chosen->worker.Connection(), chosenRank)) {
             chosen = &slot;
-            chosenDraining = draining;
-            chosenStalled = stalled;
+            chosenRank = rank;
         }
     }
     if (chosen == nullptr)
@@ -316,10 +322,11 @@ bool IPListenThread::CloseLeastToLose()
 {
     // A whole request is what a client waits on, and a new connection may
     // be a browser's about to write it: neither is closed here. A head that
-    // will only be refused loses nothing but its refusal: beside a crowd of
-    // them waiting for slots, a browser slow to write its first request is
-    // not the one closed.
-    return CloseOneConnection(Giving::Finished) || CloseOldestReady(true) ||
+    // will only be refused loses nothing but its refusal, whether it waits
+    // for a slot or in one for its turn (behind a call with the token, or
+    // on a machine too busy to run its thread): beside a crowd of them, a
+    // browser slow to write its first request is not the one closed.
+    return CloseOneConnection(Giving::Finished) || CloseOldestReady(true) || CloseOneConnection(Giving::Refused) ||
            CloseOldestArriving(Stage::StalledHead) || CloseOneConnection(Giving::IdleTokenless) ||
            CloseOldestArriving(Stage::SilentPastGrace);
 }
@@ -392,9 +399,9 @@ bool IPListenThread::StartConnection(Arriving& connection)
     Slot& slot = slots_[FindFreeSlot()];
     if (!slot.worker.StartThread())
         return false;
-    slot.worker.Serve(std::make_unique<IPMessageThread>(
-        handler_, connection.socket, serverLock_, std::move(connection.received), connection.trusted, &priority_,
-        &slotsWanted_));
+    slot.worker.Serve(std::make_unique<IPMessageThread>(handler_, connection.socket, serverLock_,
+                                                        std::move(connection.received), connection.trusted,
+                                                        connection.refusedAnyway, &priority_, &slotsWanted_));
     ++active_;
     return true;
 }

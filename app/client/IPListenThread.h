@@ -13,13 +13,14 @@
 // no thread can be started for it, it takes the thread of one of them. A
 // head without the token only takes the slot of a connection that does not
 // use its own: one idle, one whose next head began and stalled, or a
-// refusal being drained, which loses nothing a prompt client would miss;
-// and while such heads wait, a connection without the token closes after
-// its answer, so that under a crowd each takes its turn. Each connection
-// takes a descriptor, so those waiting are capped by the descriptors the
-// process may open: at the cap, what has come on a connection is read before
-// it is judged, and the one with least to lose gives way to a new one: a
-// refusal being drained or a connection idle after its answer, then a head
+// refusal being drained or waiting its turn, which loses nothing a prompt
+// client would miss; and while such heads wait, a connection without the
+// token closes after its answer, so that under a crowd each takes its turn.
+// Each connection takes a descriptor, so those waiting are capped by the
+// descriptors the process may open: at the cap, what has come on a
+// connection is read before it is judged, and the one with least to lose
+// gives way to a new one: a refusal being drained or a connection idle
+// after its answer, then a head that will only be refused, then a head
 // begun and stalled, then one that has sent nothing for longer than a
 // browser takes to write; a request already waiting in its socket never
 // does while another can go. When only whole requests and new connections
@@ -80,19 +81,23 @@ private:
         // For any new connection: one with nothing left to lose, a refusal
         // being drained, or one without the token idle after its answer.
         Finished,
+        // For any new connection: one whose head will only be refused and
+        // that still waits for its turn to be.
+        Refused,
         // For a head with the token: any connection without a request that
         // carries the token in hand, nor one already waiting unread.
         AnyTokenless,
         // For a head without it: only a connection that never showed the
-        // token and has not used its slot for a moment: draining a refusal,
-        // idle with nothing unread, or with a head begun and stalled.
+        // token and has not used its slot for a moment: draining a refusal
+        // or waiting for one, idle with nothing unread, or with a head begun
+        // and stalled.
         IdleTokenless
     };
     // Closes the connection that may best give way: among those allowed,
-    // a refusal being drained, then one whose next head stalled, one
-    // already answered before one that was not, one that never showed the
-    // token before one that did, then the one waiting longest. False when
-    // none may be closed.
+    // a refusal being drained, then one waiting to be refused, then one
+    // whose next head stalled, one already answered before one that was
+    // not, one that never showed the token before one that did, then the
+    // one waiting longest. False when none may be closed.
     bool CloseOneConnection(Giving giving);
     // Frees a slot if one can be had without waiting.
     bool FreeSlotNow(Giving giving);
@@ -168,10 +173,10 @@ private:
     bool CloseOldestArriving(Stage stage);
     // Closes a connection to make room for another, the one with least to
     // lose: a refusal being drained or a connection without the token idle
-    // after its answer, then a whole head that will only be refused, then a
-    // head begun and stalled (arriving, then in a slot), then one that has
-    // sent nothing for longer than the grace a browser has to write. False
-    // when none of them is left.
+    // after its answer, then a whole head that will only be refused (waiting
+    // for a slot, then in one), then a head begun and stalled (arriving,
+    // then in a slot), then one that has sent nothing for longer than the
+    // grace a browser has to write. False when none of them is left.
     bool CloseLeastToLose();
     // When nothing else can go: the head still arriving that was accepted
     // first, else the connection that has sent nothing, accepted first,

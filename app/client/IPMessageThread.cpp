@@ -76,12 +76,13 @@ void SetDrainTimeForTests(int milliseconds)
 }
 
 IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                                 std::string received, bool trustedHead, TokenPriority* priority,
+                                 std::string received, bool trustedHead, bool refusedHead, TokenPriority* priority,
                                  const std::atomic<bool>* slotsWanted)
     : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), priority_(priority),
       slotsWanted_(slotsWanted),
       reader_(socket, std::move(received)),
-      servingTrusted_(trustedHead), wasTrusted_(trustedHead), since_(std::chrono::steady_clock::now())
+      servingTrusted_(trustedHead), wasTrusted_(trustedHead), awaitsRefusal_(refusedHead && !trustedHead),
+      since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
     win::setsockopt(socket_, win::SOL_SOCKET, win::SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
@@ -184,6 +185,7 @@ void IPMessageThread::DrainBeforeClose()
 {
     win::shutdown(socket_, win::SD_SEND);
     draining_ = true;
+    awaitsRefusal_ = false;
     const int forTests = drainTimeForTests;
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(forTests != 0 ? forTests : kDrainMilliseconds);
@@ -268,6 +270,8 @@ bool IPMessageThread::ServeRequest()
             return false;
         }
     }
+    // A handler that takes such a head after all is served as any other.
+    awaitsRefusal_ = false;
     // Only a request the head let through is invited to send its body.
     bool answer = true;
     if (http11 && request.headers.count("Expect") != 0)

@@ -27,13 +27,14 @@ public:
     // `received` holds the bytes the listener read before handing the
     // connection on; `trustedHead` says whether the head among them carries
     // the token, so that the connection is known not to give way before its
-    // thread has even run. With `priority`, its requests without the token
-    // give way to those with it on every connection sharing it; while
-    // `slotsWanted` is set (others wait for a slot), a request without the
-    // token is the connection's last.
+    // thread has even run, and `refusedHead` whether it will only be refused
+    // (no token, and a body announced). With `priority`, its requests
+    // without the token give way to those with it on every connection
+    // sharing it; while `slotsWanted` is set (others wait for a slot), a
+    // request without the token is the connection's last.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
-                    std::string received = {}, bool trustedHead = false, TokenPriority* priority = nullptr,
-                    const std::atomic<bool>* slotsWanted = nullptr);
+                    std::string received = {}, bool trustedHead = false, bool refusedHead = false,
+                    TokenPriority* priority = nullptr, const std::atomic<bool>* slotsWanted = nullptr);
     ~IPMessageThread() override;
 
     void Run() override;
@@ -66,6 +67,10 @@ public:
     // True while a refused request's unread bytes are drained before the
     // close: the answer has left and nothing more is received.
     bool IsDraining() const { return draining_; }
+    // True while a head the listener found will only be refused waits for
+    // its turn (behind a call with the token, or the server lock): closing
+    // the connection loses nothing but that refusal.
+    bool AwaitsRefusal() const { return awaitsRefusal_; }
 
 private:
     // False when the connection must close after this request.
@@ -92,6 +97,7 @@ private:
     std::atomic<bool> wasTrusted_;
     std::atomic<bool> answered_{false};
     std::atomic<bool> draining_{false};
+    std::atomic<bool> awaitsRefusal_;
     std::atomic<std::chrono::steady_clock::time_point> since_;
     // Requests without the token answered on this connection.
     int tokenlessRequests_ = 0;

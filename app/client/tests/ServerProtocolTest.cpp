@@ -20,12 +20,53 @@ protected:
     void HoldSlots(std::vector<std::unique_ptr<RawClient>>& owners, std::size_t count);
     std::string NewcomerAmongStrangers(const std::string& opening, std::size_t first, int more,
                                        std::chrono::milliseconds pause, std::chrono::milliseconds silence);
+    // From here on a call for "/Hold.json" holds the server until
+    // ReleaseHold; HoldBegan waits until one does.
+    void HoldCalls();
+    bool HoldBegan();
+    void ReleaseHold();
     // A request that will only be refused: a page takes no body.
     std::string RefusedRequest() const
     {
         return "POST /page.htm HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: 64\r\n\r\n";
     }
+
+private:
+    std::mutex holdMutex_;
+    std::condition_variable holdChanged_;
+    bool holding_ = false;
+    bool released_ = false;
 };
+
+void ServerProtocol::HoldCalls()
+{
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher(
+        [this](VWDCLIENT_PRIVATE::HttpRequest&, const std::string& path, const std::string&, const std::string&,
+               VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
+            if (path == "/Hold.json") {
+                std::unique_lock<std::mutex> lock(holdMutex_);
+                holding_ = true;
+                holdChanged_.notify_all();
+                holdChanged_.wait_for(lock, std::chrono::seconds(60), [this] { return released_; });
+            }
+            output.Stream() << answer;
+            output.Flush();
+            return 200;
+        });
+}
+
+bool ServerProtocol::HoldBegan()
+{
+    std::unique_lock<std::mutex> lock(holdMutex_);
+    return holdChanged_.wait_for(lock, std::chrono::seconds(30), [this] { return holding_; });
+}
+
+void ServerProtocol::ReleaseHold()
+{
+    std::lock_guard<std::mutex> lock(holdMutex_);
+    released_ = true;
+    holdChanged_.notify_all();
+}
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -386,28 +427,7 @@ TEST_F(ServerProtocol, ClientsWithoutTheTokenCannotLockOutTheOneWithIt)
 TEST_F(ServerProtocol, AConnectionWithTheTokenIsNotTheOneClosed)
 {
     WriteFile("page.htm", "hello");
-    std::mutex holdMutex;
-    std::condition_variable holdChanged;
-    bool holding = false;
-    bool released = false;
-    VWDCLIENT_PRIVATE::SetApplicationDispatcher(
-        [&](VWDCLIENT_PRIVATE::HttpRequest&, const std::string& path, const std::string&, const std::string&,
-            VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
-            if (path == "/Hold.json") {
-                std::unique_lock<std::mutex> lock(holdMutex);
-                holding = true;
-                holdChanged.notify_all();
-                holdChanged.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
-            }
-            output.Stream() << answer;
-            output.Flush();
-            return 200;
-        });
-    auto release = [&] {
-        std::lock_guard<std::mutex> lock(holdMutex);
-        released = true;
-        holdChanged.notify_all();
-    };
+    HoldCalls();
     // Answered and kept open, each holds a slot.
     const int capacity = VWDCLIENT_PRIVATE::IPListenThread::kCapacity;
     std::vector<std::unique_ptr<RawClient>> served;
@@ -418,10 +438,7 @@ TEST_F(ServerProtocol, AConnectionWithTheTokenIsNotTheOneClosed)
     }
     RawClient holder(port);
     holder.Send(Post("/Hold.json"));
-    {
-        std::unique_lock<std::mutex> lock(holdMutex);
-        ASSERT_TRUE(holdChanged.wait_for(lock, std::chrono::seconds(30), [&] { return holding; }));
-    }
+    ASSERT_TRUE(HoldBegan());
     // Their next requests wait for the server behind the long call.
     for (auto& client : served)
         client->Send(Get("/page.htm", "Connection: keep-alive\r\n"));
@@ -444,7 +461,7 @@ TEST_F(ServerProtocol, AConnectionWithTheTokenIsNotTheOneClosed)
         late.push_back(std::make_unique<RawClient>(port));
         late.back()->Send(Get("/page.htm"));
     }
-    release();
+    ReleaseHold();
     EXPECT_TRUE(StartsWith(holder.ReadAnswer(30000), "HTTP/1.1 200 OK"));
     EXPECT_TRUE(StartsWith(first.ReadAnswer(30000), "HTTP/1.1 200 OK"));
     EXPECT_TRUE(StartsWith(second.ReadAnswer(30000), "HTTP/1.1 200 OK"));
@@ -637,6 +654,33 @@ TEST_F(ServerProtocol, AtTheCapHeadsThatWillBeRefusedGiveWayBeforeASilentNewcome
     const std::string got = NewcomerAmongStrangers(RefusedRequest(), 3 * kRoom, 300, std::chrono::milliseconds(5),
                                                    std::chrono::milliseconds(1500));
     EXPECT_TRUE(got.ends_with("hello")) << got;
+    Platform::SetDescriptorLimitForTests(0);
+}
+
+// At the cap, while a call with the token holds the server, heads that will
+// only be refused wait in their slots for their turn, every slot taken. They
+// give way to a newcomer that writes its request 100 ms after its connect,
+// and it is answered once the call is: not closed for strangers that would
+// only have been refused.
+TEST_F(ServerProtocol, AtTheCapHeadsWaitingToBeRefusedGiveWayBeforeANewcomer)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    WriteFile("page.htm", "hello");
+    HoldCalls();
+    constexpr std::size_t kRoom = 24;
+    Platform::SetDescriptorLimitForTests(IPListenThread::kReservedDescriptors + kRoom * win::kDescriptorsPerSocket);
+    RawClient holder(port);
+    holder.Send(Post("/Hold.json"));
+    ASSERT_TRUE(HoldBegan());
+    std::thread releaser([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ReleaseHold();
+    });
+    const std::string got = NewcomerAmongStrangers(RefusedRequest(), 3 * kRoom, 200, std::chrono::milliseconds(2),
+                                                   std::chrono::milliseconds(100));
+    releaser.join();
+    EXPECT_TRUE(got.ends_with("hello")) << got;
+    EXPECT_TRUE(StartsWith(holder.ReadAnswer(30000), "HTTP/1.1 200 OK"));
     Platform::SetDescriptorLimitForTests(0);
 }
 
