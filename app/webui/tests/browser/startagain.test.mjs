@@ -43,10 +43,22 @@ test("the start page tries a lost call again, then offers to try again", async (
         lost.push(path);
         return route.abort("connectionclosed");
     });
+    // While the key below is set, the page's unloading does not ask the
+    // program to end: registered before the page's own scripts, this
+    // listener comes first.
+    await page.addInitScript(() => window.addEventListener("pagehide", event => {
+        if (sessionStorage.getItem("test-keep-program"))
+            event.stopImmediatePropagation();
+    }));
     await page.goto(await arvo.url, {timeout: kLongWait});
     await page.waitForSelector("body[data-ready=true]", {timeout: kLongWait});
     assert.deepEqual(lost, loseOnce);
 
+    // The reload only brings the page to a start whose calls are all lost.
+    // A reload comes within the program's grace only on a machine that is
+    // not too busy, and the program would otherwise end while the page
+    // opens again.
+    await page.evaluate(() => sessionStorage.setItem("test-keep-program", "1"));
     loseAll = true;
     await page.reload({timeout: kLongWait});
     await page.waitForSelector("#start-again", {timeout: kLongWait});
@@ -55,6 +67,7 @@ test("the start page tries a lost call again, then offers to try again", async (
                  "may be keeping it busy. Try again");
     assert.equal(await page.locator("body[data-ready=true]").count(), 0);
 
+    await page.evaluate(() => sessionStorage.removeItem("test-keep-program"));
     loseAll = false;
     heldUntil = Date.now() + 5_000;
     await page.click("#start-again");
