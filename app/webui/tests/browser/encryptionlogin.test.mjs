@@ -12,7 +12,7 @@ import {tmpdir} from "node:os";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, explained, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 import {leave} from "./pagesweep.mjs";
-import {childIds, controllers, openAction, pageShown, submitPage, visit} from "./steps.mjs";
+import {childIds, controllers, item, openAction, pageShown, submitPage, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
@@ -62,6 +62,27 @@ async function openConsole(page) {
 async function closeConsole(page) {
     await page.click("#console-close");
     await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+}
+
+// Runs the step and waits until the tree has been read again and drawn
+// anew after it.
+async function treeDrawnAgainAfter(page, step) {
+    await page.locator("#tree > [role=treeitem]").first().evaluate(node => { node.dataset.drawnBefore = "true"; });
+    await step();
+    await explained(page, () => page.waitForFunction(() => !document.querySelector("#tree [data-drawn-before]") &&
+                                                           document.getElementById("tree").getAttribute("aria-busy") === "false",
+                                                     null, {timeout: kLongWait}));
+}
+
+// The status mark drawn for each device of a branch, the top one included.
+function statusMarks(page, id) {
+    return page.locator(`#tree > [role=treeitem][data-id="${id}"]`).evaluate(top => Object.fromEntries(
+        [top, ...top.querySelectorAll("[role=treeitem][data-type]")].map(
+            item => [item.dataset.id, item.querySelector(":scope > .row > .icon").dataset.status ?? "none"])));
+}
+
+function unreadBranches(page) {
+    return page.locator("#tree > [role=treeitem][data-unread]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
 }
 
 async function fillPasswords(page, password) {
@@ -158,11 +179,7 @@ describe("encryption logins on a machine of two controllers", () => {
         await enterConsoleLine(page, kNewPassword);
         // The login may have changed something: closing the console has
         // the tree read again, drawn anew once read.
-        await page.locator("#tree > [role=treeitem]").first().evaluate(node => { node.dataset.drawnBefore = "true"; });
-        await closeConsole(page);
-        await explained(page, () => page.waitForFunction(() => !document.querySelector("#tree [data-drawn-before]") &&
-                                                               document.getElementById("tree").getAttribute("aria-busy") === "false",
-                                                         null, {timeout: kLongWait}));
+        await treeDrawnAgainAfter(page, () => closeConsole(page));
         await openConsole(page);
         await enterConsoleLine(page, "ctrl slot=2 show config detail");
         const output = await page.locator("#console-output").innerText();
@@ -172,6 +189,100 @@ describe("encryption logins on a machine of two controllers", () => {
         const [manager] = await childIds(page, setUp, "TypeEncryptionManager");
         await visit(page, manager);
         await paneOffers(page, manager, kLogout);
+        assert.deepEqual(problems, []);
+    });
+});
+
+// Slot 1 gets a RAID 0 volume on its first drive beside a free one; slot 5
+// keeps its mirrored volume.
+function threeControllerMachine(folders) {
+    const machine = JSON.parse(readFileSync(join(here, "../../../cli/tests/data/encryption_cli_machine.json"), "utf8"));
+    machine.adapters = machine.adapters.filter(adapter => [1, 2, 5].includes(adapter.slot));
+    assert.equal(machine.adapters.length, 3);
+    Object.assign(machine.adapters[0].controller, {
+        physicalDrives: [0, 1].map(index => ({index, port: "1I", sizeGiB: 600, rpm: 10000})),
+        arrays: [{drives: [0], logicalDrives: [{number: 0, raid: "0"}]}],
+    });
+    const path = join(folders.root, "three-encryption-controllers.json");
+    writeFileSync(path, JSON.stringify(machine));
+    return path;
+}
+
+describe("the tree after the console on a machine of three controllers", () => {
+    let browser, arvo, folders, page, problems, first, second, third;
+    before(async () => {
+        browser = await launchBrowser();
+        folders = freshFolders();
+        folders.machine = threeControllerMachine(folders);
+        arvo = startArvo(folders);
+        ({page, problems} = await openInterface(browser, await arvo.url));
+        [first, second, third] = await controllers(page);
+    });
+    after(async () => {
+        await browser?.close();
+        await arvo?.stop();
+        folders?.remove();
+    });
+
+    test("with a login held, the branches the console may have changed are drawn as not read again, and read when chosen", async () => {
+        const [volume] = await childIds(page, first, "TypeLogicalDrive");
+        assert.equal((await statusMarks(page, first))[volume], "ok");
+        const [manager] = await childIds(page, second, "TypeEncryptionManager");
+        await visit(page, manager);
+        await openAction(page, kLogin, "#details");
+        await fillPasswords(page, kPassword);
+        assert.match((await submitPage(page)).status, /^Executed/, await notesText(page));
+        await leave(page, "login");
+        await paneOffers(page, manager, kLogout);
+
+        await openConsole(page);
+        await enterConsoleLine(page, "ctrl slot=1 pd 1I:0:1 modify disablepd forced");
+        await enterConsoleLine(page, "ctrl slot=1 ld all show");
+        const output = await page.locator("#console-output").innerText();
+        assert.match(output, /logicaldrive 1 \(.*RAID 0, Failed\)/, output);
+        await treeDrawnAgainAfter(page, () => closeConsole(page));
+
+        // Only the controller with the login was read: the others show no
+        // status at all, and say how to read them.
+        assert.deepEqual(await unreadBranches(page), [first, third]);
+        for (const branch of [first, third])
+            for (const [id, mark] of Object.entries(await statusMarks(page, branch)))
+                assert.equal(mark, "unread", `${id} of ${branch}`);
+        assert.match(await item(page, first).locator(":scope > .unread-note").innerText(), /^Not read again since the console closed, to keep an encryption login, so no status is shown\. Select a device here to read it/);
+        assert.match(await item(page, volume).locator(":scope > .row").getAttribute("title"), /^No status shown: the console may have changed these devices/);
+        assert.deepEqual(await rawKeys(page), []);
+        await page.screenshot({path: join(kBuildFolder, "browser-tree-not-read-again.png")});
+
+        // A page's own reading of its controller leaves the others as they
+        // were: unread.
+        await openLink(page, "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO");
+        await fillPasswords(page, kNewPassword);
+        assert.match((await submitPage(page)).status, /^Executed/, await notesText(page));
+        await treeDrawnAgainAfter(page, () => leave(page, "officer's password"));
+        await paneOffers(page, manager, kLogout);
+        assert.deepEqual(await unreadBranches(page), [first, third]);
+
+        // Going there reads it: the volume shows the failure, and the login
+        // on the controller left is ended.
+        await visit(page, volume);
+        assert.deepEqual(await unreadBranches(page), [third]);
+        assert.equal((await statusMarks(page, first))[volume], "fail");
+        assert.match(await paneText(page), /Failed/);
+        await visit(page, manager);
+        await paneOffers(page, manager, kLogin);
+        assert.deepEqual(problems, []);
+    });
+
+    test("with no login held and no secret typed, a console change on another controller shows at once with the whole tree", async () => {
+        const [volume] = await childIds(page, third, "TypeLogicalDrive");
+        await openConsole(page);
+        await enterConsoleLine(page, "ctrl slot=5 pd 1I:0:1 modify disablepd forced");
+        await enterConsoleLine(page, "ctrl slot=5 ld all show");
+        const output = await page.locator("#console-output").innerText();
+        assert.match(output, /logicaldrive 1 \(.*RAID 1, Interim Recovery Mode\)/, output);
+        await treeDrawnAgainAfter(page, () => closeConsole(page));
+        assert.deepEqual(await unreadBranches(page), []);
+        assert.equal((await statusMarks(page, third))[volume], "warn");
         assert.deepEqual(problems, []);
     });
 });

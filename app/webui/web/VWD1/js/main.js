@@ -3,7 +3,7 @@
 import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, replaceChildrenKeepingSame, translatePage} from "./dom.js";
-import {applyActivities, branchOf, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
+import {applyActivities, branchOf, branchUnread, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
@@ -22,9 +22,6 @@ let selectedIds = [];
 let ending = false;
 let showing = 0;
 let choosing = 0;
-// Branches of the tree left unread after the console, whose lines may have
-// changed them: each is read when a device in it is chosen.
-const staleBranches = new Set();
 
 // Until the texts are loaded only the page's own words can be shown.
 function bannerText(key) {
@@ -147,10 +144,11 @@ async function onSelect(ids, type) {
     selectedIds = ids;
     const choice = ++choosing;
     try {
-        const branch = branchOf(ids[0]);
-        if (staleBranches.delete(branch)) {
-            // The user goes there: it is read first, and chosen again in it.
-            await reloadTree(ids[0], {only: branch});
+        const unread = ids.map(branchOf).find(branchUnread);
+        if (unread) {
+            // The user goes to a branch left unread: it is read first, and
+            // the device chosen again in it.
+            await reloadTree(ids[0], {only: unread});
             return;
         }
         if (ids.length === 1)
@@ -177,10 +175,10 @@ function selectionPath() {
 
 // A device that is gone (a deleted logical drive, and its array with it)
 // leaves the selection on the nearest device that held it. With `only`, the
-// branch of that top-level device alone is read.
-async function reloadTree(preferred, {only} = {}) {
+// branch of that top-level device alone is read (see loadTree).
+async function reloadTree(preferred, {only, othersUnread} = {}) {
     $("tree").setAttribute("aria-busy", "true");
-    const roots = await loadTree({only});
+    const roots = await loadTree({only, othersUnread});
     // Read once the tree is loaded: a device chosen meanwhile counts.
     const path = selectionPath();
     const focus = $("tree").contains(document.activeElement);
@@ -196,7 +194,7 @@ async function reloadTree(preferred, {only} = {}) {
 // The page's own readings, after a page or an activity changed something,
 // read the branch it works in: the others did not change, and reading them
 // would move the library's selection off its controller, which logs that
-// controller out of encryption.
+// controller out of encryption. A branch left unread stays marked so.
 function reloadWorkingBranch(preferred) {
     return reloadTree(preferred, {only: branchOf(selectedDevice())});
 }
@@ -216,20 +214,18 @@ async function holdsLogin(branch) {
 // again at once (the tree's own reading holds off for a while after the
 // last one), then the tree, without finding every device anew. While a
 // login may hold (the page's controller holds one, or a secret was given
-// in the console, which may have logged another in), only the page's
-// controller is read: reading another would end it.
+// in this console session, which may have logged another in), only the
+// page's controller is read, as reading another would end it; the other
+// branches are drawn as not read again until the user goes there. Without
+// one, every controller is read, those left unread before included.
 async function rereadAfterConsole({secretGiven = false} = {}) {
     const working = branchOf(selectedDevice());
-    const topLevel = [...$("tree").querySelectorAll(":scope > [role=treeitem]")].map(item => item.dataset.id);
     const controllers = new Set([...$("tree").querySelectorAll(':scope > [role=treeitem][data-type="TypeOrrinArrayController"]')]
                                     .map(item => item.dataset.id));
-    if (working && (secretGiven || staleBranches.size > 0 || (await holdsLogin(working)))) {
-        for (const id of topLevel)
-            if (id !== working)
-                staleBranches.add(id);
+    if (working && (secretGiven || (await holdsLogin(working)))) {
         if (controllers.has(working))
             await exclusive(() => call("RefreshDeviceDetails", [working, "0"]));
-        await reloadTree(undefined, {only: working});
+        await reloadTree(undefined, {only: working, othersUnread: true});
         return;
     }
     for (const id of controllers)
@@ -307,10 +303,7 @@ async function start() {
                 await showDevice(selectedDevice(), selectedType);
         });
         // A refresh finds every device again, as after a rescan.
-        const refresh = () => {
-            staleBranches.clear();
-            return exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
-        };
+        const refresh = () => exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
         installReport();
         installConsole({onChange: given => rereadAfterConsole(given).catch(bannerFor)});
         $("refresh-button").addEventListener("click", refresh);

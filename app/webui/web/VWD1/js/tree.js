@@ -74,25 +74,28 @@ async function controllerChildren(controller) {
     return children;
 }
 
-// The top-level devices as last read, each with its branch.
+// The top-level devices as last read, each with its branch. A branch marked
+// `unread` was left as it was when something may have changed it: the tree
+// draws it as not read again until it is.
 let lastRoots = [];
 
 // The whole tree, summaries included. With `only`, the branch of that
 // top-level device alone, the others kept as last read: reading a branch
 // selects its devices, and a selection that moves to another controller
-// logs the one it leaves out of encryption.
-export function loadTree({only} = {}) {
-    return exclusive(() => loadTreeNow(only));
+// logs the one it leaves out of encryption. With `othersUnread` too, the
+// others may have changed meanwhile and are marked unread.
+export function loadTree({only, othersUnread = false} = {}) {
+    return exclusive(() => loadTreeNow(only, othersUnread));
 }
 
-async function loadTreeNow(only) {
+async function loadTreeNow(only, othersUnread) {
     const known = only ? lastRoots.find(root => root.id === only) : null;
     let roots;
     let read;
     if (known) {
         forgetDevices(only);
         const fresh = await readBranch(only, known.adapter);
-        roots = lastRoots.map(root => (root === known ? fresh : root));
+        roots = lastRoots.map(root => (root === known ? fresh : othersUnread ? {...root, unread: true} : root));
         read = [fresh];
     } else {
         forgetDevices();
@@ -148,15 +151,20 @@ function activityText(summary) {
     return percent ? `${text(activity)} ${percent}%` : text(activity);
 }
 
-function renderNode(node) {
+// The rows of a branch left unread keep their names, but neither status nor
+// activity: both are as they were before, and may no longer hold. Its top
+// row says so, and how to read it.
+function renderNode(node, unread = false, top = false) {
     const entry = node.group ? null : device(node.id);
     const summary = entry?.summary;
     const icon = node.group ? {kind: "drive", letter: "D"} : iconOf(summary, entry?.type);
     const name = node.group ? text(node.group) : labelOf(node.id);
+    const status = unread ? "unread" : statusOf(summary);
     const item = el("li", {
         role: "treeitem",
         "data-id": node.id,
         "data-type": entry?.type,
+        "data-unread": unread ? "true" : undefined,
         // Roving focus: one item is in the tab order, every one focusable.
         tabindex: "-1",
         "aria-selected": node.id === selectedId ? "true" : "false",
@@ -164,23 +172,26 @@ function renderNode(node) {
     });
     const row = el("div", {class: "row"},
                    el("span", {class: "twisty", "aria-hidden": "true"}),
-                   el("span", {class: "icon", "data-kind": icon.kind, "data-status": statusOf(summary), "aria-hidden": "true"},
+                   el("span", {class: "icon", "data-kind": icon.kind, "data-status": status, "aria-hidden": "true"},
                       icon.letter),
                    // A name the pane cuts short shows whole on hover.
                    el("span", {class: "name", text: name, title: name}),
-                   el("span", {class: "activity", text: activityText(summary)}));
+                   el("span", {class: "activity", text: unread ? "" : activityText(summary)}));
     item.append(row);
-    const status = statusOf(summary);
-    if (status && status !== "ok")
+    if (unread && top)
+        item.append(el("p", {class: "unread-note", text: text("STR_UI_BRANCH_NOT_READ")}));
+    if (unread)
+        row.title = text("STR_UI_BRANCH_NOT_READ_HINT");
+    else if (status && status !== "ok")
         row.title = text(summary.ICON_OVERLAY_STATUS);
     if (node.children.length > 0)
-        item.append(el("ul", {role: "group"}, node.children.map(renderNode)));
+        item.append(el("ul", {role: "group"}, node.children.map(child => renderNode(child, unread))));
     return item;
 }
 
 export function renderTree(element, roots) {
     treeElement = element;
-    clear(element).append(...roots.map(renderNode));
+    clear(element).append(...roots.map(root => renderNode(root, root.unread === true, true)));
     element.setAttribute("aria-busy", "false");
     element.setAttribute("aria-multiselectable", "true");
     extraIds = [];
@@ -337,6 +348,11 @@ export function branchOf(id) {
     return (id && topLevelItemOf(id)?.dataset.id) || null;
 }
 
+// Whether the branch of that top-level device was left unread.
+export function branchUnread(id) {
+    return lastRoots.some(root => root.id === id && root.unread === true);
+}
+
 // Activity marks from the polled controller activities, which are those of
 // one controller: the one that holds `scopeId`. Answers whether a device's
 // activity there began or ended, which calls for a fresh tree; the other
@@ -344,8 +360,9 @@ export function branchOf(id) {
 export function applyActivities(activities, scopeId) {
     let changed = false;
     const active = new Map(activities.map(a => [a.DEVICE_ID, a]));
+    // A branch left unread is read before anything is drawn on it again.
     const scope = scopeId && topLevelItemOf(scopeId);
-    if (!scope)
+    if (!scope || scope.dataset.unread)
         return false;
     for (const item of [scope, ...scope.querySelectorAll("[role=treeitem][data-type]")]) {
         const entry = device(item.dataset.id);
