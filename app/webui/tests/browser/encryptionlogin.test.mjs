@@ -3,7 +3,10 @@
 // logout as its controller stands, and a login made on the page holds
 // while the page reads the tree again (after a closed result page), so
 // that the actions that need it can be done. Saves a screenshot of the
-// manager logged in.
+// manager logged in. Then, on a machine of three controllers, the tree after
+// the console: with a login held, the branches not read again say so until
+// one is chosen; without one, every branch is read at once. Saves a
+// screenshot of a tree with branches not read again.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
@@ -85,6 +88,18 @@ function unreadBranches(page) {
     return page.locator("#tree > [role=treeitem][data-unread]").evaluateAll(nodes => nodes.map(n => n.dataset.id));
 }
 
+// The controllers of these slots from the command line's encryption
+// machine, the first changed by `changeFirst`.
+function encryptionMachine(folders, slots, changeFirst = () => {}) {
+    const machine = JSON.parse(readFileSync(join(here, "../../../cli/tests/data/encryption_cli_machine.json"), "utf8"));
+    machine.adapters = machine.adapters.filter(adapter => slots.includes(adapter.slot));
+    assert.equal(machine.adapters.length, slots.length);
+    changeFirst(machine.adapters[0].controller);
+    const path = join(folders.root, `encryption-controllers-${slots.join("-")}.json`);
+    writeFileSync(path, JSON.stringify(machine));
+    return path;
+}
+
 async function fillPasswords(page, password) {
     const fields = page.locator('#operation-controls input[type="password"]');
     assert.ok(await fields.count() > 0, "no password field");
@@ -97,12 +112,8 @@ describe("encryption logins on a machine of two controllers", () => {
     before(async () => {
         browser = await launchBrowser();
         folders = freshFolders();
-        const machine = JSON.parse(readFileSync(join(here, "../../../cli/tests/data/encryption_cli_machine.json"), "utf8"));
         // Slot 1 is not set up; slot 2 is, with the officer's password above.
-        machine.adapters = machine.adapters.filter(adapter => [1, 2].includes(adapter.slot));
-        assert.equal(machine.adapters.length, 2);
-        folders.machine = join(folders.root, "two-encryption-controllers.json");
-        writeFileSync(folders.machine, JSON.stringify(machine));
+        folders.machine = encryptionMachine(folders, [1, 2]);
         arvo = startArvo(folders);
         ({page, problems} = await openInterface(browser, await arvo.url));
         [notSetUp, setUp] = await controllers(page);
@@ -193,27 +204,17 @@ describe("encryption logins on a machine of two controllers", () => {
     });
 });
 
-// Slot 1 gets a RAID 0 volume on its first drive beside a free one; slot 5
-// keeps its mirrored volume.
-function threeControllerMachine(folders) {
-    const machine = JSON.parse(readFileSync(join(here, "../../../cli/tests/data/encryption_cli_machine.json"), "utf8"));
-    machine.adapters = machine.adapters.filter(adapter => [1, 2, 5].includes(adapter.slot));
-    assert.equal(machine.adapters.length, 3);
-    Object.assign(machine.adapters[0].controller, {
-        physicalDrives: [0, 1].map(index => ({index, port: "1I", sizeGiB: 600, rpm: 10000})),
-        arrays: [{drives: [0], logicalDrives: [{number: 0, raid: "0"}]}],
-    });
-    const path = join(folders.root, "three-encryption-controllers.json");
-    writeFileSync(path, JSON.stringify(machine));
-    return path;
-}
-
 describe("the tree after the console on a machine of three controllers", () => {
     let browser, arvo, folders, page, problems, first, second, third;
     before(async () => {
         browser = await launchBrowser();
         folders = freshFolders();
-        folders.machine = threeControllerMachine(folders);
+        // Slot 1 gets a RAID 0 volume on its first drive beside a free one;
+        // slot 5 keeps its mirrored volume.
+        folders.machine = encryptionMachine(folders, [1, 2, 5], controller => Object.assign(controller, {
+            physicalDrives: [0, 1].map(index => ({index, port: "1I", sizeGiB: 600, rpm: 10000})),
+            arrays: [{drives: [0], logicalDrives: [{number: 0, raid: "0"}]}],
+        }));
         arvo = startArvo(folders);
         ({page, problems} = await openInterface(browser, await arvo.url));
         [first, second, third] = await controllers(page);
