@@ -282,13 +282,20 @@ protected:
     void ExpectWhole(int ended) const
     {
         const std::string now = Read("kept/b.dll");
-        EXPECT_TRUE(now == old_ || now == new_)
-            << now.size() << " bytes, " << std::count(now.begin(), now.end(), 'n') << " of them new";
+        const std::string read = Described(now);
+        EXPECT_TRUE(now == old_ || now == new_) << read;
         if (ended == kApplied || ended == kNotAllPutBack)
-            EXPECT_EQ(now, new_);
+            EXPECT_EQ(read, Described(new_));
         if (ended == kPutBack || ended == kNotStaged)
-            EXPECT_EQ(now, old_);
-        EXPECT_EQ(Read("elsewhere/b.dll"), old_);
+            EXPECT_EQ(read, Described(old_));
+        EXPECT_EQ(Described(Read("elsewhere/b.dll")), Described(old_));
+    }
+
+    // "<size> bytes, <count> new": the contents are too long to show.
+    static std::string Described(const std::string& bytes)
+    {
+        return std::to_string(bytes.size()) + " bytes, " + std::to_string(std::count(bytes.begin(), bytes.end(), 'n')) +
+               " new";
     }
 
     const std::string old_ = std::string(4096, 'o');
