@@ -23,16 +23,6 @@ void SyncFolderOf(const std::string& path)
     }
 }
 
-// Whom the regular file at `path` belongs to; none for a missing file or
-// another kind of file, which the rename replaces as a name only.
-std::optional<FileOwner> OwnerOf(const std::string& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileOwner{status.st_uid, status.st_gid};
-}
-
 // Gives the file to `owner` as far as the writer may, and takes out of
 // `mode` the set-uid or set-gid bit of an owner or group that stays the
 // writer's. False with errno for a failure that is not a refusal.
@@ -103,7 +93,7 @@ bool FileReplacement::Close(mode_t mode, bool durable, std::optional<FileOwner> 
 
 bool FileReplacement::Replace(mode_t mode, bool durable, std::optional<FileOwner> owner)
 {
-    if (!Close(mode, durable, owner ? owner : OwnerOf(path_)) || ::rename(temporary_.c_str(), path_.c_str()) != 0)
+    if (!Close(mode, durable, owner) || ::rename(temporary_.c_str(), path_.c_str()) != 0)
         return false;
     done_ = true;
     if (durable)
@@ -123,6 +113,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode,
 {
     FileReplacement file(path);
     return file.Write(bytes) && file.Replace(mode, durable, owner);
+}
+
+mode_t ModeToKeep(const struct stat& replaced)
+{
+    return replaced.st_mode & (replaced.st_uid == ::geteuid() ? 07777 : 0755);
 }
 
 } // namespace Common

@@ -1,19 +1,28 @@
 #pragma once
 // Replacing a file whole: the new content goes into a temporary file beside
 // it, which is then renamed over it, so that a reader sees the old or the
-// new file, never a part of one. The temporary file is always a new one,
+// new file, never a part of one; a process killed on the way leaves the
+// name whole and its temporary file behind. Only the name is replaced:
+// nothing is written through it, and a second name (hard link) of the old
+// file keeps the old bytes. The temporary file is always a new one,
 // "<path>.tmp.<pid>.<six characters>", created exclusively (O_EXCL, so no
 // link or file planted under its name is written through) with mode 0600
 // until its own mode is set: in a folder others may write to, nobody else
 // can hold it open or own it.
 //
-// The renamed file is a new one, so whom it belongs to is set on purpose:
-// it takes the owner and group of the file it replaces, as writing into
-// that file would have kept them. A writer without the right to give a
-// file away keeps it, and then clears the set-uid or set-gid bit asked for:
-// never a set-id file on a new owner.
+// The renamed file is a new one, and it is the writer's: its owner and
+// group are the writer's, whatever file had the name before. A name in a
+// folder others may write to may have been planted there, and a file
+// handed to that file's owner would give them what it holds (the state's
+// password digests, a saved report). Only a caller that names an owner
+// gives the file away: the installer's change set, for a package file it
+// replaces, as an administrator expects an upgrade to keep the owner of an
+// installed file. A writer without the right to give a file away then
+// keeps it, and clears the set-uid or set-gid bit asked for: never a
+// set-id file on a new owner.
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace Common {
@@ -38,12 +47,10 @@ public:
     const std::string& TemporaryPath() const { return temporary_; }
 
     bool Write(const std::string& bytes);
-    // Gives the file `mode` whatever the umask and the owner and group of
-    // the regular file the path names (`owner` when given: a restore gives
-    // a file back to whom it belonged, whoever holds the name now), flushes
-    // it to the disk when `durable`, and renames it over the path (the
-    // folder flushed too when `durable`). False with errno on failure, the
-    // path left as it was.
+    // Gives the file `mode` whatever the umask, and `owner` when given (see
+    // above; without one it stays the writer's), flushes it to the disk when
+    // `durable`, and renames it over the path (the folder flushed too when
+    // `durable`). False with errno on failure, the path left as it was.
     bool Replace(mode_t mode, bool durable, std::optional<FileOwner> owner = std::nullopt);
     // The same, but only where nothing has the name yet (EEXIST otherwise).
     bool CreateNew(mode_t mode);
@@ -61,5 +68,12 @@ private:
 // with errno on failure.
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode, bool durable,
                  std::optional<FileOwner> owner = std::nullopt);
+
+// The permissions for a file of the writer's that replaces the regular file
+// `replaced` describes: that file's own when it was the writer's too; else
+// its own without the write bits of group and others and without set-id
+// bits, so that a file another user left at the name hands them no way to
+// change what the writer wrote.
+mode_t ModeToKeep(const struct stat& replaced);
 
 } // namespace Common

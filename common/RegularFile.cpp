@@ -88,6 +88,18 @@ bool ReadRegularFile(const std::string& path, std::string& content, bool followL
     return read;
 }
 
+bool ReadRegularFile(const std::string& path, std::string& content, struct stat& status)
+{
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        return false;
+    const bool read = ::fstat(fd, &status) == 0 && ReadAll(fd, content);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return read;
+}
+
 bool WriteAll(int fd, const std::string& bytes)
 {
     for (std::size_t done = 0; done < bytes.size();) {

@@ -4,6 +4,7 @@
 // device, whose reader or writer would wait for ever, or a symbolic link
 // that would redirect a write elsewhere: those are refused without waiting.
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace Common {
@@ -26,6 +27,9 @@ std::string RegularFileProblem(int error);
 // regular file unless `followLinks` is false (then errno is as for
 // OpenRegularFile).
 bool ReadRegularFile(const std::string& path, std::string& content, bool followLinks = true);
+// The same without following a link, with the status of the very file read
+// (its owner and mode, not those of a file swapped in at the name since).
+bool ReadRegularFile(const std::string& path, std::string& content, struct stat& status);
 
 // Writes all the bytes; false with errno on failure.
 bool WriteAll(int fd, const std::string& bytes);

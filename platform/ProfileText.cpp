@@ -82,11 +82,12 @@ std::string Utf16Bytes(const std::string& text, bool bigEndian)
 DWORD ProfileText::Read(const std::string& path)
 {
     std::string bytes;
-    if (!Common::ReadRegularFile(path, bytes, false)) {
+    struct stat status {};
+    if (!Common::ReadRegularFile(path, bytes, status)) {
         return errno == ENOENT ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
     }
-    struct stat status {};
-    mode_ = ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 0777 : 0644;
+    // Written back as the writer's file (FileReplacement.h).
+    mode_ = Common::ModeToKeep(status) & 0777;
     const bool little = bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0;
     if (little || (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0)) {
         utf16_ = true;

@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace Sim {
 
@@ -20,20 +18,19 @@ std::string CannotBeWritten(const std::string& path, int error)
     return path + " cannot be written (" + std::strerror(error) + ")";
 }
 
-// Writes over a regular file from its start and cuts it to the bytes'
-// length, closing the descriptor. A failure leaves the file whole up to
-// where the write stopped, so writing its old bytes the same way puts it
-// back in blocks it already has.
-bool WriteOver(int fd, const std::string& bytes)
+FileChangeSet::StepHook& Hook()
 {
-    bool written = Common::WriteAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    errno = error;
-    return written;
+    static FileChangeSet::StepHook hook;
+    return hook;
+}
+
+// False, errno set, where a test fails the step.
+bool StepAllowed(const char* step, const std::string& path)
+{
+    if (!Hook() || Hook()(step, path))
+        return true;
+    errno = EIO;
+    return false;
 }
 
 } // namespace
@@ -75,30 +72,32 @@ bool FileChangeSet::CreateFolders(const std::string& path)
     return true;
 }
 
-bool FileChangeSet::Stage(const std::string& path, const std::string& bytes)
+void FileChangeSet::SetStepHookForTests(StepHook hook)
+{
+    Hook() = std::move(hook);
+}
+
+bool FileChangeSet::Stage(const std::string& path, const std::string& bytes, Owner owner)
 {
     if (!CreateFolders(path))
         return false;
     Change change;
     change.path = path;
     std::string before;
-    if (Common::ReadRegularFile(path, before, false)) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0)
-            return Refuse(path + " " + Common::RegularFileProblem(errno));
-        if (!S_ISREG(status.st_mode))
-            return Refuse(path + " " + Common::RegularFileProblem(S_ISLNK(status.st_mode) ? ELOOP : ENXIO));
+    struct stat status {};
+    if (Common::ReadRegularFile(path, before, status)) {
         change.before = std::move(before);
-        change.owner = Common::FileOwner{status.st_uid, status.st_gid};
-        change.mode = status.st_mode & 07777;
-        if (status.st_nlink > 1)
-            change.inPlace = bytes;
+        if (owner == Owner::Kept) {
+            change.owner = Common::FileOwner{status.st_uid, status.st_gid};
+            change.mode = status.st_mode & 07777;
+        } else {
+            change.mode = Common::ModeToKeep(status);
+        }
     } else if (errno != ENOENT) {
         return Refuse(path + " " + Common::RegularFileProblem(errno));
     }
-    // Written beside the file even when it will be written in place: a
-    // content that does not fit (a full disk, a file-size limit) is refused
-    // here, before any file is touched.
+    if (!StepAllowed("write", path))
+        return Refuse(CannotBeWritten(path, errno));
     change.content = std::make_unique<Common::FileReplacement>(path);
     if (!change.content->IsOpen() || !change.content->Write(bytes))
         return Refuse(CannotBeWritten(path, errno));
@@ -109,10 +108,10 @@ bool FileChangeSet::Stage(const std::string& path, const std::string& bytes)
 bool FileChangeSet::Apply()
 {
     for (std::size_t index = 0; index < changes_.size(); ++index) {
-        if (!Write(changes_[index])) {
-            Refuse(CannotBeWritten(changes_[index].path, errno));
-            // A file written in place may hold a part of its new bytes.
-            PutBack(changes_[index].overwritten ? index + 1 : index);
+        Change& change = changes_[index];
+        if (!StepAllowed("rename", change.path) || !change.content->Replace(change.mode, false, change.owner)) {
+            Refuse(CannotBeWritten(change.path, errno));
+            PutBack(index);
             changes_.clear();
             RemoveCreatedFolders();
             return false;
@@ -122,32 +121,15 @@ bool FileChangeSet::Apply()
     return true;
 }
 
-bool FileChangeSet::Write(Change& change)
-{
-    if (!change.inPlace)
-        return change.content->Replace(change.mode, false, change.owner);
-    // The copy beside goes first: its room is what the file may need.
-    change.content.reset();
-    const int fd = Common::OpenRegularFile(change.path, O_WRONLY);
-    if (fd < 0)
-        return false;
-    change.overwritten = true;
-    return WriteOver(fd, *change.inPlace);
-}
-
 void FileChangeSet::PutBack(std::size_t changed)
 {
     for (std::size_t index = changed; index-- > 0;) {
         const Change& change = changes_[index];
-        bool restored = false;
-        if (!change.before) {
-            restored = std::remove(change.path.c_str()) == 0 || errno == ENOENT;
-        } else if (change.inPlace) {
-            const int fd = Common::OpenRegularFile(change.path, O_WRONLY);
-            restored = fd >= 0 && WriteOver(fd, *change.before);
-        } else {
+        bool restored = StepAllowed("restore", change.path);
+        if (restored && change.before)
             restored = Common::ReplaceFile(change.path, *change.before, change.mode, false, change.owner);
-        }
+        else if (restored)
+            restored = std::remove(change.path.c_str()) == 0 || errno == ENOENT;
         if (!restored)
             unrestored_.push_back(change.path + " (" + std::strerror(errno) + ")");
     }

@@ -7,12 +7,21 @@
 // renamed before it. Folders created for the files go again when the set
 // is not applied.
 //
-// A replaced or restored file keeps its owner, group and mode. A file that
-// has other names (hard links) is written in place instead of renamed
-// over, its old bytes kept for a restore: a rename would leave the other
-// names with the old version, as a second copy nobody upgrades.
+// Every file is replaced as a name, never written through: a crash or a
+// failure at any step leaves each name holding its old bytes or its new
+// ones, whole, and a link planted at a name redirects no write. A second
+// name (hard link) of a replaced file keeps the old bytes, as packaging
+// tools leave it.
+//
+// Whose a replaced file is, Stage's `owner` says. A package file keeps the
+// owner, group and mode of the file it replaces, through the change and a
+// restore, as an administrator expects of an upgrade (a writer that may not
+// give it away keeps it without its set-id bits: FileReplacement.h). Any
+// other file (the installer's report, its record of versions) is the
+// writer's, with the mode of Common::ModeToKeep.
 #include "common/FileReplacement.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +38,15 @@ public:
     FileChangeSet(const FileChangeSet&) = delete;
     FileChangeSet& operator=(const FileChangeSet&) = delete;
 
+    enum class Owner {
+        Writer, // the writer's, whoever owned the file at the name
+        Kept,   // a package file: whoever owned the file it replaces
+    };
+
     // Checks that `path` is a regular file or none (a symbolic link, a FIFO
     // or a folder there is refused), creates its missing folders and writes
     // `bytes` beside it. False with the reason in Problem().
-    bool Stage(const std::string& path, const std::string& bytes);
+    bool Stage(const std::string& path, const std::string& bytes, Owner owner = Owner::Writer);
     // Renames every staged content over its file, in the order staged. False
     // with the reason in Problem(); every file renamed before is then put
     // back, and those that could not be are in Unrestored().
@@ -43,24 +57,27 @@ public:
     // Each file that a failed Apply could not put back: "<path> (<why>)".
     const std::vector<std::string>& Unrestored() const { return unrestored_; }
 
+    // For tests: called before each step that changes the disk, with the
+    // file's path: "write" (its content beside it, in Stage), "rename" (over
+    // it, in Apply) and "restore" (its old content, after a failed Apply).
+    // False fails that step as an input/output error; an empty function
+    // removes the hook.
+    using StepHook = std::function<bool(const std::string& step, const std::string& path)>;
+    static void SetStepHookForTests(StepHook hook);
+
 private:
     struct Change {
         std::string path;
         std::optional<std::string> before; // none: there was no file
-        // The file's own owner and permissions, kept through the change and
-        // a restore.
+        // Kept through the change and a restore: the file's own owner (a
+        // package file only) and permissions.
         std::optional<Common::FileOwner> owner;
         mode_t mode = 0644;
-        // A file with other names: the new bytes, written in place, and
-        // whether they began to be.
-        std::optional<std::string> inPlace;
-        bool overwritten = false;
         std::unique_ptr<Common::FileReplacement> content;
     };
 
     bool CreateFolders(const std::string& path);
     bool Refuse(const std::string& problem);
-    static bool Write(Change& change);
     void PutBack(std::size_t changed);
     void RemoveCreatedFolders();
 

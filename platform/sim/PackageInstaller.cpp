@@ -237,12 +237,14 @@ unsigned PackageInstaller::Install(const InstallerPackage& package)
     // Every file, the report and the record of versions are written beside
     // their places first, and renamed over them only once all are written:
     // a step that fails leaves the component as it was, and the versions
-    // reach the machine only when every step is done.
+    // reach the machine only when every step is done. A package file keeps
+    // the owner of the file it replaces; the report and the record are the
+    // installer's own, whoever left a file at their names.
     FileChangeSet changes;
     Versions versions;
     for (const PackageFile& file : package.files) {
         const std::string path = Expanded(file.path);
-        if (!changes.Stage(path, "installed\n"))
+        if (!changes.Stage(path, "installed\n", FileChangeSet::Owner::Kept))
             return FailChanges(changes, "nothing was installed.");
         win::VersionResource resource;
         resource.fileVersionMS = resource.productVersionMS =

@@ -187,4 +187,30 @@ TEST_F(InfFiles, ProfileWritesKeepTheOtherLines)
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }
 
+// An INI file that another user left, writable by all, at the name root
+// writes: root's settings become root's file, which that user can read as
+// before but no longer change. Root's own file keeps its mode.
+TEST_F(InfFiles, AProfileWrittenOverAnotherUsersFileIsTheWriters)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root writes over another user's file";
+    const struct {
+        uid_t owner;
+        mode_t mode;
+        const char* written;
+    } cases[] = {{65534, 0666, "0:0 644"}, {65534, 0600, "0:0 600"}, {0, 0664, "0:0 664"}};
+    for (const auto& c : cases) {
+        const std::string path = Write("planted.ini", "[S]\nk=old\n");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"k", u"new", Utf8ToUtf16(path).c_str()));
+        struct stat status {};
+        ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+        std::ostringstream written;
+        written << status.st_uid << ':' << status.st_gid << ' ' << std::oct << (status.st_mode & 07777);
+        EXPECT_EQ(written.str(), c.written) << c.owner << ' ' << std::oct << c.mode;
+        EXPECT_EQ(Read(path), "[S]\nk=new\n");
+    }
+}
+
 } // namespace

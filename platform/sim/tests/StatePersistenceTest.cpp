@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,6 +333,59 @@ TEST(StatePersistenceTest, WhatTheHostWritesIsSavedSoThatTheMachineStartsAgain)
     EXPECT_EQ(Text(SendCiss(scope->Path("slot1"), lun.data(), inquiry, 6, kIn, std::vector<std::uint8_t>(96)).data,
                    32, 4),
               "H300");
+}
+
+// A user of a state folder that every user may write to (mode 1777) leaves
+// a file of theirs, readable by them alone, at the state file's name. The
+// next change saves the state, with its password digests, over it as the
+// writer's own file, which that user can no longer read.
+TEST(StatePersistenceTest, AStateFileAnotherUserLeftAtItsNameIsSavedOverForTheWriterAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root saves over another user's file";
+    const std::string dir = FreshStateDirectory();
+    ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+    const std::string description = DefaultDescription();
+    const std::string state = Sim::StateFilePath(dir, "default");
+    std::string error;
+    ASSERT_TRUE(Sim::SaveState(state, Sim::ParseMachineDescription(description), error)) << error;
+    ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(state.c_str(), 0600), 0);
+    {
+        MachineScope scope(description, dir);
+        const auto lun = DriveLun(3);
+        const std::string model = scope.machine().Snapshot().adapters.at(0).controller->FindDrive(3)->model;
+        const std::vector<std::uint8_t> image =
+            Sim::MakeFirmwareImage({Sim::FirmwareTarget::Drive, model, "H300"}, 100);
+        const std::uint8_t download[10] = {0x3B, 0x05, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(image.size()), 0};
+        ASSERT_EQ(SendCiss(scope.Path("slot1"), lun.data(), download, 10, kOut, image).scsiStatus, 0);
+    }
+    struct stat saved {};
+    ASSERT_EQ(::lstat(state.c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_uid, 0u);
+    EXPECT_EQ(saved.st_gid, 0u);
+    EXPECT_EQ(saved.st_mode & 07777, 0600u);
+    EXPECT_NE(ReadFile(state).find("\"H300\""), std::string::npos);
+
+    // That user tries to read it. Opened from the folder, so that the
+    // folders above it refuse nothing.
+    const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const std::string name = std::filesystem::path(state).filename().string();
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(2);
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW);
+        ::_exit(fd >= 0 ? 0 : errno == EACCES ? 1 : 3);
+    }
+    ::close(folder);
+    ASSERT_GT(reader, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: the user read it; 2: could not become the user; 3: another error";
 }
 
 } // namespace
