@@ -21,7 +21,7 @@ bool LosesData(const LogicalDrive& ld, const std::vector<std::uint16_t>& lost);
 
 // The layout a transformation in progress moves the data of `ld` from: its
 // drives and level before, as far as the redundancy goes (spares, maps and
-// sizes are not copied). The current layout when no transformation runs.
+// sizes are not copied). With none recorded, the current layout.
 LogicalDrive FormerLayout(const LogicalDrive& ld);
 
 } // namespace Sim

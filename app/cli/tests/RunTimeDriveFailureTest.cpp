@@ -235,9 +235,10 @@ TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
     }
     EXPECT_NE(Begin("ctrl slot=1 ld 1 show").output.find("Fault Tolerance: " + c.raidOfFirst + "\n"), std::string::npos);
 
-    // The page's tree, read again as its Refresh does (a moved array's
-    // volumes hang under a new array): the same volumes with the same
-    // health, no work left.
+    // The page's tree, read again whole as its Refresh does (after a move,
+    // reading one volume's details rebuilds the array's branch, and the
+    // volumes found before it leave the tree): the same volumes with the
+    // same health, no work left.
     RecordWholeTree();
     const Core::DevicePtr controller = Controller();
     std::map<int, std::string> pageHealth;
