@@ -92,7 +92,8 @@ protected:
             c["features"].push_back(feature);
         c["boxes"][1]["bays"] = 16;
         for (int bay = 7; bay <= 10; ++bay)
-            c["physicalDrives"].push_back({{"index", 33 + bay}, {"box", 2}, {"bay", bay}, {"sizeGiB", 2400}, {"rpm", 10000}});
+            c["physicalDrives"].push_back(
+                {{"index", 33 + bay}, {"box", 2}, {"bay", bay}, {"sizeGiB", 2400}, {"rpm", 10000}});
         const std::string path = lockDirectory_ + "/move_machine.json";
         std::ofstream(path) << machine.dump();
         return path;
@@ -169,12 +170,12 @@ const FailureCase kFailureCases[] = {
      "6",
      {{1, kFailed}, {2, "Waiting for Transformation"}, {3, "Transforming"}}},
     // With the caching volume gone, array B moves to 2I:2:7-10, logical
-    // drive 4 (RAID 1+0) first. A drive
-    // it leaves fails: logical drive 4 reads its data from the drive's
-    // mirror and ends whole on its new drives; logical drive 5 (RAID 0)
-    // has lost its data.
+    // drive 4 (RAID 1+0) first. A drive it leaves fails: logical drive 4
+    // reads its data from the drive's mirror and ends whole on its new
+    // drives; logical drive 5 (RAID 0) has lost its data.
     {"ADriveOfTheLayoutAMoveLeavesFails",
-     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3", "pd 2I:2:2 modify disablepd forced"},
+     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3",
+      "pd 2I:2:2 modify disablepd forced"},
      {"2I:2:2"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kFailed}},
      "5",
@@ -182,8 +183,8 @@ const FailureCase kFailureCases[] = {
      true},
     // 2I:2:2 and 2I:2:4 mirror each other in the layout being left.
     {"BothDrivesOfAMirrorPairAMoveLeavesFail",
-     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3", "pd 2I:2:2 modify disablepd forced",
-      "pd 2I:2:4 modify disablepd forced"},
+     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3",
+      "pd 2I:2:2 modify disablepd forced", "pd 2I:2:4 modify disablepd forced"},
      {"2I:2:2", "2I:2:4"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kFailed}, {5, kFailed}},
      "5",
@@ -192,8 +193,8 @@ const FailureCase kFailureCases[] = {
     // Logical drive 4 has moved (1,500 s): the drives it left no longer
     // hold its data. Logical drive 5 is still moving.
     {"DrivesLeftFailOnceTheFirstVolumeHasMoved",
-     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 1600", "pd 2I:2:2 modify disablepd forced",
-      "pd 2I:2:4 modify disablepd forced"},
+     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 1600",
+      "pd 2I:2:2 modify disablepd forced", "pd 2I:2:4 modify disablepd forced"},
      {"2I:2:2", "2I:2:4"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kFailed}},
      "5",
