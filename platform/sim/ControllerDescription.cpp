@@ -307,7 +307,8 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     Json::ExpectObject(d, p,
                        {"number", "raid", "parityGroups", "stripSizeKiB", "stripBlocks", "sizeGiB", "sizeMiB", "blocks", "label",
                         "status", "accelerated", "hidden", "cacheEnabled", "spares", "dataOffset", "signature",
-                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives", "volume", "surface"});
+                        "uniqueId", "storedConfig", "configModuleVersion", "activeSpares", "originalDrives", "originalRaid",
+                        "originalParityGroups", "volume", "surface"});
     LogicalDrive ld;
     // The operating system tells the drives' disks apart by an 8-bit target.
     ld.number = static_cast<std::uint16_t>(Json::RequireUInt(d, p, "number", 0, 255));

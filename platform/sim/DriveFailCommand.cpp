@@ -1,11 +1,13 @@
 // FAIL PHYSICAL DRIVE (0xF1): the host tells the controller to treat a drive
 // as failed. The drive stays failed, in this process and the next, until it
 // is replaced. Each volume the drive served loses that member, whether the
-// drive was a member, a spare standing in for one or a drive being rebuilt:
-// past what its level can lose the volume fails; else a free spare of its
-// array takes the place and joins the rebuild, or the volume runs degraded.
-// Work that owns the volume's status (a transformation, an erase) runs on,
-// and the volume takes the state its members give when it ends.
+// drive was a member, a spare standing in for one, a drive being rebuilt,
+// or a drive of the layout a transformation moves the data from: past what
+// its level (or that layout's) can lose the volume fails; else a free spare
+// of its array takes a member's place and joins the rebuild, or the volume
+// runs degraded. Work that owns the volume's status (a transformation, an
+// erase) runs on, and the volume takes the state its members give when it
+// ends.
 #include "platform/sim/ControllerCommands.h"
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeRebuild.h"
@@ -88,13 +90,16 @@ void LoseDrive(ArrayController& c, LogicalDrive& ld, std::uint16_t failed, std::
     }
     if (ld.unitStatus == kStatusFailed)
         return;
-    if (LosesData(ld, LostMembers(c, ld))) {
+    if (DataLost(c, ld)) {
         SettleVolumeState(c, ld);
         return;
     }
     // The volumes of an array share its spares: the one chosen for the
-    // first volume serves the others too.
+    // first volume serves the others too. A drive the transformation
+    // leaves gets none: its data is read from the others until the end.
     for (std::uint16_t place : places) {
+        if (!Holds(ld.dataDrives, place))
+            continue;
         if (!spare)
             if (const PhysicalDrive* free = FreeSpare(c, ld))
                 spare = free->index;
@@ -122,7 +127,9 @@ ControllerReply FailPhysicalDrive(Adapter& adapter, const ControllerRequest& req
     drive->failed = true;
     std::optional<std::uint16_t> spare;
     for (LogicalDrive& ld : c.logicalDrives) {
-        if (Holds(ld.dataDrives, index) || Holds(ld.detail.replacementDrives, index) || StandsIn(ld, index))
+        const bool leftByTransformation = Transforming(ld) && Holds(ld.originalDrives, index);
+        if (Holds(ld.dataDrives, index) || leftByTransformation || Holds(ld.detail.replacementDrives, index) ||
+            StandsIn(ld, index))
             LoseDrive(c, ld, index, spare);
     }
     return ControllerReply::Done(true);

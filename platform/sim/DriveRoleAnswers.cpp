@@ -1,5 +1,7 @@
 #include "platform/sim/DriveRoleAnswers.h"
 
+#include "platform/sim/VolumeRedundancy.h"
+
 #include <algorithm>
 
 namespace Sim {
@@ -113,6 +115,19 @@ void ReadLogicalDriveRoles(const nlohmann::json& object, const std::string& path
             ld.originalDrives.push_back(drive);
         }
     }
+    if (Json::Has(object, "originalRaid")) {
+        const std::string raid = Json::RequireString(object, path, "originalRaid");
+        const auto groups = static_cast<std::uint8_t>(Json::GetUInt(object, path, "originalParityGroups", 0, 16, 0));
+        const auto drives =
+            static_cast<std::uint16_t>(ld.originalDrives.empty() ? ld.dataDrives.size() : ld.originalDrives.size());
+        RaidEncoding encoding{};
+        if (!EncodeRaidLevel(raid, drives, groups, encoding) || DataDriveCount(raid, drives, groups) == 0) {
+            Json::Fail(Json::Join(path, "originalRaid"),
+                       "RAID " + raid + " is not possible on the " + std::to_string(drives) + " original drives");
+        }
+        ld.originalLevel =
+            FormerLevel{encoding.faultToleranceMode, encoding.distributionMode, encoding.drivesConsumed, groups};
+    }
     if (Json::Has(object, "activeSpares")) {
         const nlohmann::json& pairs = Json::GetArray(object, path, "activeSpares");
         for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -137,6 +152,11 @@ void WriteLogicalDriveRoles(const LogicalDrive& ld, nlohmann::json& object)
 {
     if (!ld.originalDrives.empty()) {
         object["originalDrives"] = ld.originalDrives;
+    }
+    if (ld.originalLevel) {
+        const LogicalDrive former = FormerLayout(ld);
+        object["originalRaid"] = DecodeRaidLevel(former);
+        object["originalParityGroups"] = former.parityGroups;
     }
     if (!ld.activeSpares.empty()) {
         object["activeSpares"] = nlohmann::json::array();

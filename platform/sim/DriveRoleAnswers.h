@@ -34,8 +34,10 @@ LogicalDrive OriginalConfiguration(const LogicalDrive& ld);
 // are.
 void WriteMirrorPairWords(std::span<std::uint8_t> words, const LogicalDrive& ld);
 
-// "activeSpares": [{"spare": s, "replaces": d}] and "originalDrives": [...]
-// of a logical drive in a description; throws DescriptionError.
+// "activeSpares": [{"spare": s, "replaces": d}], "originalDrives": [...] and
+// "originalRaid" with "originalParityGroups" (the level a transformation in
+// progress moves the data from) of a logical drive in a description; throws
+// DescriptionError.
 void ReadLogicalDriveRoles(const nlohmann::json& object, const std::string& path, const ArrayController& controller,
                            LogicalDrive& ld);
 void WriteLogicalDriveRoles(const LogicalDrive& ld, nlohmann::json& object);

@@ -92,6 +92,14 @@ enum class CachingRole {
     PrimaryVolume,  // a data volume accelerated by a caching volume
 };
 
+// The RAID level of the layout a transformation moves a volume's data from.
+struct FormerLevel {
+    std::uint16_t faultToleranceMode = 0;
+    std::uint8_t distributionMode = 2;
+    std::uint16_t drivesConsumed = 0;
+    std::uint8_t parityGroups = 0;
+};
+
 struct LogicalDrive {
     std::uint16_t number = 0;
     // The RAID level as the controller keeps it.
@@ -121,8 +129,12 @@ struct LogicalDrive {
     std::uint32_t cacheLineBlocks = 0;
     // (spare, drive it replaced) for each spare that has taken over a drive.
     std::vector<std::pair<std::uint16_t, std::uint16_t>> activeSpares;
-    // The drives before a transformation in progress; empty when none runs.
+    // The drives before a transformation in progress; empty when none runs
+    // or when it keeps the drives.
     std::vector<std::uint16_t> originalDrives;
+    // The level before a transformation in progress; none when none runs,
+    // or in a state saved by an earlier build (the level was then kept).
+    std::optional<FormerLevel> originalLevel;
     // The configuration block last written by the host; fields that the
     // records above do not keep are answered from it.
     std::vector<std::uint8_t> storedConfig;

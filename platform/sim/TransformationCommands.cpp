@@ -208,6 +208,9 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     if (!transforms)
         return ControllerReply::Done(true);
 
+    // A change while the volume transforms moves on from the same layout.
+    if (!Transforming(*ld))
+        ld->originalLevel = FormerLevel{ld->faultToleranceMode, ld->distributionMode, ld->drivesConsumed, ld->parityGroups};
     if (ld->originalDrives.empty() && r.drives != ld->dataDrives)
         ld->originalDrives = ld->dataDrives;
     ld->dataDrives = r.drives;

@@ -47,12 +47,19 @@ LogicalDrive* NextQueued(ArrayController& c, const LogicalDrive& ld)
 
 void Finish(const ArrayController& c, LogicalDrive& ld)
 {
+    // The last data read from the layout left is checked too: a state saved
+    // by an earlier build may hold a loss that layout could not bear.
+    if (DataLost(c, ld)) {
+        SettleVolumeState(c, ld);
+        return;
+    }
     ld.unitStatus = 0;
     ld.detail.blocksLeft = 0;
     ld.detail.hostBlocks = 0;
     // Drives of the old layout that the new one does not use are no longer
     // this volume's; once no volume of the array holds them they are unassigned.
     ld.originalDrives.clear();
+    ld.originalLevel.reset();
     // A member lost meanwhile leaves the volume degraded or failed, or its
     // spare's rebuild, held back by the transformation, starts now.
     SettleVolumeState(c, ld);

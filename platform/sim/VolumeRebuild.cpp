@@ -47,6 +47,30 @@ void DropStaleRebuildDrives(const ArrayController& c, LogicalDrive& ld)
         ld.detail.rebuildingDrive.reset();
 }
 
+// The drives of `members` whose data the volume cannot read from them now:
+// failed and not taken over, or taken over by a drive not yet rebuilt.
+std::vector<std::uint16_t> LostAmong(const ArrayController& c, const LogicalDrive& ld,
+                                     const std::vector<std::uint16_t>& members)
+{
+    std::vector<std::uint16_t> lost;
+    for (auto member : members) {
+        const std::uint16_t acting = ActingDrive(ld, member);
+        const PhysicalDrive* drive = c.FindDrive(acting);
+        if (drive == nullptr || drive->failed || Holds(ld.detail.replacementDrives, acting))
+            lost.push_back(member);
+    }
+    return lost;
+}
+
+// The transformation ends: its progress and the layout it left go.
+void EndTransformation(LogicalDrive& ld)
+{
+    ld.detail.blocksLeft = 0;
+    ld.detail.hostBlocks = 0;
+    ld.originalDrives.clear();
+    ld.originalLevel.reset();
+}
+
 // The rebuild takes the first drive of the map from its start.
 void BeginRecovery(const ArrayController& c, LogicalDrive& ld)
 {
@@ -90,6 +114,7 @@ void StartRebuild(const ArrayController& c, LogicalDrive& ld, const std::vector<
     ld.dataDrives = drives;
     ld.spares = spares;
     ld.originalDrives.clear();
+    ld.originalLevel.reset();
     DropStaleRebuildDrives(c, ld);
     if (Rebuilding(ld) && !ld.detail.rebuildingDrive && !ld.detail.replacementDrives.empty())
         BeginRecovery(c, ld);
@@ -159,34 +184,46 @@ std::uint64_t AdvanceRebuild(const ArrayController& c, LogicalDrive& ld, std::ui
 
 bool BusyWithOtherWork(const LogicalDrive& ld)
 {
-    return ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion ||
-           ld.unitStatus == kStatusEraseInProgress;
+    return Transforming(ld) || ld.unitStatus == kStatusEraseInProgress;
+}
+
+bool Transforming(const LogicalDrive& ld)
+{
+    return ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
 }
 
 std::vector<std::uint16_t> LostMembers(const ArrayController& c, const LogicalDrive& ld)
 {
-    std::vector<std::uint16_t> lost;
-    for (auto member : ld.dataDrives) {
-        const std::uint16_t acting = ActingDrive(ld, member);
-        const PhysicalDrive* drive = c.FindDrive(acting);
-        if (drive == nullptr || drive->failed || Holds(ld.detail.replacementDrives, acting))
-            lost.push_back(member);
-    }
-    return lost;
+    return LostAmong(c, ld, ld.dataDrives);
+}
+
+bool DataLost(const ArrayController& c, const LogicalDrive& ld)
+{
+    if (LosesData(ld, LostMembers(c, ld)))
+        return true;
+    if (!Transforming(ld))
+        return false;
+    const LogicalDrive former = FormerLayout(ld);
+    return LosesData(former, LostAmong(c, ld, former.dataDrives));
 }
 
 void SettleVolumeState(const ArrayController& c, LogicalDrive& ld)
 {
+    // Counted before the spares of members the transformation leaves are
+    // dropped: until it ends, they hold that layout's data.
+    const bool dataLost = DataLost(c, ld);
     DropStaleRebuildDrives(c, ld);
     const std::vector<std::uint16_t> lost = LostMembers(c, ld);
-    if (lost.empty()) {
-        ld.unitStatus = 0;
-        ld.detail.blocksLeft = 0;
-    } else if (LosesData(ld, lost)) {
+    if (dataLost) {
+        // Nothing is left to move: the new layout stands, and the drives
+        // only the old one used are free once no volume holds them.
+        EndTransformation(ld);
         ld.unitStatus = kStatusFailed;
-        ld.detail.blocksLeft = 0;
         ld.detail.replacementDrives.clear();
         ld.detail.rebuildingDrive.reset();
+    } else if (lost.empty()) {
+        ld.unitStatus = 0;
+        ld.detail.blocksLeft = 0;
     } else if (!ld.detail.replacementDrives.empty()) {
         BeginRecovery(c, ld);
     } else {

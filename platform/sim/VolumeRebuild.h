@@ -53,12 +53,21 @@ std::uint64_t AdvanceRebuild(const ArrayController& c, LogicalDrive& ld, std::ui
 // Whether a transformation or an erase owns the volume's status: a rebuild
 // waits for it.
 bool BusyWithOtherWork(const LogicalDrive& ld);
+// Whether the volume transforms or waits to: its data not yet moved is read
+// from the layout it leaves (FormerLayout).
+bool Transforming(const LogicalDrive& ld);
 // The members whose data the volume cannot read from them now: failed and
 // not taken over, or taken over by a drive not yet rebuilt.
 std::vector<std::uint16_t> LostMembers(const ArrayController& c, const LogicalDrive& ld);
+// Whether the volume's data is lost: its members lost past what its level
+// bears, or, while it transforms, the drives of the layout it leaves lost
+// past what that layout bears. A drive that layout alone uses counts as
+// long as data remains to be moved from it.
+bool DataLost(const ArrayController& c, const LogicalDrive& ld);
 // The state the members give once the work owning the status has ended:
-// OK when every member is whole, failed past what the level bears, else a
-// rebuild onto the drives waiting for one, or degraded.
+// OK when every member is whole, failed when the data is lost (DataLost; a
+// transformation in hand then ends, leaving the new layout), else a rebuild
+// onto the drives waiting for one, or degraded.
 void SettleVolumeState(const ArrayController& c, LogicalDrive& ld);
 
 // A volume described, or saved by an earlier build, as rebuilding without

@@ -63,4 +63,18 @@ bool LosesData(const LogicalDrive& ld, const std::vector<std::uint16_t>& lost)
     return CountLost(ld.dataDrives, lost) > bears;
 }
 
+LogicalDrive FormerLayout(const LogicalDrive& ld)
+{
+    const FormerLevel level =
+        ld.originalLevel.value_or(FormerLevel{ld.faultToleranceMode, ld.distributionMode, ld.drivesConsumed, ld.parityGroups});
+    LogicalDrive former;
+    former.number = ld.number;
+    former.faultToleranceMode = level.faultToleranceMode;
+    former.distributionMode = level.distributionMode;
+    former.drivesConsumed = level.drivesConsumed;
+    former.parityGroups = level.parityGroups;
+    former.dataDrives = ld.originalDrives.empty() ? ld.dataDrives : ld.originalDrives;
+    return former;
+}
+
 } // namespace Sim

@@ -19,4 +19,9 @@ std::vector<std::vector<std::uint16_t>> MirrorSets(const LogicalDrive& ld);
 // Whether losing `lost` (members of `ld`) loses the volume's data.
 bool LosesData(const LogicalDrive& ld, const std::vector<std::uint16_t>& lost);
 
+// The layout a transformation in progress moves the data of `ld` from: its
+// drives and level before, as far as the redundancy goes (spares, maps and
+// sizes are not copied). With none recorded, the current layout.
+LogicalDrive FormerLayout(const LogicalDrive& ld);
+
 } // namespace Sim

@@ -7,7 +7,10 @@
 #include "app/startup/LibraryStartup.h"
 #include "app/webui/PresentationServices.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -23,7 +26,7 @@ protected:
     void SetUp() override
     {
         ExecutorFixture::SetUp();
-        StartExecutor();
+        StartExecutor(Description());
         // Taking a drive out of service is a diagnostic operation.
         VWDCOMMON::EnableDiagnosticOperations();
         RecordWholeTree();
@@ -75,6 +78,27 @@ protected:
         return rows;
     }
 
+    virtual std::string Description() { return WebUiTest::SourcePath("platform/sim/machines/default.json"); }
+
+    // The shipped default machine with four free drives, 2I:2:7-10, and the
+    // controller's volume move and its advanced capacity expansion: array B
+    // can move to them.
+    std::string MoveMachine()
+    {
+        std::ifstream in(WebUiTest::SourcePath("platform/sim/machines/default.json"));
+        nlohmann::json machine = nlohmann::json::parse(in);
+        nlohmann::json& c = machine["adapters"][0]["controller"];
+        for (const char* feature : {"volumeMove", "ace"})
+            c["features"].push_back(feature);
+        c["boxes"][1]["bays"] = 16;
+        for (int bay = 7; bay <= 10; ++bay)
+            c["physicalDrives"].push_back(
+                {{"index", 33 + bay}, {"box", 2}, {"bay", bay}, {"sizeGiB", 2400}, {"rpm", 10000}});
+        const std::string path = lockDirectory_ + "/move_machine.json";
+        std::ofstream(path) << machine.dump();
+        return path;
+    }
+
     Core::DevicePtr Controller()
     {
         const WebUiTest::Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
@@ -100,6 +124,7 @@ struct FailureCase {
     std::string raidOfFirst = "5";
     // Right after the steps, of the volumes named: work a failure must not drop.
     std::map<int, std::string> during = {};
+    bool moveMachine = false;
 };
 
 const FailureCase kFailureCases[] = {
@@ -135,10 +160,56 @@ const FailureCase kFailureCases[] = {
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}},
      "6",
      {{1, "Waiting for Transformation"}, {2, "Waiting for Transformation"}, {3, "Transforming"}}},
+    // Logical drive 1 still waits, its data all in the RAID 5 layout, which
+    // cannot bear two lost members; RAID 6 and RAID 1+0 can.
+    {"TwoMembersFailDuringARaid5To6Migration",
+     {"ld 6 delete forced", "wait 600", "ld 1 modify raid=6 forced", "wait 1", "pd 1I:1:2 modify disablepd forced",
+      "pd 1I:1:3 modify disablepd forced"},
+     {"1I:1:2", "1I:1:3"},
+     {{1, kFailed}, {2, kDegraded}, {3, kDegraded}, {4, kOk}, {5, kOk}},
+     "6",
+     {{1, kFailed}, {2, "Waiting for Transformation"}, {3, "Transforming"}}},
+    // With the caching volume gone, array B moves to 2I:2:7-10, logical
+    // drive 4 (RAID 1+0) first. A drive it leaves fails: logical drive 4
+    // reads its data from the drive's mirror and ends whole on its new
+    // drives; logical drive 5 (RAID 0) has lost its data.
+    {"ADriveOfTheLayoutAMoveLeavesFails",
+     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3",
+      "pd 2I:2:2 modify disablepd forced"},
+     {"2I:2:2"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kFailed}},
+     "5",
+     {{4, "Transforming"}, {5, kFailed}},
+     true},
+    // 2I:2:2 and 2I:2:4 mirror each other in the layout being left.
+    {"BothDrivesOfAMirrorPairAMoveLeavesFail",
+     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3",
+      "pd 2I:2:2 modify disablepd forced", "pd 2I:2:4 modify disablepd forced"},
+     {"2I:2:2", "2I:2:4"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kFailed}, {5, kFailed}},
+     "5",
+     {{4, kFailed}, {5, kFailed}},
+     true},
+    // Logical drive 4 has moved (1,500 s): the drives it left no longer
+    // hold its data. Logical drive 5 is still moving.
+    {"DrivesLeftFailOnceTheFirstVolumeHasMoved",
+     {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 1600",
+      "pd 2I:2:2 modify disablepd forced", "pd 2I:2:4 modify disablepd forced"},
+     {"2I:2:2", "2I:2:4"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kFailed}},
+     "5",
+     {{4, kOk}, {5, kFailed}},
+     true},
 };
 
 class VolumesAfterRunTimeFailures : public RunTimeDriveFailure,
-                                    public testing::WithParamInterface<FailureCase> {};
+                                    public testing::WithParamInterface<FailureCase> {
+protected:
+    std::string Description() override
+    {
+        return GetParam().moveMachine ? MoveMachine() : RunTimeDriveFailure::Description();
+    }
+};
 
 TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
 {
@@ -165,7 +236,11 @@ TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
     }
     EXPECT_NE(Begin("ctrl slot=1 ld 1 show").output.find("Fault Tolerance: " + c.raidOfFirst + "\n"), std::string::npos);
 
-    // The page's tree: the same volumes with the same health, no work left.
+    // The page's tree, read again whole as its Refresh does (after a move,
+    // reading one volume's details rebuilds the array's branch, and the
+    // volumes found before it leave the tree): the same volumes with the
+    // same health, no work left.
+    RecordWholeTree();
     const Core::DevicePtr controller = Controller();
     std::map<int, std::string> pageHealth;
     for (const Core::DevicePtr& ld : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {

@@ -2,12 +2,14 @@
 // replacement map and are rebuilt one after the other, a drive failing
 // meanwhile is counted or handed to the next free spare, and the end of the
 // work leaves the state the members give. A state saved mid-rebuild loads.
+// A drive that a transformation leaves counts until its data has moved.
 #include "CissRequest.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
 
 #include <gtest/gtest.h>
 
+#include <bitset>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ constexpr std::uint8_t kOk = 0;
 constexpr std::uint8_t kFailed = 1;
 constexpr std::uint8_t kInterimRecovery = 3;
 constexpr std::uint8_t kRecovering = 5;
+constexpr std::uint8_t kExpanding = 10;
 constexpr std::uint64_t kPerDrive = 2097152;  // one GiB of each member: two seconds of rebuild
 constexpr std::uint64_t kNotRebuilding = 0xFF;
 
@@ -205,6 +208,94 @@ TEST_F(RunTimeRebuild, ARebuildSavedWithoutItsDrivesRebuildsTheSpareStandingIn)
     EXPECT_EQ(Volume(), (VolumeState{kRecovering, {4}, 4, kPerDrive / 2}));
     Seconds(1);
     EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
+}
+
+// Drives 0-3 hold the volume. `drives` (a map of drive bits) and `raid`
+// (as the description names levels) are its new layout, its size kept.
+std::vector<std::uint8_t> Relaid(std::vector<std::uint8_t> config, std::uint8_t drives, const char* raid)
+{
+    const auto count = static_cast<std::uint16_t>(std::bitset<8>(drives).count());
+    EXPECT_TRUE(Structures::WriteField("LOGICAL_DRIVE_CONFIG", "wAssignedDrives", config, count));
+    EXPECT_TRUE(Structures::WriteField("LOGICAL_DRIVE_CONFIG", "wFaultToleranceMode", config,
+                                       std::string(raid) == "5" ? 3 : 0));
+    EXPECT_TRUE(Structures::WriteField("LOGICAL_DRIVE_CONFIG", "bDataDistributionMode", config, 2));
+    config.at(98) = drives;
+    return config;
+}
+
+TEST_F(RunTimeRebuild, ADriveATransformationLeavesCountsUntilItsDataHasMoved)
+{
+    // 3 GiB on three drives take 3 s; the answer counts the volume's blocks.
+    constexpr std::uint64_t kTwoThirdsLeft = 2 * kPerDrive;
+    struct Step {
+        std::optional<std::uint16_t> fail;  // else the time passes
+        double seconds;
+        VolumeState expected;
+        bool restart = false;  // first, mid-transformation
+    };
+    struct Case {
+        const char* name;
+        const char* raid;
+        std::uint8_t drives;
+        const char* newRaid;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // No spare takes the place of a drive being left: its data is read
+        // from the others until the end.
+        {"a RAID 5 shrinking onto three drives loses the one it leaves: the shrink ends OK",
+         "5", 0x07, "5",
+         {{3, 1, {kExpanding, {}, kNotRebuilding, kTwoThirdsLeft}},
+          {{}, 2, {kOk, {}, kNotRebuilding, 0}}}},
+        {"then one it keeps: two lost in the RAID 5 being left",
+         "5", 0x07, "5",
+         {{3, 1, {kExpanding, {}, kNotRebuilding, kTwoThirdsLeft}},
+          {0, 0, {kFailed, {}, kNotRebuilding, 0}},
+          {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+        {"a RAID 0 shrinking loses the drive it leaves",
+         "0", 0x07, "0",
+         {{3, 0, {kFailed, {}, kNotRebuilding, 0}}, {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+        // The level moved from survives a restart.
+        {"a RAID 0 becoming RAID 5 on its drives loses one",
+         "0", 0x0F, "5",
+         {{1, 0, {kFailed, {}, kNotRebuilding, 0}, true}, {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state_ = FreshStateDirectory();
+        Open(Machine(c.raid, 3));
+        const std::vector<std::uint8_t> config = ReadBmic(scope_->Path("c"), 0x50, 1024, 0, 0).data;
+        ASSERT_EQ(SendBmic(scope_->Path("c"), 0x54, kOut, 0, 0, Relaid(config, c.drives, c.newRaid)).commandStatus, 0);
+        int step = 0;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE("step " + std::to_string(++step));
+            if (s.restart)
+                Restart();
+            if (s.fail)
+                Fail(*s.fail);
+            Seconds(s.seconds);
+            EXPECT_EQ(Volume(), s.expected);
+        }
+    }
+}
+
+TEST_F(RunTimeRebuild, AMoveSavedAfterItLostItsDataBySourceEndsFailed)
+{
+    // As an earlier build saved a RAID 0 moving off drive 3 after drive 3
+    // had failed: the move still running, the data it reads gone.
+    std::string description = Machine("0", 3);
+    const std::string array = R"("drives": [0, 1, 2, 3])";
+    description.replace(description.find(array), array.size(), R"("drives": [0, 1, 2])");
+    const std::string volume = R"("sizeGiB": 3)";
+    description.replace(description.find(volume), volume.size(),
+                        R"("sizeGiB": 3, "status": "expanding", "originalDrives": [0, 1, 2, 3],
+                           "volume": {"blocksLeft": 1048576})");
+    const std::string source = R"({"index": 3, "sizeGiB": 100})";
+    description.replace(description.find(source), source.size(), R"({"index": 3, "sizeGiB": 100, "failed": true})");
+    Open(description);
+    EXPECT_EQ(Volume(), (VolumeState{kExpanding, {}, kNotRebuilding, kPerDrive * 3 / 2}));
+    Seconds(1);
+    EXPECT_EQ(Volume(), (VolumeState{kFailed, {}, kNotRebuilding, 0}));
 }
 
 } // namespace runtime_rebuild
