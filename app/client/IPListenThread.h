@@ -12,10 +12,10 @@
 // the token cannot lock out the one that has it, however many they are; when
 // no thread can be started for it, it takes the thread of one of them. A
 // connection that showed the token gives way to it only when no other can,
-// and never from the moment a head begins on it until that head is judged;
-// a call with the token is never carried out on a connection closed for
-// room, nor is its connection closed once it is to be. A head without the
-// token only takes the slot of a connection that does not
+// and never from the moment a head begins on it until that head is judged.
+// A call with the token is carried out only on a connection not closed for
+// room before the call was judged, and is not closed for room after. A
+// head without the token only takes the slot of a connection that does not
 // use its own: one idle, one whose next head began and stalled, or a
 // refusal being drained or waiting its turn, which loses nothing a prompt
 // client would miss; and while such heads wait, a connection without the

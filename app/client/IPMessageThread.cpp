@@ -321,8 +321,8 @@ bool IPMessageThread::ServeRequest()
         return false;
 
     // A call with the token is protected from its judgment on; any other
-    // request may have been closed for room meanwhile, and is not carried
-    // out for nobody.
+    // request may have been closed for room meanwhile, and is then not
+    // carried out: its answer could not leave.
     if (!StillOpen())
         return false;
     HttpResponse response;

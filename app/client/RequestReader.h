@@ -56,17 +56,18 @@ public:
     virtual ~HeadWatch() = default;
     // Nothing of a next request has come yet.
     virtual void AwaitsRequest() = 0;
-    // A head's first bytes are there, none of it read yet from the socket;
-    // false when the connection was closed meanwhile: the head is then not
-    // read, as if the peer had closed.
+    // A head's first bytes are there: read already, or waiting in the
+    // socket, of which none is read before this returns. False when the
+    // connection was closed meanwhile: the head is then dropped, as if the
+    // peer had closed.
     virtual bool HeadBegins() = 0;
 };
 
 class RequestReader {
 public:
     // `received` holds the bytes already read from the socket (by the
-    // listener, while the head arrived); `watch`, when given, is told as
-    // each head begins.
+    // listener, while the head arrived); `watch`, when given, is told where
+    // the connection stands before each head.
     explicit RequestReader(win::SOCKET socket, std::string received = {}, HeadWatch* watch = nullptr)
         : socket_(socket), pending_(std::move(received)), watch_(watch)
     {}

@@ -784,7 +784,7 @@ int main(int argc, char** argv)
     std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s", "", "", "", "",
                 "calls", "", "", "", "scripts", "", "", "", "", "", "server", "", "");
     if (owner)
-        std::printf(" | %8s %8s %8s %8s %6s %6s %6s", "kept", "open", "", "", "", "", "");
+        std::printf(" | %-56s", "the owner's kept-open connection");
     std::printf("\n%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s", "kind", "limit",
                 "clients", "each", "median", "95th", "longest", "lost", "median", "95th", "longest", "lost",
                 "reconnects", "peak MiB", "CPU s", "in s", "us/conn");
