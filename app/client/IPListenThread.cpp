@@ -119,54 +119,62 @@ bool IPListenThread::CloseOneConnection(Giving giving)
         kStalled,
         kOther
     };
-    Slot* chosen = nullptr;
-    Rank chosenRank = kOther;
+    // A connection that showed the token is the owner's: it goes only when
+    // none that never did can.
     auto before = [](const IPMessageThread& a, Rank aRank, const IPMessageThread& b, Rank bRank) {
+        if (a.WasTrusted() != b.WasTrusted())
+            return !a.WasTrusted();
         if (aRank != bRank)
             return aRank < bRank;
         if (a.WasAnswered() != b.WasAnswered())
             return a.WasAnswered();
-        if (a.WasTrusted() != b.WasTrusted())
-            return !a.WasTrusted();
         return a.Since() < b.Since();
     };
-    const auto now = std::chrono::steady_clock::now();
-    for (Slot& slot : slots_) {
-        if (!slot.worker.IsBusy() || slot.evicted || !slot.worker.Connection()->IsOpen())
-            continue;
-        IPMessageThread& connection = *slot.worker.Connection();
-        if (connection.ServesTrustedRequest())
-            continue;
-        const bool draining = connection.IsDraining();
-        const bool awaitingRefusal = !draining && connection.AwaitsRefusal();
-        const bool idle = connection.IsIdle();
-        const bool stalled = !idle && !draining && connection.HeadStalled(kUnusedSlotGrace);
-        const bool idleAWhile = idle && now - connection.Since() >= kUnusedSlotGrace;
-        if (giving == Giving::Finished &&
-            !(draining || (idleAWhile && connection.WasAnswered() && !connection.WasTrusted())))
-            continue;
-        if (giving == Giving::Refused && !awaitingRefusal)
-            continue;
-        if (giving == Giving::IdleTokenless &&
-            (!(draining || awaitingRefusal || stalled || idleAWhile) || connection.WasTrusted()))
-            continue;
-        // A request sent must not be lost to a close that took the
-        // connection for idle, or its head for stalled.
-        if ((idle || stalled) && connection.HasQueuedBytes())
-            continue;
-        const Rank rank = draining ? kDraining : awaitingRefusal ? kAwaitingRefusal : stalled ? kStalled : kOther;
-        if (chosen == nullptr || before(connection, rank, *chosen->worker.Connection(), chosenRank)) {
-            chosen = &slot;
-            chosenRank = rank;
+    // Those that turned out to have come into use since they were looked
+    // at: the next in line goes instead.
+    std::array<bool, kThreadCapacity> keptOpen{};
+    for (;;) {
+        int chosen = -1;
+        Rank chosenRank = kOther;
+        bool chosenUnused = false;
+        const auto now = std::chrono::steady_clock::now();
+        for (int i = 0; i < kThreadCapacity; ++i) {
+            Slot& slot = slots_[i];
+            if (keptOpen[i] || !slot.worker.IsBusy() || slot.evicted || !slot.worker.Connection()->IsOpen())
+                continue;
+            IPMessageThread& connection = *slot.worker.Connection();
+            if (connection.IsProtected())
+                continue;
+            const bool draining = connection.IsDraining();
+            const bool awaitingRefusal = !draining && connection.AwaitsRefusal();
+            const bool idle = connection.IsIdle();
+            const bool stalled = !idle && !draining && connection.HeadStalled(kUnusedSlotGrace);
+            const bool idleAWhile = idle && now - connection.Since() >= kUnusedSlotGrace;
+            if (giving == Giving::Finished &&
+                !(draining || (idleAWhile && connection.WasAnswered() && !connection.WasTrusted())))
+                continue;
+            if (giving == Giving::Refused && !awaitingRefusal)
+                continue;
+            if (giving == Giving::IdleTokenless &&
+                (!(draining || awaitingRefusal || stalled || idleAWhile) || connection.WasTrusted()))
+                continue;
+            const Rank rank = draining ? kDraining : awaitingRefusal ? kAwaitingRefusal : stalled ? kStalled : kOther;
+            if (chosen < 0 || before(connection, rank, *slots_[chosen].worker.Connection(), chosenRank)) {
+                chosen = i;
+                chosenRank = rank;
+                chosenUnused = idle || stalled;
+            }
         }
+        if (chosen < 0)
+            return false;
+        // Its thread ends it by itself; the slot is reaped once it has.
+        if (slots_[chosen].worker.Connection()->CloseToMakeRoom(chosenUnused)) {
+            slots_[chosen].evicted = true;
+            --active_;
+            return true;
+        }
+        keptOpen[chosen] = true;
     }
-    if (chosen == nullptr)
-        return false;
-    // Its thread ends it by itself; the slot is reaped once it has.
-    chosen->worker.Connection()->CloseSocket();
-    chosen->evicted = true;
-    --active_;
-    return true;
 }
 
 bool IPListenThread::FreeSlotNow(Giving giving)

@@ -11,6 +11,10 @@
 // answered before one still waiting for its first answer: clients without
 // the token cannot lock out the one that has it, however many they are; when
 // no thread can be started for it, it takes the thread of one of them. A
+// connection that showed the token gives way to it only when no other can,
+// and never from the moment a head begins on it until that head is judged.
+// A call with the token is carried out only on a connection not closed for
+// room before the call was judged, and is not closed for room after. A
 // head without the token only takes the slot of a connection that does not
 // use its own: one idle, one whose next head began and stalled, or a
 // refusal being drained or waiting its turn, which loses nothing a prompt
@@ -84,8 +88,9 @@ private:
         // For any new connection: one whose head will only be refused and
         // that still waits for its turn to be.
         Refused,
-        // For a head with the token: any connection without a request that
-        // carries the token in hand, nor one already waiting unread.
+        // For a head with the token: any connection but a protected one (a
+        // request with the token in hand, or a head not judged yet where
+        // the token was shown), nor one idle with a request waiting unread.
         AnyTokenless,
         // For a head without it: only a connection that never showed the
         // token and has not used its slot for a moment: draining a refusal
@@ -94,10 +99,10 @@ private:
         IdleTokenless
     };
     // Closes the connection that may best give way: among those allowed,
-    // a refusal being drained, then one waiting to be refused, then one
-    // whose next head stalled, one already answered before one that was
-    // not, one that never showed the token before one that did, then the
-    // one waiting longest. False when none may be closed.
+    // one that never showed the token before one that did, then a refusal
+    // being drained, one waiting to be refused, one whose next head
+    // stalled, one already answered before one that was not, then the one
+    // waiting longest. False when none may be closed.
     bool CloseOneConnection(Giving giving);
     // Frees a slot if one can be had without waiting.
     bool FreeSlotNow(Giving giving);

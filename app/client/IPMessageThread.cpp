@@ -80,8 +80,8 @@ IPMessageThread::IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SO
                                  const std::atomic<bool>* slotsWanted)
     : handler_(std::move(handler)), socket_(socket), serverLock_(serverLock), priority_(priority),
       slotsWanted_(slotsWanted),
-      reader_(socket, std::move(received)),
-      servingTrusted_(trustedHead), wasTrusted_(trustedHead), awaitsRefusal_(refusedHead && !trustedHead),
+      reader_(socket, std::move(received), this),
+      protected_(trustedHead), wasTrusted_(trustedHead), awaitsRefusal_(refusedHead && !trustedHead),
       since_(std::chrono::steady_clock::now())
 {
     const win::DWORD timeout = kSendTimeoutMilliseconds;
@@ -102,6 +102,11 @@ IPMessageThread::~IPMessageThread()
 void IPMessageThread::CloseSocket()
 {
     std::lock_guard<std::mutex> lock(closeMutex_);
+    CloseSocketLocked();
+}
+
+void IPMessageThread::CloseSocketLocked()
+{
     if (socketClosed_)
         return;
     socketClosed_ = true;
@@ -109,16 +114,53 @@ void IPMessageThread::CloseSocket()
     win::closesocket(socket_);
 }
 
-bool IPMessageThread::HasQueuedBytes()
+bool IPMessageThread::CloseToMakeRoom(bool unused)
 {
     std::lock_guard<std::mutex> lock(closeMutex_);
-    return !socketClosed_ && WaitReadable(socket_, 0);
+    // Closed already, by its own end: its slot comes free all the same.
+    if (socketClosed_)
+        return true;
+    if (protected_ || (unused && WaitReadable(socket_, 0)))
+        return false;
+    CloseSocketLocked();
+    return true;
+}
+
+void IPMessageThread::AwaitsRequest()
+{
+    protected_ = false;
+}
+
+bool IPMessageThread::HeadBegins()
+{
+    std::lock_guard<std::mutex> lock(closeMutex_);
+    if (socketClosed_)
+        return false;
+    protected_ = wasTrusted_.load();
+    return true;
+}
+
+bool IPMessageThread::Judge(bool trusted)
+{
+    std::lock_guard<std::mutex> lock(closeMutex_);
+    if (socketClosed_)
+        return false;
+    protected_ = trusted;
+    if (trusted)
+        wasTrusted_ = true;
+    return true;
+}
+
+bool IPMessageThread::StillOpen()
+{
+    std::lock_guard<std::mutex> lock(closeMutex_);
+    return !socketClosed_;
 }
 
 void IPMessageThread::Run()
 {
-    while (ServeRequest())
-        servingTrusted_ = false;
+    while (ServeRequest()) {
+    }
     CloseSocket();
     open_ = false;
 }
@@ -226,10 +268,9 @@ bool IPMessageThread::ServeRequest()
     // Before any wait for the server lock: until it is known, the listener
     // may take the connection for one that can give way.
     const bool trusted = handler_->IsTrusted(request);
-    servingTrusted_ = trusted;
-    if (trusted)
-        wasTrusted_ = true;
-    else
+    if (!Judge(trusted))
+        return false;
+    if (!trusted)
         ++tokenlessRequests_;
     // Until the handler has answered: what is left takes the server lock
     // only briefly.
@@ -279,6 +320,11 @@ bool IPMessageThread::ServeRequest()
     if (!reader_.ReadBody(bodyLength, request.body.Text()))
         return false;
 
+    // A call with the token is protected from its judgment on; any other
+    // request may have been closed for room meanwhile, and is then not
+    // carried out: its answer could not leave.
+    if (!StillOpen())
+        return false;
     HttpResponse response;
     const int result = handler_->HandleRequest(request, response, serverLock_);
     turn.reset();

@@ -21,7 +21,7 @@ namespace VWDCLIENT_PRIVATE {
 // the usual second; 0 puts it back.
 void SetDrainTimeForTests(int milliseconds);
 
-class IPMessageThread : public VWDCOMMON::Threadable {
+class IPMessageThread : public VWDCOMMON::Threadable, private HeadWatch {
 public:
     using ServerLock = Common::Synchronization::RecursiveProcessMutex;
     // `received` holds the bytes the listener read before handing the
@@ -41,6 +41,14 @@ public:
     // Shuts the socket down both ways and closes it; only the first call
     // does anything, whichever thread makes it.
     void CloseSocket();
+    // Closes it as CloseSocket does, to make room for another, unless it
+    // is protected (IsProtected) or, when it was taken for one not using
+    // its slot (`unused`: idle, or its head stalled), request bytes wait in
+    // its socket: a request sent is not lost to a close that took it for
+    // idle. Checked and done in one step with the thread's own: a request
+    // is never carried out on a connection closed for room, and never
+    // closed for room once it is. False when it was left open.
+    bool CloseToMakeRoom(bool unused);
     // True from creation until the connection's socket is closed at the end
     // of Run.
     bool IsOpen() const { return open_; }
@@ -50,13 +58,11 @@ public:
     // True while its next head began at least `grace` ago and is still not
     // whole: it holds its thread as an idle connection does.
     bool HeadStalled(std::chrono::steady_clock::duration grace) const { return reader_.HeadStalled(grace); }
-    // True when request bytes wait in the socket, unread: a request that was
-    // sent must not be lost to a close that took the connection for idle.
-    bool HasQueuedBytes();
-    // True while the request in hand carries the token: such a connection is
-    // never closed to make room. Known as soon as the head is whole, before
-    // any wait for the server lock.
-    bool ServesTrustedRequest() const { return servingTrusted_; }
+    // True while the request in hand carries the token, and while a head
+    // that has not been judged yet arrives on a connection that showed it:
+    // such a connection is never closed to make room. Known as soon as the
+    // head is whole, before any wait for the server lock.
+    bool IsProtected() const { return protected_; }
     // Whether an answer has left on this connection: one still waiting for
     // its first has lost more by a close than one that was served.
     bool WasAnswered() const { return answered_; }
@@ -73,6 +79,19 @@ public:
     bool AwaitsRefusal() const { return awaitsRefusal_; }
 
 private:
+    // CloseSocket with closeMutex_ held.
+    void CloseSocketLocked();
+    // HeadWatch: idle, a connection that showed the token may give way to
+    // a call with it; once a head has begun on it, not until that head has
+    // been judged.
+    void AwaitsRequest() override;
+    bool HeadBegins() override;
+    // The head is judged: protected when it carries the token. False when
+    // the connection was closed for room before: the request is dropped.
+    bool Judge(bool trusted);
+    // Whether the request may be carried out: false when the connection
+    // was closed before, and its answer could not leave.
+    bool StillOpen();
     // False when the connection must close after this request.
     bool ServeRequest();
     // Sends the head, then the body, by the answer's deadline
@@ -93,7 +112,9 @@ private:
     RequestReader reader_;
     std::chrono::steady_clock::time_point sendDeadline_;
     std::atomic<bool> open_{true};
-    std::atomic<bool> servingTrusted_;
+    // Changed under closeMutex_ wherever a close for room must not come
+    // between; read without it to choose whom to close.
+    std::atomic<bool> protected_;
     std::atomic<bool> wasTrusted_;
     std::atomic<bool> answered_{false};
     std::atomic<bool> draining_{false};
@@ -101,6 +122,8 @@ private:
     std::atomic<std::chrono::steady_clock::time_point> since_;
     // Requests without the token answered on this connection.
     int tokenlessRequests_ = 0;
+    // Orders closes against the thread's steps from idle to a request
+    // carried out.
     std::mutex closeMutex_;
     bool socketClosed_ = false;
 };

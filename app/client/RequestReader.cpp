@@ -99,8 +99,11 @@ void RequestReader::Consume(std::size_t length)
 
 bool RequestReader::ReceiveMore(int milliseconds)
 {
-    if (!WaitReadable(socket_, milliseconds))
-        return false;
+    return WaitReadable(socket_, milliseconds) && Receive();
+}
+
+bool RequestReader::Receive()
+{
     char buffer[kReceiveChunk];
     int got = win::recv(socket_, buffer, sizeof buffer, 0);
     if (got < 0) {
@@ -128,11 +131,18 @@ HeadResult RequestReader::ReadHead(std::string& requestLine, HeaderMap& headers,
     };
     skipEmptyLines();
     if (pending_.empty()) {
+        if (watch_ != nullptr)
+            watch_->AwaitsRequest();
         idle_ = true;
-        const bool received = ReceiveMore(kIdleWaitMilliseconds);
+        // The watch hears of the head before a byte of it leaves the
+        // socket: until then, a close for room finds it waiting there.
+        const bool arrived =
+            WaitReadable(socket_, kIdleWaitMilliseconds) && (watch_ == nullptr || watch_->HeadBegins());
         idle_ = false;
-        if (!received)
+        if (!arrived || !Receive())
             return HeadResult::Closed;
+    } else if (watch_ != nullptr && !watch_->HeadBegins()) {
+        return HeadResult::Closed;
     }
     skipEmptyLines();
     const auto begun = SteadyClock::now();

@@ -49,12 +49,27 @@ bool FindRequestHead(const std::string& received, std::string& head);
 HeadResult ParseRequestHead(const std::string& head, std::string& requestLine, HeaderMap& headers,
                             std::size_t& bodyLength);
 
+// Told where a connection stands between requests, for whoever may close
+// it from another thread to make room.
+class HeadWatch {
+public:
+    virtual ~HeadWatch() = default;
+    // Nothing of a next request has come yet.
+    virtual void AwaitsRequest() = 0;
+    // A head's first bytes are there: read already, or waiting in the
+    // socket, of which none is read before this returns. False when the
+    // connection was closed meanwhile: the head is then dropped, as if the
+    // peer had closed.
+    virtual bool HeadBegins() = 0;
+};
+
 class RequestReader {
 public:
     // `received` holds the bytes already read from the socket (by the
-    // listener, while the head arrived).
-    explicit RequestReader(win::SOCKET socket, std::string received = {})
-        : socket_(socket), pending_(std::move(received))
+    // listener, while the head arrived); `watch`, when given, is told where
+    // the connection stands before each head.
+    explicit RequestReader(win::SOCKET socket, std::string received = {}, HeadWatch* watch = nullptr)
+        : socket_(socket), pending_(std::move(received)), watch_(watch)
     {}
     ~RequestReader();
 
@@ -74,12 +89,15 @@ public:
 private:
     // Receives once, within the time, and appends to pending_.
     bool ReceiveMore(int milliseconds);
+    // Receives what the socket holds, once, and appends it to pending_.
+    bool Receive();
     // Drops the first bytes of pending_ and zeroes the room they leave: a
     // password typed into a form travels in a body.
     void Consume(std::size_t length);
 
     win::SOCKET socket_;
     std::string pending_;
+    HeadWatch* watch_;
     std::chrono::steady_clock::time_point deadline_;
     // What was left of the request's time when its head was whole.
     std::chrono::steady_clock::duration bodyTime_{};

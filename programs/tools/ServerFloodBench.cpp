@@ -13,6 +13,9 @@
 //             behind it, reads the answer and waits for the server's close
 //   refused   each posts to the page announcing a body it never sends, is
 //             refused by its head and reads until the server's close
+//   wrongtoken each posts a call with a wrong token, no body and
+//             "Connection: keep-alive", is refused by its head and reads
+//             until the server's close
 // and every client connects again when the server closes it. For 0, 100 and
 // 1,000 such clients (or the counts given), it sends a number of calls with
 // the token and as many requests for a script of the page as a browser makes
@@ -21,9 +24,16 @@
 // longest time to the whole answer and how many got none within 15 s, then
 // the server's peak resident memory, the processor time it used while the
 // calls were made (and how long that was) and that time per connection of
-// the crowd's.
+// the crowd's. With -owner, the owner's page works meanwhile as a browser's
+// would: on one kept-open connection it calls StartApplication and then
+// ValidateSession, again and again; three more call GetVariables back to
+// back, and six threads call it on new connections every 20 ms. For the
+// calls of the first connection it prints the median, 95th percentile and
+// longest time, how many got no answer, how many of those the server
+// carried out all the same, and how often the connection was found closed
+// before a call.
 //
-//   vw-server-flood-bench [-calls N] [-limit N] [-kinds k,k...] [clients...]
+//   vw-server-flood-bench [-calls N] [-limit N] [-kinds k,k...] [-owner] [clients...]
 #include "app/client/AccessToken.h"
 #include "app/client/ApplicationDispatch.h"
 #include "app/client/ClientSettings.h"
@@ -44,6 +54,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -61,6 +73,13 @@ constexpr std::size_t kPageBytes = 4096;
 constexpr std::size_t kScriptBytes = 2048;
 constexpr std::size_t kBodyBytes = 8u << 20;
 constexpr int kPipelineDepth = 8;
+// The owner's page beside the crowd.
+constexpr int kOwnersKeptOpen = 3;
+constexpr int kOwnersCallers = 6;
+constexpr auto kOwnersCallPause = std::chrono::milliseconds(20);
+// The calls of the owner's kept-open connection that change the session,
+// counted where the server carries them out.
+constexpr const char* kOwnersCalls[] = {"/StartApplication.json", "/ValidateSession.json"};
 
 win::SOCKET Connect(int port)
 {
@@ -88,6 +107,18 @@ bool SendAll(win::SOCKET s, const char* bytes, std::size_t length)
     return true;
 }
 
+// The length of the answer at the start of `received` (its head, and the
+// body its Content-Length gives); 0 while it is not whole.
+std::size_t WholeAnswerLength(const std::string& received)
+{
+    const auto end = received.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return 0;
+    const auto at = received.find("Content-Length: ");
+    const std::size_t length = at != std::string::npos && at < end ? std::stoul(received.substr(at + 16)) : 0;
+    return received.size() < end + 4 + length ? 0 : end + 4 + length;
+}
+
 // Reads until `answers` answers of the page have arrived whole; false when
 // the server closed or was silent for the time.
 bool ReadPageAnswers(win::SOCKET s, int answers, const std::atomic<bool>& stop)
@@ -106,17 +137,8 @@ bool ReadPageAnswers(win::SOCKET s, int answers, const std::atomic<bool>& stop)
         if (got <= 0)
             return false;
         received.append(chunk, static_cast<std::size_t>(got));
-        for (;;) {
-            const auto end = received.find("\r\n\r\n");
-            if (end == std::string::npos)
-                break;
-            const auto at = received.find("Content-Length: ");
-            const std::size_t length = at != std::string::npos && at < end ? std::stoul(received.substr(at + 16)) : 0;
-            if (received.size() < end + 4 + length)
-                break;
-            received.erase(0, end + 4 + length);
-            ++whole;
-        }
+        for (std::size_t length; (length = WholeAnswerLength(received)) != 0; ++whole)
+            received.erase(0, length);
     }
     return whole == answers;
 }
@@ -139,7 +161,14 @@ public:
         else if (kind == "begun")
             client = [this] { BeginSecondHeads(); };
         else if (kind == "refused")
-            client = [this] { SendRefusedHeads(); };
+            client = [this] { SendRefusedHeads("POST /arvo.htm HTTP/1.1\r\nHost: " + host_ +
+                                               "\r\nContent-Length: 64\r\n\r\n"); };
+        else if (kind == "wrongtoken")
+            client = [this] {
+                SendRefusedHeads("POST /GetVariables.json HTTP/1.1\r\nHost: " + host_ + "\r\nX-VW-Token: " +
+                                 std::string(64, 'e') +
+                                 "\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n");
+            };
         else
             client = [this] { SendBodies(); };
         for (int i = 0; i < clients; ++i)
@@ -250,9 +279,8 @@ private:
                 return;
         }
     }
-    void SendRefusedHeads()
+    void SendRefusedHeads(const std::string& head)
     {
-        const std::string head = "POST /arvo.htm HTTP/1.1\r\nHost: " + host_ + "\r\nContent-Length: 64\r\n\r\n";
         OnNewConnections([&](win::SOCKET s) {
             if (SendAll(s, head.data(), head.size()))
                 ReadUntilClosed(s);
@@ -336,6 +364,134 @@ double TimedPageFile(int port, const std::string& host)
                         std::string(kScriptBytes, 's'));
 }
 
+// A kept-open connection of the owner's page, as a browser keeps one: each
+// call goes on it while it stands, and on a new one once the server has
+// closed it.
+class KeptOpenConnection {
+public:
+    explicit KeptOpenConnection(int port) : port_(port) {}
+    ~KeptOpenConnection() { Close(); }
+    KeptOpenConnection(const KeptOpenConnection&) = delete;
+    KeptOpenConnection& operator=(const KeptOpenConnection&) = delete;
+
+    // Milliseconds from the send to the whole answer; negative when none
+    // came (the server closed the connection, or the time passed).
+    double Call(const std::string& request)
+    {
+        // Between answers, anything to read is the server's close: the
+        // call goes on a new connection, as a browser's would.
+        win::WSAPOLLFD entry{socket_, win::POLLIN, 0};
+        if (socket_ != win::INVALID_SOCKET && win::WSAPoll(&entry, 1, 0) != 0) {
+            Close();
+            ++closedBeforeACall_;
+        }
+        if (socket_ == win::INVALID_SOCKET)
+            socket_ = Connect(port_);
+        const auto start = Clock::now();
+        if (socket_ == win::INVALID_SOCKET || !SendAll(socket_, request.data(), request.size())) {
+            Close();
+            return -1;
+        }
+        const auto deadline = start + std::chrono::milliseconds(kCallTimeoutMilliseconds);
+        std::string received;
+        std::size_t length = 0;
+        while ((length = WholeAnswerLength(received)) == 0) {
+            const int left = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            entry = {socket_, win::POLLIN, 0};
+            char chunk[4096];
+            int got = 0;
+            if (left <= 0 || win::WSAPoll(&entry, 1, left) <= 0 ||
+                (got = win::recv(socket_, chunk, sizeof chunk, 0)) <= 0) {
+                Close();
+                return -1;
+            }
+            received.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (received.substr(0, length).find("Connection: keep-alive\r\n") == std::string::npos)
+            Close();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    int ClosedBeforeACall() const { return closedBeforeACall_; }
+
+private:
+    void Close()
+    {
+        if (socket_ != win::INVALID_SOCKET)
+            win::closesocket(socket_);
+        socket_ = win::INVALID_SOCKET;
+    }
+
+    int port_;
+    win::SOCKET socket_ = win::INVALID_SOCKET;
+    int closedBeforeACall_ = 0;
+};
+
+// The owner's page at work beside the crowd, as a browser's: one kept-open
+// connection calls StartApplication and then ValidateSession, again and
+// again, and is timed; three more call GetVariables back to back, and six
+// threads call it on new connections every 20 ms.
+class OwnersPage {
+public:
+    OwnersPage(int port, const std::string& host, const std::string& token)
+    {
+        auto call = [&](const char* path, const std::string& body, bool keepAlive) {
+            return std::string("POST ") + path + " HTTP/1.1\r\nHost: " + host + "\r\nX-VW-Token: " + token +
+                   (keepAlive ? "\r\nConnection: keep-alive" : "") +
+                   "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                   std::to_string(body.size()) + "\r\n\r\n" + body;
+        };
+        const std::string calls[] = {call(kOwnersCalls[0], "PN0=WN&PV0=bench-window", true),
+                                     call(kOwnersCalls[1], "", true)};
+        const std::string variables = call("/GetVariables.json", "", true);
+        const std::string variablesOnce = call("/GetVariables.json", "", false);
+        threads_.emplace_back([this, port, calls] {
+            KeptOpenConnection connection(port);
+            for (int i = 0; !stop_; ++i) {
+                const double milliseconds = connection.Call(calls[i % 2]);
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++sent_;
+                if (milliseconds >= 0)
+                    times_.push_back(milliseconds);
+            }
+            closedBeforeACall_ = connection.ClosedBeforeACall();
+        });
+        for (int i = 0; i < kOwnersKeptOpen; ++i)
+            threads_.emplace_back([this, port, variables] {
+                KeptOpenConnection connection(port);
+                while (!stop_)
+                    connection.Call(variables);
+            });
+        for (int i = 0; i < kOwnersCallers; ++i)
+            threads_.emplace_back([this, port, variablesOnce] {
+                while (!stop_) {
+                    TimedRequest(port, variablesOnce, "}");
+                    std::this_thread::sleep_for(kOwnersCallPause);
+                }
+            });
+    }
+    ~OwnersPage() { Stop(); }
+    void Stop()
+    {
+        stop_ = true;
+        for (std::thread& thread : threads_)
+            if (thread.joinable())
+                thread.join();
+    }
+    // The figures of the first connection's calls, once stopped.
+    int Sent() const { return sent_; }
+    const std::vector<double>& Times() const { return times_; }
+    int ClosedBeforeACall() const { return closedBeforeACall_; }
+
+private:
+    std::vector<std::thread> threads_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    int sent_ = 0;
+    std::vector<double> times_;
+    int closedBeforeACall_ = 0;
+};
+
 void SetDescriptorLimit(rlim_t limit)
 {
     rlimit files{};
@@ -348,7 +504,8 @@ void SetDescriptorLimit(rlim_t limit)
 
 // The server's process: at that limit, with a page and a dispatcher that
 // answers at once (the calls measure the server, not the library behind
-// it). It writes "port token" to `report` and ends when `stop` closes.
+// it). It writes "port token" to `report`, and once `stop` closes and the
+// server has ended, how many of kOwnersCalls it carried out.
 int Serve(rlim_t limit, int report, int stop)
 {
     SetDescriptorLimit(limit);
@@ -359,9 +516,13 @@ int Serve(rlim_t limit, int report, int stop)
     std::filesystem::create_directories(root / "js");
     std::ofstream(root / "js" / "rpc.js") << std::string(kScriptBytes, 's');
     VWDCLIENT_PRIVATE::Settings().webRoot = root.string();
-    VWDCLIENT_PRIVATE::SetApplicationDispatcher([](VWDCLIENT_PRIVATE::HttpRequest&, const std::string&,
-                                                   const std::string&, const std::string&,
-                                                   VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
+    std::atomic<int> ownersCalls{0};
+    VWDCLIENT_PRIVATE::SetApplicationDispatcher([&ownersCalls](VWDCLIENT_PRIVATE::HttpRequest&,
+                                                               const std::string& path, const std::string&,
+                                                               const std::string&,
+                                                               VWDCLIENT_PRIVATE::HTTPOutputAcceptor& output) {
+        if (std::find(std::begin(kOwnersCalls), std::end(kOwnersCalls), path) != std::end(kOwnersCalls))
+            ++ownersCalls;
         output.Stream() << "{\"RequestStatus\" : 0}";
         output.Flush();
         return 200;
@@ -375,12 +536,15 @@ int Serve(rlim_t limit, int report, int stop)
         } else {
             const std::string line = std::string(address) + " " + VWDCLIENT_PRIVATE::GetAccessTokenText() + "\n";
             [[maybe_unused]] ssize_t written = ::write(report, line.data(), line.size());
-            ::close(report);
             char byte;
             while (::read(stop, &byte, 1) > 0) {
             }
         }
+        // Every connection's thread has ended with it: the count is final.
         server.Shutdown();
+        const std::string count = std::to_string(ownersCalls.load()) + "\n";
+        [[maybe_unused]] ssize_t written = ::write(report, count.data(), count.size());
+        ::close(report);
     }
     VWDCLIENT_PRIVATE::SetApplicationDispatcher(nullptr);
     std::filesystem::remove_all(root);
@@ -405,22 +569,28 @@ public:
         ::close(report[1]);
         ::close(stop[0]);
         stop_ = stop[1];
-        std::string line;
-        char byte;
-        while (::read(report[0], &byte, 1) == 1 && byte != '\n')
-            line += byte;
-        ::close(report[0]);
-        std::istringstream fields(line);
+        report_ = report[0];
+        std::istringstream fields(ReadLine());
         fields >> host >> token;
         if (!host.empty())
             port = std::atoi(host.substr(host.find(':') + 1).c_str());
     }
-    ~ServerProcess()
+    ~ServerProcess() { Stop(); }
+    // Ends the server; how many of kOwnersCalls it carried out, -1 when it
+    // did not say.
+    int Stop()
     {
         if (stop_ >= 0)
             ::close(stop_);
+        stop_ = -1;
+        const std::string count = report_ >= 0 ? ReadLine() : std::string();
+        if (report_ >= 0)
+            ::close(report_);
+        report_ = -1;
         if (pid_ > 0)
             ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return count.empty() ? -1 : std::atoi(count.c_str());
     }
     // Processor time the server has used so far, user and system, in seconds.
     double CpuSeconds() const
@@ -460,8 +630,18 @@ public:
     int port = 0;
 
 private:
+    std::string ReadLine()
+    {
+        std::string line;
+        char byte;
+        while (::read(report_, &byte, 1) == 1 && byte != '\n')
+            line += byte;
+        return line;
+    }
+
     pid_t pid_ = -1;
     int stop_ = -1;
+    int report_ = -1;
 };
 
 // The median, 95th percentile and longest of the times.
@@ -480,7 +660,7 @@ Figures Summarize(std::vector<double> times)
     return times.empty() ? Figures() : Figures{at(0.5), at(0.95), times.back()};
 }
 
-void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
+void Measure(rlim_t limit, const std::string& kind, int clients, int calls, bool owner)
 {
     ServerProcess server(limit);
     if (server.port == 0) {
@@ -503,9 +683,15 @@ void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
     double cpuSeconds = 0;
     double wallSeconds = 0;
     int crowdConnections = 0;
+    int ownersSent = 0;
+    std::vector<double> ownersTimes;
+    int ownersFoundClosed = 0;
     {
         Flood flood(server.port, server.host, kind, clients);
         std::this_thread::sleep_for(clients == 0 ? std::chrono::seconds(0) : kFloodSettle);
+        std::optional<OwnersPage> page;
+        if (owner)
+            page.emplace(server.port, server.host, server.token);
         const double cpuBefore = server.CpuSeconds();
         const int connectionsBefore = flood.Reconnects();
         const auto callsBegan = Clock::now();
@@ -519,15 +705,31 @@ void Measure(rlim_t limit, const std::string& kind, int clients, int calls)
         wallSeconds = std::chrono::duration<double>(Clock::now() - callsBegan).count();
         reconnects = flood.Reconnects();
         crowdConnections = reconnects - connectionsBefore;
+        if (page) {
+            page->Stop();
+            ownersSent = page->Sent();
+            ownersTimes = page->Times();
+            ownersFoundClosed = page->ClosedBeforeACall();
+        }
     }
     const Figures call = Summarize(callTimes);
     const Figures file = Summarize(fileTimes);
     const std::string perConnection =
         crowdConnections > 0 ? std::to_string(static_cast<long long>(cpuSeconds * 1e6 / crowdConnections)) : "-";
-    std::printf("%-10s %6s %8d %6d | %8.1f %8.1f %8.1f %6d | %8.1f %8.1f %8.1f %6d | %10d %8.1f | %7.2f %6.1f %8s\n",
+    std::printf("%-10s %6s %8d %6d | %8.1f %8.1f %8.1f %6d | %8.1f %8.1f %8.1f %6d | %10d %8.1f | %7.2f %6.1f %8s",
                 kind.c_str(), limit == 0 ? "hard" : std::to_string(limit).c_str(), clients, calls, call.median,
                 call.p95, call.longest, unansweredCalls, file.median, file.p95, file.longest, unansweredFiles,
                 reconnects, server.PeakMegabytes(), cpuSeconds, wallSeconds, perConnection.c_str());
+    // Once the server has ended: the calls it carried out are all there
+    // will be.
+    const int ownersCarriedOut = server.Stop();
+    if (owner) {
+        const Figures kept = Summarize(ownersTimes);
+        const int answered = static_cast<int>(ownersTimes.size());
+        std::printf(" | %8d %8.1f %8.1f %8.1f %6d %6d %6d", ownersSent, kept.median, kept.p95, kept.longest,
+                    ownersSent - answered, ownersCarriedOut - answered, ownersFoundClosed);
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -537,6 +739,7 @@ int main(int argc, char** argv)
 {
     int calls = 50;
     rlim_t limit = 0;
+    bool owner = false;
     std::vector<std::string> kinds;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
@@ -545,6 +748,8 @@ int main(int argc, char** argv)
             calls = std::atoi(argv[++i]);
         } else if (argument == "-limit" && i + 1 < argc) {
             limit = static_cast<rlim_t>(std::atol(argv[++i]));
+        } else if (argument == "-owner") {
+            owner = true;
         } else if (argument == "-kinds" && i + 1 < argc) {
             std::istringstream list(argv[++i]);
             for (std::string kind; std::getline(list, kind, ',');)
@@ -553,15 +758,16 @@ int main(int argc, char** argv)
             counts.push_back(std::atoi(argv[i]));
         }
     }
+    const std::vector<std::string> allKinds = {"trickle", "idle",  "requests", "pipelined",
+                                               "bodies",  "begun", "refused",  "wrongtoken"};
     for (const std::string& kind : kinds) {
-        if (kind != "trickle" && kind != "idle" && kind != "requests" && kind != "pipelined" && kind != "bodies" &&
-            kind != "begun" && kind != "refused") {
+        if (std::find(allKinds.begin(), allKinds.end(), kind) == allKinds.end()) {
             std::fprintf(stderr, "vw-server-flood-bench: unknown kind of client: %s\n", kind.c_str());
             return 2;
         }
     }
     if (kinds.empty())
-        kinds = {"trickle", "idle", "requests", "pipelined", "bodies", "begun", "refused"};
+        kinds = allKinds;
     if (counts.empty())
         counts = {0, 100, 1000};
 
@@ -571,13 +777,23 @@ int main(int argc, char** argv)
     std::printf("Calls with the token and the page's scripts beside clients without it (ms to the answer; the "
                 "server's peak memory, and its processor time while the calls were made: in all and per "
                 "connection of the crowd's)\n");
-    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s\n", "", "", "", "",
+    if (owner)
+        std::printf("The owner's kept-open connection beside them: its calls, their times (ms), those that got no "
+                    "answer, those of them the server carried out, and how often it was found closed before a "
+                    "call\n");
+    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s", "", "", "", "",
                 "calls", "", "", "", "scripts", "", "", "", "", "", "server", "", "");
-    std::printf("%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s\n", "kind", "limit",
+    if (owner)
+        std::printf(" | %-56s", "the owner's kept-open connection");
+    std::printf("\n%-10s %6s %8s %6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %10s %8s | %7s %6s %8s", "kind", "limit",
                 "clients", "each", "median", "95th", "longest", "lost", "median", "95th", "longest", "lost",
                 "reconnects", "peak MiB", "CPU s", "in s", "us/conn");
+    if (owner)
+        std::printf(" | %8s %8s %8s %8s %6s %6s %6s", "calls", "median", "95th", "longest", "lost", "done",
+                    "closed");
+    std::printf("\n");
     for (const std::string& kind : kinds)
         for (int clients : counts)
-            Measure(limit, kind, clients, calls);
+            Measure(limit, kind, clients, calls, owner);
     return 0;
 }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
+#include <set>
 #include <sys/resource.h>
 
 namespace {
@@ -817,6 +819,249 @@ TEST(ServerListener, NoRequestTextStaysInItsReceiveBuffer)
     const auto& buffer = listener.ReceiveBufferForTests();
     EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](char c) { return c == 0; }))
         << std::string(buffer.data(), 64);
+}
+
+// The owner's calls carry the token "good". A head with another token waits
+// for its judgment until let go, as heads wait behind a long call, and is
+// then refused without a body; a head without one is let through. A call
+// marked "X-Hold-Judgment" waits, its head read on its connection's thread,
+// before it is judged, and one for "/Hold.json" while it is carried out,
+// until let go. The requests carried out are counted by path, and the heads
+// marked "X-Probe" noted when first judged (by the listener).
+class CrowdedHandler : public VWDCLIENT_PRIVATE::MethodHandler {
+public:
+    // A call of the owner's, kept open.
+    static std::string Call(const std::string& target, const std::string& moreHeaders = "")
+    {
+        return "POST " + target + " HTTP/1.1\r\nHost: x\r\nX-VW-Token: good\r\nConnection: keep-alive\r\n" +
+               "Content-Length: 0\r\n" + moreHeaders + "\r\n";
+    }
+    // A head that will be refused without a body: a wrong token.
+    static std::string StrangersHead()
+    {
+        return "POST /GetVariables.json HTTP/1.1\r\nHost: x\r\nX-VW-Token: " + std::string(64, 'f') +
+               "\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n";
+    }
+    static std::string PageFile(const std::string& moreHeaders = "")
+    {
+        return "GET /page.htm HTTP/1.1\r\nHost: x\r\nConnection: keep-alive\r\n" + moreHeaders + "\r\n";
+    }
+
+    bool IsTrusted(const VWDCLIENT_PRIVATE::HttpRequest& request) const override
+    {
+        const auto probe = request.headers.find("X-Probe");
+        if (probe != request.headers.end())
+            probes_.Note(probe->second);
+        if (request.headers.count("X-Hold-Judgment") != 0)
+            judgments_.Pass();
+        return Token(request) == "good";
+    }
+    bool AcceptHead(const VWDCLIENT_PRIVATE::HttpRequest& request, VWDCLIENT_PRIVATE::HttpResponse& response,
+                    Common::Synchronization::RecursiveProcessMutex&) override
+    {
+        const std::string token = Token(request);
+        if (token.empty() || token == "good")
+            return true;
+        strangers_.Pass();
+        response.status = 403;
+        return false;
+    }
+    int HandleRequest(VWDCLIENT_PRIVATE::HttpRequest& request, VWDCLIENT_PRIVATE::HttpResponse& response,
+                      Common::Synchronization::RecursiveProcessMutex&) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++executed_[request.target];
+        }
+        if (request.target == "/Hold.json")
+            holds_.Pass();
+        response.body.Stream() << "{}";
+        response.body.Flush();
+        response.headers["Content-Length"] = "2";
+        return VWDCLIENT_PRIVATE::kAnswerIsBody;
+    }
+
+    int Executed(const std::string& target)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return executed_[target];
+    }
+    bool StrangersWaiting(int count) { return strangers_.Arrived(count); }
+    bool CallsHeld(int count) { return holds_.Arrived(count); }
+    // The count-th held judgment has begun.
+    bool JudgmentHeld(int count) { return judgments_.Arrived(count); }
+    void LetJudgmentGo() { judgments_.LetOneGo(); }
+    bool ProbeSeen(const std::string& name) { return probes_.Arrived(name); }
+    void LetEverybodyGo()
+    {
+        for (Gate* gate : {&judgments_, &strangers_, &holds_})
+            gate->LetAllGo();
+    }
+
+private:
+    static std::string Token(const VWDCLIENT_PRIVATE::HttpRequest& request)
+    {
+        const auto token = request.headers.find("X-VW-Token");
+        return token == request.headers.end() ? std::string() : token->second;
+    }
+    // Where threads wait until let go, one at a time or all.
+    class Gate {
+    public:
+        void Pass()
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++arrived_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return all_ || permits_ > 0; });
+            if (!all_)
+                --permits_;
+        }
+        bool Arrived(int count)
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ >= count; });
+        }
+        void LetOneGo()
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++permits_;
+            changed_.notify_all();
+        }
+        void LetAllGo()
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            all_ = true;
+            changed_.notify_all();
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        int arrived_ = 0;
+        int permits_ = 0;
+        bool all_ = false;
+    };
+    class Names {
+    public:
+        void Note(const std::string& name)
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            names_.insert(name);
+            changed_.notify_all();
+        }
+        bool Arrived(const std::string& name)
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return names_.count(name) != 0; });
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable changed_;
+        std::set<std::string> names_;
+    };
+
+    mutable Gate judgments_;
+    mutable Names probes_;
+    Gate strangers_;
+    Gate holds_;
+    std::mutex mutex_;
+    std::map<std::string, int> executed_;
+};
+
+// At the cap, with every other slot taken and heads that will be refused
+// without a body waiting for one, a call with the token on a new connection
+// needs a slot while a connection of the owner's calls on it. That
+// connection gives way only when no other can, and not at all while its
+// next head has been read and not yet judged; a connection closed for room
+// before its call was judged never carries the call out. Every call is
+// answered or not carried out, never carried out unanswered.
+TEST(ServerListener, AtTheCapACallWithTheTokenIsAnsweredOrNeverCarriedOut)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    constexpr int kOthers = IPListenThread::kCapacity - 1;
+    constexpr int kWaitingForASlot = 8;
+    const struct {
+        const char* name;
+        // In the other slots: heads waiting to be refused, else calls held
+        // while they are carried out.
+        bool strangersBeside;
+        // Its first request: a call, else a page's file without the token.
+        bool firstACall;
+        bool holdJudgment;
+        int rounds;
+        int answers;
+    } cases[] = {
+        {"idle between calls, strangers beside", true, true, false, 3, 3},
+        {"its next head not judged yet, strangers beside", true, true, true, 3, 3},
+        {"its next head not judged yet, calls beside", false, true, true, 1, 1},
+        // No other can give way: it is closed for room.
+        {"a page's connection, its first call not judged yet, calls beside", false, false, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto handler = std::make_shared<CrowdedHandler>();
+        int answered = 0;
+        {
+            VWDCLIENT_PRIVATE::IPServer server(0, "", std::make_shared<VWDCLIENT_PRIVATE::AccessGuard>());
+            server.SetHandler(handler);
+            const std::string address = server.Listen();
+            ASSERT_FALSE(address.empty());
+            const std::string port = address.substr(address.find(':') + 1);
+            // Before the server's end waits for their threads, however the
+            // case ends.
+            struct LetGo {
+                CrowdedHandler& handler;
+                ~LetGo() { handler.LetEverybodyGo(); }
+            } letGo{*handler};
+            RawClient owner(port);
+            owner.Send(c.firstACall ? CrowdedHandler::Call("/First.json") : CrowdedHandler::PageFile());
+            ASSERT_TRUE(StartsWith(owner.ReadAnswer(), "HTTP/1.1 200 OK"));
+            std::vector<std::unique_ptr<RawClient>> others;
+            for (int i = 0; i < kOthers; ++i) {
+                others.push_back(std::make_unique<RawClient>(port));
+                others.back()->Send(c.strangersBeside ? CrowdedHandler::StrangersHead()
+                                                      : CrowdedHandler::Call("/Hold.json"));
+            }
+            ASSERT_TRUE(c.strangersBeside ? handler->StrangersWaiting(kOthers) : handler->CallsHeld(kOthers));
+            for (int round = 0; round < c.rounds; ++round) {
+                SCOPED_TRACE(round);
+                const std::string call =
+                    CrowdedHandler::Call("/Change.json", c.holdJudgment ? "X-Hold-Judgment: 1\r\n" : "");
+                if (c.holdJudgment) {
+                    owner.Send(call);
+                    ASSERT_TRUE(handler->JudgmentHeld(round + 1));
+                }
+                // Not before: a page's connection idle after its file would
+                // give way to them.
+                for (int i = 0; round == 0 && i < kWaitingForASlot; ++i) {
+                    others.push_back(std::make_unique<RawClient>(port));
+                    others.back()->Send(CrowdedHandler::StrangersHead());
+                }
+                RawClient newcomer(port);
+                newcomer.Send(CrowdedHandler::Call("/Other.json"));
+                // The listener judges heads in the order they come, and has
+                // looked for a slot for the newcomer before it judges one
+                // that comes later.
+                RawClient prober(port);
+                prober.Send(CrowdedHandler::PageFile("X-Probe: " + std::to_string(round) + "\r\n"));
+                ASSERT_TRUE(handler->ProbeSeen(std::to_string(round)));
+                if (c.holdJudgment)
+                    handler->LetJudgmentGo();
+                else
+                    owner.Send(call);
+                const bool gotIt = StartsWith(owner.ReadAnswer(30000), "HTTP/1.1 200 OK");
+                ASSERT_TRUE(StartsWith(newcomer.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+                if (!gotIt)
+                    break;
+                ++answered;
+            }
+        }
+        // The server has ended, every thread with it: what was carried out
+        // is all there will be.
+        EXPECT_EQ(handler->Executed("/Change.json"), answered);
+        EXPECT_EQ(answered, c.answers);
+    }
 }
 
 TEST_F(ServerProtocol, ShutdownEndsIdleConnectionsPromptly)

@@ -70,6 +70,12 @@ for (const [name, descriptorLimit, clients, opening, options] of [
     ["1,000 clients that announce a body that never comes", 1024, 1000,
      port => `POST /arvo.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nContent-Length: 64\r\n\r\n`,
      {reconnectPause: 100}],
+    // Each calls with a wrong token and no body, asking to be kept open:
+    // refused by its head, each waits in its slot for its turn to be.
+    ["1,000 clients that call with a wrong token", 1024, 1000,
+     port => `POST /GetVariables.json HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nX-VW-Token: ${"e".repeat(64)}\r\n` +
+         "Connection: keep-alive\r\nContent-Length: 0\r\n\r\n",
+     {reconnectPause: 100}],
 ]) {
     describe(`the start page beside ${name}`, () => {
         let arvo, folders, clientCrowd;
