@@ -140,6 +140,12 @@ void _OPLDeviceManager::SetAlias(const std::string& id, const std::string& targe
 
 Core::DevicePtr _OPLDeviceManager::GetDevice(const std::string& id) const
 {
+    Core::DevicePtr device = RecordedDevice(id);
+    return device && device->IsPresent() ? device : Core::DevicePtr();
+}
+
+Core::DevicePtr _OPLDeviceManager::RecordedDevice(const std::string& id) const
+{
     if (auto entry = devices_.find(id); entry != devices_.end())
         return entry->second;
     if (auto alias = aliases_.find(id); alias != aliases_.end()) {
@@ -167,7 +173,8 @@ bool _OPLDeviceManager::SelectDevice(const std::string& id)
     if (alias.empty())
         return false;
     if (!device) {
-        // Known by id but emptied: find it again below its master device.
+        // Known by id but emptied, or its device is no longer present: find
+        // it again below its master device.
         LibLog("OPL: Reenumerate Device: %s", alias.c_str());
         if (alias == kRootId) {
             VWDCOMMON::ClearReadCache(root_);
@@ -179,13 +186,14 @@ bool _OPLDeviceManager::SelectDevice(const std::string& id)
             LastReenumeration()[alias] = Now();
         }
         device = GetDevice(id);
-        if (!device)
+        if (!device) {
+            // Still recorded, but not found again: the device is gone.
+            if (RecordedDevice(id)) {
+                aliases_.erase(id);
+                devices_.erase(id);
+            }
             return false;
-    }
-    if (!device->IsPresent()) {
-        aliases_.erase(id);
-        devices_.erase(id);
-        return false;
+        }
     }
 
     const Core::DevicePtr newMaster = MasterDeviceOf(device);
@@ -428,6 +436,10 @@ void _OPLDeviceManager::RefreshDevice(Core::DevicePtr device)
         return;
     const std::string id = UniqueIdOf(device);
     LibLog("OPL: Refresh Device: %s", id.c_str());
+    // A device out of the tree has no handle of its own to hand to the
+    // filters of its reads.
+    if (!device->IsPresent() || (!device->HasParent() && device.get() != root_.get()))
+        return;
     if (master_ && UniqueIdOf(master_) == id) {
         auto last = LastReenumeration().find(id);
         if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds)

@@ -11,6 +11,12 @@
 // no longer present, everything else that forgets a device empties its
 // pointer. The master device, once set, is never empty again.
 //
+// A reenumeration the manager does not run itself (a console command's, an
+// operation's own, the plain one of a refresh) replaces or removes devices
+// without recording what it found: an entry can then hold a device that is
+// no longer present. Such an entry reads as emptied, and is found again by
+// id.
+//
 // No lock of its own: it runs under the application lock, or on the
 // command-line executor's thread while the thread that handed it work waits.
 #include "app/webui/SortRecords.h"
@@ -41,15 +47,17 @@ public:
     // Makes the id (a pseudo-device id) resolve to the device recorded under
     // the target id; an older alias of the id is replaced.
     void SetAlias(const std::string& id, const std::string& target);
-    // The entry of the id (possibly empty), else of its alias; empty when
-    // neither is known.
+    // The entry of the id, else of its alias; empty when neither is known,
+    // when the entry was emptied and when its device is no longer present.
     Core::DevicePtr GetDevice(const std::string& id) const;
     Core::DevicePtr GetRootDevice() const { return root_; }
     Core::DevicePtr GetMasterDevice() const { return master_; }
     std::string GetMasterDeviceId() const;
 
-    // False when the id is unknown, cannot be found again after its master
-    // device was reenumerated, or is no longer present (then forgotten).
+    // An emptied entry, or one whose device is no longer present, is found
+    // again by reenumerating its master device. False when the id is
+    // unknown or cannot be found again; a recorded device that is not found
+    // again is gone, and its id forgotten.
     bool SelectDevice(const std::string& id);
     // Several devices only when all are recorded and share the current master
     // device; one id is a SelectDevice.
@@ -64,6 +72,7 @@ public:
     // other than controllers and adapters; with nothing selected, each array
     // controller (at most once per hold-off) before a type listed below them.
     void ReenumerateSelectedRoot(const std::string& typeName);
+    // Nothing for a device that has left the tree.
     void RefreshDevice(Core::DevicePtr device);
     // Every master device is read again at its next selection, refresh or
     // listing: a change made behind the manager's back (a console command)
@@ -77,6 +86,9 @@ public:
     bool CheckDeviceLock(Core::DevicePtr device, bool acquire);
 
 private:
+    // GetDevice's entry as recorded, whether or not its device is still
+    // present.
+    Core::DevicePtr RecordedDevice(const std::string& id) const;
     std::string GetAlias(const std::string& id) const;
     void SetBusRescanType(bool after);
     void DiscoverTopLevel();

@@ -3,9 +3,11 @@
 // reads the state its members give, alike on the console and in the page's
 // tree; and both figures of a rebuild started at run time stay within
 // 0-100 % from its start to its end, the spare being rebuilt marked so.
+// Last, the page's calls for the volumes of an array that has moved.
 #include "app/cli/tests/ExecutorFixture.h"
 #include "app/startup/LibraryStartup.h"
 #include "app/webui/PresentationServices.h"
+#include "app/webui/RpcMethodDispatcher.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 namespace CliTest {
 namespace {
@@ -236,10 +239,10 @@ TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
     }
     EXPECT_NE(Begin("ctrl slot=1 ld 1 show").output.find("Fault Tolerance: " + c.raidOfFirst + "\n"), std::string::npos);
 
-    // The page's tree, read again whole as its Refresh does (after a move,
-    // reading one volume's details rebuilds the array's branch, and the
-    // volumes found before it leave the tree): the same volumes with the
-    // same health, no work left.
+    // The page's tree, read again whole as its Refresh does (after a move
+    // the console's commands rebuild the array's branch, and the volumes
+    // the page found before are objects that have left the tree): the same
+    // volumes with the same health, no work left.
     RecordWholeTree();
     const Core::DevicePtr controller = Controller();
     std::map<int, std::string> pageHealth;
@@ -322,6 +325,85 @@ TEST_F(RunTimeDriveFailure, BothFiguresOfARunTimeRebuildFollowTheDrivesBeingRebu
         const bool rebuilding = point.second != "OK";
         EXPECT_EQ(spare.find("): Rebuilding") != std::string::npos, rebuilding) << spare;
     }
+}
+
+// The page shows logical drive 4 while array B moves; the move ends and a
+// console command reads the controller again. The moved array's branch is
+// new: the ids the page holds named objects that have left the tree.
+class PageAfterAMove : public RunTimeDriveFailure {
+protected:
+    std::string Description() override { return MoveMachine(); }
+
+    void SetUp() override
+    {
+        RunTimeDriveFailure::SetUp();
+        volumes_ = IdOf(Controller()) + ",LD:";
+        ASSERT_TRUE(Page("RefreshDeviceDetails", {Volume(4), "1"}).first);
+        Run("ctrl slot=1 ld 6 delete forced");
+        Run("ctrl slot=1 array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced");
+        sim_->clock().Advance(6 * kHours);
+        Run("ctrl slot=1 ld all show");
+    }
+
+    // The id of logical drive N (as the console counts).
+    std::string Volume(int number) const { return volumes_ + std::to_string(number - 1); }
+
+    // One RPC call as the page makes it: whether it succeeded, and its answer.
+    std::pair<bool, nlohmann::json> Page(const std::string& method, const std::vector<std::string>& values)
+    {
+        VWDCLIENT_PRIVATE::CommandParameters parameters;
+        for (const std::string& value : values)
+            parameters.push_back({"", value});
+        std::string error;
+        VWDCOMMON::JSONObject answer;
+        Common::OutputStreamToBuffer raw;
+        bool exitFlag = false;
+        const bool succeeded =
+            VWDCLIENT_PRIVATE::DispatchRpcMethod(method, parameters, "K", error, answer, raw, exitFlag);
+        return {succeeded, nlohmann::json::parse(answer.ToString()).value("K", nlohmann::json())};
+    }
+
+    std::string volumes_;
+};
+
+TEST_F(PageAfterAMove, EachVolumeAnswersWithItsCurrentDetails)
+{
+    // Logical drive 5 first: the page still had 4 selected.
+    for (const auto& [number, method, level] : {std::tuple{5, "RefreshDeviceDetails", "1"},
+                                                std::tuple{4, "GetDeviceDetails", "11"}}) {
+        SCOPED_TRACE(number);
+        const auto [succeeded, sections] = Page(method, {Volume(number), level});
+        ASSERT_TRUE(succeeded);
+        ASSERT_FALSE(sections.empty());
+        const nlohmann::json& summary = sections.front();
+        EXPECT_EQ(summary["LABEL"], "STR_LDRIVE_NAME|" + std::to_string(number));
+        EXPECT_EQ(summary["ICON_OVERLAY_STATUS"], "ICON_OVERLAY_STATUS_OK");
+        EXPECT_EQ(summary["ICON_OVERLAY_ACTIVITY"], "ICON_OVERLAY_ACTIVITY_NONE");
+    }
+}
+
+TEST_F(PageAfterAMove, AnOperationOpensOnTheVolumeAsked)
+{
+    const auto [succeeded, page] = Page("GetOperationDetails", {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", Volume(5)});
+    ASSERT_TRUE(succeeded);
+    EXPECT_EQ(page["Status"], "");
+    EXPECT_NE(page["Notes"].dump().find("|LABEL|" + Volume(5) + "|"), std::string::npos) << page.dump();
+}
+
+TEST_F(PageAfterAMove, AVolumeDeletedOnTheConsoleAnswersAnError)
+{
+    Run("ctrl slot=1 ld 5 delete forced");
+    // Not found again, then forgotten: asked once more, still unknown.
+    for (int ask = 0; ask < 2; ++ask) {
+        const auto [succeeded, sections] = Page("RefreshDeviceDetails", {Volume(5), "1"});
+        EXPECT_FALSE(succeeded) << ask;
+        if (!sections.empty())
+            EXPECT_NE(sections.front()["LABEL"], "STR_LDRIVE_NAME|5") << ask;
+    }
+    const auto [succeeded, sections] = Page("RefreshDeviceDetails", {Volume(4), "1"});
+    EXPECT_TRUE(succeeded);
+    ASSERT_FALSE(sections.empty());
+    EXPECT_EQ(sections.front()["LABEL"], "STR_LDRIVE_NAME|4");
 }
 
 } // namespace
