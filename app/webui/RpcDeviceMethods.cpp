@@ -19,6 +19,7 @@ using VWDCOMMON::JSONArray;
 using VWDCOMMON::JSONConstant;
 
 const char kBaseDevice[] = "MR:0";
+const char kDeviceGone[] = "STR_ERROR_DEVICE_NO_LONGER_VALID";
 
 JSONArray QuotedArray(const std::vector<std::string>& texts)
 {
@@ -28,10 +29,26 @@ JSONArray QuotedArray(const std::vector<std::string>& texts)
     return array;
 }
 
-// One id selects it; several select them together.
-bool SelectIds(const std::vector<std::string>& ids)
+// The device a request names, when it names one (an empty id is none: the
+// request works on the selection). A device that cannot be selected leaves
+// the selection on the one before it, which the request must not answer
+// for, let alone act on.
+bool SelectNamedDevice(RpcCall& call, const std::string& id)
 {
-    return ids.size() == 1 ? VWDOPL::SelectDevice(ids.front()) : VWDOPL::SelectDevices(ids);
+    if (id.empty() || VWDOPL::SelectDevice(id))
+        return true;
+    call.error = kDeviceGone;
+    return false;
+}
+
+// One id selects it; several select them together (which fails as well for
+// devices of different controllers: no error text names a cause then).
+bool SelectIds(RpcCall& call, const std::vector<std::string>& ids)
+{
+    if (ids.size() != 1)
+        return VWDOPL::SelectDevices(ids);
+    // These requests name their devices: an empty id selects nothing.
+    return !ids.front().empty() && SelectNamedDevice(call, ids.front());
 }
 
 void AnswerGroups(RpcCall& call)
@@ -102,24 +119,25 @@ bool GetStringMap(RpcCall& call)
 
 bool EnumerateDevices(RpcCall& call)
 {
-    if (call.Count() == 2)
-        VWDOPL::SelectDevice(call.Parameter(2));
+    if (call.Count() == 2 && !SelectNamedDevice(call, call.Parameter(2)))
+        return false;
     call.Answer(QuotedArray(VWDOPL::EnumerateDevices(call.Parameter(1))));
     return true;
 }
 
 bool GetDeviceSortLists(RpcCall& call)
 {
-    if (call.Count() == 2)
-        VWDOPL::SelectDevice(call.Parameter(2));
+    if (call.Count() == 2 && !SelectNamedDevice(call, call.Parameter(2)))
+        return false;
     call.Answer(VWDOPL::WriteSortListsJson(VWDOPL::GetDeviceSortLists(call.Parameter(1))));
     return true;
 }
 
 bool GetOperationDetails(RpcCall& call)
 {
-    if (call.Count() >= 2)
-        VWDOPL::SelectDevice(call.Parameter(2));
+    // No page is built for a device that is gone: the current page stays.
+    if (call.Count() >= 2 && !SelectNamedDevice(call, call.Parameter(2)))
+        return false;
     VWDOPL::SelectOperation(call.Parameter(1));
     call.Answer(VWDOPL::WriteOperationDetailsJson(VWDOPL::GetOperationDetails(call.Parameter(1))));
     return true;
@@ -139,7 +157,8 @@ bool ExecuteOperation(RpcCall& call)
 
 bool EnumerateOperations(RpcCall& call)
 {
-    VWDOPL::SelectDevice(call.Parameter(2));
+    if (!SelectNamedDevice(call, call.Parameter(2)))
+        return false;
     AnswerGroups(call);
     return true;
 }
@@ -151,7 +170,7 @@ bool GetDeviceDetails(RpcCall& call)
         call.error = kInvalidParameters;
         return false;
     }
-    const bool selected = SelectIds(ParameterRange(call, 1, n - 1));
+    const bool selected = SelectIds(call, ParameterRange(call, 1, n - 1));
     const int level = Common::DecimalTextToInt(call.Parameter(n));
     call.Answer(VWDOPL::WriteDetailSectionsJson(
         VWDOPL::GetDeviceDetails(std::string(), level, call.method == "RefreshDeviceDetails")));
@@ -170,7 +189,7 @@ bool SelectDevice(RpcCall& call)
     if (call.Count() == 0)
         call.error = kInvalidParameters;
     else
-        selected = SelectIds(ParameterRange(call, 1, call.Count()));
+        selected = SelectIds(call, ParameterRange(call, 1, call.Count()));
     call.Member("SelectStatus", Quoted(selected ? "True" : "False"));
     return selected;
 }
@@ -196,7 +215,7 @@ bool EnumerateCombineOperations(RpcCall& call)
 {
     bool selected = true;
     if (call.Count() >= 2)
-        selected = SelectIds(ParameterRange(call, 2, call.Count()));
+        selected = SelectIds(call, ParameterRange(call, 2, call.Count()));
     AnswerGroups(call);
     return selected;
 }

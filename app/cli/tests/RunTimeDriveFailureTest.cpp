@@ -348,22 +348,29 @@ protected:
     // The id of logical drive N (as the console counts).
     std::string Volume(int number) const { return volumes_ + std::to_string(number - 1); }
 
-    // One RPC call as the page makes it: whether it succeeded, and its answer.
+    // One RPC call as the page makes it: whether it succeeded, and its answer
+    // (its error text in error_).
     std::pair<bool, nlohmann::json> Page(const std::string& method, const std::vector<std::string>& values)
     {
         VWDCLIENT_PRIVATE::CommandParameters parameters;
         for (const std::string& value : values)
             parameters.push_back({"", value});
-        std::string error;
+        return Call(method, parameters);
+    }
+
+    std::pair<bool, nlohmann::json> Call(const std::string& method,
+                                         const VWDCLIENT_PRIVATE::CommandParameters& parameters)
+    {
         VWDCOMMON::JSONObject answer;
         Common::OutputStreamToBuffer raw;
         bool exitFlag = false;
         const bool succeeded =
-            VWDCLIENT_PRIVATE::DispatchRpcMethod(method, parameters, "K", error, answer, raw, exitFlag);
+            VWDCLIENT_PRIVATE::DispatchRpcMethod(method, parameters, "K", error_, answer, raw, exitFlag);
         return {succeeded, nlohmann::json::parse(answer.ToString()).value("K", nlohmann::json())};
     }
 
     std::string volumes_;
+    std::string error_;
 };
 
 TEST_F(PageAfterAMove, EachVolumeAnswersWithItsCurrentDetails)
@@ -404,6 +411,44 @@ TEST_F(PageAfterAMove, AVolumeDeletedOnTheConsoleAnswersAnError)
     EXPECT_TRUE(succeeded);
     ASSERT_FALSE(sections.empty());
     EXPECT_EQ(sections.front()["LABEL"], "STR_LDRIVE_NAME|4");
+}
+
+// The page still names logical drive 5, deleted on the console, while the
+// library's selection is on logical drive 4: nothing may answer for 4 in
+// 5's name, and its delete page above all.
+TEST_F(PageAfterAMove, NothingIsAnsweredOrRunForAVolumeDeletedOnTheConsole)
+{
+    Run("ctrl slot=1 ld 5 delete forced");
+    const std::string deletePage = "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> requests = {
+        {"GetOperationDetails", {deletePage, Volume(5)}},
+        {"EnumerateOperations", {"TypeLogicalDrive", Volume(5)}},
+        {"EnumerateDevices", {"TypePhysicalDrive", Volume(5)}},
+        {"GetDeviceSortLists", {"TypeAssignedDrive", Volume(5)}},
+        {"GetDeviceDetails", {Volume(5), "11"}},
+        // Forgotten by now: refused all the same.
+        {"GetOperationDetails", {deletePage, Volume(5)}},
+    };
+    for (const auto& [method, values] : requests) {
+        SCOPED_TRACE(method);
+        const auto [succeeded, answer] = Page(method, values);
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(error_, "STR_ERROR_DEVICE_NO_LONGER_VALID");
+        if (method != "GetDeviceDetails")
+            EXPECT_TRUE(answer.is_null()) << answer.dump();
+    }
+    // No page was opened: confirming what the page would submit deletes
+    // nothing.
+    Call("ExecuteOperation", {{"Confirmed", "Yes"}});
+    EXPECT_EQ(ConsoleStatuses().count(4), 1u);
+
+    // Logical drive 4, named, still opens its own page; so does an empty
+    // id (the page's call without a device), on the selection it made.
+    for (const std::string& named : {Volume(4), std::string()}) {
+        const auto [succeeded, page] = Page("GetOperationDetails", {deletePage, named});
+        ASSERT_TRUE(succeeded) << error_;
+        EXPECT_NE(page["Notes"].dump().find("|LABEL|" + Volume(4) + "|"), std::string::npos) << page.dump();
+    }
 }
 
 } // namespace

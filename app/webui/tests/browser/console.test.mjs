@@ -1,6 +1,7 @@
 // The command console on a machine whose user is an administrator: a line's
 // output is shown as text, a listing keeps its blank runs and empty lines,
-// a delete is asked and answered in the console, and "x" closes the console.
+// a delete is asked and answered in the console, an action for the volume it
+// deleted opens nothing, and "x" closes the console.
 // The tests share one page: a closed page ends the program unless another
 // asks within its grace period, which a loaded machine may not manage.
 import {after, before, test} from "node:test";
@@ -9,6 +10,7 @@ import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {controllers, item, leavePage, pageShown, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -78,6 +80,32 @@ test("a delete asks its question in the console, and y removes the volume", {tim
     assert.deepEqual(problems, []);
     await page.click("#console-close");
     await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+});
+
+// A pane drawn before the delete still offers the deleted volume's actions,
+// while the library's selection is on logical drive 4: the action must not
+// open 4's delete in 5's place.
+test("the delete of the volume the console deleted says it is gone and opens nothing", {timeout: 600_000}, async () => {
+    const [first] = await controllers(page);
+    const [kept, gone] = [`${first},LD:3`, `${first},LD:4`];
+    // The tree is read again once the console closes.
+    await item(page, gone).waitFor({state: "detached", timeout: kLongWait});
+    await visit(page, kept);
+    await page.evaluate(async id => {
+        const {openOperation} = await import("/js/operations.js");
+        await openOperation("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", id);
+    }, gone);
+    await page.waitForFunction(pageShown, null, {timeout: kLongWait});
+    assert.equal(await page.locator("#operation-notes").innerText(),
+                 "The device is no longer there. Refresh the view and try again.");
+    // Its one button leaves: there is nothing to confirm.
+    assert.deepEqual(await page.locator("#operation-buttons button").evaluateAll(nodes => nodes.map(n => n.dataset.action)),
+                     ["Refresh"]);
+    assert.deepEqual(await rawKeys(page), []);
+    await leavePage(page);
+    await page.waitForSelector('#tree[aria-busy="false"]', {timeout: kLongWait});
+    assert.equal(await item(page, kept).count(), 1);
+    assert.deepEqual(problems, []);
 });
 
 test("a console line shows its output as text, and x closes the console", {timeout: 600_000}, async () => {
