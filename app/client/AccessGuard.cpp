@@ -51,4 +51,9 @@ bool AccessGuard::CarriesToken(const HeaderMap& headers) const
     return header != headers.end() && TokensEqual(header->second, GetAccessTokenText());
 }
 
+bool AccessGuard::CarriesWrongToken(const HeaderMap& headers) const
+{
+    return headers.count("X-VW-Token") != 0 && !CarriesToken(headers);
+}
+
 } // namespace VWDCLIENT_PRIVATE

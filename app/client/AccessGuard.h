@@ -38,6 +38,8 @@ public:
 
     // The token in the header "X-VW-Token".
     bool CarriesToken(const HeaderMap& headers) const;
+    // A "X-VW-Token" header that is not the token.
+    bool CarriesWrongToken(const HeaderMap& headers) const;
 
 private:
     std::string address_;

@@ -255,6 +255,14 @@ bool HTTPHandler::IsTrusted(const HttpRequest& request) const
     return guard_->CarriesToken(request.headers);
 }
 
+bool HTTPHandler::IsStranger(const HttpRequest& request) const
+{
+    // Any site may navigate to a page: a head that fails even that check is
+    // refused whatever it asks for. A wrong token is refused on every call;
+    // only a file may still be sent for it.
+    return !guard_->IsOwnRequest(request.headers, true) || guard_->CarriesWrongToken(request.headers);
+}
+
 int HTTPHandler::HandleRequest(HttpRequest& request, HttpResponse& response, ServerLock& serverLock)
 {
     response.status = 200;

@@ -26,6 +26,8 @@ public:
                     Common::Synchronization::RecursiveProcessMutex& serverLock) override;
     // A request with the token.
     bool IsTrusted(const HttpRequest& request) const override;
+    // A wrong token, or another host or origin than the server's own.
+    bool IsStranger(const HttpRequest& request) const override;
 
 private:
     // Where a request goes, from its head.

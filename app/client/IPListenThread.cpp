@@ -155,8 +155,10 @@ bool IPListenThread::CloseOneConnection(Giving giving)
                 continue;
             if (giving == Giving::Refused && !awaitingRefusal)
                 continue;
-            if (giving == Giving::IdleTokenless &&
-                (!(draining || awaitingRefusal || stalled || idleAWhile) || connection.WasTrusted()))
+            const bool unused =
+                draining || stalled || idleAWhile || (awaitingRefusal && giving == Giving::IdleTokenless);
+            if ((giving == Giving::IdleTokenless || giving == Giving::UnusedTokenless) &&
+                (!unused || connection.WasTrusted()))
                 continue;
             const Rank rank = draining ? kDraining : awaitingRefusal ? kAwaitingRefusal : stalled ? kStalled : kOther;
             if (chosen < 0 || before(connection, rank, *slots_[chosen].worker.Connection(), chosenRank)) {
@@ -388,7 +390,7 @@ IPListenThread::Progress IPListenThread::ReadArriving(Arriving& connection)
     return Progress::Waiting;
 }
 
-bool IPListenThread::CarriesToken(const Arriving& connection, bool& announcesBody) const
+bool IPListenThread::CarriesToken(const Arriving& connection, bool& announcesBody, bool& stranger) const
 {
     std::string head;
     HttpRequest request;
@@ -398,6 +400,7 @@ bool IPListenThread::CarriesToken(const Arriving& connection, bool& announcesBod
                           ParseRequestHead(head, requestLine, request.headers, bodyLength) == HeadResult::Complete;
     const bool trusted = complete && handler_->IsTrusted(request);
     announcesBody = complete && bodyLength > 0;
+    stranger = complete && !trusted && handler_->IsStranger(request);
     Common::SecureClear(head);
     return trusted;
 }
@@ -419,8 +422,9 @@ void IPListenThread::QueueReady(Arriving connection)
     // Marked, its connection never gives way before its thread has read
     // the head.
     bool announcesBody = false;
-    connection.trusted = CarriesToken(connection, announcesBody);
-    connection.refusedAnyway = !connection.trusted && announcesBody;
+    bool stranger = false;
+    connection.trusted = CarriesToken(connection, announcesBody, stranger);
+    connection.refusedAnyway = !connection.trusted && (announcesBody || stranger);
     (connection.trusted ? trustedReady_ : ready_).push_back(std::move(connection));
 }
 
@@ -443,8 +447,7 @@ bool IPListenThread::StartTrusted()
 
 void IPListenThread::StartTokenless(bool makeRoom)
 {
-    while (!ready_.empty() &&
-           (makeRoom ? FreeSlotNow(Giving::IdleTokenless) : active_ < kCapacity && FindFreeSlot() >= 0)) {
+    while (!ready_.empty()) {
         // A request that will only be refused waits behind those that will
         // be answered: beside a crowd of them a page's files would otherwise
         // queue behind every refusal, and reach their deadline.
@@ -452,6 +455,9 @@ void IPListenThread::StartTokenless(bool makeRoom)
                                  [](const Arriving& connection) { return !connection.refusedAnyway; });
         if (next == ready_.end())
             next = ready_.begin();
+        const Giving giving = next->refusedAnyway ? Giving::UnusedTokenless : Giving::IdleTokenless;
+        if (!(makeRoom ? FreeSlotNow(giving) : active_ < kCapacity && FindFreeSlot() >= 0))
+            break;
         // Without a thread for it, the connection is closed, as if refused.
         if (!StartConnection(*next))
             CloseWaiting(*next);

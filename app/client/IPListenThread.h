@@ -18,8 +18,11 @@
 // head without the token only takes the slot of a connection that does not
 // use its own: one idle, one whose next head began and stalled, or a
 // refusal being drained or waiting its turn, which loses nothing a prompt
-// client would miss; and while such heads wait, a connection without the
-// token closes after its answer, so that under a crowd each takes its turn.
+// client would miss (a head that will only be refused itself takes none
+// still waiting for its turn); and while such heads wait, a connection
+// without the token closes after its answer, so that under a crowd each
+// takes its turn. A head is known to be refused when it announces a body
+// without the token, or is a stranger's: a wrong token, another site.
 // Each connection takes a descriptor, so those waiting are capped by the
 // descriptors the process may open: at the cap, what has come on a
 // connection is read before it is judged, and the one with least to lose
@@ -96,7 +99,11 @@ private:
         // token and has not used its slot for a moment: draining a refusal
         // or waiting for one, idle with nothing unread, or with a head begun
         // and stalled.
-        IdleTokenless
+        IdleTokenless,
+        // For a head that will only be refused: as for IdleTokenless, but
+        // not one still waiting for its own refusal, which would only trade
+        // one refusal for another.
+        UnusedTokenless
     };
     // Closes the connection that may best give way: among those allowed,
     // one that never showed the token before one that did, then a refusal
@@ -118,8 +125,9 @@ private:
         // When its first byte was read; the clock's start while none was.
         std::chrono::steady_clock::time_point firstByte;
         std::chrono::steady_clock::time_point accepted;
-        // Its whole head, without the token, announces a body: the server
-        // refuses it before reading any, so it has least to lose.
+        // Its whole head, without the token, announces a body, which the
+        // server refuses before reading any, or is a stranger's (a wrong
+        // token, another site): it has least to lose.
         bool refusedAnyway = false;
     };
     enum class Progress {
@@ -136,8 +144,9 @@ private:
     // and queues those with a whole head for a slot.
     void ServeArriving(const std::vector<win::WSAPOLLFD>& polled);
     // Whether the whole head it holds carries the token; `announcesBody`
-    // tells whether it announces a body.
-    bool CarriesToken(const Arriving& connection, bool& announcesBody) const;
+    // tells whether it announces a body, `stranger` whether the handler
+    // knows it for a stranger's (MethodHandler::IsStranger).
+    bool CarriesToken(const Arriving& connection, bool& announcesBody, bool& stranger) const;
     // Hands the connection to a free slot; false when no thread can be
     // started for it (the connection is left as it was).
     bool StartConnection(Arriving& connection);

@@ -28,9 +28,9 @@ public:
     // connection on; `trustedHead` says whether the head among them carries
     // the token, so that the connection is known not to give way before its
     // thread has even run, and `refusedHead` whether it will only be refused
-    // (no token, and a body announced). With `priority`, its requests
-    // without the token give way to those with it on every connection
-    // sharing it; while `slotsWanted` is set (others wait for a slot), a
+    // (no token, and a body announced, or a stranger's head). With
+    // `priority`, its requests without the token give way to those with it
+    // on every connection sharing it; while `slotsWanted` is set (others wait for a slot), a
     // request without the token is the connection's last.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
                     std::string received = {}, bool trustedHead = false, bool refusedHead = false,

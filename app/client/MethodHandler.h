@@ -34,6 +34,15 @@ public:
         (void)request;
         return false;
     }
+    // Whether the head is a stranger's, known without the server lock: it
+    // shows a token that is not the server's, or comes from another site.
+    // Refused, or at most handed a file, it gives way first when room runs
+    // short, as a head that will only be refused does. Nobody by default.
+    virtual bool IsStranger(const HttpRequest& request) const
+    {
+        (void)request;
+        return false;
+    }
 };
 
 } // namespace VWDCLIENT_PRIVATE

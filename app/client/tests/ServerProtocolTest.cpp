@@ -2,6 +2,7 @@
 // connection slots and shutdown.
 #include "ServerFixture.h"
 
+#include "app/client/HTTPHandler.h"
 #include "app/client/IPListenThread.h"
 #include "app/client/IPServer.h"
 #include "platform/DescriptorLimit.h"
@@ -821,6 +822,51 @@ TEST(ServerListener, NoRequestTextStaysInItsReceiveBuffer)
         << std::string(buffer.data(), 64);
 }
 
+// Where threads wait until let go, one at a time or all.
+class Gate {
+public:
+    // Counted as arrived, without waiting.
+    void Note()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++arrived_;
+        changed_.notify_all();
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++arrived_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return all_ || permits_ > 0; });
+        if (!all_)
+            --permits_;
+    }
+    bool Arrived(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ >= count; });
+    }
+    void LetOneGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++permits_;
+        changed_.notify_all();
+    }
+    void LetAllGo()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        all_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrived_ = 0;
+    int permits_ = 0;
+    bool all_ = false;
+};
+
 // The owner's calls carry the token "good". A head with another token waits
 // for its judgment until let go, as heads wait behind a long call, and is
 // then refused without a body; a head without one is let through. A call
@@ -904,43 +950,6 @@ private:
         const auto token = request.headers.find("X-VW-Token");
         return token == request.headers.end() ? std::string() : token->second;
     }
-    // Where threads wait until let go, one at a time or all.
-    class Gate {
-    public:
-        void Pass()
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            ++arrived_;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return all_ || permits_ > 0; });
-            if (!all_)
-                --permits_;
-        }
-        bool Arrived(int count)
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ >= count; });
-        }
-        void LetOneGo()
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++permits_;
-            changed_.notify_all();
-        }
-        void LetAllGo()
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            all_ = true;
-            changed_.notify_all();
-        }
-
-    private:
-        std::mutex mutex_;
-        std::condition_variable changed_;
-        int arrived_ = 0;
-        int permits_ = 0;
-        bool all_ = false;
-    };
     class Names {
     public:
         void Note(const std::string& name)
@@ -1062,6 +1071,133 @@ TEST(ServerListener, AtTheCapACallWithTheTokenIsAnsweredOrNeverCarriedOut)
         EXPECT_EQ(handler->Executed("/Change.json"), answered);
         EXPECT_EQ(answered, c.answers);
     }
+}
+
+// The server's own handler, but a head marked "X-Hold-Head" waits before it
+// is judged, as a head waits for the server lock behind a long call, and a
+// stranger's head (a wrong token) waits before its refusal; each until let
+// go. A head marked "X-Probe" is noted when the listener first looks at it.
+class HeldHeadsHandler : public VWDCLIENT_PRIVATE::HTTPHandler {
+public:
+    using HTTPHandler::HTTPHandler;
+    bool IsTrusted(const VWDCLIENT_PRIVATE::HttpRequest& request) const override
+    {
+        if (request.headers.count("X-Probe") != 0)
+            probed_.Note();
+        return HTTPHandler::IsTrusted(request);
+    }
+    bool AcceptHead(const VWDCLIENT_PRIVATE::HttpRequest& request, VWDCLIENT_PRIVATE::HttpResponse& response,
+                    Common::Synchronization::RecursiveProcessMutex& serverLock) override
+    {
+        if (request.headers.count("X-Hold-Head") != 0)
+            held_.Pass();
+        else if (request.headers.count("X-VW-Token") != 0 && !IsTrusted(request))
+            strangers_.Pass();
+        return HTTPHandler::AcceptHead(request, response, serverLock);
+    }
+    bool HeadHeld() { return held_.Arrived(1); }
+    bool StrangersWaiting(int count) { return strangers_.Arrived(count); }
+    bool ProbeSeen() { return probed_.Arrived(1); }
+    void LetEverybodyGo()
+    {
+        held_.LetAllGo();
+        strangers_.LetAllGo();
+    }
+
+private:
+    Gate held_;
+    Gate strangers_;
+    mutable Gate probed_;
+};
+
+// A server of the HeldHeadsHandler's, and the strangers' heads it holds.
+class HeldHeadsServer {
+public:
+    HeldHeadsServer()
+    {
+        server_.SetHandler(handler);
+        const std::string address = server_.Listen();
+        port = address.substr(address.find(':') + 1);
+        host = "Host: 127.0.0.1:" + port + "\r\n";
+    }
+    // Before the server's end waits for the threads held.
+    ~HeldHeadsServer() { handler->LetEverybodyGo(); }
+    std::string File(const std::string& moreHeaders = "") const
+    {
+        return "GET /page.htm HTTP/1.1\r\n" + host + "Connection: keep-alive\r\n" + moreHeaders + "\r\n";
+    }
+    // A wrong token and no body, asking to be kept open.
+    void StrangersArrive(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            strangers_.push_back(std::make_unique<RawClient>(port));
+            strangers_.back()->Send("POST /GetVariables.json HTTP/1.1\r\n" + host + "X-VW-Token: " +
+                                    std::string(64, 'f') + "\r\nConnection: keep-alive\r\nContent-Length: 0\r\n\r\n");
+        }
+    }
+
+    std::string port;
+    std::string host;
+    std::shared_ptr<VWDCLIENT_PRIVATE::AccessGuard> guard = std::make_shared<VWDCLIENT_PRIVATE::AccessGuard>();
+    std::shared_ptr<HeldHeadsHandler> handler = std::make_shared<HeldHeadsHandler>("arvo", guard);
+
+private:
+    std::vector<std::unique_ptr<RawClient>> strangers_;
+    VWDCLIENT_PRIVATE::IPServer server_{0, "", guard};
+};
+
+// Every slot taken, a page's kept-open connection asks for its next file,
+// which waits for its turn beside strangers' heads (a wrong token and no
+// body, asking to be kept open) waiting for their refusal. A call with the
+// token on a new connection then needs a slot: one of the strangers gives
+// way, not the page's file, which is answered once its turn comes.
+TEST_F(ServerProtocol, AtTheCapAStrangersHeadGivesWayBeforeAPagesFile)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    WriteFile("page.htm", "hello");
+    HeldHeadsServer server;
+    RawClient page(server.port);
+    page.Send(server.File());
+    ASSERT_TRUE(page.ReadAnswer().ends_with("hello"));
+    page.Send(server.File("X-Hold-Head: 1\r\n"));
+    ASSERT_TRUE(server.handler->HeadHeld());
+    server.StrangersArrive(IPListenThread::kCapacity - 1);
+    ASSERT_TRUE(server.handler->StrangersWaiting(IPListenThread::kCapacity - 1));
+    RawClient newcomer(server.port);
+    newcomer.Send("POST /Other.json HTTP/1.1\r\n" + server.host + TokenHeader() + "Content-Length: 0\r\n\r\n");
+    ASSERT_TRUE(StartsWith(newcomer.ReadAnswer(30000), "HTTP/1.1 200 OK"));
+    server.handler->LetEverybodyGo();
+    const std::string got = page.ReadAnswer(30000);
+    EXPECT_TRUE(StartsWith(got, "HTTP/1.1 200 OK") && got.ends_with("hello")) << got;
+}
+
+// At the descriptor cap, every slot taken by strangers' heads waiting for
+// their refusal, a page's file asked for on a new connection waits for a
+// slot, and more strangers' heads come than may wait. Theirs are the heads
+// that give way, not the page's file, which is answered.
+TEST_F(ServerProtocol, AtTheCapStrangersHeadsGiveWayBeforeAPagesFileWaitingForASlot)
+{
+    using VWDCLIENT_PRIVATE::IPListenThread;
+    WriteFile("page.htm", "hello");
+    constexpr int kRoom = 8;
+    struct Limit {
+        Limit()
+        {
+            Platform::SetDescriptorLimitForTests(IPListenThread::kReservedDescriptors +
+                                                 (1 + IPListenThread::kCapacity + kRoom) * win::kDescriptorsPerSocket);
+        }
+        ~Limit() { Platform::SetDescriptorLimitForTests(0); }
+    } limit;
+    HeldHeadsServer server;
+    server.StrangersArrive(IPListenThread::kCapacity);
+    ASSERT_TRUE(server.handler->StrangersWaiting(IPListenThread::kCapacity));
+    RawClient page(server.port);
+    page.Send(server.File("X-Probe: 1\r\n"));
+    // Whole, it waits for a slot before the strangers that follow.
+    ASSERT_TRUE(server.handler->ProbeSeen());
+    server.StrangersArrive(2 * kRoom);
+    const std::string got = page.ReadAnswer(30000);
+    EXPECT_TRUE(StartsWith(got, "HTTP/1.1 200 OK") && got.ends_with("hello")) << got;
 }
 
 TEST_F(ServerProtocol, ShutdownEndsIdleConnectionsPromptly)
