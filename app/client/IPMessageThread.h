@@ -30,8 +30,9 @@ public:
     // thread has even run, and `refusedHead` whether it will only be refused
     // (no token, and a body announced, or a stranger's head). With
     // `priority`, its requests without the token give way to those with it
-    // on every connection sharing it; while `slotsWanted` is set (others wait for a slot), a
-    // request without the token is the connection's last.
+    // on every connection sharing it; while `slotsWanted` is set (others
+    // wait for a slot), a request without the token is the connection's
+    // last.
     IPMessageThread(std::shared_ptr<MethodHandler> handler, win::SOCKET socket, ServerLock& serverLock,
                     std::string received = {}, bool trustedHead = false, bool refusedHead = false,
                     TokenPriority* priority = nullptr, const std::atomic<bool>* slotsWanted = nullptr);
