@@ -7,7 +7,7 @@
 #include "app/cli/tests/ExecutorFixture.h"
 #include "app/startup/LibraryStartup.h"
 #include "app/webui/PresentationServices.h"
-#include "app/webui/RpcMethodDispatcher.h"
+#include "app/webui/tests/PageRpcCall.h"
 
 #include <nlohmann/json.hpp>
 
@@ -349,18 +349,9 @@ protected:
     std::string Volume(int number) const { return volumes_ + std::to_string(number - 1); }
 
     // One RPC call as the page makes it: whether it succeeded, and its answer.
-    std::pair<bool, nlohmann::json> Page(const std::string& method, const std::vector<std::string>& values)
+    static std::pair<bool, nlohmann::json> Page(const std::string& method, const std::vector<std::string>& values)
     {
-        VWDCLIENT_PRIVATE::CommandParameters parameters;
-        for (const std::string& value : values)
-            parameters.push_back({"", value});
-        std::string error;
-        VWDCOMMON::JSONObject answer;
-        Common::OutputStreamToBuffer raw;
-        bool exitFlag = false;
-        const bool succeeded =
-            VWDCLIENT_PRIVATE::DispatchRpcMethod(method, parameters, "K", error, answer, raw, exitFlag);
-        return {succeeded, nlohmann::json::parse(answer.ToString()).value("K", nlohmann::json())};
+        return WebUiTest::CallPageRpc(method, values);
     }
 
     std::string volumes_;
