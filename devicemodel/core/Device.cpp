@@ -351,6 +351,14 @@ DeviceIterator Device::RemoveChild(DevicePtr child)
     return RemoveChildEntry(child);
 }
 
+DeviceIterator Device::RemoveGoneChild(DevicePtr child)
+{
+    DeviceLock lock(*this);
+    DeviceLock childLock(*child);
+    child->stale_ = true;
+    return RemoveChild(child);
+}
+
 OperationReturn Device::PerformOperation(DeviceOperationPtr operation)
 {
     DeviceLock lock(*this);

@@ -141,6 +141,10 @@ public:
     bool AddChild(DevicePtr child) override;
     // Detaches the child and marks everything below it stale.
     DeviceIterator RemoveChild(DevicePtr child) override;
+    // The same for a child the machine no longer has, which goes stale too,
+    // as one a reenumeration does not find again: whoever still holds it
+    // sees it gone rather than present without a place in the tree.
+    DeviceIterator RemoveGoneChild(DevicePtr child);
 
     // Replaces an association of the same name; an empty one only removes.
     bool AddAssociation(DeviceAssociationPtr association) override;

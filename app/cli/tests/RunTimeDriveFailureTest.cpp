@@ -7,7 +7,7 @@
 #include "app/cli/tests/ExecutorFixture.h"
 #include "app/startup/LibraryStartup.h"
 #include "app/webui/PresentationServices.h"
-#include "app/webui/RpcMethodDispatcher.h"
+#include "app/webui/tests/PageRpcCall.h"
 
 #include <nlohmann/json.hpp>
 
@@ -352,21 +352,13 @@ protected:
     // (its error text in error_).
     std::pair<bool, nlohmann::json> Page(const std::string& method, const std::vector<std::string>& values)
     {
-        VWDCLIENT_PRIVATE::CommandParameters parameters;
-        for (const std::string& value : values)
-            parameters.push_back({"", value});
-        return Call(method, parameters);
+        return WebUiTest::CallPageRpc(method, values, error_);
     }
 
     std::pair<bool, nlohmann::json> Call(const std::string& method,
                                          const VWDCLIENT_PRIVATE::CommandParameters& parameters)
     {
-        VWDCOMMON::JSONObject answer;
-        Common::OutputStreamToBuffer raw;
-        bool exitFlag = false;
-        const bool succeeded =
-            VWDCLIENT_PRIVATE::DispatchRpcMethod(method, parameters, "K", error_, answer, raw, exitFlag);
-        return {succeeded, nlohmann::json::parse(answer.ToString()).value("K", nlohmann::json())};
+        return WebUiTest::CallPageRpc(method, parameters, error_);
     }
 
     std::string volumes_;

@@ -90,6 +90,20 @@ TEST(DeviceTreeTest, RemoveChildMarksEverythingBelowStaleButNotTheChild)
     EXPECT_TRUE(Children(tree.array).empty());
 }
 
+TEST(DeviceTreeTest, RemoveGoneChildMarksTheChildStaleToo)
+{
+    SmallTree tree;
+    tree.controller->RemoveGoneChild(tree.array);
+    EXPECT_TRUE(Children(tree.controller).empty());
+    EXPECT_FALSE(tree.array->HasParent());
+    EXPECT_FALSE(tree.array->IsPresent());
+    EXPECT_FALSE(tree.drive5->IsPresent());
+    EXPECT_TRUE(Children(tree.array).empty());
+    // Found again later, it is present once more.
+    tree.controller->AddChild(tree.array);
+    EXPECT_TRUE(tree.array->IsPresent());
+}
+
 TEST(DeviceTreeTest, GetSharedThisSharesTheParentsEntry)
 {
     SmallTree tree;

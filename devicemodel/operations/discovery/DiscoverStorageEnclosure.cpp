@@ -193,8 +193,10 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
                 ++found;
         }
     }
+    // Not found again: gone, also when this run is not a reenumeration's,
+    // which would have marked them before.
     for (const Core::DevicePtr& stale : run.candidates)
-        controller.RemoveChild(stale);
+        controller.RemoveGoneChild(stale);
     return result;
 }
 

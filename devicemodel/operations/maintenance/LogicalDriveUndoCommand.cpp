@@ -117,9 +117,10 @@ bool LogicalDriveUndoCommand::DeleteRecordedDrive()
     if (!drive->PerformOperation(operation).IsSuccess())
         return false;
     // The tree loses the drive at once: the next step (another volume of an
-    // undone run, a redo) finds the controller's volumes there.
+    // undone run, a redo) finds the controller's volumes there. It goes as
+    // gone, so a front end that recorded it does not take it for present.
     if (const Core::DevicePtr array = drive->GetParent())
-        array->RemoveChild(drive);
+        array->RemoveGoneChild(drive);
     return true;
 }
 

@@ -218,12 +218,18 @@ TEST_F(LogicalDriveCreation, UndoTakesBackEveryVolumeOfTheRunAndRedoMakesThemAga
         ASSERT_NE(blocks, 0u);
         ASSERT_EQ(SimLogicalDrive(c.adapter, c.numbers.back()).hidden, hidden);
         EXPECT_EQ(UndoRedoHistory::UndoDescription(id), "Create Logical Drive " + last);
+        std::vector<Core::DevicePtr> held;
+        for (std::uint16_t number : c.numbers)
+            held.push_back(LogicalDrive(c.slot, number));
 
         ASSERT_TRUE(UndoRedoHistory::Undo(id));
-        for (std::uint16_t number : c.numbers) {
-            SCOPED_TRACE(number);
-            EXPECT_EQ(SimLogicalDrive(c.adapter, number).blocks, 0u) << "still on the controller";
-            EXPECT_FALSE(LogicalDrive(c.slot, number)) << "still in the tree";
+        for (std::size_t i = 0; i < c.numbers.size(); ++i) {
+            SCOPED_TRACE(c.numbers[i]);
+            EXPECT_EQ(SimLogicalDrive(c.adapter, c.numbers[i]).blocks, 0u) << "still on the controller";
+            EXPECT_FALSE(LogicalDrive(c.slot, c.numbers[i])) << "still in the tree";
+            // Whoever held the volume sees it gone.
+            ASSERT_TRUE(held[i]);
+            EXPECT_FALSE(held[i]->IsPresent());
         }
         if (!c.newArray) {
             EXPECT_NE(SimLogicalDrive(c.adapter, 1).blocks, 0u) << "a volume of another run went too";

@@ -411,13 +411,17 @@ TEST_F(EnclosureTree, BoxesThatDoNotAnswerAreSkippedAndAFailedIdentifyRemovesAll
     ASSERT_EQ(Children(controller, kEnclosure).size(), 2u);
     auto& arrayController = dynamic_cast<Schema::ArrayController&>(*controller);
     Operations::DiscoverStorageEnclosure discovery;
+    const Core::DevicePtr box0 = Child(controller, kEnclosure, "ATTR_NAME_BOX_INDEX", "0");
+    ASSERT_TRUE(box0);
 
     // Box 0 does not answer: the scan goes on through box 15 looking for a
-    // second box, and the enclosure of box 0 goes.
+    // second box, and the enclosure of box 0 goes, read as gone by whoever
+    // still holds it, though this discovery ran outside a reenumeration.
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x65, "slot1"), Sim::Fault::CommandStatus(4));
     sim_->machine().Log().Clear();
     EXPECT_TRUE(discovery.visit(arrayController).IsSuccess());
     EXPECT_EQ(Values(Children(controller, kEnclosure), "ATTR_NAME_BOX_INDEX"), (Texts{"1"}));
+    EXPECT_FALSE(box0->IsPresent());
     std::size_t busCommands = 0;
     for (const auto& record : sim_->machine().Log().Entries())
         busCommands += record.kind == Sim::RequestKind::Bmic && record.opcode == 0x65 ? 1 : 0;
