@@ -171,12 +171,8 @@ ControllerReply SenseLogicalDriveStatus(Adapter& adapter, const ControllerReques
     if (ld == nullptr) {
         b.Set("bUnitStatus", 2);  // not configured
     } else {
-        b.Set("bUnitStatus", ld->unitStatus);
-        for (auto index : ld->dataDrives) {
-            if (c.FindDrive(index)->failed) {
-                failed.push_back(index);
-            }
-        }
+        b.Set("bUnitStatus", AnsweredStatus(c, *ld));
+        failed = FailedDrivesRead(c, *ld);
         failed.insert(failed.end(), ld->detail.staleFailedDrives.begin(), ld->detail.staleFailedDrives.end());
     }
     WritePhysicalMap(b, c, "dwDriveFailureMap", "pbBigDriveFailureMap", "wOffsetToExtendedDriveFailureMap", failed);

@@ -197,6 +197,35 @@ std::vector<std::uint16_t> LostMembers(const ArrayController& c, const LogicalDr
     return LostAmong(c, ld, ld.dataDrives);
 }
 
+std::vector<std::uint16_t> FailedDrivesRead(const ArrayController& c, const LogicalDrive& ld)
+{
+    std::vector<std::uint16_t> failed;
+    auto add = [&](const std::vector<std::uint16_t>& drives) {
+        for (auto index : drives) {
+            const PhysicalDrive* drive = c.FindDrive(index);
+            if (drive != nullptr && drive->failed && !Holds(failed, index))
+                failed.push_back(index);
+        }
+    };
+    add(ld.dataDrives);
+    if (Transforming(ld))
+        add(ld.originalDrives);
+    return failed;
+}
+
+std::uint8_t AnsweredStatus(const ArrayController& c, const LogicalDrive& ld)
+{
+    if (!Transforming(ld))
+        return ld.unitStatus;
+    // Work on data already lost is found only in a state saved by a build
+    // that did not weigh the layout left: it answers failed, and ends so.
+    if (DataLost(c, ld))
+        return kStatusFailed;
+    const LogicalDrive former = FormerLayout(ld);
+    const bool degraded = !LostMembers(c, ld).empty() || !LostAmong(c, ld, former.dataDrives).empty();
+    return degraded ? kStatusInterimRecovery : ld.unitStatus;
+}
+
 bool DataLost(const ArrayController& c, const LogicalDrive& ld)
 {
     if (LosesData(ld, LostMembers(c, ld)))

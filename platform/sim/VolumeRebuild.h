@@ -59,6 +59,16 @@ bool Transforming(const LogicalDrive& ld);
 // The members whose data the volume cannot read from them now: failed and
 // not taken over, or taken over by a drive not yet rebuilt.
 std::vector<std::uint16_t> LostMembers(const ArrayController& c, const LogicalDrive& ld);
+// The failed drives the volume still reads, for its failure map: its
+// members and, while it transforms, the drives of the layout it leaves.
+std::vector<std::uint16_t> FailedDrivesRead(const ArrayController& c, const LogicalDrive& ld);
+// The status the controller answers. A transformation owns the status the
+// volume keeps, but while its lost drives (of either layout) leave it
+// degraded it answers interim recovery: the lost redundancy goes before the
+// progress, which a host reads only with the transforming status. The work
+// goes on meanwhile, its blocks left still answered, and its end settles the
+// volume as its members give.
+std::uint8_t AnsweredStatus(const ArrayController& c, const LogicalDrive& ld);
 // Whether the volume's data is lost: its members lost past what its level
 // bears, or, while it transforms, the drives of the layout it leaves lost
 // past what that layout bears. A drive that layout alone uses counts as

@@ -1,7 +1,8 @@
 // Drives failed at run time on the shipped default machine, during a rebuild
-// and during a transformation: once the work has ended every logical drive
-// reads the state its members give, alike on the console and in the page's
-// tree; and both figures of a rebuild started at run time stay within
+// and during a transformation: while the work runs, a volume that has lost
+// redundancy and its array read so; once the work has ended every logical
+// drive reads the state its members give; alike on the console and in the
+// page's tree. Both figures of a rebuild started at run time stay within
 // 0-100 % from its start to its end, the spare being rebuilt marked so.
 // Last, the page's calls for the volumes of an array that has moved.
 #include "app/cli/tests/ExecutorFixture.h"
@@ -55,6 +56,34 @@ protected:
         return statuses;
     }
 
+    // "array X: status" of `array all show status`, by letter.
+    std::map<std::string, std::string> ConsoleArrays()
+    {
+        std::map<std::string, std::string> statuses;
+        const std::regex row(R"(^\s*array (\w+): (.*)$)");
+        std::istringstream lines(Begin("ctrl slot=1 array all show status").output);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, row))
+                statuses[m[1]] = m[2];
+        }
+        return statuses;
+    }
+
+    // The drives `pd all show status` reads as failed.
+    std::set<std::string> ConsoleFailedDrives()
+    {
+        std::set<std::string> failed;
+        const std::regex row(R"(physicaldrive (\S+) \(.*\): Failed$)");
+        std::istringstream lines(Begin("ctrl slot=1 pd all show status").output);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_search(line, m, row))
+                failed.insert(m[1]);
+        }
+        return failed;
+    }
+
     // The members `ld N show` lists as failed, and its "Status:" line.
     std::pair<std::set<std::string>, std::string> ConsoleMembers(int number)
     {
@@ -83,9 +112,9 @@ protected:
 
     virtual std::string Description() { return WebUiTest::SourcePath("platform/sim/machines/default.json"); }
 
-    // The shipped default machine with four free drives, 2I:2:7-10, and the
-    // controller's volume move and its advanced capacity expansion: array B
-    // can move to them.
+    // The shipped default machine with six free drives, 2I:2:7-12, and the
+    // controller's volume move and its advanced capacity expansion: array A
+    // or B can move to them.
     std::string MoveMachine()
     {
         std::ifstream in(WebUiTest::SourcePath("platform/sim/machines/default.json"));
@@ -94,7 +123,7 @@ protected:
         for (const char* feature : {"volumeMove", "ace"})
             c["features"].push_back(feature);
         c["boxes"][1]["bays"] = 16;
-        for (int bay = 7; bay <= 10; ++bay)
+        for (int bay = 7; bay <= 12; ++bay)
             c["physicalDrives"].push_back(
                 {{"index", 33 + bay}, {"box", 2}, {"bay", bay}, {"sizeGiB", 2400}, {"rpm", 10000}});
         const std::string path = lockDirectory_ + "/move_machine.json";
@@ -118,6 +147,32 @@ std::string Address(const Core::DevicePtr& drive)
 const std::string kOk = "OK";
 const std::string kDegraded = "Interim Recovery Mode";
 const std::string kFailed = "Failed";
+const std::string kFailedDrive = "Failed Physical Drive";
+
+// A status as the console shows it, the value the page's tree holds for it,
+// and the status overlay of the tree row (of a logical drive).
+struct ShownStatus {
+    std::string console;
+    std::string attribute;
+    std::string overlay;
+};
+
+const ShownStatus kShownStatuses[] = {
+    {kOk, "ATTR_VALUE_STATUS_OK", "ICON_OVERLAY_STATUS_OK"},
+    {kDegraded, "ATTR_VALUE_STATUS_INTERIM_RECOVERY", "ICON_OVERLAY_STATUS_WARN"},
+    {kFailed, "ATTR_VALUE_STATUS_FAILED", "ICON_OVERLAY_STATUS_FAIL"},
+    {kFailedDrive, "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE", ""},
+};
+
+// A status the table does not know reads "?" in the page, which no check
+// expects.
+ShownStatus Shown(const std::string& console)
+{
+    for (const ShownStatus& shown : kShownStatuses)
+        if (shown.console == console)
+            return shown;
+    return {console, "?", "?"};
+}
 
 struct FailureCase {
     const char* name;
@@ -125,9 +180,14 @@ struct FailureCase {
     std::set<std::string> failed;
     std::map<int, std::string> statuses;  // after the work, by console number
     std::string raidOfFirst = "5";
-    // Right after the steps, of the volumes named: work a failure must not drop.
+    // Right after the steps, while the work runs, of the volumes named.
     std::map<int, std::string> during = {};
     bool moveMachine = false;
+    // The arrays named, by letter: right after the steps, and after the work.
+    std::map<std::string, std::string> arraysDuring = {};
+    std::map<std::string, std::string> arraysAfter = {};
+    // After the work: a line `ld N show detail` holds.
+    std::pair<int, std::string> detailAfter = {};
 };
 
 const FailureCase kFailureCases[] = {
@@ -149,20 +209,30 @@ const FailureCase kFailureCases[] = {
      {"pd 1I:1:2 modify disablepd forced"},
      {"1I:1:2"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}, {6, kOk}}},
+    // Logical drive 4 reads degraded while it migrates, and the migration
+    // still ends: its strip size is the new one.
     {"Raid10MemberFailsDuringAStripSizeMigrationWithoutSpare",
      {"ld 6 delete forced", "ld 4 modify stripsize=64 forced", "wait 1", "pd 2I:2:1 modify disablepd forced"},
      {"2I:2:1"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kDegraded}, {5, kFailed}},
      "5",
-     {{4, "Transforming"}}},
+     {{4, kDegraded}},
+     false,
+     {{"B", kFailedDrive}},
+     {{"B", kFailedDrive}},
+     {4, "Strip Size: 64 KB"}},
     // The host moves logical drive 3 to make room, then 1 and 2 follow; the
-    // spare is rebuilt on each new layout once its data has moved.
+    // spare is rebuilt on each new layout once its data has moved, and the
+    // volumes read degraded until then.
     {"SpareTakesOverDuringARaid5To6Migration",
      {"ld 6 delete forced", "wait 600", "ld 1 modify raid=6 forced", "wait 1", "pd 1I:1:2 modify disablepd forced"},
      {"1I:1:2"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}},
      "6",
-     {{1, "Waiting for Transformation"}, {2, "Waiting for Transformation"}, {3, "Transforming"}}},
+     {{1, kDegraded}, {2, kDegraded}, {3, kDegraded}},
+     false,
+     {{"A", kFailedDrive}},
+     {{"A", kFailedDrive}}},
     // Logical drive 1 still waits, its data all in the RAID 5 layout, which
     // cannot bear two lost members; RAID 6 and RAID 1+0 can.
     {"TwoMembersFailDuringARaid5To6Migration",
@@ -171,7 +241,10 @@ const FailureCase kFailureCases[] = {
      {"1I:1:2", "1I:1:3"},
      {{1, kFailed}, {2, kDegraded}, {3, kDegraded}, {4, kOk}, {5, kOk}},
      "6",
-     {{1, kFailed}, {2, "Waiting for Transformation"}, {3, "Transforming"}}},
+     {{1, kFailed}, {2, kDegraded}, {3, kDegraded}},
+     false,
+     {{"A", kFailedDrive}},
+     {{"A", kFailedDrive}}},
     // With the caching volume gone, array B moves to 2I:2:7-10, logical
     // drive 4 (RAID 1+0) first. A drive it leaves fails: logical drive 4
     // reads its data from the drive's mirror and ends whole on its new
@@ -182,9 +255,13 @@ const FailureCase kFailureCases[] = {
      {"2I:2:2"},
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kFailed}},
      "5",
-     {{4, "Transforming"}, {5, kFailed}},
-     true},
-    // 2I:2:2 and 2I:2:4 mirror each other in the layout being left.
+     {{4, kDegraded}, {5, kFailed}},
+     true,
+     {{"B", kFailedDrive}},
+     {{"B", kOk}}},
+    // 2I:2:2 and 2I:2:4 mirror each other in the layout being left. Both
+    // volumes lose their data at once and end their move on 2I:2:7-10: no
+    // volume reads a failed drive, and array B holds none.
     {"BothDrivesOfAMirrorPairAMoveLeavesFail",
      {"ld 6 delete forced", "array B modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 forced", "wait 3",
       "pd 2I:2:2 modify disablepd forced", "pd 2I:2:4 modify disablepd forced"},
@@ -192,7 +269,9 @@ const FailureCase kFailureCases[] = {
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kFailed}, {5, kFailed}},
      "5",
      {{4, kFailed}, {5, kFailed}},
-     true},
+     true,
+     {{"B", kOk}},
+     {{"B", kOk}}},
     // Logical drive 4 has moved (1,500 s): the drives it left no longer
     // hold its data. Logical drive 5 is still moving.
     {"DrivesLeftFailOnceTheFirstVolumeHasMoved",
@@ -202,7 +281,54 @@ const FailureCase kFailureCases[] = {
      {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kFailed}},
      "5",
      {{4, kOk}, {5, kFailed}},
-     true},
+     true,
+     {{"B", kOk}},
+     {{"B", kOk}}},
+    // Array A moves to 2I:2:7-12 once logical drive 3's rebuild has ended,
+    // logical drive 1 first; a drive it leaves fails while 1 moves. Each
+    // volume reads the data not yet moved from the drives that remain,
+    // degraded, until its move ends.
+    {"ADriveOfAThreeVolumeMoveFails",
+     {"ld 6 delete forced", "wait 400", "array A modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10,2I:2:11,2I:2:12 forced",
+      "wait 3", "pd 1I:1:1 modify disablepd forced"},
+     {"1I:1:1"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}},
+     "5",
+     {{1, kDegraded}, {2, kDegraded}, {3, kDegraded}},
+     true,
+     {{"A", kFailedDrive}, {"B", kOk}},
+     {{"A", kOk}, {"B", kOk}}},
+    // A second one: the RAID 5 being moved has lost its data; the RAID 6 has
+    // no redundancy left for what it has not moved; in the RAID 1+0 each
+    // drive's mirror still holds its data. Logical drive 1 ends its move
+    // Failed on drives that are all healthy: array A then holds no failed
+    // drive.
+    {"TwoDrivesOfAThreeVolumeMoveFail",
+     {"ld 6 delete forced", "wait 400", "array A modify drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10,2I:2:11,2I:2:12 forced",
+      "wait 3", "pd 1I:1:1 modify disablepd forced", "wait 3", "pd 1I:1:2 modify disablepd forced"},
+     {"1I:1:1", "1I:1:2"},
+     {{1, kFailed}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}},
+     "5",
+     {{1, kFailed}, {2, kDegraded}, {3, kDegraded}},
+     true,
+     {{"A", kFailedDrive}},
+     {{"A", kOk}}},
+    // Two new arrays shrink by a drive, each losing the drive it leaves:
+    // the RAID 5 (6) goes on degraded and ends whole; the RAID 0 (7) fails
+    // at once and ends on its remaining drive, healthy, so array D holds no
+    // failed drive.
+    {"TheDriveAShrinkLeavesFails",
+     {"ld 6 delete forced", "create type=ld drives=2I:2:7,2I:2:8,2I:2:9,2I:2:10 raid=5 size=102400 forced",
+      "create type=ld drives=2I:2:11,2I:2:12 raid=0 size=10240 forced",
+      "array C modify drives=2I:2:7,2I:2:8,2I:2:9 forced", "array D modify drives=2I:2:11 forced", "wait 1",
+      "pd 2I:2:10 modify disablepd forced", "pd 2I:2:12 modify disablepd forced"},
+     {"2I:2:10", "2I:2:12"},
+     {{1, kOk}, {2, kOk}, {3, kOk}, {4, kOk}, {5, kOk}, {6, kOk}, {7, kFailed}},
+     "5",
+     {{6, kDegraded}, {7, kFailed}},
+     true,
+     {{"C", kFailedDrive}, {"D", kOk}},
+     {{"C", kOk}, {"D", kOk}}},
 };
 
 class VolumesAfterRunTimeFailures : public RunTimeDriveFailure,
@@ -211,6 +337,49 @@ protected:
     std::string Description() override
     {
         return GetParam().moveMachine ? MoveMachine() : RunTimeDriveFailure::Description();
+    }
+
+    // The volumes and arrays named, and the failed drives, on the console
+    // and in the page's tree (read again whole, as its Refresh does).
+    void ExpectShown(const std::map<int, std::string>& volumes, const std::map<std::string, std::string>& arrays)
+    {
+        const std::set<std::string>& failed = GetParam().failed;
+        const std::map<int, std::string> console = ConsoleStatuses();
+        for (const auto& [number, status] : volumes) {
+            SCOPED_TRACE("logical drive " + std::to_string(number));
+            EXPECT_EQ(console.count(number) != 0 ? console.at(number) : "", status);
+            const auto [failedMembers, shown] = ConsoleMembers(number);
+            EXPECT_EQ(shown, status);
+            for (const std::string& drive : failedMembers)
+                EXPECT_EQ(failed.count(drive), 1u) << drive;
+        }
+        const std::map<std::string, std::string> consoleArrays = ConsoleArrays();
+        for (const auto& [letter, status] : arrays)
+            EXPECT_EQ(consoleArrays.count(letter) != 0 ? consoleArrays.at(letter) : "", status) << "array " << letter;
+        const std::set<std::string> failedOnConsole = ConsoleFailedDrives();
+        for (const std::string& drive : failed)
+            EXPECT_EQ(failedOnConsole.count(drive), 1u) << drive;
+
+        RecordWholeTree();
+        const Core::DevicePtr controller = Controller();
+        for (const Core::DevicePtr& ld : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", controller)) {
+            const std::string id = IdOf(ld);
+            const auto named = volumes.find(std::stoi(id.substr(id.rfind("LD:") + 3)) + 1);
+            if (named == volumes.end())
+                continue;
+            const ShownStatus expected = Shown(named->second);
+            EXPECT_EQ(PageSummary(ld).at("ICON_OVERLAY_STATUS"), expected.overlay) << named->first;
+            EXPECT_EQ(ld->GetValueFor("ATTR_NAME_STATUS"), expected.attribute) << named->first;
+        }
+        for (const Core::DevicePtr& array : Find("ATTR_VALUE_TYPE_ARRAY", controller)) {
+            const auto named = arrays.find(array->GetValueFor("ATTR_NAME_ARRAY_LABEL"));
+            if (named != arrays.end())
+                EXPECT_EQ(array->GetValueFor("ATTR_NAME_STATUS"), Shown(named->second).attribute)
+                    << "array " << named->first;
+        }
+        for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller))
+            if (failed.count(Address(drive)) != 0)
+                EXPECT_NE(PageSummary(drive).at("ICON_OVERLAY_STATUS"), "ICON_OVERLAY_STATUS_OK") << Address(drive);
     }
 };
 
@@ -223,21 +392,23 @@ TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
         else
             Run("ctrl slot=1 " + step);
     }
-    const std::map<int, std::string> now = ConsoleStatuses();
-    for (const auto& [number, status] : c.during)
-        EXPECT_EQ(now.at(number), status) << number;
+    {
+        SCOPED_TRACE("while the work runs");
+        ExpectShown(c.during, c.arraysDuring);
+    }
     // Long enough for every rebuild and transformation of the machine.
     sim_->clock().Advance(6 * kHours);
 
     EXPECT_EQ(ConsoleStatuses(), c.statuses);
-    for (const auto& [number, status] : c.statuses) {
-        SCOPED_TRACE("logical drive " + std::to_string(number));
-        const auto [failedMembers, shown] = ConsoleMembers(number);
-        EXPECT_EQ(shown, status);
-        for (const std::string& drive : failedMembers)
-            EXPECT_EQ(c.failed.count(drive), 1u) << drive;
+    {
+        SCOPED_TRACE("after the work");
+        ExpectShown(c.statuses, c.arraysAfter);
     }
     EXPECT_NE(Begin("ctrl slot=1 ld 1 show").output.find("Fault Tolerance: " + c.raidOfFirst + "\n"), std::string::npos);
+    if (const auto& [number, line] = c.detailAfter; number != 0)
+        EXPECT_NE(Begin("ctrl slot=1 ld " + std::to_string(number) + " show detail").output.find(line),
+                  std::string::npos)
+            << line;
 
     // The page's tree, read again whole as its Refresh does (after a move
     // the console's commands rebuild the array's branch, and the volumes
@@ -259,9 +430,6 @@ TEST_P(VolumesAfterRunTimeFailures, EndInTheStateTheirMembersGive)
                                  : status == kFailed ? "ICON_OVERLAY_STATUS_FAIL"
                                                      : "ICON_OVERLAY_STATUS_WARN";
     EXPECT_EQ(pageHealth, expectedHealth);
-    for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", controller))
-        if (c.failed.count(Address(drive)) != 0)
-            EXPECT_NE(PageSummary(drive).at("ICON_OVERLAY_STATUS"), "ICON_OVERLAY_STATUS_OK") << Address(drive);
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultMachine, VolumesAfterRunTimeFailures, testing::ValuesIn(kFailureCases),

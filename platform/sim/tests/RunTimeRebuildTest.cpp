@@ -2,7 +2,8 @@
 // replacement map and are rebuilt one after the other, a drive failing
 // meanwhile is counted or handed to the next free spare, and the end of the
 // work leaves the state the members give. A state saved mid-rebuild loads.
-// A drive that a transformation leaves counts until its data has moved.
+// A drive that a transformation leaves counts until its data has moved: in
+// the volume's failure map and, degraded, in its status.
 #include "CissRequest.h"
 
 #include "devicemodel/structures/StructureFieldAccess.h"
@@ -82,10 +83,21 @@ protected:
     {
         const std::vector<std::uint8_t> s = ReadBmic(scope_->Path("c"), 0x12, 1536, 0, 0).data;
         VolumeState v{s.at(0), {}, s.at(987), Little(s, 421, 4)};
-        for (std::uint16_t d = 0; d < 128; ++d)
-            if (Bit(s, 811 + d / 8, d % 8))
-                v.replacements.push_back(d);
+        v.replacements = DrivesIn(s, 811);
         return v;
+    }
+    // The drives the volume's failure map names.
+    std::vector<std::uint16_t> FailureMap()
+    {
+        return DrivesIn(ReadBmic(scope_->Path("c"), 0x12, 1536, 0, 0).data, 539);
+    }
+    static std::vector<std::uint16_t> DrivesIn(const std::vector<std::uint8_t>& status, std::size_t map)
+    {
+        std::vector<std::uint16_t> drives;
+        for (std::uint16_t d = 0; d < 128; ++d)
+            if (Bit(status, map + d / 8, d % 8))
+                drives.push_back(d);
+        return drives;
     }
 
     std::string state_ = FreshStateDirectory();
@@ -231,6 +243,7 @@ TEST_F(RunTimeRebuild, ADriveATransformationLeavesCountsUntilItsDataHasMoved)
         std::optional<std::uint16_t> fail;  // else the time passes
         double seconds;
         VolumeState expected;
+        std::vector<std::uint16_t> failureMap;
         bool restart = false;  // first, mid-transformation
     };
     struct Case {
@@ -242,23 +255,27 @@ TEST_F(RunTimeRebuild, ADriveATransformationLeavesCountsUntilItsDataHasMoved)
     };
     const Case cases[] = {
         // No spare takes the place of a drive being left: its data is read
-        // from the others until the end.
+        // from the others until the end, degraded, and the drive stays in
+        // the failure map until then. The work goes on meanwhile.
         {"a RAID 5 shrinking onto three drives loses the one it leaves: the shrink ends OK",
          "5", 0x07, "5",
-         {{3, 1, {kExpanding, {}, kNotRebuilding, kTwoThirdsLeft}},
-          {{}, 2, {kOk, {}, kNotRebuilding, 0}}}},
+         {{3, 1, {kInterimRecovery, {}, kNotRebuilding, kTwoThirdsLeft}, {3}},
+          {{}, 1, {kInterimRecovery, {}, kNotRebuilding, kPerDrive}, {3}},
+          {{}, 1, {kOk, {}, kNotRebuilding, 0}, {}}}},
         {"then one it keeps: two lost in the RAID 5 being left",
          "5", 0x07, "5",
-         {{3, 1, {kExpanding, {}, kNotRebuilding, kTwoThirdsLeft}},
-          {0, 0, {kFailed, {}, kNotRebuilding, 0}},
-          {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+         {{3, 1, {kInterimRecovery, {}, kNotRebuilding, kTwoThirdsLeft}, {3}},
+          {0, 0, {kFailed, {}, kNotRebuilding, 0}, {0}},
+          {{}, 10, {kFailed, {}, kNotRebuilding, 0}, {0}}}},
+        // The drive left is no longer the volume's: a failure map naming it
+        // would make the array read as holding a failed drive.
         {"a RAID 0 shrinking loses the drive it leaves",
          "0", 0x07, "0",
-         {{3, 0, {kFailed, {}, kNotRebuilding, 0}}, {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+         {{3, 0, {kFailed, {}, kNotRebuilding, 0}, {}}, {{}, 10, {kFailed, {}, kNotRebuilding, 0}, {}}}},
         // The level moved from survives a restart.
         {"a RAID 0 becoming RAID 5 on its drives loses one",
          "0", 0x0F, "5",
-         {{1, 0, {kFailed, {}, kNotRebuilding, 0}, true}, {{}, 10, {kFailed, {}, kNotRebuilding, 0}}}},
+         {{1, 0, {kFailed, {}, kNotRebuilding, 0}, {1}, true}, {{}, 10, {kFailed, {}, kNotRebuilding, 0}, {1}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,27 +292,50 @@ TEST_F(RunTimeRebuild, ADriveATransformationLeavesCountsUntilItsDataHasMoved)
                 Fail(*s.fail);
             Seconds(s.seconds);
             EXPECT_EQ(Volume(), s.expected);
+            EXPECT_EQ(FailureMap(), s.failureMap);
         }
     }
 }
 
-TEST_F(RunTimeRebuild, AMoveSavedAfterItLostItsDataBySourceEndsFailed)
+// A volume of `raid` on drives 0-2 moving off drives 0-3 after drive 3 had
+// failed, as a build before this one saved it, a second of the move left;
+// `level` is what that build kept of the level moved from.
+std::string MoveSavedOffAFailedDrive(const char* raid, const std::string& level)
 {
-    // As an earlier build saved a RAID 0 moving off drive 3 after drive 3
-    // had failed: the move still running, the data it reads gone.
-    std::string description = Machine("0", 3);
+    std::string description = Machine(raid, 3);
     const std::string array = R"("drives": [0, 1, 2, 3])";
     description.replace(description.find(array), array.size(), R"("drives": [0, 1, 2])");
     const std::string volume = R"("sizeGiB": 3)";
     description.replace(description.find(volume), volume.size(),
-                        R"("sizeGiB": 3, "status": "expanding", "originalDrives": [0, 1, 2, 3],
-                           "volume": {"blocksLeft": 1048576})");
+                        R"("sizeGiB": 3, "status": "expanding", "originalDrives": [0, 1, 2, 3],)" + level +
+                            R"("volume": {"blocksLeft": 1048576})");
     const std::string source = R"({"index": 3, "sizeGiB": 100})";
     description.replace(description.find(source), source.size(), R"({"index": 3, "sizeGiB": 100, "failed": true})");
-    Open(description);
-    EXPECT_EQ(Volume(), (VolumeState{kExpanding, {}, kNotRebuilding, kPerDrive * 3 / 2}));
+    return description;
+}
+
+TEST_F(RunTimeRebuild, AMoveSavedAfterItLostItsDataBySourceEndsFailed)
+{
+    // As an earlier build saved a RAID 0 (its level not kept): the move
+    // still running, the data it reads gone.
+    Open(MoveSavedOffAFailedDrive("0", ""));
+    // Failed from the start; the work runs out and then ends.
+    EXPECT_EQ(Volume(), (VolumeState{kFailed, {}, kNotRebuilding, kPerDrive * 3 / 2}));
+    EXPECT_EQ(FailureMap(), std::vector<std::uint16_t>{3});
     Seconds(1);
     EXPECT_EQ(Volume(), (VolumeState{kFailed, {}, kNotRebuilding, 0}));
+    EXPECT_EQ(FailureMap(), std::vector<std::uint16_t>{});
+}
+
+TEST_F(RunTimeRebuild, AMoveSavedDegradedBySourceGoesOnDegradedAndEndsWhole)
+{
+    // As the build before this one saved a RAID 5 losing a drive it leaves.
+    Open(MoveSavedOffAFailedDrive("5", R"("originalRaid": "5", "originalParityGroups": 0,)"));
+    EXPECT_EQ(Volume(), (VolumeState{kInterimRecovery, {}, kNotRebuilding, kPerDrive}));
+    EXPECT_EQ(FailureMap(), std::vector<std::uint16_t>{3});
+    Seconds(1);
+    EXPECT_EQ(Volume(), (VolumeState{kOk, {}, kNotRebuilding, 0}));
+    EXPECT_EQ(FailureMap(), std::vector<std::uint16_t>{});
 }
 
 } // namespace runtime_rebuild

@@ -123,6 +123,10 @@ TEST_F(ExpandRebuildRead, EachProgressStateGivesItsOwnFigures)
                     if (ld.number == 9) {
                         ld.unitStatus = c.unitStatus;
                         ld.detail.blocksLeft = c.left;
+                        // Whole again: a volume that transforms with a
+                        // drive still to rebuild answers interim recovery.
+                        ld.detail.replacementDrives.clear();
+                        ld.detail.rebuildingDrive.reset();
                     }
         });
         const Core::OperationReturn result = Poll();
