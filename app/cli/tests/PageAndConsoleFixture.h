@@ -6,9 +6,7 @@
 // B's volumes movable to four free drives, 2I:2:7-10.
 #include "app/cli/engine/CliStartupHooks.h"
 #include "app/cli/tests/ExecutorFixture.h"
-#include "app/client/StartupHooks.h"
 #include "app/reports/ReportGenerator.h"
-#include "app/webui/CliConsoleHooks.h"
 #include "app/webui/tests/PageRpcCall.h"
 
 #include <nlohmann/json.hpp>
@@ -34,10 +32,7 @@ protected:
     void TearDown() override
     {
         VWDCML_PRIVATE::StopCliExecutor();
-        VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
-        hooks.prepareCliExecutor = nullptr;
-        hooks.stopCliExecutor = nullptr;
-        VWDCLIENT_PRIVATE::ResetCliConsoleHooks();
+        RemoveCliExecutorHooks();
         ExecutorFixture::TearDown();
     }
 
