@@ -105,11 +105,13 @@ endfunction()
 # time of the largest entry on a machine loaded three times over) is per entry.
 # WAITING: the binary spends most of its time waiting on other processes or
 # the network; ctest starts it early, so that its waits overlap others' work.
+# ALONE: test suites that run as an entry of their own, "<target>-<suite>",
+# and in no shard: a long test shows its own time against its own TIMEOUT.
 function(vw_test name)
   if(NOT VW_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "WAITING" "SHARDS;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WAITING" "SHARDS;TIMEOUT" "SOURCES;DEPS;ALONE" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -128,6 +130,15 @@ function(vw_test name)
   _vw_test_headers()
   target_precompile_headers(${name} REUSE_FROM vw_test_headers)
   vw_link_libarvo(${name} PRIVATE ${ARG_DEPS})
+  set(shardFilter "")
+  set(alone "")
+  foreach(suite IN LISTS ARG_ALONE)
+    list(APPEND alone "${suite}.*")
+  endforeach()
+  if(alone)
+    list(JOIN alone ":" alone)
+    set(shardFilter "GTEST_FILTER=-${alone}")
+  endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(shard RANGE ${last})
     if(ARG_SHARDS EQUAL 1)
@@ -136,20 +147,30 @@ function(vw_test name)
       math(EXPR number "${shard} + 1")
       set(entry "${name}-${number}-of-${ARG_SHARDS}")
     endif()
-    set(state ${CMAKE_BINARY_DIR}/test-state/${entry})
-    # The temporary folder must exist before the test asks for it.
-    file(MAKE_DIRECTORY ${state}/tmp)
-    add_test(NAME ${entry} COMMAND ${name})
-    set_tests_properties(${entry} PROPERTIES
-      WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-      ENVIRONMENT "VW_STATE_DIR=${state}/state;VW_CONFIG_DIR=${state}/config;VW_LOCK_DIR=${state}/locks;TMPDIR=${state}/tmp;VW_SOURCE_DIR=${PROJECT_SOURCE_DIR};GTEST_SHARD_INDEX=${shard};GTEST_TOTAL_SHARDS=${ARG_SHARDS}"
-      TIMEOUT ${ARG_TIMEOUT})
-    if(ARG_WAITING)
-      # Before the other gtest entries (the browser entries come first).
-      set_tests_properties(${entry} PROPERTIES COST 100)
-    endif()
+    set(gtest "GTEST_SHARD_INDEX=${shard}" "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" ${shardFilter})
+    _vw_test_entry(${name} ${entry} "${gtest}")
+  endforeach()
+  foreach(suite IN LISTS ARG_ALONE)
+    _vw_test_entry(${name} "${name}-${suite}" "GTEST_FILTER=${suite}.*")
   endforeach()
 endfunction()
+
+# One ctest entry of a test binary, with its private folders and the
+# GoogleTest settings given.
+macro(_vw_test_entry name entry gtest)
+  set(state ${CMAKE_BINARY_DIR}/test-state/${entry})
+  # The temporary folder must exist before the test asks for it.
+  file(MAKE_DIRECTORY ${state}/tmp)
+  add_test(NAME ${entry} COMMAND ${name})
+  set_tests_properties(${entry} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    ENVIRONMENT "VW_STATE_DIR=${state}/state;VW_CONFIG_DIR=${state}/config;VW_LOCK_DIR=${state}/locks;TMPDIR=${state}/tmp;VW_SOURCE_DIR=${PROJECT_SOURCE_DIR};${gtest}"
+    TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_WAITING)
+    # Before the other gtest entries (the browser entries come first).
+    set_tests_properties(${entry} PROPERTIES COST 100)
+  endif()
+endmacro()
 
 # vw_test_uses(<test> <targets...>)
 # Programs and plug-ins that the test binary starts or loads: built before

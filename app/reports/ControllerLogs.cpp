@@ -125,8 +125,7 @@ bool WriteControllerLogs(Common::OutputStream& stream)
     }
     bool complete = true;
     for (const auto& entry : globals.selection) {
-        const auto found = globals.devicesById.Find(entry.second);
-        const Core::DevicePtr controller = found != globals.devicesById.end() ? found->second : Core::DevicePtr();
+        const Core::DevicePtr controller = FindRecordedDevice(entry.second);
         if (!controller)
             continue;
         const std::string console = CaptureConsoleText(controller);

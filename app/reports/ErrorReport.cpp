@@ -46,11 +46,10 @@ Common::vector<ErrorReportDevice> GetErrorReport()
     VWDRPL_PRIVATE::_RPLGlobals& globals = VWDRPL_PRIVATE::ReportGlobals();
     if (globals.selection.Size() != 1 || VWDRPL_PRIVATE::ReportJobBusy())
         return report;
-    const auto found = globals.devicesById.Find(globals.selection[0]);
-    if (found == globals.devicesById.End() || !found->second)
+    // Held here: the refresh may replace its entry.
+    const Core::DevicePtr device = VWDRPL_PRIVATE::FindRecordedDevice(globals.selection[0]);
+    if (!device)
         return report;
-    // The device is held here: the refresh may replace its map entry.
-    const Core::DevicePtr device = found->second;
     VWDRPL_PRIVATE::RefreshSubtreeRecording(device);
     VWDRPL_PRIVATE::BuildErrorReportDevices(device, report);
     return report;

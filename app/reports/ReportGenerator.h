@@ -60,10 +60,11 @@ bool DiscoverDevicesOfClass(const std::string& className);
 // SelectDevice.
 Common::vector<std::string> ListDevicesOfClass(const std::string& className);
 // The device becomes the whole selection; false, selection unchanged, for an
-// id that no listing or discovery has met.
+// id that no listing or discovery has met, and for a device that is no
+// longer there (one a refresh replaced is found again below its controller).
 bool SelectDevice(const std::string& uniqueId);
 // The devices become the selection, in the order given; false, selection
-// unchanged, for an empty list or when one id is unknown to SelectDevice.
+// unchanged, for an empty list or when SelectDevice would refuse one id.
 bool SelectDevices(const Common::vector<std::string>& uniqueIds);
 // How many devices the selection holds.
 std::size_t SelectedDeviceCount();

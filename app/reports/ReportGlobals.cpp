@@ -39,6 +39,29 @@ void RefreshTopLevelRecording(const Core::DevicePtr& root)
     root->Reenumerate(predicate);
 }
 
+// The id of the device's ancestor just below the root; its own when it is
+// such a device or the root.
+std::string TopLevelIdOf(Core::Device& device)
+{
+    Core::Device* topLevel = &device;
+    for (Core::Device* parent = topLevel->ParentPointer(); parent != nullptr && parent->ParentPointer() != nullptr;
+         parent = topLevel->ParentPointer())
+        topLevel = parent;
+    return topLevel->GetValueFor("ATTR_NAME_UNIQUE_ID");
+}
+
+Core::DevicePtr RecordedDeviceOf(const std::string& uniqueId)
+{
+    _RPLGlobals& globals = ReportGlobals();
+    const auto found = globals.devicesById.Find(uniqueId);
+    return found != globals.devicesById.End() ? found->second.device : Core::DevicePtr();
+}
+
+bool InReportTree(const Core::DevicePtr& device)
+{
+    return device && device->IsPresent() && !device->IsOutOfTree();
+}
+
 bool IsSelectedTopLevel(const std::string& type, bool withHostBusAdapters)
 {
     return type == kArrayController || type == kFailedArrayController ||
@@ -81,8 +104,9 @@ _RPLGlobals& ReportGlobals()
 
 void RecordReportDevice(Core::DevicePtr device)
 {
-    if (device)
-        ReportGlobals().devicesById[device->GetValueFor("ATTR_NAME_UNIQUE_ID")] = device;
+    if (!device)
+        return;
+    ReportGlobals().devicesById[device->GetValueFor("ATTR_NAME_UNIQUE_ID")] = {device, TopLevelIdOf(*device)};
 }
 
 void RefreshSubtreeRecording(const Core::DevicePtr& device)
@@ -90,6 +114,28 @@ void RefreshSubtreeRecording(const Core::DevicePtr& device)
     VWDCOMMON::ClearReadCache(device);
     VWDCOMMON::ReenumeratePredicateWithCallback predicate(RecordReportDevice);
     device->Reenumerate(predicate);
+}
+
+Core::DevicePtr FindRecordedDevice(const std::string& uniqueId)
+{
+    Core::DevicePtr device = RecordedDeviceOf(uniqueId);
+    if (!device || InReportTree(device))
+        return device;
+    _RPLGlobals& globals = ReportGlobals();
+    const std::string topLevelId = globals.devicesById[uniqueId].topLevelId;
+    Core::DevicePtr topLevel = RecordedDeviceOf(topLevelId);
+    if (!InReportTree(topLevel) && globals.reportRoot) {
+        RefreshTopLevelRecording(globals.reportRoot);
+        topLevel = RecordedDeviceOf(topLevelId);
+    }
+    if (topLevelId != uniqueId && InReportTree(topLevel))
+        RefreshSubtreeRecording(topLevel);
+    device = RecordedDeviceOf(uniqueId);
+    if (InReportTree(device))
+        return device;
+    // Recorded, but not found again: the device is gone.
+    globals.devicesById.Erase(uniqueId);
+    return Core::DevicePtr();
 }
 
 void ResetReportGlobalsForTests()
@@ -150,7 +196,7 @@ Common::vector<std::string> ListDevicesOfClass(const std::string& className)
 bool SelectDevice(const std::string& uniqueId)
 {
     VWDRPL_PRIVATE::_RPLGlobals& globals = ReportGlobals();
-    if (VWDRPL_PRIVATE::ReportJobBusy() || !globals.devicesById.Contains(uniqueId))
+    if (VWDRPL_PRIVATE::ReportJobBusy() || !VWDRPL_PRIVATE::FindRecordedDevice(uniqueId))
         return false;
     globals.selection.Clear();
     globals.selection.PushBack(uniqueId);
@@ -163,7 +209,7 @@ bool SelectDevices(const Common::vector<std::string>& uniqueIds)
     if (VWDRPL_PRIVATE::ReportJobBusy() || uniqueIds.IsEmpty())
         return false;
     for (const auto& entry : uniqueIds)
-        if (!globals.devicesById.Contains(entry.second))
+        if (!VWDRPL_PRIVATE::FindRecordedDevice(entry.second))
             return false;
     globals.selection = uniqueIds;
     return true;

@@ -438,7 +438,7 @@ void _OPLDeviceManager::RefreshDevice(Core::DevicePtr device)
     LibLog("OPL: Refresh Device: %s", id.c_str());
     // A device out of the tree has no handle of its own to hand to the
     // filters of its reads.
-    if (!device->IsPresent() || (!device->HasParent() && device.get() != root_.get()))
+    if (!device->IsPresent() || device->IsOutOfTree())
         return;
     if (master_ && UniqueIdOf(master_) == id) {
         auto last = LastReenumeration().find(id);

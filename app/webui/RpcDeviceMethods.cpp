@@ -19,7 +19,6 @@ using VWDCOMMON::JSONArray;
 using VWDCOMMON::JSONConstant;
 
 const char kBaseDevice[] = "MR:0";
-const char kDeviceGone[] = "STR_ERROR_DEVICE_NO_LONGER_VALID";
 
 JSONArray QuotedArray(const std::vector<std::string>& texts)
 {

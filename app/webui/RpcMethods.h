@@ -23,6 +23,8 @@ std::atomic<bool>& ReportBusy();
 Common::OutputStreamToBuffer& CliOutputBuffer();
 
 inline constexpr const char* kInvalidParameters = "STR_ERROR_INVALID_PARAMS";
+// A request names a device that cannot be selected (gone, or never seen).
+inline constexpr const char* kDeviceGone = "STR_ERROR_DEVICE_NO_LONGER_VALID";
 
 // The answer's value forms: a quoted text and a bare true or false. A text
 // with every byte escaped (command-line output and prompts) goes straight

@@ -30,18 +30,24 @@ void WaitForReportGenerator()
     }
 }
 
-// A report class selects its devices; any other text is a device id.
-void SelectReportDevices(const std::string& parameter)
+// A report class selects its devices; any other text is a device id. A
+// device that cannot be selected leaves the selection made before, which
+// the request must not report on.
+bool SelectReportDevices(RpcCall& call)
 {
+    const std::string parameter = call.Parameter(1);
     for (const char* reportClass :
          {VWDRPL::kClassAllDevices, VWDRPL::kClassKDXReport, VWDRPL::kClassSSDReport, VWDRPL::kClassHasConsole}) {
         if (parameter == reportClass) {
             VWDRPL::DiscoverDevicesOfClass(parameter);
-            return;
+            return true;
         }
     }
     VWDRPL::ListDevicesOfClass(VWDRPL::kClassAllDevices);
-    VWDRPL::SelectDevice(parameter);
+    if (VWDRPL::SelectDevice(parameter))
+        return true;
+    call.error = kDeviceGone;
+    return false;
 }
 
 bool BeginReport(RpcCall& call, bool (*begin)(bool, VWDRPL::CompletionNotification))
@@ -51,7 +57,8 @@ bool BeginReport(RpcCall& call, bool (*begin)(bool, VWDRPL::CompletionNotificati
         call.error = kInvalidParameters;
         return false;
     }
-    SelectReportDevices(call.Parameter(1));
+    if (!SelectReportDevices(call))
+        return false;
     // Marked before the start, so that a job that ends at once is not marked
     // busy after its end; a refused job never ends and clears it here.
     ReportBusy() = true;
@@ -202,7 +209,8 @@ bool GetErrorReport(RpcCall& call)
         call.error = kInvalidParameters;
         return false;
     }
-    SelectReportDevices(call.Parameter(1));
+    if (!SelectReportDevices(call))
+        return false;
     VWDRPL::GetErrorReport();
     return true;
 }

@@ -69,6 +69,13 @@ bool Device::HasParent()
     return parent_ != nullptr;
 }
 
+// GetSharedThis finds a device among its parent's children; only a root
+// answers without a parent.
+bool Device::IsOutOfTree()
+{
+    return !GetSharedThis();
+}
+
 Device* Device::ParentPointer()
 {
     DeviceLock lock(*this);

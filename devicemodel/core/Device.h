@@ -95,6 +95,10 @@ public:
 
     virtual bool IsPresent();
     virtual bool HasParent();
+    // Whether the device has left the tree: it has no parent and is no root
+    // (a root hands out shares of itself). Such an object has no shared
+    // handle of its own; a holder must find the device again by its id.
+    bool IsOutOfTree();
     virtual DevicePtr GetParent();
     // The parent without a counted reference, for a caller that only passes
     // through it while this device is in the tree: GetParent finds the
@@ -125,6 +129,9 @@ public:
     virtual void RebuildOperationLists();
     // Every child removed, no operation run, no write offered.
     virtual ReenumerateResults Reset();
+    // A device out of the tree (no parent, and not a root) is not read:
+    // the result is one "ATTR_VALUE_STATUS_DEVICE_DELETED". So for Refresh,
+    // Reset and RunReenumeration too.
     virtual ReenumerateResults Reenumerate(ReenumeratePredicate& predicate);
     // Takes the state of a rediscovered twin before its attributes are merged.
     virtual void UpdateFrom(DevicePtr twin);
@@ -206,6 +213,7 @@ private:
     void FinishReenumeration(ReenumerateResults& results, std::uint32_t startTick);
     void LogResult(DeviceOperation& operation, const OperationReturn& result,
                    const Common::list<std::string>& argumentNames);
+    ReenumerateResults GoneDeviceResults();
     void ChangeOwnType(DeviceTypeKey type);
     // Adds a subtree's counts to this device and its ancestors (sign 1), or
     // takes them away (sign -1).

@@ -131,6 +131,9 @@ Device::ReenumerateResults Device::Reenumerate(ReenumeratePredicate& predicate)
     // hold the tree lock when they get here; taking it first everywhere means
     // no thread can hold the reenumeration lock while it waits for a tree.
     DeviceLock lock(*this);
+    // Out of the tree, its filters and operations would be handed no device.
+    if (IsOutOfTree())
+        return GoneDeviceResults();
     ReenumerateResults results;
     {
         Common::Synchronization::ScopedMutexLock<Common::Synchronization::RecursiveProcessMutex> reenumerating(
@@ -150,8 +153,25 @@ Device::ReenumerateResults Device::RunReenumeration(ReenumeratePredicate& predic
     std::uint32_t tick = 0;
     Common::StopwatchStart(tick);
     DeviceLock lock(*this);
+    if (IsOutOfTree())
+        return GoneDeviceResults();
     ReenumerateResults results = RunPasses(predicate);
     FinishReenumeration(results, tick);
+    return results;
+}
+
+// What a reenumeration of a device out of the tree answers: nothing was
+// read, and the device is gone, as an operation on a stale device answers.
+// It is named by the id it had in the tree: without its parent it would
+// build only the last part of it.
+Device::ReenumerateResults Device::GoneDeviceResults()
+{
+    const std::string id = GetValueFor("ATTR_NAME_UNIQUE_ID");
+    Common::LogWithLevel(Common::LogLevel::Reenumeration, "Not reenumerated, no longer in the tree: %s", id.c_str());
+    OperationReturn gone("ATTR_VALUE_STATUS_DEVICE_DELETED");
+    gone.SetAttributeUnlessEmpty(NamedAttribute("ATTR_NAME_UNIQUE_ID", id));
+    ReenumerateResults results;
+    results.PushBack(gone);
     return results;
 }
 
@@ -354,6 +374,9 @@ void Device::FilterWriteOperations(ReenumeratePredicate& predicate)
         }
     }
 
+    // Filtered after the device left the tree: no write is offered.
+    if (!self)
+        return;
     for (const DeviceOperationPtr& operation : classOperations) {
         if (operation->GetOperationKind() != DeviceOperation::KindWrite ||
             !predicate.RegisterWriteOperation(self, operation->GetName()))

@@ -4,8 +4,6 @@
 // them; the machine is the test's.
 #include "app/cli/engine/CliStartupHooks.h"
 #include "app/cli/tests/ExecutorFixture.h"
-#include "app/client/StartupHooks.h"
-#include "app/webui/CliConsoleHooks.h"
 #include "app/webui/tests/KeptStatePagesFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -30,10 +28,7 @@ protected:
     void TearDown() override
     {
         VWDCML_PRIVATE::StopCliExecutor();
-        VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
-        hooks.prepareCliExecutor = nullptr;
-        hooks.stopCliExecutor = nullptr;
-        VWDCLIENT_PRIVATE::ResetCliConsoleHooks();
+        RemoveCliExecutorHooks();
         ResetCommandLine();
         KeptStatePages::TearDown();
     }

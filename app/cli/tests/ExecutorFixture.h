@@ -5,6 +5,8 @@
 #include "app/cli/engine/CliBridgeState.h"
 #include "app/cli/engine/CliExecutor.h"
 #include "app/cli/show/CommandFlags.h"
+#include "app/client/StartupHooks.h"
+#include "app/webui/CliConsoleHooks.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "common/OutputStreamToBuffer.h"
 
@@ -25,6 +27,15 @@ inline void ResetCommandLine()
     VWDCML_PRIVATE::ResetCliExecutorForTests();
     VWDCML_PRIVATE::ResetCliBridgeForTests();
     VWDCML_PRIVATE::ResetCommandFlags();
+}
+
+// Undoes VWDCML::InstallCliExecutorHooks once the executor has stopped.
+inline void RemoveCliExecutorHooks()
+{
+    VWDCLIENT_PRIVATE::StartupHooks& hooks = VWDCLIENT_PRIVATE::GetStartupHooks();
+    hooks.prepareCliExecutor = nullptr;
+    hooks.stopCliExecutor = nullptr;
+    VWDCLIENT_PRIVATE::ResetCliConsoleHooks();
 }
 
 class ExecutorFixture : public WebUiTest::OPLFixture {

@@ -132,6 +132,42 @@ TEST_F(ReenumerationTest, RediscoveryKeepsFoundDevicesAndRemovesTheOthers)
     EXPECT_EQ(results.Begin()->GetValueFor("ATTR_NAME_OPERATION_NAME"), "OPERATION_DISCOVER_ARRAY_CONTROLLERS");
 }
 
+// Whoever still holds a device that a rediscovery removed (a front end's
+// record of it) may ask to read it again: the filters would be handed no
+// device, so nothing of it runs and the answer says it is gone.
+TEST_F(ReenumerationTest, ADeviceThatHasLeftTheTreeIsNeitherReadNorFiltered)
+{
+    class DeferWrites : public Core::Device::ReenumeratePredicate {
+    public:
+        bool DeferWriteRegistration() override { return true; }
+    };
+    DevicePtr root = BuildTree();
+    DevicePtr drive6 = Find("AC:1,PD:6");
+    // Its writes still to be filtered when it leaves.
+    DeferWrites defer;
+    drive6->Reenumerate(defer);
+    Machine::Current().drives[1] = {5};
+    Core::Device::ReenumeratePredicate everything;
+    root->Reenumerate(everything);
+    ASSERT_FALSE(drive6->HasParent());
+    Recorded().clear();
+
+    const Core::Device::ReenumerateResults answers[] = {drive6->Reenumerate(everything), drive6->Refresh(),
+                                                        drive6->Reset(), drive6->RunReenumeration(everything)};
+    for (const Core::Device::ReenumerateResults& results : answers) {
+        ASSERT_EQ(results.Size(), 1u);
+        EXPECT_EQ(results.Begin()->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_DEVICE_DELETED");
+        EXPECT_EQ(results.Begin()->GetValueFor("ATTR_NAME_UNIQUE_ID"), "AC:1,PD:6");
+    }
+    EXPECT_FALSE(drive6->HasOperation("OPERATION_WRITE_DEVICE_BLINK"));
+    EXPECT_TRUE(Recorded().empty()) << Recorded().front();
+
+    // A root has no parent either, and is read.
+    root->Reenumerate(everything);
+    ASSERT_FALSE(Recorded().empty());
+    EXPECT_EQ(Recorded().front(), "discover controllers MR:0 from MR:0");
+}
+
 TEST_F(ReenumerationTest, RefreshRunsTheDevicesOwnReadsAndAssociationsOnly)
 {
     DevicePtr controller = ChildWithId(BuildTree(), "AC:1");

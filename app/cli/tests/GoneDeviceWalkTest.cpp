@@ -1,0 +1,254 @@
+// A seeded random walk through the page's RPC calls and its console: the
+// page keeps naming every device id it was ever answered with (details,
+// refresh, operation pages, operation and device lists, sort lists,
+// combine operations, selections and the three report requests) while the
+// console deletes, moves, creates and clears, and the machine's clock moves
+// on. Whatever the ids now name, every request is answered and the
+// program keeps running; the sanitizers watch every step.
+//
+// The seed is printed first; VW_WALK_SEED=<seed> replays a walk, and
+// VW_WALK_STEPS=<n> lengthens it.
+#include "app/cli/tests/PageAndConsoleFixture.h"
+#include "app/reports/ReportJob.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <thread>
+
+namespace CliTest {
+namespace {
+
+constexpr int kSteps = 600;
+constexpr std::uint64_t kMinute = 60ull * 1000;
+
+const char* const kDeviceTypes[] = {
+    "TypeOrrinArrayController", "TypeLogicalArray",   "TypeLogicalDrive",    "TypePhysicalDrive",
+    "TypeAssignedDrive",        "TypeUnassignedDrive", "TypeConfiguredDrive", "TypeSolidStateDevice",
+    "TypeStorageEnclosure",     "TypePhysicalDevices", "TypeCacheManager",    "TypeOrrinCache",
+};
+const char* const kReportClasses[] = {"RPLClassAllDevices", "RPLClassKDXReport", "RPLClassSSDReport",
+                                      "RPLClassHasConsole"};
+const char* const kDetailLevels[] = {"0", "1", "11"};
+
+std::uint64_t SettingOr(const char* name, std::uint64_t fallback)
+{
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+class GoneDeviceWalk : public PageAndConsole {
+protected:
+    template <std::size_t N>
+    std::string Pick(const char* const (&items)[N])
+    {
+        return items[Below(N)];
+    }
+    std::string Pick(std::initializer_list<const char*> items) { return *(items.begin() + Below(items.size())); }
+    std::string Pick(const std::vector<std::string>& items) { return items[Below(items.size())]; }
+    std::size_t Below(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
+    bool OneIn(std::size_t count) { return Below(count) == 0; }
+
+    // The ids a device list answers, and the operations of operation
+    // groups, join what the page names.
+    void Harvest(const std::string& method, const nlohmann::json& key)
+    {
+        if (!key.is_array())
+            return;
+        for (const nlohmann::json& item : key) {
+            if (method == "EnumerateDevices" && item.is_string()) {
+                Remember(ids_, knownIds_, item);
+                continue;
+            }
+            for (const nlohmann::json& operation : item.value("OperationList", nlohmann::json::array()))
+                Remember(operations_, knownOperations_, operation.value("Name", ""));
+        }
+    }
+    static void Remember(std::vector<std::string>& list, std::set<std::string>& known, const std::string& text)
+    {
+        if (!text.empty() && known.insert(text).second)
+            list.push_back(text);
+    }
+
+    // Answered, whatever it answers; what it names is kept.
+    void Call(const std::string& method, const std::vector<std::string>& values)
+    {
+        const auto [succeeded, answer] = Rpc(method, values);
+        static_cast<void>(succeeded);
+        Harvest(method, answer.value("K", nlohmann::json()));
+    }
+
+    // The page polls a report it started until it ends; so does the walk,
+    // which keeps the machine's clock out of the race.
+    void AwaitReportEnd()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (VWDRPL_PRIVATE::ReportJobBusy() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(VWDRPL_PRIVATE::ReportJobBusy()) << "a report job did not end";
+    }
+
+    std::vector<std::string> SomeIds(std::size_t most)
+    {
+        std::vector<std::string> chosen;
+        for (std::size_t n = 1 + Below(most); n > 0; --n)
+            chosen.push_back(Pick(ids_));
+        return chosen;
+    }
+
+    std::string Drives(int slot)
+    {
+        if (slot == 2)
+            return Pick({"1I:1:1-1I:1:2", "1I:1:1-1I:1:4", "2E:2:1-2E:2:2", "1I:1:3,2E:2:1"});
+        return Pick({"2I:2:7-2I:2:10", "2I:2:9-2I:2:12", "2I:2:11-2I:2:12", "1I:1:1-1I:1:4", "2I:2:1-2I:2:4",
+                     "1I:1:7-1I:1:8", "allunassigned"});
+    }
+    // Where an array may move to: drives free on the machine as shipped.
+    std::string MoveDrives(int slot)
+    {
+        if (slot == 2)
+            return Pick({"2E:2:1-2E:2:2", "1I:1:3-1I:1:4"});
+        return Pick({"2I:2:7-2I:2:10", "2I:2:9-2I:2:12", "2I:2:7-2I:2:12"});
+    }
+
+    // A console line that deletes, moves, creates or clears; the machine
+    // refuses many of them, which is a step too. Every draw is a statement
+    // of its own: the walk draws in the order written, whatever order the
+    // compiler evaluates operands in.
+    std::string ConsoleLine()
+    {
+        const int slot = OneIn(4) ? 2 : 1;
+        const std::string controller = "ctrl slot=" + std::to_string(slot) + " ";
+        const std::string volume = controller + "ld " + std::to_string(1 + Below(6));
+        const std::string array = controller + "array " + std::string(1, static_cast<char>('A' + Below(3)));
+        const std::string drives = Drives(slot);
+        const std::string destination = MoveDrives(slot);
+        const std::size_t kind = Below(9);
+        const bool clear = OneIn(3);
+        const std::string raid = Pick({"0", "1", "5"});
+        const std::string size = Pick({"1000", "max", "20000"});
+        switch (kind) {
+        case 0:
+        case 1:
+            return volume + " delete forced";
+        case 2:
+            return array + " delete forced";
+        case 3:
+        case 4:
+            return array + " modify drives=" + destination + " forced";
+        case 5:
+            return volume + " modify newarray=" + array.substr(array.size() - 1);
+        case 6:
+            return controller + "create type=ld drives=" + drives + " raid=" + raid + " forced";
+        case 7:
+            return array + " create type=ld size=" + size + " forced";
+        default:
+            return clear ? controller + "delete forced override" : controller + "ld all show";
+        }
+    }
+
+    // A new line, or the answer to the question the last one left open: a
+    // question is answered at once or after some of the page's requests, as
+    // its user may go on with the page meanwhile.
+    void ConsoleStep()
+    {
+        const std::string line = questionOpen_ ? std::string() : ConsoleLine();
+        const std::string reply = Pick({"y", "n"});
+        nlohmann::json answer = questionOpen_ ? Rpc("ContinueCLICommand", {reply}).second
+                                              : Rpc("BeginCLICommand", {line}).second;
+        for (int questions = 0; !answer.value("ParamOut", "").empty() && questions < 4 && !OneIn(2); ++questions)
+            answer = Rpc("ContinueCLICommand", {Pick({"y", "n"})}).second;
+        questionOpen_ = !answer.value("ParamOut", "").empty();
+    }
+
+    void Request()
+    {
+        const std::string id = Pick(ids_);
+        const std::size_t kind = Below(13);
+        const std::string type = Pick(kDeviceTypes);
+        const std::string level = Pick(kDetailLevels);
+        const std::string operation = Pick(operations_);
+        const std::vector<std::string> some = SomeIds(3);
+        // A whole machine's report is long: a class seldom.
+        const std::string reported = OneIn(12) ? Pick(kReportClasses) : id;
+        switch (kind) {
+        case 0:
+            return Call("GetDeviceDetails", {id, level});
+        case 1:
+            return Call("RefreshDeviceDetails", {id, level});
+        case 2:
+            return Call("GetOperationDetails", {operation, id});
+        case 3:
+            return Call("EnumerateOperations", {type, id});
+        case 4:
+            return Call("EnumerateDevices", {type, id});
+        case 5:
+            return Call("GetDeviceSortLists", {type, id});
+        case 6: {
+            std::vector<std::string> values = some;
+            values.insert(values.begin(), type);
+            return Call("EnumerateCombineOperations", values);
+        }
+        case 7:
+            return Call("SelectDevice", some);
+        case 8:
+        case 9:
+        case 10:
+            return Call("GetErrorReport", {reported});
+        default:
+            Call(kind == 11 ? "BeginSSDReport" : "BeginKDXReport", {reported});
+            return AwaitReportEnd();
+        }
+    }
+
+    std::mt19937_64 random_;
+    bool questionOpen_ = false;
+    std::vector<std::string> ids_;
+    std::set<std::string> knownIds_;
+    std::vector<std::string> operations_ = {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE"};
+    std::set<std::string> knownOperations_ = {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE"};
+};
+
+TEST_F(GoneDeviceWalk, EveryRequestIsAnsweredWhateverItsIdsNowName)
+{
+    const std::uint64_t seed = SettingOr("VW_WALK_SEED", std::random_device()());
+    const std::uint64_t steps = SettingOr("VW_WALK_STEPS", kSteps);
+    std::printf("Random walk seed: %llu (replay with VW_WALK_SEED=%llu)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
+    SCOPED_TRACE("VW_WALK_SEED=" + std::to_string(seed));
+    random_.seed(seed);
+
+    // What the page and the report library meet first.
+    Remember(ids_, knownIds_, controller_);
+    for (const char* type : kDeviceTypes)
+        Call("EnumerateDevices", {type, controller_});
+    Call("GetErrorReport", {controller_});
+
+    for (std::uint64_t step = 0; step < steps; ++step) {
+        switch (Below(10)) {
+        case 0:
+        case 1:
+            ConsoleStep();
+            break;
+        case 2:
+            // Moves and other background work advance with the clock.
+            sim_->clock().Advance(kMinute * (1 + Below(120)));
+            break;
+        default:
+            Request();
+            break;
+        }
+        if (HasFatalFailure())
+            return;
+    }
+    // The console still answers, once its last question is.
+    for (int questions = 0; questionOpen_ && questions < 8; ++questions)
+        questionOpen_ = !Rpc("ContinueCLICommand", {"n"}).second.value("ParamOut", "").empty();
+    EXPECT_NE(Console("ctrl all show").find("Slot 1"), std::string::npos);
+}
+
+} // namespace
+} // namespace CliTest

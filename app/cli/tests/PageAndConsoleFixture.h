@@ -1,0 +1,61 @@
+#pragma once
+// The page's RPC calls and its console on one machine, both through the
+// library's dispatcher as the browser makes them: the operation layer, the
+// report library and the command-line executor started as the desktop
+// program starts them. The machine is the shipped default one with array
+// B's volumes movable to four free drives, 2I:2:7-10.
+#include "app/cli/engine/CliStartupHooks.h"
+#include "app/cli/tests/ExecutorFixture.h"
+#include "app/reports/ReportGenerator.h"
+#include "app/webui/tests/PageRpcCall.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace CliTest {
+
+class PageAndConsole : public ExecutorFixture {
+protected:
+    void SetUp() override
+    {
+        ExecutorFixture::SetUp();
+        VWDCML::InstallCliExecutorHooks();
+        StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/move_machine.json"));
+        ASSERT_TRUE(VWDRPL::Initialize(false, nullptr));
+        const WebUiTest::Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
+        ASSERT_FALSE(controllers.empty());
+        controller_ = controllers.front();
+    }
+    void TearDown() override
+    {
+        VWDCML_PRIVATE::StopCliExecutor();
+        RemoveCliExecutorHooks();
+        ExecutorFixture::TearDown();
+    }
+
+    // One call with unnamed values: whether it succeeded, and the whole
+    // answer object; its error text in error_.
+    std::pair<bool, nlohmann::json> Rpc(const std::string& method, const std::vector<std::string>& values)
+    {
+        return WebUiTest::CallPageRpcAnswer(method, WebUiTest::UnnamedParameters(values), error_);
+    }
+
+    // A line typed on the page's console: what it printed.
+    std::string Console(const std::string& line)
+    {
+        const auto [answered, answer] = Rpc("BeginCLICommand", {line});
+        EXPECT_TRUE(answered) << line;
+        return answer.value("OutputBuffer", "");
+    }
+
+    // The id of slot 1's logical drive N, as the console counts.
+    std::string Volume(int number) const { return controller_ + ",LD:" + std::to_string(number - 1); }
+
+    std::string controller_; // slot 1's
+    std::string error_;
+};
+
+} // namespace CliTest
