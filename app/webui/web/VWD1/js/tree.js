@@ -353,6 +353,17 @@ export function branchUnread(id) {
     return lastRoots.some(root => root.id === id && root.unread === true);
 }
 
+// The devices of the branch that holds `scopeId` that the tree shows at work;
+// none in a branch left unread.
+export function workingDevices(scopeId) {
+    const scope = scopeId && topLevelItemOf(scopeId);
+    if (!scope || scope.dataset.unread)
+        return [];
+    return [scope, ...scope.querySelectorAll("[role=treeitem][data-type]")]
+        .map(item => item.dataset.id)
+        .filter(id => activityText(device(id)?.summary) !== "");
+}
+
 // Activity marks from the polled controller activities, which are those of
 // one controller: the one that holds `scopeId`. Answers whether a device's
 // activity there began or ended, which calls for a fresh tree; the other
