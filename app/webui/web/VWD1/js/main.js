@@ -188,10 +188,14 @@ async function reloadTree(preferred, {only, othersUnread} = {}) {
     const roots = await loadTree({only, othersUnread});
     // Read once the tree is loaded: a device chosen meanwhile counts.
     const path = selectionPath();
-    const focus = $("tree").contains(document.activeElement);
+    const focused = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
+    // The focus goes to the selection only when the row that had it was
+    // drawn anew. A selection that stays is not brought into view: the user
+    // may be looking, or about to click, elsewhere in the tree.
+    const focus = focused && !$("tree").contains(document.activeElement);
     const target = [preferred, ...path].find(id => id && knownDevice(id));
-    if (!(target && selectInTree(target, {focus}))) {
+    if (!(target && selectInTree(target, {focus, show: focus || target !== path[0]}))) {
         const first = $("tree").querySelector("[role=treeitem][data-type]");
         if (first)
             selectInTree(first.dataset.id, {focus});
