@@ -1,12 +1,13 @@
 // What the page does while it is left alone, and how it ends: the polled
 // activities of one controller leave the rest of the tree as it is, and the
-// actions of a pane they draw anew too, the report's progress says what the
+// actions of a pane they draw anew too, a row pressed while the page moves
+// under the pointer is the one chosen, the report's progress says what the
 // library is doing, and after Exit the program ends even when the page is
 // reloaded at once.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
 import {freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {controllers, item, leavePage, visit} from "./steps.mjs";
+import {childIds, controllers, item, leavePage, visit} from "./steps.mjs";
 
 let browser;
 before(async () => {
@@ -99,6 +100,30 @@ describe("the default machine left alone, then ended", () => {
         await page.locator("#banner", {hasText: "does not answer"}).waitFor({timeout: kLongWait});
         await page.locator("#banner").waitFor({state: "hidden", timeout: kLongWait});
         await page.unroute("**/GetControllerActivities.json");
+    });
+
+    test("a drive pressed while the banner above the tree goes is chosen on release, and its group stays open", async () => {
+        const [, second] = await controllers(page);
+        const group = `${second}#STR_UNASSIGNED_DRIVES`;
+        const [drive] = await childIds(page, group, "TypePhysicalDrive");
+        let lost = false;
+        const loseOnce = route => {
+            if (lost)
+                return route.continue();
+            lost = true;
+            return route.abort("connectionclosed");
+        };
+        await page.route("**/GetControllerActivities.json", loseOnce);
+        await page.locator("#banner", {hasText: "does not answer"}).waitFor({timeout: kLongWait});
+        await item(page, drive).locator(":scope > .row").hover();
+        await page.mouse.down();
+        // The next poll is answered: the banner goes, and the tree moves up
+        // under the pointer, which is released over another drive.
+        await page.locator("#banner").waitFor({state: "hidden", timeout: kLongWait});
+        await page.mouse.up();
+        await page.unroute("**/GetControllerActivities.json", loseOnce);
+        await page.waitForFunction(id => document.getElementById("details").dataset.device === id, drive, {timeout: kLongWait});
+        assert.equal(await item(page, group).getAttribute("aria-expanded"), "true");
     });
 
     // Presses on `control` in the rebuilding volume's pane, holds the press

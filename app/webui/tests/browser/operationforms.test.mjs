@@ -98,6 +98,10 @@ describe("operation pages on the default machine", () => {
         assert.deepEqual((await choice(page, "ATTR_NAME_REBUILD_PRIORITY")).chosen, [other]);
         await page.unroute("**/ExecuteOperation.json", unanswered);
         await leavePage(page);
+        // The tree and the pane are read again, and the program answers: the
+        // banner saying it may have ended goes, and the page below it moves
+        // up.
+        await page.locator("#banner").waitFor({state: "hidden", timeout: kLongWait});
     });
 
     test("create array on one unassigned drive opens its page and makes an array of that drive", {timeout: 600_000}, async () => {

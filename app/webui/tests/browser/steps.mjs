@@ -34,8 +34,8 @@ function paneShows(page, device) {
 // Selects a device in the tree and waits for its pane and actions. A tree
 // being read again (after a page that changed something closed) selects a
 // device of its own once it is drawn, so the click waits for it; a tree
-// read again meanwhile replaces the item clicked, so a click that went
-// nowhere is repeated.
+// read again meanwhile draws the item clicked anew when its row changed, so
+// a click that went nowhere is repeated.
 export async function visit(page, id) {
     await explained(page, () => repeated(async () => {
         await page.waitForSelector('#tree[aria-busy="false"]', {timeout: kLongWait});

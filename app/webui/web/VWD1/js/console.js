@@ -38,8 +38,10 @@ let historyAt = 0;
 let waiting = 0;
 let fileName = "";
 let downloadUrl = "";
-// The line whose turn runs, until it ends.
+// The line whose turn runs, until it ends, and whether the library took it
+// (answered it once, or may have before a call was lost).
 let turnLine = "";
+let turnTaken = false;
 // Whether a line that may have changed the configuration ran since the
 // console opened.
 let changed = false;
@@ -106,6 +108,17 @@ function passOnChange() {
     }
 }
 
+// A turn ends plainly, at a question answered either way or left by the
+// console's closing, or in an error. A line that may change something and
+// that the library took counts as a change however it ended: the targets
+// before a question may have changed, and a No undoes none of them.
+function endTurn() {
+    if (turnTaken && mayChange(turnLine))
+        changed = true;
+    turnLine = "";
+    turnTaken = false;
+}
+
 function close() {
     if (waiting)
         refuse();
@@ -119,22 +132,28 @@ async function handle(answer) {
         // Without an error text the library runs no command line: its user
         // is no administrator.
         print(format(answer.RequestError || "STR_UI_CONSOLE_NOT_ADMINISTRATOR") + "\n");
+        endTurn();
         ask(0, "");
         return;
     }
+    turnTaken = true;
     print(answer.OutputBuffer);
     const result = Number(answer.Result);
     if (result >= kFileName && result <= kPassword) {
         ask(result, answer.ParamOut || "");
+        // A question that comes once the console is closed is refused, as
+        // closing refuses one shown: nobody is there to answer it.
+        if ($("console-layer").hidden) {
+            refuse();
+            passOnChange();
+        }
         return;
     }
     ask(0, "");
     if (fileName && result < kFailed)
         await offerFile();
     fileName = "";
-    if (mayChange(turnLine))
-        changed = true;
-    turnLine = "";
+    endTurn();
     if (result === kCloseConsole)
         close();
     else
@@ -156,6 +175,9 @@ async function send(method, parameter) {
         await handle(await exclusive(() => callRaw(method, [parameter], {allowFailure: true})));
     } catch (error) {
         print(format(error.key || "STR_ERROR_SERVER_UNAVAILABLE") + "\n");
+        // The call may have reached the library before it was lost.
+        turnTaken = true;
+        endTurn();
         ask(0, "");
     } finally {
         showWorking(false);
@@ -168,7 +190,7 @@ async function send(method, parameter) {
 function refuse() {
     waiting = 0;
     fileName = "";
-    turnLine = "";
+    endTurn();
     // The command may have changed devices before this question (earlier
     // targets, or a step that the answer does not undo), which the page
     // cannot know: it says only that the question was declined.

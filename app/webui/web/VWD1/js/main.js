@@ -3,7 +3,8 @@
 import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, replaceChildrenKeepingSame, translatePage} from "./dom.js";
-import {applyActivities, branchOf, branchUnread, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice} from "./tree.js";
+import {applyActivities, branchOf, branchUnread, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice,
+        workingDevices} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
@@ -175,16 +176,26 @@ function selectionPath() {
 
 // A device that is gone (a deleted logical drive, and its array with it)
 // leaves the selection on the nearest device that held it. With `only`, the
-// branch of that top-level device alone is read (see loadTree).
+// branch of that top-level device alone is read (see loadTree). The library
+// lists a branch as it last read its controller, which a change the
+// controller made on its own does not update (the drives a move leaves
+// become free when the move ends): an array controller is read again first.
 async function reloadTree(preferred, {only, othersUnread} = {}) {
     $("tree").setAttribute("aria-busy", "true");
+    const top = only && $("tree").querySelector(`:scope > [data-id="${CSS.escape(only)}"]`);
+    if (top?.dataset.type === "TypeOrrinArrayController")
+        await exclusive(() => call("RefreshDeviceDetails", [only, "0"]));
     const roots = await loadTree({only, othersUnread});
     // Read once the tree is loaded: a device chosen meanwhile counts.
     const path = selectionPath();
-    const focus = $("tree").contains(document.activeElement);
+    const focused = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
+    // The focus goes to the selection only when the row that had it was
+    // drawn anew. A selection that stays is not brought into view: the user
+    // may be looking, or about to click, elsewhere in the tree.
+    const focus = focused && !$("tree").contains(document.activeElement);
     const target = [preferred, ...path].find(id => id && knownDevice(id));
-    if (!(target && selectInTree(target, {focus}))) {
+    if (!(target && selectInTree(target, {focus, show: focus || target !== path[0]}))) {
         const first = $("tree").querySelector("[role=treeitem][data-type]");
         if (first)
             selectInTree(first.dataset.id, {focus});
@@ -223,8 +234,6 @@ async function rereadAfterConsole({secretGiven = false} = {}) {
     const controllers = new Set([...$("tree").querySelectorAll(':scope > [role=treeitem][data-type="TypeOrrinArrayController"]')]
                                     .map(item => item.dataset.id));
     if (working && (secretGiven || (await holdsLogin(working)))) {
-        if (controllers.has(working))
-            await exclusive(() => call("RefreshDeviceDetails", [working, "0"]));
         await reloadTree(undefined, {only: working, othersUnread: true});
         return;
     }
@@ -247,6 +256,12 @@ async function pollActivities() {
             const id = selectedDevice();
             if (operationOpen() || !id)
                 return null;
+            // The library answers from its last reading of each device: the
+            // devices the tree shows at work are read again first, or their
+            // progress would stand still and their end go unseen. The pane's
+            // device is read when the pane is drawn again.
+            for (const working of workingDevices(id).filter(other => other !== id))
+                await callRaw("RefreshDeviceDetails", [working, "0"], {allowFailure: true});
             await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
             return {id, activities: await call("GetControllerActivities")};
         });

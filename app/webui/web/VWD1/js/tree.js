@@ -3,7 +3,7 @@
 // below each parent; keyboard use follows the usual tree conventions.
 import {call, exclusive} from "./rpc.js";
 import {device, forgetDevices, iconOf, labelOf, loadSummary, statusOf} from "./devices.js";
-import {clear, el} from "./dom.js";
+import {el} from "./dom.js";
 import {format, text} from "./strings.js";
 
 let treeElement = null;
@@ -189,9 +189,37 @@ function renderNode(node, unread = false, top = false) {
     return item;
 }
 
+// Gives `live` the children of `fresh`, keeping in place each element that is
+// drawn the same, and each one at the same place with the same tag and id,
+// whose attributes and children are brought up to date: a row drawn anew
+// between the press and the release of a click would lose the click.
+function redraw(live, fresh) {
+    const next = [...fresh.childNodes];
+    next.forEach((child, index) => {
+        const old = live.childNodes[index];
+        if (!old) {
+            live.append(child);
+        } else if (old.isEqualNode(child)) {
+            return;
+        } else if (old.nodeType === Node.ELEMENT_NODE && child.nodeType === Node.ELEMENT_NODE &&
+                   old.tagName === child.tagName && old.dataset.id === child.dataset.id) {
+            for (const name of old.getAttributeNames())
+                if (!child.hasAttribute(name))
+                    old.removeAttribute(name);
+            for (const name of child.getAttributeNames())
+                old.setAttribute(name, child.getAttribute(name));
+            redraw(old, child);
+        } else {
+            live.replaceChild(child, old);
+        }
+    });
+    while (live.childNodes.length > next.length)
+        live.lastChild.remove();
+}
+
 export function renderTree(element, roots) {
     treeElement = element;
-    clear(element).append(...roots.map(root => renderNode(root, root.unread === true, true)));
+    redraw(element, el("ul", {}, roots.map(root => renderNode(root, root.unread === true, true))));
     element.setAttribute("aria-busy", "false");
     element.setAttribute("aria-multiselectable", "true");
     extraIds = [];
@@ -266,14 +294,26 @@ function choose(item, adding = false, focus = true) {
     selectHandler([selectedId], item.dataset.type);
 }
 
+// The part of a row (or a branch's note) that a press began on. When the
+// page moves between the press and the release (the banner above it comes or
+// goes), the release falls on another row, and the browser gives the click
+// to the list that holds both: the click is still the pressed row's, never
+// that list's item.
+let pressed = null;
+
 export function installTreeHandlers(element, onSelect) {
     treeElement = element;
     selectHandler = onSelect;
+    element.addEventListener("pointerdown", event => {
+        pressed = event.button === 0 && event.target.closest(".row, .unread-note") ? event.target : null;
+    });
     element.addEventListener("click", event => {
-        const item = event.target.closest("[role=treeitem]");
-        if (!item)
+        const target = event.target.closest(".row, .unread-note") ? event.target : pressed?.isConnected ? pressed : null;
+        pressed = null;
+        const item = target?.closest("[role=treeitem]");
+        if (!item || !element.contains(item))
             return;
-        if (event.target.classList.contains("twisty"))
+        if (target.classList.contains("twisty"))
             toggle(item);
         else
             choose(item, event.ctrlKey || event.metaKey);
@@ -322,16 +362,19 @@ export function selectedDevice() {
 }
 
 // Selects a device as a click does; `focus` moves the keyboard focus too,
-// which a background reload must not do.
-export function selectInTree(id, {focus = true} = {}) {
+// which a background reload must not do. With `show`, the groups that hold
+// it are opened and the tree scrolled to it; a reading that keeps the
+// selection leaves both as the user has them.
+export function selectInTree(id, {focus = true, show = true} = {}) {
     const item = treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`);
     if (!item)
         return false;
-    for (let parent = item.parentElement.closest("[role=treeitem]"); parent;
+    for (let parent = item.parentElement.closest("[role=treeitem]"); show && parent;
          parent = parent.parentElement.closest("[role=treeitem]"))
         toggle(parent, true);
     choose(item, false, focus);
-    reveal(item);
+    if (show)
+        reveal(item);
     return true;
 }
 
@@ -351,6 +394,17 @@ export function branchOf(id) {
 // Whether the branch of that top-level device was left unread.
 export function branchUnread(id) {
     return lastRoots.some(root => root.id === id && root.unread === true);
+}
+
+// The devices of the branch that holds `scopeId` that the tree shows at work;
+// none in a branch left unread.
+export function workingDevices(scopeId) {
+    const scope = scopeId && topLevelItemOf(scopeId);
+    if (!scope || scope.dataset.unread)
+        return [];
+    return [scope, ...scope.querySelectorAll("[role=treeitem][data-type]")]
+        .map(item => item.dataset.id)
+        .filter(id => activityText(device(id)?.summary) !== "");
 }
 
 // Activity marks from the polled controller activities, which are those of
