@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 
 namespace VWDOPL {
 
@@ -69,6 +70,38 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
     return TaskWithOptionalPercent(id, kTaskTypeInitialization, drive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE");
 }
 
+// Work the array still carries that none of its volumes shows: a move or an
+// expansion while the array has transient drives, or a transformation whose
+// volume went degraded while at work (it then answers interim recovery, no
+// activity of its own) for as long as the array keeps its transforming mark.
+// A volume degraded without having been seen at work is no such work: the
+// library marks its array transforming all the same. No percentage is known.
+std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& array)
+{
+    std::set<std::string>& seen = VWDOPL_PRIVATE::GetOPLState().volumesSeenAtWork;
+    bool degradedAtWork = false;
+    bool volumeShowsWork = false;
+    for (const Core::DevicePtr& child : array.ChildrenSnapshot()) {
+        if (!child || child->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
+            continue;
+        const std::string volume = child->GetValueFor("ATTR_NAME_UNIQUE_ID");
+        if (LogicalDriveActivity(volume, *child)) {
+            seen.insert(volume);
+            volumeShowsWork = true;
+        } else if (seen.count(volume) != 0 &&
+                   child->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY")) {
+            degradedAtWork = true;
+        } else {
+            seen.erase(volume);
+        }
+    }
+    const bool transforming =
+        array.HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
+    if (volumeShowsWork || !(array.HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") || (transforming && degradedAtWork)))
+        return std::nullopt;
+    return MakeTask(id, kTaskTypeTransformation);
+}
+
 std::optional<ActiveTask> PhysicalDriveActivity(const std::string& id, const Core::Device& drive)
 {
     if (!drive.HasAttributeWithValue("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"))
@@ -90,7 +123,7 @@ void ActiveTask::SetCompletionPercentage(const std::string& text)
 
 std::string ActiveTask::GetIconOverlay() const
 {
-    if (TaskType == kTaskTypeExpansion)
+    if (TaskType == kTaskTypeExpansion || TaskType == kTaskTypeTransformation)
         return "ICON_OVERLAY_ACTIVITY_EXPANDING";
     if (TaskType == kTaskTypeInitialization)
         return "ICON_OVERLAY_ACTIVITY_INITIALIZING";
@@ -115,6 +148,8 @@ std::string ActiveTask::GetStatusMessage() const
         key = "STR_MSG_DEVICE_ERASING";
     else if (TaskType == kTaskTypeRebuild)
         key = "STR_MSG_DEVICE_REBUILDING";
+    else if (TaskType == kTaskTypeTransformation)
+        key = "STR_MSG_DEVICE_TRANSFORMING";
     if (key == nullptr)
         return {};
     return HasCompletionPercentage ? std::string(key) + "_WITH_PROGRESS" + progress : key + plain;
@@ -161,6 +196,8 @@ void BuildControllerActivities(const std::string& id, Core::DevicePtr device, VW
         task = VWDOPL::LogicalDriveActivity(id, *device);
     else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")
         task = VWDOPL::PhysicalDriveActivity(id, *device);
+    else if (type == "ATTR_VALUE_TYPE_ARRAY")
+        task = VWDOPL::ArrayActivity(id, *device);
     if (task)
         tasks.push_back(*task);
 }
