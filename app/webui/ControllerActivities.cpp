@@ -3,7 +3,9 @@
 #include "app/webui/OPLState.h"
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -70,16 +72,33 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
     return TaskWithOptionalPercent(id, kTaskTypeInitialization, drive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE");
 }
 
+// Statuses of a volume at work, or waiting to go on with it: those that mark
+// its array transforming.
+bool WorkingStatus(const Core::Device& volume)
+{
+    static const char* const kStatuses[] = {
+        "ATTR_VALUE_STATUS_INTERIM_RECOVERY",   "ATTR_VALUE_STATUS_READY_FOR_RECOVERY",
+        "ATTR_VALUE_STATUS_RECOVERING",         "ATTR_VALUE_STATUS_EXPANDING",
+        "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION", "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION",
+        "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING", "ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED",
+        "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED",
+    };
+    const std::string status = volume.GetValueFor("ATTR_NAME_STATUS");
+    return std::find(std::begin(kStatuses), std::end(kStatuses), status) != std::end(kStatuses);
+}
+
 // Work the array still carries that none of its volumes shows: a move or an
-// expansion while the array has transient drives, or a transformation whose
-// volume went degraded while at work (it then answers interim recovery, no
-// activity of its own) for as long as the array keeps its transforming mark.
-// A volume degraded without having been seen at work is no such work: the
+// expansion while the array has transient drives, work queued or under way
+// without a figure, or a transformation whose volume went degraded while at
+// work (it then answers interim recovery, no activity of its own), for as
+// long as the array keeps its transforming mark. A volume seen at work is
+// remembered until its status is no longer one of work (whole, or failed);
+// one degraded without having been seen at work is no such work, though the
 // library marks its array transforming all the same. No percentage is known.
 std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& array)
 {
     std::set<std::string>& seen = VWDOPL_PRIVATE::GetOPLState().volumesSeenAtWork;
-    bool degradedAtWork = false;
+    bool stillAtWork = false;
     bool volumeShowsWork = false;
     for (const Core::DevicePtr& child : array.ChildrenSnapshot()) {
         if (!child || child->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
@@ -88,16 +107,19 @@ std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& arr
         if (LogicalDriveActivity(volume, *child)) {
             seen.insert(volume);
             volumeShowsWork = true;
-        } else if (seen.count(volume) != 0 &&
-                   child->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY")) {
-            degradedAtWork = true;
-        } else {
+        } else if (!WorkingStatus(*child)) {
             seen.erase(volume);
+        } else if (!child->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY")) {
+            // Queued, or at work without a figure.
+            seen.insert(volume);
+            stillAtWork = true;
+        } else if (seen.count(volume) != 0) {
+            stillAtWork = true;
         }
     }
     const bool transforming =
         array.HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
-    if (volumeShowsWork || !(array.HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") || (transforming && degradedAtWork)))
+    if (volumeShowsWork || !(array.HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") || (transforming && stillAtWork)))
         return std::nullopt;
     return MakeTask(id, kTaskTypeTransformation);
 }

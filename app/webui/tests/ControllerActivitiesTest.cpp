@@ -207,9 +207,10 @@ TEST(ControllerActivities, WalksParentsBeforeChildrenUnlessTheIdIsACachePseudoDe
     EXPECT_EQ(IdsOf(tasks), (std::vector<std::string>{"AC:1:CC"}));
 }
 
-// An array is listed at work while it moves its data between drives, and
-// while a volume of it that was seen at work is degraded and the array keeps
-// its transforming mark; never while a volume of it shows the work itself.
+// An array is listed at work while it moves its data between drives, while
+// a volume of it waits for its work, and while a volume of it that was seen
+// at work is degraded and the array keeps its transforming mark; never while
+// a volume of it shows the work itself.
 // A volume degraded without any work marks its array too, but is no work.
 TEST(ControllerActivities, AnArrayIsAtWorkWhileAVolumeDegradedAtWorkKeepsItsMark)
 {
@@ -237,9 +238,16 @@ TEST(ControllerActivities, AnArrayIsAtWorkWhileAVolumeDegradedAtWorkKeepsItsMark
     mark(array, true);
     EXPECT_EQ(walk(), Walk{});
 
+    // Queued: work waiting, with no figure of its own.
+    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
+    EXPECT_EQ(walk(), Walk{"array"});
     volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING");
     volume->Set("ATTR_NAME_EXPAND_PERCENT_COMPLETE", "40");
     EXPECT_EQ(walk(), Walk{"volume"});
+    // Waiting to go on, then degraded: still the array's work.
+    volume->RemoveAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE");
+    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
+    EXPECT_EQ(walk(), Walk{"array"});
     degrade();
     EXPECT_EQ(walk(), Walk{"array"});
     EXPECT_EQ(walk(), Walk{"array"});

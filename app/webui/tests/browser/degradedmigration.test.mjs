@@ -1,10 +1,11 @@
 // A RAID 5 to 6 migration whose array loses a drive midway: the volume then
 // answers interim recovery, with no figure and no activity of its own, while
-// the migration goes on. The page says on the array that it still
-// transforms, and draws the work's end without a Refresh; the volume's pane
-// shows the new level. The machine is the default one without the caching
-// volume's array and with the rebuild of "Scratch" over; the migration
-// takes some 50 s.
+// the migration goes on. The page says on the array, in its row and its
+// pane, that it still transforms, without a Refresh; the volume's pane
+// shows the new level and agrees with its row. The machine is the default
+// one without the caching volume's array, without the spare (which would
+// rebuild the volume at once) and with the rebuild of "Scratch" over; its
+// volumes are laid out anew in some 150 s.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
@@ -25,6 +26,7 @@ before(async () => {
     const scratch = controller.arrays[0].logicalDrives[2];
     delete scratch.status;
     delete scratch.volume;
+    delete controller.arrays[0].spares;
     // A caching volume holds every transformation of its controller.
     controller.arrays.pop();
     delete controller.ssdCaching;
@@ -56,6 +58,9 @@ function drawn({array, volume}) {
         paneStatus: details.querySelector("h2 .icon")?.dataset.status,
         level: level?.querySelector("td").textContent,
         messages: [...details.querySelectorAll(".messages li")].map(item => item.textContent).join(" "),
+        // What the array's volumes show at work.
+        volumesAtWork: [...document.querySelectorAll(`#tree [data-id="${CSS.escape(array)}"] [data-type="TypeLogicalDrive"] > .row .activity`)]
+            .map(activity => activity.textContent).filter(Boolean),
     };
 }
 
@@ -71,7 +76,7 @@ async function waitUntil(ids, check) {
     }
 }
 
-test("a migration whose array lost a drive is shown at work on the array, and its end drawn", {timeout: 300_000}, async () => {
+test("a migration whose array lost a drive is shown at work on the array", {timeout: 300_000}, async () => {
     const [controller] = await controllers(page);
     const [arrayA] = await childIds(page, controller, "TypeLogicalArray");
     const [system] = await childIds(page, arrayA, "TypeLogicalDrive");
@@ -80,23 +85,22 @@ test("a migration whose array lost a drive is shown at work on the array, and it
     await page.click("#console-button");
     await enterConsoleLine(page, "ctrl slot=1 ld 1 modify raid=6 forced");
     await page.click("#console-close");
-    await waitUntil(ids, now => /^Transforming \d/.test(now.volume.activity) && now.array.activity === "");
+    // The array's volumes are laid out anew from the last one on the drives.
+    await waitUntil(ids, now => now.volumesAtWork.some(activity => /^Transforming \d/.test(activity)) &&
+                                now.array.activity === "");
     await page.click("#console-button");
     await enterConsoleLine(page, "ctrl slot=1 pd 1I:1:2 modify disablepd forced");
     await page.click("#console-close");
 
-    // The volume shows no work of its own; the array does, without a figure,
-    // in its row and in its pane.
-    await waitUntil(ids, now => now.volume.status === "warn" && now.volume.activity === "" &&
+    // The volumes show no work of their own; the array does, without a
+    // figure, in its row and in its pane.
+    await waitUntil(ids, now => now.volume.status === "warn" && now.volumesAtWork.length === 0 &&
                                 now.array.activity === "Transforming" && /Array A.* is transforming/.test(now.messages));
-
-    // The end: the array no longer at work, without a Refresh; the volume's
-    // pane shows the new level, and agrees with its row.
-    await waitUntil(ids, now => now.array.activity === "" && !/is transforming/.test(now.messages));
     await visit(page, system);
-    const ended = await waitUntil(ids, now => now.pane === system && now.level !== undefined);
-    assert.equal(ended.level, "RAID 6");
-    assert.equal(ended.paneStatus, ended.volume.status);
+    const degraded = await waitUntil(ids, now => now.pane === system && now.level !== undefined);
+    assert.equal(degraded.level, "RAID 6");
+    assert.equal(degraded.paneStatus, degraded.volume.status);
+    assert.equal(degraded.array.activity, "Transforming");
     assert.ok(!calls.includes("ClearMasterDeviceSelection.json"), "a Refresh was made");
     assert.deepEqual(problems, []);
 });

@@ -13,6 +13,7 @@ import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {sweepSlice} from "./pagesweep.mjs";
 import {childIds, controllers, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -129,8 +130,10 @@ async function moveWithAFailure(paneOf) {
     assert.deepEqual(problems, []);
 }
 
-test("a move whose volume went degraded is seen to end, with the controller in the pane", {timeout: 300_000},
-     () => moveWithAFailure(ids => ids.controller));
-
-test("a move whose volume went degraded is seen to end, with the volume in the pane", {timeout: 300_000},
-     () => moveWithAFailure(ids => ids.volume));
+// Each takes the move's own time: ctest runs them as two entries side by
+// side ("-1-of-2", "-2-of-2"); without VW_SWEEP_SLICE, both.
+const panes = [["the controller", ids => ids.controller], ["the volume", ids => ids.volume]];
+const slice = sweepSlice();
+for (const [name, paneOf] of panes.filter((_, position) => position % slice.count === slice.index - 1))
+    test(`a move whose volume went degraded is seen to end, with ${name} in the pane`, {timeout: 300_000},
+         () => moveWithAFailure(paneOf));

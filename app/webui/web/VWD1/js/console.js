@@ -43,10 +43,9 @@ let turnTaken = false;
 // Whether a line that may have changed the configuration ran since the
 // console opened.
 let changed = false;
-// Whether a password or an answer was given in this console session, or
-// since the main view last read the tree: a line may have logged a
-// controller in, and the login holds for the next line while the console
-// stays open.
+// Whether a password or an answer was given in this console session (or in
+// a line still running when it closed): a line may have logged a controller
+// in, and the login holds for the next line while the console stays open.
 let secretGiven = false;
 let changeHandler = () => {};
 
@@ -126,6 +125,10 @@ function close() {
         refuse();
     $("console-button").focus();
     passOnChange();
+    // The next session starts without, once no line runs: a login that
+    // still holds is found on the page's controller itself.
+    if (!turnLine)
+        secretGiven = false;
 }
 
 async function handle(answer) {
