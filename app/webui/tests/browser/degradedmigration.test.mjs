@@ -11,8 +11,8 @@ import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
-import {childIds, controllers, visit} from "./steps.mjs";
+import {enterConsoleLine, freshFolders, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {childIds, controllers, visit, waitUntilDrawn} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -64,16 +64,8 @@ function drawn({array, volume}) {
     };
 }
 
-async function waitUntil(ids, check) {
-    const deadline = Date.now() + kLongWait;
-    for (;;) {
-        const now = await page.evaluate(drawn, ids);
-        if (check(now))
-            return now;
-        if (Date.now() > deadline)
-            assert.fail(`not drawn within ${kLongWait} ms: ${JSON.stringify(now)}`);
-        await page.waitForTimeout(250);
-    }
+function waitUntil(ids, check, timeout) {
+    return waitUntilDrawn(page, drawn, ids, check, timeout);
 }
 
 test("a migration whose array lost a drive is shown at work on the array", {timeout: 300_000}, async () => {

@@ -14,7 +14,7 @@ import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
 import {sweepSlice} from "./pagesweep.mjs";
-import {childIds, controllers, visit} from "./steps.mjs";
+import {childIds, controllers, visit, waitUntilDrawn} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 // Two polls of 3 s, each with its reading, on a busy two-core machine.
@@ -70,16 +70,8 @@ function drawn(ids) {
     };
 }
 
-async function waitUntil(ids, check, timeout = kLongWait) {
-    const deadline = Date.now() + timeout;
-    for (;;) {
-        const now = await page.evaluate(drawn, ids);
-        if (check(now))
-            return now;
-        if (Date.now() > deadline)
-            assert.fail(`not drawn within ${timeout} ms: ${JSON.stringify(now)}`);
-        await page.waitForTimeout(250);
-    }
+function waitUntil(ids, check, timeout) {
+    return waitUntilDrawn(page, drawn, ids, check, timeout);
 }
 
 // The console's text of its last line.
