@@ -3,8 +3,11 @@
 #include "app/webui/OPLState.h"
 #include "common/TextConversion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <set>
 
 namespace VWDOPL {
 
@@ -69,6 +72,58 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
     return TaskWithOptionalPercent(id, kTaskTypeInitialization, drive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE");
 }
 
+// Statuses of a volume at work, or waiting to go on with it: those that mark
+// its array transforming.
+bool WorkingStatus(const Core::Device& volume)
+{
+    static const char* const kStatuses[] = {
+        "ATTR_VALUE_STATUS_INTERIM_RECOVERY",   "ATTR_VALUE_STATUS_READY_FOR_RECOVERY",
+        "ATTR_VALUE_STATUS_RECOVERING",         "ATTR_VALUE_STATUS_EXPANDING",
+        "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION", "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION",
+        "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING", "ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED",
+        "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED",
+    };
+    const std::string status = volume.GetValueFor("ATTR_NAME_STATUS");
+    return std::find(std::begin(kStatuses), std::end(kStatuses), status) != std::end(kStatuses);
+}
+
+// Work the array still carries that none of its volumes shows: a move or an
+// expansion while the array has transient drives, work queued or under way
+// without a figure, or a transformation whose volume went degraded while at
+// work (it then answers interim recovery, no activity of its own), for as
+// long as the array keeps its transforming mark. A volume seen at work is
+// remembered until its status is no longer one of work (whole, or failed);
+// one degraded without having been seen at work is no such work, though the
+// library marks its array transforming all the same. No percentage is known.
+std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& array)
+{
+    std::set<std::string>& seen = VWDOPL_PRIVATE::GetOPLState().volumesSeenAtWork;
+    bool stillAtWork = false;
+    bool volumeShowsWork = false;
+    for (const Core::DevicePtr& child : array.ChildrenSnapshot()) {
+        if (!child || child->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
+            continue;
+        const std::string volume = child->GetValueFor("ATTR_NAME_UNIQUE_ID");
+        if (LogicalDriveActivity(volume, *child)) {
+            seen.insert(volume);
+            volumeShowsWork = true;
+        } else if (!WorkingStatus(*child)) {
+            seen.erase(volume);
+        } else if (!child->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY")) {
+            // Queued, or at work without a figure.
+            seen.insert(volume);
+            stillAtWork = true;
+        } else if (seen.count(volume) != 0) {
+            stillAtWork = true;
+        }
+    }
+    const bool transforming =
+        array.HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
+    if (volumeShowsWork || !(array.HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") || (transforming && stillAtWork)))
+        return std::nullopt;
+    return MakeTask(id, kTaskTypeTransformation);
+}
+
 std::optional<ActiveTask> PhysicalDriveActivity(const std::string& id, const Core::Device& drive)
 {
     if (!drive.HasAttributeWithValue("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"))
@@ -90,7 +145,7 @@ void ActiveTask::SetCompletionPercentage(const std::string& text)
 
 std::string ActiveTask::GetIconOverlay() const
 {
-    if (TaskType == kTaskTypeExpansion)
+    if (TaskType == kTaskTypeExpansion || TaskType == kTaskTypeTransformation)
         return "ICON_OVERLAY_ACTIVITY_EXPANDING";
     if (TaskType == kTaskTypeInitialization)
         return "ICON_OVERLAY_ACTIVITY_INITIALIZING";
@@ -115,6 +170,8 @@ std::string ActiveTask::GetStatusMessage() const
         key = "STR_MSG_DEVICE_ERASING";
     else if (TaskType == kTaskTypeRebuild)
         key = "STR_MSG_DEVICE_REBUILDING";
+    else if (TaskType == kTaskTypeTransformation)
+        key = "STR_MSG_DEVICE_TRANSFORMING";
     if (key == nullptr)
         return {};
     return HasCompletionPercentage ? std::string(key) + "_WITH_PROGRESS" + progress : key + plain;
@@ -161,6 +218,8 @@ void BuildControllerActivities(const std::string& id, Core::DevicePtr device, VW
         task = VWDOPL::LogicalDriveActivity(id, *device);
     else if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")
         task = VWDOPL::PhysicalDriveActivity(id, *device);
+    else if (type == "ATTR_VALUE_TYPE_ARRAY")
+        task = VWDOPL::ArrayActivity(id, *device);
     if (task)
         tasks.push_back(*task);
 }

@@ -2,8 +2,10 @@
 // The long-running background work of the devices below the master device:
 // logical drives expanding (or re-keying, or migrating to encryption),
 // rebuilding, initialising parity or being erased, and physical drives being
-// erased. Derived from the attributes the tree holds; nothing is sent to a
-// controller. Controllers and arrays never appear, whatever their status.
+// erased, and arrays still transforming where none of their volumes shows
+// the work. Derived from the attributes the tree holds, and from the volumes
+// seen at work before (kept in the operation layer's state); nothing is sent
+// to a controller. Controllers never appear, whatever their status.
 #include "devicemodel/core/Device.h"
 
 #include <string>
@@ -16,6 +18,7 @@ inline constexpr const char* kTaskTypeExpansion = "OPLTaskTypeExpansion";
 inline constexpr const char* kTaskTypeInitialization = "OPLTaskTypeInitialization";
 inline constexpr const char* kTaskTypeErasing = "OPLTaskTypeErasing";
 inline constexpr const char* kTaskTypeRebuild = "OPLTaskTypeRebuild";
+inline constexpr const char* kTaskTypeTransformation = "OPLTaskTypeTransformation";
 
 struct ActiveTask {
     // Truncates (never rounds) the number in the text to hundredths and keeps

@@ -135,6 +135,12 @@ DetailSections SelectionSummary(bool refresh)
         if (refresh && state.deviceManager.GetMasterDevice())
             state.deviceManager.RefreshDevice(state.deviceManager.GetMasterDevice());
         VWDOPL::AddDriveSelectionSummary(sections);
+    } else if (refresh) {
+        // The page's activity poll reads its devices at work in one call.
+        std::vector<Core::DevicePtr> devices;
+        for (const std::string& id : state.selection)
+            devices.push_back(state.deviceManager.GetDevice(id));
+        state.deviceManager.RefreshDevices(devices);
     }
     if (sections.empty())
         sections.push_back({"STR_LESS_INFO", {{"STR_SELECTED", Common::UInt64ToString(state.selection.size())}}});

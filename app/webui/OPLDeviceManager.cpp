@@ -432,24 +432,80 @@ void RestoreLinksMadeElsewhere(const Core::DevicePtr& device, const std::vector<
 
 void _OPLDeviceManager::RefreshDevice(Core::DevicePtr device)
 {
-    if (!device)
-        return;
-    const std::string id = UniqueIdOf(device);
-    LibLog("OPL: Refresh Device: %s", id.c_str());
-    // A device out of the tree has no handle of its own to hand to the
-    // filters of its reads.
-    if (!device->IsPresent() || device->IsOutOfTree())
-        return;
-    if (master_ && UniqueIdOf(master_) == id) {
-        auto last = LastReenumeration().find(id);
-        if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds)
-            return;
+    RefreshDevices({device});
+}
+
+namespace {
+
+bool ReportsProgress(const Core::DevicePtr& device)
+{
+    return device->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND") ||
+           device->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_REBUILD");
+}
+
+// A logical drive rebuilding or transforming changes, while it works, only in
+// its status and progress: those alone are read (one command, never a kept
+// answer), for as long as the drive still reports its work. A drive whose
+// work ended, or that went degraded, is read whole. Reading a drive whole
+// costs some six commands, two of which answer for the whole controller.
+bool ReadProgressOnly(const Core::DevicePtr& device)
+{
+    if (!IsOfType(device, "ATTR_VALUE_TYPE_LOGICAL_DRIVE") || !ReportsProgress(device))
+        return false;
+    RunOperation(device, "OPERATION_READ_EXPAND_REBUILD_INFO");
+    return ReportsProgress(device);
+}
+
+bool HasAncestorAmong(const Core::DevicePtr& device, const std::vector<Core::DevicePtr>& others)
+{
+    for (Core::DevicePtr parent = device->HasParent() ? device->GetParent() : Core::DevicePtr(); parent;
+         parent = parent->HasParent() ? parent->GetParent() : Core::DevicePtr()) {
+        if (std::find(others.begin(), others.end(), parent) != others.end())
+            return true;
     }
+    return false;
+}
+
+} // namespace
+
+void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devices)
+{
+    std::vector<Core::DevicePtr> due;
+    for (const Core::DevicePtr& device : devices) {
+        if (!device)
+            continue;
+        const std::string id = UniqueIdOf(device);
+        LibLog("OPL: Refresh Device: %s", id.c_str());
+        // A device out of the tree has no handle of its own to hand to the
+        // filters of its reads.
+        if (!device->IsPresent() || device->IsOutOfTree())
+            continue;
+        if (master_ && UniqueIdOf(master_) == id) {
+            auto last = LastReenumeration().find(id);
+            if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds)
+                continue;
+        }
+        if (std::find(due.begin(), due.end(), device) == due.end())
+            due.push_back(device);
+    }
+    // A device is read again with the one above it.
+    std::vector<Core::DevicePtr> read;
+    for (const Core::DevicePtr& device : due) {
+        if (!HasAncestorAmong(device, due))
+            read.push_back(device);
+    }
+    if (read.empty())
+        return;
     VWDCOMMON::ClearReadCache(master_);
-    const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
-    Core::Device::ReenumeratePredicate plain;
-    device->Reenumerate(plain);
-    RestoreLinksMadeElsewhere(device, before);
+    for (const Core::DevicePtr& device : read) {
+        // Reading one may have taken another out of the tree.
+        if (!device->IsPresent() || device->IsOutOfTree() || ReadProgressOnly(device))
+            continue;
+        const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
+        Core::Device::ReenumeratePredicate plain;
+        device->Reenumerate(plain);
+        RestoreLinksMadeElsewhere(device, before);
+    }
 }
 
 void _OPLDeviceManager::ReenumerateMasterAround(const char* format)

@@ -72,8 +72,12 @@ public:
     // other than controllers and adapters; with nothing selected, each array
     // controller (at most once per hold-off) before a type listed below them.
     void ReenumerateSelectedRoot(const std::string& typeName);
-    // Nothing for a device that has left the tree.
+    // Nothing for a device that has left the tree. A logical drive that
+    // reports a rebuild or a transformation has its progress read alone.
     void RefreshDevice(Core::DevicePtr device);
+    // Each device as RefreshDevice reads it, in one go; a device below
+    // another of the list is read with that one.
+    void RefreshDevices(const std::vector<Core::DevicePtr>& devices);
     // Every master device is read again at its next selection, refresh or
     // listing: a change made behind the manager's back (a console command)
     // must not wait out a hold-off.

@@ -4,7 +4,9 @@
 // and erasing a drive at once.
 #include "app/webui/ControllerActivities.h"
 #include "app/webui/tests/OPLFixture.h"
+#include "app/webui/OPLState.h"
 #include "app/webui/tests/TestDevices.h"
+#include "devicemodel/core/DeviceAssociation.h"
 
 #include <optional>
 
@@ -51,6 +53,8 @@ TEST(ControllerActivities, IconsAndMessagesByTaskType)
         {"OPLTaskTypeRebuild", true, "ICON_OVERLAY_ACTIVITY_REBUILD",
          "STR_MSG_DEVICE_REBUILDING_WITH_PROGRESS|LABEL|LD:1|37.50"},
         {"OPLTaskTypeRebuild", false, "ICON_OVERLAY_ACTIVITY_REBUILD", "STR_MSG_DEVICE_REBUILDING|LABEL|LD:1"},
+        {"OPLTaskTypeTransformation", false, "ICON_OVERLAY_ACTIVITY_EXPANDING",
+         "STR_MSG_DEVICE_TRANSFORMING|LABEL|LD:1"},
         {"OPLTaskTypeSleeping", true, "ICON_OVERLAY_ACTIVITY_NONE", ""},
     };
     for (const Case& c : cases) {
@@ -146,6 +150,10 @@ TEST(ControllerActivities, RulesOfDeviceStates)
          MakeTestDevice("ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"},
                                                   {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "3"}}),
          nullptr, nullptr},
+        {"array marked transforming, none of its volumes seen at work",
+         MakeTestDevice("ATTR_VALUE_TYPE_ARRAY",
+                        {{"ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"}}),
+         nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +205,67 @@ TEST(ControllerActivities, WalksParentsBeforeChildrenUnlessTheIdIsACachePseudoDe
     tasks.clear();
     VWDOPL_PRIVATE::CollectDeviceActivities("AC:1:CC", parent, tasks, true);
     EXPECT_EQ(IdsOf(tasks), (std::vector<std::string>{"AC:1:CC"}));
+}
+
+// An array is listed at work while it moves its data between drives, while
+// a volume of it waits for its work, and while a volume of it that was seen
+// at work is degraded and the array keeps its transforming mark; never while
+// a volume of it shows the work itself.
+// A volume degraded without any work marks its array too, but is no work.
+TEST(ControllerActivities, AnArrayIsAtWorkWhileAVolumeDegradedAtWorkKeepsItsMark)
+{
+    VWDOPL_PRIVATE::ResetOPLStateForTests();
+    const auto mark = [](const TestDevice& array, bool on) {
+        array->Set("ATTR_NAME_IS_ARRAY_TRANSFORMING",
+                   on ? "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE" : "ATTR_VALUE_IS_ARRAY_TRANSFORMING_FALSE");
+    };
+    TestDevice array = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY", {});
+    TestDevice volume = MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {});
+    const Core::DevicePtr holder = StartupTest::AttachInTree(array, volume);
+    volume->Set("ATTR_NAME_UNIQUE_ID", "volume");
+    const auto walk = [&] {
+        ActiveTasks tasks;
+        VWDOPL_PRIVATE::CollectDeviceActivities("array", array, tasks, true);
+        return IdsOf(tasks);
+    };
+    const auto degrade = [&] {
+        volume->RemoveAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE");
+        volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+    };
+    using Walk = std::vector<std::string>;
+
+    degrade();
+    mark(array, true);
+    EXPECT_EQ(walk(), Walk{});
+
+    // Queued: work waiting, with no figure of its own.
+    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
+    EXPECT_EQ(walk(), Walk{"array"});
+    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING");
+    volume->Set("ATTR_NAME_EXPAND_PERCENT_COMPLETE", "40");
+    EXPECT_EQ(walk(), Walk{"volume"});
+    // Waiting to go on, then degraded: still the array's work.
+    volume->RemoveAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE");
+    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
+    EXPECT_EQ(walk(), Walk{"array"});
+    degrade();
+    EXPECT_EQ(walk(), Walk{"array"});
+    EXPECT_EQ(walk(), Walk{"array"});
+
+    // The mark goes with the work's end; the volume, whole again, is
+    // forgotten, and a later failure of it is no work.
+    mark(array, false);
+    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK");
+    EXPECT_EQ(walk(), Walk{});
+    degrade();
+    mark(array, true);
+    EXPECT_EQ(walk(), Walk{});
+
+    // Drives joining or leaving the array: work whatever its volumes say.
+    Core::DeviceAssociationPtr transient(new Core::DeviceAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE"));
+    transient->AddDevice(MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {}));
+    array->AddAssociation(transient);
+    EXPECT_EQ(walk(), Walk{"array"});
 }
 
 class ActivitiesMachine : public OPLFixture {};

@@ -1,6 +1,7 @@
 // The operation layer on the simulated machine: type names, the top-level
 // lists, selection and the master device, the controller lock, the held-off
 // reenumerations on the fake clock, and devices that disappear.
+#include "app/webui/DeviceDetails.h"
 #include "app/webui/DeviceTypeNames.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "devicemodel/core/DeviceAssociation.h"
@@ -9,7 +10,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+
+#include <nlohmann/json.hpp>
 
 namespace WebUiTest {
 namespace {
@@ -299,6 +303,58 @@ TEST_F(DeviceManager, RefreshingADriveKeepsItsArrayLinks)
         ASSERT_TRUE(link);
         ASSERT_EQ(link->GetDeviceCount(), 1u);
         EXPECT_EQ(link->DevicesBegin()->get(), array.get());
+    }
+}
+
+// The page's activity poll reads its devices at work in one call. A volume
+// rebuilding or transforming has its status and progress read alone, one
+// command, until its work ends; then it is read whole. Other work (a parity
+// initialisation) is read whole every time.
+TEST_F(DeviceManager, RefreshingVolumesAtWorkReadsTheirProgressAlone)
+{
+    nlohmann::json machine = nlohmann::json::parse(std::ifstream(SourcePath("app/webui/tests/data/activities.json")));
+    machine["adapters"][0]["controller"]["transformation"]["blocksPerSecond"] = 1000;
+    const std::string description = lockDirectory_ + "/activities.json";
+    std::ofstream(description) << machine.dump();
+    Start(description);
+    RecordWholeTree();
+    Ids expanding, rebuilding, initialising;
+    for (const Core::DevicePtr& drive : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        const std::string status = drive->GetValueFor("ATTR_NAME_STATUS");
+        (status == "ATTR_VALUE_STATUS_EXPANDING"     ? expanding
+         : status == "ATTR_VALUE_STATUS_RECOVERING" ? rebuilding
+                                                     : initialising)
+            .push_back(IdOf(drive));
+    }
+    ASSERT_EQ(expanding.size(), 1u);
+    ASSERT_EQ(rebuilding.size(), 1u);
+    ASSERT_EQ(initialising.size(), 1u);
+    constexpr std::uint8_t kLogicalDriveStatus = 0x12;
+    const auto refresh = [](const Ids& ids) {
+        ASSERT_TRUE(VWDOPL::SelectDevices(ids));
+        VWDOPL::GetDeviceDetails("", 0, true);
+    };
+    refresh(expanding);
+
+    sim_->machine().Log().Clear();
+    refresh({expanding[0], rebuilding[0]});
+    EXPECT_EQ(sim_->machine().Log().Size(), 2u);
+    EXPECT_EQ(sim_->machine().Log().Bmic(kLogicalDriveStatus).size(), 2u);
+
+    sim_->machine().Log().Clear();
+    refresh(initialising);
+    EXPECT_GT(sim_->machine().Log().Size(), 2u);
+
+    // Both works end: each is read whole, and no longer reports progress.
+    sim_->clock().Advance(1000 * 1000);
+    sim_->machine().Log().Clear();
+    refresh({expanding[0], rebuilding[0]});
+    EXPECT_GT(sim_->machine().Log().Size(), 4u);
+    for (const std::string& id : {expanding[0], rebuilding[0]}) {
+        const Core::DevicePtr drive = Manager().GetDevice(id);
+        EXPECT_EQ(drive->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK") << id;
+        EXPECT_FALSE(drive->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND")) << id;
+        EXPECT_FALSE(drive->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_REBUILD")) << id;
     }
 }
 

@@ -88,7 +88,7 @@ test("a delete asks its question in the console, and y removes the volume", {tim
 test("the delete of the volume the console deleted says it is gone and opens nothing", {timeout: 600_000}, async () => {
     const [first] = await controllers(page);
     const [kept, gone] = [`${first},LD:3`, `${first},LD:4`];
-    // The tree is read again once the console closes.
+    // The tree is read again once the delete has ended.
     await item(page, gone).waitFor({state: "detached", timeout: kLongWait});
     await visit(page, kept);
     await page.evaluate(async id => {

@@ -187,11 +187,9 @@ describe("encryption logins on a machine of two controllers", () => {
         await visit(page, notSetUp);
         await openConsole(page);
         await enterConsoleLine(page, "ctrl slot=2 login user=crypto");
-        await enterConsoleLine(page, kNewPassword);
-        // The login may have changed something: closing the console has
-        // the tree read again, drawn anew once read.
-        await treeDrawnAgainAfter(page, () => closeConsole(page));
-        await openConsole(page);
+        // The login may have changed something: once it has ended, the tree
+        // is read again, and drawn anew once read, the console still open.
+        await treeDrawnAgainAfter(page, () => enterConsoleLine(page, kNewPassword));
         await enterConsoleLine(page, "ctrl slot=2 show config detail");
         const output = await page.locator("#console-output").innerText();
         assert.match(output, /^ *Encryption Login Status: Crypto$/m, output);
@@ -237,11 +235,11 @@ describe("the tree after the console on a machine of three controllers", () => {
         await paneOffers(page, manager, kLogout);
 
         await openConsole(page);
-        await enterConsoleLine(page, "ctrl slot=1 pd 1I:0:1 modify disablepd forced");
+        await treeDrawnAgainAfter(page, () => enterConsoleLine(page, "ctrl slot=1 pd 1I:0:1 modify disablepd forced"));
         await enterConsoleLine(page, "ctrl slot=1 ld all show");
         const output = await page.locator("#console-output").innerText();
         assert.match(output, /logicaldrive 1 \(.*RAID 0, Failed\)/, output);
-        await treeDrawnAgainAfter(page, () => closeConsole(page));
+        await closeConsole(page);
 
         // Only the controller with the login was read: the others show no
         // status at all, and say how to read them.
@@ -249,7 +247,7 @@ describe("the tree after the console on a machine of three controllers", () => {
         for (const branch of [first, third])
             for (const [id, mark] of Object.entries(await statusMarks(page, branch)))
                 assert.equal(mark, "unread", `${id} of ${branch}`);
-        assert.match(await item(page, first).locator(":scope > .unread-note").innerText(), /^Not read again since the console closed, to keep an encryption login, so no status is shown\. Select a device here to read it/);
+        assert.match(await item(page, first).locator(":scope > .unread-note").innerText(), /^Not read again after a console command that may have changed it, to keep an encryption login, so no status is shown\. Select a device here to read it/);
         assert.match(await item(page, volume).locator(":scope > .row").getAttribute("title"), /^No status shown: the console may have changed these devices/);
         assert.deepEqual(await rawKeys(page), []);
         await page.screenshot({path: join(kBuildFolder, "browser-tree-not-read-again.png")});
@@ -277,11 +275,11 @@ describe("the tree after the console on a machine of three controllers", () => {
     test("with no login held and no secret typed, a console change on another controller shows at once with the whole tree", async () => {
         const [volume] = await childIds(page, third, "TypeLogicalDrive");
         await openConsole(page);
-        await enterConsoleLine(page, "ctrl slot=5 pd 1I:0:1 modify disablepd forced");
+        await treeDrawnAgainAfter(page, () => enterConsoleLine(page, "ctrl slot=5 pd 1I:0:1 modify disablepd forced"));
         await enterConsoleLine(page, "ctrl slot=5 ld all show");
         const output = await page.locator("#console-output").innerText();
         assert.match(output, /logicaldrive 1 \(.*RAID 1, Interim Recovery Mode\)/, output);
-        await treeDrawnAgainAfter(page, () => closeConsole(page));
+        await closeConsole(page);
         assert.deepEqual(await unreadBranches(page), []);
         assert.equal((await statusMarks(page, third))[volume], "warn");
         assert.deepEqual(problems, []);

@@ -24,8 +24,9 @@ export function freshFolders() {
 }
 
 // The program with the given state folder (and, when the folders name them,
-// machine description, lock folder, or a limit on its open descriptors, as
-// "ulimit -n" sets it); resolves once it printed its start address.
+// machine description, lock folder, a limit on its open descriptors, as
+// "ulimit -n" sets it, or options of its own); resolves once it printed its
+// start address.
 export function startArvo(folders) {
     const environment = {...process.env, VW_STATE_DIR: folders.state, VW_CONFIG_DIR: folders.config};
     delete environment.ARVO_HTML_PATH;
@@ -37,9 +38,10 @@ export function startArvo(folders) {
     if (folders.locks)
         environment.VW_LOCK_DIR = folders.locks;
     delete environment.DISPLAY;
+    const options = folders.options || [];
     const [executable, args] = folders.descriptorLimit
-        ? ["/bin/sh", ["-c", `ulimit -n ${folders.descriptorLimit} && exec "$0" -nobrowser`, process.env.VW_ARVO]]
-        : [process.env.VW_ARVO, ["-nobrowser"]];
+        ? ["/bin/sh", ["-c", `ulimit -n ${folders.descriptorLimit} && exec "$0" -nobrowser "$@"`, process.env.VW_ARVO, ...options]]
+        : [process.env.VW_ARVO, ["-nobrowser", ...options]];
     const child = spawn(executable, args, {env: environment, stdio: ["ignore", "pipe", "pipe"]});
     let output = "";
     let errors = "";

@@ -1,11 +1,26 @@
 // Steps the browser tests share: reading the tree, selecting a device,
 // going through operation pages.
+import assert from "node:assert/strict";
 import {explained, kLongWait} from "./harness.mjs";
 
 // The default machine's two array controllers, in tree order: the first
 // with arrays, the second with unassigned drives only.
 export async function controllers(page) {
     return page.locator('#tree > [role=treeitem][data-type="TypeOrrinArrayController"]').evaluateAll(nodes => nodes.map(n => n.dataset.id));
+}
+
+// Waits until `check` holds of what `drawn` (run in the page with `arg`)
+// gives, and answers that; fails with the last of it after `timeout`.
+export async function waitUntilDrawn(page, drawn, arg, check, timeout = kLongWait) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+        const now = await page.evaluate(drawn, arg);
+        if (check(now))
+            return now;
+        if (Date.now() > deadline)
+            assert.fail(`not drawn within ${timeout} ms: ${JSON.stringify(now)}`);
+        await page.waitForTimeout(250);
+    }
 }
 
 export function item(page, id) {

@@ -20,10 +20,8 @@ const kFailed = 3;
 const kSecretParameter = /\b(password|ctrlpassword|curpassword|spassword|masterkey|answer)=/i;
 
 // Words of lines that only read, ask or leave; after any other line the
-// main view reads the tree again once the console closes, as the line may
-// have changed the configuration. Not at once: reading the tree ends the
-// console's login to a controller, which the next line may need. A "?"
-// only asks.
+// main view reads the tree again once the line has ended, as it may have
+// changed the configuration. A "?" only asks.
 const kReadingWords = new Set(["help", "show", "showmbr", "diag", "genkdxrep", "genssdrep", "version", "target", "set",
                                "exit", "quit", "x"]);
 
@@ -45,8 +43,9 @@ let turnTaken = false;
 // Whether a line that may have changed the configuration ran since the
 // console opened.
 let changed = false;
-// Whether a password or an answer was given since the main view last read
-// the tree: the line may have logged a controller in.
+// Whether a password or an answer was given in this console session (or in
+// a line still running when it closed): a line may have logged a controller
+// in, and the login holds for the next line while the console stays open.
 let secretGiven = false;
 let changeHandler = () => {};
 
@@ -97,15 +96,16 @@ async function offerFile() {
     $("console-file").hidden = false;
 }
 
-// The main view reads the tree again once a change has ended and the
-// console is closed, in whichever order the two come.
+// The main view reads what a line may have changed once the line has ended
+// (not while it waits on a question: it has not), the console open or not.
 function passOnChange() {
-    if (changed && $("console-layer").hidden) {
-        changed = false;
-        const given = secretGiven;
+    if (!changed || waiting)
+        return;
+    changed = false;
+    const given = secretGiven;
+    if ($("console-layer").hidden)
         secretGiven = false;
-        changeHandler({secretGiven: given});
-    }
+    changeHandler({secretGiven: given});
 }
 
 // A turn ends plainly, at a question answered either way or left by the
@@ -120,11 +120,15 @@ function endTurn() {
 }
 
 function close() {
+    $("console-layer").hidden = true;
     if (waiting)
         refuse();
-    $("console-layer").hidden = true;
     $("console-button").focus();
     passOnChange();
+    // The next session starts without, once no line runs: a login that
+    // still holds is found on the page's controller itself.
+    if (!turnLine)
+        secretGiven = false;
 }
 
 async function handle(answer) {
@@ -143,10 +147,8 @@ async function handle(answer) {
         ask(result, answer.ParamOut || "");
         // A question that comes once the console is closed is refused, as
         // closing refuses one shown: nobody is there to answer it.
-        if ($("console-layer").hidden) {
+        if ($("console-layer").hidden)
             refuse();
-            passOnChange();
-        }
         return;
     }
     ask(0, "");
@@ -179,6 +181,7 @@ async function send(method, parameter) {
         turnTaken = true;
         endTurn();
         ask(0, "");
+        passOnChange();
     } finally {
         showWorking(false);
         field.disabled = false;
@@ -201,6 +204,7 @@ function refuse() {
         })
         .catch(() => {});
     ask(0, "");
+    passOnChange();
 }
 
 function submit(event) {
@@ -240,8 +244,8 @@ function recall(event) {
     $("console-line").value = history[historyAt] ?? "";
 }
 
-// `onChange` is called when the console closes after a line that may have
-// changed the configuration, with whether a secret was given meanwhile.
+// `onChange` is called when a line that may have changed the configuration
+// has ended, with whether a secret was given in the console session.
 export function installConsole({onChange = () => {}} = {}) {
     changeHandler = onChange;
     $("console-button").addEventListener("click", () => {

@@ -35,6 +35,17 @@ export async function loadSummary(id, {nameOnly = false, branch} = {}) {
     return entry;
 }
 
+// Whether a summary read again differs from the one the page drew, but for
+// the activity and its figure, which the poll draws itself.
+export function summaryDiffers(id, summary) {
+    const drawn = devices.get(id)?.summary;
+    if (!drawn)
+        return true;
+    const kept = row => JSON.stringify(Object.entries(row)
+        .filter(([key]) => key !== "ICON_OVERLAY_ACTIVITY" && key !== "COMPLETION_PERCENTAGE").sort());
+    return kept(drawn) !== kept(summary);
+}
+
 // Whether the page has a label for this device id.
 export function namesDevice(id) {
     return devices.has(id) || namedOnly.has(id);

@@ -28,20 +28,45 @@ export function clear(node) {
     return node;
 }
 
-// Gives `node` the children of `fresh`, leaving in place each one that is
-// the same as the one it would replace: a link or a button drawn anew
-// between the press and the release of a click would take the click with it.
-export function replaceChildrenKeepingSame(node, fresh) {
+// Whether two elements stand for the same thing: the same tag, and the same
+// device or operation where they name one (a kept element keeps its
+// listeners, which act on what it names).
+function sameThing(old, child) {
+    return old.nodeType === Node.ELEMENT_NODE && child.nodeType === Node.ELEMENT_NODE && old.tagName === child.tagName &&
+           old.dataset.id === child.dataset.id && old.dataset.device === child.dataset.device &&
+           old.dataset.operation === child.dataset.operation;
+}
+
+// Gives `live` the children of `fresh`, keeping in place each element that is
+// drawn the same, and each one at the same place that stands for the same
+// thing, whose attributes and children are brought up to date: a row, a
+// link or a button drawn anew between the press and the release of a click
+// would lose the click.
+export function redrawInPlace(live, fresh) {
     const next = [...fresh.childNodes];
     next.forEach((child, index) => {
-        const old = node.childNodes[index];
-        if (!old)
-            node.append(child);
-        else if (!old.isEqualNode(child))
-            node.replaceChild(child, old);
+        const old = live.childNodes[index];
+        if (!old) {
+            live.append(child);
+        } else if (old.isEqualNode(child)) {
+            return;
+        } else if (sameThing(old, child)) {
+            for (const name of old.getAttributeNames())
+                if (!child.hasAttribute(name))
+                    old.removeAttribute(name);
+            for (const name of child.getAttributeNames())
+                if (old.getAttribute(name) !== child.getAttribute(name))
+                    old.setAttribute(name, child.getAttribute(name));
+            // A progress bar's value is a property as well as an attribute.
+            if (old.tagName === "PROGRESS")
+                old.value = child.value;
+            redrawInPlace(old, child);
+        } else {
+            live.replaceChild(child, old);
+        }
     });
-    while (node.childNodes.length > next.length)
-        node.lastChild.remove();
+    while (live.childNodes.length > next.length)
+        live.lastChild.remove();
 }
 
 // Lines of one message: "STR_BREAK" is a line break, "HTML_BEGIN_UL" and

@@ -2,14 +2,14 @@
 // operations, with controller activities polled so progress moves by itself.
 import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, stopCalls, takeTokenFromAddress, windowName} from "./rpc.js";
 import {format, hasText, loadStrings, text} from "./strings.js";
-import {clear, el, replaceChildrenKeepingSame, translatePage} from "./dom.js";
-import {applyActivities, branchOf, branchUnread, installTreeHandlers, loadTree, renderTree, selectInTree, selectedDevice,
-        workingDevices} from "./tree.js";
+import {clear, el, redrawInPlace, translatePage} from "./dom.js";
+import {applyActivities, branchOf, branchUnread, drawnWithin, installTreeHandlers, loadTree, renderTree, selectInTree,
+        selectedDevice, volumesOf, workingDevices} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
 import {installConsole} from "./console.js";
-import {knownDevice} from "./devices.js";
+import {knownDevice, summaryDiffers} from "./devices.js";
 
 const $ = id => document.getElementById(id);
 const kActivityPollMilliseconds = 3000;
@@ -23,6 +23,8 @@ let selectedIds = [];
 let ending = false;
 let showing = 0;
 let choosing = 0;
+// Counts the pane's drawings: a press that a drawing came between.
+let paneDrawings = 0;
 
 // Until the texts are loaded only the page's own words can be shown.
 function bannerText(key) {
@@ -111,10 +113,53 @@ async function showDevice(id, type, refresh = false) {
         drawn.append(el("p", {class: "note WARNING", text: text("STR_UI_CONFIGURATION_LOCKED")}));
     if (dashboard)
         renderEncryption(drawn, dashboard, operation => openOperation(operation, id));
-    replaceChildrenKeepingSame(details, drawn);
+    redrawInPlace(details, drawn);
+    ++paneDrawings;
     $("operations").hidden = !renderOperations($("operation-groups"), groups, id);
     details.dataset.device = id;
     details.dataset.level = kDetailLevel;
+}
+
+// A press on a link or a button of the pane while the poll draws the pane
+// again: the release may fall elsewhere as the lines above move, and the
+// browser then gives the click to what holds both, or to nothing when the
+// element pressed was drawn anew. The click is still the pressed one's: at
+// the release, the element pressed (or the one drawn in its place) is
+// clicked, and whatever click the browser makes of that release is dropped.
+function installPanePresses(pane) {
+    let press = null;
+    let dropClick = false;
+    pane.addEventListener("pointerdown", event => {
+        const target = event.button === 0 ? event.target.closest("button, a") : null;
+        press = target ? {target, drawing: paneDrawings} : null;
+    });
+    pane.addEventListener("pointerup", event => {
+        const pressed = press;
+        press = null;
+        if (!pressed || pressed.drawing === paneDrawings || event.button !== 0)
+            return;
+        const {target} = pressed;
+        const key = target.dataset.operation ? `[data-operation="${CSS.escape(target.dataset.operation)}"]`
+                  : target.dataset.device ? `[data-device="${CSS.escape(target.dataset.device)}"]` : null;
+        const same = target.isConnected ? target
+                   : key && [...pane.querySelectorAll(`${target.localName}${key}`)]
+                         .find(other => other.textContent === target.textContent);
+        // Released on the element pressed after all: the browser's own click
+        // is the press's. On one drawn in its place, the browser makes none.
+        if (!same || (same === target && target.contains(event.target)))
+            return;
+        dropClick = true;
+        setTimeout(() => { dropClick = false; });
+        if (!same.disabled)
+            same.click();
+    });
+    pane.addEventListener("click", event => {
+        if (dropClick && event.isTrusted) {
+            dropClick = false;
+            event.preventDefault();
+            event.stopPropagation();
+        }
+    }, true);
 }
 
 // Several devices: their summary and the actions on all of them at once.
@@ -128,6 +173,7 @@ async function showSelection(ids, type) {
         return;
     const details = $("details");
     renderSelection(details, ids, sections);
+    ++paneDrawings;
     $("operations").hidden = !renderOperations($("operation-groups"), groups, ids[0], {combined: true});
     details.dataset.device = ids.join(",");
 }
@@ -242,41 +288,81 @@ async function rereadAfterConsole({secretGiven = false} = {}) {
     await reloadTree();
 }
 
+// The devices at work in the branch of `id` that one reading covers: an
+// array at work is read with its volumes.
+function devicesToRead(id) {
+    const working = workingDevices(id);
+    return working.filter(device => !working.some(array => volumesOf(array).includes(device)));
+}
+
+// Whether the pane of `id` shows work that `read` covers: the device itself,
+// a device drawn within it (the controller's or an array's pane lists its
+// tasks), or a volume of an array at work (its status may change before the
+// array's work ends).
+function paneShowsWork(id, read) {
+    return read.some(device => device === id || drawnWithin(id, device) || volumesOf(device).includes(id));
+}
+
+// One poll, in the library's turn. The library answers from its last reading
+// of each device: the devices the tree shows at work are read again first,
+// or their progress would stand still and their end go unseen; all in one
+// call, in which a volume rebuilding or transforming has only its progress
+// read. An array at work whose volume went degraded keeps its mark to the
+// end of the work, while the volume's status, level or size may change
+// before it: those volumes' summaries are compared with the ones drawn.
+async function pollTurn() {
+    const id = selectedDevice();
+    if (operationOpen() || !id)
+        return null;
+    const read = devicesToRead(id);
+    let changed = false;
+    if (read.length > 0) {
+        const answer = await callRaw("RefreshDeviceDetails", [...read, "0"], {allowFailure: true});
+        // A device at work that the library no longer records: the branch
+        // is out of date.
+        changed = String(answer.RequestStatus) !== "0";
+    }
+    for (const volume of read.flatMap(volumesOf)) {
+        if (changed)
+            break;
+        const answer = await callRaw("GetDeviceDetails", [volume, "0"], {allowFailure: true});
+        const sections = Array.isArray(answer.RequestResult) ? answer.RequestResult : [];
+        const summary = sections.find(section => section.SectionName === "L0");
+        changed = String(answer.RequestStatus) !== "0" || !summary || summaryDiffers(volume, summary);
+    }
+    // The selection is made again so that it is this page's; the answer
+    // covers the controller of the selection only.
+    await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
+    return {id, read, changed, activities: await call("GetControllerActivities")};
+}
+
 async function pollActivities() {
     if (ending)
         return;
     try {
-        // The answer covers the controller of the selection only; the
-        // selection is made again so that it is this page's. It is taken
-        // when the poll's turn comes: a device chosen while the poll waited
-        // behind a pane is the one selected and the one the answer is
-        // applied to, or another controller's activities would clear this
-        // one's marks.
-        const polled = await exclusive(async () => {
-            const id = selectedDevice();
-            if (operationOpen() || !id)
-                return null;
-            // The library answers from its last reading of each device: the
-            // devices the tree shows at work are read again first, or their
-            // progress would stand still and their end go unseen. The pane's
-            // device is read when the pane is drawn again.
-            for (const working of workingDevices(id).filter(other => other !== id))
-                await callRaw("RefreshDeviceDetails", [working, "0"], {allowFailure: true});
-            await callRaw("SelectDevice", selectedIds.length > 0 ? selectedIds : [id], {allowFailure: true});
-            return {id, activities: await call("GetControllerActivities")};
-        });
+        // The turn takes the selection when it comes: a device chosen while
+        // the poll waited behind a pane is the one selected and the one the
+        // answer is applied to, or another controller's activities would
+        // clear this one's marks.
+        const polled = await exclusive(pollTurn);
         // The program answers again: a call lost meanwhile no longer says
         // that it may have ended.
         if ($("banner").dataset.key === "STR_ERROR_SERVER_UNAVAILABLE")
             banner(null);
         if (polled && polled.id === selectedDevice()) {
-            const {id, activities} = polled;
-            const changed = applyActivities(activities || [], id);
-            const running = (activities || []).some(a => a.DEVICE_ID === id);
-            if (changed)
+            const {id, read, changed, activities} = polled;
+            const marks = applyActivities(activities || [], id);
+            if (changed || marks) {
                 await reloadWorkingBranch();
-            else if (running || $("details").querySelector("progress"))
+            } else if (paneShowsWork(id, read) || $("details").querySelector(".messages .task")) {
+                // Drawn from what the poll has just read: the pane's work is
+                // that of the devices it read (a controller's pane lists
+                // the tasks below it), and reading the pane's own device
+                // again would read a whole controller for its pane.
+                await showDevice(id, selectedType);
+            } else if ($("details").querySelector("progress")) {
                 await showDevice(id, selectedType, true);
+            }
         }
     } catch {
         // A missed poll is retried with the next one.
@@ -311,6 +397,7 @@ async function start() {
             document.title = variables.ApplicationTitle;
         }
         installTreeHandlers($("tree"), onSelect);
+        installPanePresses(document.querySelector(".content-pane"));
         onOperationClosed(async ({changed, returnDevice}) => {
             if (changed)
                 await reloadWorkingBranch(returnDevice);

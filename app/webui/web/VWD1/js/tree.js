@@ -3,7 +3,7 @@
 // below each parent; keyboard use follows the usual tree conventions.
 import {call, exclusive} from "./rpc.js";
 import {device, forgetDevices, iconOf, labelOf, loadSummary, statusOf} from "./devices.js";
-import {el} from "./dom.js";
+import {el, redrawInPlace} from "./dom.js";
 import {format, text} from "./strings.js";
 
 let treeElement = null;
@@ -189,37 +189,9 @@ function renderNode(node, unread = false, top = false) {
     return item;
 }
 
-// Gives `live` the children of `fresh`, keeping in place each element that is
-// drawn the same, and each one at the same place with the same tag and id,
-// whose attributes and children are brought up to date: a row drawn anew
-// between the press and the release of a click would lose the click.
-function redraw(live, fresh) {
-    const next = [...fresh.childNodes];
-    next.forEach((child, index) => {
-        const old = live.childNodes[index];
-        if (!old) {
-            live.append(child);
-        } else if (old.isEqualNode(child)) {
-            return;
-        } else if (old.nodeType === Node.ELEMENT_NODE && child.nodeType === Node.ELEMENT_NODE &&
-                   old.tagName === child.tagName && old.dataset.id === child.dataset.id) {
-            for (const name of old.getAttributeNames())
-                if (!child.hasAttribute(name))
-                    old.removeAttribute(name);
-            for (const name of child.getAttributeNames())
-                old.setAttribute(name, child.getAttribute(name));
-            redraw(old, child);
-        } else {
-            live.replaceChild(child, old);
-        }
-    });
-    while (live.childNodes.length > next.length)
-        live.lastChild.remove();
-}
-
 export function renderTree(element, roots) {
     treeElement = element;
-    redraw(element, el("ul", {}, roots.map(root => renderNode(root, root.unread === true, true))));
+    redrawInPlace(element, el("ul", {}, roots.map(root => renderNode(root, root.unread === true, true))));
     element.setAttribute("aria-busy", "false");
     element.setAttribute("aria-multiselectable", "true");
     extraIds = [];
@@ -405,6 +377,26 @@ export function workingDevices(scopeId) {
     return [scope, ...scope.querySelectorAll("[role=treeitem][data-type]")]
         .map(item => item.dataset.id)
         .filter(id => activityText(device(id)?.summary) !== "");
+}
+
+function itemOf(id) {
+    return treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`) || null;
+}
+
+// The volumes drawn under an array: reading the array reads them too.
+export function volumesOf(arrayId) {
+    const array = itemOf(arrayId);
+    if (array?.dataset.type !== "TypeLogicalArray")
+        return [];
+    return [...array.querySelectorAll(':scope > [role=group] > [role=treeitem][data-type="TypeLogicalDrive"]')]
+        .map(item => item.dataset.id);
+}
+
+// Whether the tree draws `id` inside the row of `holder`.
+export function drawnWithin(holder, id) {
+    const outer = itemOf(holder);
+    const inner = itemOf(id);
+    return Boolean(outer && inner && outer !== inner && outer.contains(inner));
 }
 
 // Activity marks from the polled controller activities, which are those of
