@@ -1,12 +1,12 @@
 // A move of an array whose volume goes degraded midway: a drive it leaves
-// fails three seconds in. The volume then answers interim recovery, which is
-// no activity of its own, while the move goes on; the array says it still
-// transforms, and the move's end is drawn within two polls of the console
-// reading the volume OK, without a Refresh: the volume OK, its old drives
-// under "Unassigned drives", its row and the pane agreeing. Once with the
-// controller in the pane, once with the volume. The machine is the default
-// one with the volume move, more drives for array B, no caching volume, and
-// array B's move taking some 45 s.
+// fails once the move is seen at work. The volume then answers interim
+// recovery, which is no activity of its own, while the move goes on; the
+// array says it still transforms, and the move's end is drawn within two
+// polls of the console reading the volume OK, without a Refresh: the volume
+// OK, its old drives under "Unassigned drives", its row and the pane
+// agreeing. Once with the controller in the pane, once with the volume. The
+// machine is the default one with the volume move, more drives for array B,
+// no caching volume, and array B's move taking some 45 s.
 import {afterEach, beforeEach, test} from "node:test";
 import assert from "node:assert/strict";
 import {readFileSync, writeFileSync} from "node:fs";
