@@ -8,20 +8,13 @@
 // volumes are laid out anew in some 150 s.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
-import {readFileSync, writeFileSync} from "node:fs";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {defaultMachine, enterConsoleLine, openOnMachine} from "./harness.mjs";
 import {childIds, controllers, visit, waitUntilDrawn} from "./steps.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
 
 let browser, folders, arvo, page, problems;
 const calls = [];
 before(async () => {
-    folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
-    machine.administrator = true;
+    const machine = defaultMachine();
     const controller = machine.adapters[0].controller;
     const scratch = controller.arrays[0].logicalDrives[2];
     delete scratch.status;
@@ -31,11 +24,7 @@ before(async () => {
     controller.arrays.pop();
     delete controller.ssdCaching;
     controller.transformation.blocksPerSecond = 2 ** 22;
-    folders.machine = join(folders.root, "migration.json");
-    writeFileSync(folders.machine, JSON.stringify(machine));
-    browser = await launchBrowser();
-    arvo = startArvo(folders);
-    ({page, problems} = await openInterface(browser, await arvo.url));
+    ({folders, browser, arvo, page, problems} = await openOnMachine(machine));
     page.on("request", request => calls.push(new URL(request.url()).pathname.slice(1)));
 });
 after(async () => {

@@ -6,26 +6,23 @@
 // OK, its old drives under "Unassigned drives", its row and the pane
 // agreeing. Once with the controller in the pane, once with the volume. The
 // machine is the default one with the volume move, more drives for array B,
-// no caching volume, and array B's move taking some 45 s.
+// no caching volume, and array B's move taking some 45 s. Saves a screenshot
+// of the degraded move with each pane.
 import {afterEach, beforeEach, test} from "node:test";
 import assert from "node:assert/strict";
-import {readFileSync, writeFileSync} from "node:fs";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
+import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
 import {sweepSlice} from "./pagesweep.mjs";
 import {childIds, controllers, visit, waitUntilDrawn} from "./steps.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
 // Two polls of 3 s, each with its reading, on a busy two-core machine.
 const kTwoPolls = 15_000;
+const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
 
 let browser, folders, arvo, page, problems;
 const calls = [];
 beforeEach(async () => {
-    folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
-    machine.administrator = true;
+    const machine = defaultMachine();
     const controller = machine.adapters[0].controller;
     controller.features.push("volumeMove", "ace", "splitMirror", "rollback", "vod", "nWayMirroring",
                              "rebuildModeChange");
@@ -36,11 +33,7 @@ beforeEach(async () => {
     controller.arrays.pop();
     delete controller.ssdCaching;
     controller.transformation.blocksPerSecond = 2 ** 25;
-    folders.machine = join(folders.root, "move.json");
-    writeFileSync(folders.machine, JSON.stringify(machine));
-    browser = await launchBrowser();
-    arvo = startArvo(folders);
-    ({page, problems} = await openInterface(browser, await arvo.url));
+    ({folders, browser, arvo, page, problems} = await openOnMachine(machine));
     calls.length = 0;
     page.on("request", request => calls.push(new URL(request.url()).pathname.slice(1)));
 });
@@ -99,6 +92,7 @@ async function moveWithAFailure(paneOf) {
     // Degraded, and the array still at work.
     await waitUntil(ids, now => now.volume?.status === "warn" && now.array?.activity === "Transforming" &&
                                 now.volume.activity === "");
+    await page.screenshot({path: join(kBuildFolder, `browser-degraded-move-${paneOf(ids) === ids.volume ? "volume" : "controller"}.png`)});
     // The console says when the move has ended.
     await page.click("#console-button");
     const deadline = Date.now() + kLongWait;

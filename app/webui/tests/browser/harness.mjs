@@ -3,12 +3,20 @@
 // small and the program runs under the sanitizers.
 import assert from "node:assert/strict";
 import {spawn} from "node:child_process";
-import {mkdtempSync, readdirSync, readFileSync, rmSync} from "node:fs";
+import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
-import {join} from "node:path";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
 import {chromium} from "playwright-core";
 
 export const kLongWait = 120_000;
+
+// The default machine's description, its user an administrator (the
+// console needs one), for a test to change before it starts a program on it.
+export function defaultMachine() {
+    const path = join(dirname(fileURLToPath(import.meta.url)), "../../../../platform/sim/machines/default.json");
+    return {...JSON.parse(readFileSync(path, "utf8")), administrator: true};
+}
 
 // The program behind each address (its origin), so that a step that times
 // out can give the program's error output beside what the page showed.
@@ -184,6 +192,26 @@ export function watchPage(page, url, errors = []) {
 }
 
 // A page at 1280x800 that has loaded the interface and its device tree.
+// A program on the machine described, in fresh folders, and a browser with
+// the interface open on it; everything it started is ended again when it
+// fails.
+export async function openOnMachine(machine) {
+    const folders = freshFolders();
+    folders.machine = join(folders.root, "machine.json");
+    writeFileSync(folders.machine, JSON.stringify(machine));
+    let browser, arvo;
+    try {
+        browser = await launchBrowser();
+        arvo = startArvo(folders);
+        return {folders, browser, arvo, ...(await openInterface(browser, await arvo.url))};
+    } catch (error) {
+        await arvo?.stop();
+        await browser?.close();
+        folders.remove();
+        throw error;
+    }
+}
+
 export async function openInterface(browser, url) {
     const context = await browser.newContext({viewport: {width: 1280, height: 800}});
     const page = await context.newPage();

@@ -2,38 +2,33 @@
 // own console is drawn while the console stays open, and a press on one of
 // the pane's actions that a redraw of the pane falls into (the work shown
 // there ends, and the lines above the action go) still opens the action
-// pressed. Each test has a fresh default machine of its own.
+// pressed; the work of a controller the poll does not follow is drawn as
+// last read. Each test has a fresh default machine of its own. Saves a
+// screenshot of work drawn as last read.
 import {afterEach, beforeEach, test} from "node:test";
 import assert from "node:assert/strict";
-import {readFileSync, writeFileSync} from "node:fs";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
+import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
 import {childIds, controllers, visit} from "./steps.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
 // One poll of 3 s with its reading, on a busy two-core machine.
 const kOnePoll = 10_000;
+const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
 
 let browser, folders, arvo, page, problems;
 // `rebuildRate`: blocks a second of the default machine's one rebuild
-// (slot 1's "Scratch"), or none: the rebuild is over.
+// (slot 1's "Scratch"; 0 holds it where it stands), or null: the rebuild is
+// over.
 async function open(rebuildRate) {
-    folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
-    machine.administrator = true;
+    const machine = defaultMachine();
     const controller = machine.adapters[0].controller;
-    if (rebuildRate) {
+    if (rebuildRate !== null) {
         controller.transformation.blocksPerSecond = rebuildRate;
     } else {
         delete controller.arrays[0].logicalDrives[2].status;
         delete controller.arrays[0].logicalDrives[2].volume;
     }
-    folders.machine = join(folders.root, "machine.json");
-    writeFileSync(folders.machine, JSON.stringify(machine));
-    browser = await launchBrowser();
-    arvo = startArvo(folders);
-    ({page, problems} = await openInterface(browser, await arvo.url));
+    ({folders, browser, arvo, page, problems} = await openOnMachine(machine));
 }
 beforeEach(() => {
     browser = folders = arvo = page = problems = undefined;
@@ -49,7 +44,7 @@ function rowStatus(id) {
 }
 
 test("a change made on the console is drawn while the console stays open", {timeout: 300_000}, async () => {
-    await open(0);
+    await open(null);
     const [controller] = await controllers(page);
     const [, arrayB] = await childIds(page, controller, "TypeLogicalArray");
     const [logs, staging] = await childIds(page, arrayB, "TypeLogicalDrive");
@@ -91,5 +86,33 @@ test("a press on an action of the pane across a redraw of the pane opens the act
     await page.waitForSelector("#details progress", {state: "detached", timeout: kLongWait});
     await page.mouse.up();
     await page.locator("#operation-layer").waitFor({state: "visible", timeout: kOnePoll});
+    assert.deepEqual(problems, []);
+});
+
+test("the work of a controller the poll does not follow is drawn as last read, and followed again once chosen", {timeout: 300_000}, async () => {
+    // The rebuild is held where it stands.
+    await open(0);
+    const [first, second] = await controllers(page);
+    const [arrayA] = await childIds(page, first, "TypeLogicalArray");
+    const scratch = (await childIds(page, arrayA, "TypeLogicalDrive"))[2];
+    const activity = () => page.locator(`#tree [data-id="${scratch}"] > .row > .activity`);
+    await page.waitForFunction(id => /^Rebuilding [\d.]+%$/.test(
+        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kLongWait});
+    await visit(page, second);
+    await page.waitForFunction(id => /^Rebuilding [\d.]+%, as last read$/.test(
+        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kOnePoll});
+    assert.match(await activity().getAttribute("title"), /^Not followed while a device of another controller is chosen/);
+    // Into view up or down only, as the tree itself scrolls.
+    await activity().evaluate(cell => {
+        const pane = cell.closest("#tree").parentElement;
+        const left = pane.scrollLeft;
+        cell.closest(".row").scrollIntoView({block: "center"});
+        pane.scrollLeft = left;
+    });
+    await page.screenshot({path: join(kBuildFolder, "browser-work-as-last-read.png")});
+    await visit(page, first);
+    await page.waitForFunction(id => /^Rebuilding [\d.]+%$/.test(
+        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kOnePoll});
+    assert.equal(await activity().getAttribute("title"), null);
     assert.deepEqual(problems, []);
 });

@@ -6,20 +6,13 @@
 // within a minute.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
-import {readFileSync, writeFileSync} from "node:fs";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, startArvo} from "./harness.mjs";
+import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
 import {controllers} from "./steps.mjs";
-
-const here = dirname(fileURLToPath(import.meta.url));
 
 let browser, folders, arvo, page, problems;
 const calls = [];
 before(async () => {
-    folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
-    machine.administrator = true;
+    const machine = defaultMachine();
     const controller = machine.adapters[0].controller;
     controller.features.push("volumeMove", "ace");
     controller.boxes[1].bays = 16;
@@ -27,11 +20,7 @@ before(async () => {
         controller.physicalDrives.push({index: 33 + bay, box: 2, bay, sizeGiB: 2400, rpm: 10000});
     // Array B's 8 TB move in some 40 s.
     controller.transformation.blocksPerSecond = 2 ** 27;
-    folders.machine = join(folders.root, "move.json");
-    writeFileSync(folders.machine, JSON.stringify(machine));
-    browser = await launchBrowser();
-    arvo = startArvo(folders);
-    ({page, problems} = await openInterface(browser, await arvo.url));
+    ({folders, browser, arvo, page, problems} = await openOnMachine(machine));
     page.on("request", request => calls.push(new URL(request.url()).pathname.slice(1)));
 });
 after(async () => {

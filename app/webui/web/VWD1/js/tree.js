@@ -4,7 +4,7 @@
 import {call, exclusive} from "./rpc.js";
 import {device, forgetDevices, iconOf, labelOf, loadSummary, statusOf} from "./devices.js";
 import {el, redrawInPlace} from "./dom.js";
-import {format, text} from "./strings.js";
+import {fill, format, text} from "./strings.js";
 
 let treeElement = null;
 let selectHandler = () => {};
@@ -151,10 +151,25 @@ function activityText(summary) {
     return percent ? `${text(activity)} ${percent}%` : text(activity);
 }
 
+// The top-level device whose branch the activity poll follows: the one of
+// the selection. The others are not read while it is (reading them moves the
+// library's selection off its controller), so their work is drawn as last
+// read, not as current. Null until the first poll.
+let followedBranch = null;
+
+function drawActivity(cell, summary, followed) {
+    const activity = activityText(summary);
+    cell.textContent = activity && !followed ? fill(text("STR_UI_ACTIVITY_AS_LAST_READ"), [activity]) : activity;
+    if (activity && !followed)
+        cell.title = text("STR_UI_ACTIVITY_AS_LAST_READ_HINT");
+    else
+        cell.removeAttribute("title");
+}
+
 // The rows of a branch left unread keep their names, but neither status nor
 // activity: both are as they were before, and may no longer hold. Its top
 // row says so, and how to read it.
-function renderNode(node, unread = false, top = false) {
+function renderNode(node, unread = false, top = false, followed = true) {
     const entry = node.group ? null : device(node.id);
     const summary = entry?.summary;
     const icon = node.group ? {kind: "drive", letter: "D"} : iconOf(summary, entry?.type);
@@ -176,7 +191,9 @@ function renderNode(node, unread = false, top = false) {
                       icon.letter),
                    // A name the pane cuts short shows whole on hover.
                    el("span", {class: "name", text: name, title: name}),
-                   el("span", {class: "activity", text: unread ? "" : activityText(summary)}));
+                   el("span", {class: "activity"}));
+    if (!unread)
+        drawActivity(row.lastChild, summary, followed);
     item.append(row);
     if (unread && top)
         item.append(el("p", {class: "unread-note", text: text("STR_UI_BRANCH_NOT_READ")}));
@@ -185,13 +202,14 @@ function renderNode(node, unread = false, top = false) {
     else if (status && status !== "ok")
         row.title = text(summary.ICON_OVERLAY_STATUS);
     if (node.children.length > 0)
-        item.append(el("ul", {role: "group"}, node.children.map(child => renderNode(child, unread))));
+        item.append(el("ul", {role: "group"}, node.children.map(child => renderNode(child, unread, false, followed))));
     return item;
 }
 
 export function renderTree(element, roots) {
     treeElement = element;
-    redrawInPlace(element, el("ul", {}, roots.map(root => renderNode(root, root.unread === true, true))));
+    redrawInPlace(element, el("ul", {}, roots.map(root => renderNode(root, root.unread === true, true,
+                                                                      followedBranch === null || root.id === followedBranch))));
     element.setAttribute("aria-busy", "false");
     element.setAttribute("aria-multiselectable", "true");
     extraIds = [];
@@ -402,7 +420,7 @@ export function drawnWithin(holder, id) {
 // Activity marks from the polled controller activities, which are those of
 // one controller: the one that holds `scopeId`. Answers whether a device's
 // activity there began or ended, which calls for a fresh tree; the other
-// controllers' marks stay as the last tree load found them.
+// controllers' marks stay as the last tree load found them, drawn so.
 export function applyActivities(activities, scopeId) {
     let changed = false;
     const active = new Map(activities.map(a => [a.DEVICE_ID, a]));
@@ -424,7 +442,14 @@ export function applyActivities(activities, scopeId) {
             entry.summary.COMPLETION_PERCENTAGE = activity.COMPLETION_PERCENTAGE;
         else
             delete entry.summary.COMPLETION_PERCENTAGE;
-        item.querySelector(":scope > .row > .activity").textContent = activityText(entry.summary);
+        drawActivity(item.querySelector(":scope > .row > .activity"), entry.summary, true);
+    }
+    followedBranch = scope.dataset.id;
+    for (const top of treeElement.querySelectorAll(":scope > [role=treeitem]:not([data-unread])")) {
+        if (top === scope)
+            continue;
+        for (const item of [top, ...top.querySelectorAll("[role=treeitem][data-type]")])
+            drawActivity(item.querySelector(":scope > .row > .activity"), device(item.dataset.id)?.summary, false);
     }
     return changed;
 }
