@@ -2,10 +2,9 @@
 
 #include "app/webui/OPLState.h"
 #include "common/TextConversion.h"
+#include "devicemodel/operations/read/ReadArrayInfo.h"
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <optional>
 #include <set>
 
@@ -72,21 +71,6 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
     return TaskWithOptionalPercent(id, kTaskTypeInitialization, drive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE");
 }
 
-// Statuses of a volume at work, or waiting to go on with it: those that mark
-// its array transforming.
-bool WorkingStatus(const Core::Device& volume)
-{
-    static const char* const kStatuses[] = {
-        "ATTR_VALUE_STATUS_INTERIM_RECOVERY",   "ATTR_VALUE_STATUS_READY_FOR_RECOVERY",
-        "ATTR_VALUE_STATUS_RECOVERING",         "ATTR_VALUE_STATUS_EXPANDING",
-        "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION", "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION",
-        "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING", "ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED",
-        "ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED",
-    };
-    const std::string status = volume.GetValueFor("ATTR_NAME_STATUS");
-    return std::find(std::begin(kStatuses), std::end(kStatuses), status) != std::end(kStatuses);
-}
-
 // Work the array still carries that none of its volumes shows: a move or an
 // expansion while the array has transient drives, work queued or under way
 // without a figure, or a transformation whose volume went degraded while at
@@ -107,7 +91,7 @@ std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& arr
         if (LogicalDriveActivity(volume, *child)) {
             seen.insert(volume);
             volumeShowsWork = true;
-        } else if (!WorkingStatus(*child)) {
+        } else if (!::Operations::IsTransformingStatus(child->GetValueFor("ATTR_NAME_STATUS"))) {
             seen.erase(volume);
         } else if (!child->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY")) {
             // Queued, or at work without a figure.

@@ -494,13 +494,15 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
         if (!HasAncestorAmong(device, due))
             read.push_back(device);
     }
-    if (read.empty())
-        return;
-    VWDCOMMON::ClearReadCache(master_);
+    bool cleared = false;
     for (const Core::DevicePtr& device : read) {
         // Reading one may have taken another out of the tree.
         if (!device->IsPresent() || device->IsOutOfTree() || ReadProgressOnly(device))
             continue;
+        // The progress read passes the read cache by; a whole read does not.
+        if (!cleared)
+            VWDCOMMON::ClearReadCache(master_);
+        cleared = true;
         const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
         Core::Device::ReenumeratePredicate plain;
         device->Reenumerate(plain);

@@ -58,6 +58,11 @@ std::uint64_t ArrayNumber(Schema::Array& array, const char* name)
 
 } // namespace
 
+bool IsTransformingStatus(const std::string& status)
+{
+    return TransformingStatuses().count(status) != 0;
+}
+
 void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bool& erasing, bool& initializing,
                                            Core::OperationReturn& result)
 {
@@ -112,7 +117,7 @@ void ReadArrayInfo::ReadLogicalDriveLayout(Schema::Array& array, bool failed, bo
         if (!SysMod::ExecuteBmicAndReportFailure(statusSense, array, result))
             break;
         const std::string status = Schema::GetLogicalDriveStatusValue(statusSense.Data());
-        if (TransformingStatuses().count(status) != 0)
+        if (IsTransformingStatus(status))
             transforming = "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE";
         else if (status == "ATTR_VALUE_STATUS_ERASE_IN_PROGRESS")
             erasing = true;

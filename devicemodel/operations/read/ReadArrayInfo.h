@@ -37,6 +37,10 @@ private:
     void UpdateArrayType(Schema::Array& array);
 };
 
+// Whether a logical drive's status marks its array as transforming: the drive
+// changes its layout, rebuilds, waits to, or runs degraded.
+bool IsTransformingStatus(const std::string& status);
+
 // The letters of an array number: 0 is A, 25 Z, 26 AA, 701 ZZ, 702 AAA.
 std::string ArrayLabel(std::uint16_t arrayNumber);
 
