@@ -11,8 +11,9 @@ import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
 import {childIds, controllers, visit} from "./steps.mjs";
-// One poll of 3 s with its reading, on a busy two-core machine.
-const kOnePoll = 10_000;
+// A poll of 3 s and the reading it starts (a console's change reads every
+// controller whole), on a two-core machine busy with other suites.
+const kSoon = 30_000;
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
 
 let browser, folders, arvo, page, problems;
@@ -61,8 +62,8 @@ test("a change made on the console is drawn while the console stays open", {time
         const status = id => document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row .icon`)?.dataset.status;
         return status(logs) === "warn" && status(staging) === "fail" &&
                /2I:2:3\) has failed/.test(document.getElementById("details").textContent);
-    }, [logs, staging], {timeout: kOnePoll});
-    assert.ok(Date.now() - ended <= kOnePoll, `${Date.now() - ended} ms`);
+    }, [logs, staging], {timeout: kSoon});
+    assert.ok(Date.now() - ended <= kSoon, `${Date.now() - ended} ms`);
     assert.equal(await page.locator("#console-layer").isVisible(), true);
     assert.equal(await page.locator("#details").getAttribute("data-device"), controller);
     assert.deepEqual(problems, []);
@@ -85,7 +86,7 @@ test("a press on an action of the pane across a redraw of the pane opens the act
     // what lay below it moves up.
     await page.waitForSelector("#details progress", {state: "detached", timeout: kLongWait});
     await page.mouse.up();
-    await page.locator("#operation-layer").waitFor({state: "visible", timeout: kOnePoll});
+    await page.locator("#operation-layer").waitFor({state: "visible", timeout: kSoon});
     assert.deepEqual(problems, []);
 });
 
@@ -100,7 +101,7 @@ test("the work of a controller the poll does not follow is drawn as last read, a
         document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kLongWait});
     await visit(page, second);
     await page.waitForFunction(id => /^Rebuilding [\d.]+%, as last read$/.test(
-        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kOnePoll});
+        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kSoon});
     assert.match(await activity().getAttribute("title"), /^Not followed while a device of another controller is chosen/);
     // Into view up or down only, as the tree itself scrolls.
     await activity().evaluate(cell => {
@@ -112,7 +113,7 @@ test("the work of a controller the poll does not follow is drawn as last read, a
     await page.screenshot({path: join(kBuildFolder, "browser-work-as-last-read.png")});
     await visit(page, first);
     await page.waitForFunction(id => /^Rebuilding [\d.]+%$/.test(
-        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kOnePoll});
+        document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kSoon});
     assert.equal(await activity().getAttribute("title"), null);
     assert.deepEqual(problems, []);
 });

@@ -36,6 +36,9 @@ function bannerText(key) {
 
 function banner(key) {
     const node = $("banner");
+    // After an Exit the page holds only the word that the program ended.
+    if (!node)
+        return;
     node.textContent = key ? bannerText(key) : "";
     node.hidden = !key;
     node.dataset.key = key || "";
@@ -187,6 +190,8 @@ function forgetDetails() {
 }
 
 async function onSelect(ids, type) {
+    if (ending)
+        return;
     selectedType = type;
     selectedIds = ids;
     const choice = ++choosing;
@@ -204,6 +209,9 @@ async function onSelect(ids, type) {
             await showSelection(ids, type);
         banner(null);
     } catch (error) {
+        // After an Exit the page's parts are gone.
+        if (ending)
+            return;
         if (choice === choosing)
             forgetDetails();
         bannerFor(error);
@@ -345,6 +353,10 @@ async function pollActivities() {
         // answer is applied to, or another controller's activities would
         // clear this one's marks.
         const polled = await exclusive(pollTurn);
+        // The program was told to end meanwhile: the page is gone, and
+        // nothing is drawn or asked for again.
+        if (ending)
+            return;
         // The program answers again: a call lost meanwhile no longer says
         // that it may have ended.
         if ($("banner").dataset.key === "STR_ERROR_SERVER_UNAVAILABLE")
