@@ -2,11 +2,12 @@
 
 #include "app/webui/OPLState.h"
 #include "common/TextConversion.h"
+#include "devicemodel/operations/read/ProgressPercent.h"
 #include "devicemodel/operations/read/ReadArrayInfo.h"
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
-#include <set>
 
 namespace VWDOPL {
 
@@ -71,41 +72,56 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
     return TaskWithOptionalPercent(id, kTaskTypeInitialization, drive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE");
 }
 
-// Work the array still carries that none of its volumes shows: a move or an
-// expansion while the array has transient drives, work queued or under way
-// without a figure, or a transformation whose volume went degraded while at
-// work (it then answers interim recovery, no activity of its own), for as
-// long as the array keeps its transforming mark. A volume seen at work is
-// remembered until its status is no longer one of work (whole, or failed);
-// one degraded without having been seen at work is no such work, though the
-// library marks its array transforming all the same. No percentage is known.
+// The figure of a degraded volume's transformation: what the controller
+// answers it has left, set against the volume's size as for an expansion.
+std::optional<std::string> DegradedWorkPercent(const Core::Device& volume)
+{
+    const std::uint64_t left = Common::StringToUInt64(volume.GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"));
+    const std::optional<double> done =
+        ::Operations::PercentDone(Common::StringToUInt64(volume.GetValueFor("ATTR_NAME_USEABLE_BLOCKS")), left);
+    return done ? std::optional<std::string>(Common::DoubleToString(*done)) : std::nullopt;
+}
+
+// Work the array carries that none of its volumes shows: work queued or
+// under way without a figure, or a transformation whose volume went
+// degraded midway. Such a volume answers interim recovery, no activity of
+// its own, but the controller still answers the blocks its transformation
+// has left, and none once it has ended (or when only a rebuild stopped):
+// degraded alone is no work, though the library marks its array
+// transforming all the same. Only the volumes' own answers count, as the
+// controller last gave them: not what this process saw before (the page
+// says the same after a restart), nor the array's transient drives, which
+// are read only with the whole controller and so still list the drives a
+// move left after its volumes have answered its end.
 std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& array)
 {
-    std::set<std::string>& seen = VWDOPL_PRIVATE::GetOPLState().volumesSeenAtWork;
-    bool stillAtWork = false;
-    bool volumeShowsWork = false;
+    bool waitingOrUnfigured = false;
+    const Core::Device* degradedAtWork = nullptr;
     for (const Core::DevicePtr& child : array.ChildrenSnapshot()) {
         if (!child || child->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
             continue;
-        const std::string volume = child->GetValueFor("ATTR_NAME_UNIQUE_ID");
-        if (LogicalDriveActivity(volume, *child)) {
-            seen.insert(volume);
-            volumeShowsWork = true;
-        } else if (!::Operations::IsTransformingStatus(child->GetValueFor("ATTR_NAME_STATUS"))) {
-            seen.erase(volume);
-        } else if (!child->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY")) {
-            // Queued, or at work without a figure.
-            seen.insert(volume);
-            stillAtWork = true;
-        } else if (seen.count(volume) != 0) {
-            stillAtWork = true;
+        if (LogicalDriveActivity({}, *child))
+            return std::nullopt;
+        const std::string status = child->GetValueFor("ATTR_NAME_STATUS");
+        if (status == "ATTR_VALUE_STATUS_INTERIM_RECOVERY") {
+            if (degradedAtWork == nullptr && child->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"))
+                degradedAtWork = child.get();
+        } else if (::Operations::IsTransformingStatus(status)) {
+            waitingOrUnfigured = true;
         }
     }
     const bool transforming =
         array.HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
-    if (volumeShowsWork || !(array.HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") || (transforming && stillAtWork)))
+    if (!transforming || (!waitingOrUnfigured && degradedAtWork == nullptr))
         return std::nullopt;
-    return MakeTask(id, kTaskTypeTransformation);
+    ActiveTask task = MakeTask(id, kTaskTypeTransformation);
+    if (degradedAtWork != nullptr) {
+        if (const std::optional<std::string> percent = DegradedWorkPercent(*degradedAtWork)) {
+            task.SetCompletionPercentage(*percent);
+            task.HasCompletionPercentage = true;
+        }
+    }
+    return task;
 }
 
 std::optional<ActiveTask> PhysicalDriveActivity(const std::string& id, const Core::Device& drive)

@@ -3,9 +3,10 @@
 // logical drives expanding (or re-keying, or migrating to encryption),
 // rebuilding, initialising parity or being erased, and physical drives being
 // erased, and arrays still transforming where none of their volumes shows
-// the work. Derived from the attributes the tree holds, and from the volumes
-// seen at work before (kept in the operation layer's state); nothing is sent
-// to a controller. Controllers never appear, whatever their status.
+// the work. Derived from the attributes the tree holds, as the controllers
+// answered at their last reading, and from nothing this process saw before;
+// nothing is sent to a controller. Controllers never appear, whatever their
+// status.
 #include "devicemodel/core/Device.h"
 
 #include <string>

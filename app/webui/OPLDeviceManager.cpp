@@ -4,6 +4,7 @@
 #include "app/startup/DeviceLocks.h"
 #include "app/startup/ReadCacheControl.h"
 #include "app/startup/ReenumeratePredicates.h"
+#include "app/webui/ControllerActivities.h"
 #include "app/webui/DeviceCollection.h"
 #include "app/webui/DeviceOrdering.h"
 #include "app/webui/OPLEvents.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,6 +50,19 @@ std::map<std::string, std::int64_t>& LastReenumeration()
 {
     static auto* table = new std::map<std::string, std::int64_t>;
     return *table;
+}
+
+// Master devices whose listing may be older than what the controller
+// answers now: a part of them was read whole since the manager's last
+// reading of them, or work showed below them when that reading began or
+// ended. A controller at work changes by itself, and a reading that the
+// work's end falls into holds parts from before the end and parts from
+// after it (the drives a move left still listed in its array, the array
+// itself whole). A refresh of such a master device is not held off.
+std::set<std::string>& ListingMayBeOutdated()
+{
+    static auto* masters = new std::set<std::string>;
+    return *masters;
 }
 
 std::int64_t& LastTopLevelReenumeration()
@@ -87,6 +102,36 @@ void ReenumerateFully(const Core::DevicePtr& device)
 {
     VWDCOMMON::ReenumeratePredicateWithCallback predicate(ReenumerateCallbackRegisterDevice);
     device->Reenumerate(predicate);
+}
+
+// Whether the tree, as last read, shows work below the device.
+bool ShowsWork(const Core::DevicePtr& device)
+{
+    VWDOPL::ActiveTasks tasks;
+    CollectDeviceActivities(UniqueIdOf(device), device, tasks, true);
+    return !tasks.empty();
+}
+
+void NoteListing(const std::string& key, bool mayBeOutdated)
+{
+    if (mayBeOutdated)
+        ListingMayBeOutdated().insert(key);
+    else
+        ListingMayBeOutdated().erase(key);
+}
+
+// The manager's reading of a master device (root: its top level), from
+// which its hold-offs count.
+void ReadMasterDevice(const Core::DevicePtr& device, const std::string& key)
+{
+    const bool workBefore = ShowsWork(device);
+    VWDCOMMON::ClearReadCache(device);
+    if (key == kRootId)
+        ReenumerateTopLevelOf(device);
+    else
+        ReenumerateFully(device);
+    LastReenumeration()[key] = Now();
+    NoteListing(key, workBefore || ShowsWork(device));
 }
 
 Core::DeviceList Search(const Core::DevicePtr& start, const char* type)
@@ -176,15 +221,10 @@ bool _OPLDeviceManager::SelectDevice(const std::string& id)
         // Known by id but emptied, or its device is no longer present: find
         // it again below its master device.
         LibLog("OPL: Reenumerate Device: %s", alias.c_str());
-        if (alias == kRootId) {
-            VWDCOMMON::ClearReadCache(root_);
-            ReenumerateTopLevelOf(root_);
-            LastReenumeration()[alias] = Now();
-        } else if (Core::DevicePtr master = GetDevice(alias)) {
-            VWDCOMMON::ClearReadCache(master);
-            ReenumerateFully(master);
-            LastReenumeration()[alias] = Now();
-        }
+        if (alias == kRootId)
+            ReadMasterDevice(root_, alias);
+        else if (Core::DevicePtr master = GetDevice(alias))
+            ReadMasterDevice(master, alias);
         device = GetDevice(id);
         if (!device) {
             // Still recorded, but not found again: the device is gone.
@@ -225,12 +265,7 @@ bool _OPLDeviceManager::SelectDevice(const std::string& id)
     auto last = LastReenumeration().find(key);
     if (last == LastReenumeration().end() || Now() - last->second >= kMasterHoldOffSeconds) {
         LibLog("OPL: Reenumerate Device: %s", key.c_str());
-        VWDCOMMON::ClearReadCache(master_);
-        if (key == kRootId)
-            ReenumerateTopLevelOf(root_);
-        else
-            ReenumerateFully(master_);
-        LastReenumeration()[key] = Now();
+        ReadMasterDevice(master_, key);
     }
     return true;
 }
@@ -382,9 +417,7 @@ void _OPLDeviceManager::ReenumerateControllersFor(const std::string& typeName)
         if (last != LastReenumeration().end() && Now() - last->second < kMasterHoldOffSeconds)
             continue;
         LibLog("OPL: Reenumerate Device: %s", key.c_str());
-        VWDCOMMON::ClearReadCache(controller);
-        ReenumerateFully(controller);
-        LastReenumeration()[key] = Now();
+        ReadMasterDevice(controller, key);
     }
 }
 
@@ -480,7 +513,7 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
         // filters of its reads.
         if (!device->IsPresent() || device->IsOutOfTree())
             continue;
-        if (master_ && UniqueIdOf(master_) == id) {
+        if (master_ && UniqueIdOf(master_) == id && ListingMayBeOutdated().count(id) == 0) {
             auto last = LastReenumeration().find(id);
             if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds)
                 continue;
@@ -503,10 +536,14 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
         if (!cleared)
             VWDCOMMON::ClearReadCache(master_);
         cleared = true;
+        const Core::DevicePtr master = MasterDeviceOf(device);
+        const bool part = master.get() != device.get();
+        const bool workBefore = !part && ShowsWork(device);
         const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
         Core::Device::ReenumeratePredicate plain;
         device->Reenumerate(plain);
         RestoreLinksMadeElsewhere(device, before);
+        NoteListing(UniqueIdOf(master), part || workBefore || ShowsWork(device));
     }
 }
 
@@ -522,14 +559,13 @@ void _OPLDeviceManager::ReenumerateMasterAround(const char* format)
             entry->second = Core::DevicePtr();
     }
     LibLog(format, key.c_str());
-    VWDCOMMON::ClearReadCache(master_);
-    ReenumerateFully(master_);
-    LastReenumeration()[key] = Now();
+    ReadMasterDevice(master_, key);
 }
 
 void _OPLDeviceManager::ExpireHoldOffs()
 {
     LastReenumeration().clear();
+    ListingMayBeOutdated().clear();
 }
 
 void _OPLDeviceManager::ReenumerateBeforeOperation(Core::DevicePtr)
@@ -698,6 +734,7 @@ bool _ArraySortPredicate(std::string a, std::string b)
 void ResetReenumerationTimesForTests()
 {
     LastReenumeration().clear();
+    ListingMayBeOutdated().clear();
     LastTopLevelReenumeration() = 0;
 }
 

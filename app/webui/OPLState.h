@@ -9,7 +9,7 @@
 #include "app/webui/OperationRecords.h"
 
 #include <map>
-#include <set>
+
 #include <string>
 #include <vector>
 
@@ -33,10 +33,6 @@ struct OPLState {
     // (grouping context, operation id) to group name. Nothing fills it, so
     // every operation lands in the default group.
     std::map<std::pair<std::string, std::string>, std::string> groupTable;
-    // Logical drives last seen at work (rebuilding, transforming ...): one
-    // that goes degraded meanwhile answers interim recovery, which shows no
-    // work of its own, while its array still transforms.
-    std::set<std::string> volumesSeenAtWork;
     _OPLDeviceManager deviceManager;
     _OPLLEDManager ledManager;
 };

@@ -3,6 +3,7 @@
 // simulated controller that is expanding, rebuilding, initialising parity
 // and erasing a drive at once.
 #include "app/webui/ControllerActivities.h"
+#include "app/webui/DeviceDetails.h"
 #include "app/webui/tests/OPLFixture.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/tests/TestDevices.h"
@@ -207,65 +208,67 @@ TEST(ControllerActivities, WalksParentsBeforeChildrenUnlessTheIdIsACachePseudoDe
     EXPECT_EQ(IdsOf(tasks), (std::vector<std::string>{"AC:1:CC"}));
 }
 
-// An array is listed at work while it moves its data between drives, while
-// a volume of it waits for its work, and while a volume of it that was seen
-// at work is degraded and the array keeps its transforming mark; never while
-// a volume of it shows the work itself.
-// A volume degraded without any work marks its array too, but is no work.
-TEST(ControllerActivities, AnArrayIsAtWorkWhileAVolumeDegradedAtWorkKeepsItsMark)
+// An array is listed at work while a volume of it waits for its work or
+// works without a figure, and while a volume of it that went degraded
+// midway still has blocks of its transformation left, with that figure;
+// never while a volume of it shows the work itself. A volume that is only
+// degraded marks its array too, but is no work: whatever this process saw
+// of it before, only what the controller answers counts.
+TEST(ControllerActivities, AnArrayIsAtWorkOnlyWhileTheControllerAnswersWorkLeft)
 {
-    VWDOPL_PRIVATE::ResetOPLStateForTests();
-    const auto mark = [](const TestDevice& array, bool on) {
-        array->Set("ATTR_NAME_IS_ARRAY_TRANSFORMING",
-                   on ? "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE" : "ATTR_VALUE_IS_ARRAY_TRANSFORMING_FALSE");
+    const char* degraded = "ATTR_VALUE_STATUS_INTERIM_RECOVERY";
+    struct Case {
+        const char* what;
+        AttributeList volume;
+        bool marked;
+        bool transientDrives;
+        const char* percentage; // "-": no activity; null: one without a figure
     };
-    TestDevice array = MakeTestDevice("ATTR_VALUE_TYPE_ARRAY", {});
-    TestDevice volume = MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", {});
-    const Core::DevicePtr holder = StartupTest::AttachInTree(array, volume);
-    volume->Set("ATTR_NAME_UNIQUE_ID", "volume");
-    const auto walk = [&] {
-        ActiveTasks tasks;
-        VWDOPL_PRIVATE::CollectDeviceActivities("array", array, tasks, true);
-        return IdsOf(tasks);
+    const std::vector<Case> cases = {
+        {"degraded, nothing left", {{"ATTR_NAME_STATUS", degraded}}, true, false, "-"},
+        {"degraded, a transformation's blocks left",
+         {{"ATTR_NAME_STATUS", degraded},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "250"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"}},
+         true, false, "75.00"},
+        {"degraded, blocks left but no size to set them against",
+         {{"ATTR_NAME_STATUS", degraded}, {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "250"}}, true, false, nullptr},
+        {"degraded with blocks left, the mark gone",
+         {{"ATTR_NAME_STATUS", degraded}, {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "250"}}, false, false, "-"},
+        {"queued", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION"}}, true, false, nullptr},
+        {"expanding without a figure", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"}}, true, false, nullptr},
+        {"expanding, its own figure",
+         {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"}, {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "40"}}, true, true,
+         "-"},
+        // Listed with the whole controller only, the drives a move left
+        // outlast its end.
+        {"whole, drives leaving the array", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}, false, true, "-"},
+        {"degraded, nothing left, drives leaving the array", {{"ATTR_NAME_STATUS", degraded}}, true, true, "-"},
+        {"degraded move", {{"ATTR_NAME_STATUS", degraded}, {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "1000"},
+                           {"ATTR_NAME_USEABLE_BLOCKS", "1000"}}, true, true, "0.00"},
+        {"whole", {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}, false, false, "-"},
     };
-    const auto degrade = [&] {
-        volume->RemoveAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE");
-        volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
-    };
-    using Walk = std::vector<std::string>;
-
-    degrade();
-    mark(array, true);
-    EXPECT_EQ(walk(), Walk{});
-
-    // Queued: work waiting, with no figure of its own.
-    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
-    EXPECT_EQ(walk(), Walk{"array"});
-    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING");
-    volume->Set("ATTR_NAME_EXPAND_PERCENT_COMPLETE", "40");
-    EXPECT_EQ(walk(), Walk{"volume"});
-    // Waiting to go on, then degraded: still the array's work.
-    volume->RemoveAttribute("ATTR_NAME_EXPAND_PERCENT_COMPLETE");
-    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
-    EXPECT_EQ(walk(), Walk{"array"});
-    degrade();
-    EXPECT_EQ(walk(), Walk{"array"});
-    EXPECT_EQ(walk(), Walk{"array"});
-
-    // The mark goes with the work's end; the volume, whole again, is
-    // forgotten, and a later failure of it is no work.
-    mark(array, false);
-    volume->Set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK");
-    EXPECT_EQ(walk(), Walk{});
-    degrade();
-    mark(array, true);
-    EXPECT_EQ(walk(), Walk{});
-
-    // Drives joining or leaving the array: work whatever its volumes say.
-    Core::DeviceAssociationPtr transient(new Core::DeviceAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE"));
-    transient->AddDevice(MakeTestDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {}));
-    array->AddAssociation(transient);
-    EXPECT_EQ(walk(), Walk{"array"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDevice array = MakeTestDevice(
+            "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_IS_ARRAY_TRANSFORMING", c.marked ? "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"
+                                                                                  : "ATTR_VALUE_IS_ARRAY_TRANSFORMING_FALSE"}});
+        TestDevice volume = MakeTestDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", c.volume);
+        const Core::DevicePtr holder = StartupTest::AttachInTree(array, volume);
+        if (c.transientDrives)
+            Associate(array, "ASSOCIATION_TRANSIENT_DATA_DRIVE", {MakeTestDevice(kDrive)});
+        const std::optional<ActiveTask> task = ActivityOf(array);
+        ASSERT_EQ(task.has_value(), std::string(c.percentage ? c.percentage : "") != "-");
+        if (!task)
+            continue;
+        EXPECT_EQ(task->TaskType, "OPLTaskTypeTransformation");
+        EXPECT_EQ(task->HasCompletionPercentage, c.percentage != nullptr);
+        if (c.percentage != nullptr) {
+            EXPECT_EQ(task->CompletionPercentage, c.percentage);
+            EXPECT_EQ(task->GetStatusMessage(),
+                      std::string("STR_MSG_DEVICE_TRANSFORMING_WITH_PROGRESS|LABEL|id|") + c.percentage);
+        }
+    }
 }
 
 class ActivitiesMachine : public OPLFixture {};
@@ -313,6 +316,53 @@ TEST_F(ActivitiesMachine, ListsTheBusyDrivesOfTheMasterControllerInWalkOrder)
                         "OPLTaskTypeInitialization 75.00 ICON_OVERLAY_ACTIVITY_INITIALIZING",
                         "OPLTaskTypeRebuild 75.00 ICON_OVERLAY_ACTIVITY_REBUILD",
                     }));
+}
+
+// A RAID 5 to 6 migration whose array lost a drive, beside an array whose
+// volume is only degraded: the migrating one is at work, with the figure of
+// the blocks the controller answers left, as long as the migration runs,
+// after a restart too; once it has ended, neither is.
+TEST_F(ActivitiesMachine, ADegradedTransformationIsWorkUntilTheControllerHasNothingLeft)
+{
+    const std::string state = lockDirectory_ + "/state";
+    const auto startAt = [&] {
+        Start("data/degraded_work.json", state);
+        RecordWholeTree();
+        const Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
+        ASSERT_EQ(controllers.size(), 1u);
+        ASSERT_TRUE(VWDOPL::SelectDevice(controllers[0]));
+    };
+    const auto seen = [] {
+        std::vector<std::string> tasks;
+        for (const ActiveTask& task : VWDOPL::GetControllerActivities())
+            tasks.push_back(task.TaskType + " " + (task.HasCompletionPercentage ? task.CompletionPercentage : "-"));
+        return tasks;
+    };
+    using Seen = std::vector<std::string>;
+    startAt();
+    Core::DeviceList volumes = Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    ASSERT_EQ(volumes.Size(), 2u);
+    for (const Core::DevicePtr& volume : volumes)
+        ASSERT_EQ(volume->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+    // 128,000 blocks of 512,000 left on each drive: a quarter of the volume.
+    EXPECT_EQ(seen(), Seen{"OPLTaskTypeTransformation 75.00"});
+
+    // A restart mid-work finds the same work.
+    Reset();
+    sim_.reset();
+    startAt();
+    EXPECT_EQ(seen(), Seen{"OPLTaskTypeTransformation 75.00"});
+
+    // Ended: the array is read as the page's poll reads it, and nothing is
+    // at work, though the volume stays degraded and its array marked.
+    sim_->clock().Advance(200 * 1000);
+    const Core::DevicePtr array = (*Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Begin())->GetParent();
+    ASSERT_TRUE(VWDOPL::SelectDevices({IdOf(array)}));
+    VWDOPL::GetDeviceDetails("", 0, true);
+    EXPECT_EQ(seen(), Seen{});
+    EXPECT_EQ((*Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Begin())->GetValueFor("ATTR_NAME_STATUS"),
+              "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
+    EXPECT_EQ(array->GetValueFor("ATTR_NAME_IS_ARRAY_TRANSFORMING"), "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
 }
 
 } // namespace

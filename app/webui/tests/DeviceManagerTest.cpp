@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -280,6 +282,79 @@ TEST_F(DeviceManager, ReenumeratesAroundOperationsAndRefreshes)
     sim_->clock().Advance(3000);
     Manager().RefreshDevice(master);
     EXPECT_GT(Identifies("first"), 0u);
+}
+
+// A move that ends just after, or while, the controller is read: the page's
+// poll finds the end and reads the branch, its controller first, within 3 s
+// of that reading. The controller is read all the same: it showed work when
+// its reading began, and a part of it was read since. Else the drives the
+// move left would stay listed as the array's, and with nothing at work
+// nothing would read them again.
+class MoveEnd : public DeviceManager {
+protected:
+    void SetUp() override
+    {
+        DeviceManager::SetUp();
+        Start("data/move_end.json");
+        RecordWholeTree();
+        controllers_ = EnumerateDevices("TypeOrrinArrayController");
+        ASSERT_EQ(controllers_.size(), 1u);
+    }
+
+    // As the page's RefreshDeviceDetails call reads them.
+    static void Refresh(const Ids& ids)
+    {
+        ASSERT_TRUE(VWDOPL::SelectDevices(ids));
+        VWDOPL::GetDeviceDetails("", 0, true);
+    }
+
+    std::size_t Unassigned()
+    {
+        EXPECT_TRUE(SelectDevice(controllers_[0]));
+        return EnumerateDevices("TypeUnassignedDrive").size();
+    }
+
+    // The move takes 1 s of the machine's clock.
+    void EndTheMove() { sim_->clock().Advance(2000); }
+};
+
+TEST_F(MoveEnd, JustAfterTheControllerWasRead)
+{
+    ASSERT_TRUE(SelectDevice(controllers_[0]));
+    const Ids arrays = EnumerateDevices("TypeLogicalArray");
+    ASSERT_EQ(arrays.size(), 1u);
+    ASSERT_EQ(Unassigned(), 0u);
+
+    EndTheMove();
+    Refresh(arrays);
+    EXPECT_TRUE(VWDOPL::GetControllerActivities().empty());
+    Refresh(controllers_);
+    EXPECT_EQ(Unassigned(), 3u);
+
+    // Read with nothing at work before or after, it is held off again.
+    sim_->machine().Log().Clear();
+    Refresh(controllers_);
+    EXPECT_EQ(Identifies("moving"), 0u);
+}
+
+TEST_F(MoveEnd, WhileTheControllerIsRead)
+{
+    using namespace std::chrono_literals;
+    // The controller's reading holds at the last drive of its first pass
+    // over the drives; the move ends meanwhile, and the array and its volume
+    // are read after the end.
+    auto hold = std::make_shared<Sim::CommandHold>();
+    constexpr std::uint8_t kSenseDriveStatus = 0x15;
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(kSenseDriveStatus), Sim::Fault::Hold(hold).After(11));
+    std::thread reading([&] { EXPECT_TRUE(SelectDevice(controllers_[0])); });
+    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    EndTheMove();
+    hold->Release();
+    reading.join();
+    EXPECT_TRUE(VWDOPL::GetControllerActivities().empty());
+
+    Refresh(controllers_);
+    EXPECT_EQ(Unassigned(), 3u);
 }
 
 TEST_F(DeviceManager, RefreshingADriveKeepsItsArrayLinks)

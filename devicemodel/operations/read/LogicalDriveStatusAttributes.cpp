@@ -130,6 +130,11 @@ void ReadLogicalDriveInfo::PublishStatusAttributes(Schema::LogicalDrive& logical
     } else if (unitStatus == "ATTR_VALUE_STATUS_RPI_IN_PROGRESS") {
         if (const std::optional<double> done = PercentDone(blocksPerDrive, left))
             SetValue(logicalDrive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED", *done);
+    } else if (unitStatus == "ATTR_VALUE_STATUS_INTERIM_RECOVERY" && left != 0) {
+        // A transformation that lost a drive midway goes on: the degraded
+        // state goes before its status, but the controller still answers
+        // what it has left to move, and nothing once it has ended.
+        SetValue(logicalDrive, "ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", leftText);
     }
 
     logicalDrive.RemoveAttribute("ATTR_NAME_MEDIA_EXCHANGE_READY");

@@ -106,6 +106,9 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& logical
         Publish(logicalDrive, result, "ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", leftText);
     } else if (status == "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION") {
         Publish(logicalDrive, result, "ATTR_NAME_EXPAND_PERCENT_COMPLETE", nothingDone);
+    } else if (status == "ATTR_VALUE_STATUS_INTERIM_RECOVERY" && left != 0) {
+        // A degraded transformation still at work: no figure of its own.
+        Publish(logicalDrive, result, "ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", leftText);
     }
     return result;
 }
