@@ -1,9 +1,10 @@
 // A seeded random walk through the page's RPC calls and its console: the
 // page keeps naming every device id it was ever answered with (details,
-// refresh, operation pages, operation and device lists, sort lists,
-// combine operations, selections and the three report requests) while the
-// console deletes, moves, creates and clears, and the machine's clock moves
-// on. Whatever the ids now name, every request is answered and the
+// refreshes of one or several devices, the poll's activities, operation
+// pages, operation and device lists, sort lists, combine operations,
+// selections and the three report requests) while the console deletes,
+// moves, migrates, creates and clears and fails drives, and the machine's
+// clock moves on. Whatever the ids now name, every request is answered and the
 // program keeps running; the sanitizers watch every step.
 //
 // The seed is printed first; VW_WALK_SEED=<seed> replays a walk, and
@@ -113,8 +114,16 @@ protected:
         return Pick({"2I:2:7-2I:2:10", "2I:2:9-2I:2:12", "2I:2:7-2I:2:12"});
     }
 
-    // A console line that deletes, moves, creates or clears; the machine
-    // refuses many of them, which is a step too. Every draw is a statement
+    // A drive to fail: members, spares and free drives alike.
+    std::string DriveToFail(int slot)
+    {
+        if (slot == 2)
+            return Pick({"1I:1:1", "1I:1:3", "2E:2:1"});
+        return Pick({"1I:1:2", "1I:1:6", "1I:1:7", "2I:2:2", "2I:2:5", "2I:2:8", "2I:2:11"});
+    }
+
+    // A console line that deletes, moves, migrates, creates, clears or fails
+    // a drive; the machine refuses many of them, which is a step too. Every draw is a statement
     // of its own: the walk draws in the order written, whatever order the
     // compiler evaluates operands in.
     std::string ConsoleLine()
@@ -125,7 +134,8 @@ protected:
         const std::string array = controller + "array " + std::string(1, static_cast<char>('A' + Below(3)));
         const std::string drives = Drives(slot);
         const std::string destination = MoveDrives(slot);
-        const std::size_t kind = Below(9);
+        const std::string failing = DriveToFail(slot);
+        const std::size_t kind = Below(11);
         const bool clear = OneIn(3);
         const std::string raid = Pick({"0", "1", "5"});
         const std::string size = Pick({"1000", "max", "20000"});
@@ -144,6 +154,10 @@ protected:
             return controller + "create type=ld drives=" + drives + " raid=" + raid + " forced";
         case 7:
             return array + " create type=ld size=" + size + " forced";
+        case 8:
+            return controller + "pd " + failing + " modify disablepd forced";
+        case 9:
+            return volume + " modify raid=" + Pick({"6", "5", "1"}) + " forced";
         default:
             return clear ? controller + "delete forced override" : controller + "ld all show";
         }
@@ -166,7 +180,7 @@ protected:
     void Request()
     {
         const std::string id = Pick(ids_);
-        const std::size_t kind = Below(13);
+        const std::size_t kind = Below(16);
         const std::string type = Pick(kDeviceTypes);
         const std::string level = Pick(kDetailLevels);
         const std::string operation = Pick(operations_);
@@ -193,13 +207,29 @@ protected:
         }
         case 7:
             return Call("SelectDevice", some);
+        case 13: {
+            // The page's poll: the devices at work read in one call (some
+            // gone, some named twice), the selection made again, and the
+            // activities read.
+            std::vector<std::string> values = some;
+            values.push_back(Pick(ids_));
+            values.push_back("0");
+            Call("RefreshDeviceDetails", values);
+            Call("SelectDevice", {id});
+            return Call("GetControllerActivities", {});
+        }
+        case 14:
+            return Call("GetControllerActivities", {});
         case 8:
         case 9:
         case 10:
             return Call("GetErrorReport", {reported});
-        default:
+        case 11:
+        case 12:
             Call(kind == 11 ? "BeginSSDReport" : "BeginKDXReport", {reported});
             return AwaitReportEnd();
+        default:
+            return Call("RefreshDeviceDetails", {id, level});
         }
     }
 
@@ -233,10 +263,14 @@ TEST_F(GoneDeviceWalk, EveryRequestIsAnsweredWhateverItsIdsNowName)
         case 1:
             ConsoleStep();
             break;
-        case 2:
-            // Moves and other background work advance with the clock.
-            sim_->clock().Advance(kMinute * (1 + Below(120)));
+        case 2: {
+            // Moves and other background work advance with the clock: by
+            // seconds, within the page's hold-offs, or by minutes.
+            const bool seconds = OneIn(2);
+            const std::uint64_t count = 1 + Below(seconds ? 5 : 120);
+            sim_->clock().Advance(count * (seconds ? 1000 : kMinute));
             break;
+        }
         default:
             Request();
             break;

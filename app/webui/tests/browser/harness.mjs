@@ -192,12 +192,13 @@ export function watchPage(page, url, errors = []) {
 }
 
 // A page at 1280x800 that has loaded the interface and its device tree.
-// A program on the machine described, in fresh folders, and a browser with
-// the interface open on it; everything it started is ended again when it
-// fails.
-export async function openOnMachine(machine) {
+// A program on the machine described, in fresh folders, with the options
+// given, and a browser with the interface open on it; everything it started
+// is ended again when it fails.
+export async function openOnMachine(machine, options = []) {
     const folders = freshFolders();
     folders.machine = join(folders.root, "machine.json");
+    folders.options = options;
     writeFileSync(folders.machine, JSON.stringify(machine));
     let browser, arvo;
     try {

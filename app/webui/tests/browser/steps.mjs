@@ -1,6 +1,7 @@
 // Steps the browser tests share: reading the tree, selecting a device,
 // going through operation pages.
 import assert from "node:assert/strict";
+import {existsSync, readFileSync, statSync} from "node:fs";
 import {explained, kLongWait} from "./harness.mjs";
 
 // The default machine's two array controllers, in tree order: the first
@@ -149,4 +150,16 @@ export async function choice(page, name) {
 export async function leavePage(page) {
     await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
     await explained(page, () => page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait}));
+}
+
+// The commands sent to controllers and adapters that a program's verbose log
+// (-vlogfile) records from byte `from` on: each pass-through request is one
+// line of its own.
+export function commandsLogged(path, from = 0) {
+    const text = existsSync(path) ? readFileSync(path).subarray(from).toString("utf8") : "";
+    return text.split("\n").filter(line => /^(\[[^\]]*\] )?(SCSIPT|CSMIPT)\(/.test(line)).length;
+}
+
+export function logLength(path) {
+    return existsSync(path) ? statSync(path).size : 0;
 }
