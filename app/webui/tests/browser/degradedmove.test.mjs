@@ -1,7 +1,8 @@
 // A move of an array whose volume goes degraded midway: a drive it leaves
 // fails once the move is seen at work. The volume then answers interim
 // recovery, which is no activity of its own, while the move goes on; the
-// array says it still transforms, and the move's end is drawn within two
+// array says it still transforms, with the figure of the blocks the
+// controller answers left, and the move's end is drawn within two
 // polls of the console reading the volume OK, without a Refresh: the volume
 // OK, its old drives under "Unassigned drives", its row and the pane
 // agreeing. Once with the controller in the pane, once with the volume. The
@@ -90,7 +91,7 @@ async function moveWithAFailure(paneOf) {
     await page.click("#console-close");
 
     // Degraded, and the array still at work.
-    await waitUntil(ids, now => now.volume?.status === "warn" && now.array?.activity === "Transforming" &&
+    await waitUntil(ids, now => now.volume?.status === "warn" && /^Transforming \d/.test(now.array?.activity) &&
                                 now.volume.activity === "");
     await page.screenshot({path: join(kBuildFolder, `browser-degraded-move-${paneOf(ids) === ids.volume ? "volume" : "controller"}.png`)});
     // The console says when the move has ended.
