@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -53,12 +54,11 @@ std::map<std::string, std::int64_t>& LastReenumeration()
 }
 
 // Master devices whose listing may be older than what the controller
-// answers now: a part of them was read whole since the manager's last
-// reading of them, or work showed below them when that reading began or
-// ended. A controller at work changes by itself, and a reading that the
-// work's end falls into holds parts from before the end and parts from
-// after it (the drives a move left still listed in its array, the array
-// itself whole). A refresh of such a master device is not held off.
+// answers now: a part of them was read whole since their last whole
+// reading (work that ended between the two: the drives a move left still
+// listed in its array), or work still showed below them when it ended (a
+// controller at work changes by itself). A refresh of such a master device
+// is not held off.
 std::set<std::string>& ListingMayBeOutdated()
 {
     static auto* masters = new std::set<std::string>;
@@ -120,18 +120,31 @@ void NoteListing(const std::string& key, bool mayBeOutdated)
         ListingMayBeOutdated().erase(key);
 }
 
+// Reads a master device whole. A reading that begins with work showing
+// below it and ends with none may hold parts from before the work's end and
+// parts from after it, and with nothing at work nothing would read it
+// again: it is read once more. Answers whether work still shows.
+bool ReadWholeMaster(const Core::DevicePtr& device, const std::function<void()>& read)
+{
+    const bool workBefore = ShowsWork(device);
+    read();
+    if (workBefore && !ShowsWork(device))
+        read();
+    return ShowsWork(device);
+}
+
 // The manager's reading of a master device (root: its top level), from
 // which its hold-offs count.
 void ReadMasterDevice(const Core::DevicePtr& device, const std::string& key)
 {
-    const bool workBefore = ShowsWork(device);
-    VWDCOMMON::ClearReadCache(device);
-    if (key == kRootId)
-        ReenumerateTopLevelOf(device);
-    else
-        ReenumerateFully(device);
+    NoteListing(key, ReadWholeMaster(device, [&device, &key] {
+                    VWDCOMMON::ClearReadCache(device);
+                    if (key == kRootId)
+                        ReenumerateTopLevelOf(device);
+                    else
+                        ReenumerateFully(device);
+                }));
     LastReenumeration()[key] = Now();
-    NoteListing(key, workBefore || ShowsWork(device));
 }
 
 Core::DeviceList Search(const Core::DevicePtr& start, const char* type)
@@ -532,18 +545,27 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
         // Reading one may have taken another out of the tree.
         if (!device->IsPresent() || device->IsOutOfTree() || ReadProgressOnly(device))
             continue;
+        const auto readWhole = [&device] {
+            const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
+            Core::Device::ReenumeratePredicate plain;
+            device->Reenumerate(plain);
+            RestoreLinksMadeElsewhere(device, before);
+        };
         // The progress read passes the read cache by; a whole read does not.
+        const Core::DevicePtr master = MasterDeviceOf(device);
+        if (master.get() == device.get()) {
+            NoteListing(UniqueIdOf(master), ReadWholeMaster(device, [this, &readWhole] {
+                            VWDCOMMON::ClearReadCache(master_);
+                            readWhole();
+                        }));
+            cleared = true;
+            continue;
+        }
         if (!cleared)
             VWDCOMMON::ClearReadCache(master_);
         cleared = true;
-        const Core::DevicePtr master = MasterDeviceOf(device);
-        const bool part = master.get() != device.get();
-        const bool workBefore = !part && ShowsWork(device);
-        const std::vector<Core::DeviceAssociationPtr> before = AssociationsOf(device);
-        Core::Device::ReenumeratePredicate plain;
-        device->Reenumerate(plain);
-        RestoreLinksMadeElsewhere(device, before);
-        NoteListing(UniqueIdOf(master), part || workBefore || ShowsWork(device));
+        readWhole();
+        NoteListing(UniqueIdOf(master), true);
     }
 }
 

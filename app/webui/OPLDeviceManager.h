@@ -76,7 +76,8 @@ public:
     // reports a rebuild or a transformation has its progress read alone.
     // The master device is held off within 3 s of its last reenumeration,
     // unless its listing may be older than what the controller answers now:
-    // a part of it was read whole since, or work showed below it.
+    // a part of it was read whole since, or work showed below it. A whole
+    // reading of it that work's end fell into is made again at once.
     void RefreshDevice(Core::DevicePtr device);
     // Each device as RefreshDevice reads it, in one go; a device below
     // another of the list is read with that one.

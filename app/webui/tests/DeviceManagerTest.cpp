@@ -357,6 +357,24 @@ TEST_F(MoveEnd, WhileTheControllerIsRead)
     EXPECT_EQ(Unassigned(), 3u);
 }
 
+// The end falling into the page's own reading of the controller: the
+// reading, begun with the move at work and ended with none, is made again.
+TEST_F(MoveEnd, WhileThePageReadsTheController)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(SelectDevice(controllers_[0]));
+    auto hold = std::make_shared<Sim::CommandHold>();
+    constexpr std::uint8_t kSenseDriveStatus = 0x15;
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(kSenseDriveStatus), Sim::Fault::Hold(hold).After(11));
+    std::thread reading([&] { Refresh(controllers_); });
+    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    EndTheMove();
+    hold->Release();
+    reading.join();
+    EXPECT_TRUE(VWDOPL::GetControllerActivities().empty());
+    EXPECT_EQ(Unassigned(), 3u);
+}
+
 TEST_F(DeviceManager, RefreshingADriveKeepsItsArrayLinks)
 {
     StartDefault();
