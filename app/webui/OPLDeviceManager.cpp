@@ -552,6 +552,7 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
             RestoreLinksMadeElsewhere(device, before);
         };
         // The progress read passes the read cache by; a whole read does not.
+        // A part read whole is newer than its master device's listing.
         const Core::DevicePtr master = MasterDeviceOf(device);
         if (master.get() == device.get()) {
             NoteListing(UniqueIdOf(master), ReadWholeMaster(device, [this, &readWhole] {

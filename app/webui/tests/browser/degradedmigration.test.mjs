@@ -13,17 +13,16 @@
 // rebuild of "Scratch" over; its volumes are laid out anew in some 100 s.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
-import {mkdtempSync, readdirSync, readFileSync, rmSync} from "node:fs";
-import {tmpdir} from "node:os";
+import {readdirSync, readFileSync} from "node:fs";
 import {join} from "node:path";
 import {defaultMachine, enterConsoleLine, kLongWait, openInterface, openOnMachine, startArvo} from "./harness.mjs";
-import {childIds, commandsLogged, controllers, logLength, visit, waitUntilDrawn} from "./steps.mjs";
+import {childIds, commandsLogged, controllers, logLength, readingsOver, visit, waitUntilDrawn} from "./steps.mjs";
 
 // Two polls of 3 s, each with its reading, on a busy two-core machine.
 const kTwoPolls = 15_000;
 const kAtWork = /^Transforming \d+(\.\d+)?%$/;
 
-let browser, folders, arvo, page, problems, logFolder, vlog;
+let browser, folders, arvo, page, problems;
 const calls = [];
 before(async () => {
     const machine = defaultMachine();
@@ -39,17 +38,13 @@ before(async () => {
     controller.arrays.pop();
     delete controller.ssdCaching;
     controller.transformation.blocksPerSecond = 6_000_000;
-    logFolder = mkdtempSync(join(tmpdir(), "vw-vlog-"));
-    vlog = join(logFolder, "verbose.log");
-    ({folders, browser, arvo, page, problems} = await openOnMachine(machine, ["-vlogfile", vlog]));
+    ({folders, browser, arvo, page, problems} = await openOnMachine(machine, {verboseLog: true}));
     page.on("request", request => calls.push(new URL(request.url()).pathname.slice(1)));
 });
 after(async () => {
     await arvo?.stop(page);
     await browser?.close();
     folders?.remove();
-    if (logFolder)
-        rmSync(logFolder, {recursive: true, force: true});
 });
 
 function drawn({array, volume}) {
@@ -134,9 +129,11 @@ test("a migration whose array lost a drive is shown at work on the array to its 
     assert.ok(Date.now() - ended <= kTwoPolls, `${Date.now() - ended} ms`);
     assert.equal(over.volume.status, "warn");
     assert.match(over.messages, /degraded/);
-    // With nothing at work, two polls send the controllers nothing.
-    const from = logLength(vlog);
+    // With nothing at work, once the reading of the end is over, two polls
+    // send the controllers nothing.
+    await readingsOver(page);
+    const from = logLength(folders.verboseLog);
     await page.waitForTimeout(7_000);
-    assert.equal(commandsLogged(vlog, from), 0);
+    assert.equal(commandsLogged(folders.verboseLog, from), 0);
     assert.deepEqual(problems, []);
 });

@@ -192,13 +192,17 @@ export function watchPage(page, url, errors = []) {
 }
 
 // A page at 1280x800 that has loaded the interface and its device tree.
-// A program on the machine described, in fresh folders, with the options
-// given, and a browser with the interface open on it; everything it started
-// is ended again when it fails.
-export async function openOnMachine(machine, options = []) {
+// A program on the machine described, in fresh folders, and a browser with
+// the interface open on it; everything it started is ended again when it
+// fails. With `verboseLog`, the program writes its verbose log to the file
+// `folders.verboseLog` (a program started again on the folders too).
+export async function openOnMachine(machine, {verboseLog = false} = {}) {
     const folders = freshFolders();
     folders.machine = join(folders.root, "machine.json");
-    folders.options = options;
+    if (verboseLog) {
+        folders.verboseLog = join(folders.root, "verbose.log");
+        folders.options = ["-vlogfile", folders.verboseLog];
+    }
     writeFileSync(folders.machine, JSON.stringify(machine));
     let browser, arvo;
     try {

@@ -163,3 +163,24 @@ export function commandsLogged(path, from = 0) {
 export function logLength(path) {
     return existsSync(path) ? statSync(path).size : 0;
 }
+
+// Waits until the page has made none of the calls that read the machine
+// again (a refresh, a device list) for `quiet` milliseconds: a reading that
+// a console line or the end of work began has then ended.
+export async function readingsOver(page, quiet = 4_000, timeout = kLongWait) {
+    let last = Date.now();
+    const note = request => {
+        if (/\/(RefreshDeviceDetails|EnumerateDevices)\.json$/.test(new URL(request.url()).pathname))
+            last = Date.now();
+    };
+    page.on("request", note);
+    try {
+        const deadline = Date.now() + timeout;
+        while (Date.now() - last < quiet) {
+            assert.ok(Date.now() < deadline, "the page kept reading the machine");
+            await page.waitForTimeout(250);
+        }
+    } finally {
+        page.off("request", note);
+    }
+}

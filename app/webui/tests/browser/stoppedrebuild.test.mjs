@@ -6,27 +6,20 @@
 // nothing more while nothing runs (counted in the program's verbose log).
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
-import {mkdtempSync, rmSync} from "node:fs";
-import {tmpdir} from "node:os";
-import {join} from "node:path";
 import {defaultMachine, enterConsoleLine, openOnMachine} from "./harness.mjs";
-import {childIds, commandsLogged, controllers, logLength, visit, waitUntilDrawn} from "./steps.mjs";
+import {childIds, commandsLogged, controllers, logLength, readingsOver, visit, waitUntilDrawn} from "./steps.mjs";
 
 // A poll of 3 s and its reading, on a busy two-core machine.
 const kOnePoll = 8_000;
 
-let browser, folders, arvo, page, problems, logFolder, vlog;
+let browser, folders, arvo, page, problems;
 before(async () => {
-    logFolder = mkdtempSync(join(tmpdir(), "vw-vlog-"));
-    vlog = join(logFolder, "verbose.log");
-    ({folders, browser, arvo, page, problems} = await openOnMachine(defaultMachine(), ["-vlogfile", vlog]));
+    ({folders, browser, arvo, page, problems} = await openOnMachine(defaultMachine(), {verboseLog: true}));
 });
 after(async () => {
     await arvo?.stop(page);
     await browser?.close();
     folders?.remove();
-    if (logFolder)
-        rmSync(logFolder, {recursive: true, force: true});
 });
 
 function drawn({array, volumes}) {
@@ -66,10 +59,12 @@ test("a rebuild that stopped leaves no work shown and nothing polled", {timeout:
                                        now.volumes.every(volume => volume.activity === ""), kOnePoll);
     assert.doesNotMatch(shown.messages, /is transforming/);
 
-    // Two polls later the controllers were sent nothing.
-    const from = logLength(vlog);
+    // Once the readings the console's lines began have ended, two polls
+    // send the controllers nothing.
+    await readingsOver(page);
+    const from = logLength(folders.verboseLog);
     await page.waitForTimeout(7_000);
-    assert.equal(commandsLogged(vlog, from), 0);
+    assert.equal(commandsLogged(folders.verboseLog, from), 0);
     assert.equal((await waitUntilDrawn(page, drawn, ids, () => true)).array.activity, "");
     assert.deepEqual(problems, []);
 });
