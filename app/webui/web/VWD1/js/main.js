@@ -124,19 +124,20 @@ async function showDevice(id, type, refresh = false) {
 }
 
 // A press on a link or a button of the pane while the poll draws the pane
-// again: the release may fall elsewhere as the lines above move, and the
-// browser then gives the click to what holds both, or to nothing when the
-// element pressed was drawn anew. The click is still the pressed one's: at
-// the release, the element pressed (or the one drawn in its place) is
-// clicked, and whatever click the browser makes of that release is dropped.
+// again: the element pressed may be drawn anew, and the browser then gives
+// the click to what holds both, or to nothing. A press counts when it is
+// released on the element pressed, or on the one drawn in its place: that
+// one is clicked, and whatever click the browser makes of the release is
+// dropped. A release anywhere else, in the pane or not, ends the press.
 function installPanePresses(pane) {
     let press = null;
     let dropClick = false;
-    pane.addEventListener("pointerdown", event => {
-        const target = event.button === 0 ? event.target.closest("button, a") : null;
+    document.addEventListener("pointerdown", event => {
+        const target = event.button === 0 && pane.contains(event.target) ? event.target.closest("button, a") : null;
         press = target ? {target, drawing: paneDrawings} : null;
     });
-    pane.addEventListener("pointerup", event => {
+    document.addEventListener("pointercancel", () => { press = null; });
+    document.addEventListener("pointerup", event => {
         const pressed = press;
         press = null;
         if (!pressed || pressed.drawing === paneDrawings || event.button !== 0)
@@ -148,12 +149,14 @@ function installPanePresses(pane) {
                    : key && [...pane.querySelectorAll(`${target.localName}${key}`)]
                          .find(other => other.textContent === target.textContent);
         // Released on the element pressed after all: the browser's own click
-        // is the press's. On one drawn in its place, the browser makes none.
-        if (!same || (same === target && target.contains(event.target)))
+        // is the press's.
+        if (same === target && target.contains(event.target))
             return;
+        // The browser may give a click to what holds the release and the
+        // element pressed, which a drawing took away: it is no click.
         dropClick = true;
         setTimeout(() => { dropClick = false; });
-        if (!same.disabled)
+        if (same && same.contains(event.target) && !same.disabled)
             same.click();
     });
     pane.addEventListener("click", event => {

@@ -297,6 +297,13 @@ export function installTreeHandlers(element, onSelect) {
     element.addEventListener("pointerdown", event => {
         pressed = event.button === 0 && event.target.closest(".row, .unread-note") ? event.target : null;
     });
+    // A press released outside the tree is no click of its row: a later
+    // click on the list itself must not take it for one.
+    for (const type of ["pointerup", "pointercancel"])
+        document.addEventListener(type, event => {
+            if (type === "pointercancel" || !element.contains(event.target))
+                pressed = null;
+        });
     element.addEventListener("click", event => {
         const target = event.target.closest(".row, .unread-note") ? event.target : pressed?.isConnected ? pressed : null;
         pressed = null;
