@@ -2,16 +2,15 @@
 // own console is drawn while the console stays open, and a press on one of
 // the pane's actions that a redraw of the pane falls into (the work shown
 // there ends, and the lines above the action go) still opens the action
-// pressed, while a press released off its button opens nothing, whatever
-// was drawn meanwhile; the work of a controller the poll does not follow is
-// drawn as last read. Each test has a fresh default machine of its own.
-// Saves a screenshot of work drawn as last read.
+// pressed; the work of a controller the poll does not follow is drawn as
+// last read. Each test has a fresh default machine of its own. Saves a
+// screenshot of work drawn as last read.
 import {afterEach, beforeEach, test} from "node:test";
 import assert from "node:assert/strict";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
-import {childIds, controllers, item, leavePage, pageShown, visit} from "./steps.mjs";
+import {childIds, controllers, item, leavePage, pageShown, visit, visitTogether} from "./steps.mjs";
 // A poll of 3 s and the reading it starts (a console's change reads every
 // controller whole), on a two-core machine busy with other suites.
 const kSoon = 30_000;
@@ -20,12 +19,14 @@ const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
 let browser, folders, arvo, page, problems;
 // `rebuildRate`: blocks a second of the default machine's one rebuild
 // (slot 1's "Scratch"; 0 holds it where it stands), or null: the rebuild is
-// over.
-async function open(rebuildRate) {
+// over. `blocksLeft`: how much of it is left, if not as the machine has it.
+async function open(rebuildRate, blocksLeft) {
     const machine = defaultMachine();
     const controller = machine.adapters[0].controller;
     if (rebuildRate !== null) {
         controller.transformation.blocksPerSecond = rebuildRate;
+        if (blocksLeft !== undefined)
+            controller.arrays[0].logicalDrives[2].volume.blocksLeft = blocksLeft;
     } else {
         delete controller.arrays[0].logicalDrives[2].status;
         delete controller.arrays[0].logicalDrives[2].volume;
@@ -56,6 +57,15 @@ function polls(count) {
         };
         page.on("request", onRequest);
     });
+}
+
+// The pane's device, its actions, and the rows the tree marks chosen.
+function chosen() {
+    return {
+        pane: document.getElementById("details").dataset.device,
+        actions: [...document.querySelectorAll("#operation-groups button")].map(button => button.textContent),
+        rows: [...document.querySelectorAll('#tree [aria-selected="true"]')].map(row => row.dataset.id),
+    };
 }
 
 async function pressOn(locator) {
@@ -161,6 +171,34 @@ test("the work of a controller the poll does not follow is drawn as last read, a
     await page.waitForFunction(id => /^Rebuilding [\d.]+%$/.test(
         document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`).textContent), scratch, {timeout: kSoon});
     assert.equal(await activity().getAttribute("title"), null);
+    assert.deepEqual(problems, []);
+});
+
+test("a selection of several devices keeps its pane while work below the first moves, and once it ends", {timeout: 300_000}, async () => {
+    // Some 70 s of rebuild: three polls fit in, and its end is waited for.
+    await open(2 ** 22, 2 ** 22 * 70);
+    const [controller] = await controllers(page);
+    const [arrayA, arrayB] = await childIds(page, controller, "TypeLogicalArray");
+    const scratch = (await childIds(page, arrayA, "TypeLogicalDrive"))[2];
+    const rebuilding = () => page.locator(`#tree [data-id="${scratch}"] > .row > .activity`).textContent();
+    await visitTogether(page, [arrayA, arrayB]);
+    const expected = {pane: `${arrayA},${arrayB}`, rows: [arrayA, arrayB]};
+    const check = async when => {
+        const now = await page.evaluate(chosen);
+        assert.deepEqual({pane: now.pane, rows: now.rows}, expected, when);
+        assert.ok(now.actions.includes("Delete the selected arrays"), `${when}: ${now.actions}`);
+        assert.match(await page.locator("#details h2").innerText(), /^2 devices selected$/, when);
+    };
+    for (let poll = 1; poll <= 3; ++poll) {
+        await polls(1);
+        await check(`after poll ${poll}`);
+    }
+    assert.match(await rebuilding(), /^Rebuilding/, "the rebuild ended before three polls: the first part tested nothing");
+    // The end of the work has the branch read again.
+    await page.waitForFunction(id => document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`)
+                                         .textContent === "", scratch, {timeout: kLongWait});
+    await polls(2);
+    await check("after the rebuild ended");
     assert.deepEqual(problems, []);
 });
 

@@ -4,7 +4,7 @@ import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, sto
 import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, redrawInPlace, translatePage} from "./dom.js";
 import {applyActivities, branchOf, branchUnread, drawnWithin, installTreeHandlers, loadTree, renderTree, selectInTree,
-        selectedDevice, volumesOf, workingDevices} from "./tree.js";
+        selectedDevice, selectedDevices, volumesOf, workingDevices} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
@@ -178,7 +178,13 @@ async function showSelection(ids, type) {
     if (ticket !== showing)
         return;
     const details = $("details");
-    renderSelection(details, ids, sections);
+    if (details.dataset.device !== ids.join(","))
+        clear(details);
+    // Drawn apart, then only what changed replaces what is shown, as for
+    // one device.
+    const drawn = el("div");
+    renderSelection(drawn, ids, sections);
+    redrawInPlace(details, drawn);
     ++paneDrawings;
     $("operations").hidden = !renderOperations($("operation-groups"), groups, ids[0], {combined: true});
     details.dataset.device = ids.join(",");
@@ -202,8 +208,8 @@ async function onSelect(ids, type) {
         const unread = ids.map(branchOf).find(branchUnread);
         if (unread) {
             // The user goes to a branch left unread: it is read first, and
-            // the device chosen again in it.
-            await reloadTree(ids[0], {only: unread});
+            // the devices chosen again in it.
+            await reloadTree(ids, {only: unread});
             return;
         }
         if (ids.length === 1)
@@ -231,8 +237,10 @@ function selectionPath() {
     return path;
 }
 
-// A device that is gone (a deleted logical drive, and its array with it)
-// leaves the selection on the nearest device that held it. With `only`, the
+// A reading keeps the devices chosen that are still there; when none is,
+// the selection goes to the nearest device that held the first (a deleted
+// logical drive, and its array with it). `preferred` (an id, or several)
+// is chosen instead when it is there. With `only`, the
 // branch of that top-level device alone is read (see loadTree). The library
 // lists a branch as it last read its controller, which a change the
 // controller made on its own does not update (the drives a move leaves
@@ -244,6 +252,7 @@ async function reloadTree(preferred, {only, othersUnread} = {}) {
         await exclusive(() => call("RefreshDeviceDetails", [only, "0"]));
     const roots = await loadTree({only, othersUnread});
     // Read once the tree is loaded: a device chosen meanwhile counts.
+    const chosen = selectedDevices();
     const path = selectionPath();
     const focused = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
@@ -251,8 +260,10 @@ async function reloadTree(preferred, {only, othersUnread} = {}) {
     // drawn anew. A selection that stays is not brought into view: the user
     // may be looking, or about to click, elsewhere in the tree.
     const focus = focused && !$("tree").contains(document.activeElement);
-    const target = [preferred, ...path].find(id => id && knownDevice(id));
-    if (!(target && selectInTree(target, {focus, show: focus || target !== path[0]}))) {
+    const wanted = [].concat(preferred ?? []).filter(knownDevice);
+    const kept = chosen.filter(knownDevice);
+    const targets = wanted.length > 0 ? wanted : kept.length > 0 ? kept : path.filter(knownDevice).slice(0, 1);
+    if (!(targets.length > 0 && selectInTree(targets, {focus, show: focus || targets[0] !== path[0]}))) {
         const first = $("tree").querySelector("[role=treeitem][data-type]");
         if (first)
             selectInTree(first.dataset.id, {focus});
@@ -369,6 +380,10 @@ async function pollActivities() {
             const marks = applyActivities(activities || [], id);
             if (changed || marks) {
                 await reloadWorkingBranch();
+            } else if (selectedIds.length > 1) {
+                // Several devices chosen: their pane, never the first's.
+                if (selectedIds.some(one => paneShowsWork(one, read)))
+                    await showSelection(selectedIds, selectedType);
             } else if (paneShowsWork(id, read) || $("details").querySelector(".messages .task")) {
                 // Drawn from what the poll has just read: the pane's work is
                 // that of the devices it read (a controller's pane lists

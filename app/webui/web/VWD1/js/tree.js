@@ -182,7 +182,7 @@ function renderNode(node, unread = false, top = false, followed = true) {
         "data-unread": unread ? "true" : undefined,
         // Roving focus: one item is in the tab order, every one focusable.
         tabindex: "-1",
-        "aria-selected": node.id === selectedId ? "true" : "false",
+        "aria-selected": node.id === selectedId || extraIds.includes(node.id) ? "true" : "false",
         "aria-expanded": node.children.length > 0 ? String(!collapsed.has(node.id)) : undefined,
     });
     const row = el("div", {class: "row"},
@@ -212,7 +212,6 @@ export function renderTree(element, roots) {
                                                                       followedBranch === null || root.id === followedBranch))));
     element.setAttribute("aria-busy", "false");
     element.setAttribute("aria-multiselectable", "true");
-    extraIds = [];
     const current = selectedId && element.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
     focusable(current || element.querySelector("[role=treeitem]"));
 }
@@ -255,7 +254,9 @@ function toggle(item, open) {
     return true;
 }
 
-function choose(item, adding = false, focus = true) {
+// With `others` (ids of devices of the item's type) the selection is the
+// item and those, as Ctrl-clicks on them after a click on the item make it.
+function choose(item, adding = false, focus = true, others = []) {
     focusable(item);
     if (focus)
         focusItem(item);
@@ -276,12 +277,13 @@ function choose(item, adding = false, focus = true) {
         selectHandler([selectedId, ...extraIds], item.dataset.type);
         return;
     }
-    for (const other of treeElement.querySelectorAll("[aria-selected=true]"))
-        other.setAttribute("aria-selected", "false");
-    item.setAttribute("aria-selected", "true");
     selectedId = item.dataset.id;
-    extraIds = [];
-    selectHandler([selectedId], item.dataset.type);
+    extraIds = others.filter(id => id !== selectedId && itemOf(id)?.dataset.type === item.dataset.type);
+    for (const other of treeElement.querySelectorAll("[role=treeitem][aria-selected=true]"))
+        other.setAttribute("aria-selected", "false");
+    for (const id of [selectedId, ...extraIds])
+        itemOf(id).setAttribute("aria-selected", "true");
+    selectHandler([selectedId, ...extraIds], item.dataset.type);
 }
 
 // The part of a row (or a branch's note) that a press began on. When the
@@ -358,18 +360,25 @@ export function selectedDevice() {
     return selectedId;
 }
 
-// Selects a device as a click does; `focus` moves the keyboard focus too,
-// which a background reload must not do. With `show`, the groups that hold
-// it are opened and the tree scrolled to it; a reading that keeps the
-// selection leaves both as the user has them.
-export function selectInTree(id, {focus = true, show = true} = {}) {
-    const item = treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`);
+// The devices chosen: the one the tree follows first.
+export function selectedDevices() {
+    return selectedId ? [selectedId, ...extraIds] : [];
+}
+
+// Selects a device as a click does, or several (an array of ids, the first
+// clicked and the others of its type added); `focus` moves the keyboard
+// focus too, which a background reload must not do. With `show`, the
+// groups that hold the first are opened and the tree scrolled to it; a
+// reading that keeps the selection leaves both as the user has them.
+export function selectInTree(ids, {focus = true, show = true} = {}) {
+    const [id, ...others] = [].concat(ids);
+    const item = id && itemOf(id);
     if (!item)
         return false;
     for (let parent = item.parentElement.closest("[role=treeitem]"); show && parent;
          parent = parent.parentElement.closest("[role=treeitem]"))
         toggle(parent, true);
-    choose(item, false, focus);
+    choose(item, false, focus, others);
     if (show)
         reveal(item);
     return true;
