@@ -1,7 +1,8 @@
 // The command console on a machine whose user is an administrator: a line's
 // output is shown as text, a listing keeps its blank runs and empty lines,
 // a delete is asked and answered in the console, an action for the volume it
-// deleted opens nothing, and "x" closes the console.
+// deleted opens nothing, a line the library refused has nothing read again,
+// "x" closes the console, and an Exit says at once that it was taken.
 // The tests share one page: a closed page ends the program unless another
 // asks within its grace period, which a loaded machine may not manage.
 import {after, before, test} from "node:test";
@@ -108,6 +109,51 @@ test("the delete of the volume the console deleted says it is gone and opens not
     assert.deepEqual(problems, []);
 });
 
+// Resolves once `count` polls have ended: the poll after them has asked for
+// its activities.
+function polls(count) {
+    let seen = 0;
+    return new Promise(resolve => {
+        const onRequest = request => {
+            if (!request.url().endsWith("/GetControllerActivities.json") || ++seen <= count)
+                return;
+            page.off("request", onRequest);
+            resolve();
+        };
+        page.on("request", onRequest);
+    });
+}
+
+test("a line the library refused has nothing read again, and a line that changed something has", {timeout: 600_000}, async () => {
+    const reads = [];
+    const onRequest = request => {
+        if (request.url().endsWith("/EnumerateDevices.json"))
+            reads.push(request.url());
+    };
+    page.on("request", onRequest);
+    await page.click("#console-button");
+    await page.waitForSelector("#console-layer:not([hidden])");
+    for (const line of ["ctrl slot=1 ld 99 delete forced", "ctrl slot=1 frobnicate", "ctrl slot=1 modify rebuildpriority=sometimes"]) {
+        reads.length = 0;
+        const before = (await page.locator("#console-output").textContent()).length;
+        await enterConsoleLine(page, line);
+        assert.match((await page.locator("#console-output").textContent()).slice(before), /^\n*Error: /m, line);
+        // A reading starts as soon as the line ends; two polls later it
+        // would have asked for the tree.
+        await polls(2);
+        assert.equal(reads.length, 0, line);
+    }
+    await enterConsoleLine(page, "ctrl slot=1 modify rebuildpriority=high");
+    await page.waitForFunction(() => document.getElementById("tree").getAttribute("aria-busy") === "false", null,
+                               {timeout: kLongWait});
+    await polls(1);
+    assert.ok(reads.length > 0, "the change was not read");
+    page.off("request", onRequest);
+    await page.click("#console-close");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+    assert.deepEqual(problems, []);
+});
+
 test("a console line shows its output as text, and x closes the console", {timeout: 600_000}, async () => {
     await page.click("#console-button");
     await page.waitForSelector("#console-layer:not([hidden])");
@@ -127,5 +173,18 @@ test("a console line shows its output as text, and x closes the console", {timeo
     await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
     assert.deepEqual(await rawKeys(page), []);
     assert.deepEqual(problems, []);
+
+    // The Exit says at once that it was taken, before the program ends.
+    await page.evaluate(() => {
+        window.bannersShown = [];
+        new MutationObserver(() => {
+            const banner = document.getElementById("banner");
+            if (banner && !banner.hidden)
+                window.bannersShown.push([banner.textContent, document.getElementById("exit-button").disabled]);
+        }).observe(document.body, {subtree: true, childList: true, characterData: true, attributes: true});
+    });
+    await page.click("#exit-button");
+    await page.waitForFunction(() => /has ended/.test(document.body.textContent), null, {timeout: kLongWait});
+    assert.deepEqual((await page.evaluate(() => window.bannersShown))[0], ["Volume Warden is ending...", true]);
     await arvo.stop(page);
 });

@@ -5,7 +5,8 @@
 // that the actions that need it can be done. Saves a screenshot of the
 // manager logged in. Then, on a machine of three controllers, the tree after
 // the console: with a login held, the branches not read again say so until
-// one is chosen; without one, every branch is read at once. Saves a
+// one is chosen; without one, every branch is read at once; a login made at
+// the console holds through the console sessions after it. Saves a
 // screenshot of a tree with branches not read again.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
@@ -282,6 +283,31 @@ describe("the tree after the console on a machine of three controllers", () => {
         await closeConsole(page);
         assert.deepEqual(await unreadBranches(page), []);
         assert.equal((await statusMarks(page, third))[volume], "warn");
+        assert.deepEqual(problems, []);
+    });
+
+    test("a login made at the console holds through the next console session's changes, and shows once its controller is chosen", async () => {
+        await visit(page, first);
+        await openConsole(page);
+        await enterConsoleLine(page, "ctrl slot=2 login user=crypto");
+        await treeDrawnAgainAfter(page, () => enterConsoleLine(page, kNewPassword));
+        await closeConsole(page);
+        assert.deepEqual(await unreadBranches(page), [second, third]);
+
+        await openConsole(page);
+        await treeDrawnAgainAfter(page, () => enterConsoleLine(page, "ctrl slot=1 pd 1I:0:2 modify disablepd forced"));
+        const before = (await page.locator("#console-output").innerText()).length;
+        await enterConsoleLine(page, "ctrl slot=2 setpasswd suser=?");
+        const output = (await page.locator("#console-output").innerText()).slice(before);
+        assert.match(output, /Available options are:\n {3}crypto\n/, output);
+        await closeConsole(page);
+        // Still not read: its branch says so, and choosing it shows the
+        // login.
+        assert.deepEqual(await unreadBranches(page), [second, third]);
+        assert.match(await item(page, second).locator(":scope > .unread-note").innerText(), /to keep an encryption login/);
+        const [manager] = await childIds(page, second, "TypeEncryptionManager");
+        await visit(page, manager);
+        await paneOffers(page, manager, kLogout);
         assert.deepEqual(problems, []);
     });
 });

@@ -14,6 +14,7 @@ const kConfirmation = 6;
 const kTextAnswer = 7;
 const kPassword = 8;
 const kFailed = 3;
+const kFailedExitRequested = 4;
 
 // Parameters whose values are secrets: never echoed, never kept in the
 // history.
@@ -30,6 +31,16 @@ function mayChange(line) {
     return words.length > 0 && !line.includes("?") && !words.some(word => kReadingWords.has(word));
 }
 
+// A command the library answered with an error was refused, and changed
+// nothing, unless it names a device that took the change: a command on
+// several devices names each one after the last error ("logicaldrive 2:
+// Done."), beside those it left unchanged.
+function refused(result, output) {
+    if (result !== kFailed && result !== kFailedExitRequested)
+        return false;
+    return !/^(?!Error|Warning)[^\s:][^:\n]*: (?!Not changed\.)\S/m.test(output || "");
+}
+
 const history = [];
 let historyAt = 0;
 // The question the running command waits on: its result code, else 0.
@@ -40,14 +51,11 @@ let downloadUrl = "";
 // (answered it once, or may have before a call was lost).
 let turnLine = "";
 let turnTaken = false;
-// Whether a line that may have changed the configuration ran since the
-// console opened.
+// Whether a line that may have changed the configuration has ended and is
+// not yet passed on.
 let changed = false;
-// Whether a password or an answer was given in this console session (or in
-// a line still running when it closed): a line may have logged a controller
-// in, and the login holds for the next line while the console stays open.
-let secretGiven = false;
 let changeHandler = () => {};
+let secretHandler = async () => {};
 
 function print(value) {
     if (!value)
@@ -102,18 +110,16 @@ function passOnChange() {
     if (!changed || waiting)
         return;
     changed = false;
-    const given = secretGiven;
-    if ($("console-layer").hidden)
-        secretGiven = false;
-    changeHandler({secretGiven: given});
+    changeHandler();
 }
 
 // A turn ends plainly, at a question answered either way or left by the
 // console's closing, or in an error. A line that may change something and
-// that the library took counts as a change however it ended: the targets
-// before a question may have changed, and a No undoes none of them.
-function endTurn() {
-    if (turnTaken && mayChange(turnLine))
+// that the library took counts as a change however it ended, but when the
+// library refused it: the targets before a question may have changed, and
+// a No undoes none of them.
+function endTurn({wasRefused = false} = {}) {
+    if (turnTaken && !wasRefused && mayChange(turnLine))
         changed = true;
     turnLine = "";
     turnTaken = false;
@@ -125,10 +131,6 @@ function close() {
         refuse();
     $("console-button").focus();
     passOnChange();
-    // The next session starts without, once no line runs: a login that
-    // still holds is found on the page's controller itself.
-    if (!turnLine)
-        secretGiven = false;
 }
 
 async function handle(answer) {
@@ -155,7 +157,7 @@ async function handle(answer) {
     if (fileName && result < kFailed)
         await offerFile();
     fileName = "";
-    endTurn();
+    endTurn({wasRefused: refused(result, answer.OutputBuffer)});
     if (result === kCloseConsole)
         close();
     else
@@ -170,11 +172,16 @@ function showWorking(working) {
     bar.hidden = !working;
 }
 
-async function send(method, parameter) {
+// With `secret` the parameter is, or carries, a password or an answer.
+async function send(method, parameter, {secret = false} = {}) {
     const field = $("console-line");
     field.disabled = true;
     try {
-        await handle(await exclusive(() => callRaw(method, [parameter], {allowFailure: true})));
+        await handle(await exclusive(async () => {
+            if (secret)
+                await secretHandler();
+            return callRaw(method, [parameter], {allowFailure: true});
+        }));
     } catch (error) {
         print(format(error.key || "STR_ERROR_SERVER_UNAVAILABLE") + "\n");
         // The call may have reached the library before it was lost.
@@ -213,9 +220,8 @@ function submit(event) {
     const value = field.value;
     field.value = "";
     if (waiting === kTextAnswer || waiting === kPassword) {
-        secretGiven = true;
         print("\n");
-        send("ContinueCLICommand", value);
+        send("ContinueCLICommand", value, {secret: true});
         return;
     }
     if (waiting === kFileName) {
@@ -226,14 +232,13 @@ function submit(event) {
         return;
     }
     print(`=> ${maskSecrets(value)}\n`);
-    if (kSecretParameter.test(value))
-        secretGiven = true;
-    if (value.trim() && !kSecretParameter.test(value) && history[history.length - 1] !== value)
+    const secret = kSecretParameter.test(value);
+    if (value.trim() && !secret && history[history.length - 1] !== value)
         history.push(value);
     historyAt = history.length;
     $("console-file").hidden = true;
     turnLine = value;
-    send("BeginCLICommand", value);
+    send("BeginCLICommand", value, {secret});
 }
 
 function recall(event) {
@@ -245,9 +250,11 @@ function recall(event) {
 }
 
 // `onChange` is called when a line that may have changed the configuration
-// has ended, with whether a secret was given in the console session.
-export function installConsole({onChange = () => {}} = {}) {
+// has ended. `onSecret` runs in the library's turn, before a password or an
+// answer is given: it may log a controller in.
+export function installConsole({onChange = () => {}, onSecret = async () => {}} = {}) {
     changeHandler = onChange;
+    secretHandler = onSecret;
     $("console-button").addEventListener("click", () => {
         $("console-layer").hidden = false;
         ask(0, "");

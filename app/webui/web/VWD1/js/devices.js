@@ -8,14 +8,6 @@ const devices = new Map();
 // the controller cannot configure): known by their labels only.
 const namedOnly = new Map();
 
-// Forgets every device, or only those read for one branch of the tree.
-export function forgetDevices(branch) {
-    for (const map of [devices, namedOnly])
-        for (const [id, entry] of map)
-            if (branch === undefined || entry.branch === branch)
-                map.delete(id);
-}
-
 export function device(id) {
     return devices.get(id);
 }
@@ -26,13 +18,24 @@ export function knownDevice(id) {
 
 // The summary row of one device; the call also makes it the selection.
 // With `nameOnly` the device is one the tree does not show; `branch` is the
-// top-level device it was read under.
-export async function loadSummary(id, {nameOnly = false, branch} = {}) {
+// top-level device it was read under. Kept only once its whole reading is
+// (see keepDevices): the page draws and reads from the devices it knows
+// while a reading goes on.
+export async function readSummary(id, {nameOnly = false, branch} = {}) {
     const sections = await call("GetDeviceDetails", [id, "0"]);
     const summary = sections.find(section => section.SectionName === "L0") || {};
-    const entry = {id, summary, type: summary.DEVICE_TYPE || "", branch};
-    (nameOnly ? namedOnly : devices).set(id, entry);
-    return entry;
+    return {id, summary, type: summary.DEVICE_TYPE || "", branch, nameOnly};
+}
+
+// Replaces the devices of the branches that `replaced` names (those read,
+// and those gone) with the entries read for them.
+export function keepDevices(entries, replaced) {
+    for (const map of [devices, namedOnly])
+        for (const [id, entry] of map)
+            if (replaced(entry.branch))
+                map.delete(id);
+    for (const entry of entries)
+        (entry.nameOnly ? namedOnly : devices).set(entry.id, entry);
 }
 
 // Whether a summary read again differs from the one the page drew, but for

@@ -4,7 +4,7 @@ import {call, callRaw, callWhileLeaving, exclusive, hasToken, onUnreachable, sto
 import {format, hasText, loadStrings, text} from "./strings.js";
 import {clear, el, redrawInPlace, translatePage} from "./dom.js";
 import {applyActivities, branchOf, branchUnread, drawnWithin, installTreeHandlers, loadTree, renderTree, selectInTree,
-        selectedDevice, volumesOf, workingDevices} from "./tree.js";
+        selectedDevice, selectedDevices, volumesOf, workingDevices} from "./tree.js";
 import {kDetailLevel, loadDetails, loadEncryption, renderDetails, renderEncryption, renderSelection} from "./details.js";
 import {loadOperations, onOperationClosed, openOperation, operationOpen, renderOperations} from "./operations.js";
 import {installReport} from "./report.js";
@@ -25,6 +25,17 @@ let showing = 0;
 let choosing = 0;
 // Counts the pane's drawings: a press that a drawing came between.
 let paneDrawings = 0;
+// The library keeps a controller's encryption login while its selection
+// stays on that controller, and ends it when the selection leaves. A login
+// made at the console may be on any controller: from a password or answer
+// typed there, each array controller may hold one until the page leaves it
+// (the user chooses a device of another controller while it is the page's,
+// or a Refresh reads them all). Until then the page reads none of them on
+// its own but the one it is on.
+const consoleLogins = new Set();
+// The top-level device of the page's choice: the one the library's
+// selection stays on between the page's readings.
+let pageBranch = null;
 
 // Until the texts are loaded only the page's own words can be shown.
 function bannerText(key) {
@@ -44,9 +55,11 @@ function banner(key) {
     node.dataset.key = key || "";
 }
 
-// An error of a call, or of the page's own code, in words.
+// An error of a call, or of the page's own code, in words. Once the program
+// is told to end, the page says that and nothing else.
 function bannerFor(error) {
-    banner(error?.key || "STR_ERROR_COMMAND_FAILED");
+    if (!ending)
+        banner(error?.key || "STR_ERROR_COMMAND_FAILED");
 }
 
 // Start-up could not reach the program: the page says so and offers to
@@ -124,19 +137,20 @@ async function showDevice(id, type, refresh = false) {
 }
 
 // A press on a link or a button of the pane while the poll draws the pane
-// again: the release may fall elsewhere as the lines above move, and the
-// browser then gives the click to what holds both, or to nothing when the
-// element pressed was drawn anew. The click is still the pressed one's: at
-// the release, the element pressed (or the one drawn in its place) is
-// clicked, and whatever click the browser makes of that release is dropped.
+// again: the element pressed may be drawn anew, and the browser then gives
+// the click to what holds both, or to nothing. A press counts when it is
+// released on the element pressed, or on the one drawn in its place: that
+// one is clicked, and whatever click the browser makes of the release is
+// dropped. A release anywhere else, in the pane or not, ends the press.
 function installPanePresses(pane) {
     let press = null;
     let dropClick = false;
-    pane.addEventListener("pointerdown", event => {
-        const target = event.button === 0 ? event.target.closest("button, a") : null;
+    document.addEventListener("pointerdown", event => {
+        const target = event.button === 0 && pane.contains(event.target) ? event.target.closest("button, a") : null;
         press = target ? {target, drawing: paneDrawings} : null;
     });
-    pane.addEventListener("pointerup", event => {
+    document.addEventListener("pointercancel", () => { press = null; });
+    document.addEventListener("pointerup", event => {
         const pressed = press;
         press = null;
         if (!pressed || pressed.drawing === paneDrawings || event.button !== 0)
@@ -148,12 +162,14 @@ function installPanePresses(pane) {
                    : key && [...pane.querySelectorAll(`${target.localName}${key}`)]
                          .find(other => other.textContent === target.textContent);
         // Released on the element pressed after all: the browser's own click
-        // is the press's. On one drawn in its place, the browser makes none.
-        if (!same || (same === target && target.contains(event.target)))
+        // is the press's.
+        if (same === target && target.contains(event.target))
             return;
+        // The browser may give a click to what holds the release and the
+        // element pressed, which a drawing took away: it is no click.
         dropClick = true;
         setTimeout(() => { dropClick = false; });
-        if (!same.disabled)
+        if (same && same.contains(event.target) && !same.disabled)
             same.click();
     });
     pane.addEventListener("click", event => {
@@ -175,7 +191,13 @@ async function showSelection(ids, type) {
     if (ticket !== showing)
         return;
     const details = $("details");
-    renderSelection(details, ids, sections);
+    if (details.dataset.device !== ids.join(","))
+        clear(details);
+    // Drawn apart, then only what changed replaces what is shown, as for
+    // one device.
+    const drawn = el("div");
+    renderSelection(drawn, ids, sections);
+    redrawInPlace(details, drawn);
     ++paneDrawings;
     $("operations").hidden = !renderOperations($("operation-groups"), groups, ids[0], {combined: true});
     details.dataset.device = ids.join(",");
@@ -195,12 +217,18 @@ async function onSelect(ids, type) {
     selectedType = type;
     selectedIds = ids;
     const choice = ++choosing;
+    // The library's selection leaves the page's controller for this one:
+    // a login the console made there ends.
+    const branch = branchOf(ids[0]);
+    if (pageBranch && pageBranch !== branch)
+        consoleLogins.delete(pageBranch);
+    pageBranch = branch;
     try {
         const unread = ids.map(branchOf).find(branchUnread);
         if (unread) {
             // The user goes to a branch left unread: it is read first, and
-            // the device chosen again in it.
-            await reloadTree(ids[0], {only: unread});
+            // the devices chosen again in it.
+            await reloadTree(ids, {branches: [unread]});
             return;
         }
         if (ids.length === 1)
@@ -228,19 +256,18 @@ function selectionPath() {
     return path;
 }
 
-// A device that is gone (a deleted logical drive, and its array with it)
-// leaves the selection on the nearest device that held it. With `only`, the
-// branch of that top-level device alone is read (see loadTree). The library
-// lists a branch as it last read its controller, which a change the
-// controller made on its own does not update (the drives a move leaves
-// become free when the move ends): an array controller is read again first.
-async function reloadTree(preferred, {only, othersUnread} = {}) {
+// A reading keeps the devices chosen that are still there; when none is,
+// the selection goes to the nearest device that held the first (a deleted
+// logical drive, and its array with it). `preferred` (an id, or several)
+// is chosen instead when it is there. See loadTree for the options. The
+// library lists a branch as it last read its controller, which a change
+// the controller made on its own does not update (the drives a move leaves
+// become free when the move ends): a branch read alone is read again first.
+async function reloadTree(preferred, options = {}) {
     $("tree").setAttribute("aria-busy", "true");
-    const top = only && $("tree").querySelector(`:scope > [data-id="${CSS.escape(only)}"]`);
-    if (top?.dataset.type === "TypeOrrinArrayController")
-        await exclusive(() => call("RefreshDeviceDetails", [only, "0"]));
-    const roots = await loadTree({only, othersUnread});
+    const roots = await loadTree({refresh: Boolean(options.branches), ...options});
     // Read once the tree is loaded: a device chosen meanwhile counts.
+    const chosen = selectedDevices();
     const path = selectionPath();
     const focused = $("tree").contains(document.activeElement);
     renderTree($("tree"), roots);
@@ -248,8 +275,10 @@ async function reloadTree(preferred, {only, othersUnread} = {}) {
     // drawn anew. A selection that stays is not brought into view: the user
     // may be looking, or about to click, elsewhere in the tree.
     const focus = focused && !$("tree").contains(document.activeElement);
-    const target = [preferred, ...path].find(id => id && knownDevice(id));
-    if (!(target && selectInTree(target, {focus, show: focus || target !== path[0]}))) {
+    const wanted = [].concat(preferred ?? []).filter(knownDevice);
+    const kept = chosen.filter(knownDevice);
+    const targets = wanted.length > 0 ? wanted : kept.length > 0 ? kept : path.filter(knownDevice).slice(0, 1);
+    if (!(targets.length > 0 && selectInTree(targets, {focus, show: focus || targets[0] !== path[0]}))) {
         const first = $("tree").querySelector("[role=treeitem][data-type]");
         if (first)
             selectInTree(first.dataset.id, {focus});
@@ -261,39 +290,88 @@ async function reloadTree(preferred, {only, othersUnread} = {}) {
 // would move the library's selection off its controller, which logs that
 // controller out of encryption. A branch left unread stays marked so.
 function reloadWorkingBranch(preferred) {
-    return reloadTree(preferred, {only: branchOf(selectedDevice())});
+    const working = branchOf(selectedDevice());
+    return reloadTree(preferred, working ? {branches: [working]} : {});
 }
 
 // Whether the top-level device holds an encryption login, which leaving it
-// would end.
+// would end. In the library's turn.
 async function holdsLogin(branch) {
     const manager = $("tree").querySelector(`[data-id="${CSS.escape(branch)}"] [role=treeitem][data-type="TypeEncryptionManager"]`);
     if (!manager)
         return false;
-    const sections = await exclusive(() => call("GetDeviceDetails", [manager.dataset.id, "0"]));
+    const sections = await call("GetDeviceDetails", [manager.dataset.id, "0"]);
     const summary = sections.find(section => section.SectionName === "L0") || {};
     return summary.LOGIN_OPERATION === "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT";
 }
 
-// The console changes the controllers behind the tree's back: each is read
-// again at once (the tree's own reading holds off for a while after the
-// last one), then the tree, without finding every device anew. While a
-// login may hold (the page's controller holds one, or a secret was given
-// in this console session, which may have logged another in), only the
-// page's controller is read, as reading another would end it; the other
-// branches are drawn as not read again until the user goes there. Without
-// one, every controller is read, those left unread before included.
-async function rereadAfterConsole({secretGiven = false} = {}) {
+// The console changes the array controllers behind the tree's back: each
+// one read is read again at once (the tree's own reading holds off for a
+// while after the last one), then its branch, without finding every device
+// anew. While a login may hold on the page's controller (the page's own, or
+// one the console may have made), only that controller is read: reading
+// another would end it. A controller that may hold a login the console made
+// is not read either. The branches not read are drawn as not read again
+// until the user goes there. Each branch is asked about at each of its
+// turns: a password typed meanwhile stops the reading there. `begin` is told
+// when the reading's first call is made.
+async function rereadAfterConsole(begin) {
     const working = branchOf(selectedDevice());
-    const controllers = new Set([...$("tree").querySelectorAll(':scope > [role=treeitem][data-type="TypeOrrinArrayController"]')]
-                                    .map(item => item.dataset.id));
-    if (working && (secretGiven || (await holdsLogin(working)))) {
-        await reloadTree(undefined, {only: working, othersUnread: true});
-        return;
+    const pageLogin = await exclusive(async () => {
+        begin();
+        return Boolean(working) && !consoleLogins.has(working) && (await holdsLogin(working));
+    }, {yields: true});
+    const mayRead = id => id === working || !(pageLogin || consoleLogins.has(working) || consoleLogins.has(id));
+    // The console's commands change array controllers only: the host bus
+    // adapters, slow to read, are kept as they are.
+    await reloadTree(undefined, {mayRead, last: working, refresh: true, adapters: false});
+}
+
+// The console's readings run one at a time, each once the console's lines
+// have paused for a moment: lines typed one after another share one, which
+// does not stand in front of the next. A line that ends while one waits,
+// to start or for its first call, shares it; lines that end while one runs
+// share the next.
+const kConsoleSettleMilliseconds = 500;
+let consoleReading = null;
+let readAgain = false;
+
+function readAfterConsole() {
+    if (!consoleReading) {
+        scheduleConsoleReading();
+    } else if (consoleReading.timer) {
+        clearTimeout(consoleReading.timer);
+        consoleReading.timer = setTimeout(consoleReading.run, kConsoleSettleMilliseconds);
+    } else if (consoleReading.begun) {
+        readAgain = true;
     }
-    for (const id of controllers)
-        await exclusive(() => call("RefreshDeviceDetails", [id, "0"]));
-    await reloadTree();
+}
+
+function scheduleConsoleReading() {
+    const reading = {timer: null, begun: false};
+    reading.run = async () => {
+        reading.timer = null;
+        if (!ending)
+            await rereadAfterConsole(() => { reading.begun = true; }).catch(bannerFor);
+        consoleReading = null;
+        if (readAgain && !ending) {
+            readAgain = false;
+            scheduleConsoleReading();
+        }
+    };
+    reading.timer = setTimeout(reading.run, kConsoleSettleMilliseconds);
+    consoleReading = reading;
+}
+
+// A password or an answer is about to reach the console, in the library's
+// turn: every array controller may hold a login from now on, and the
+// library's selection is put back on the page's devices (a reading may have
+// left it on another controller), where the page keeps it.
+async function consoleSecretGiven() {
+    for (const item of $("tree").querySelectorAll(':scope > [role=treeitem][data-type="TypeOrrinArrayController"]'))
+        consoleLogins.add(item.dataset.id);
+    if (selectedIds.length > 0)
+        await callRaw("SelectDevice", selectedIds, {allowFailure: true});
 }
 
 // The devices at work in the branch of `id` that one reading covers: an
@@ -366,6 +444,10 @@ async function pollActivities() {
             const marks = applyActivities(activities || [], id);
             if (changed || marks) {
                 await reloadWorkingBranch();
+            } else if (selectedIds.length > 1) {
+                // Several devices chosen: their pane, never the first's.
+                if (selectedIds.some(one => paneShowsWork(one, read)))
+                    await showSelection(selectedIds, selectedType);
             } else if (paneShowsWork(id, read) || $("details").querySelector(".messages .task")) {
                 // Drawn from what the poll has just read: the pane's work is
                 // that of the devices it read (a controller's pane lists
@@ -416,16 +498,24 @@ async function start() {
             else if (selectedDevice())
                 await showDevice(selectedDevice(), selectedType);
         });
-        // A refresh finds every device again, as after a rescan.
-        const refresh = () => exclusive(() => call("ClearMasterDeviceSelection")).then(() => reloadTree()).catch(bannerFor);
+        // A refresh finds every device again, as after a rescan; moving the
+        // library's selection through every controller ends their logins.
+        const refresh = () => {
+            consoleLogins.clear();
+            return reloadTree(undefined, {anew: true}).catch(bannerFor);
+        };
         installReport();
-        installConsole({onChange: given => rereadAfterConsole(given).catch(bannerFor)});
+        installConsole({onChange: readAfterConsole, onSecret: consoleSecretGiven});
         $("refresh-button").addEventListener("click", refresh);
         $("exit-button").addEventListener("click", async () => {
             if (ending)
                 return;
             ending = true;
-            // The exit is the page's last call: it waits for the calls under
+            // Said at once: the exit waits for the call under way.
+            for (const button of document.querySelectorAll(".bar-actions button"))
+                button.disabled = true;
+            banner("STR_UI_APPLICATION_ENDING");
+            // The exit is the page's last call: it waits for the call under
             // way, and nothing is sent after it, not even by a task that
             // was waiting for its turn.
             await exclusive(async () => {

@@ -1,7 +1,7 @@
 // Operations of the selected device and the operation page: its notes,
 // controls and buttons, the confirmation and agreement exchange, results
 // and follow-up pages.
-import {call, callRaw, escapeControls, exclusive} from "./rpc.js";
+import {call, callRaw, escapeControls, exclusive, holdYieldingTasks} from "./rpc.js";
 import {makeControl} from "./controls.js";
 import {clear, el, messageLines} from "./dom.js";
 import {labelOf} from "./devices.js";
@@ -144,6 +144,9 @@ export async function openOperation(operationId, deviceId, {combined = false} = 
     flowChanged = false;
     returnDevice = "";
     layer().hidden = false;
+    // A reading under way moves the library's selection: it waits until the
+    // page is closed.
+    holdYieldingTasks(true);
     const page = combined ? await runPage("ExecuteCombineOperation", [operationId])
                           : await runPage("GetOperationDetails", [operationId, deviceId]);
     if (!page)
@@ -362,6 +365,7 @@ async function close() {
     }
     layer().hidden = true;
     current = null;
+    holdYieldingTasks(false);
     // The next operation must not show this page's remains while it loads.
     for (const part of ["operation-title", "operation-notes", "operation-controls", "operation-buttons"])
         clear(document.getElementById(part));

@@ -154,10 +154,39 @@ export async function callBlob(path) {
 
 // Many methods act on the library's current selection, which every
 // details or list request changes. A task that selects and then reads runs
-// whole, never interleaved with another such task.
-let chain = Promise.resolve();
-export function exclusive(task) {
-    const run = chain.then(task, task);
-    chain = run.catch(() => {});
-    return run;
+// whole, never interleaved with another such task. Tasks run in the order
+// asked for, but a task that `yields` (a step of a background reading) lets
+// every other task waiting go first: a console line or a click waits for
+// the step under way, not for a whole reading.
+const waiting = [];
+let running = false;
+// While set, tasks that yield wait: an operation page selects its device and
+// operation, and acts on them at its next call.
+let yieldingHeld = false;
+
+function runNext() {
+    if (running)
+        return;
+    const first = waiting.findIndex(entry => !entry.yields);
+    const at = first >= 0 ? first : yieldingHeld ? -1 : 0;
+    if (at < 0 || at >= waiting.length)
+        return;
+    const [entry] = waiting.splice(at, 1);
+    running = true;
+    Promise.resolve().then(entry.task).then(entry.resolve, entry.reject).finally(() => {
+        running = false;
+        runNext();
+    });
+}
+
+export function holdYieldingTasks(held) {
+    yieldingHeld = held;
+    runNext();
+}
+
+export function exclusive(task, {yields = false} = {}) {
+    return new Promise((resolve, reject) => {
+        waiting.push({task, yields, resolve, reject});
+        runNext();
+    });
 }

@@ -2,7 +2,7 @@
 // host bus adapters with theirs. Built by asking for the devices of one type
 // below each parent; keyboard use follows the usual tree conventions.
 import {call, exclusive} from "./rpc.js";
-import {device, forgetDevices, iconOf, labelOf, loadSummary, statusOf} from "./devices.js";
+import {device, iconOf, keepDevices, labelOf, readSummary, statusOf} from "./devices.js";
 import {el, redrawInPlace} from "./dom.js";
 import {fill, format, text} from "./strings.js";
 
@@ -79,49 +79,109 @@ async function controllerChildren(controller) {
 // draws it as not read again until it is.
 let lastRoots = [];
 
-// The whole tree, summaries included. With `only`, the branch of that
-// top-level device alone, the others kept as last read: reading a branch
-// selects its devices, and a selection that moves to another controller
-// logs the one it leaves out of encryption. With `othersUnread` too, the
-// others may have changed meanwhile and are marked unread.
-export function loadTree({only, othersUnread = false} = {}) {
-    return exclusive(() => loadTreeNow(only, othersUnread));
+// One reading at a time, in the order asked for: a reading never draws
+// over a later one.
+let readings = Promise.resolve();
+
+// Each branch is read in a turn of its own, which gives way to any other
+// call waiting: the console's next line, a click's pane or the poll wait for
+// one branch, not for the whole tree. The devices read are kept only once
+// the reading ends, so that the page draws from one reading or the other.
+const readingStep = task => exclusive(task, {yields: true});
+
+// The tree, summaries included. Without `branches`, every top-level device
+// is found anew (after a Refresh, `anew` has the library find them again
+// first); with them, only those branches are read, the others kept as last
+// read: reading a branch selects its devices, and a selection that moves to
+// another controller logs the one it leaves out of encryption. Without
+// `adapters`, the host bus adapters' branches are kept as last read too.
+// `mayRead` is asked, at each turn, whether a branch may be read: one it
+// refuses is kept as last read, marked unread. `last` is read after the
+// others, so that the library's selection ends there. With `refresh`, each
+// array controller is read again first: the library lists a branch as it
+// last read its controller.
+export function loadTree(options = {}) {
+    const run = readings.then(() => readTree(options));
+    readings = run.catch(() => {});
+    return run;
 }
 
-async function loadTreeNow(only, othersUnread) {
-    const known = only ? lastRoots.find(root => root.id === only) : null;
-    let roots;
-    let read;
-    if (known) {
-        forgetDevices(only);
-        const fresh = await readBranch(only, known.adapter);
-        roots = lastRoots.map(root => (root === known ? fresh : othersUnread ? {...root, unread: true} : root));
-        read = [fresh];
-    } else {
-        forgetDevices();
-        // Top-level lists follow the selection; without one they hold all.
-        await call("ClearDeviceSelection");
-        const controllers = await ids("TypeOrrinArrayController");
-        const adapters = await ids("TypeHostBusAdapter");
-        roots = [];
-        for (const controller of controllers)
-            roots.push(await readBranch(controller, false));
-        for (const adapter of adapters)
-            roots.push(await readBranch(adapter, true));
-        read = roots;
+async function readTree({branches, anew = false, adapters = true, mayRead = () => true, last = null, refresh = false}) {
+    const tops = branches ? lastRoots.filter(root => branches.includes(root.id)).map(({id, adapter}) => ({id, adapter}))
+                          : await readingStep(async () => {
+                                if (anew)
+                                    await call("ClearMasterDeviceSelection");
+                                // Top-level lists follow the selection; without one they hold all.
+                                await call("ClearDeviceSelection");
+                                const controllers = await ids("TypeOrrinArrayController");
+                                const found = await ids("TypeHostBusAdapter");
+                                return [...controllers.map(id => ({id, adapter: false})), ...found.map(id => ({id, adapter: true}))];
+                            });
+    const fresh = new Map();
+    const refused = new Set();
+    const entries = [];
+    const toRead = tops.filter(top => adapters || !top.adapter);
+    for (const top of [...toRead.filter(top => top.id !== last), ...toRead.filter(top => top.id === last)]) {
+        const read = await readWhole(top, refresh, mayRead);
+        if (read) {
+            fresh.set(top.id, read.root);
+            entries.push(...read.entries);
+        } else {
+            refused.add(top.id);
+        }
     }
-    // Each summary call selects its device and answers for it alone, so
-    // the summaries of one controller's devices are asked for together.
-    // Controllers go one after another: the library's selection then moves
-    // to each controller once, not back and forth.
-    for (const root of read) {
-        const shown = deviceIdsOf([root]);
-        await Promise.all(shown.map(id => loadSummary(id, {branch: root.id})));
-        if (!root.adapter)
-            await Promise.all((await unshownDevices(root, shown)).map(id => loadSummary(id, {nameOnly: true, branch: root.id})));
-    }
+    const known = new Map(lastRoots.map(root => [root.id, root]));
+    // A branch the reading was to read, and did not, may have changed.
+    const left = root => (root.unread || refused.has(root.id) ? {...root, unread: true} : root);
+    // A new top-level device that was not read is left out until it is: the
+    // page has no name for it.
+    const roots = branches ? lastRoots.map(root => fresh.get(root.id) || left(root))
+                           : tops.map(top => fresh.get(top.id) || (known.has(top.id) ? left(known.get(top.id)) : null))
+                                 .filter(Boolean);
+    const kept = new Set(roots.map(root => root.id));
+    keepDevices(entries, branch => fresh.has(branch) || !kept.has(branch));
     lastRoots = roots;
     return roots;
+}
+
+// Summaries asked for in one turn, at most.
+const kSummariesPerTurn = 32;
+
+// A branch and the summaries of its devices, or null when `mayRead` refused
+// it at one of its turns. Each summary call selects its device and answers
+// for it alone, so the summaries of one controller's devices are asked for
+// together: the library's selection then moves to each controller once, not
+// back and forth.
+async function readWhole({id, adapter}, refresh, mayRead) {
+    const turn = task => readingStep(async () => (mayRead(id) ? {value: await task()} : null));
+    const structure = await turn(async () => {
+        if (refresh && !adapter)
+            await call("RefreshDeviceDetails", [id, "0"]);
+        return readBranch(id, adapter);
+    });
+    if (!structure)
+        return null;
+    const root = structure.value;
+    const shown = deviceIdsOf([root]);
+    const entries = [];
+    const summaries = async (devices, options) => {
+        for (let at = 0; at < devices.length; at += kSummariesPerTurn) {
+            const read = await turn(() => Promise.all(devices.slice(at, at + kSummariesPerTurn)
+                                                             .map(device => readSummary(device, {...options, branch: id}))));
+            if (!read)
+                return false;
+            entries.push(...read.value);
+        }
+        return true;
+    };
+    if (!(await summaries(shown, {})))
+        return null;
+    if (!adapter) {
+        const named = await turn(() => unshownDevices(root, shown, entries));
+        if (!named || !(await summaries(named.value, {nameOnly: true})))
+            return null;
+    }
+    return {root, entries};
 }
 
 async function readBranch(id, adapter) {
@@ -132,9 +192,10 @@ async function readBranch(id, adapter) {
 
 // Devices of a controller that status messages may name although the tree
 // leaves them out: every physical drive, and the cache manager's volumes.
-async function unshownDevices(controller, shown) {
+async function unshownDevices(controller, shown, entries) {
     const named = await ids("TypePhysicalDrive", controller.id);
-    for (const manager of controller.children.filter(node => device(node.id)?.type === "TypeCacheManager"))
+    const managers = entries.filter(entry => entry.type === "TypeCacheManager").map(entry => entry.id);
+    for (const manager of controller.children.filter(node => managers.includes(node.id)))
         named.push(...await ids("TypeCache", manager.id));
     return [...new Set(named)].filter(id => !shown.includes(id));
 }
@@ -182,7 +243,7 @@ function renderNode(node, unread = false, top = false, followed = true) {
         "data-unread": unread ? "true" : undefined,
         // Roving focus: one item is in the tab order, every one focusable.
         tabindex: "-1",
-        "aria-selected": node.id === selectedId ? "true" : "false",
+        "aria-selected": node.id === selectedId || extraIds.includes(node.id) ? "true" : "false",
         "aria-expanded": node.children.length > 0 ? String(!collapsed.has(node.id)) : undefined,
     });
     const row = el("div", {class: "row"},
@@ -212,7 +273,6 @@ export function renderTree(element, roots) {
                                                                       followedBranch === null || root.id === followedBranch))));
     element.setAttribute("aria-busy", "false");
     element.setAttribute("aria-multiselectable", "true");
-    extraIds = [];
     const current = selectedId && element.querySelector(`[data-id="${CSS.escape(selectedId)}"]`);
     focusable(current || element.querySelector("[role=treeitem]"));
 }
@@ -255,7 +315,9 @@ function toggle(item, open) {
     return true;
 }
 
-function choose(item, adding = false, focus = true) {
+// With `others` (ids of devices of the item's type) the selection is the
+// item and those, as Ctrl-clicks on them after a click on the item make it.
+function choose(item, adding = false, focus = true, others = []) {
     focusable(item);
     if (focus)
         focusItem(item);
@@ -276,12 +338,13 @@ function choose(item, adding = false, focus = true) {
         selectHandler([selectedId, ...extraIds], item.dataset.type);
         return;
     }
-    for (const other of treeElement.querySelectorAll("[aria-selected=true]"))
-        other.setAttribute("aria-selected", "false");
-    item.setAttribute("aria-selected", "true");
     selectedId = item.dataset.id;
-    extraIds = [];
-    selectHandler([selectedId], item.dataset.type);
+    extraIds = others.filter(id => id !== selectedId && itemOf(id)?.dataset.type === item.dataset.type);
+    for (const other of treeElement.querySelectorAll("[role=treeitem][aria-selected=true]"))
+        other.setAttribute("aria-selected", "false");
+    for (const id of [selectedId, ...extraIds])
+        itemOf(id).setAttribute("aria-selected", "true");
+    selectHandler([selectedId, ...extraIds], item.dataset.type);
 }
 
 // The part of a row (or a branch's note) that a press began on. When the
@@ -297,6 +360,13 @@ export function installTreeHandlers(element, onSelect) {
     element.addEventListener("pointerdown", event => {
         pressed = event.button === 0 && event.target.closest(".row, .unread-note") ? event.target : null;
     });
+    // A press released outside the tree is no click of its row: a later
+    // click on the list itself must not take it for one.
+    for (const type of ["pointerup", "pointercancel"])
+        document.addEventListener(type, event => {
+            if (type === "pointercancel" || !element.contains(event.target))
+                pressed = null;
+        });
     element.addEventListener("click", event => {
         const target = event.target.closest(".row, .unread-note") ? event.target : pressed?.isConnected ? pressed : null;
         pressed = null;
@@ -351,18 +421,25 @@ export function selectedDevice() {
     return selectedId;
 }
 
-// Selects a device as a click does; `focus` moves the keyboard focus too,
-// which a background reload must not do. With `show`, the groups that hold
-// it are opened and the tree scrolled to it; a reading that keeps the
-// selection leaves both as the user has them.
-export function selectInTree(id, {focus = true, show = true} = {}) {
-    const item = treeElement?.querySelector(`[data-id="${CSS.escape(id)}"]`);
+// The devices chosen: the one the tree follows first.
+export function selectedDevices() {
+    return selectedId ? [selectedId, ...extraIds] : [];
+}
+
+// Selects a device as a click does, or several (an array of ids, the first
+// clicked and the others of its type added); `focus` moves the keyboard
+// focus too, which a background reload must not do. With `show`, the
+// groups that hold the first are opened and the tree scrolled to it; a
+// reading that keeps the selection leaves both as the user has them.
+export function selectInTree(ids, {focus = true, show = true} = {}) {
+    const [id, ...others] = [].concat(ids);
+    const item = id && itemOf(id);
     if (!item)
         return false;
     for (let parent = item.parentElement.closest("[role=treeitem]"); show && parent;
          parent = parent.parentElement.closest("[role=treeitem]"))
         toggle(parent, true);
-    choose(item, false, focus);
+    choose(item, false, focus, others);
     if (show)
         reveal(item);
     return true;
