@@ -11,10 +11,21 @@ import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
 import {childIds, controllers, item, leavePage, pageShown, visit, visitTogether} from "./steps.mjs";
+import {sweepSlice} from "./pagesweep.mjs";
 // A poll of 3 s and the reading it starts (a console's change reads every
 // controller whole), on a two-core machine busy with other suites.
 const kSoon = 30_000;
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
+
+// Several tests wait out work of their own: ctest runs the file as two
+// entries side by side ("-1-of-2", "-2-of-2"), each with every other test;
+// without VW_SWEEP_SLICE, all of them.
+const slice = sweepSlice();
+let tests = 0;
+function entryTest(...args) {
+    if (tests++ % slice.count === slice.index - 1)
+        test(...args);
+}
 
 let browser, folders, arvo, page, problems;
 // `rebuildRate`: blocks a second of the default machine's one rebuild
@@ -100,7 +111,7 @@ function rowStatus(id) {
     return document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row .icon`)?.dataset.status;
 }
 
-test("a change made on the console is drawn while the console stays open", {timeout: 300_000}, async () => {
+entryTest("a change made on the console is drawn while the console stays open", {timeout: 300_000}, async () => {
     await open(null);
     const [controller] = await controllers(page);
     const [, arrayB] = await childIds(page, controller, "TypeLogicalArray");
@@ -125,7 +136,7 @@ test("a change made on the console is drawn while the console stays open", {time
     assert.deepEqual(problems, []);
 });
 
-test("a press on an action of the pane across a redraw of the pane opens the action pressed", {timeout: 300_000}, async () => {
+entryTest("a press on an action of the pane across a redraw of the pane opens the action pressed", {timeout: 300_000}, async () => {
     // The rebuild ends some 25 s in.
     await open(2 ** 24);
     const [controller] = await controllers(page);
@@ -146,7 +157,7 @@ test("a press on an action of the pane across a redraw of the pane opens the act
     assert.deepEqual(problems, []);
 });
 
-test("the work of a controller the poll does not follow is drawn as last read, and followed again once chosen", {timeout: 300_000}, async () => {
+entryTest("the work of a controller the poll does not follow is drawn as last read, and followed again once chosen", {timeout: 300_000}, async () => {
     // The rebuild is held where it stands.
     await open(0);
     const [first, second] = await controllers(page);
@@ -174,7 +185,7 @@ test("the work of a controller the poll does not follow is drawn as last read, a
     assert.deepEqual(problems, []);
 });
 
-test("a selection of several devices keeps its pane while work below the first moves, and once it ends", {timeout: 300_000}, async () => {
+entryTest("a selection of several devices keeps its pane while work below the first moves, and once it ends", {timeout: 300_000}, async () => {
     // Some 70 s of rebuild: three polls fit in, and its end is waited for.
     await open(2 ** 22, 2 ** 22 * 70);
     const [controller] = await controllers(page);
@@ -202,7 +213,7 @@ test("a selection of several devices keeps its pane while work below the first m
     assert.deepEqual(problems, []);
 });
 
-test("a press released off its button opens nothing, whatever was drawn between the press and the release", {timeout: 300_000}, async () => {
+entryTest("a press released off its button opens nothing, whatever was drawn between the press and the release", {timeout: 300_000}, async () => {
     // The rebuild is held where it stands: slot 1's pane lists it, drawn
     // again at every poll.
     await open(0);
