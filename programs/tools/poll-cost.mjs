@@ -5,10 +5,13 @@
 // (see the README):
 //
 //   cmake --build build-bench --target arvo vw_web_files vw-discovery-bench
-//   node programs/tools/poll-cost.mjs [path of arvo] [-polls N] [-clicks N] [-cases idle,idle1000,one,25,64] [-novlog]
+//   node programs/tools/poll-cost.mjs [path of arvo] [-polls N] [-clicks N] [-cases idle,idle1000,one,25,64,stopped,migrated] [-novlog]
 //
 // Each case is a fresh program on a machine of its own with slot 1's
-// controller chosen in the tree. Its polls are counted untouched; then rows
+// controller chosen in the tree. Two cases first bring work to its end
+// through the console: a rebuild that stops as its spare fails too, and a
+// migration that goes on degraded after a drive failed. Its polls are
+// counted untouched; then rows
 // of that controller's branch are clicked as a poll begins, each followed by
 // a click on the controller again, with nothing running then.
 //
@@ -19,13 +22,13 @@
 // costs time of its own (a poll of 384 commands took a fifth longer): with
 // -novlog the program runs without it, and only the times are measured.
 import {execFileSync} from "node:child_process";
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from "node:fs";
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {dirname, join, resolve} from "node:path";
 import {fileURLToPath} from "node:url";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
-const {kLongWait, launchBrowser, startArvo} = await import("../../app/webui/tests/browser/harness.mjs");
+const {enterConsoleLine, kLongWait, launchBrowser, startArvo} = await import("../../app/webui/tests/browser/harness.mjs");
 
 const options = {arvo: join(root, "build-bench/bin/arvo"), polls: 8, clicks: 4, cases: null, vlog: true};
 for (let i = 2; i < process.argv.length; ++i) {
@@ -90,11 +93,70 @@ function defaultRebuilding(count) {
     return machine;
 }
 
+// The default machine ready for a RAID 5 to 6 migration of slot 1's first
+// volume that nothing rebuilds when a drive fails: without the spare, the
+// caching volume (which holds every transformation of its controller) and
+// the rebuild of "Scratch".
+function defaultMigratable() {
+    const machine = defaultIdle();
+    const controller = slot1(machine);
+    delete controller.arrays[0].spares;
+    controller.arrays.pop();
+    delete controller.ssdCaching;
+    controller.transformation.blocksPerSecond = 2 ** 24;
+    return machine;
+}
+
 function arrayMachine(drives) {
     const tool = join(binFolder, "vw-discovery-bench");
     if (!existsSync(tool))
         throw new Error(`${tool} is missing: build the target vw-discovery-bench`);
     return JSON.parse(execFileSync(tool, ["--describe-array", String(drives)], {encoding: "utf8", maxBuffer: 1 << 28}));
+}
+
+// Whether slot 1's controller, as the simulated machine last saved it, has
+// a volume transforming, rebuilding or waiting to.
+function slot1AtWork(stateFolder) {
+    const name = readdirSync(stateFolder).find(file => file.endsWith(".state.json"));
+    const state = JSON.parse(readFileSync(join(stateFolder, name), "utf8"));
+    return state.controllers.slot1.arrays.some(array => array.logicalDrives.some(
+        volume => ["expanding", "queuedForExpansion", "recovering", "readyForRecovery"].includes(volume.status)));
+}
+
+async function consoleLines(page, lines) {
+    await page.click("#console-button");
+    for (const line of lines)
+        await enterConsoleLine(page, line);
+    await page.click("#console-close");
+}
+
+// Waits for the controller to save its state with nothing at work, then for
+// the readings the console and the work's end begin.
+async function workOver(page, stateFolder) {
+    const deadline = Date.now() + 10 * kLongWait;
+    while (slot1AtWork(stateFolder)) {
+        if (Date.now() > deadline)
+            throw new Error("the work did not end");
+        await page.waitForTimeout(500);
+    }
+    await page.waitForTimeout(10_000);
+}
+
+// Logical drive 3 rebuilds onto 1I:1:6; that drive fails, and logical
+// drives 1-3 rebuild onto the spare 1I:1:7, which fails too.
+async function stopRebuild(page, stateFolder) {
+    await consoleLines(page, ["ctrl slot=1 pd 1I:1:6 modify disablepd forced", "ctrl slot=1 pd 1I:1:7 modify disablepd forced"]);
+    await workOver(page, stateFolder);
+}
+
+// The first volume migrates from RAID 5 to 6 and, once the page shows it at
+// work, a drive of its array fails.
+async function degradeMigration(page, stateFolder) {
+    await consoleLines(page, ["ctrl slot=1 ld 1 modify raid=6 forced"]);
+    await page.waitForFunction(() => [...document.querySelectorAll("#tree .activity")].some(a => /^Transforming \d/.test(a.textContent)),
+                               null, {timeout: kLongWait});
+    await consoleLines(page, ["ctrl slot=1 pd 1I:1:2 modify disablepd forced"]);
+    await workOver(page, stateFolder);
 }
 
 const kCases = [
@@ -103,6 +165,8 @@ const kCases = [
     {key: "one", name: "default machine, 1 rebuilding", machine: () => defaultRebuilding(1)},
     {key: "25", name: "default machine, 25 rebuilding", machine: () => defaultRebuilding(25)},
     {key: "64", name: "default machine, 64 rebuilding", machine: () => defaultRebuilding(64)},
+    {key: "stopped", name: "default machine, a rebuild stopped", machine: defaultMachine, prepare: stopRebuild},
+    {key: "migrated", name: "default machine, a degraded migration ended", machine: defaultMigratable, prepare: degradeMigration},
 ];
 
 // ---- the verbose log -----------------------------------------------------
@@ -281,6 +345,7 @@ async function runCase(browser, kase) {
         await page.waitForSelector('#tree[aria-busy="false"]', {timeout: kLongWait});
         await row(controller).click();
         await paneShows(controller);
+        await kase.prepare?.(page, join(folder, "state"));
         const working = await page.evaluate(id => {
             const top = document.querySelector(`#tree > [role=treeitem][data-id="${id}"]`);
             return [...top.querySelectorAll("[role=treeitem] > .row > .activity")].filter(a => a.textContent !== "").length;
