@@ -2,9 +2,11 @@
 // own console is drawn while the console stays open, and a press on one of
 // the pane's actions that a redraw of the pane falls into (the work shown
 // there ends, and the lines above the action go) still opens the action
-// pressed; the work of a controller the poll does not follow is drawn as
-// last read. Each test has a fresh default machine of its own. Saves a
-// screenshot of work drawn as last read.
+// pressed, while one released off it opens nothing; the work of a
+// controller the poll does not follow is drawn as last read; a selection of
+// several devices keeps its own pane while work below it moves and ends.
+// Each test has a fresh default machine of its own. Saves a screenshot of
+// work drawn as last read.
 import {afterEach, beforeEach, test} from "node:test";
 import assert from "node:assert/strict";
 import {tmpdir} from "node:os";
