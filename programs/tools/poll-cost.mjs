@@ -131,14 +131,19 @@ async function consoleLines(page, lines) {
 }
 
 // Waits for the controller to save its state with nothing at work, then for
-// the readings the console and the work's end begin.
+// the readings the console and the work's end begin. The simulated work
+// moves on as the controller is asked: a build whose page no longer polls
+// a degraded volume's work would leave it standing, so the console asks.
 async function workOver(page, stateFolder) {
     const deadline = Date.now() + 10 * kLongWait;
+    await page.click("#console-button");
     while (slot1AtWork(stateFolder)) {
         if (Date.now() > deadline)
             throw new Error("the work did not end");
-        await page.waitForTimeout(500);
+        await enterConsoleLine(page, "ctrl slot=1 ld all show status");
+        await page.waitForTimeout(2_000);
     }
+    await page.click("#console-close");
     await page.waitForTimeout(10_000);
 }
 
