@@ -11,9 +11,9 @@
 // controller chosen in the tree. Two cases first bring work to its end
 // through the console: a rebuild that stops as its spare fails too, and a
 // migration that goes on degraded after a drive failed. Its polls are
-// counted untouched; then rows
-// of that controller's branch are clicked as a poll begins, each followed by
-// a click on the controller again, with nothing running then.
+// counted untouched; then rows of that controller's branch are clicked as a
+// poll begins, each followed by a click on the controller again, with
+// nothing running then.
 //
 // The commands are counted in the program's verbose log (-vlogfile): each
 // pass-through request sent to a controller or adapter is one line
