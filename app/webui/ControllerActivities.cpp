@@ -72,53 +72,71 @@ std::optional<ActiveTask> LogicalDriveActivity(const std::string& id, const Core
     return TaskWithOptionalPercent(id, kTaskTypeInitialization, drive, "ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE");
 }
 
-// The figure of a degraded volume's transformation: what the controller
-// answers it has left, set against the volume's size as for an expansion.
-std::optional<std::string> DegradedWorkPercent(const Core::Device& volume)
+// A degraded volume's transformation as the controller answers it: the
+// blocks it has left, set against the volume's size as for an expansion.
+struct DegradedWork {
+    const Core::Device* volume = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t left = 0;
+
+    bool Moved() const { return left < size; }
+};
+
+DegradedWork DegradedWorkOf(const Core::Device& volume)
 {
-    const std::uint64_t left = Common::StringToUInt64(volume.GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"));
-    const std::optional<double> done =
-        ::Operations::PercentDone(Common::StringToUInt64(volume.GetValueFor("ATTR_NAME_USEABLE_BLOCKS")), left);
-    return done ? std::optional<std::string>(Common::DoubleToString(*done)) : std::nullopt;
+    return {&volume, Common::StringToUInt64(volume.GetValueFor("ATTR_NAME_USEABLE_BLOCKS")),
+            Common::StringToUInt64(volume.GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"))};
 }
 
-// Work the array carries that none of its volumes shows: work queued or
-// under way without a figure, or a transformation whose volume went
-// degraded midway. Such a volume answers interim recovery, no activity of
-// its own, but the controller still answers the blocks its transformation
-// has left, and none once it has ended (or when only a rebuild stopped):
-// degraded alone is no work, though the library marks its array
-// transforming all the same. Only the volumes' own answers count, as the
-// controller last gave them: not what this process saw before (the page
-// says the same after a restart), nor the array's transient drives, which
-// are read only with the whole controller and so still list the drives a
-// move left after its volumes have answered its end.
+// Work the array carries that none of its volumes shows of its own: work
+// queued or under way without a figure, or a transformation whose volume
+// went degraded midway. Such a volume answers interim recovery, no activity
+// of its own, but the controller still answers the blocks its
+// transformation has left, and none once it has ended (or when only a
+// rebuild stopped): degraded alone is no work, though the library marks its
+// array transforming all the same. A degraded transformation is the array's
+// work whatever its other volumes show (a rebuild onto a spare beside it).
+// Only the volumes' own answers count, as the controller last gave them:
+// not what this process saw before (the page says the same after a
+// restart), nor the array's transient drives, which are read only with the
+// whole controller and so still list the drives a move left after its
+// volumes have answered its end.
 std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& array)
 {
     bool waitingOrUnfigured = false;
-    const Core::Device* degradedAtWork = nullptr;
+    bool transformationShown = false;
+    std::optional<DegradedWork> running;
     for (const Core::DevicePtr& child : array.ChildrenSnapshot()) {
         if (!child || child->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_LOGICAL_DRIVE")
             continue;
-        if (LogicalDriveActivity({}, *child))
-            return std::nullopt;
+        if (const std::optional<ActiveTask> own = LogicalDriveActivity({}, *child)) {
+            transformationShown = transformationShown || own->TaskType == kTaskTypeExpansion;
+            continue;
+        }
         const std::string status = child->GetValueFor("ATTR_NAME_STATUS");
         if (status == "ATTR_VALUE_STATUS_INTERIM_RECOVERY") {
-            if (degradedAtWork == nullptr && child->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"))
-                degradedAtWork = child.get();
+            if (!child->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND"))
+                continue;
+            // The volumes queued behind the running one answer all their
+            // blocks left: the figure is the one whose blocks have moved.
+            const DegradedWork work = DegradedWorkOf(*child);
+            if (!running || (!running->Moved() && work.Moved()))
+                running = work;
         } else if (::Operations::IsTransformingStatus(status)) {
             waitingOrUnfigured = true;
         }
     }
     const bool transforming =
         array.HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
-    if (!transforming || (!waitingOrUnfigured && degradedAtWork == nullptr))
+    // Waiting work is the one of a volume that shows its transformation.
+    if (!transforming || (!running && (!waitingOrUnfigured || transformationShown)))
         return std::nullopt;
     ActiveTask task = MakeTask(id, kTaskTypeTransformation);
-    if (degradedAtWork != nullptr) {
-        if (const std::optional<std::string> percent = DegradedWorkPercent(*degradedAtWork)) {
-            task.SetCompletionPercentage(*percent);
+    if (running) {
+        if (const std::optional<double> done = ::Operations::PercentDone(running->size, running->left)) {
+            task.SetCompletionPercentage(Common::DoubleToString(*done));
             task.HasCompletionPercentage = true;
+            task.WorkingVolumeId = running->volume->GetValueFor("ATTR_NAME_UNIQUE_ID");
         }
     }
     return task;
@@ -174,6 +192,11 @@ std::string ActiveTask::GetStatusMessage() const
         key = "STR_MSG_DEVICE_TRANSFORMING";
     if (key == nullptr)
         return {};
+    // Several volumes of an array may take their turn in one transformation:
+    // the figure is the volume's, which is named.
+    if (TaskType == kTaskTypeTransformation && HasCompletionPercentage && !WorkingVolumeId.empty())
+        return "STR_MSG_ARRAY_TRANSFORMING_VOLUME_WITH_PROGRESS" + plain + "|LABEL|" + WorkingVolumeId + "|" +
+               CompletionPercentage;
     return HasCompletionPercentage ? std::string(key) + "_WITH_PROGRESS" + progress : key + plain;
 }
 

@@ -36,6 +36,9 @@ struct ActiveTask {
     std::string TaskType;
     bool HasCompletionPercentage = false;
     std::string CompletionPercentage;
+    // An array's transformation whose figure is that of one of its volumes
+    // (a degraded one at work): that volume's id.
+    std::string WorkingVolumeId;
 };
 
 using ActiveTasks = std::vector<ActiveTask>;

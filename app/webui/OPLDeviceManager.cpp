@@ -15,6 +15,7 @@
 #include "devicemodel/core/DeviceFactory.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/operations/read/ReadArrayInfo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,16 +54,26 @@ std::map<std::string, std::int64_t>& LastReenumeration()
     return *table;
 }
 
-// Master devices whose listing may be older than what the controller
-// answers now: a part of them was read whole since their last whole
-// reading (work that ended between the two: the drives a move left still
-// listed in its array), or work still showed below them when it ended (a
-// controller at work changes by itself). A refresh of such a master device
-// is not held off.
+// Master devices a part of which was read whole since their last whole
+// reading: their listing may be older than that part (work that ended
+// between the two: the drives a move left still listed in its array). A
+// refresh of such a master device is not held off.
 std::set<std::string>& ListingMayBeOutdated()
 {
     static auto* masters = new std::set<std::string>;
     return *masters;
+}
+
+using WorkingDevices = std::set<std::string>;
+
+// The devices that showed work below each master device when it was last
+// read whole. Once one of them shows none, the listing holds what the work
+// left behind, and a refresh is not held off; work that goes on changes
+// nothing the listing holds that the poll does not read on its own.
+std::map<std::string, WorkingDevices>& WorkAtWholeReading()
+{
+    static auto* works = new std::map<std::string, WorkingDevices>;
+    return *works;
 }
 
 std::int64_t& LastTopLevelReenumeration()
@@ -104,46 +115,71 @@ void ReenumerateFully(const Core::DevicePtr& device)
     device->Reenumerate(predicate);
 }
 
-// Whether the tree, as last read, shows work below the device.
-bool ShowsWork(const Core::DevicePtr& device)
+// The devices that, in the tree as last read, show work below the device.
+WorkingDevices WorkingDevicesBelow(const Core::DevicePtr& device)
 {
     VWDOPL::ActiveTasks tasks;
     CollectDeviceActivities(UniqueIdOf(device), device, tasks, true);
-    return !tasks.empty();
+    WorkingDevices ids;
+    for (const VWDOPL::ActiveTask& task : tasks)
+        ids.insert(task.DeviceId);
+    return ids;
 }
 
-void NoteListing(const std::string& key, bool mayBeOutdated)
+// Whether a device of `before` is not among `now`: its work has ended.
+bool AWorkEnded(const WorkingDevices& before, const WorkingDevices& now)
 {
-    if (mayBeOutdated)
-        ListingMayBeOutdated().insert(key);
-    else
-        ListingMayBeOutdated().erase(key);
+    return std::any_of(before.begin(), before.end(), [&now](const std::string& id) { return now.count(id) == 0; });
 }
 
-// Reads a master device whole. A reading that begins with work showing
-// below it and ends with none may hold parts from before the work's end and
-// parts from after it, and with nothing at work nothing would read it
-// again: it is read once more. Answers whether work still shows.
-bool ReadWholeMaster(const Core::DevicePtr& device, const std::function<void()>& read)
+// At most this many readings of a master device in a row, each made because
+// a work ended within the one before.
+constexpr int kMostWholeReadings = 3;
+
+// Reads a master device whole. A reading within which a work ended may hold
+// parts from before that end and parts from after it (a move's drives
+// listed in the array beside its volume whole), and nothing at that work
+// would read it again: it is read once more. Decided per work: other work
+// that goes on below the same controller does not stand for it. Records
+// the work showing after it.
+void ReadWholeMaster(const Core::DevicePtr& device, const std::string& key, const std::function<void()>& read)
 {
-    const bool workBefore = ShowsWork(device);
-    read();
-    if (workBefore && !ShowsWork(device))
+    WorkingDevices before = WorkingDevicesBelow(device);
+    WorkingDevices after;
+    for (int reading = 1;; ++reading) {
         read();
-    return ShowsWork(device);
+        after = WorkingDevicesBelow(device);
+        if (reading == kMostWholeReadings || !AWorkEnded(before, after))
+            break;
+        before = after;
+    }
+    ListingMayBeOutdated().erase(key);
+    WorkAtWholeReading()[key] = std::move(after);
+}
+
+// Whether a refresh of the master device must read it whole within its
+// hold-off: a part was read whole since its listing, or a work that showed
+// then shows no more.
+bool ListingOutdated(const Core::DevicePtr& master, const std::string& key)
+{
+    if (ListingMayBeOutdated().count(key) != 0)
+        return true;
+    const auto works = WorkAtWholeReading().find(key);
+    return works != WorkAtWholeReading().end() && !works->second.empty() &&
+           AWorkEnded(works->second, WorkingDevicesBelow(master));
 }
 
 // The manager's reading of a master device (root: its top level), from
 // which its hold-offs count.
 void ReadMasterDevice(const Core::DevicePtr& device, const std::string& key)
 {
-    NoteListing(key, ReadWholeMaster(device, [&device, &key] {
-                    VWDCOMMON::ClearReadCache(device);
-                    if (key == kRootId)
-                        ReenumerateTopLevelOf(device);
-                    else
-                        ReenumerateFully(device);
-                }));
+    ReadWholeMaster(device, key, [&device, &key] {
+        VWDCOMMON::ClearReadCache(device);
+        if (key == kRootId)
+            ReenumerateTopLevelOf(device);
+        else
+            ReenumerateFully(device);
+    });
     LastReenumeration()[key] = Now();
 }
 
@@ -494,12 +530,42 @@ bool ReportsProgress(const Core::DevicePtr& device)
 // answer), for as long as the drive still reports its work. A drive whose
 // work ended, or that went degraded, is read whole. Reading a drive whole
 // costs some six commands, two of which answer for the whole controller.
-bool ReadProgressOnly(const Core::DevicePtr& device)
+bool ReadVolumeProgressOnly(const Core::DevicePtr& device)
 {
-    if (!IsOfType(device, "ATTR_VALUE_TYPE_LOGICAL_DRIVE") || !ReportsProgress(device))
+    if (!ReportsProgress(device))
         return false;
     RunOperation(device, "OPERATION_READ_EXPAND_REBUILD_INFO");
     return ReportsProgress(device);
+}
+
+// An array at work whose volumes all report the progress of what they do
+// (a degraded transformation's blocks left, a rebuild beside it) has each
+// of those volumes' progress read alone: one command a busy volume. Work
+// that reports no progress (a volume queued or at work without a figure)
+// reads the array whole, and so does the end of any of its volumes' work.
+bool ReadArrayProgressOnly(const Core::DevicePtr& array)
+{
+    std::vector<Core::DevicePtr> busy;
+    for (const Core::DevicePtr& volume : array->ChildrenSnapshot()) {
+        if (!IsOfType(volume, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+            continue;
+        if (ReportsProgress(volume))
+            busy.push_back(volume);
+        else if (volume->GetValueFor("ATTR_NAME_STATUS") != "ATTR_VALUE_STATUS_INTERIM_RECOVERY" &&
+                 ::Operations::IsTransformingStatus(volume->GetValueFor("ATTR_NAME_STATUS")))
+            return false;
+    }
+    bool goesOn = !busy.empty();
+    for (const Core::DevicePtr& volume : busy)
+        goesOn = ReadVolumeProgressOnly(volume) && goesOn;
+    return goesOn;
+}
+
+bool ReadProgressOnly(const Core::DevicePtr& device)
+{
+    if (IsOfType(device, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+        return ReadVolumeProgressOnly(device);
+    return IsOfType(device, "ATTR_VALUE_TYPE_ARRAY") && ReadArrayProgressOnly(device);
 }
 
 bool HasAncestorAmong(const Core::DevicePtr& device, const std::vector<Core::DevicePtr>& others)
@@ -526,9 +592,10 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
         // filters of its reads.
         if (!device->IsPresent() || device->IsOutOfTree())
             continue;
-        if (master_ && UniqueIdOf(master_) == id && ListingMayBeOutdated().count(id) == 0) {
+        if (master_ && UniqueIdOf(master_) == id) {
             auto last = LastReenumeration().find(id);
-            if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds)
+            if (last != LastReenumeration().end() && Now() - last->second < kRefreshHoldOffSeconds &&
+                !ListingOutdated(master_, id))
                 continue;
         }
         if (std::find(due.begin(), due.end(), device) == due.end())
@@ -555,10 +622,10 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
         // A part read whole is newer than its master device's listing.
         const Core::DevicePtr master = MasterDeviceOf(device);
         if (master.get() == device.get()) {
-            NoteListing(UniqueIdOf(master), ReadWholeMaster(device, [this, &readWhole] {
-                            VWDCOMMON::ClearReadCache(master_);
-                            readWhole();
-                        }));
+            ReadWholeMaster(device, UniqueIdOf(master), [this, &readWhole] {
+                VWDCOMMON::ClearReadCache(master_);
+                readWhole();
+            });
             cleared = true;
             continue;
         }
@@ -566,7 +633,7 @@ void _OPLDeviceManager::RefreshDevices(const std::vector<Core::DevicePtr>& devic
             VWDCOMMON::ClearReadCache(master_);
         cleared = true;
         readWhole();
-        NoteListing(UniqueIdOf(master), true);
+        ListingMayBeOutdated().insert(UniqueIdOf(master));
     }
 }
 
@@ -589,6 +656,7 @@ void _OPLDeviceManager::ExpireHoldOffs()
 {
     LastReenumeration().clear();
     ListingMayBeOutdated().clear();
+    WorkAtWholeReading().clear();
 }
 
 void _OPLDeviceManager::ReenumerateBeforeOperation(Core::DevicePtr)
@@ -758,6 +826,7 @@ void ResetReenumerationTimesForTests()
 {
     LastReenumeration().clear();
     ListingMayBeOutdated().clear();
+    WorkAtWholeReading().clear();
     LastTopLevelReenumeration() = 0;
 }
 

@@ -73,11 +73,13 @@ public:
     // controller (at most once per hold-off) before a type listed below them.
     void ReenumerateSelectedRoot(const std::string& typeName);
     // Nothing for a device that has left the tree. A logical drive that
-    // reports a rebuild or a transformation has its progress read alone.
-    // The master device is held off within 3 s of its last reenumeration,
+    // reports a rebuild or a transformation has its progress read alone, and
+    // so have the volumes of an array at work that all report theirs. The
+    // master device is held off within 3 s of its last reenumeration,
     // unless its listing may be older than what the controller answers now:
-    // a part of it was read whole since, or work showed below it. A whole
-    // reading of it that work's end fell into is made again at once.
+    // a part of it was read whole since, or a work that showed at that
+    // reading shows no more. A whole reading of it within which a work
+    // ended is made again at once.
     void RefreshDevice(Core::DevicePtr device);
     // Each device as RefreshDevice reads it, in one go; a device below
     // another of the list is read with that one.

@@ -5,6 +5,7 @@
 #include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolatileKeys.h"
 #include "platform/sim/UnitConversion.h"
+#include "platform/sim/VolumeRebuild.h"
 #include "platform/sim/VolumeRekey.h"
 
 #include <algorithm>
@@ -40,14 +41,16 @@ std::uint8_t RebuildPercent(const LogicalDrive& ld)
 
 // The controller works a transformation through drive by drive but reports
 // what is left of the volume, which the host sets against the volume's size;
-// a rebuild is reported per drive. A rekey of a volume in no other work
-// runs through the whole volume on the clock.
+// a rebuild is reported per drive. A rekey of a volume in no other such work
+// runs through the whole volume on the clock, and is answered whatever the
+// volume's status: one that lost a drive meanwhile goes on being rekeyed.
 std::uint64_t ReportedBlocksLeft(const LogicalDrive& ld)
 {
-    if (ld.unitStatus == 0)
+    const bool transforming = ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
+    const bool rebuilding = ld.unitStatus == kStatusRecovering || ld.unitStatus == kStatusReadyForRecovery;
+    if (!transforming && !rebuilding)
         if (const std::optional<std::uint64_t> rekey = VolumeRekeyBlocksLeft(ld.detail, ld.blocks))
             return *rekey;
-    const bool transforming = ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
     if (!transforming || ld.blocksPerDrive == 0)
         return ld.detail.blocksLeft;
     const unsigned __int128 left = static_cast<unsigned __int128>(ld.detail.blocksLeft) * ld.blocks / ld.blocksPerDrive;

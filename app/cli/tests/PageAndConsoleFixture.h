@@ -3,7 +3,8 @@
 // library's dispatcher as the browser makes them: the operation layer, the
 // report library and the command-line executor started as the desktop
 // program starts them. The machine is the shipped default one with array
-// B's volumes movable to four free drives, 2I:2:7-10.
+// B's volumes movable to four free drives, 2I:2:7-10, unless a fixture
+// names another.
 #include "app/cli/engine/CliStartupHooks.h"
 #include "app/cli/tests/ExecutorFixture.h"
 #include "app/reports/ReportGenerator.h"
@@ -23,7 +24,7 @@ protected:
     {
         ExecutorFixture::SetUp();
         VWDCML::InstallCliExecutorHooks();
-        StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/move_machine.json"));
+        StartExecutor(WebUiTest::SourcePath(machine_));
         ASSERT_TRUE(VWDRPL::Initialize(false, nullptr));
         const WebUiTest::Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
         ASSERT_FALSE(controllers.empty());
@@ -54,7 +55,10 @@ protected:
     // The id of slot 1's logical drive N, as the console counts.
     std::string Volume(int number) const { return controller_ + ",LD:" + std::to_string(number - 1); }
 
-    std::string controller_; // slot 1's
+    // The machine description, from the source folder; a fixture may name
+    // another before SetUp.
+    std::string machine_ = "app/cli/tests/data/move_machine.json";
+    std::string controller_; // the first controller's
     std::string error_;
 };
 

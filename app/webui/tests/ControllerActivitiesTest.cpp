@@ -265,13 +265,87 @@ TEST(ControllerActivities, AnArrayIsAtWorkOnlyWhileTheControllerAnswersWorkLeft)
         EXPECT_EQ(task->HasCompletionPercentage, c.percentage != nullptr);
         if (c.percentage != nullptr) {
             EXPECT_EQ(task->CompletionPercentage, c.percentage);
-            EXPECT_EQ(task->GetStatusMessage(),
-                      std::string("STR_MSG_DEVICE_TRANSFORMING_WITH_PROGRESS|LABEL|id|") + c.percentage);
+            EXPECT_EQ(task->GetStatusMessage(), "STR_MSG_ARRAY_TRANSFORMING_VOLUME_WITH_PROGRESS|LABEL|id|LABEL|" +
+                                                    volume->GetValueFor("ATTR_NAME_UNIQUE_ID") + "|" + c.percentage);
         }
     }
 }
 
-class ActivitiesMachine : public OPLFixture {};
+// Several volumes of one array: a degraded transformation is the array's
+// work beside a volume that shows work of its own (a rebuild onto the
+// spare), and its figure is the one of the volume whose blocks move, named,
+// not of one queued behind it with all its blocks left.
+TEST(ControllerActivities, AnArraysTransformationIsTheWorkOfTheVolumeWhoseBlocksMove)
+{
+    const char* degraded = "ATTR_VALUE_STATUS_INTERIM_RECOVERY";
+    const AttributeList queued = {
+        {"ATTR_NAME_STATUS", degraded}, {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "2000"}, {"ATTR_NAME_USEABLE_BLOCKS", "2000"}};
+    const AttributeList moving = {
+        {"ATTR_NAME_STATUS", degraded}, {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "892"}, {"ATTR_NAME_USEABLE_BLOCKS", "1000"}};
+    const AttributeList rebuilding = {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"},
+                                      {"ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE", "40"}};
+    const AttributeList expanding = {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"},
+                                     {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "40"}};
+    const AttributeList waiting = {{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION"}};
+    struct Case {
+        const char* what;
+        std::vector<AttributeList> volumes;
+        const char* percentage; // "-": no activity of the array; null: one without a figure
+        int named; // the volume the figure is of
+    };
+    const std::vector<Case> cases = {
+        {"degraded at work beside a rebuild", {queued, rebuilding}, "0.00", 0},
+        {"a rebuild first, then the degraded work", {rebuilding, moving}, "10.80", 1},
+        {"queued ones before the one that moves", {queued, queued, moving}, "10.80", 2},
+        {"all queued at the start", {queued, queued}, "0.00", 0},
+        {"waiting behind a volume that shows its transformation", {waiting, expanding}, "-", -1},
+        {"waiting beside a rebuild", {waiting, rebuilding}, nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDevice array = MakeTestDevice(
+            "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"}});
+        std::vector<TestDevice> volumes;
+        Core::DevicePtr holder;
+        for (const AttributeList& attributes : c.volumes) {
+            // Numbered apart: a child equal to one its parent holds is merged into it.
+            volumes.emplace_back(new StartupTest::StatusTestDevice(static_cast<std::uint16_t>(volumes.size())));
+            volumes.back()->Set("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+            for (const auto& [name, value] : attributes)
+                volumes.back()->Set(name, value);
+            if (!holder)
+                holder = StartupTest::AttachInTree(array, volumes.back());
+            else
+                array->AddChild(volumes.back());
+            volumes.back()->Set("ATTR_NAME_UNIQUE_ID", "LD:" + std::to_string(volumes.size()));
+        }
+        const std::optional<ActiveTask> task = ActivityOf(array);
+        ASSERT_EQ(task.has_value(), std::string(c.percentage ? c.percentage : "") != "-");
+        if (!task)
+            continue;
+        EXPECT_EQ(task->HasCompletionPercentage, c.percentage != nullptr);
+        if (c.percentage == nullptr) {
+            EXPECT_EQ(task->GetStatusMessage(), "STR_MSG_DEVICE_TRANSFORMING|LABEL|id");
+            continue;
+        }
+        EXPECT_EQ(task->CompletionPercentage, c.percentage);
+        EXPECT_EQ(task->GetStatusMessage(), "STR_MSG_ARRAY_TRANSFORMING_VOLUME_WITH_PROGRESS|LABEL|id|LABEL|LD:" +
+                                                std::to_string(c.named + 1) + "|" + c.percentage);
+    }
+}
+
+class ActivitiesMachine : public OPLFixture {
+protected:
+    // The machine started, and its one controller chosen, as the page does.
+    void StartOnItsController(const std::string& description)
+    {
+        Start(description);
+        RecordWholeTree();
+        const Ids controllers = VWDOPL::EnumerateDevices("TypeOrrinArrayController");
+        ASSERT_EQ(controllers.size(), 1u);
+        ASSERT_TRUE(VWDOPL::SelectDevice(controllers[0]));
+    }
+};
 
 TEST_F(ActivitiesMachine, ListsTheBusyDrivesOfTheMasterControllerInWalkOrder)
 {
@@ -363,6 +437,60 @@ TEST_F(ActivitiesMachine, ADegradedTransformationIsWorkUntilTheControllerHasNoth
     EXPECT_EQ((*Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Begin())->GetValueFor("ATTR_NAME_STATUS"),
               "ATTR_VALUE_STATUS_INTERIM_RECOVERY");
     EXPECT_EQ(array->GetValueFor("ATTR_NAME_IS_ARRAY_TRANSFORMING"), "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
+}
+
+// One array: a RAID 5 to 6 migration whose array lost a drive, and a RAID 5
+// volume rebuilding onto the spare. Both works are listed, and the poll's
+// refresh of the array reads each busy volume's progress alone.
+TEST_F(ActivitiesMachine, ADegradedTransformationIsListedBesideARebuildOfItsArray)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnItsController("data/degraded_beside_rebuild.json"));
+    const Core::DeviceList arrays = Find("ATTR_VALUE_TYPE_ARRAY");
+    ASSERT_EQ(arrays.Size(), 1u);
+    const Core::DevicePtr array = *arrays.Begin();
+    Core::DevicePtr rebuilding;
+    for (const Core::DevicePtr& volume : Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+        if (volume->GetValueFor("ATTR_NAME_STATUS") == "ATTR_VALUE_STATUS_RECOVERING")
+            rebuilding = volume;
+    ASSERT_TRUE(rebuilding);
+    const auto seen = [] {
+        std::vector<std::string> tasks;
+        for (const ActiveTask& task : VWDOPL::GetControllerActivities())
+            tasks.push_back(task.DeviceId + " " + task.TaskType);
+        return tasks;
+    };
+    const std::vector<std::string> expected = {IdOf(array) + " OPLTaskTypeTransformation",
+                                               IdOf(rebuilding) + " OPLTaskTypeRebuild"};
+    EXPECT_EQ(seen(), expected);
+
+    sim_->clock().Advance(10 * 1000);
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(VWDOPL::SelectDevices({IdOf(array)}));
+    VWDOPL::GetDeviceDetails("", 0, true);
+    constexpr std::uint8_t kLogicalDriveStatus = 0x12;
+    EXPECT_EQ(sim_->machine().Log().Size(), 2u);
+    EXPECT_EQ(sim_->machine().Log().Bmic(kLogicalDriveStatus).size(), 2u);
+    EXPECT_EQ(seen(), expected);
+}
+
+// The poll's refresh of an array whose degraded volume transforms reads that
+// volume's progress alone, and the figure moves with it.
+TEST_F(ActivitiesMachine, ThePollReadsADegradedTransformationsProgressAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartOnItsController("data/degraded_work.json"));
+    const Core::DevicePtr array = (*Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE").Begin())->GetParent();
+    const auto figure = [] {
+        const ActiveTasks tasks = VWDOPL::GetControllerActivities();
+        return tasks.size() == 1 ? tasks.front().CompletionPercentage : std::string("none");
+    };
+    EXPECT_EQ(figure(), "75.00");
+    // 32,000 blocks a drive in 32 s: an eighth of the volume.
+    sim_->clock().Advance(32 * 1000);
+    sim_->machine().Log().Clear();
+    ASSERT_TRUE(VWDOPL::SelectDevices({IdOf(array)}));
+    VWDOPL::GetDeviceDetails("", 0, true);
+    EXPECT_EQ(sim_->machine().Log().Size(), 1u);
+    EXPECT_EQ(figure(), "81.25");
 }
 
 } // namespace

@@ -363,6 +363,8 @@ TEST_F(MoveEnd, WhileThePageReadsTheController)
 {
     using namespace std::chrono_literals;
     ASSERT_TRUE(SelectDevice(controllers_[0]));
+    // A console line changed something: the page's refresh is not held off.
+    Manager().ExpireHoldOffs();
     auto hold = std::make_shared<Sim::CommandHold>();
     constexpr std::uint8_t kSenseDriveStatus = 0x15;
     sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(kSenseDriveStatus), Sim::Fault::Hold(hold).After(11));
@@ -373,6 +375,105 @@ TEST_F(MoveEnd, WhileThePageReadsTheController)
     reading.join();
     EXPECT_TRUE(VWDOPL::GetControllerActivities().empty());
     EXPECT_EQ(Unassigned(), 3u);
+}
+
+// The move's end falls into the controller's reading while an expansion of
+// another array goes on: the reading is made again all the same, so the
+// drives the move left are listed unassigned, though the page, which reads
+// the controller again only when the activities change, never asks again.
+TEST_F(MoveEnd, WhileAnotherWorkGoesOn)
+{
+    using namespace std::chrono_literals;
+    nlohmann::json machine = nlohmann::json::parse(std::ifstream(SourcePath("app/webui/tests/data/move_end.json")));
+    nlohmann::json& controller = machine["adapters"][0]["controller"];
+    for (int index = 6; index < 12; ++index)
+        controller["physicalDrives"].push_back({{"index", index}, {"port", "1I"}, {"sizeGiB", 600}});
+    controller["arrays"].push_back(
+        {{"drives", {6, 7, 8, 9, 10, 11}},
+         {"logicalDrives",
+          {{{"number", 1}, {"raid", "5"}, {"stripBlocks", 512}, {"blocks", 1024000}, {"label", "Expanding"},
+            {"status", "expanding"}, {"volume", {{"blocksLeft", 900000000}}}}}}});
+    const std::string description = lockDirectory_ + "/two_works.json";
+    std::ofstream(description) << machine.dump();
+    Reset();
+    sim_.reset();
+    Start(description);
+    RecordWholeTree();
+    controllers_ = EnumerateDevices("TypeOrrinArrayController");
+    ASSERT_EQ(controllers_.size(), 1u);
+
+    auto hold = std::make_shared<Sim::CommandHold>();
+    constexpr std::uint8_t kSenseDriveStatus = 0x15;
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(kSenseDriveStatus), Sim::Fault::Hold(hold).After(23));
+    std::thread reading([&] { EXPECT_TRUE(SelectDevice(controllers_[0])); });
+    ASSERT_TRUE(hold->WaitUntilReached(60s));
+    EndTheMove();
+    hold->Release();
+    reading.join();
+
+    const auto working = [] {
+        std::vector<std::string> ids;
+        for (const VWDOPL::ActiveTask& task : VWDOPL::GetControllerActivities())
+            ids.push_back(task.DeviceId);
+        return ids;
+    };
+    std::vector<std::string> shown = working();
+    ASSERT_EQ(shown.size(), 1u);
+    for (int poll = 0; poll < 5; ++poll) {
+        sim_->clock().Advance(3000);
+        Refresh(shown);
+        if (const std::vector<std::string> now = working(); now != shown) {
+            Refresh(controllers_);
+            shown = now;
+        }
+        EXPECT_EQ(Unassigned(), 3u) << "poll " << poll;
+    }
+}
+
+// While a rebuild runs, the page's refreshes of the controller within its
+// 3 s hold-off send nothing: work going on changes nothing that the poll
+// does not read on its own. Once the rebuild has ended, a refresh is not
+// held off.
+TEST_F(DeviceManager, RefreshesOfAControllerAtWorkKeepTheirHoldOffUntilAWorkEnds)
+{
+    nlohmann::json machine = nlohmann::json::parse(std::ifstream(SourcePath("app/webui/tests/data/activities.json")));
+    nlohmann::json& controller = machine["adapters"][0]["controller"];
+    controller["transformation"]["blocksPerSecond"] = 1000;
+    // The rebuild ends after a second of the machine's clock.
+    controller["arrays"][1]["logicalDrives"][0]["volume"]["blocksLeft"] = 1000;
+    const std::string description = lockDirectory_ + "/activities.json";
+    std::ofstream(description) << machine.dump();
+    Start(description);
+    RecordWholeTree();
+    const Ids controllers = EnumerateDevices("TypeOrrinArrayController");
+    ASSERT_EQ(controllers.size(), 1u);
+    const auto refresh = [](const Ids& ids) {
+        ASSERT_TRUE(VWDOPL::SelectDevices(ids));
+        VWDOPL::GetDeviceDetails("", 0, true);
+    };
+    refresh(controllers);
+    Ids rebuilding;
+    for (const VWDOPL::ActiveTask& task : VWDOPL::GetControllerActivities())
+        if (task.TaskType == VWDOPL::kTaskTypeRebuild)
+            rebuilding.push_back(task.DeviceId);
+    ASSERT_EQ(rebuilding.size(), 1u);
+
+    sim_->machine().Log().Clear();
+    for (int n = 0; n < 5; ++n)
+        refresh(controllers);
+    EXPECT_EQ(sim_->machine().Log().Size(), 0u);
+
+    // The poll finds the rebuild's end; the controller is read at once.
+    sim_->clock().Advance(2000);
+    refresh(rebuilding);
+    ASSERT_EQ(Manager().GetDevice(rebuilding[0])->GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OK");
+    sim_->machine().Log().Clear();
+    refresh(controllers);
+    EXPECT_GT(Identifies("busy"), 0u);
+    // That reading found the other works still going: held off again.
+    sim_->machine().Log().Clear();
+    refresh(controllers);
+    EXPECT_EQ(sim_->machine().Log().Size(), 0u);
 }
 
 TEST_F(DeviceManager, RefreshingADriveKeepsItsArrayLinks)
