@@ -5,17 +5,26 @@
 // selections and the three report requests) while the console deletes,
 // moves, migrates, creates and clears and fails drives, and the machine's
 // clock moves on. Whatever the ids now name, every request is answered and the
-// program keeps running; the sanitizers watch every step.
+// program keeps running; the sanitizers watch every step. Now and then the
+// walk lets all work end and checks the page against the console: once
+// nothing runs, the poll finds no activities; a refresh lists the
+// unassigned drives the console lists; and the page's details succeed for
+// exactly the volumes and arrays the console still lists.
 //
 // The seed is printed first; VW_WALK_SEED=<seed> replays a walk, and
 // VW_WALK_STEPS=<n> lengthens it.
+#include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/tests/PageAndConsoleFixture.h"
 #include "app/reports/ReportJob.h"
+#include "app/webui/ControllerActivities.h"
+#include "app/webui/OPLState.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -24,6 +33,8 @@ namespace {
 
 constexpr int kSteps = 600;
 constexpr std::uint64_t kMinute = 60ull * 1000;
+// Longer than any work of the machine takes at its controllers' rates.
+constexpr std::uint64_t kAllWorkEnds = 100ull * 60 * kMinute;
 
 const char* const kDeviceTypes[] = {
     "TypeOrrinArrayController", "TypeLogicalArray",   "TypeLogicalDrive",    "TypePhysicalDrive",
@@ -233,6 +244,110 @@ protected:
         }
     }
 
+    // Every question answered "n"; false when one is still open.
+    bool CloseQuestions()
+    {
+        for (int questions = 0; questionOpen_ && questions < 8; ++questions)
+            questionOpen_ = !Rpc("ContinueCLICommand", {"n"}).second.value("ParamOut", "").empty();
+        return !questionOpen_;
+    }
+
+    static VWDOPL_PRIVATE::_OPLDeviceManager& Manager() { return VWDOPL_PRIVATE::GetOPLState().deviceManager; }
+
+    static std::vector<std::string> Activities()
+    {
+        std::vector<std::string> ids;
+        for (const VWDOPL::ActiveTask& task : VWDOPL::GetControllerActivities())
+            ids.push_back(task.DeviceId);
+        return ids;
+    }
+
+    // The names the console gives in `listing` to what `pattern` matches.
+    static std::set<std::string> Named(const std::string& listing, const std::regex& pattern)
+    {
+        std::set<std::string> names;
+        for (auto it = std::sregex_iterator(listing.begin(), listing.end(), pattern); it != std::sregex_iterator(); ++it)
+            names.insert((*it)[1]);
+        return names;
+    }
+
+    // The console's name of a logical drive the page has an id of: the
+    // controller counts them from 0, the console from 1. Empty for other ids.
+    static std::string VolumeName(const std::string& id)
+    {
+        std::smatch match;
+        if (!std::regex_search(id, match, std::regex(",LD:([0-9]+)$")))
+            return "";
+        return "logicaldrive " + std::to_string(std::stoi(match[1]) + 1);
+    }
+
+    // All work ends; then the page, as it polls slot 1's controller, and
+    // the console must agree.
+    void CheckOnceNothingRuns()
+    {
+        if (!CloseQuestions())
+            return;
+        sim_->clock().Advance(kAllWorkEnds);
+        std::map<std::string, std::string> listings;
+        for (const std::string& slot : {"1", "2"})
+            listings[slot] = Console("ctrl slot=" + slot + " show config");
+        const std::string unassigned = Console("ctrl slot=1 pd allunassigned show");
+
+        // The page's poll: the devices at work read, the selection made
+        // again, the activities read; the controller read again when they
+        // change, as the page reads the branch.
+        ASSERT_TRUE(Rpc("SelectDevice", {controller_}).first) << error_;
+        std::vector<std::string> working = Activities();
+        for (int poll = 0; poll < 3 && !working.empty(); ++poll) {
+            std::vector<std::string> values = working;
+            values.push_back("0");
+            Call("RefreshDeviceDetails", values);
+            Call("SelectDevice", {controller_});
+            if (const std::vector<std::string> now = Activities(); now != working) {
+                Call("RefreshDeviceDetails", {controller_, "0"});
+                working = Activities();
+            }
+        }
+        EXPECT_EQ(working, std::vector<std::string>{}) << "activities once nothing runs";
+
+        Call("RefreshDeviceDetails", {controller_, "0"});
+        std::set<std::string> listed;
+        const auto [answered, answer] = Rpc("EnumerateDevices", {"TypeUnassignedDrive", controller_});
+        ASSERT_TRUE(answered) << error_;
+        for (const nlohmann::json& id : answer.value("K", nlohmann::json::array()))
+            if (const Core::DevicePtr drive = Manager().GetDevice(id.get<std::string>()))
+                listed.insert(VWDCML_PRIVATE::GetPhysicalDriveName(drive, 0, false));
+        EXPECT_EQ(listed, Named(unassigned, std::regex("physicaldrive ([^ ]+) \\(")))
+            << "unassigned drives, page against console";
+
+        // Gone from the console's listing, no success; there, success. An
+        // array's letter follows its place, so a success alone is checked:
+        // it names an array the console lists.
+        std::map<std::string, std::string> slots;
+        for (const std::string& controller : VWDOPL::EnumerateDevices("TypeOrrinArrayController"))
+            if (const Core::DevicePtr device = Manager().GetDevice(controller))
+                slots[controller] = device->GetValueFor("ATTR_NAME_SLOT");
+        const std::regex inListing("((?:logicaldrive|array) [0-9A-Z]+) \\(");
+        const std::vector<std::string> named = ids_;
+        for (const std::string& id : named) {
+            const auto slot = slots.find(id.substr(0, id.find(',')));
+            if (slot == slots.end() || listings.count(slot->second) == 0)
+                continue;
+            const std::set<std::string> present = Named(listings[slot->second], inListing);
+            const std::string volume = VolumeName(id);
+            const bool array = id.find(",A:") != std::string::npos;
+            if (volume.empty() && !array)
+                continue;
+            const bool answered = Rpc("GetDeviceDetails", {id, "0"}).first;
+            const Core::DevicePtr device = Manager().GetDevice(id);
+            const std::string name =
+                array ? "array " + (device ? device->GetValueFor("ATTR_NAME_ARRAY_LABEL") : std::string()) : volume;
+            if (array && !answered)
+                continue;
+            EXPECT_EQ(answered, present.count(name) != 0) << id << " (" << name << " of slot " << slot->second << ")";
+        }
+    }
+
     std::mt19937_64 random_;
     bool questionOpen_ = false;
     std::vector<std::string> ids_;
@@ -271,6 +386,12 @@ TEST_F(GoneDeviceWalk, EveryRequestIsAnsweredWhateverItsIdsNowName)
             sim_->clock().Advance(count * (seconds ? 1000 : kMinute));
             break;
         }
+        case 3:
+            if (OneIn(8)) {
+                CheckOnceNothingRuns();
+                break;
+            }
+            [[fallthrough]];
         default:
             Request();
             break;
@@ -278,9 +399,9 @@ TEST_F(GoneDeviceWalk, EveryRequestIsAnsweredWhateverItsIdsNowName)
         if (HasFatalFailure())
             return;
     }
+    CheckOnceNothingRuns();
     // The console still answers, once its last question is.
-    for (int questions = 0; questionOpen_ && questions < 8; ++questions)
-        questionOpen_ = !Rpc("ContinueCLICommand", {"n"}).second.value("ParamOut", "").empty();
+    ASSERT_TRUE(CloseQuestions());
     EXPECT_NE(Console("ctrl all show").find("Slot 1"), std::string::npos);
 }
 
