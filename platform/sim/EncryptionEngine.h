@@ -21,8 +21,12 @@ struct VolumeDetail;
 // volume encrypted, on the machine's clock.
 std::uint8_t VolumeEncryptionFlags(const VolumeDetail& detail);
 // The status an encrypted volume reads with: without its key when the
-// mode's master key is missing, encryption off when switched off.
+// mode's master key is missing, encryption off when switched off; a volume
+// being encoded reads with the encode's, requested, then migrating.
 std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& state, const VolumeDetail& detail);
+// What a running encode has still to do of a volume of `blocks`: its time
+// left set against its run; nothing while it waits or once it is done.
+std::optional<std::uint64_t> VolumeEncodeBlocksLeft(const VolumeDetail& detail, std::uint64_t blocks);
 
 // One set command of the engine (sub-function in the target index).
 ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request);

@@ -41,16 +41,20 @@ std::uint8_t RebuildPercent(const LogicalDrive& ld)
 
 // The controller works a transformation through drive by drive but reports
 // what is left of the volume, which the host sets against the volume's size;
-// a rebuild is reported per drive. A rekey of a volume in no other such work
-// runs through the whole volume on the clock, and is answered whatever the
-// volume's status: one that lost a drive meanwhile goes on being rekeyed.
+// a rebuild is reported per drive. A rekey or an encode of a volume in no
+// other such work runs through the whole volume on the clock, and is
+// answered whatever the volume's status: one that lost a drive meanwhile
+// goes on being rekeyed or encoded.
 std::uint64_t ReportedBlocksLeft(const LogicalDrive& ld)
 {
     const bool transforming = ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
     const bool rebuilding = ld.unitStatus == kStatusRecovering || ld.unitStatus == kStatusReadyForRecovery;
-    if (!transforming && !rebuilding)
+    if (!transforming && !rebuilding) {
         if (const std::optional<std::uint64_t> rekey = VolumeRekeyBlocksLeft(ld.detail, ld.blocks))
             return *rekey;
+        if (const std::optional<std::uint64_t> encode = VolumeEncodeBlocksLeft(ld.detail, ld.blocks))
+            return *encode;
+    }
     if (!transforming || ld.blocksPerDrive == 0)
         return ld.detail.blocksLeft;
     const unsigned __int128 left = static_cast<unsigned __int128>(ld.detail.blocksLeft) * ld.blocks / ld.blocksPerDrive;

@@ -15,6 +15,10 @@ namespace Sim {
 
 namespace {
 
+// The unit statuses of a volume being encoded.
+constexpr std::uint8_t kStatusEncryptionMigration = 22;
+constexpr std::uint8_t kStatusEncodeRequested = 25;
+
 // Encoding a plaintext volume while encryption is on: the volume waits, then
 // converts on the machine's clock.
 ControllerReply EncodeVolume(ArrayController& c, EncryptionState& e, StructureBlock& b)
@@ -80,6 +84,14 @@ std::uint8_t VolumeEncryptionFlags(const VolumeDetail& d)
 
 std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, const VolumeDetail& d)
 {
+    switch (PhaseOnClock(d.encodeStartedAt, kEncodeWaitSeconds, kEncodeRunSeconds)) {
+    case ClockPhase::Waiting:
+        return kStatusEncodeRequested;
+    case ClockPhase::Running:
+        return kStatusEncryptionMigration;
+    default:
+        break;
+    }
     const std::uint8_t flags = VolumeEncryptionFlags(d);
     if ((flags & kVolumeEncrypted) == 0)
         return std::nullopt;
@@ -91,6 +103,17 @@ std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, cons
     if ((e.status & kEnabledBit) == 0)
         return kStatusEncryptionOff;
     return VolumeRekeyStatus(d);
+}
+
+std::optional<std::uint64_t> VolumeEncodeBlocksLeft(const VolumeDetail& d, std::uint64_t blocks)
+{
+    if (PhaseOnClock(d.encodeStartedAt, kEncodeWaitSeconds, kEncodeRunSeconds) != ClockPhase::Running)
+        return std::nullopt;
+    const std::uint64_t run = kEncodeRunSeconds * Common::kFileTimePerSecond;
+    const std::uint64_t end = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond + run;
+    const std::uint64_t now = Now();
+    const std::uint64_t remaining = now < end ? end - now : 0;
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(blocks) * remaining / run);
 }
 
 } // namespace Sim

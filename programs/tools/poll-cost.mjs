@@ -5,7 +5,7 @@
 // (see the README):
 //
 //   cmake --build build-bench --target arvo vw_web_files vw-discovery-bench
-//   node programs/tools/poll-cost.mjs [path of arvo] [-polls N] [-clicks N] [-cases idle,idle1000,one,25,64,stopped,migrated] [-novlog]
+//   node programs/tools/poll-cost.mjs [path of arvo] [-polls N] [-clicks N] [-cases idle,idle1000,one,25,64,stopped,migrated,degraded] [-novlog]
 //
 // Each case is a fresh program on a machine of its own with slot 1's
 // controller chosen in the tree. Two cases first bring work to its end
@@ -164,6 +164,14 @@ async function degradeMigration(page, stateFolder) {
     await workOver(page, stateFolder);
 }
 
+// A RAID 5 to 6 migration whose array lost a drive, held in place (the
+// library's own test machine for it): one degraded transformation at work.
+function degradedAtWork() {
+    const machine = JSON.parse(readFileSync(join(root, "app/webui/tests/data/degraded_work.json"), "utf8"));
+    machine.adapters[0].controller.transformation = {blocksPerSecond: 0};
+    return machine;
+}
+
 const kCases = [
     {key: "idle", name: "default machine, nothing at work", machine: defaultIdle},
     {key: "idle1000", name: "1,000 drives, nothing at work", machine: () => arrayMachine(1000)},
@@ -172,6 +180,7 @@ const kCases = [
     {key: "64", name: "default machine, 64 rebuilding", machine: () => defaultRebuilding(64)},
     {key: "stopped", name: "default machine, a rebuild stopped", machine: defaultMachine, prepare: stopRebuild},
     {key: "migrated", name: "default machine, a degraded migration ended", machine: defaultMigratable, prepare: degradeMigration},
+    {key: "degraded", name: "a degraded migration at work", machine: degradedAtWork},
 ];
 
 // ---- the verbose log -----------------------------------------------------

@@ -1,0 +1,108 @@
+// A rekey or an encode whose volume loses a drive while it runs: the
+// controller goes on answering its progress, so the page shows the work (on
+// the volume's array, as for any degraded volume's work) while it runs, and
+// draws its end whole: the volume's sentence about a rekey goes with it.
+#include "app/cli/tests/PageAndConsoleFixture.h"
+#include "app/webui/ControllerActivities.h"
+#include "app/webui/DeviceDetails.h"
+#include "app/webui/OPLState.h"
+
+namespace CliTest {
+namespace {
+
+class DegradedEncryptionWork : public PageAndConsole {
+protected:
+    DegradedEncryptionWork() { machine_ = "app/cli/tests/data/encryption_keys_machine.json"; }
+
+    static std::string ControllerInSlot(const std::string& slot)
+    {
+        for (const std::string& id : VWDOPL::EnumerateDevices("TypeOrrinArrayController"))
+            if (const Core::DevicePtr device = VWDOPL_PRIVATE::GetOPLState().deviceManager.GetDevice(id))
+                if (device->GetValueFor("ATTR_NAME_SLOT") == slot)
+                    return id;
+        return "";
+    }
+
+    // The page's poll: the devices the activities name read again in one
+    // call, the selection made again, the activities read.
+    std::vector<std::string> Poll(const std::vector<std::string>& working, const std::string& selected)
+    {
+        std::vector<std::string> values = working;
+        values.push_back("0");
+        if (!working.empty())
+            Rpc("RefreshDeviceDetails", values);
+        Rpc("SelectDevice", {selected});
+        std::vector<std::string> ids;
+        for (const VWDOPL::ActiveTask& task : VWDOPL::GetControllerActivities())
+            ids.push_back(task.DeviceId);
+        return ids;
+    }
+
+    // Whether the volume's pane has a sentence of the key `word`.
+    static bool PaneSays(const std::string& volume, const std::string& word)
+    {
+        for (const VWDOPL_PRIVATE::DetailSection& section : VWDOPL::GetDeviceDetails(volume, 1, false))
+            for (const auto& [name, value] : section.rows)
+                if (value.find(word) != std::string::npos)
+                    return true;
+        return false;
+    }
+};
+
+struct Work {
+    const char* name;
+    const char* line;
+    int volume; // as the controller counts
+    const char* drive; // of its array, failed meanwhile
+    const char* sentence; // a word of the key of the volume's sentence; null: none
+    const char* running; // what the console's "show" says while it runs; null: nothing
+    int seconds; // its run, and more
+};
+
+TEST_F(DegradedEncryptionWork, IsAtWorkWhileItRunsAndItsSentenceGoesAtItsEnd)
+{
+    const Work works[] = {
+        {"rekey", "ctrl slot=6 ld 3 rekey forced", 2, "1I:0:4", "REKEY_RUNNING", "Encryption Rekey Running: True", 70},
+        // A plaintext volume's pane says nothing of its encryption.
+        {"encode", "ctrl slot=6 ld 1 encode preservedata=yes", 0, "1I:0:2", nullptr, nullptr, 20},
+    };
+    // One after the other, each on an array of its own.
+    for (const Work& work : works) {
+        SCOPED_TRACE(work.name);
+        const std::string controller = ControllerInSlot("6");
+        ASSERT_FALSE(controller.empty());
+        ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+        Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+        // Taken without a word.
+        ASSERT_EQ(Console(work.line), "");
+        sim_->clock().Advance(3 * 1000);
+        Console(std::string("ctrl slot=6 pd ") + work.drive + " modify disablepd forced");
+        const std::string show = "ctrl slot=6 ld " + std::to_string(work.volume + 1) + " show";
+        if (work.running != nullptr)
+            ASSERT_NE(Console(show).find(work.running), std::string::npos);
+
+        // The page reads the controller after the console's change.
+        ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+        const std::string volume = controller + ",LD:" + std::to_string(work.volume);
+        std::vector<std::string> working = Poll({}, controller);
+        ASSERT_EQ(working.size(), 1u);
+        if (work.sentence != nullptr)
+            EXPECT_TRUE(PaneSays(volume, work.sentence));
+
+        // Polled to its end.
+        for (int poll = 0; poll < work.seconds / 3 && !working.empty(); ++poll) {
+            sim_->clock().Advance(3000);
+            working = Poll(working, controller);
+            if (!working.empty() && work.running != nullptr)
+                EXPECT_NE(Console(show).find(work.running), std::string::npos) << "poll " << poll;
+        }
+        EXPECT_TRUE(working.empty());
+        if (work.running != nullptr)
+            EXPECT_EQ(Console(show).find(work.running), std::string::npos);
+        if (work.sentence != nullptr)
+            EXPECT_FALSE(PaneSays(volume, work.sentence));
+    }
+}
+
+} // namespace
+} // namespace CliTest
