@@ -42,7 +42,7 @@ try {
     const call = (method, values) => new Promise((done, fail) => {
         const body = values.map((value, i) => `PN${i}=&PV${i}=${encodeURIComponent(value)}`).join("&");
         const request = http.request({host: "127.0.0.1", port: url.port, path: `/${method}.json`, method: "POST", agent,
-                                      headers: {"X-VW-Token": token, "Content-Type": "application/x-www-form-urlencoded",
+                                      headers: {"X-VW-Token": token, "X-VW-Window": "vw-call-rate", "Content-Type": "application/x-www-form-urlencoded",
                                                 "Content-Length": Buffer.byteLength(body)}},
                                      response => {
                                          let text = "";
@@ -53,7 +53,7 @@ try {
         request.end(body);
     });
     await call("StartApplication", []);
-    const [controller] = JSON.parse(await call("EnumerateDevices", ["TypeOrrinArrayController"])).K;
+    const [controller] = JSON.parse(await call("EnumerateDevices", ["TypeOrrinArrayController"])).RequestResult;
     await call("SelectDevice", [controller]);
     const until = Date.now() + options.seconds * 1000;
     let requests = 0;
