@@ -1,6 +1,6 @@
 // The page ids that run a device operation of another name: one device
-// operation serves both directions of a switch, or a caching variant of a
-// page.
+// operation serves both directions of a switch, a caching variant of a
+// page, or a selection of several devices.
 #include "app/webui/OperationHandler.h"
 
 namespace VWDOPL {
@@ -41,6 +41,7 @@ constexpr DeviceOperationNameRow kDeviceOperationNames[] = {
     {"OPERATION_WRITE_ENABLE_RAID", "OPERATION_WRITE_SET_HBA_MODE"},
     {"OPERATION_WRITE_ENABLE_RAID_CANCEL", "OPERATION_WRITE_SET_HBA_MODE"},
     {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_ERASE_DRIVE"},
+    {"STR_DELETE_SELECTED_ARRAYS", "OPERATION_WRITE_DELETE_ARRAY"},
 };
 
 } // namespace

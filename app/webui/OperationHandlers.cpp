@@ -28,6 +28,7 @@ constexpr HandlerRow kHandlerRows[] = {
     {"OPERATION_WRITE_JOIN_ARRAY", Make<OPLJoinArrayOperationHandler>},
     {"OPERATION_WRITE_ERASE_DRIVES", Make<OPLEraseDrivesHandler>},
     {"OPERATION_WRITE_SET_ALL_PORTS_MODE", Make<OPLSetAllPortsModeHandler>},
+    {"STR_DELETE_SELECTED_ARRAYS", Make<OPLDeleteSelectedArraysHandler>},
 };
 
 } // namespace

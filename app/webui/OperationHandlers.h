@@ -128,6 +128,17 @@ public:
     Common::shared_ptr<OperationDetails> Perform(int phase) override;
 };
 
+// Deletes the arrays chosen together, in the order chosen, and stops at the
+// first that is refused: its page names the arrays deleted, the one refused
+// with the reason, and those not tried.
+class OPLDeleteSelectedArraysHandler : public OPLOperationHandler {
+public:
+    using OPLOperationHandler::OPLOperationHandler;
+    // The confirmation of the selection's delete.
+    Common::shared_ptr<OperationDetails> GetDetails() override;
+    Common::shared_ptr<OperationDetails> Perform(int phase) override;
+};
+
 // Sets the mode of every port of the controller, at once or port by port.
 class OPLSetAllPortsModeHandler : public OPLOperationHandler {
 public:

@@ -5,6 +5,7 @@
 #include "app/webui/PresentationServices.h"
 #include "app/webui/RpcMethods.h"
 #include "common/OutputStreamToBuffer.h"
+#include "devicemodel/sysmod/CommandEntryPoints.h"
 
 namespace VWDCLIENT_PRIVATE {
 
@@ -67,12 +68,22 @@ bool BeginReport(RpcCall& call, bool (*begin)(bool, VWDRPL::CompletionNotificati
     return true;
 }
 
-void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string& prompt)
+// Whether the executor sent a command that may change a device during this
+// call: the page reads the machine again for that, and never for what the
+// answer says (a line that made a logical drive may still end in an error
+// about a setting of it).
+void AnswerChangeSent(RpcCall& call, std::uint64_t changesBefore)
+{
+    call.Member("ChangeSent", Bare(Interface::SysMod::ChangeCommandsSent() != changesBefore));
+}
+
+void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string& prompt, std::uint64_t changesBefore)
 {
     call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(returnCode)));
     call.Member("Result", JSONConstant(static_cast<std::uint32_t>(result)));
     call.ByteEscapedMember("OutputBuffer", CliOutputBuffer().GetText());
     call.ByteEscapedMember("ParamOut", prompt);
+    AnswerChangeSent(call, changesBefore);
     CliOutputBuffer().ClearChunks();
 }
 
@@ -93,8 +104,9 @@ bool RunCliTurn(RpcCall& call, const CliTurn& turn)
         return false;
     int result = 0;
     std::string prompt;
+    const std::uint64_t changesBefore = Interface::SysMod::ChangeCommandsSent();
     const int code = turn(call.Parameter(1), &CliOutputBuffer(), &result, &prompt);
-    AnswerCliTurn(call, code, result, prompt);
+    AnswerCliTurn(call, code, result, prompt, changesBefore);
     return true;
 }
 
@@ -230,9 +242,13 @@ bool AbortCLICommand(RpcCall& call)
     const CliConsoleHooks& hooks = GetCliConsoleHooks();
     if (!CanRunCliTurns() || !hooks.abortCommand || !hooks.abortReason)
         return false;
+    // A declined command runs to its end, and may change other targets on
+    // the way.
+    const std::uint64_t changesBefore = Interface::SysMod::ChangeCommandsSent();
     const int code = hooks.abortCommand(hooks.abortReason(call.Parameter(1)), &CliOutputBuffer());
     call.ByteEscapedMember("OutputBuffer", CliOutputBuffer().GetText());
     call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(code)));
+    AnswerChangeSent(call, changesBefore);
     CliOutputBuffer().ClearChunks();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -291,6 +292,18 @@ void CachedQuery(const std::string& address, Held held, Run run, CopyIn copyIn, 
     copyOut(fresh);
 }
 
+std::atomic<std::uint64_t>& ChangeCommandCount() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
+// Counted before the command goes: a device may take a change whose answer
+// is lost.
+void CountIfChange(bool mayChange) {
+    if (mayChange)
+        ChangeCommandCount().fetch_add(1, std::memory_order_relaxed);
+}
+
 struct BmicMatch {
     std::uint32_t blockCount;
     bool operator()(const StoredReply& reply) const { return reply.blockCount == blockCount; }
@@ -304,12 +317,17 @@ struct AnyMatch {
 } // namespace
 
 bool SendBMIC(const std::string& address, Command::BMICRequest& request, bool bypassCache, bool noCacheStore) {
+    CountIfChange(request.direction != Command::kDirectionIn);
     return SendThroughCache(address, request, bypassCache, noCacheStore, ControllerReplyKey(request),
                             &DeviceEntry::controllerReplies, BmicMatch{request.blockCount},
                             [&] { return SendBMICByAddress(address, request); });
 }
 
 bool SendSCSI(const std::string& address, Command::SCSIRequest& request, bool bypassCache, bool noCacheStore) {
+    // A drive is asked for its sanitize or erase state with commands that
+    // carry no data: those are reads.
+    CountIfChange(request.direction == Command::kDirectionOut || request.direction == Command::kDirectionInOut ||
+                  request.direction == Command::kDirectionScan);
     return SendThroughCache(address, request, bypassCache, noCacheStore, ScsiReplyKey(address, request),
                             &DeviceEntry::scsiReplies, AnyMatch{},
                             [&] { return SendSCSIByAddress(address, request); });
@@ -333,6 +351,10 @@ bool SendCSMI(const std::string& address, Command::CSMIParameterBlock& block) {
 
 bool SendLogicalIO(const std::string& address, Command::LogicalIORequest& request) {
     return SendLogicalIOByAddress(address, request);
+}
+
+std::uint64_t ChangeCommandsSent() {
+    return ChangeCommandCount().load(std::memory_order_relaxed);
 }
 
 void GetAttachedDevices(const std::string& address, AttachedDeviceLists& devices) {

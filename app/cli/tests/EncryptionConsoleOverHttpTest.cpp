@@ -1,7 +1,8 @@
 // The encryption commands over the console's RPC methods: a password is
 // asked for with result 8 and answered by ContinueCLICommand, an abort logs
-// nobody in, and no secret typed reaches an answer, the level-4 library
-// log, the controllers' command log or the saved state.
+// nobody in, no secret typed reaches an answer, the level-4 library log,
+// the controllers' command log or the saved state, and each answer says
+// whether a change went to a controller, whatever its words.
 #include "app/cli/tests/ConsoleOverHttpFixture.h"
 #include "app/cli/tests/EncryptionMachine.h"
 #include "app/client/LibLog.h"
@@ -153,6 +154,47 @@ TEST_F(EncryptionConsole, AMasterKeySetThroughModifyIsShownMaskedAndKeptNowhere)
         EXPECT_EQ(commands.find(secret), std::string::npos) << secret;
         EXPECT_EQ(saved.find(secret), std::string::npos) << secret;
     }
+}
+
+// The page reads the machine again after a line from what the answer's
+// ChangeSent says: a line that made a logical drive and then could not set
+// one of its settings ends in errors, and one refused before anything went
+// ends in errors too.
+TEST_F(EncryptionConsole, EachAnswerSaysWhetherAChangeWentToAControllerWhateverItsWords)
+{
+    struct Case {
+        const char* line;
+        int result;
+        bool changeSent;
+    };
+    const Case cases[] = {
+        {"ctrl slot=5 show config", 0, false},
+        // Nobody is logged in: the logical drive is made, its volatile keys
+        // are not.
+        {"ctrl slot=5 array A create type=ld size=1000 volatileencryptionkeys=on", 3, true},
+        {"ctrl slot=5 ld 1 modify volatileencryptionkeys=on", 3, false},
+        {"ctrl slot=5 create type=ld drives=1I:0:9 raid=1", 3, false},
+        {"ctrl slot=5 ld 1 modify raid=?", 0, false},
+        {"ctrl slot=5 ld all modify led=on", 0, true},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json answer = Console("BeginCLICommand", c.line);
+        EXPECT_EQ(answer["Result"], c.result) << c.line << "\n" << answer["OutputBuffer"];
+        EXPECT_EQ(answer.value("ChangeSent", nlohmann::json()), c.changeSent) << c.line << "\n" << answer["OutputBuffer"];
+    }
+    const std::string config = Console("BeginCLICommand", "ctrl slot=5 show config")["OutputBuffer"];
+    EXPECT_NE(config.find("logicaldrive 2 ("), std::string::npos) << config;
+
+    // A question: nothing is sent before it, nor when it is declined; the
+    // answer that lets the command go on says it sent the change.
+    nlohmann::json answer = Console("BeginCLICommand", "ctrl slot=5 ld 2 delete");
+    EXPECT_EQ(answer["Result"], 6);
+    EXPECT_EQ(answer.value("ChangeSent", nlohmann::json()), false);
+    EXPECT_EQ(Console("AbortCLICommand", "ARUserDeclined").value("ChangeSent", nlohmann::json()), false);
+    EXPECT_EQ(Console("BeginCLICommand", "ctrl slot=5 ld 2 delete")["Result"], 6);
+    answer = Console("ContinueCLICommand", "y");
+    EXPECT_EQ(answer["Result"], 0);
+    EXPECT_EQ(answer.value("ChangeSent", nlohmann::json()), true);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(OperationHandlerTables, TheFactoryComparesWholeIdsExactly)
 {
     std::size_t count = 0;
     VWDOPL::HandlerRows(count);
-    EXPECT_EQ(count, 15u);
+    EXPECT_EQ(count, 16u);
     struct Case {
         const char* id;
         std::type_index type;
@@ -52,6 +52,7 @@ TEST(OperationHandlerTables, TheFactoryComparesWholeIdsExactly)
         {"OPERATION_WRITE_JOIN_ARRAY", typeid(VWDOPL::OPLJoinArrayOperationHandler)},
         {"OPERATION_WRITE_ERASE_DRIVES", typeid(VWDOPL::OPLEraseDrivesHandler)},
         {"OPERATION_WRITE_SET_ALL_PORTS_MODE", typeid(VWDOPL::OPLSetAllPortsModeHandler)},
+        {"STR_DELETE_SELECTED_ARRAYS", typeid(VWDOPL::OPLDeleteSelectedArraysHandler)},
         // Near misses get the generic handler.
         {"OPERATION_WRITE_ERASE_DRIVE", generic},
         {"operation_write_create_array", generic},
@@ -79,6 +80,7 @@ TEST(OperationHandlerTables, PageIdsNameTheirDeviceOperation)
         {"OPERATION_WRITE_ENABLE_RAID_CANCEL", "OPERATION_WRITE_SET_HBA_MODE"},
         {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_ERASE_DRIVE"},
         {"OPERATION_WRITE_ERASE_DRIVE", "OPERATION_WRITE_ERASE_DRIVE"},
+        {"STR_DELETE_SELECTED_ARRAYS", "OPERATION_WRITE_DELETE_ARRAY"},
         {"OPERATION_WRITE_DELETE_CACHING_ARRAYS", "OPERATION_WRITE_DELETE_CACHING_ARRAYS"},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {controllers, item, leavePage, pageShown, visit} from "./steps.mjs";
+import {controllers, item, leavePage, pageShown, polls, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -109,21 +109,6 @@ test("the delete of the volume the console deleted says it is gone and opens not
     assert.deepEqual(problems, []);
 });
 
-// Resolves once `count` polls have ended: the poll after them has asked for
-// its activities.
-function polls(count) {
-    let seen = 0;
-    return new Promise(resolve => {
-        const onRequest = request => {
-            if (!request.url().endsWith("/GetControllerActivities.json") || ++seen <= count)
-                return;
-            page.off("request", onRequest);
-            resolve();
-        };
-        page.on("request", onRequest);
-    });
-}
-
 test("a line the library refused has nothing read again, and a line that changed something has", {timeout: 600_000}, async () => {
     const reads = [];
     const onRequest = request => {
@@ -140,13 +125,13 @@ test("a line the library refused has nothing read again, and a line that changed
         assert.match((await page.locator("#console-output").textContent()).slice(before), /^\n*Error: /m, line);
         // A reading starts as soon as the line ends; two polls later it
         // would have asked for the tree.
-        await polls(2);
+        await polls(page, 2);
         assert.equal(reads.length, 0, line);
     }
     await enterConsoleLine(page, "ctrl slot=1 modify rebuildpriority=high");
     await page.waitForFunction(() => document.getElementById("tree").getAttribute("aria-busy") === "false", null,
                                {timeout: kLongWait});
-    await polls(1);
+    await polls(page, 1);
     assert.ok(reads.length > 0, "the change was not read");
     page.off("request", onRequest);
     await page.click("#console-close");

@@ -1,11 +1,12 @@
 // Every operation page that every device offers (its actions and the
-// buttons of its pane), and those of a few unassigned drives and a few
-// logical drives chosen together, on the default machine
-// (largemachinepages.test.mjs: the large one; pagesweep.mjs holds the
-// sweep), submitted as they are preset, up to their first question, which
-// is answered No; a page that asks for a password or a key name once more
-// with them typed, every question and agreement answered yes, and the
-// device must take it. Each opens its page rather than a refusal; no page or
+// buttons of its pane) on the default machine (largemachinepages.test.mjs:
+// the large one; pagesweep.mjs holds the sweep), submitted as they are
+// preset, up to their first question, which is answered No; a page that
+// asks for a password or a key name once more with them typed, every
+// question and agreement answered yes, and the device must take it. The
+// pages of a few unassigned drives, logical drives and arrays (two made on
+// slot 2 at the console) chosen together are answered yes throughout, and
+// what they confirm must be done. Each opens its page rather than a refusal; no page or
 // device pane shows a key where words belong, a device id where a name
 // belongs, a value's key as a bare number, or the same control twice side by
 // side (each would send its value under one name); every question can be

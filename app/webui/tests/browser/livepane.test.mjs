@@ -12,7 +12,7 @@ import assert from "node:assert/strict";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
 import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
-import {childIds, controllers, item, leavePage, pageShown, visit, visitTogether} from "./steps.mjs";
+import {childIds, controllers, item, leavePage, pageShown, polls, visit, visitTogether} from "./steps.mjs";
 import {sweepSlice} from "./pagesweep.mjs";
 // A poll of 3 s and the reading it starts (a console's change reads every
 // controller whole), on a two-core machine busy with other suites.
@@ -55,23 +55,6 @@ afterEach(async () => {
     folders?.remove();
 });
 
-// Resolves once `count` polls have ended, each with what it drew: the poll
-// after them has asked for its activities.
-function polls(count) {
-    let seen = 0;
-    return new Promise((resolve, reject) => {
-        const timer = setTimeout(() => reject(new Error(`fewer than ${count} polls in ${kLongWait} ms`)), kLongWait);
-        const onRequest = request => {
-            if (!request.url().endsWith("/GetControllerActivities.json") || ++seen <= count)
-                return;
-            page.off("request", onRequest);
-            clearTimeout(timer);
-            resolve();
-        };
-        page.on("request", onRequest);
-    });
-}
-
 // The pane's device, its actions, and the rows the tree marks chosen.
 function chosen() {
     return {
@@ -101,7 +84,7 @@ async function releaseOn(locator) {
 async function opened() {
     const layer = page.locator("#operation-layer");
     const shown = await Promise.race([layer.waitFor({state: "visible", timeout: kLongWait}).then(() => true, () => false),
-                                      polls(1).then(() => false, () => false)]);
+                                      polls(page, 1).then(() => false, () => false)]);
     if (!shown)
         return false;
     await page.waitForFunction(pageShown, null, {timeout: kLongWait});
@@ -203,14 +186,14 @@ entryTest("a selection of several devices keeps its pane while work below the fi
         assert.match(await page.locator("#details h2").innerText(), /^2 devices selected$/, when);
     };
     for (let poll = 1; poll <= 3; ++poll) {
-        await polls(1);
+        await polls(page, 1);
         await check(`after poll ${poll}`);
     }
     assert.match(await rebuilding(), /^Rebuilding/, "the rebuild ended before three polls: the first part tested nothing");
     // The end of the work has the branch read again.
     await page.waitForFunction(id => document.querySelector(`#tree [data-id="${CSS.escape(id)}"] > .row > .activity`)
                                          .textContent === "", scratch, {timeout: kLongWait});
-    await polls(2);
+    await polls(page, 2);
     await check("after the rebuild ended");
     assert.deepEqual(problems, []);
 });
@@ -234,14 +217,14 @@ entryTest("a press released off its button opens nothing, whatever was drawn bet
     // Slid off onto the heading of the pane's actions, across a redraw.
     const heading = page.locator("#operations > h2");
     await pressOn(createArray);
-    await polls(1);
+    await polls(page, 1);
     await releaseOn(heading);
     await check("released on the heading above");
 
     // Slid off onto the tree, across a redraw: then a drag from the title
     // bar into slot 2's pane is no press of its "Create array".
     await pressOn(createArray);
-    await polls(1);
+    await polls(page, 1);
     await releaseOn(item(page, second).locator(":scope > .row"));
     await check("released on the tree");
     await visit(page, second);
@@ -252,7 +235,7 @@ entryTest("a press released off its button opens nothing, whatever was drawn bet
     // The same with a drag from a tree row into the pane.
     await visit(page, first);
     await pressOn(createArray);
-    await polls(1);
+    await polls(page, 1);
     await releaseOn(item(page, second).locator(":scope > .row"));
     await pressOn(item(page, second).locator(":scope > .row"));
     await releaseOn(heading);

@@ -1,14 +1,18 @@
 // The operation-page sweep of the browser tests: every operation page of
-// every device of a machine (its actions and the buttons of its pane), and
-// of a few devices chosen together, opened and submitted as preset on
-// machines of their own; a page that asks for a secret (a password, a key
-// name) is submitted once more with them typed and every question and
-// agreement answered yes; see operationpages.test.mjs for what it finds.
+// every device of a machine (its actions and the buttons of its pane)
+// opened and submitted as preset on machines of their own, up to its first
+// question, which is answered No; a page that asks for a secret (a password,
+// a key name) is submitted once more with them typed and every question and
+// agreement answered yes. The actions of a few devices chosen together
+// (drives, logical drives, and arrays made at the console where the machine
+// has too few) are pressed to their end: every question answered yes, and
+// what was confirmed must be done. See operationpages.test.mjs for what it
+// finds.
 import assert from "node:assert/strict";
 import {existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {freshFolders, kLongWait, openInterface, startArvo} from "./harness.mjs";
+import {enterConsoleLine, freshFolders, kLongWait, openInterface, startArvo} from "./harness.mjs";
 import {openAction, visit, visitTogether} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -180,10 +184,43 @@ async function operationsOffered(page) {
         buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
 }
 
+// Devices chosen together that the machine as described lacks, made at the
+// console before their pages are opened: two fresh arrays on the default
+// machine's slot 2, whose actions then work on nothing else.
+const kMadeSelections = {
+    "default.json": [{slot: 2, type: "TypeLogicalArray",
+                      lines: ["ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1",
+                              "ctrl slot=2 create type=ld drives=2E:2:1,2E:2:2 raid=1"]}],
+};
+
+// Runs the selection's lines at the console, waits until the tree draws what
+// they made, and gives the first two such devices of the slot's controller.
+async function makeSelection(page, {slot, type, lines}) {
+    await page.click("#console-button");
+    await page.waitForSelector("#console-layer:not([hidden])");
+    for (const line of lines)
+        await enterConsoleLine(page, line);
+    await page.click("#console-close");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+    const found = () => page.evaluate(([slot, type]) => {
+        const controller = [...document.querySelectorAll('#tree > [role=treeitem][data-type="TypeOrrinArrayController"]')]
+            .find(item => new RegExp(`\\bslot ${slot}\\b`, "i").test(item.querySelector(":scope > .row").innerText));
+        return controller ? [...controller.querySelectorAll(`[role=treeitem][data-type="${type}"]`)].map(n => n.dataset.id) : [];
+    }, [slot, type]);
+    const deadline = Date.now() + kLongWait;
+    for (let ids = await found(); ; ids = await found()) {
+        if (ids.length >= 2)
+            return ids.slice(0, 2);
+        assert.ok(Date.now() < deadline, `${lines.join("; ")}: not drawn`);
+        await page.waitForTimeout(250);
+    }
+}
+
 // The pages to submit: every operation of every device of the slice, and of
-// a few unassigned drives and a few logical drives chosen together (dealt
-// with the devices); with the faults of the panes read on the way.
-async function operationsToSweep(page, faults, slice) {
+// a few unassigned drives and a few logical drives chosen together, and the
+// selections to make and list on a machine of their own (dealt with the
+// devices); with the faults of the panes read on the way.
+async function operationsToSweep(page, faults, slice, name) {
     const devices = await treeDevices(page);
     // Per controller, its first two unassigned drives and first two logical
     // drives.
@@ -199,8 +236,13 @@ async function operationsToSweep(page, faults, slice) {
     }
     const together = [...groups.values()].filter(group => group.ids.length >= 2)
         .map(group => ({...group, ids: group.ids.slice(0, 2)}));
+    const made = (kMadeSelections[name] || []).map(made => ({made, type: made.type}));
     const work = [];
-    for (const item of slice.of([...devices, ...together])) {
+    for (const item of slice.of([...devices, ...together, ...made])) {
+        if (item.made) {
+            work.push({made: item.made, ids: []});
+            continue;
+        }
         if (item.ids) {
             await visitTogether(page, item.ids);
             for (const operation of await operationsOffered(page))
@@ -300,14 +342,18 @@ function typeSecrets(names) {
     return typed;
 }
 
-// Submits the page with its secrets typed and answers each question and
-// agreement yes: the typed values must reach the device through every one.
-async function submitWithSecrets(page, opened, status) {
-    const typed = await page.evaluate(typeSecrets, kSecretNames);
-    await page.locator('#operation-buttons button:not([data-action="Dismiss"]):not([data-action="Refresh"])').first().click();
-    await submitted(page, opened);
+// Submits the page, with its secrets typed when `secrets`, and answers each
+// question and agreement yes (a page that asks at once, as a selection's
+// may, is answered first): what was typed and confirmed must reach the
+// device through every one.
+async function submitAnsweringYes(page, opened, status, {secrets = false} = {}) {
+    const typed = secrets ? await page.evaluate(typeSecrets, kSecretNames) : 0;
     const answered = [];
     const yes = page.locator("[data-action=confirm-yes]");
+    if (await yes.count() === 0) {
+        await page.locator('#operation-buttons button:not([data-action="Dismiss"]):not([data-action="Refresh"])').first().click();
+        await submitted(page, opened);
+    }
     for (let round = 0; round < 4 && await yes.count() > 0; ++round) {
         answered.push(await yes.innerText());
         await yes.click();
@@ -318,7 +364,7 @@ async function submitWithSecrets(page, opened, status) {
     const validation = await page.locator("#operation-notes .validation").allInnerTexts();
     const notes = (validation.length > 0 ? validation.join(" ") : await page.locator("#operation-notes").innerText().catch(() => ""))
         .trim().replace(/\s+/g, " ");
-    const steps = `${typed} secrets typed, answered ${answered.join(", ") || "nothing"}`;
+    const steps = `${secrets ? `${typed} secrets typed, ` : ""}answered ${answered.join(", ") || "nothing"}`;
     if (await yes.count() > 0)
         return `still asking after ${steps}`;
     if (await page.locator(".field-error:not([hidden])").count() > 0)
@@ -330,13 +376,17 @@ async function submitWithSecrets(page, opened, status) {
 
 // Opens the operation on the devices and submits its page as it is preset,
 // up to the first question, which is answered No; with `typed`, with its
-// secrets typed and every question answered yes. A page that asks for a
-// secret is handed back in findings.typedPages. Returns whether the machine
-// changed.
-async function submitWithPresets(machine, {ids, operation, from = "#operation-groups", typed = false}, findings) {
+// secrets typed and every question answered yes; on several devices, every
+// question answered yes. A page that asks for a secret is handed back in
+// findings.typedPages. Returns whether the machine changed.
+async function submitWithPresets(machine, {ids, operation, from = "#operation-groups", typed = false, made}, findings) {
     const {page, folders} = machine;
     const where = `${ids.join(" + ")} ${operation}${typed ? " (secrets typed)" : ""}`;
     const fault = text => findings.faults.push(`${where}: ${text}`);
+    // A selection's actions are pressed to their end.
+    const confirmed = ids.length > 1;
+    if (made)
+        ids = await makeSelection(page, made);
     await visitTogether(page, ids);
     const stateBefore = readStateFile(folders);
     const shownBefore = await shownState(page);
@@ -352,11 +402,11 @@ async function submitWithPresets(machine, {ids, operation, from = "#operation-gr
         fault(`refused at once: "${(await notesText(page)).trim()}"`);
     let outcome = "left";
     if (!typed && await page.evaluate(pageHasSecrets, kSecretNames))
-        findings.typedPages.push({ids, operation, from, typed: true});
-    if (typed) {
-        outcome = await submitWithSecrets(page, opened, status);
+        findings.typedPages.push({ids, operation, from, typed: true, made});
+    if (typed || confirmed) {
+        outcome = await submitAnsweringYes(page, opened, status, {secrets: typed});
         if (!outcome.startsWith("done"))
-            fault(`what was typed did not reach the device: ${outcome}`);
+            fault(`${typed ? "what was typed" : "what was confirmed"} did not reach the device: ${outcome}`);
     } else if (["ConfirmNeeded", "AgreementNeeded"].includes(opened.status) || await page.locator("[data-action=confirm-no]").count() > 0) {
         await answerNo(page, where, findings.faults);
         // No to a page's opening question leaves the page.
@@ -415,7 +465,7 @@ async function submitWithPresets(machine, {ids, operation, from = "#operation-gr
             fault(`the machine changed without a success (${outcome}): ${values.join("; ")}`);
         // What was made is added; nothing the machine had changes, unless
         // every question was answered yes.
-        for (const value of typed ? [] : values.filter(v => !/: \d+ entries -> \d+$/.test(v)))
+        for (const value of typed || confirmed ? [] : values.filter(v => !/: \d+ entries -> \d+$/.test(v)))
             fault(`changed a value it had: ${value}`);
         for (const value of values)
             findings.changes.push(`${where}: ${value}`);
@@ -538,7 +588,7 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
     const findings = {faults: [], outcomes: [], changes: [], typedPages: []};
     try {
         const first = await pool.take();
-        const work = await operationsToSweep(first.page, findings.faults, slice);
+        const work = await operationsToSweep(first.page, findings.faults, slice, name);
         assert.deepEqual(first.problems, []);
         // Every machine after the first starts from the state it saved.
         for (const light of await savingWork(first.page, work)) {
@@ -561,6 +611,24 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
         let total = 0;
         await Promise.all(Array.from({length: workers}, async () => {
             for (let next = work.shift(); next; next = work.shift()) {
+                if (next.made && !next.operation) {
+                    // A selection to make: its actions are listed on a
+                    // machine of its own, and each opened on a fresh one.
+                    const machine = await pool.take();
+                    try {
+                        const ids = await makeSelection(machine.page, next.made);
+                        await visitTogether(machine.page, ids);
+                        const offered = await operationsOffered(machine.page);
+                        if (offered.length === 0)
+                            findings.faults.push(`${ids.join(" + ")} made at the console: no action offered`);
+                        work.push(...offered.map(operation => ({made: next.made, ids, operation})));
+                    } catch (error) {
+                        findings.faults.push(`${next.made.lines.join("; ")}: ${[error.message, ...machine.problems.splice(0)].join("; ")}`);
+                    } finally {
+                        pool.give(machine, true);
+                    }
+                    continue;
+                }
                 ++total;
                 const machine = await pool.take();
                 let changed = true;

@@ -184,3 +184,20 @@ export async function readingsOver(page, quiet = 4_000, timeout = kLongWait) {
         page.off("request", note);
     }
 }
+
+// Resolves once `count` polls of the page have ended, each with what it
+// drew: the poll after them has asked for its activities.
+export function polls(page, count) {
+    let seen = 0;
+    return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`fewer than ${count} polls in ${kLongWait} ms`)), kLongWait);
+        const onRequest = request => {
+            if (!request.url().endsWith("/GetControllerActivities.json") || ++seen <= count)
+                return;
+            page.off("request", onRequest);
+            clearTimeout(timer);
+            resolve();
+        };
+        page.on("request", onRequest);
+    });
+}

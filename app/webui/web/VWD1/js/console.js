@@ -14,32 +14,10 @@ const kConfirmation = 6;
 const kTextAnswer = 7;
 const kPassword = 8;
 const kFailed = 3;
-const kFailedExitRequested = 4;
 
 // Parameters whose values are secrets: never echoed, never kept in the
 // history.
 const kSecretParameter = /\b(password|ctrlpassword|curpassword|spassword|masterkey|answer)=/i;
-
-// Words of lines that only read, ask or leave; after any other line the
-// main view reads the tree again once the line has ended, as it may have
-// changed the configuration. A "?" only asks.
-const kReadingWords = new Set(["help", "show", "showmbr", "diag", "genkdxrep", "genssdrep", "version", "target", "set",
-                               "exit", "quit", "x"]);
-
-function mayChange(line) {
-    const words = line.trim().toLowerCase().split(/\s+/).filter(Boolean);
-    return words.length > 0 && !line.includes("?") && !words.some(word => kReadingWords.has(word));
-}
-
-// A command the library answered with an error was refused, and changed
-// nothing, unless it names a device that took the change: a command on
-// several devices names each one after the last error ("logicaldrive 2:
-// Done."), beside those it left unchanged.
-function refused(result, output) {
-    if (result !== kFailed && result !== kFailedExitRequested)
-        return false;
-    return !/^(?!Error|Warning)[^\s:][^:\n]*: (?!Not changed\.)\S/m.test(output || "");
-}
 
 const history = [];
 let historyAt = 0;
@@ -47,12 +25,10 @@ let historyAt = 0;
 let waiting = 0;
 let fileName = "";
 let downloadUrl = "";
-// The line whose turn runs, until it ends, and whether the library took it
-// (answered it once, or may have before a call was lost).
-let turnLine = "";
-let turnTaken = false;
-// Whether a line that may have changed the configuration has ended and is
-// not yet passed on.
+// Whether the library sent a change to a device for the lines run since
+// the main view was last told (its answers say so, whatever their words: a
+// line that made a logical drive may end in an error about one of its
+// settings), or a call was lost on the way and may have.
 let changed = false;
 let changeHandler = () => {};
 let secretHandler = async () => {};
@@ -113,16 +89,12 @@ function passOnChange() {
     changeHandler();
 }
 
-// A turn ends plainly, at a question answered either way or left by the
-// console's closing, or in an error. A line that may change something and
-// that the library took counts as a change however it ended, but when the
-// library refused it: the targets before a question may have changed, and
-// a No undoes none of them.
-function endTurn({wasRefused = false} = {}) {
-    if (turnTaken && !wasRefused && mayChange(turnLine))
+// Each answer of a line says whether the library sent a change during that
+// call: before its question, after the answer, or while it ran to its end
+// once declined. A No undoes none of what went before the question.
+function takeAnswer(answer) {
+    if (answer?.ChangeSent === true)
         changed = true;
-    turnLine = "";
-    turnTaken = false;
 }
 
 function close() {
@@ -138,11 +110,10 @@ async function handle(answer) {
         // Without an error text the library runs no command line: its user
         // is no administrator.
         print(format(answer.RequestError || "STR_UI_CONSOLE_NOT_ADMINISTRATOR") + "\n");
-        endTurn();
         ask(0, "");
         return;
     }
-    turnTaken = true;
+    takeAnswer(answer);
     print(answer.OutputBuffer);
     const result = Number(answer.Result);
     if (result >= kFileName && result <= kPassword) {
@@ -157,7 +128,6 @@ async function handle(answer) {
     if (fileName && result < kFailed)
         await offerFile();
     fileName = "";
-    endTurn({wasRefused: refused(result, answer.OutputBuffer)});
     if (result === kCloseConsole)
         close();
     else
@@ -185,8 +155,7 @@ async function send(method, parameter, {secret = false} = {}) {
     } catch (error) {
         print(format(error.key || "STR_ERROR_SERVER_UNAVAILABLE") + "\n");
         // The call may have reached the library before it was lost.
-        turnTaken = true;
-        endTurn();
+        changed = true;
         ask(0, "");
         passOnChange();
     } finally {
@@ -200,16 +169,18 @@ async function send(method, parameter, {secret = false} = {}) {
 function refuse() {
     waiting = 0;
     fileName = "";
-    endTurn();
     // The command may have changed devices before this question (earlier
-    // targets, or a step that the answer does not undo), which the page
-    // cannot know: it says only that the question was declined.
+    // targets, or a step that the answer does not undo): the console says
+    // only that the question was declined, and the answers say what was
+    // sent.
     exclusive(() => callRaw("AbortCLICommand", ["ARUserDeclined"], {allowFailure: true}))
         .then(answer => {
+            takeAnswer(answer);
             print(answer.OutputBuffer);
             print(text("STR_UI_CONSOLE_DECLINED") + "\n");
         })
-        .catch(() => {});
+        .catch(() => { changed = true; })
+        .finally(passOnChange);
     ask(0, "");
     passOnChange();
 }
@@ -237,7 +208,6 @@ function submit(event) {
         history.push(value);
     historyAt = history.length;
     $("console-file").hidden = true;
-    turnLine = value;
     send("BeginCLICommand", value, {secret});
 }
 

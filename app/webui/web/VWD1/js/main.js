@@ -492,11 +492,16 @@ async function start() {
         }
         installTreeHandlers($("tree"), onSelect);
         installPanePresses(document.querySelector(".content-pane"));
+        // A page left without a change (No, Cancel, Escape) leaves the pane
+        // it was opened from: several devices chosen together keep theirs.
         onOperationClosed(async ({changed, returnDevice}) => {
+            const ids = selectedDevices();
             if (changed)
                 await reloadWorkingBranch(returnDevice);
-            else if (selectedDevice())
-                await showDevice(selectedDevice(), selectedType);
+            else if (ids.length > 1)
+                await showSelection(ids, selectedType);
+            else if (ids.length === 1)
+                await showDevice(ids[0], selectedType);
         });
         // A refresh finds every device again, as after a rescan; moving the
         // library's selection through every controller ends their logins.
