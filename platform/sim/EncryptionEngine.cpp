@@ -448,6 +448,18 @@ ClockPhase PhaseOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds, std:
     return now < waited + runSeconds * Common::kFileTimePerSecond ? ClockPhase::Running : ClockPhase::Done;
 }
 
+std::optional<std::uint64_t> BlocksLeftOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds,
+                                               std::uint64_t runSeconds, std::uint64_t blocks)
+{
+    if (PhaseOnClock(startedAt, waitSeconds, runSeconds) != ClockPhase::Running)
+        return std::nullopt;
+    const std::uint64_t run = runSeconds * Common::kFileTimePerSecond;
+    const std::uint64_t end = startedAt + waitSeconds * Common::kFileTimePerSecond + run;
+    const std::uint64_t now = Now();
+    const std::uint64_t remaining = now < end ? end - now : 0;
+    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(blocks) * remaining / run);
+}
+
 std::span<const std::uint8_t> SecretBytes(StructureBlock& block, const char* field)
 {
     std::span<std::uint8_t> bytes = block.Field(field);

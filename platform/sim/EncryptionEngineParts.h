@@ -5,6 +5,7 @@
 #include "platform/sim/ControllerCommands.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace Sim {
@@ -69,6 +70,10 @@ enum class ClockPhase {
     Done
 };
 ClockPhase PhaseOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds, std::uint64_t runSeconds);
+// What such work has still to do of a unit of `blocks` while it runs: its
+// time left set against its run; nothing while it waits or once it is done.
+std::optional<std::uint64_t> BlocksLeftOnClock(std::uint64_t startedAt, std::uint64_t waitSeconds,
+                                               std::uint64_t runSeconds, std::uint64_t blocks);
 // The unit that dwDriveType names, and a physical drive's key-state bit
 // for a key made but not yet in use.
 inline constexpr std::uint64_t kLogicalDriveUnit = 0;

@@ -107,13 +107,7 @@ std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& e, cons
 
 std::optional<std::uint64_t> VolumeEncodeBlocksLeft(const VolumeDetail& d, std::uint64_t blocks)
 {
-    if (PhaseOnClock(d.encodeStartedAt, kEncodeWaitSeconds, kEncodeRunSeconds) != ClockPhase::Running)
-        return std::nullopt;
-    const std::uint64_t run = kEncodeRunSeconds * Common::kFileTimePerSecond;
-    const std::uint64_t end = d.encodeStartedAt + kEncodeWaitSeconds * Common::kFileTimePerSecond + run;
-    const std::uint64_t now = Now();
-    const std::uint64_t remaining = now < end ? end - now : 0;
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(blocks) * remaining / run);
+    return BlocksLeftOnClock(d.encodeStartedAt, kEncodeWaitSeconds, kEncodeRunSeconds, blocks);
 }
 
 } // namespace Sim

@@ -117,13 +117,7 @@ std::optional<std::uint8_t> VolumeRekeyStatus(const VolumeDetail& d)
 
 std::optional<std::uint64_t> VolumeRekeyBlocksLeft(const VolumeDetail& d, std::uint64_t blocks)
 {
-    if (RekeyPhaseOf(d.rekeyStartedAt) != ClockPhase::Running)
-        return std::nullopt;
-    const std::uint64_t run = kRekeyRunSeconds * Common::kFileTimePerSecond;
-    const std::uint64_t end = d.rekeyStartedAt + kRekeyWaitSeconds * Common::kFileTimePerSecond + run;
-    const std::uint64_t now = Now();
-    const std::uint64_t remaining = now < end ? end - now : 0;
-    return static_cast<std::uint64_t>(static_cast<unsigned __int128>(blocks) * remaining / run);
+    return BlocksLeftOnClock(d.rekeyStartedAt, kRekeyWaitSeconds, kRekeyRunSeconds, blocks);
 }
 
 std::uint8_t DriveRekeyFlags(const DriveSecurity& s)
