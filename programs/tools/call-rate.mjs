@@ -1,8 +1,10 @@
-// How many calls the Release program answers in a minute while a rebuild
-// runs: five request threads, each refreshing slot 1's controller and
-// reading the activities as the page's poll does, beside a console thread
-// typing a line that only reads. Not a test: it prints figures. Run it
-// against a Release build (see the README):
+// What refreshes of slot 1's controller cost while a rebuild runs: the
+// commands that five refreshes at once send right after one, within its
+// hold-off (counted in the program's verbose log); then how many calls the
+// Release program answers in a minute to five request threads, each
+// refreshing the controller and reading the activities, beside a console
+// thread typing a line that only reads. Not a test: it prints figures. Run
+// it against a Release build (see the README):
 //
 //   cmake --build build-bench --target arvo vw_web_files
 //   node programs/tools/call-rate.mjs [path of arvo] [-seconds N]
@@ -10,7 +12,7 @@
 // The machine is the default one with slot 1's rebuild held in place, so
 // that it runs for the whole minute.
 import http from "node:http";
-import {mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {dirname, join, resolve} from "node:path";
 import {fileURLToPath} from "node:url";
@@ -31,7 +33,9 @@ const kRequestThreads = 5;
 const machine = JSON.parse(readFileSync(join(root, "platform/sim/machines/default.json"), "utf8"));
 machine.adapters.find(adapter => adapter.slot === 1).controller.transformation = {blocksPerSecond: 0};
 const folder = mkdtempSync(join(tmpdir(), "vw-call-rate-"));
-const folders = {root: folder, state: join(folder, "state"), config: join(folder, "config"), machine: join(folder, "machine.json")};
+const verboseLog = join(folder, "verbose.log");
+const folders = {root: folder, state: join(folder, "state"), config: join(folder, "config"), machine: join(folder, "machine.json"),
+                 options: ["-vlogfile", verboseLog]};
 writeFileSync(folders.machine, JSON.stringify(machine));
 const arvo = startArvo(folders);
 try {
@@ -55,6 +59,15 @@ try {
     await call("StartApplication", []);
     const [controller] = JSON.parse(await call("EnumerateDevices", ["TypeOrrinArrayController"])).RequestResult;
     await call("SelectDevice", [controller]);
+    // A line "SCSIPT(<cdb>) Dir:..." or "CSMIPT(<cdb>) Address:..." for each
+    // command sent.
+    const commandsSince = from => readFileSync(verboseLog).subarray(from).toString("utf8").split("\n")
+        .filter(line => /^(\[[^\]]*\] )?(SCSIPT\(.*\) Dir:|CSMIPT\(.*\) Address:)/.test(line)).length;
+    await call("RefreshDeviceDetails", [controller, "0"]);
+    const before = statSync(verboseLog).size;
+    await Promise.all(Array.from({length: kRequestThreads}, () => call("RefreshDeviceDetails", [controller, "0"])));
+    console.log(`${options.arvo}: ${kRequestThreads} refreshes of the controller at once, right after one: ` +
+                `${commandsSince(before)} commands`);
     const until = Date.now() + options.seconds * 1000;
     let requests = 0;
     let lines = 0;
