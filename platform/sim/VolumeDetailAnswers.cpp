@@ -44,12 +44,13 @@ std::uint8_t RebuildPercent(const LogicalDrive& ld)
 // a rebuild is reported per drive. A rekey or an encode of a volume in no
 // other such work runs through the whole volume on the clock, and is
 // answered whatever the volume's status: one that lost a drive meanwhile
-// goes on being rekeyed or encoded.
+// goes on being rekeyed or encoded. A failed volume can be written to no
+// more, and has nothing of them left to do.
 std::uint64_t ReportedBlocksLeft(const LogicalDrive& ld)
 {
     const bool transforming = ld.unitStatus == kStatusExpanding || ld.unitStatus == kStatusQueuedForExpansion;
     const bool rebuilding = ld.unitStatus == kStatusRecovering || ld.unitStatus == kStatusReadyForRecovery;
-    if (!transforming && !rebuilding) {
+    if (!transforming && !rebuilding && ld.unitStatus != kStatusFailed) {
         if (const std::optional<std::uint64_t> rekey = VolumeRekeyBlocksLeft(ld.detail, ld.blocks))
             return *rekey;
         if (const std::optional<std::uint64_t> encode = VolumeEncodeBlocksLeft(ld.detail, ld.blocks))

@@ -78,13 +78,13 @@ try {
             requests += 2;
         }
     });
-    const console_ = (async () => {
+    const consoleThread = (async () => {
         while (Date.now() < until) {
             await call("BeginCLICommand", ["ctrl slot=1 ld all show status"]);
             ++lines;
         }
     })();
-    await Promise.all([...threads, console_]);
+    await Promise.all([...threads, consoleThread]);
     agent.destroy();
     console.log(`${options.arvo}: ${kRequestThreads} request threads answered ${requests} calls in ${options.seconds} s ` +
                 `(${Math.round(requests / options.seconds)} a second); the console thread ${lines} lines`);
