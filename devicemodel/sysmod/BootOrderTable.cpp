@@ -8,6 +8,7 @@
 
 #include "devicemodel/sysmod/AdapterProbes.h"
 #include "devicemodel/sysmod/ByteOrder.h"
+#include "devicemodel/sysmod/CommandEntryPoints.h"
 #include "platform/SystemServices.h"
 #include "platform/WinErrors.h"
 
@@ -134,6 +135,13 @@ std::string RecordText(const BootOrders& orders, std::uint8_t position) {
     return found != orders.records.end() ? found->second.typeText : std::string();
 }
 
+// A variable of the system ROM is the machine's own setting: a write of one
+// counts as a command that is not a read.
+bool WriteVariable(BootOrders& orders, const std::string& name, const void* buffer, std::int32_t& size) {
+    Interface::SysMod::CountChangeSent();
+    return orders.store->Write(name, buffer, size);
+}
+
 void LoadBootControllerOrder(BootOrders& orders) {
     if (orders.controllerOrderLoaded)
         return;
@@ -145,7 +153,7 @@ void LoadBootControllerOrder(BootOrders& orders) {
 
 void StoreBootControllerOrder(BootOrders& orders) {
     orders.controllerOrderLoaded = false;
-    orders.store->Write("QJHORD", orders.controllerOrder, orders.controllerOrderLength);
+    WriteVariable(orders, "QJHORD", orders.controllerOrder, orders.controllerOrderLength);
     LoadBootControllerOrder(orders);
 }
 
@@ -240,7 +248,7 @@ bool IPLTable::ReadFirmwareVariable(const std::string& name, void* buffer, std::
 bool IPLTable::WriteFirmwareVariable(const std::string& name, const void* buffer, std::int32_t& size) {
     BootOrders& orders = Orders();
     std::lock_guard<std::mutex> lock(orders.mutex);
-    return orders.store->Write(name, buffer, size);
+    return WriteVariable(orders, name, buffer, size);
 }
 
 Common::list<std::string> IPLTable::GetBootDeviceOrder() {
@@ -274,7 +282,7 @@ bool IPLTable::SetFirstBootDevice(const std::string& typeText) {
             moved[position++] = orders.deviceOrder[p];
     }
     std::memcpy(orders.deviceOrder, moved, static_cast<std::size_t>(orders.deviceOrderLength));
-    const bool written = orders.store->Write("QJHIPL", orders.deviceOrder, orders.deviceOrderLength);
+    const bool written = WriteVariable(orders, "QJHIPL", orders.deviceOrder, orders.deviceOrderLength);
     orders.deviceOrderLoaded = false;
     return written;
 }
@@ -327,7 +335,7 @@ bool IPLTable::SetFirstBootController(std::uint8_t slot, std::uint32_t subsystem
     const std::int32_t index = FindEntry(orders, slot, subsystemId);
     if (index > 0) {
         MoveBootControllerToFront(orders, index);
-        const bool written = orders.store->Write("QJHORD", orders.controllerOrder, orders.controllerOrderLength);
+        const bool written = WriteVariable(orders, "QJHORD", orders.controllerOrder, orders.controllerOrderLength);
         orders.controllerOrderLoaded = false;
         LoadBootControllerOrder(orders);
         if (!written)

@@ -1,5 +1,7 @@
 #include "devicemodel/sysmod/CommandEntryPoints.h"
 
+#include "devicemodel/sysmod/CommandReads.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -317,40 +319,53 @@ struct AnyMatch {
 } // namespace
 
 bool SendBMIC(const std::string& address, Command::BMICRequest& request, bool bypassCache, bool noCacheStore) {
-    CountIfChange(request.direction != Command::kDirectionIn);
+    CountIfChange(!IsReadCommand(request));
     return SendThroughCache(address, request, bypassCache, noCacheStore, ControllerReplyKey(request),
                             &DeviceEntry::controllerReplies, BmicMatch{request.blockCount},
                             [&] { return SendBMICByAddress(address, request); });
 }
 
 bool SendSCSI(const std::string& address, Command::SCSIRequest& request, bool bypassCache, bool noCacheStore) {
-    // A drive is asked for its sanitize or erase state with commands that
-    // carry no data: those are reads.
-    CountIfChange(request.direction == Command::kDirectionOut || request.direction == Command::kDirectionInOut ||
-                  request.direction == Command::kDirectionScan);
+    CountIfChange(!IsReadCommand(request));
     return SendThroughCache(address, request, bypassCache, noCacheStore, ScsiReplyKey(address, request),
                             &DeviceEntry::scsiReplies, AnyMatch{},
                             [&] { return SendSCSIByAddress(address, request); });
 }
 
 bool SendSMP(const std::string& address, Command::SMPRequest& request) {
+    CountIfChange(!IsReadCommand(request));
     return SendSMPByAddress(address, request);
 }
 
 bool SendATA(const std::string& address, Command::ATARequest& request) {
+    CountIfChange(!IsReadCommand(request));
     return SendATAByAddress(address, request);
 }
 
 bool SendNVME(const std::string& address, Command::NVMERequest& request) {
+    CountIfChange(!IsReadCommand(request));
     return SendNVMEByAddress(address, request);
 }
 
+// A pause or a resume of the device's background work: never a read.
 bool SendCSMI(const std::string& address, Command::CSMIParameterBlock& block) {
+    CountIfChange(true);
     return SendCSMIByAddress(address, block);
 }
 
 bool SendLogicalIO(const std::string& address, Command::LogicalIORequest& request) {
+    CountIfChange(!IsReadCommand(request));
     return SendLogicalIOByAddress(address, request);
+}
+
+// What a scan finds is the system's to show.
+bool RescanBus(const std::string& address) {
+    CountIfChange(true);
+    return RescanBusByAddress(address);
+}
+
+void CountChangeSent() {
+    CountIfChange(true);
 }
 
 std::uint64_t ChangeCommandsSent() {

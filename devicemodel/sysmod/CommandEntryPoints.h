@@ -29,14 +29,19 @@ bool SendNVME(const std::string& address, Command::NVMERequest& request);
 bool SendCSMI(const std::string& address, Command::CSMIParameterBlock& block);
 bool SendLogicalIO(const std::string& address, Command::LogicalIORequest& request);
 
-// How many commands that may change a controller or a device behind it have
-// gone down since the process started, whatever their answers: controller
-// commands that send data or carry none (the set and no-transfer commands),
-// SCSI commands that send data, and bus scans. Reads do not count, nor do
-// the SCSI commands without data that drives are asked for their state
-// with. Work that wants to know whether it sent a change compares the count
-// before and after it; a change another thread sends meanwhile counts too.
+// A bus rescan of the adapter at the address.
+bool RescanBus(const std::string& address);
+
+// How many commands that are not reads (CommandReads.h) have gone down since
+// the process started, whatever their answers, through every entry point
+// above: a command a device may take is counted before it goes, so one whose
+// answer is lost counts too. Work that wants to know whether it sent a
+// change compares the count before and after it; a change another thread
+// sends meanwhile counts too.
 std::uint64_t ChangeCommandsSent();
+// Counts a change that reaches the machine by another road than the entry
+// points above (a variable of the system firmware written).
+void CountChangeSent();
 
 // The devices behind a controller or adapter, by device-kind code.
 void GetAttachedDevices(const std::string& address, AttachedDeviceLists& devices);

@@ -110,7 +110,7 @@ bool ConcreteSCSIDevice::SendSmp(SMPCommand& command) {
 }
 
 bool ConcreteSCSIDevice::RescanBus() {
-    return RescanBusByAddress(address_.Text());
+    return Interface::SysMod::RescanBus(address_.Text());
 }
 
 bool ConcreteSCSIDevice::IsExpander() {
