@@ -15,6 +15,7 @@
 #include "devicemodel/core/DeviceFactory.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/KeptStateChanges.h"
 #include "devicemodel/operations/read/ReadArrayInfo.h"
 
 #include <algorithm>
@@ -424,6 +425,10 @@ void _OPLDeviceManager::DiscoverTopLevel()
 void _OPLDeviceManager::ReenumerateTopLevel()
 {
     Reset();
+    // What the library held below the master device is forgotten, to be
+    // read anew, and what the top level holds now is what its front ends
+    // must show.
+    Core::NoteKeptStateChange();
     if (Now() - LastTopLevelReenumeration() < kTopLevelHoldOffSeconds)
         return;
     VWDCOMMON::ClearReadCache(master_);

@@ -5,6 +5,7 @@
 #include "app/webui/PresentationServices.h"
 #include "app/webui/RpcMethods.h"
 #include "common/OutputStreamToBuffer.h"
+#include "devicemodel/core/KeptStateChanges.h"
 #include "devicemodel/sysmod/CommandEntryPoints.h"
 
 namespace VWDCLIENT_PRIVATE {
@@ -68,13 +69,21 @@ bool BeginReport(RpcCall& call, bool (*begin)(bool, VWDRPL::CompletionNotificati
     return true;
 }
 
-// Whether the executor sent a command that may change a device during this
-// call: the page reads the machine again for that, and never for what the
-// answer says (a line that made a logical drive may still end in an error
-// about a setting of it).
+// Both counts only grow: their sum moves when either does.
+std::uint64_t ChangesMade()
+{
+    return Interface::SysMod::ChangeCommandsSent() + Core::KeptStateChanges();
+}
+
+// Whether the executor changed something during this call: sent a command
+// that is not a read, or changed what the library keeps itself (a login, an
+// array that exists only in the library, what a rescan read). The page reads
+// the machine again for that, and never for what the answer says (a line
+// that made a logical drive may still end in an error about a setting of
+// it).
 void AnswerChangeSent(RpcCall& call, std::uint64_t changesBefore)
 {
-    call.Member("ChangeSent", Bare(Interface::SysMod::ChangeCommandsSent() != changesBefore));
+    call.Member("ChangeSent", Bare(ChangesMade() != changesBefore));
 }
 
 void AnswerCliTurn(RpcCall& call, int returnCode, int result, const std::string& prompt, std::uint64_t changesBefore)
@@ -104,7 +113,7 @@ bool RunCliTurn(RpcCall& call, const CliTurn& turn)
         return false;
     int result = 0;
     std::string prompt;
-    const std::uint64_t changesBefore = Interface::SysMod::ChangeCommandsSent();
+    const std::uint64_t changesBefore = ChangesMade();
     const int code = turn(call.Parameter(1), &CliOutputBuffer(), &result, &prompt);
     AnswerCliTurn(call, code, result, prompt, changesBefore);
     return true;
@@ -244,7 +253,7 @@ bool AbortCLICommand(RpcCall& call)
         return false;
     // A declined command runs to its end, and may change other targets on
     // the way.
-    const std::uint64_t changesBefore = Interface::SysMod::ChangeCommandsSent();
+    const std::uint64_t changesBefore = ChangesMade();
     const int code = hooks.abortCommand(hooks.abortReason(call.Parameter(1)), &CliOutputBuffer());
     call.ByteEscapedMember("OutputBuffer", CliOutputBuffer().GetText());
     call.Member("ReturnCode", JSONConstant(static_cast<std::uint32_t>(code)));

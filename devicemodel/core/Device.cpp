@@ -9,6 +9,7 @@
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/DeviceLock.h"
 #include "devicemodel/core/DeviceOperation.h"
+#include "devicemodel/core/KeptStateChanges.h"
 #include "devicemodel/core/OperationRegistry.h"
 #include "devicemodel/core/RememberedCast.h"
 #include "devicemodel/core/SameObject.h"
@@ -25,6 +26,15 @@ DeviceList& NoChildren()
 {
     static DeviceList none;
     return none;
+}
+
+// A device a write operation adds to the tree or takes from it is the
+// library's own doing (an array made in the library before any logical
+// drive); one a reading adds or drops is the machine's.
+void NoteMembershipChange()
+{
+    if (InWriteOperation())
+        NoteKeptStateChange();
 }
 
 } // namespace
@@ -334,6 +344,7 @@ bool Device::AddChild(DevicePtr child)
             return false;
         child->parent_ = this;
         child->SetAttribute(NamedAttribute("ATTR_NAME_UNIQUE_ID", child->GetUniqueId()));
+        NoteMembershipChange();
         return true;
     }
 
@@ -355,6 +366,7 @@ DeviceIterator Device::RemoveChild(DevicePtr child)
         child->RemoveChild(grandchild);
     }
     child->parent_ = nullptr;
+    NoteMembershipChange();
     return RemoveChildEntry(child);
 }
 
@@ -379,6 +391,7 @@ OperationReturn Device::PerformOperation(DeviceOperationPtr operation)
     Common::TakeRefusal();  // one noted before this operation is not its own
     if (!stale_) {
         Common::Log("%s %s", "Performing Operation: ", name.c_str());
+        const WriteOperationScope writing(operation->GetOperationKind() == DeviceOperation::KindWrite);
         result = operation->visit(*this);
     }
     // A change the machine refused for a reason it could name: the front

@@ -2,6 +2,7 @@
 
 #include "common/List.h"
 #include "common/Log.h"
+#include "devicemodel/core/KeptStateChanges.h"
 
 #include <cstring>
 #include <vector>
@@ -170,6 +171,9 @@ void EnableOperation(const std::string& typeName, const std::string& operationNa
         Common::shared_ptr<DeviceOperation> instance = creator->Create();
         if (instance && instance->GetName() == operationName) {
             operations.PushBack(instance);
+            // Every device of the type offers it from its next reading: a
+            // setting the library keeps.
+            NoteKeptStateChange();
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "devicemodel/schema/Array.h"
 
 #include "common/TextConversion.h"
+#include "devicemodel/core/KeptStateChanges.h"
 #include "devicemodel/schema/DeviceIdentity.h"
 #include "devicemodel/schema/Visitors.h"
 
@@ -52,6 +53,54 @@ void Array::UpdateFrom(Core::DevicePtr twin)
     logicalDriveAddresses_ = array->logicalDriveAddresses_;
     accelerationMode_ = array->accelerationMode_;
     pendingDelete_ = false;
+}
+
+namespace {
+
+template <class Value>
+void Keep(Value& kept, Value value)
+{
+    if (value != kept)
+        Core::NoteKeptStateChange();
+    kept = value;
+}
+
+} // namespace
+
+void Array::AddLogicalDrive(std::uint16_t logicalDrive)
+{
+    if (!logicalDrives_.IsSet(logicalDrive) && logicalDrive < logicalDrives_.GetEntryCount())
+        Core::NoteKeptStateChange();
+    logicalDrives_.SetDrive(logicalDrive);
+}
+
+void Array::RemoveLogicalDrive(std::uint16_t logicalDrive)
+{
+    if (logicalDrives_.IsSet(logicalDrive))
+        Core::NoteKeptStateChange();
+    logicalDrives_.ClearDrive(logicalDrive);
+}
+
+void Array::SetSpareDriveMap(const PhysicalDriveMap& spares)
+{
+    if (!spareDrives_.HasSameBits(spares))
+        Core::NoteKeptStateChange();
+    spareDrives_ = spares;
+}
+
+void Array::SetSpareRebuildMode(int mode)
+{
+    Keep(spareRebuildMode_, mode);
+}
+
+void Array::SetAccelerationMode(std::uint8_t mode)
+{
+    Keep(accelerationMode_, mode);
+}
+
+void Array::SetPendingDelete(bool pending)
+{
+    Keep(pendingDelete_, pending);
 }
 
 std::string Array::BuildUniqueId()

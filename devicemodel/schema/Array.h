@@ -41,17 +41,20 @@ public:
     PhysicalDriveMap& GetFailedDriveMap() { return failedDrives_; }
     const LogicalDriveAddressList& GetLogicalDriveAddresses() const { return logicalDriveAddresses_; }
 
+    // The setters below change what the library keeps of the array until the
+    // next reading of it (on an array that so far exists only here, what is
+    // to be made): a change of a value is counted (KeptStateChanges.h).
     // Numbers beyond the logical drive map are ignored.
-    void AddLogicalDrive(std::uint16_t logicalDrive) { logicalDrives_.SetDrive(logicalDrive); }
-    void RemoveLogicalDrive(std::uint16_t logicalDrive) { logicalDrives_.ClearDrive(logicalDrive); }
-    void SetSpareDriveMap(const PhysicalDriveMap& spares) { spareDrives_ = spares; }
+    void AddLogicalDrive(std::uint16_t logicalDrive);
+    void RemoveLogicalDrive(std::uint16_t logicalDrive);
+    void SetSpareDriveMap(const PhysicalDriveMap& spares);
     int GetSpareRebuildMode() const { return spareRebuildMode_; }
-    void SetSpareRebuildMode(int mode) { spareRebuildMode_ = mode; }
+    void SetSpareRebuildMode(int mode);
     std::uint8_t GetAccelerationMode() const { return accelerationMode_; }
-    void SetAccelerationMode(std::uint8_t mode) { accelerationMode_ = mode; }
+    void SetAccelerationMode(std::uint8_t mode);
     // Set by a configuration write that removed the array, until the tree is
     // rediscovered.
-    void SetPendingDelete(bool pending) { pendingDelete_ = pending; }
+    void SetPendingDelete(bool pending);
     bool IsPendingDelete() const { return pendingDelete_; }
 
     // The same data drives; or the same logical drives and at least one data

@@ -5,6 +5,7 @@
 #include "common/Stopwatch.h"
 #include "common/TextConversion.h"
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/KeptStateChanges.h"
 #include "devicemodel/core/OperationReturn.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
@@ -187,16 +188,21 @@ std::string Encryption::SessionKey() const
     return controller_->GetUniqueId();
 }
 
+// A login is the library's own: each change of it is one of what it keeps,
+// made by a login, a logout, a refused password or a login that timed out.
 void Encryption::SetLoginStatus(const char* value)
 {
-    if (controller_ != nullptr)
-        controller_->SetAttribute(Core::NamedAttribute(kLoginStatus, value));
+    if (controller_ == nullptr)
+        return;
+    if (!controller_->HasAttributeWithValue(kLoginStatus, value))
+        Core::NoteKeptStateChange();
+    controller_->SetAttribute(Core::NamedAttribute(kLoginStatus, value));
 }
 
 void Encryption::RemoveLoginStatus()
 {
-    if (controller_ != nullptr)
-        controller_->RemoveAttribute(kLoginStatus);
+    if (controller_ != nullptr && controller_->RemoveAttribute(kLoginStatus))
+        Core::NoteKeptStateChange();
 }
 
 std::string Encryption::GetSessionCredential(int role) const
@@ -292,15 +298,19 @@ bool Encryption::VerifyPassword(int role, std::string& password)
 bool Encryption::EndSession()
 {
     bool had = false;
+    bool loggedIn = false;
     {
         std::lock_guard lock(Sessions().mutex);
         if (SessionInfo* info = Sessions().Find(SessionKey())) {
             info->Wipe();
+            loggedIn = info->role != kNoRole;
             info->role = kNoRole;
             info->lastActivity = -1;
             had = true;
         }
     }
+    if (loggedIn)
+        Core::NoteKeptStateChange();
     RemoveLoginStatus();
     return had;
 }

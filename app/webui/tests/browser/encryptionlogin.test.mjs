@@ -16,7 +16,7 @@ import {tmpdir} from "node:os";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, explained, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 import {leave} from "./pagesweep.mjs";
-import {childIds, controllers, item, openAction, pageShown, submitPage, visit} from "./steps.mjs";
+import {childIds, closeConsole, controllers, item, openAction, openConsole, pageShown, submitPage, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
@@ -56,16 +56,6 @@ function paneOffers(page, device, operation) {
 async function openLink(page, operation) {
     await page.locator(`#details a[data-operation="${operation}"]`).click();
     await explained(page, () => page.waitForFunction(pageShown, null, {timeout: kLongWait}));
-}
-
-async function openConsole(page) {
-    await page.click("#console-button");
-    await page.waitForSelector("#console-layer:not([hidden])", {timeout: kLongWait});
-}
-
-async function closeConsole(page) {
-    await page.click("#console-close");
-    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
 }
 
 // Runs the step and waits until the tree has been read again and drawn

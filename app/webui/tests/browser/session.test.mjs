@@ -11,7 +11,7 @@ import {dirname, join} from "node:path";
 import {tmpdir} from "node:os";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, controllers, item, startOperation, visit} from "./steps.mjs";
+import {childIds, closeConsole, controllers, item, openConsole, startOperation, visit} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kBuildFolder = process.env.VW_BUILD_DIR || tmpdir();
@@ -20,16 +20,6 @@ const kKeyShape = /^[A-Z][A-Z0-9]*(_[A-Z0-9]+)+$/;
 
 function screenshot(page, name) {
     return page.screenshot({path: join(kBuildFolder, name)});
-}
-
-async function openConsole(page) {
-    await page.click("#console-button");
-    await page.waitForSelector("#console-layer:not([hidden])", {timeout: kLongWait});
-}
-
-async function closeConsole(page) {
-    await page.click("#console-close");
-    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
 }
 
 async function openOperation(page, device, operation) {

@@ -28,6 +28,16 @@ export function item(page, id) {
     return page.locator(`[role=treeitem][data-id="${id}"]`);
 }
 
+export async function openConsole(page) {
+    await page.click("#console-button");
+    await page.waitForSelector("#console-layer:not([hidden])", {timeout: kLongWait});
+}
+
+export async function closeConsole(page) {
+    await page.click("#console-close");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+}
+
 // Does `act`, then `check` (a wait shorter than the whole), again and again
 // while the check fails, for as long as a long wait.
 async function repeated(act, check) {
