@@ -2,8 +2,11 @@
 // were chosen, each as its own delete is run: the master device read again
 // before and after it. The arrays are held from the start: a controller
 // names its arrays by their place, so deleting one renames those after it,
-// and an id taken after a delete may name another array.
-#include "app/webui/DeviceDetailSections.h"
+// and an id taken after a delete may name another array. What the page says
+// comes from the controller's last reading: an array chosen may have gone
+// with one deleted before it (a data array takes the controller's cache
+// array along), and one not chosen may have gone too.
+#include "app/webui/HeldArrays.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandlers.h"
 #include "app/webui/OperationLists.h"
@@ -15,28 +18,10 @@ namespace VWDOPL {
 namespace {
 
 using VWDOPL_PRIVATE::GetOPLState;
-
-struct ChosenArray {
-    Core::DevicePtr device;
-    // Its name when it was chosen, which the page showed.
-    std::string name;
-};
-
-// The name the page showed, and the name it has now when a delete before it
-// renamed it.
-std::string NameNow(const ChosenArray& array)
-{
-    const std::string now = VWDOPL_PRIVATE::ArrayDisplayName(array.device);
-    return now == array.name ? array.name : "STR_ARRAY_RENAMED|[" + array.name + "]|[" + now + "]";
-}
-
-// A list of names as the lines of a note.
-void AppendNameList(std::vector<std::string>& lines, const std::vector<std::string>& names)
-{
-    lines.push_back("HTML_BEGIN_UL");
-    lines.insert(lines.end(), names.begin(), names.end());
-    lines.push_back("HTML_END_UL");
-}
+using VWDOPL_PRIVATE::HeldArray;
+using VWDOPL_PRIVATE::HeldArrays;
+using VWDOPL_PRIVATE::IsListed;
+using VWDOPL_PRIVATE::NameNow;
 
 } // namespace
 
@@ -50,21 +35,26 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
     OperationPage page = MakeOperationPage(operationId_);
     page->Phase = phase;
     VWDOPL_PRIVATE::_OPLDeviceManager& manager = GetOPLState().deviceManager;
-    std::vector<ChosenArray> chosen;
+    HeldArrays chosen;
+    std::vector<Core::DevicePtr> chosenDevices;
     for (const std::string& id : GetOPLState().operationDevices) {
         const Core::DevicePtr array = manager.GetDevice(id);
-        chosen.push_back({array, array ? VWDOPL_PRIVATE::ArrayDisplayName(array) : "LABEL|" + id});
+        chosen.push_back(array ? VWDOPL_PRIVATE::HoldArray(array) : HeldArray{array, "LABEL|" + id, ""});
+        chosenDevices.push_back(array);
     }
     const Core::DevicePtr master = manager.GetMasterDevice();
-    std::vector<std::string> deleted;
+    const HeldArrays controllerArrays = VWDOPL_PRIVATE::HoldArraysOf(master);
     std::vector<std::string> refusal;
     std::size_t next = 0;
     for (; next < chosen.size() && refusal.empty(); ++next) {
-        const ChosenArray& array = chosen[next];
+        const HeldArray& array = chosen[next];
         manager.ReenumerateBeforeOperation(array.device);
         std::string reason;
-        if (!array.device || !array.device->IsPresent()) {
+        if (!array.device) {
             reason = "STR_ERROR_DEVICE_NO_LONGER_VALID";
+        } else if (!IsListed(array)) {
+            // Gone already: with an array deleted before it, or elsewhere.
+            continue;
         } else {
             array.device->RebuildOperationLists();
             if (!array.device->HasOperation(deviceOperationName_)) {
@@ -73,27 +63,34 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
                 const Core::OperationReturn result =
                     array.device->PerformOperation(array.device->GetOperation(deviceOperationName_));
                 manager.ReenumerateAfterOperation(array.device, deviceOperationName_);
-                const VWDOPL_PRIVATE::RunOutcome outcome = VWDOPL_PRIVATE::JudgeRun(result, reason);
-                if (outcome == VWDOPL_PRIVATE::RunOutcome::NoStatus)
-                    reason = "STR_ERROR_VERIFY_STATUS";
-                // Whatever the answer, an array the controller still reports
-                // was not deleted.
-                if (outcome == VWDOPL_PRIVATE::RunOutcome::Success && !array.device->IsPresent()) {
-                    deleted.push_back(array.name);
+                // Whatever the answer, an array the controller no longer
+                // lists is deleted, and one it still lists is not.
+                if (!IsListed(array))
                     continue;
-                }
-                if (reason.empty())
+                if (VWDOPL_PRIVATE::JudgeRun(result, reason) != VWDOPL_PRIVATE::RunOutcome::Failure)
                     reason = "STR_ERROR_VERIFY_STATUS";
             }
         }
-        refusal = {"STR_SELECTED_ARRAY_NOT_DELETED|[" + (array.device ? NameNow(array) : array.name) + "]", reason};
+        refusal = {"STR_SELECTED_ARRAY_NOT_DELETED|[" + NameNow(array) + "]", reason};
+    }
+    std::vector<std::string> deleted;
+    std::vector<std::string> untried;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (chosen[i].device && !IsListed(chosen[i]))
+            deleted.push_back(chosen[i].name);
+        else if (i >= next)
+            untried.push_back(NameNow(chosen[i]));
     }
     OperationMessages notes;
     if (!deleted.empty()) {
         std::vector<std::string> lines = {"STR_SELECTED_ARRAYS_DELETED"};
-        AppendNameList(lines, deleted);
+        VWDOPL_PRIVATE::AppendNameList(lines, deleted);
         notes.emplace_back("NOTE", lines);
     }
+    const std::vector<std::string> alsoDeleted =
+        VWDOPL_PRIVATE::ArraysGoneLines(controllerArrays, chosenDevices, "STR_UNCHOSEN_ARRAYS_ALSO_DELETED");
+    if (!alsoDeleted.empty())
+        notes.emplace_back("NOTE", alsoDeleted);
     if (refusal.empty()) {
         page->Notes = std::move(notes);
         page->Status = "ExecutedDelete";
@@ -103,18 +100,16 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
         page->ReturnDevice = VWDOPL_PRIVATE::UniqueIdOf(master);
         return page;
     }
-    std::vector<std::string> untried;
-    for (std::size_t i = next; i < chosen.size(); ++i)
-        untried.push_back(chosen[i].device ? NameNow(chosen[i]) : chosen[i].name);
     if (!untried.empty()) {
         refusal.push_back("STR_SELECTED_ARRAYS_NOT_TRIED");
-        AppendNameList(refusal, untried);
+        VWDOPL_PRIVATE::AppendNameList(refusal, untried);
     }
+    const bool changed = !notes.empty();
     notes.emplace_back("ERROR", refusal);
-    VWDOPL_PRIVATE::SetErrorOutcome(*page, std::move(notes), deleted.empty() ? "Dismiss" : "Refresh");
+    VWDOPL_PRIVATE::SetErrorOutcome(*page, std::move(notes), changed ? "Refresh" : "Dismiss");
     // The array refused is shown, under the name it has now.
-    const ChosenArray& refused = chosen[next - 1];
-    if (refused.device && refused.device->IsPresent())
+    const HeldArray& refused = chosen[next - 1];
+    if (IsListed(refused))
         page->ReturnDevice = VWDOPL_PRIVATE::UniqueIdOf(refused.device);
     return page;
 }

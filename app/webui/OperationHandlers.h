@@ -129,8 +129,8 @@ public:
 };
 
 // Deletes the arrays chosen together, in the order chosen, and stops at the
-// first that is refused: its page names the arrays deleted, the one refused
-// with the reason, and those not tried.
+// first that is refused: its page names the arrays deleted, those that went
+// with them, the one refused with the reason, and those not tried.
 class OPLDeleteSelectedArraysHandler : public OPLOperationHandler {
 public:
     using OPLOperationHandler::OPLOperationHandler;

@@ -4,6 +4,7 @@
 // encryption login, and after it the page that needed the login).
 #include "app/webui/OperationOutcome.h"
 
+#include "app/webui/HeldArrays.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandler.h"
 #include "app/webui/OutcomeTables.h"
@@ -313,11 +314,25 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
                 operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(value));
             for (const auto& [name, value] : extraArguments_)
                 operation->AddArgument(Core::DeviceOperation::ActionExclude, name, Core::AttributeValue(value));
+            // Deleting a data array may delete the controller's cache array
+            // first: the page names every array that went besides.
+            const VWDOPL_PRIVATE::HeldArrays arrays =
+                deviceOperationName_ == "OPERATION_WRITE_DELETE_ARRAY"
+                    ? VWDOPL_PRIVATE::HoldArraysOf(VWDOPL_PRIVATE::MasterDeviceOf(device_))
+                    : VWDOPL_PRIVATE::HeldArrays();
             const Core::OperationReturn result = device_->PerformOperation(operation);
             manager.ReenumerateAfterOperation(device_, deviceOperationName_);
             std::string reason;
             if (TakeRunResult(result, page, lines, reason))
                 arrayRemoved = VWDOPL_PRIVATE::FailureLines(operationId_, device_, arguments_, reason, lines);
+            const std::vector<std::string> alsoDeleted =
+                VWDOPL_PRIVATE::ArraysGoneLines(arrays, {device_}, "STR_ARRAYS_ALSO_DELETED");
+            if (!alsoDeleted.empty() && lines.empty()) {
+                page->Notes.emplace_back("NOTE", alsoDeleted);
+            } else if (!alsoDeleted.empty()) {
+                lines.insert(lines.end(), alsoDeleted.begin(), alsoDeleted.end());
+                arrayRemoved = true;
+            }
         } else if (!device_->HasOperationStatus(deviceOperationName_)) {
             lines.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
         } else {

@@ -5,8 +5,8 @@
 // slot 2 without arrays and the console lists none.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
-import {defaultMachine, enterConsoleLine, kLongWait, openOnMachine} from "./harness.mjs";
-import {childIds, controllers, openAction, visitTogether, waitUntilDrawn} from "./steps.mjs";
+import {defaultMachine, kLongWait, openOnMachine} from "./harness.mjs";
+import {childIds, consoleOutput, controllers, openAction, visitTogether, waitUntilDrawn} from "./steps.mjs";
 
 let browser, folders, arvo, page, problems;
 before(async () => {
@@ -17,19 +17,6 @@ after(async () => {
     await browser?.close();
     folders?.remove();
 });
-
-// Runs lines in the console and gives what they printed.
-async function consoleOutput(...lines) {
-    await page.click("#console-button");
-    await page.waitForSelector("#console-layer:not([hidden])");
-    const before = (await page.locator("#console-output").textContent()).length;
-    for (const line of lines)
-        await enterConsoleLine(page, line);
-    const output = (await page.locator("#console-output").textContent()).slice(before);
-    await page.click("#console-close");
-    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
-    return output;
-}
 
 // The pane's device or devices, its heading, its actions, and the rows the
 // tree marks chosen.
@@ -44,8 +31,8 @@ function chosen() {
 
 test("arrays chosen together: No and Escape keep their pane, Yes deletes them all", {timeout: 300_000}, async () => {
     const [, slot2] = await controllers(page);
-    const made = await consoleOutput("ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1",
-                                     "ctrl slot=2 create type=ld drives=2E:2:1,2E:2:2 raid=1");
+    const made = await consoleOutput(page, "ctrl slot=2 create type=ld drives=1I:1:1,1I:1:2 raid=1",
+                                           "ctrl slot=2 create type=ld drives=2E:2:1,2E:2:2 raid=1");
     assert.doesNotMatch(made, /Error/, made);
     await waitUntilDrawn(page, id => document.querySelectorAll(
         `[role=treeitem][data-id="${CSS.escape(id)}"] [role=treeitem][data-type="TypeLogicalArray"]`).length, slot2,
@@ -89,7 +76,7 @@ test("arrays chosen together: No and Escape keep their pane, Yes deletes them al
     await waitUntilDrawn(page, chosen, null, now => now.pane === slot2);
     assert.deepEqual(await childIds(page, slot2, "TypeLogicalArray"), []);
     assert.equal((await childIds(page, `${slot2}#STR_UNASSIGNED_DRIVES`, "TypePhysicalDrive")).length, 6);
-    const config = await consoleOutput("ctrl slot=2 show config");
+    const config = await consoleOutput(page, "ctrl slot=2 show config");
     assert.doesNotMatch(config, /array [AB]/, config);
     assert.match(config, /physicaldrive 1I:1:1 .*\n.*physicaldrive 1I:1:2 /, config);
     assert.deepEqual(problems, []);

@@ -2,7 +2,7 @@
 // going through operation pages.
 import assert from "node:assert/strict";
 import {existsSync, readFileSync, statSync} from "node:fs";
-import {explained, kLongWait} from "./harness.mjs";
+import {enterConsoleLine, explained, kLongWait} from "./harness.mjs";
 
 // The default machine's two array controllers, in tree order: the first
 // with arrays, the second with unassigned drives only.
@@ -160,6 +160,19 @@ export async function choice(page, name) {
 export async function leavePage(page) {
     await page.locator('#operation-buttons button[data-action="Dismiss"], #operation-buttons button[data-action="Refresh"]').last().click();
     await explained(page, () => page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait}));
+}
+
+// Runs lines in the console and gives what they printed.
+export async function consoleOutput(page, ...lines) {
+    await page.click("#console-button");
+    await page.waitForSelector("#console-layer:not([hidden])");
+    const before = (await page.locator("#console-output").textContent()).length;
+    for (const line of lines)
+        await enterConsoleLine(page, line);
+    const output = (await page.locator("#console-output").textContent()).slice(before);
+    await page.click("#console-close");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+    return output;
 }
 
 // The commands sent to controllers and adapters that a program's verbose log
