@@ -105,6 +105,41 @@ TEST_F(DegradedEncryptionWork, IsAtWorkWhileItRunsAndItsSentenceGoesAtItsEnd)
     }
 }
 
+// The console's status of a degraded volume whose rekey runs says it is
+// degraded, with the rekey's own figure: the page's, from the blocks left.
+TEST_F(DegradedEncryptionWork, TheConsoleShowsADegradedRekeyWithItsFigureAndTheVolumesState)
+{
+    const std::string controller = ControllerInSlot("6");
+    ASSERT_FALSE(controller.empty());
+    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+    ASSERT_EQ(Console("ctrl slot=6 ld 3 rekey forced"), "");
+    sim_->clock().Advance(3000);
+    Console("ctrl slot=6 pd 1I:0:4 modify disablepd forced");
+    ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+    std::vector<std::string> working = Poll({}, controller);
+    double last = -1;
+    for (int poll = 0; poll < 5; ++poll) {
+        SCOPED_TRACE("poll " + std::to_string(poll));
+        sim_->clock().Advance(9000);
+        working = Poll(working, controller);
+        const VWDOPL::ActiveTasks tasks = VWDOPL::GetControllerActivities();
+        ASSERT_EQ(tasks.size(), 1u);
+        const std::string shown =
+            "Interim Recovery Mode, Encryption Rekey Running, " + tasks.front().CompletionPercentage + "% complete";
+        const std::string record = Console("ctrl slot=6 ld 3 show");
+        EXPECT_NE(record.find("         Status: " + shown + "\n"), std::string::npos) << record;
+        const std::string row = "      logicaldrive 3 (100.0 GB, RAID 1, " + shown + ")\n";
+        EXPECT_NE(Console("ctrl slot=6 ld all show").find(row), std::string::npos) << row;
+        EXPECT_NE(Console("ctrl slot=6 show config").find(row), std::string::npos) << row;
+        EXPECT_NE(Console("ctrl slot=6 show config detail").find("         Status: " + shown + "\n"),
+                  std::string::npos);
+        const double figure = std::stod(tasks.front().CompletionPercentage);
+        EXPECT_GT(figure, last);
+        last = figure;
+    }
+}
+
 // Whether the page reads the controller after the console's line that
 // fails the volume's last drive, as it does after any line that sent a
 // change; a drive that fails by itself is found by the poll alone.
