@@ -133,7 +133,7 @@ std::optional<ActiveTask> ArrayActivity(const std::string& id, Core::Device& arr
         return std::nullopt;
     ActiveTask task = MakeTask(id, kTaskTypeTransformation);
     if (running) {
-        if (const std::optional<double> done = ::Operations::PercentDone(running->size, running->left)) {
+        if (const std::optional<double> done = ::Operations::PercentDoneFromBlocksLeft(*running->volume)) {
             task.SetCompletionPercentage(Common::DoubleToString(*done));
             task.HasCompletionPercentage = true;
             task.WorkingVolumeId = running->volume->GetValueFor("ATTR_NAME_UNIQUE_ID");

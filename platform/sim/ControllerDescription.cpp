@@ -12,6 +12,7 @@
 #include "platform/sim/DriveStatusDescription.h"
 #include "platform/sim/DriveRoleAnswers.h"
 #include "platform/sim/EnclosureDescription.h"
+#include "platform/sim/EncryptionEngine.h"
 #include "platform/sim/ControllerFirmware.h"
 #include "platform/sim/DebugLog.h"
 #include "platform/sim/EventRing.h"
@@ -435,6 +436,9 @@ void ReadLogicalDrive(const json& d, const std::string& p, const ArrayPlan& arra
     ReadLogicalDriveRoles(d, p, controller, ld);
     ReadVolumeDetail(d, p, ld);
     NameRebuildDrives(controller, ld);
+    // An earlier build saved a failed volume's rekey or encode as running.
+    if (ld.unitStatus == kStatusFailed)
+        EndVolumeEncryptionWork(ld.detail);
     ReadSurfaceState(d, p, ld.surface);
     controller.logicalDrives.push_back(std::move(ld));
 }

@@ -27,6 +27,9 @@ std::optional<std::uint8_t> EncryptedVolumeStatus(const EncryptionState& state, 
 // What a running encode has still to do of a volume of `blocks`: its time
 // left set against its run; nothing while it waits or once it is done.
 std::optional<std::uint64_t> VolumeEncodeBlocksLeft(const VolumeDetail& detail, std::uint64_t blocks);
+// A failed volume is written to no more: its rekey, its encode and its way
+// back to plaintext end where they are, and one already done is kept.
+void EndVolumeEncryptionWork(VolumeDetail& detail);
 
 // One set command of the engine (sub-function in the target index).
 ControllerReply SetEncryption(Adapter& adapter, const ControllerRequest& request);

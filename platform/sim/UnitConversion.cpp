@@ -60,6 +60,20 @@ ControllerReply MakeDrivePlaintext(ArrayController& c, EncryptionState& e, std::
     return ControllerReply::Done(true);
 }
 
+// A volume's conversion that has finished becomes what the volume is.
+void SettleVolumeConversions(VolumeDetail& d)
+{
+    if (PhaseOf(d.encodeStartedAt) == ClockPhase::Done) {
+        d.encryptionFlags = static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
+        d.encodeStartedAt = 0;
+    }
+    if (PhaseOf(d.decodeStartedAt) == ClockPhase::Done) {
+        d.encryptionFlags = PlaintextFlags(d.encryptionFlags);
+        d.additionalEncryptionFlags = 0;
+        d.decodeStartedAt = 0;
+    }
+}
+
 } // namespace
 
 ControllerReply MakeUnitPlaintext(ArrayController& c, EncryptionState& e, StructureBlock& b)
@@ -88,18 +102,8 @@ ControllerReply EncodeDrive(ArrayController& c, EncryptionState& e, StructureBlo
 
 void SettleUnitConversions(ArrayController& c)
 {
-    for (LogicalDrive& ld : c.logicalDrives) {
-        VolumeDetail& d = ld.detail;
-        if (PhaseOf(d.encodeStartedAt) == ClockPhase::Done) {
-            d.encryptionFlags = static_cast<std::uint8_t>(d.encryptionFlags | kVolumeEncrypted);
-            d.encodeStartedAt = 0;
-        }
-        if (PhaseOf(d.decodeStartedAt) == ClockPhase::Done) {
-            d.encryptionFlags = PlaintextFlags(d.encryptionFlags);
-            d.additionalEncryptionFlags = 0;
-            d.decodeStartedAt = 0;
-        }
-    }
+    for (LogicalDrive& ld : c.logicalDrives)
+        SettleVolumeConversions(ld.detail);
     for (PhysicalDrive& drive : c.drives) {
         DriveSecurity& s = drive.details.security;
         if (PhaseOf(s.encodeStartedAt) == ClockPhase::Done) {
@@ -115,6 +119,14 @@ void SettleUnitConversions(ArrayController& c)
             s.decodeStartedAt = 0;
         }
     }
+}
+
+void EndVolumeEncryptionWork(VolumeDetail& d)
+{
+    SettleVolumeConversions(d);
+    d.encodeStartedAt = 0;
+    d.decodeStartedAt = 0;
+    d.rekeyStartedAt = 0;
 }
 
 std::uint8_t PlaintextConversionFlags(const VolumeDetail& d)

@@ -1,6 +1,7 @@
 #include "platform/sim/VolumeRebuild.h"
 
 #include "platform/sim/DriveErase.h"
+#include "platform/sim/EncryptionEngine.h"
 #include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolumeRedundancy.h"
 
@@ -247,6 +248,7 @@ void SettleVolumeState(const ArrayController& c, LogicalDrive& ld)
         // Nothing is left to move: the new layout stands, and the drives
         // only the old one used are free once no volume holds them.
         EndTransformation(ld);
+        EndVolumeEncryptionWork(ld.detail);
         ld.unitStatus = kStatusFailed;
         ld.detail.replacementDrives.clear();
         ld.detail.rebuildingDrive.reset();

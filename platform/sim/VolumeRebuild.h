@@ -76,8 +76,9 @@ std::uint8_t AnsweredStatus(const ArrayController& c, const LogicalDrive& ld);
 bool DataLost(const ArrayController& c, const LogicalDrive& ld);
 // The state the members give once the work owning the status has ended:
 // OK when every member is whole, failed when the data is lost (DataLost; a
-// transformation in hand then ends, leaving the new layout), else a rebuild
-// onto the drives waiting for one, or degraded.
+// transformation in hand then ends, leaving the new layout, and so does a
+// rekey or an encryption conversion), else a rebuild onto the drives
+// waiting for one, or degraded.
 void SettleVolumeState(const ArrayController& c, LogicalDrive& ld);
 
 // A volume described, or saved by an earlier build, as rebuilding without

@@ -13,6 +13,9 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/operations/read/ProgressPercent.h"
+
+#include <optional>
 
 namespace VWDCML_PRIVATE {
 
@@ -37,8 +40,18 @@ bool IsSet(const DevicePtr& device, const std::string& name)
     return device->HasAttributeWithValue(name, "ATTR_VALUE" + name.substr(9) + "_TRUE");
 }
 
+// Whether the volume has lost a copy of its data, or all of it: a rekey
+// running meanwhile is said after the status rather than in its place.
+bool LostRedundancy(const std::string& status)
+{
+    return status == "ATTR_VALUE_STATUS_FAILED" || status == "ATTR_VALUE_STATUS_INTERIM_RECOVERY" ||
+           status == "ATTR_VALUE_STATUS_READY_FOR_RECOVERY" || status == "ATTR_VALUE_STATUS_RECOVERING";
+}
+
 // The status as the record and the summary line show it, with the progress
-// of a transformation, a rekey or a rebuild.
+// of a transformation, a rekey or a rebuild. A degraded volume keeps its
+// status beside its rekey, whose figure is then the one the page shows from
+// the blocks left, when the controller answers them.
 std::string StatusText(const DevicePtr& drive, bool summary)
 {
     const std::string status = drive->GetValueFor("ATTR_NAME_STATUS");
@@ -46,15 +59,24 @@ std::string StatusText(const DevicePtr& drive, bool summary)
                            ? ValueText(drive, "ATTR_NAME_ERASE_STATUS")
                            : ValueText(drive, "ATTR_NAME_STATUS");
     const std::string expanded = ValueText(drive, "ATTR_NAME_EXPAND_PERCENT_COMPLETE") + " complete";
+    const std::string rekey = LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING");
+    const bool rekeying = IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING");
     if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION") {
         const std::string lead = IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING")
                                      ? LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING")
                                      : LookupCLIString("ATTR_VALUE_STATUS_TRANSFORMING");
-        text = lead + ", " + expanded;
-    } else if (IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING")) {
-        text = LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING") + ", " + expanded;
-    } else if (status == "ATTR_VALUE_STATUS_RECOVERING") {
+        return lead + ", " + expanded;
+    }
+    if (rekeying && !LostRedundancy(status))
+        return rekey + ", " + expanded;
+    if (status == "ATTR_VALUE_STATUS_RECOVERING")
         text += ", " + ValueText(drive, "ATTR_NAME_REBUILD_PERCENT_COMPLETE") + " complete";
+    if (rekeying) {
+        text += ", " + rekey;
+        if (const std::optional<double> done = ::Operations::PercentDoneFromBlocksLeft(*drive)) {
+            const std::string figure = Common::DoubleToString(*done);
+            text += ", " + GetAttributeValueText("ATTR_NAME_EXPAND_PERCENT_COMPLETE", figure, "") + " complete";
+        }
     }
     return text;
 }

@@ -1,7 +1,8 @@
 // A rekey or an encode whose volume loses a drive while it runs: the
 // controller goes on answering its progress, so the page shows the work (on
 // the volume's array, as for any degraded volume's work) while it runs, and
-// draws its end whole: the volume's sentence about a rekey goes with it.
+// draws its end whole: the volume's sentence about a rekey goes with it. A
+// volume that then loses its last copy fails, and its work ends there.
 #include "app/cli/tests/PageAndConsoleFixture.h"
 #include "app/webui/ControllerActivities.h"
 #include "app/webui/DeviceDetails.h"
@@ -103,6 +104,110 @@ TEST_F(DegradedEncryptionWork, IsAtWorkWhileItRunsAndItsSentenceGoesAtItsEnd)
             EXPECT_FALSE(PaneSays(volume, work.sentence));
     }
 }
+
+// The console's status of a degraded volume whose rekey runs says it is
+// degraded, with the rekey's own figure: the page's, from the blocks left.
+TEST_F(DegradedEncryptionWork, TheConsoleShowsADegradedRekeyWithItsFigureAndTheVolumesState)
+{
+    const std::string controller = ControllerInSlot("6");
+    ASSERT_FALSE(controller.empty());
+    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+    ASSERT_EQ(Console("ctrl slot=6 ld 3 rekey forced"), "");
+    sim_->clock().Advance(3000);
+    Console("ctrl slot=6 pd 1I:0:4 modify disablepd forced");
+    ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+    std::vector<std::string> working = Poll({}, controller);
+    double last = -1;
+    for (int poll = 0; poll < 5; ++poll) {
+        SCOPED_TRACE("poll " + std::to_string(poll));
+        sim_->clock().Advance(9000);
+        working = Poll(working, controller);
+        const VWDOPL::ActiveTasks tasks = VWDOPL::GetControllerActivities();
+        ASSERT_EQ(tasks.size(), 1u);
+        const std::string shown =
+            "Interim Recovery Mode, Encryption Rekey Running, " + tasks.front().CompletionPercentage + "% complete";
+        const std::string record = Console("ctrl slot=6 ld 3 show");
+        EXPECT_NE(record.find("         Status: " + shown + "\n"), std::string::npos) << record;
+        const std::string row = "      logicaldrive 3 (100.0 GB, RAID 1, " + shown + ")\n";
+        EXPECT_NE(Console("ctrl slot=6 ld all show").find(row), std::string::npos) << row;
+        EXPECT_NE(Console("ctrl slot=6 show config").find(row), std::string::npos) << row;
+        EXPECT_NE(Console("ctrl slot=6 show config detail").find("         Status: " + shown + "\n"),
+                  std::string::npos);
+        const double figure = std::stod(tasks.front().CompletionPercentage);
+        EXPECT_GT(figure, last);
+        last = figure;
+    }
+}
+
+// Whether the page reads the controller after the console's line that
+// fails the volume's last drive, as it does after any line that sent a
+// change; a drive that fails by itself is found by the poll alone.
+class FailedEncryptionWork : public DegradedEncryptionWork, public testing::WithParamInterface<bool> {};
+
+struct FailingWork {
+    const char* name;
+    const char* line;
+    int volume; // as the controller counts
+    const char* drives[2]; // its array's, failed one after the other
+    const char* sentence; // a word of the key of the volume's sentence; null: none
+    const char* ended; // a line of the console's record once the work has ended
+};
+
+TEST_P(FailedEncryptionWork, EndsWithinOnePollOfTheFailure)
+{
+    const bool readAfterConsole = GetParam();
+    const FailingWork works[] = {
+        {"rekey", "ctrl slot=6 ld 3 rekey forced", 2, {"1I:0:4", "1I:0:3"}, "REKEY_RUNNING",
+         "Encryption Rekey Running: False"},
+        // Never encoded whole: it stays plaintext.
+        {"encode", "ctrl slot=6 ld 1 encode preservedata=yes", 0, {"1I:0:2", "1I:0:1"}, nullptr, "Encryption: Off"},
+    };
+    const std::string controller = ControllerInSlot("6");
+    ASSERT_FALSE(controller.empty());
+    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+    // One after the other, each on an array of its own.
+    for (const FailingWork& work : works) {
+        SCOPED_TRACE(work.name);
+        ASSERT_EQ(Console(work.line), "");
+        const std::string volume = controller + ",LD:" + std::to_string(work.volume);
+        const std::string record = "ctrl slot=6 ld " + std::to_string(work.volume + 1) + " show";
+        const std::string row = "logicaldrive " + std::to_string(work.volume + 1) + " (100.0 GB, RAID 1, Failed)";
+        auto fail = [&](const char* drive) {
+            Console(std::string("ctrl slot=6 pd ") + drive + " modify disablepd forced");
+        };
+
+        // Degraded, it goes on.
+        sim_->clock().Advance(3000);
+        fail(work.drives[0]);
+        ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+        std::vector<std::string> working = Poll({}, controller);
+        sim_->clock().Advance(3000);
+        working = Poll(working, controller);
+        ASSERT_EQ(working.size(), 1u);
+        if (work.sentence != nullptr)
+            ASSERT_TRUE(PaneSays(volume, work.sentence));
+
+        // Failed, it ends: within one poll on the page, at once at the
+        // console, and for good.
+        fail(work.drives[1]);
+        if (readAfterConsole)
+            ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+        EXPECT_TRUE(Poll(working, controller).empty());
+        if (work.sentence != nullptr)
+            EXPECT_FALSE(PaneSays(volume, work.sentence));
+        for (const int seconds : {0, 70}) {
+            sim_->clock().Advance(seconds * 1000);
+            const std::string shown = Console(record);
+            EXPECT_NE(shown.find("         Status: Failed\n"), std::string::npos) << seconds << " s\n" << shown;
+            EXPECT_NE(shown.find("         " + std::string(work.ended) + "\n"), std::string::npos) << shown;
+            EXPECT_NE(Console("ctrl slot=6 show config").find(row), std::string::npos) << seconds << " s";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PageReadsAfterTheConsoleOrNot, FailedEncryptionWork, testing::Bool());
 
 } // namespace
 } // namespace CliTest
