@@ -12,7 +12,7 @@
 #include "app/startup/ReadCacheControl.h"
 #include "app/startup/ReenumeratePredicates.h"
 #include "app/webui/OPLState.h"
-#include "devicemodel/core/VisitorDebugXML.h"
+#include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/operations/encryption/Encryption.h"
 #include "devicemodel/schema/CapabilityMaskSwitches.h"
 #include "platform/sim/FirmwareImage.h"
@@ -120,8 +120,8 @@ protected:
     }
 
     // Everything the library holds, read anew: each device below the root
-    // with its attributes, links and offered operations, and the login of
-    // each controller.
+    // with its attributes, links and actions, and the login of each
+    // controller.
     std::string Reading()
     {
         const Core::DevicePtr root = VWDOPL_PRIVATE::GetOPLState().deviceManager.GetRootDevice();
@@ -129,9 +129,8 @@ protected:
         VWDCOMMON::ReenumeratePredicateWithCallback predicate(VWDOPL_PRIVATE::ReenumerateCallbackRegisterDevice);
         root->Reenumerate(predicate);
         ReadEverything(root);
-        Common::shared_ptr<Common::OutputStreamToBuffer> text(new Common::OutputStreamToBuffer);
-        Core::VisitorDebugXML(text).visit(*root);
-        std::string reading = text->GetText();
+        std::string reading;
+        Describe(*root, reading);
         for (const std::string& id : VWDOPL::EnumerateDevices("TypeOrrinArrayController")) {
             const Core::DevicePtr controller = VWDOPL_PRIVATE::GetOPLState().deviceManager.GetDevice(id);
             if (controller)
@@ -139,6 +138,32 @@ protected:
                            std::to_string(Operations::Encryption(controller).GetSessionRole());
         }
         return reading;
+    }
+
+    // A device and all below it: its attributes, the actions it offers and
+    // why it offers the others not, and its links.
+    static void Describe(Core::Device& device, std::string& text)
+    {
+        text += "<" + device.GetValueFor("ATTR_NAME_UNIQUE_ID") + "\n";
+        for (auto it = device.AttributesBegin(); it != device.AttributesEnd(); ++it)
+            text += it->first + "=" + it->second.ToString() + "\n";
+        for (auto it = device.OperationsBegin(); it != device.OperationsEnd(); ++it)
+            text += "offers " + (*it)->GetName() + "\n";
+        for (auto it = device.OperationStatusBegin(); it != device.OperationStatusEnd(); ++it) {
+            text += "refuses";
+            for (auto attribute = (*it)->AttributesBegin(); attribute != (*it)->AttributesEnd(); ++attribute)
+                text += " " + attribute->first + "=" + attribute->second.ToString();
+            text += "\n";
+        }
+        for (auto it = device.AssociationsBegin(); it != device.AssociationsEnd(); ++it) {
+            text += "links " + (*it)->GetName();
+            for (auto linked = (*it)->DevicesBegin(); linked != (*it)->DevicesEnd(); ++linked)
+                text += " " + (*linked)->GetValueFor("ATTR_NAME_UNIQUE_ID");
+            text += "\n";
+        }
+        for (const Core::DevicePtr& child : device.ChildrenSnapshot())
+            Describe(*child, text);
+        text += ">\n";
     }
 
     // Every reading a device offers beside its discovery (a show line runs
