@@ -140,6 +140,95 @@ TEST_F(DegradedEncryptionWork, TheConsoleShowsADegradedRekeyWithItsFigureAndTheV
     }
 }
 
+// A degraded volume whose encode or transformation runs: every console row
+// of its status says the volume's state, then the work, with the page's
+// figure (the console rounds where the page cuts: within a hundredth); at
+// the work's end the state alone.
+class DegradedWorkAtTheConsole : public DegradedEncryptionWork {
+protected:
+    // The line of `text` that begins with `head`, without its end; empty
+    // when there is none.
+    static std::string LineFrom(const std::string& text, const std::string& head)
+    {
+        const std::size_t start = text.find(head);
+        if (start == std::string::npos)
+            return "";
+        return text.substr(start + head.size(), text.find('\n', start) - start - head.size());
+    }
+
+    // Polls the page every `step` ms until its work ends, checking the
+    // console's rows of logical drive `number` on each poll.
+    void ExpectTheConsoleFollowsThePage(const std::string& slot, const std::string& controller, int number,
+                                        const std::string& work, int step)
+    {
+        const std::string ctrl = "ctrl slot=" + slot + " ";
+        const std::string record = ctrl + "ld " + std::to_string(number) + " show";
+        const std::string row = "      logicaldrive " + std::to_string(number) + " (";
+        const std::string degraded = "Interim Recovery Mode";
+        ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+        std::vector<std::string> working = Poll({}, controller);
+        double last = -1;
+        int polls = 0;
+        for (; !working.empty() && polls < 30; ++polls) {
+            SCOPED_TRACE("poll " + std::to_string(polls));
+            const VWDOPL::ActiveTasks tasks = VWDOPL::GetControllerActivities();
+            ASSERT_EQ(tasks.size(), 1u);
+            const std::string status = LineFrom(Console(record), "         Status: ");
+            const std::string lead = degraded + ", " + work + ", ";
+            ASSERT_EQ(status.substr(0, lead.size()), lead) << status;
+            const std::string figure = status.substr(lead.size());
+            ASSERT_EQ(figure.substr(figure.size() - 10), "% complete") << status;
+            const double shown = std::stod(figure);
+            EXPECT_NEAR(shown, std::stod(tasks.front().CompletionPercentage), 0.01) << status;
+            EXPECT_GT(shown, last);
+            last = shown;
+            // Each row of the status says the same.
+            const std::string summary = ", " + status + ")";
+            for (const char* line : {"ld all show", "show config"}) {
+                const std::string printed = LineFrom(Console(ctrl + line), row);
+                EXPECT_EQ(printed.substr(printed.size() - std::min(printed.size(), summary.size())), summary)
+                    << line << ": " << printed;
+            }
+            EXPECT_EQ(LineFrom(Console(ctrl + "show config detail"), "         Status: "), status);
+            sim_->clock().Advance(step);
+            working = Poll(working, controller);
+        }
+        EXPECT_GE(polls, 3);
+        EXPECT_TRUE(working.empty());
+        EXPECT_EQ(LineFrom(Console(record), "         Status: "), degraded);
+        const std::string printed = LineFrom(Console(ctrl + "ld all show"), row);
+        EXPECT_NE(printed.find(", " + degraded + ")"), std::string::npos) << printed;
+    }
+};
+
+TEST_F(DegradedWorkAtTheConsole, AnEncodeShowsItsFigureBesideTheVolumesState)
+{
+    const std::string controller = ControllerInSlot("6");
+    ASSERT_FALSE(controller.empty());
+    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+    ASSERT_EQ(Console("ctrl slot=6 ld 1 encode preservedata=yes forced"), "");
+    sim_->clock().Advance(3000);
+    Console("ctrl slot=6 pd 1I:0:2 modify disablepd forced");
+    // A plaintext volume answers no encode of its own: its work shows as
+    // the transformation it is, as before it was degraded.
+    ExpectTheConsoleFollowsThePage("6", controller, 1, "Transforming", 1000);
+}
+
+class DegradedMigrationAtTheConsole : public DegradedWorkAtTheConsole {
+protected:
+    DegradedMigrationAtTheConsole() { machine_ = "app/webui/tests/data/degraded_work.json"; }
+};
+
+TEST_F(DegradedMigrationAtTheConsole, AMigrationShowsItsFigureBesideTheVolumesState)
+{
+    ASSERT_TRUE(Rpc("SelectDevice", {controller_}).first) << error_;
+    // Array B's volume is only degraded: no work of its own.
+    const std::string other = LineFrom(Console("ctrl slot=1 ld 2 show"), "         Status: ");
+    EXPECT_EQ(other, "Interim Recovery Mode");
+    ExpectTheConsoleFollowsThePage("1", controller_, 1, "Transforming", 16000);
+}
+
 // Whether the page reads the controller after the console's line that
 // fails the volume's last drive, as it does after any line that sent a
 // change; a drive that fails by itself is found by the poll alone.
