@@ -1,8 +1,10 @@
 // A rekey or an encode whose volume loses a drive while it runs: the
 // controller goes on answering its progress, so the page shows the work (on
 // the volume's array, as for any degraded volume's work) while it runs, and
-// draws its end whole: the volume's sentence about a rekey goes with it. A
-// volume that then loses its last copy fails, and its work ends there.
+// draws its end whole: the volume's sentence about a rekey goes with it. The
+// console says the volume's state beside the work, with the page's figure;
+// so for a migration whose volume went degraded. A volume that then loses
+// its last copy fails, and its work ends there.
 #include "app/cli/tests/PageAndConsoleFixture.h"
 #include "app/webui/ControllerActivities.h"
 #include "app/webui/DeviceDetails.h"
@@ -37,6 +39,20 @@ protected:
         for (const VWDOPL::ActiveTask& task : VWDOPL::GetControllerActivities())
             ids.push_back(task.DeviceId);
         return ids;
+    }
+
+    // Logged in on slot 6 with the page on its controller (`controller`),
+    // the work's line taken without a word, and its array degraded 3 s
+    // later by failing `drive`.
+    void StartDegradedWork(const std::string& line, const std::string& drive, std::string& controller)
+    {
+        controller = ControllerInSlot("6");
+        ASSERT_FALSE(controller.empty());
+        ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+        Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+        ASSERT_EQ(Console(line), "");
+        sim_->clock().Advance(3000);
+        Console("ctrl slot=6 pd " + drive + " modify disablepd forced");
     }
 
     // Whether the volume's pane has a sentence of the key `word`.
@@ -109,13 +125,8 @@ TEST_F(DegradedEncryptionWork, IsAtWorkWhileItRunsAndItsSentenceGoesAtItsEnd)
 // degraded, with the rekey's own figure: the page's, from the blocks left.
 TEST_F(DegradedEncryptionWork, TheConsoleShowsADegradedRekeyWithItsFigureAndTheVolumesState)
 {
-    const std::string controller = ControllerInSlot("6");
-    ASSERT_FALSE(controller.empty());
-    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
-    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
-    ASSERT_EQ(Console("ctrl slot=6 ld 3 rekey forced"), "");
-    sim_->clock().Advance(3000);
-    Console("ctrl slot=6 pd 1I:0:4 modify disablepd forced");
+    std::string controller;
+    ASSERT_NO_FATAL_FAILURE(StartDegradedWork("ctrl slot=6 ld 3 rekey forced", "1I:0:4", controller));
     ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
     std::vector<std::string> working = Poll({}, controller);
     double last = -1;
@@ -203,13 +214,8 @@ protected:
 
 TEST_F(DegradedWorkAtTheConsole, AnEncodeShowsItsFigureBesideTheVolumesState)
 {
-    const std::string controller = ControllerInSlot("6");
-    ASSERT_FALSE(controller.empty());
-    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
-    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
-    ASSERT_EQ(Console("ctrl slot=6 ld 1 encode preservedata=yes forced"), "");
-    sim_->clock().Advance(3000);
-    Console("ctrl slot=6 pd 1I:0:2 modify disablepd forced");
+    std::string controller;
+    ASSERT_NO_FATAL_FAILURE(StartDegradedWork("ctrl slot=6 ld 1 encode preservedata=yes forced", "1I:0:2", controller));
     // A plaintext volume answers no encode of its own: its work shows as
     // the transformation it is, as before it was degraded.
     ExpectTheConsoleFollowsThePage("6", controller, 1, "Transforming", 1000);
