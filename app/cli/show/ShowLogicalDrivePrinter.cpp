@@ -6,6 +6,7 @@
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CLIPrinter.h"
 #include "app/cli/show/CShowOp.h"
+#include "app/cli/show/DegradedWorkText.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/show/ShowLabels.h"
 #include "common/TextConversion.h"
@@ -13,9 +14,6 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
-#include "devicemodel/operations/read/ProgressPercent.h"
-
-#include <optional>
 
 namespace VWDCML_PRIVATE {
 
@@ -48,73 +46,6 @@ bool LostRedundancy(const std::string& status)
            status == "ATTR_VALUE_STATUS_READY_FOR_RECOVERY" || status == "ATTR_VALUE_STATUS_RECOVERING";
 }
 
-// The name of a transformation's work: an encode says so.
-std::string TransformationLead(const DevicePtr& drive)
-{
-    return IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING")
-               ? LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING")
-               : LookupCLIString("ATTR_VALUE_STATUS_TRANSFORMING");
-}
-
-// ", N.NN% complete" of work the volume answers by its blocks left alone;
-// empty when it answers none.
-std::string BlocksLeftFigureText(const DevicePtr& drive)
-{
-    const std::optional<double> done = ::Operations::PercentDoneFromBlocksLeft(*drive);
-    if (!done)
-        return {};
-    const std::string figure = Common::DoubleToString(*done);
-    return ", " + GetAttributeValueText("ATTR_NAME_EXPAND_PERCENT_COMPLETE", figure, "") + " complete";
-}
-
-// A degraded volume whose transformation or encode goes on answers the
-// blocks it has left, and none once it has ended, on an array the library
-// marks transforming (as it marks any degraded one).
-bool AnswersDegradedWork(const DevicePtr& volume)
-{
-    return volume->GetValueFor("ATTR_NAME_TYPE") == "ATTR_VALUE_TYPE_LOGICAL_DRIVE" &&
-           volume->GetValueFor("ATTR_NAME_STATUS") == "ATTR_VALUE_STATUS_INTERIM_RECOVERY" &&
-           volume->HasAttribute("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND");
-}
-
-bool BlocksMoved(const DevicePtr& volume)
-{
-    return Common::StringToUInt64(volume->GetValueFor("ATTR_NAME_BLOCKS_LEFT_TO_EXPAND")) <
-           Common::StringToUInt64(volume->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"));
-}
-
-// The volume of the array whose degraded work runs, as the page picks it:
-// those queued behind it answer all their blocks left, so it is the first
-// whose blocks have moved, else the first that answers any.
-DevicePtr RunningDegradedVolume(const DevicePtr& array)
-{
-    DevicePtr running;
-    for (const DevicePtr& volume : array->ChildrenSnapshot()) {
-        if (!volume || !AnswersDegradedWork(volume))
-            continue;
-        if (BlocksMoved(volume))
-            return volume;
-        if (!running)
-            running = volume;
-    }
-    return running;
-}
-
-// The degraded volume's work after its status, as a volume that is not
-// degraded shows it: an encode or a transformation with its figure from the
-// blocks left, or its wait behind another volume's turn; empty when no such
-// work runs.
-std::string DegradedWorkText(const DevicePtr& drive)
-{
-    const DevicePtr array = ParentOf(drive);
-    if (!AnswersDegradedWork(drive) || !array ||
-        !array->HasAttributeWithValue("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"))
-        return {};
-    if (RunningDegradedVolume(array) != drive)
-        return ", " + LookupCLIString("ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION");
-    return ", " + TransformationLead(drive) + BlocksLeftFigureText(drive);
-}
-
 // The status as the record and the summary line show it, with the progress
 // of a transformation, an encode, a rekey or a rebuild. A degraded volume
 // keeps its status beside its work, whose figure is then the one the page
@@ -128,9 +59,8 @@ std::string StatusText(const DevicePtr& drive, bool summary)
     const std::string expanded = ValueText(drive, "ATTR_NAME_EXPAND_PERCENT_COMPLETE") + " complete";
     const std::string rekey = LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING");
     const bool rekeying = IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING");
-    if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION") {
+    if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION")
         return TransformationLead(drive) + ", " + expanded;
-    }
     if (rekeying && !LostRedundancy(status))
         return rekey + ", " + expanded;
     if (status == "ATTR_VALUE_STATUS_RECOVERING")

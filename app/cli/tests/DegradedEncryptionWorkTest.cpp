@@ -201,6 +201,9 @@ protected:
                     << line << ": " << printed;
             }
             EXPECT_EQ(LineFrom(Console(ctrl + "show config detail"), "         Status: "), status);
+            const std::string listed =
+                LineFrom(Console(record + " status"), "   logicaldrive " + std::to_string(number));
+            EXPECT_NE(listed.find("): " + status), std::string::npos) << listed;
             sim_->clock().Advance(step);
             working = Poll(working, controller);
         }
