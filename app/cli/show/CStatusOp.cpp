@@ -3,6 +3,7 @@
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CShowOp.h"
+#include "app/cli/show/DegradedWorkText.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "devicemodel/core/DeviceFinder.h"
 
@@ -57,7 +58,7 @@ std::string LogicalDriveStatusText(const Core::DevicePtr& drive)
     std::string text = StatusValueText(drive, "ATTR_NAME_STATUS");
     if (status == "ATTR_VALUE_STATUS_RECOVERING")
         text += ", " + StatusValueText(drive, "ATTR_NAME_REBUILD_PERCENT_COMPLETE") + " complete";
-    return text;
+    return text + DegradedWorkText(drive);
 }
 
 // The marketing name, else the product id, else a name from the location;

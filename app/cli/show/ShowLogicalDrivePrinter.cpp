@@ -6,6 +6,7 @@
 #include "app/cli/facade/DeviceQueries.h"
 #include "app/cli/show/CLIPrinter.h"
 #include "app/cli/show/CShowOp.h"
+#include "app/cli/show/DegradedWorkText.h"
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/show/ShowLabels.h"
 #include "common/TextConversion.h"
@@ -13,9 +14,6 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/DeviceOperation.h"
 #include "devicemodel/core/OperationReturn.h"
-#include "devicemodel/operations/read/ProgressPercent.h"
-
-#include <optional>
 
 namespace VWDCML_PRIVATE {
 
@@ -49,9 +47,9 @@ bool LostRedundancy(const std::string& status)
 }
 
 // The status as the record and the summary line show it, with the progress
-// of a transformation, a rekey or a rebuild. A degraded volume keeps its
-// status beside its rekey, whose figure is then the one the page shows from
-// the blocks left, when the controller answers them.
+// of a transformation, an encode, a rekey or a rebuild. A degraded volume
+// keeps its status beside its work, whose figure is then the one the page
+// shows from the blocks left, when the controller answers them.
 std::string StatusText(const DevicePtr& drive, bool summary)
 {
     const std::string status = drive->GetValueFor("ATTR_NAME_STATUS");
@@ -61,24 +59,15 @@ std::string StatusText(const DevicePtr& drive, bool summary)
     const std::string expanded = ValueText(drive, "ATTR_NAME_EXPAND_PERCENT_COMPLETE") + " complete";
     const std::string rekey = LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING");
     const bool rekeying = IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING");
-    if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION") {
-        const std::string lead = IsSet(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING")
-                                     ? LookupCLIString("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING")
-                                     : LookupCLIString("ATTR_VALUE_STATUS_TRANSFORMING");
-        return lead + ", " + expanded;
-    }
+    if (status == "ATTR_VALUE_STATUS_EXPANDING" || status == "ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION")
+        return TransformationLead(drive) + ", " + expanded;
     if (rekeying && !LostRedundancy(status))
         return rekey + ", " + expanded;
     if (status == "ATTR_VALUE_STATUS_RECOVERING")
         text += ", " + ValueText(drive, "ATTR_NAME_REBUILD_PERCENT_COMPLETE") + " complete";
-    if (rekeying) {
-        text += ", " + rekey;
-        if (const std::optional<double> done = ::Operations::PercentDoneFromBlocksLeft(*drive)) {
-            const std::string figure = Common::DoubleToString(*done);
-            text += ", " + GetAttributeValueText("ATTR_NAME_EXPAND_PERCENT_COMPLETE", figure, "") + " complete";
-        }
-    }
-    return text;
+    if (rekeying)
+        return text + ", " + rekey + BlocksLeftFigureText(drive);
+    return text + DegradedWorkText(drive);
 }
 
 // Whether one full stripe holds at least one data strip: a parity-group

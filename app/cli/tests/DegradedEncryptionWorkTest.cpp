@@ -1,8 +1,10 @@
 // A rekey or an encode whose volume loses a drive while it runs: the
 // controller goes on answering its progress, so the page shows the work (on
 // the volume's array, as for any degraded volume's work) while it runs, and
-// draws its end whole: the volume's sentence about a rekey goes with it. A
-// volume that then loses its last copy fails, and its work ends there.
+// draws its end whole: the volume's sentence about a rekey goes with it. The
+// console says the volume's state beside the work, with the page's figure;
+// so for a migration whose volume went degraded. A volume that then loses
+// its last copy fails, and its work ends there.
 #include "app/cli/tests/PageAndConsoleFixture.h"
 #include "app/webui/ControllerActivities.h"
 #include "app/webui/DeviceDetails.h"
@@ -37,6 +39,20 @@ protected:
         for (const VWDOPL::ActiveTask& task : VWDOPL::GetControllerActivities())
             ids.push_back(task.DeviceId);
         return ids;
+    }
+
+    // Logged in on slot 6 with the page on its controller (`controller`),
+    // the work's line taken without a word, and its array degraded 3 s
+    // later by failing `drive`.
+    void StartDegradedWork(const std::string& line, const std::string& drive, std::string& controller)
+    {
+        controller = ControllerInSlot("6");
+        ASSERT_FALSE(controller.empty());
+        ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
+        Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
+        ASSERT_EQ(Console(line), "");
+        sim_->clock().Advance(3000);
+        Console("ctrl slot=6 pd " + drive + " modify disablepd forced");
     }
 
     // Whether the volume's pane has a sentence of the key `word`.
@@ -109,13 +125,8 @@ TEST_F(DegradedEncryptionWork, IsAtWorkWhileItRunsAndItsSentenceGoesAtItsEnd)
 // degraded, with the rekey's own figure: the page's, from the blocks left.
 TEST_F(DegradedEncryptionWork, TheConsoleShowsADegradedRekeyWithItsFigureAndTheVolumesState)
 {
-    const std::string controller = ControllerInSlot("6");
-    ASSERT_FALSE(controller.empty());
-    ASSERT_TRUE(Rpc("SelectDevice", {controller}).first) << error_;
-    Console("ctrl slot=6 login user=crypto password=Crypto-Officer1!");
-    ASSERT_EQ(Console("ctrl slot=6 ld 3 rekey forced"), "");
-    sim_->clock().Advance(3000);
-    Console("ctrl slot=6 pd 1I:0:4 modify disablepd forced");
+    std::string controller;
+    ASSERT_NO_FATAL_FAILURE(StartDegradedWork("ctrl slot=6 ld 3 rekey forced", "1I:0:4", controller));
     ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
     std::vector<std::string> working = Poll({}, controller);
     double last = -1;
@@ -138,6 +149,93 @@ TEST_F(DegradedEncryptionWork, TheConsoleShowsADegradedRekeyWithItsFigureAndTheV
         EXPECT_GT(figure, last);
         last = figure;
     }
+}
+
+// A degraded volume whose encode or transformation runs: every console row
+// of its status says the volume's state, then the work, with the page's
+// figure (the console rounds where the page cuts: within a hundredth); at
+// the work's end the state alone.
+class DegradedWorkAtTheConsole : public DegradedEncryptionWork {
+protected:
+    // The line of `text` that begins with `head`, without its end; empty
+    // when there is none.
+    static std::string LineFrom(const std::string& text, const std::string& head)
+    {
+        const std::size_t start = text.find(head);
+        if (start == std::string::npos)
+            return "";
+        return text.substr(start + head.size(), text.find('\n', start) - start - head.size());
+    }
+
+    // Polls the page every `step` ms until its work ends, checking the
+    // console's rows of logical drive `number` on each poll.
+    void ExpectTheConsoleFollowsThePage(const std::string& slot, const std::string& controller, int number,
+                                        const std::string& work, int step)
+    {
+        const std::string ctrl = "ctrl slot=" + slot + " ";
+        const std::string record = ctrl + "ld " + std::to_string(number) + " show";
+        const std::string row = "      logicaldrive " + std::to_string(number) + " (";
+        const std::string degraded = "Interim Recovery Mode";
+        ASSERT_TRUE(Rpc("RefreshDeviceDetails", {controller, "0"}).first) << error_;
+        std::vector<std::string> working = Poll({}, controller);
+        double last = -1;
+        int polls = 0;
+        for (; !working.empty() && polls < 30; ++polls) {
+            SCOPED_TRACE("poll " + std::to_string(polls));
+            const VWDOPL::ActiveTasks tasks = VWDOPL::GetControllerActivities();
+            ASSERT_EQ(tasks.size(), 1u);
+            const std::string status = LineFrom(Console(record), "         Status: ");
+            const std::string lead = degraded + ", " + work + ", ";
+            ASSERT_EQ(status.substr(0, lead.size()), lead) << status;
+            const std::string figure = status.substr(lead.size());
+            ASSERT_EQ(figure.substr(figure.size() - 10), "% complete") << status;
+            const double shown = std::stod(figure);
+            EXPECT_NEAR(shown, std::stod(tasks.front().CompletionPercentage), 0.01) << status;
+            EXPECT_GT(shown, last);
+            last = shown;
+            // Each row of the status says the same.
+            const std::string summary = ", " + status + ")";
+            for (const char* line : {"ld all show", "show config"}) {
+                const std::string printed = LineFrom(Console(ctrl + line), row);
+                EXPECT_EQ(printed.substr(printed.size() - std::min(printed.size(), summary.size())), summary)
+                    << line << ": " << printed;
+            }
+            EXPECT_EQ(LineFrom(Console(ctrl + "show config detail"), "         Status: "), status);
+            const std::string listed =
+                LineFrom(Console(record + " status"), "   logicaldrive " + std::to_string(number));
+            EXPECT_NE(listed.find("): " + status), std::string::npos) << listed;
+            sim_->clock().Advance(step);
+            working = Poll(working, controller);
+        }
+        EXPECT_GE(polls, 3);
+        EXPECT_TRUE(working.empty());
+        EXPECT_EQ(LineFrom(Console(record), "         Status: "), degraded);
+        const std::string printed = LineFrom(Console(ctrl + "ld all show"), row);
+        EXPECT_NE(printed.find(", " + degraded + ")"), std::string::npos) << printed;
+    }
+};
+
+TEST_F(DegradedWorkAtTheConsole, AnEncodeShowsItsFigureBesideTheVolumesState)
+{
+    std::string controller;
+    ASSERT_NO_FATAL_FAILURE(StartDegradedWork("ctrl slot=6 ld 1 encode preservedata=yes forced", "1I:0:2", controller));
+    // A plaintext volume answers no encode of its own: its work shows as
+    // the transformation it is, as before it was degraded.
+    ExpectTheConsoleFollowsThePage("6", controller, 1, "Transforming", 1000);
+}
+
+class DegradedMigrationAtTheConsole : public DegradedWorkAtTheConsole {
+protected:
+    DegradedMigrationAtTheConsole() { machine_ = "app/webui/tests/data/degraded_work.json"; }
+};
+
+TEST_F(DegradedMigrationAtTheConsole, AMigrationShowsItsFigureBesideTheVolumesState)
+{
+    ASSERT_TRUE(Rpc("SelectDevice", {controller_}).first) << error_;
+    // Array B's volume is only degraded: no work of its own.
+    const std::string other = LineFrom(Console("ctrl slot=1 ld 2 show"), "         Status: ");
+    EXPECT_EQ(other, "Interim Recovery Mode");
+    ExpectTheConsoleFollowsThePage("1", controller_, 1, "Transforming", 16000);
 }
 
 // Whether the page reads the controller after the console's line that

@@ -84,7 +84,8 @@ protected:
         return failed;
     }
 
-    // The members `ld N show` lists as failed, and its "Status:" line.
+    // The members `ld N show` lists as failed, and the state its "Status:"
+    // line begins with.
     std::pair<std::set<std::string>, std::string> ConsoleMembers(int number)
     {
         std::set<std::string> failed;
@@ -95,8 +96,9 @@ protected:
             std::smatch m;
             if (std::regex_search(line, m, member) && m[2] == "Failed")
                 failed.insert(m[1]);
+            // The volume's state, before any work said beside it.
             if (const auto at = line.find("Status: "); at != std::string::npos && status.empty())
-                status = line.substr(at + 8);
+                status = line.substr(at + 8, line.find(", ", at) - at - 8);
         }
         return {failed, status};
     }

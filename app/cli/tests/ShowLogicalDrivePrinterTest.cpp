@@ -86,6 +86,10 @@ TEST_F(LogicalDrivePrinter, StatusTextsWithTheirProgress)
         std::vector<std::pair<const char*, std::string>> attributes;
         bool detail;
         const char* status;
+        bool arrayTransforming = false;
+        // A degraded volume of the same array after it, of 1000 blocks with
+        // this many left to transform; null: none.
+        const char* siblingLeft = nullptr;
     };
     const Case cases[] = {
         {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_EXPANDING"}, {"ATTR_NAME_EXPAND_PERCENT_COMPLETE", "42.5"}},
@@ -116,6 +120,55 @@ TEST_F(LogicalDrivePrinter, StatusTextsWithTheirProgress)
            "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE"}},
          true,
          "Interim Recovery Mode, Encryption Rekey Running, 25.00% complete"},
+        // So does one whose transformation or encode goes on: the
+        // controller answers the blocks it has left, and none at its end.
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "560"}},
+         true,
+         "Interim Recovery Mode, Transforming, 44.00% complete",
+         true},
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "250"},
+          {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING",
+           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE"}},
+         true,
+         "Interim Recovery Mode, Encryption Encode Running, 75.00% complete",
+         true},
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"}, {"ATTR_NAME_USEABLE_BLOCKS", "1000"}},
+         true,
+         "Interim Recovery Mode",
+         true},
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "560"}},
+         true,
+         "Interim Recovery Mode",
+         false},
+        // Queued behind the volume whose blocks move: it waits.
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "1000"}},
+         true,
+         "Interim Recovery Mode, Waiting for Transformation",
+         true,
+         "400"},
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "1000"}},
+         true,
+         "Interim Recovery Mode, Transforming, 0.00% complete",
+         true,
+         "1000"},
+        // A volume that is not degraded keeps its own status.
+        {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION"},
+          {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+          {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "1000"}},
+         true,
+         "Waiting for Transformation",
+         true,
+         "400"},
         {{{"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RECOVERING"},
           {"ATTR_NAME_REBUILD_PERCENT_COMPLETE", "35"},
           {"ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING",
@@ -138,9 +191,18 @@ TEST_F(LogicalDrivePrinter, StatusTextsWithTheirProgress)
          "Erase In Progress"},
     };
     for (const Case& c : cases) {
-        const Node drive = Add(array_, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_DRIVE_NUMBER", "0"}});
+        const Node array = Add(controller_, "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "B"}});
+        if (c.arrayTransforming)
+            array->Set("ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE");
+        const Node drive = Add(array, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", {{"ATTR_NAME_DRIVE_NUMBER", "0"}});
         for (const auto& [name, value] : c.attributes)
             drive->Set(name, value);
+        if (c.siblingLeft != nullptr)
+            Add(array, "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                {{"ATTR_NAME_DRIVE_NUMBER", "1"},
+                 {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_INTERIM_RECOVERY"},
+                 {"ATTR_NAME_USEABLE_BLOCKS", "1000"},
+                 {"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", c.siblingLeft}});
         const std::string text = Show({drive}, {.detail = c.detail});
         const std::string expected = c.detail ? "         Status: " + std::string(c.status) + "\n"
                                               : "      logicaldrive 1, " + std::string(c.status) + ")\n";

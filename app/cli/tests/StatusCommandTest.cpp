@@ -112,6 +112,8 @@ TEST_F(StatusCommandTest, LogicalDriveStatusTextFollowsItsState)
         const char* status;
         Attributes extra;
         const char* expected;
+        // On an array the library marks transforming, as any degraded one.
+        bool onTransformingArray = false;
     };
     const Case cases[] = {
         {"ATTR_VALUE_STATUS_OK", {}, "   logicaldrive 1 (1024 MB, 1): OK\n"},
@@ -124,9 +126,20 @@ TEST_F(StatusCommandTest, LogicalDriveStatusTextFollowsItsState)
         {"ATTR_VALUE_STATUS_ERASE_IN_PROGRESS",
          {{"ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"}},
          "   logicaldrive 1 (1024 MB, 1): Erase In Progress\n"},
+        // A degraded volume's transformation goes on while the controller
+        // answers the blocks it has left.
+        {"ATTR_VALUE_STATUS_INTERIM_RECOVERY",
+         {{"ATTR_NAME_BLOCKS_LEFT_TO_EXPAND", "524288"}},
+         "   logicaldrive 1 (1024 MB, 1): Interim Recovery Mode, Transforming, 75.00% complete\n",
+         true},
+        {"ATTR_VALUE_STATUS_INTERIM_RECOVERY", {}, "   logicaldrive 1 (1024 MB, 1): Interim Recovery Mode\n", true},
     };
     for (const Case& c : cases) {
-        const Node drive = Add(controller_, "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+        Node parent = controller_;
+        if (c.onTransformingArray)
+            parent = Add(controller_, "ATTR_VALUE_TYPE_ARRAY",
+                         {{"ATTR_NAME_IS_ARRAY_TRANSFORMING", "ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE"}});
+        const Node drive = Add(parent, "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
                                {{"ATTR_NAME_DRIVE_NUMBER", "0"},
                                 {"ATTR_NAME_USEABLE_BLOCKS", "2097152"},
                                 {"ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"},
