@@ -32,7 +32,7 @@ function focusIn(layerId) {
     const node = document.activeElement;
     const name = node ? `${node.tagName.toLowerCase()}${node.id ? `#${node.id}` : ""}` +
                         `${node.dataset?.operation || node.dataset?.action || node.dataset?.id || ""}` : "none";
-    return {name, inside: document.getElementById(layerId).contains(node), node};
+    return {name, inside: document.getElementById(layerId).contains(node)};
 }
 
 // Presses a key that moves the focus. Past a frame the focus moves in a
@@ -50,7 +50,7 @@ async function tabsStayWithin(layerId, key) {
         [...layer.querySelectorAll("a[href], button, input, select, iframe, [tabindex]")].filter(n => n.getClientRects().length > 0).length);
     for (let press = 0; press < elements + 2; ++press) {
         await moveFocus(key);
-        const {name, inside} = await page.evaluate(id => { const {name, inside} = window.focusIn(id); return {name, inside}; }, layerId);
+        const {name, inside} = await page.evaluate(id => window.focusIn(id), layerId);
         assert.ok(inside, `${key} #${press + 1} of ${elements + 2} left #${layerId} for ${name}`);
     }
 }
@@ -70,15 +70,21 @@ async function tabsWrap(layerId, first, last) {
     assert.equal(await focused(), lastName, `Shift+Tab from the first stop of #${layerId}`);
 }
 
-// Tries an element behind the open layer: the focus given to it as a
-// script or an assistive tool would (then Enter and Space on it), and a
-// click where it is drawn. Gives whether it took the focus.
-async function pressBehind(selector) {
-    const target = page.locator(selector).first();
-    const reached = await target.evaluate(node => {
+// Whether the element takes the focus given to it as a script or an
+// assistive tool would.
+function takesFocus(target) {
+    return target.evaluate(node => {
         node.focus();
         return document.activeElement === node;
     });
+}
+
+// Tries an element behind the open layer: the focus given to it (then Enter
+// and Space on it), and a click where it is drawn. Gives whether it took
+// the focus.
+async function pressBehind(selector) {
+    const target = page.locator(selector).first();
+    const reached = await takesFocus(target);
     if (reached) {
         await page.keyboard.press("Enter");
         await page.keyboard.press(" ");
@@ -123,11 +129,7 @@ async function checkLayer({layer, first, last, behind, forbidden}) {
 
 // After a layer closed, what lies behind takes the focus again.
 async function behindTakesFocus() {
-    const reached = await page.locator("#refresh-button").evaluate(node => {
-        node.focus();
-        return document.activeElement === node;
-    });
-    assert.equal(reached, true, "the bar's Refresh after the layer closed");
+    assert.equal(await takesFocus(page.locator("#refresh-button")), true, "the bar's Refresh after the layer closed");
 }
 
 test("each open layer keeps the keyboard; what lies behind takes no focus, key or click", {timeout: 600_000}, async () => {
