@@ -3,6 +3,7 @@
 // password or a file name) waits in the library until it is answered here;
 // closing the console refuses the question.
 import {callBlob, callRaw, callWhileLeaving, exclusive} from "./rpc.js";
+import {layerClosed, layerOpened} from "./layers.js";
 import {format, text} from "./strings.js";
 
 const $ = id => document.getElementById(id);
@@ -99,6 +100,7 @@ function takeAnswer(answer) {
 
 function close() {
     $("console-layer").hidden = true;
+    layerClosed($("console-layer"));
     if (waiting)
         refuse();
     $("console-button").focus();
@@ -227,6 +229,7 @@ export function installConsole({onChange = () => {}, onSecret = async () => {}} 
     secretHandler = onSecret;
     $("console-button").addEventListener("click", () => {
         $("console-layer").hidden = false;
+        layerOpened($("console-layer"));
         ask(0, "");
     });
     $("console-form").addEventListener("submit", submit);

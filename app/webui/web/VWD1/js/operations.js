@@ -4,6 +4,7 @@
 import {call, callRaw, escapeControls, exclusive, holdYieldingTasks} from "./rpc.js";
 import {makeControl} from "./controls.js";
 import {clear, el, messageLines} from "./dom.js";
+import {layerClosed, layerOpened} from "./layers.js";
 import {labelOf} from "./devices.js";
 import {format, text} from "./strings.js";
 
@@ -144,6 +145,7 @@ export async function openOperation(operationId, deviceId, {combined = false} = 
     flowChanged = false;
     returnDevice = "";
     layer().hidden = false;
+    layerOpened(layer());
     // A reading under way moves the library's selection: it waits until the
     // page is closed.
     holdYieldingTasks(true);
@@ -364,6 +366,7 @@ async function close() {
         // The page is closed either way.
     }
     layer().hidden = true;
+    layerClosed(layer());
     current = null;
     holdYieldingTasks(false);
     // The next operation must not show this page's remains while it loads.

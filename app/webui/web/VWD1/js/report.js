@@ -2,6 +2,7 @@
 // it for download and save it to a removable drive.
 import {call, callBlob, callRaw, callText} from "./rpc.js";
 import {clear, el} from "./dom.js";
+import {layerClosed, layerOpened} from "./layers.js";
 import {reportPage} from "./reportview.js";
 import {format} from "./strings.js";
 
@@ -105,6 +106,7 @@ export function installReport() {
     $("report-download").addEventListener("click", download);
     $("report-button").addEventListener("click", async () => {
         $("report-layer").hidden = false;
+        layerOpened($("report-layer"));
         $("report-save").hidden = true;
         $("report-view").hidden = true;
         $("report-cancel").hidden = false;
@@ -128,6 +130,7 @@ export function installReport() {
     });
     $("report-close").addEventListener("click", () => {
         $("report-layer").hidden = true;
+        layerClosed($("report-layer"));
         $("report-button").focus();
     });
     $("report-write").addEventListener("click", async () => {
