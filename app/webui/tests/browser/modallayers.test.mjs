@@ -156,6 +156,15 @@ test("each open layer keeps the keyboard; what lies behind takes no focus, key o
     await checkLayer({layer: "operation-layer", first: "[data-action=confirm-no]", last: "[data-action=confirm-yes]",
                       behind: ["#console-button", '#operation-groups button[data-operation="OPERATION_WRITE_DEVICE_BLINK"]'],
                       forbidden: ["GetOperationDetails", "ExecuteOperation"]});
+    // Escape answers the question No: back on the page, nothing sent.
+    const beforeEscape = calls.length;
+    await page.keyboard.press("Escape");
+    await page.waitForSelector("#operation-form .question", {state: "detached", timeout: kLongWait});
+    assert.equal(await page.locator("#operation-form").getAttribute("data-page"), "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    assert.equal(await page.evaluate(() => window.focusIn("operation-layer").inside), true, "the focus after Escape");
+    assert.deepEqual(calls.slice(beforeEscape), [], "calls made by Escape on the question");
+    await page.locator('#operation-buttons button[data-action="ConfirmExecute"]').click();
+    await page.waitForSelector("#operation-form .question", {timeout: kLongWait});
     await page.locator("[data-action=confirm-yes]").click();
     await page.waitForFunction(() => document.getElementById("operation-form").dataset.status === "ExecutedDelete", null,
                                {timeout: kLongWait});

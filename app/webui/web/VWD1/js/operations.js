@@ -16,6 +16,8 @@ let flowChanged = false;
 let returnDevice = "";
 let closedHandler = () => {};
 let returnFocus = null;
+// The No of the question open on the page, which Escape answers.
+let questionNo = null;
 
 export function onOperationClosed(handler) {
     closedHandler = handler;
@@ -201,6 +203,7 @@ function showQuestion(page, onYes, onNo = () => {}) {
     buttons.before(question);
     document.getElementById("operation-controls").inert = true;
     const restore = () => {
+        questionNo = null;
         question.remove();
         document.getElementById("operation-controls").inert = false;
         clear(buttons).append(...saved);
@@ -209,6 +212,7 @@ function showQuestion(page, onYes, onNo = () => {}) {
     };
     yes.addEventListener("click", () => { restore(); onYes(); });
     no.addEventListener("click", () => { restore(); onNo(); });
+    questionNo = no;
     question.scrollIntoView({block: "nearest"});
     no.focus();
 }
@@ -308,6 +312,7 @@ function showValidation(notes) {
 }
 
 export function showPage(page) {
+    questionNo = null;
     const previous = new Map(page.orderedGuiParams || []);
     current = {page, controls: []};
     const container = form();
@@ -346,11 +351,16 @@ export function showPage(page) {
             defaultButton = node;
         buttons.append(node);
     }
-    // Escape leaves the page as its dismissing button does.
+    // Escape answers an open question No, and leaves the page as its
+    // dismissing button does.
     container.onkeydown = event => {
         if (event.key !== "Escape")
             return;
         event.preventDefault();
+        if (questionNo) {
+            questionNo.click();
+            return;
+        }
         const dismiss = pageButtons.find(b => b.Action === "Dismiss" || b.Action === "Refresh");
         if (dismiss)
             submit(dismiss);
@@ -368,6 +378,7 @@ async function close() {
     layer().hidden = true;
     layerClosed(layer());
     current = null;
+    questionNo = null;
     holdYieldingTasks(false);
     // The next operation must not show this page's remains while it loads.
     for (const part of ["operation-title", "operation-notes", "operation-controls", "operation-buttons"])
