@@ -341,22 +341,21 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
             if (TakeRunResult(result, page, lines, reason))
                 arrayRemoved = VWDOPL_PRIVATE::FailureLines(operationId_, device_, arguments_, reason, lines);
             // Deleting a data array may delete the controller's cache array
-            // first, and a cached logical drive its cache array.
+            // first, and a cached logical drive its cache array: named on
+            // the result, or among the error's lines.
+            const bool failed = !lines.empty();
+            const auto tell = [&](const char* type, const std::vector<std::string>& note) {
+                if (note.empty())
+                    return;
+                if (!failed)
+                    page->Notes.emplace_back(type, note);
+                else
+                    lines.insert(lines.end(), note.begin(), note.end());
+                arrayRemoved = arrayRemoved || failed;
+            };
             goneBefore.push_back(device_);
-            const std::vector<std::string> alsoDeleted =
-                VWDOPL_PRIVATE::ArraysGoneLines(arrays, goneBefore, "STR_ARRAYS_ALSO_DELETED");
-            if (!alsoDeleted.empty() && lines.empty()) {
-                page->Notes.emplace_back("NOTE", alsoDeleted);
-            } else if (!alsoDeleted.empty()) {
-                lines.insert(lines.end(), alsoDeleted.begin(), alsoDeleted.end());
-                arrayRemoved = true;
-            }
-            if (!goneBeforeLines.empty() && lines.empty()) {
-                page->Notes.emplace_back("WARNING", goneBeforeLines);
-            } else if (!goneBeforeLines.empty()) {
-                lines.insert(lines.end(), goneBeforeLines.begin(), goneBeforeLines.end());
-                arrayRemoved = true;
-            }
+            tell("NOTE", VWDOPL_PRIVATE::ArraysGoneLines(arrays, goneBefore, "STR_ARRAYS_ALSO_DELETED"));
+            tell("WARNING", goneBeforeLines);
         } else if (!device_->HasOperationStatus(deviceOperationName_)) {
             lines.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
         } else {

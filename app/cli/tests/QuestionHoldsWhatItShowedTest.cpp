@@ -33,6 +33,9 @@ struct HeldCase {
     Lines notes;
     // Slot 1's logical drives after Yes, by label.
     Lines volumesLeft;
+    // Whether the page reads its rows again before Yes; it does not while
+    // its question holds the keyboard.
+    bool readAgain = true;
 };
 
 void PrintTo(const HeldCase& c, std::ostream* out)
@@ -123,7 +126,8 @@ TEST_P(QuestionHoldsWhatItShowed, YesActsOnTheArraysShownOrOnNothing)
         << question.dump();
     for (const std::string& line : c.console)
         Console(line);
-    ReadAgain(ids);
+    if (c.readAgain)
+        ReadAgain(ids);
     const nlohmann::json result = Yes();
     EXPECT_EQ(result.value("Status", ""), c.status);
     EXPECT_EQ(NoteLines(result), c.notes);
@@ -159,6 +163,10 @@ constexpr const char* kThreeArrays = "app/webui/tests/data/three_arrays.json";
 constexpr const char* kBootErase = "app/cli/tests/data/boot_erase_machine.json";
 constexpr const char* kArrayA = "STR_ARRAY_NAME|A|1";
 constexpr const char* kArrayB = "STR_ARRAY_NAME|B|1";
+constexpr const char* kDefault = "platform/sim/machines/default.json";
+constexpr const char* kArrayAWithSpare = "STR_ARRAY_NAME_WITH_SPARE|A|3";
+constexpr const char* kCacheMachineArrayB = "STR_ARRAY_NAME|B|2";
+constexpr const char* kCachingArrayC = "STR_CACHE_ARRAY_NAME|C|1";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuestionHoldsWhatItShowed,
@@ -168,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"ArrayDeletedBeforeItsDelete", kThreeArrays, kDeleteArray, {1}, {"ctrl slot=1 array B delete forced"},
                  "ExecutedWithError", Note("WARNING", {"STR_ARRAY_DELETED_BEFORE_YES|[" + std::string(kArrayB) + "]"}),
                  {"First", "Third"}},
+        HeldCase{"ArrayDeletedBeforeItsDeleteUnread", kThreeArrays, kDeleteArray, {1},
+                 {"ctrl slot=1 array B delete forced"}, "ExecutedWithError",
+                 Note("WARNING", {"STR_ARRAY_DELETED_BEFORE_YES|[" + std::string(kArrayB) + "]"}), {"First", "Third"},
+                 false},
         HeldCase{"FirstArrayDeletedBeforeItsDelete", kThreeArrays, kDeleteArray, {0}, {"ctrl slot=1 array A delete forced"},
                  "ExecutedWithError", Note("WARNING", {"STR_ARRAY_DELETED_BEFORE_YES|[" + std::string(kArrayA) + "]"}),
                  {"Second", "Third"}},
@@ -183,11 +195,31 @@ INSTANTIATE_TEST_SUITE_P(
                  Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayB}),
                          Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayA})}),
                  {"Third"}},
+        HeldCase{"FirstOfTwoChosenDeletedBeforeYesUnread", kThreeArrays, kDeleteTogether, {0, 1},
+                 {"ctrl slot=1 array A delete forced"}, "ExecutedDelete",
+                 Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayB}),
+                         Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayA})}),
+                 {"Third"}, false},
         HeldCase{"SecondOfTwoChosenDeletedBeforeYes", kThreeArrays, kDeleteTogether, {1, 0},
                  {"ctrl slot=1 array B delete forced"}, "ExecutedDelete",
                  Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayA}),
                          Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayB})}),
-                 {"Third"}}),
+                 {"Third"}},
+        // The default machine's slot 1: Array A (with spare) holds the
+        // cached volume, Caching Array C its cache. Every array that went
+        // is named, as the page drew it when the question opened.
+        HeldCase{"CacheMachineSecondChosenDeletedBeforeYes", kDefault, kDeleteTogether, {0, 1},
+                 {"ctrl slot=1 array B delete forced"}, "ExecutedDelete",
+                 Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayAWithSpare}),
+                         Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC}),
+                         Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kCacheMachineArrayB})}),
+                 {}},
+        // The console's delete of Array A takes the caching array along.
+        HeldCase{"CacheMachineFirstChosenDeletedBeforeYes", kDefault, kDeleteTogether, {1, 0},
+                 {"ctrl slot=1 array A delete forced"}, "ExecutedDelete",
+                 Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kCacheMachineArrayB}),
+                         Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayAWithSpare, kCachingArrayC})}),
+                 {}}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.what); });
 
 } // namespace

@@ -30,7 +30,8 @@ const Units kArrayBUnits = {3, 4};
 // A delete from the page: its operation ("Delete the selected arrays", an
 // array's own delete, a logical drive's); the logical drives the console
 // deletes first; the arrays chosen, or the page's one array, by place among
-// those then listed (a logical drive's page is opened on the array's first);
+// those then listed (a logical drive's page is opened on the array's drive
+// at driveAt, its first unless a case says otherwise);
 // the logical drives the console deletes while the question is open; a
 // logical drive whose delete the controller refuses; then the page's status
 // and note lines, and the volumes the controller lists afterwards.
@@ -44,6 +45,7 @@ struct DeleteCase {
     const char* status;
     Lines notes;
     Lines volumesLeft;
+    std::size_t driveAt = 0;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* out)
@@ -92,7 +94,9 @@ protected:
         } else {
             const Core::DevicePtr array = Manager().GetDevice(ids.at(0));
             const bool onLogicalDrive = c.operation == std::string("OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
-            Open(c.operation, onLogicalDrive ? IdOf(*Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array).begin()) : ids.at(0));
+            Open(c.operation,
+                 onLogicalDrive ? IdOf(*std::next(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array).begin(), c.driveAt))
+                                : ids.at(0));
         }
         DeleteAtTheConsole(c.deletedBeforeYes);
         if (c.refusedUnit) {
@@ -175,11 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
                            Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC})}),
                    kNothingLeft},
         // Array B deleted at the console while the question is open: it is
-        // gone, not refused, and has no new name.
+        // said to have gone before Yes, not refused, and has no new name.
         DeleteCase{"ChosenArrayDeletedAtTheConsoleBeforeYes", kDeleteTogether, {}, {0, 1}, kArrayBUnits, {},
                    "ExecutedDelete",
-                   Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayA, kArrayB}),
-                           Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC})}),
+                   Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayA}),
+                           Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC}),
+                           Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayB})}),
                    kNothingLeft},
         // The controller refuses Array A's first logical drive once the
         // cache array and the others went: the chosen cache array, never
@@ -209,6 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Joined({Note("NOTE", {"STR_DELETE_LOGICAL_DRIVE_SUCCESS"}),
                            Named("NOTE", "STR_ARRAYS_ALSO_DELETED", {kCachingArrayB})}),
                    kNothingLeft},
+        // The cached logical drive is not its array's last: its delete ends
+        // the caching pair and takes the caching array along.
+        DeleteCase{"CachedLogicalDriveNotItsArraysLast", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", {2}, {0}, {}, {},
+                   "ExecutedDelete",
+                   Joined({Note("NOTE", {"STR_DELETE_LOGICAL_DRIVE_SUCCESS"}),
+                           Named("NOTE", "STR_ARRAYS_ALSO_DELETED", {kCachingArrayC})}),
+                   {"System", "Logs", "Staging"}, 1},
         // The cache array went before the controller refused the array.
         DeleteCase{"AloneRefusedAfterItsCacheArrayWent", kDeleteArray, kArrayBUnits, {0}, {}, 0,
                    "ExecutedWithError",
