@@ -1,9 +1,10 @@
 // The default machine's first controller: Array A (with spare), one of whose
 // logical drives is cached, Array B and Caching Array C. Array A and Array B
 // are chosen together and "Delete the selected arrays" asks its question;
-// while it is open, the console's line deletes Array B (sent as the page's
-// console sends it: the question holds the keyboard, so the Console button
-// cannot be pressed). Yes deletes Array A, which takes the caching array
+// while it is open, the console's lines delete Array B and list the
+// controller, which reads it again (sent as the page's console sends them:
+// the question holds the keyboard, so the Console button cannot be
+// pressed). Yes deletes Array A, which takes the caching array
 // along, and the result names every array that went by the names the
 // question showed, as the console's listing has it before and after.
 import {after, before, test} from "node:test";
@@ -36,16 +37,20 @@ test("an array chosen and deleted at the console under the open question is said
     const [arrayA, arrayB] = await childIds(page, slot1, "TypeLogicalArray");
     await visitTogether(page, [arrayA, arrayB]);
     await openAction(page, "STR_DELETE_SELECTED_ARRAYS");
-    const console = await page.evaluate(async line => {
+    // The delete, then a listing that reads the controller again.
+    const typed = await page.evaluate(async lines => {
         const {callRaw, exclusive} = await import("/js/rpc.js");
-        return exclusive(() => callRaw("BeginCLICommand", [line], {allowFailure: true}));
-    }, "ctrl slot=1 array B delete forced");
-    assert.equal(console.ChangeSent, true, JSON.stringify(console));
+        const answers = [];
+        for (const line of lines)
+            answers.push(await exclusive(() => callRaw("BeginCLICommand", [line], {allowFailure: true})));
+        return answers;
+    }, ["ctrl slot=1 array B delete forced", "ctrl slot=1 show config"]);
+    assert.equal(typed[0].ChangeSent, true, JSON.stringify(typed[0]));
+    assert.deepEqual(arraysListed(typed[1].OutputBuffer), ["array A", "OrrinCache Array B"], typed[1].OutputBuffer);
 
     await page.locator('#operation-buttons button[data-action="Execute"]').click();
     await page.waitForFunction(() => /^Executed/.test(document.getElementById("operation-form").dataset.status),
                                null, {timeout: kLongWait});
-    assert.equal(await page.locator("#operation-form").getAttribute("data-status"), "ExecutedDelete");
     const result = (await page.locator("#operation-notes").innerText()).trim();
     assert.equal(result, [
         "These arrays were deleted, with all their logical drives:", "Array A (with spare)",
@@ -54,6 +59,7 @@ test("an array chosen and deleted at the console under the open question is said
         "These arrays had already been deleted, at the console or by another program, when you answered Yes:",
         "Array B"].join("\n"));
     assert.doesNotMatch(result, /LABEL|AC:|A:\d/);
+    assert.equal(await page.locator("#operation-form").getAttribute("data-status"), "ExecutedDelete");
     await page.locator('#operation-buttons button[data-action="Dismiss"]').click();
     await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
 
