@@ -7,6 +7,7 @@
 // on nothing, and say what happened to each, by the names it showed.
 #include "app/cli/tests/PageAndConsoleFixture.h"
 #include "app/webui/tests/DefaultMachineFixture.h"
+#include "app/webui/tests/NamedNotes.h"
 
 #include <string>
 #include <vector>
@@ -134,30 +135,9 @@ TEST_P(QuestionHoldsWhatItShowed, YesActsOnTheArraysShownOrOnNothing)
     EXPECT_EQ(VolumesLeft(), c.volumesLeft);
 }
 
-// A note's lines as NoteLines gives them: its type before each.
-Lines Note(const std::string& type, const Lines& lines)
-{
-    Lines typed;
-    for (const std::string& line : lines)
-        typed.push_back(type + " " + line);
-    return typed;
-}
-
-Lines Named(const std::string& type, const std::string& heading, const Lines& names)
-{
-    Lines lines = {heading, "HTML_BEGIN_UL"};
-    lines.insert(lines.end(), names.begin(), names.end());
-    lines.push_back("HTML_END_UL");
-    return Note(type, lines);
-}
-
-Lines Joined(std::initializer_list<Lines> parts)
-{
-    Lines joined;
-    for (const Lines& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
+using WebUiTest::Joined;
+using WebUiTest::Named;
+using WebUiTest::Note;
 
 constexpr const char* kThreeArrays = "app/webui/tests/data/three_arrays.json";
 constexpr const char* kBootErase = "app/cli/tests/data/boot_erase_machine.json";
@@ -200,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayB}),
                          Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayA})}),
                  {"Third"}, false},
+        // Both went: the page deleted nothing, and says so.
+        HeldCase{"BothChosenDeletedBeforeYes", kThreeArrays, kDeleteTogether, {0, 1},
+                 {"ctrl slot=1 array A delete forced", "ctrl slot=1 array A delete forced"}, "ExecutedWithError",
+                 Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayA, kArrayB}), {"Third"}, false},
         HeldCase{"SecondOfTwoChosenDeletedBeforeYes", kThreeArrays, kDeleteTogether, {1, 0},
                  {"ctrl slot=1 array B delete forced"}, "ExecutedDelete",
                  Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayA}),

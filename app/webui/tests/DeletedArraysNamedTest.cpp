@@ -6,6 +6,7 @@
 // that went, those chosen and those that went with them, and calls not
 // deleted only an array still there, by a new name only when it has one.
 #include "app/webui/tests/HandlerPageFixture.h"
+#include "app/webui/tests/NamedNotes.h"
 
 #include "common/TextConversion.h"
 
@@ -129,32 +130,6 @@ TEST_P(DeletedArraysNamed, ThePageNamesEveryArrayThatWent)
 }
 
 const Lines kNothingLeft;
-
-// A note's lines as NoteLines gives them: its type before each.
-Lines Note(const std::string& type, const Lines& lines)
-{
-    Lines typed;
-    for (const std::string& line : lines)
-        typed.push_back(type + " " + line);
-    return typed;
-}
-
-// A note that names arrays: its heading, then their names as a list.
-Lines Named(const std::string& type, const std::string& heading, const Lines& names)
-{
-    Lines lines = {heading, "HTML_BEGIN_UL"};
-    lines.insert(lines.end(), names.begin(), names.end());
-    lines.push_back("HTML_END_UL");
-    return Note(type, lines);
-}
-
-Lines Joined(std::initializer_list<Lines> parts)
-{
-    Lines joined;
-    for (const Lines& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
 
 const Lines kNotDeletedArrayA =
     Note("ERROR", {std::string("STR_SELECTED_ARRAY_NOT_DELETED|[") + kArrayA + "]", kUnknownError});

@@ -10,7 +10,7 @@
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {defaultMachine, kLongWait, openOnMachine} from "./harness.mjs";
-import {childIds, consoleOutput, controllers, openAction, visitTogether} from "./steps.mjs";
+import {arraysListed, childIds, consoleOutput, controllers, openAction, visitTogether} from "./steps.mjs";
 
 let browser, folders, arvo, page, problems;
 before(async () => {
@@ -21,12 +21,6 @@ after(async () => {
     await browser?.close();
     folders?.remove();
 });
-
-// The arrays the console's listing of the controller holds ("array A",
-// "OrrinCache Array C").
-function arraysListed(config) {
-    return [...config.matchAll(/^ +((?:OrrinCache Array|array) [A-Z]+) \(/gm)].map(match => match[1]);
-}
 
 test("an array chosen and deleted at the console under the open question is said to have gone before Yes",
      {timeout: 300_000}, async () => {
