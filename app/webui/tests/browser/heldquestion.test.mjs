@@ -50,7 +50,7 @@ test("an array chosen and deleted at the console under the open question is said
         "These arrays were deleted, with all their logical drives:", "Array A (with spare)",
         "The controller also deleted these arrays, which were not chosen, with all their logical drives:",
         "Caching Array C",
-        "These arrays had already been deleted, at the console or by another program, when you answered Yes:",
+        "These arrays had already been deleted, at the console or by another program, before you answered Yes:",
         "Array B"].join("\n"));
     assert.doesNotMatch(result, /LABEL|AC:|A:\d/);
     assert.equal(await page.locator("#operation-form").getAttribute("data-status"), "ExecutedDelete");
