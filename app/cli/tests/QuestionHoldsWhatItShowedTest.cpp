@@ -212,34 +212,68 @@ INSTANTIATE_TEST_SUITE_P(
 namespace CliTest {
 namespace {
 
-class SparePageHeld : public HeldPages {
+// A page that changes an array without deleting it (add spares), opened
+// before the console changes the controller: the spare chosen (the last
+// offered) goes to the page's own array, wherever it now stands, or
+// nowhere.
+struct SpareCase {
+    const char* what;
+    const char* machine;
+    // The page's array, by place when it opens.
+    int place;
+    Lines console;
+    const char* status;
+    Lines notes;
+    Lines volumesLeft;
+};
+
+void PrintTo(const SpareCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+class SparePageHeld : public HeldPages, public testing::WithParamInterface<SpareCase> {
 protected:
     void SetUp() override
     {
-        machine_ = "app/cli/tests/data/boot_erase_machine.json";
+        machine_ = GetParam().machine;
         HeldPages::SetUp();
     }
 };
 
-// A page that changes an array without deleting it, opened before the
-// console deletes that array and makes a new one in its place: it refuses,
-// and the new array gets no spare.
-TEST_F(SparePageHeld, RefusesOnceItsArrayWentAndAnotherTookItsPlace)
+TEST_P(SparePageHeld, ActsOnItsOwnArrayOrRefuses)
 {
-    const std::string array = ArrayId(0);
+    const SpareCase& c = GetParam();
+    const std::string array = ArrayId(c.place);
     Tree();
     Rpc("SelectDevice", {array});
-    ASSERT_EQ(Page("GetOperationDetails", WebUiTest::UnnamedParameters({"OPERATION_WRITE_MANAGE_SPARE_DRIVE", array}))
-                  .value("Name", ""),
-              "OPERATION_WRITE_MANAGE_SPARE_DRIVE");
-    Console("ctrl slot=1 array A delete forced");
-    Console("ctrl slot=1 create type=ld drives=1I:1:3,1I:1:4 raid=1");
+    const nlohmann::json page =
+        Page("GetOperationDetails", WebUiTest::UnnamedParameters({"OPERATION_WRITE_MANAGE_SPARE_DRIVE", array}));
+    const nlohmann::json offered = page.value("Controls", nlohmann::json::array()).at(0).value("Values", nlohmann::json());
+    ASSERT_FALSE(offered.empty()) << page.dump();
+    for (const std::string& line : c.console)
+        Console(line);
     ReadAgain({array});
-    const nlohmann::json result = Page("ExecuteOperation", {{"ATTR_NAME_UNIQUE_ID", controller_ + ",PD:6"}});
-    EXPECT_EQ(result.value("Status", ""), "ExecutedWithError");
-    EXPECT_EQ(NoteLines(result), Lines{std::string("ERROR ") + kGone});
-    EXPECT_EQ(VolumesLeft(), Lines{""});
+    const nlohmann::json result = Page("ExecuteOperation", {{"ATTR_NAME_UNIQUE_ID", offered.back().get<std::string>()}});
+    EXPECT_EQ(result.value("Status", ""), c.status);
+    EXPECT_EQ(NoteLines(result), c.notes);
+    EXPECT_EQ(VolumesLeft(), c.volumesLeft);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SparePageHeld,
+    testing::Values(
+        // The array went and a new one took its place and its id.
+        SpareCase{"RefusesOnceItsArrayWentAndAnotherTookItsPlace", kBootErase, 0,
+                  {"ctrl slot=1 array A delete forced", "ctrl slot=1 create type=ld drives=1I:1:3,1I:1:4 raid=1"},
+                  "ExecutedWithError", Note("ERROR", {kGone}), {""}},
+        // The default machine with free drives beside Array B: Array A went
+        // (with the caching array), and Array B, the page's, is now Array A.
+        // Its RAID 0 volume takes no spare.
+        SpareCase{"SparesItsArrayUnderItsNewLetter", "app/cli/tests/data/move_machine.json", 1, {"ctrl slot=1 array A delete forced"},
+                  "ExecutedWithMessage", Note("NOTE", {"STR_SPARE_MANAGEMENT_SUCCESSFUL"}),
+                  {"Logs with spares", "Staging"}}),
+    [](const testing::TestParamInfo<SpareCase>& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace CliTest
