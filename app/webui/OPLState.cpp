@@ -46,7 +46,8 @@ std::vector<Core::DevicePtr> OperationObjects()
     std::vector<Core::DevicePtr> objects;
     for (std::size_t i = 0; i < state.operationDevices.size(); ++i) {
         const std::string& id = state.operationDevices[i];
-        // An id set without its object (a test's stand-in) is looked up.
+        // An id set without its object (by a test, or by code that sets the
+        // ids alone) is looked up as before.
         const bool held = i < state.operationObjects.size() && state.operationObjects[i].first == id;
         objects.push_back(held ? state.operationObjects[i].second : state.deviceManager.GetDevice(id));
     }
