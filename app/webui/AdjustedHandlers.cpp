@@ -71,8 +71,8 @@ void OPLManageArrayAcceleratorHandler::ReportResult(Core::OperationReturn result
 Common::shared_ptr<OperationDetails> OPLDeleteLogicalDriveHandler::Perform(int phase)
 {
     // An array lives only with a logical drive: deleting its last one
-    // deletes the array.
-    const Core::DevicePtr array = device_ ? device_->GetParent() : Core::DevicePtr();
+    // deletes the array. A drive gone since the page opened has no array.
+    const Core::DevicePtr array = device_ && device_->IsPresent() ? device_->GetParent() : Core::DevicePtr();
     if (array) {
         Core::DeviceList drives;
         Core::DeviceFinder finder(array);
@@ -111,7 +111,7 @@ void OPLJoinArrayOperationHandler::ReportResult(Core::OperationReturn result, Co
     // whatever else was selected.
     if (device_) {
         device_->Refresh();
-        GetOPLState().operationDevices = {device_->GetValueFor("ATTR_NAME_UNIQUE_ID")};
+        VWDOPL_PRIVATE::SetOperationDevices({device_->GetValueFor("ATTR_NAME_UNIQUE_ID")});
     }
     OPLOperationHandler::ReportResult(result, page);
 }

@@ -122,7 +122,7 @@ void ContinueOnNewArray(const Core::OperationReturn& result, const OperationPage
     array->Refresh();
     const std::string id = array->GetValueFor("ATTR_NAME_UNIQUE_ID");
     state.deviceManager.AddDevice(id, array);
-    state.operationDevices = {id};
+    VWDOPL_PRIVATE::SetOperationDevices({id});
     page->CopyFrom(CreateOperationHandler(next)->GetDetails());
     page->InvalidateAllTypes();
 }
@@ -312,7 +312,7 @@ void OPLCreateLogicalDriveHandler::ReportResult(Core::OperationReturn result, Co
     const Core::DevicePtr drive = FindNewLogicalDrive(result);
     // The follow-ups are the array's; without the new drive, the controller's.
     const std::string target = drive ? ParentIdOf(drive) : state.deviceManager.GetMasterDeviceId();
-    state.operationDevices = {target};
+    VWDOPL_PRIVATE::SetOperationDevices({target});
     AddCreateFollowUpButtons(page, "STR_CREATE_LOGICAL_DRIVE_SUCCESSFUL");
     // The command line warns of it too: a user who knew the arrays by letter
     // must look again.
@@ -342,7 +342,7 @@ void OPLCreateCacheLunHandler::ReportResult(Core::OperationReturn result, Common
     if (!drive) {
         const std::string master = state.deviceManager.GetMasterDeviceId();
         page->ReturnDevice = master;
-        state.operationDevices = {master};
+        VWDOPL_PRIVATE::SetOperationDevices({master});
         return;
     }
     const std::string driveId = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
@@ -350,14 +350,14 @@ void OPLCreateCacheLunHandler::ReportResult(Core::OperationReturn result, Common
     // Follow-ups only when the user started on an array; from a logical
     // drive or the controller there is nothing to continue with.
     if (chosen && chosen->HasAttributeWithValue("ATTR_NAME_TYPE", kArrayType)) {
-        state.operationDevices = {ParentIdOf(drive)};
+        VWDOPL_PRIVATE::SetOperationDevices({ParentIdOf(drive)});
         AddCreateFollowUpButtons(page, "STR_SPARE_CREATE_CACHE_LUN_SUCCESSFUL");
     } else {
         page->Notes = {OperationMessage("NOTE", "STR_EXECUTE_SUCCESS")};
         page->Buttons = {OperationButton("STR_DISMISS", 1, "Dismiss")};
     }
     page->ReturnDevice = driveId;
-    state.operationDevices = {ParentIdOf(drive)};
+    VWDOPL_PRIVATE::SetOperationDevices({ParentIdOf(drive)});
 }
 
 } // namespace VWDOPL

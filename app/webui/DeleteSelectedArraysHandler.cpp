@@ -1,17 +1,21 @@
 // Deleting the arrays chosen together, one after another in the order they
 // were chosen, each as its own delete is run: the master device read again
-// before and after it. The arrays are held from the start: a controller
-// names its arrays by their place, so deleting one renames those after it,
-// and an id taken after a delete may name another array. What the page says
-// comes from the controller's last reading: an array chosen may have gone
-// with one deleted before it (a data array takes the controller's cache
-// array along), and one not chosen may have gone too.
+// before and after it. The arrays are those held when the page opened, with
+// the controller's and the names it showed: a controller names its arrays by
+// their place, so deleting one (here or at the console) renames those after
+// it, and an id looked up later may name another array. What the page says
+// comes from the controller's last reading: an array may have gone before
+// Yes, an array chosen may have gone with one deleted before it (a data
+// array takes the controller's cache array along), and one not chosen may
+// have gone too.
 #include "app/webui/HeldArrays.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandlers.h"
 #include "app/webui/OperationLists.h"
 #include "app/webui/OperationOutcome.h"
 #include "devicemodel/core/DeviceOperation.h"
+
+#include <algorithm>
 
 namespace VWDOPL {
 
@@ -35,24 +39,31 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
     OperationPage page = MakeOperationPage(operationId_);
     page->Phase = phase;
     VWDOPL_PRIVATE::_OPLDeviceManager& manager = GetOPLState().deviceManager;
-    HeldArrays chosen;
-    std::vector<Core::DevicePtr> chosenDevices;
-    for (const std::string& id : GetOPLState().operationDevices) {
-        const Core::DevicePtr array = manager.GetDevice(id);
-        chosen.push_back(array ? VWDOPL_PRIVATE::HoldArray(array) : HeldArray{array, "LABEL|" + id, ""});
-        chosenDevices.push_back(array);
-    }
     const Core::DevicePtr master = manager.GetMasterDevice();
-    const HeldArrays controllerArrays = VWDOPL_PRIVATE::HoldArraysOf(master);
+    const HeldArrays controllerArrays = !GetOPLState().operationArrays.empty()
+                                            ? GetOPLState().operationArrays
+                                            : VWDOPL_PRIVATE::HoldArraysOf(master);
+    HeldArrays chosen;
+    for (const Core::DevicePtr& array : VWDOPL_PRIVATE::OperationObjects()) {
+        // An id that named nothing when the page opened was not shown.
+        if (array)
+            chosen.push_back({array, VWDOPL_PRIVATE::HeldName(controllerArrays, array),
+                              array->GetValueFor("ATTR_NAME_ARRAY_LABEL")});
+    }
+    if (!chosen.empty())
+        manager.ReenumerateBeforeOperation(chosen.front().device);
+    // Gone before Yes: said so, and never counted as this delete's.
+    const std::vector<Core::DevicePtr> goneBefore = VWDOPL_PRIVATE::ArraysGone(controllerArrays);
+    const std::vector<std::string> goneBeforeLines =
+        VWDOPL_PRIVATE::ArraysGoneLines(controllerArrays, {}, "STR_ARRAYS_DELETED_BEFORE_YES");
+    std::vector<Core::DevicePtr> excluded = goneBefore;
     std::vector<std::string> refusal;
     std::size_t next = 0;
     for (; next < chosen.size() && refusal.empty(); ++next) {
         const HeldArray& array = chosen[next];
         manager.ReenumerateBeforeOperation(array.device);
         std::string reason;
-        if (!array.device) {
-            reason = "STR_ERROR_DEVICE_NO_LONGER_VALID";
-        } else if (!IsListed(array)) {
+        if (!IsListed(array)) {
             // Gone already: with an array deleted before it, or elsewhere.
             continue;
         } else {
@@ -76,10 +87,12 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
     std::vector<std::string> deleted;
     std::vector<std::string> untried;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (chosen[i].device && !IsListed(chosen[i]))
+        const bool wentBefore = std::find(goneBefore.begin(), goneBefore.end(), chosen[i].device) != goneBefore.end();
+        if (!IsListed(chosen[i]) && !wentBefore)
             deleted.push_back(chosen[i].name);
-        else if (i >= next)
+        else if (i >= next && !wentBefore)
             untried.push_back(NameNow(chosen[i]));
+        excluded.push_back(chosen[i].device);
     }
     OperationMessages notes;
     if (!deleted.empty()) {
@@ -88,9 +101,18 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
         notes.emplace_back("NOTE", lines);
     }
     const std::vector<std::string> alsoDeleted =
-        VWDOPL_PRIVATE::ArraysGoneLines(controllerArrays, chosenDevices, "STR_UNCHOSEN_ARRAYS_ALSO_DELETED");
+        VWDOPL_PRIVATE::ArraysGoneLines(controllerArrays, excluded, "STR_UNCHOSEN_ARRAYS_ALSO_DELETED");
     if (!alsoDeleted.empty())
         notes.emplace_back("NOTE", alsoDeleted);
+    // Nothing went now: the page did nothing, and says so.
+    const bool nothingDeleted = notes.empty();
+    if (!goneBeforeLines.empty())
+        notes.emplace_back("WARNING", goneBeforeLines);
+    if (refusal.empty() && nothingDeleted) {
+        VWDOPL_PRIVATE::SetErrorOutcome(*page, std::move(notes), "Refresh");
+        page->ReturnDevice = VWDOPL_PRIVATE::UniqueIdOf(master);
+        return page;
+    }
     if (refusal.empty()) {
         page->Notes = std::move(notes);
         page->Status = "ExecutedDelete";

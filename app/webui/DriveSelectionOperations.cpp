@@ -187,14 +187,12 @@ OperationPage GetDriveSelectionOperationDetails(const std::string& id)
             joined += (joined.empty() ? "" : "|") + drive;
         TextPairs pairs{{"STR_MSG_SEL_PDRIVES_FOR_ARRAY", joined}};
         // The page opens on the controller, with the drives as its choice.
-        state.operationDevices.clear();
-        const std::string masterId = state.deviceManager.GetMasterDeviceId();
         state.currentPage = page;
-        state.operationDevices.push_back(masterId);
+        VWDOPL_PRIVATE::SetOperationDevices({state.deviceManager.GetMasterDeviceId()});
         return ExecutePageOperation(id, pairs, std::string());
     }
     if (id == kBlink && SelectionOffersBlink()) {
-        state.operationDevices = state.selection;
+        VWDOPL_PRIVATE::SetOperationDevices(state.selection);
         return GetOperationDetails(id);
     }
     return page;

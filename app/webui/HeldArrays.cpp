@@ -42,6 +42,23 @@ std::string NameNow(const HeldArray& array)
     return "STR_ARRAY_RENAMED|[" + array.name + "]|[" + ArrayDisplayName(array.device) + "]";
 }
 
+std::vector<Core::DevicePtr> ArraysGone(const HeldArrays& held)
+{
+    std::vector<Core::DevicePtr> gone;
+    for (const HeldArray& array : held) {
+        if (!IsListed(array))
+            gone.push_back(array.device);
+    }
+    return gone;
+}
+
+std::string HeldName(const HeldArrays& held, const Core::DevicePtr& array)
+{
+    const auto found =
+        std::find_if(held.begin(), held.end(), [&](const HeldArray& entry) { return entry.device == array; });
+    return found != held.end() ? found->name : ArrayDisplayName(array);
+}
+
 void AppendNameList(std::vector<std::string>& lines, const std::vector<std::string>& names)
 {
     lines.push_back("HTML_BEGIN_UL");

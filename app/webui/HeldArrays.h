@@ -31,6 +31,11 @@ bool IsListed(const HeldArray& array);
 // letter changed.
 std::string NameNow(const HeldArray& array);
 
+// The held arrays the controller no longer lists, as last read.
+std::vector<Core::DevicePtr> ArraysGone(const HeldArrays& held);
+// The name the array was held under; its name now when it is not held.
+std::string HeldName(const HeldArrays& held, const Core::DevicePtr& array);
+
 // A list of names as the lines of a note.
 void AppendNameList(std::vector<std::string>& lines, const std::vector<std::string>& names);
 

@@ -659,6 +659,9 @@ void _OPLDeviceManager::ReenumerateMasterAround(const char* format)
 
 void _OPLDeviceManager::ExpireHoldOffs()
 {
+    // An open page holds its devices as objects: the next operation reads
+    // them first, or it could act on a listing from before the change.
+    reenumerateBeforeNextOperation_ = true;
     LastReenumeration().clear();
     ListingMayBeOutdated().clear();
     WorkAtWholeReading().clear();

@@ -85,8 +85,9 @@ public:
     // another of the list is read with that one.
     void RefreshDevices(const std::vector<Core::DevicePtr>& devices);
     // Every master device is read again at its next selection, refresh or
-    // listing: a change made behind the manager's back (a console command)
-    // must not wait out a hold-off.
+    // listing, and the master before the next operation: a change made
+    // behind the manager's back (a console command) must not wait out a
+    // hold-off.
     void ExpireHoldOffs();
     void ReenumerateBeforeOperation(Core::DevicePtr device);
     void ReenumerateAfterOperation(Core::DevicePtr device, const std::string& operationName);

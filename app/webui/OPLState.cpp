@@ -1,5 +1,7 @@
 #include "app/webui/OPLState.h"
 
+#include "app/webui/OperationHandler.h"
+
 namespace VWDOPL_PRIVATE {
 
 namespace {
@@ -12,11 +14,50 @@ OPLState*& StateSlot()
     return state;
 }
 
+// A page whose run may take arrays along: it names every one that went.
+bool DeletesArrays(const std::string& operationId)
+{
+    const std::string operation = VWDOPL::DeviceOperationNameOf(operationId);
+    return operation == "OPERATION_WRITE_DELETE_ARRAY" || operation == "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
+}
+
 } // namespace
 
 OPLState& GetOPLState()
 {
     return *StateSlot();
+}
+
+void SetOperationDevices(std::vector<std::string> ids)
+{
+    OPLState& state = GetOPLState();
+    state.operationObjects.clear();
+    for (const std::string& id : ids)
+        state.operationObjects.emplace_back(id, state.deviceManager.GetDevice(id));
+    state.operationDevices = std::move(ids);
+    const Core::DevicePtr first = FirstOperationObject();
+    state.operationArrays = first && DeletesArrays(state.currentOperationId) ? HoldArraysOf(MasterDeviceOf(first))
+                                                                              : HeldArrays();
+}
+
+std::vector<Core::DevicePtr> OperationObjects()
+{
+    const OPLState& state = GetOPLState();
+    std::vector<Core::DevicePtr> objects;
+    for (std::size_t i = 0; i < state.operationDevices.size(); ++i) {
+        const std::string& id = state.operationDevices[i];
+        // An id set without its object (by a test, or by code that sets the
+        // ids alone) is looked up as before.
+        const bool held = i < state.operationObjects.size() && state.operationObjects[i].first == id;
+        objects.push_back(held ? state.operationObjects[i].second : state.deviceManager.GetDevice(id));
+    }
+    return objects;
+}
+
+Core::DevicePtr FirstOperationObject()
+{
+    const std::vector<Core::DevicePtr> objects = OperationObjects();
+    return objects.empty() ? Core::DevicePtr() : objects.front();
 }
 
 void ResetOPLStateForTests()

@@ -4,6 +4,7 @@
 // and the LED manager. Built on first use and
 // kept for the life of the process; members are destroyed in reverse order,
 // the LED manager first.
+#include "app/webui/HeldArrays.h"
 #include "app/webui/OPLDeviceManager.h"
 #include "app/webui/OPLLEDManager.h"
 #include "app/webui/OperationRecords.h"
@@ -27,6 +28,12 @@ struct OPLState {
     // none is open).
     std::string currentOperationId;
     std::vector<std::string> operationDevices;
+    // The same devices as objects, held when the page opened on them (an
+    // empty one for an id that named nothing): an array's id names its
+    // place, which another array may have taken by the time the page runs.
+    // A delete page holds the controller's arrays too, with their names.
+    std::vector<std::pair<std::string, Core::DevicePtr>> operationObjects;
+    HeldArrays operationArrays;
     VWDOPL::OperationPage currentPage;
     // Operation id to hint key, filled at registration.
     std::map<std::string, std::string> hintRegistry;
@@ -38,6 +45,13 @@ struct OPLState {
 };
 
 OPLState& GetOPLState();
+
+// Opens the operation on the devices of the ids, held as they are now.
+void SetOperationDevices(std::vector<std::string> ids);
+// The devices the open operation works on, as held when it opened.
+std::vector<Core::DevicePtr> OperationObjects();
+// The first of them: empty when none.
+Core::DevicePtr FirstOperationObject();
 
 // Tests: a fresh record (and the device manager's time table emptied).
 void ResetOPLStateForTests();

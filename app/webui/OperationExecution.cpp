@@ -100,10 +100,10 @@ bool SelectOperation(const std::string& id)
     VWDOPL_PRIVATE::OPLState& state = GetOPLState();
     state.currentOperationId = id;
     if (!state.selection.empty()) {
-        state.operationDevices = state.selection;
+        VWDOPL_PRIVATE::SetOperationDevices(state.selection);
     } else if (state.deviceManager.GetMasterDevice()) {
         const std::string masterId = state.deviceManager.GetMasterDeviceId();
-        state.operationDevices = {masterId};
+        VWDOPL_PRIVATE::SetOperationDevices({masterId});
         state.selection.push_back(masterId);
     }
     return true;
@@ -208,7 +208,7 @@ OperationPage BuildCombineOperationPage(const std::string& id)
         id == "OPERATION_WRITE_DEVICE_BLINK" || id == kEraseDrives)
         return GetDriveSelectionOperationDetails(id);
     if (state.selection.size() == 1) {
-        state.operationDevices = {state.selection.front()};
+        VWDOPL_PRIVATE::SetOperationDevices({state.selection.front()});
         return GetOperationDetails(id);
     }
     if (classes & kAllArrays)

@@ -55,6 +55,17 @@ Core::DevicePtr FirstCachingArray(const Core::DevicePtr& controller)
     return Core::DevicePtr();
 }
 
+// The controller's caching array the page opened on: the one held with the
+// controller's arrays (a delete page holds them), else the one it lists now.
+Core::DevicePtr HeldCachingArray(const Core::DevicePtr& controller)
+{
+    for (const VWDOPL_PRIVATE::HeldArray& array : GetOPLState().operationArrays) {
+        if (array.device && array.device->HasAttributeWithValue("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"))
+            return array.device;
+    }
+    return FirstCachingArray(controller);
+}
+
 // The names of the page's password controls, at every depth.
 void CollectPasswordControls(const OperationControls& controls, std::set<std::string>& names)
 {
@@ -89,19 +100,18 @@ TextPairs WithSecretsBlanked(const TextPairs& submitted, const OperationDetails&
 OPLOperationHandler::OPLOperationHandler(const std::string& operationId)
     : operationId_(operationId), deviceOperationName_(DeviceOperationNameOf(operationId))
 {
-    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
-    const std::string target = state.operationDevices.empty() ? std::string() : state.operationDevices.front();
-    const Core::DevicePtr device = state.deviceManager.GetDevice(target);
+    // The device the page opened on, never the one its id names now.
+    const Core::DevicePtr device = VWDOPL_PRIVATE::FirstOperationObject();
     if (device && IsOneOf(operationId_, kCachingArrayOperations) &&
         device->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
-        device_ = FirstCachingArray(device);
+        device_ = HeldCachingArray(device);
     else
         device_ = device;
 }
 
 Common::shared_ptr<OperationDetails> OPLOperationHandler::GetDetails()
 {
-    if (!device_)
+    if (!device_ || !device_->IsPresent())
         return ErrorPage("STR_ERROR_DEVICE_NO_LONGER_VALID", "Dismiss");
     device_->RebuildOperationLists();
     if (device_->HasOperation(deviceOperationName_)) {

@@ -304,6 +304,27 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
     VWDOPL_PRIVATE::_OPLDeviceManager& manager = GetOPLState().deviceManager;
     if (device_)
         manager.ReenumerateBeforeOperation(device_);
+    // A delete may take other arrays along: the page names every array that
+    // went, by the names it showed when it opened.
+    const bool deletes = deviceOperationName_ == "OPERATION_WRITE_DELETE_ARRAY" ||
+                         deviceOperationName_ == "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
+    const VWDOPL_PRIVATE::HeldArrays arrays = !deletes || !device_ ? VWDOPL_PRIVATE::HeldArrays()
+                                              : !GetOPLState().operationArrays.empty()
+                                                  ? GetOPLState().operationArrays
+                                                  : VWDOPL_PRIVATE::HoldArraysOf(VWDOPL_PRIVATE::MasterDeviceOf(device_));
+    // Gone before Yes (at the console, or by another program): said so, and
+    // never counted as this delete's.
+    std::vector<Core::DevicePtr> goneBefore = VWDOPL_PRIVATE::ArraysGone(arrays);
+    const std::vector<std::string> goneBeforeLines =
+        VWDOPL_PRIVATE::ArraysGoneLines(arrays, {device_}, "STR_ARRAYS_DELETED_BEFORE_YES");
+    if (device_ && !device_->IsPresent() && deviceOperationName_ == "OPERATION_WRITE_DELETE_ARRAY") {
+        OperationMessages notes = {OperationMessage(
+            "WARNING", "STR_ARRAY_DELETED_BEFORE_YES|[" + VWDOPL_PRIVATE::HeldName(arrays, device_) + "]")};
+        if (!goneBeforeLines.empty())
+            notes.emplace_back("WARNING", goneBeforeLines);
+        VWDOPL_PRIVATE::SetErrorOutcome(*page, std::move(notes), "Refresh");
+        return page;
+    }
     if (!device_ || !device_->IsPresent()) {
         lines.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
     } else {
@@ -314,25 +335,27 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
                 operation->AddArgument(Core::DeviceOperation::ActionSet, name, Core::AttributeValue(value));
             for (const auto& [name, value] : extraArguments_)
                 operation->AddArgument(Core::DeviceOperation::ActionExclude, name, Core::AttributeValue(value));
-            // Deleting a data array may delete the controller's cache array
-            // first: the page names every array that went besides.
-            const VWDOPL_PRIVATE::HeldArrays arrays =
-                deviceOperationName_ == "OPERATION_WRITE_DELETE_ARRAY"
-                    ? VWDOPL_PRIVATE::HoldArraysOf(VWDOPL_PRIVATE::MasterDeviceOf(device_))
-                    : VWDOPL_PRIVATE::HeldArrays();
             const Core::OperationReturn result = device_->PerformOperation(operation);
             manager.ReenumerateAfterOperation(device_, deviceOperationName_);
             std::string reason;
             if (TakeRunResult(result, page, lines, reason))
                 arrayRemoved = VWDOPL_PRIVATE::FailureLines(operationId_, device_, arguments_, reason, lines);
-            const std::vector<std::string> alsoDeleted =
-                VWDOPL_PRIVATE::ArraysGoneLines(arrays, {device_}, "STR_ARRAYS_ALSO_DELETED");
-            if (!alsoDeleted.empty() && lines.empty()) {
-                page->Notes.emplace_back("NOTE", alsoDeleted);
-            } else if (!alsoDeleted.empty()) {
-                lines.insert(lines.end(), alsoDeleted.begin(), alsoDeleted.end());
-                arrayRemoved = true;
-            }
+            // Deleting a data array may delete the controller's cache array
+            // first, and a cached logical drive its cache array: named on
+            // the result, or among the error's lines.
+            const bool failed = !lines.empty();
+            const auto tell = [&](const char* type, const std::vector<std::string>& note) {
+                if (note.empty())
+                    return;
+                if (!failed)
+                    page->Notes.emplace_back(type, note);
+                else
+                    lines.insert(lines.end(), note.begin(), note.end());
+                arrayRemoved = arrayRemoved || failed;
+            };
+            goneBefore.push_back(device_);
+            tell("NOTE", VWDOPL_PRIVATE::ArraysGoneLines(arrays, goneBefore, "STR_ARRAYS_ALSO_DELETED"));
+            tell("WARNING", goneBeforeLines);
         } else if (!device_->HasOperationStatus(deviceOperationName_)) {
             lines.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
         } else {

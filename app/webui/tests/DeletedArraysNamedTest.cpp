@@ -6,6 +6,7 @@
 // that went, those chosen and those that went with them, and calls not
 // deleted only an array still there, by a new name only when it has one.
 #include "app/webui/tests/HandlerPageFixture.h"
+#include "app/webui/tests/NamedNotes.h"
 
 #include "common/TextConversion.h"
 
@@ -30,7 +31,8 @@ const Units kArrayBUnits = {3, 4};
 // A delete from the page: its operation ("Delete the selected arrays", an
 // array's own delete, a logical drive's); the logical drives the console
 // deletes first; the arrays chosen, or the page's one array, by place among
-// those then listed (a logical drive's page is opened on the array's first);
+// those then listed (a logical drive's page is opened on the array's drive
+// at driveAt, its first unless a case says otherwise);
 // the logical drives the console deletes while the question is open; a
 // logical drive whose delete the controller refuses; then the page's status
 // and note lines, and the volumes the controller lists afterwards.
@@ -44,6 +46,7 @@ struct DeleteCase {
     const char* status;
     Lines notes;
     Lines volumesLeft;
+    std::size_t driveAt = 0;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* out)
@@ -92,7 +95,9 @@ protected:
         } else {
             const Core::DevicePtr array = Manager().GetDevice(ids.at(0));
             const bool onLogicalDrive = c.operation == std::string("OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
-            Open(c.operation, onLogicalDrive ? IdOf(*Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array).begin()) : ids.at(0));
+            Open(c.operation,
+                 onLogicalDrive ? IdOf(*std::next(Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", array).begin(), c.driveAt))
+                                : ids.at(0));
         }
         DeleteAtTheConsole(c.deletedBeforeYes);
         if (c.refusedUnit) {
@@ -126,32 +131,6 @@ TEST_P(DeletedArraysNamed, ThePageNamesEveryArrayThatWent)
 
 const Lines kNothingLeft;
 
-// A note's lines as NoteLines gives them: its type before each.
-Lines Note(const std::string& type, const Lines& lines)
-{
-    Lines typed;
-    for (const std::string& line : lines)
-        typed.push_back(type + " " + line);
-    return typed;
-}
-
-// A note that names arrays: its heading, then their names as a list.
-Lines Named(const std::string& type, const std::string& heading, const Lines& names)
-{
-    Lines lines = {heading, "HTML_BEGIN_UL"};
-    lines.insert(lines.end(), names.begin(), names.end());
-    lines.push_back("HTML_END_UL");
-    return Note(type, lines);
-}
-
-Lines Joined(std::initializer_list<Lines> parts)
-{
-    Lines joined;
-    for (const Lines& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
-
 const Lines kNotDeletedArrayA =
     Note("ERROR", {std::string("STR_SELECTED_ARRAY_NOT_DELETED|[") + kArrayA + "]", kUnknownError});
 constexpr const char* kDeleteArray = "OPERATION_WRITE_DELETE_ARRAY";
@@ -175,11 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                            Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC})}),
                    kNothingLeft},
         // Array B deleted at the console while the question is open: it is
-        // gone, not refused, and has no new name.
+        // said to have gone before Yes, not refused, and has no new name.
         DeleteCase{"ChosenArrayDeletedAtTheConsoleBeforeYes", kDeleteTogether, {}, {0, 1}, kArrayBUnits, {},
                    "ExecutedDelete",
-                   Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayA, kArrayB}),
-                           Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC})}),
+                   Joined({Named("NOTE", "STR_SELECTED_ARRAYS_DELETED", {kArrayA}),
+                           Named("NOTE", "STR_UNCHOSEN_ARRAYS_ALSO_DELETED", {kCachingArrayC}),
+                           Named("WARNING", "STR_ARRAYS_DELETED_BEFORE_YES", {kArrayB})}),
                    kNothingLeft},
         // The controller refuses Array A's first logical drive once the
         // cache array and the others went: the chosen cache array, never
@@ -209,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Joined({Note("NOTE", {"STR_DELETE_LOGICAL_DRIVE_SUCCESS"}),
                            Named("NOTE", "STR_ARRAYS_ALSO_DELETED", {kCachingArrayB})}),
                    kNothingLeft},
+        // The cached logical drive is not its array's last: its delete ends
+        // the caching pair and takes the caching array along.
+        DeleteCase{"CachedLogicalDriveNotItsArraysLast", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", {2}, {0}, {}, {},
+                   "ExecutedDelete",
+                   Joined({Note("NOTE", {"STR_DELETE_LOGICAL_DRIVE_SUCCESS"}),
+                           Named("NOTE", "STR_ARRAYS_ALSO_DELETED", {kCachingArrayC})}),
+                   {"System", "Logs", "Staging"}, 1},
         // The cache array went before the controller refused the array.
         DeleteCase{"AloneRefusedAfterItsCacheArrayWent", kDeleteArray, kArrayBUnits, {0}, {}, 0,
                    "ExecutedWithError",

@@ -6,7 +6,7 @@
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {defaultMachine, kLongWait, openOnMachine} from "./harness.mjs";
-import {childIds, consoleOutput, controllers, item, openAction, visitTogether, waitUntilDrawn} from "./steps.mjs";
+import {arraysListed, childIds, consoleOutput, controllers, item, openAction, visitTogether, waitUntilDrawn} from "./steps.mjs";
 
 let browser, folders, arvo, page, problems;
 before(async () => {
@@ -17,12 +17,6 @@ after(async () => {
     await browser?.close();
     folders?.remove();
 });
-
-// The arrays the console's listing of the controller holds ("array A",
-// "OrrinCache Array B").
-function arraysListed(config) {
-    return [...config.matchAll(/^ +((?:OrrinCache Array|array) [A-Z]+) \(/gm)].map(match => match[1]);
-}
 
 test("an array and the caching array it takes along, chosen together: both are named deleted", {timeout: 300_000}, async () => {
     const [slot1] = await controllers(page);

@@ -162,6 +162,12 @@ export async function leavePage(page) {
     await explained(page, () => page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait}));
 }
 
+// The arrays a console listing of a controller holds ("array A",
+// "OrrinCache Array B").
+export function arraysListed(config) {
+    return [...config.matchAll(/^ +((?:OrrinCache Array|array) [A-Z]+) \(/gm)].map(match => match[1]);
+}
+
 // Runs lines in the console and gives what they printed.
 export async function consoleOutput(page, ...lines) {
     await page.click("#console-button");
