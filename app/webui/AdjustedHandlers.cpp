@@ -98,9 +98,8 @@ std::vector<OperationButton> OPLShowEULAHandler::BuildButtons()
 
 void OPLSpareManageOperationHandler::ReportResult(Core::OperationReturn, Common::shared_ptr<OperationDetails> page)
 {
-    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
     AddCreateFollowUpButtons(page, "STR_SPARE_MANAGEMENT_SUCCESSFUL");
-    page->ReturnDevice = state.operationDevices.empty() ? std::string() : state.operationDevices.front();
+    page->ReturnDevice = VWDOPL_PRIVATE::FirstOperationDeviceIdNow();
     page->Status = "ExecutedWithMessage";
     page->InvalidateAllTypes();
 }

@@ -60,6 +60,17 @@ Core::DevicePtr FirstOperationObject()
     return objects.empty() ? Core::DevicePtr() : objects.front();
 }
 
+std::string FirstOperationDeviceIdNow()
+{
+    const OPLState& state = GetOPLState();
+    if (state.operationDevices.empty())
+        return std::string();
+    const Core::DevicePtr first = FirstOperationObject();
+    if (first && first->IsPresent() && first->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"))
+        return UniqueIdOf(first);
+    return state.operationDevices.front();
+}
+
 void ResetOPLStateForTests()
 {
     delete StateSlot();

@@ -52,6 +52,9 @@ void SetOperationDevices(std::vector<std::string> ids);
 std::vector<Core::DevicePtr> OperationObjects();
 // The first of them: empty when none.
 Core::DevicePtr FirstOperationObject();
+// The id of the first of them now: an array held there may have changed
+// place since (its letter follows its place); any other keeps the id set.
+std::string FirstOperationDeviceIdNow();
 
 // Tests: a fresh record (and the device manager's time table emptied).
 void ResetOPLStateForTests();

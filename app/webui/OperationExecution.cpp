@@ -225,18 +225,16 @@ void AddCreateFollowUpButtons(OperationPage page, std::string message)
 {
     if (!page)
         return;
-    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
     page->Notes = {OperationMessage("NOTE", std::move(message))};
     const OperationButton dismiss("STR_DISMISS", 1, "Dismiss");
-    // Without a device to continue on, the note is all there is to say.
-    const Core::DevicePtr device = state.operationDevices.empty()
-                                       ? Core::DevicePtr()
-                                       : state.deviceManager.GetDevice(state.operationDevices.front());
-    if (!device) {
+    // Without a device to continue on, the note is all there is to say. The
+    // device is the one the page held, under its id now.
+    const Core::DevicePtr device = VWDOPL_PRIVATE::FirstOperationObject();
+    if (!device || !device->IsPresent()) {
         page->Buttons = {dismiss};
         return;
     }
-    const std::string id = state.operationDevices.front();
+    const std::string id = VWDOPL_PRIVATE::FirstOperationDeviceIdNow();
     Operations operations;
     AppendDeviceOperations(id, operations);
     page->ReturnDevice = id;

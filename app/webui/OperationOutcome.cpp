@@ -30,12 +30,6 @@ constexpr const char* kLoginFailureOperations[] = {
 
 constexpr const char* kUnknownError = "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR";
 
-std::string FirstTargetId()
-{
-    const std::vector<std::string>& targets = GetOPLState().operationDevices;
-    return targets.empty() ? std::string() : targets.front();
-}
-
 std::vector<std::string> BootPasswordLines(const Core::DevicePtr& device, const std::string& reason)
 {
     const std::string first = reason == kUnknownError ? "STR_ENCRYPTION_CONTROLLER_PASSWORD_LOGIN_ERROR" : reason;
@@ -406,7 +400,7 @@ bool OPLOperationHandler::TakeRunResult(const Core::OperationReturn& result, Ope
 
 void OPLOperationHandler::ReportResult(Core::OperationReturn result, Common::shared_ptr<OperationDetails> page)
 {
-    const std::string target = VWDOPL_PRIVATE::FirstTargetId();
+    const std::string target = VWDOPL_PRIVATE::FirstOperationDeviceIdNow();
     const Operation entry = MakeOperationEntry();
     if (!entry.Name.empty()) {
         page->CopyFrom(CreateOperationHandler(entry.Name)->GetDetails());

@@ -225,6 +225,8 @@ struct SpareCase {
     const char* status;
     Lines notes;
     Lines volumesLeft;
+    // Where the result sends the tree: the array's place now, or none.
+    int returnPlace;
 };
 
 void PrintTo(const SpareCase& c, std::ostream* out)
@@ -258,6 +260,7 @@ TEST_P(SparePageHeld, ActsOnItsOwnArrayOrRefuses)
     EXPECT_EQ(result.value("Status", ""), c.status);
     EXPECT_EQ(NoteLines(result), c.notes);
     EXPECT_EQ(VolumesLeft(), c.volumesLeft);
+    EXPECT_EQ(result.value("ReturnDevice", ""), c.returnPlace < 0 ? std::string() : ArrayId(c.returnPlace));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,13 +269,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The array went and a new one took its place and its id.
         SpareCase{"RefusesOnceItsArrayWentAndAnotherTookItsPlace", kBootErase, 0,
                   {"ctrl slot=1 array A delete forced", "ctrl slot=1 create type=ld drives=1I:1:3,1I:1:4 raid=1"},
-                  "ExecutedWithError", Note("ERROR", {kGone}), {""}},
+                  "ExecutedWithError", Note("ERROR", {kGone}), {""}, -1},
         // The default machine with free drives beside Array B: Array A went
         // (with the caching array), and Array B, the page's, is now Array A.
         // Its RAID 0 volume takes no spare.
         SpareCase{"SparesItsArrayUnderItsNewLetter", "app/cli/tests/data/move_machine.json", 1, {"ctrl slot=1 array A delete forced"},
                   "ExecutedWithMessage", Note("NOTE", {"STR_SPARE_MANAGEMENT_SUCCESSFUL"}),
-                  {"Logs with spares", "Staging"}}),
+                  {"Logs with spares", "Staging"}, 0}),
     [](const testing::TestParamInfo<SpareCase>& info) { return std::string(info.param.what); });
 
 } // namespace
