@@ -16,6 +16,9 @@ enum class Leave {
     Reload, // the page's last call, then a new page's first reading
     Refresh, // the bar's Refresh
     Replaced, // another page opened while it is open, then closed
+    // Likewise, on a drive of slot 1: the library's selection leaves slot 2,
+    // and with it that controller's lock.
+    ReplacedElsewhere,
     Closed, // the page closed as a dismissed page is
 };
 
@@ -126,6 +129,14 @@ protected:
             ASSERT_TRUE(Rpc("GetOperationDetails", {"OPERATION_WRITE_DEVICE_BLINK", drive}).first) << error_;
             Rpc("CancelOperation", {});
             return;
+        case Leave::ReplacedElsewhere: {
+            const std::vector<std::string> slot1Free = Listed("TypeUnassignedDrive", controller_);
+            ASSERT_FALSE(slot1Free.empty());
+            ASSERT_TRUE(Rpc("GetOperationDetails", {"OPERATION_WRITE_DEVICE_BLINK", slot1Free.front()}).first)
+                << error_;
+            Rpc("CancelOperation", {});
+            return;
+        }
         case Leave::Closed:
             Rpc("CancelOperation", {});
             return;
@@ -168,6 +179,7 @@ const LeaveCase kCases[] = {
      {"ctrl slot=2 create type=ld drives=1I:1:1 raid=0"},
      {4},
      Leave::Replaced},
+    {"one drive, a page of slot 1 opened in its place", {}, {4}, Leave::ReplacedElsewhere},
     {"two drives chosen together, the page closed", {}, {2, 3}, Leave::Closed},
 };
 
