@@ -12,7 +12,9 @@
 #include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 
+#include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace VWDOPL {
 
@@ -123,6 +125,7 @@ void ContinueOnNewArray(const Core::OperationReturn& result, const OperationPage
     const std::string id = array->GetValueFor("ATTR_NAME_UNIQUE_ID");
     state.deviceManager.AddDevice(id, array);
     VWDOPL_PRIVATE::SetOperationDevices({id});
+    state.newArray = array;
     page->CopyFrom(CreateOperationHandler(next)->GetDetails());
     page->InvalidateAllTypes();
 }
@@ -323,6 +326,23 @@ void OPLCreateLogicalDriveHandler::ReportResult(Core::OperationReturn result, Co
     }
     page->Status = "ExecutedWithMessage";
     page->InvalidateAllTypes();
+}
+
+void LeaveNewArrayPage()
+{
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    if (!state.newArray)
+        return;
+    const Core::DevicePtr array = std::exchange(state.newArray, Core::DevicePtr());
+    const std::string id = array->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    if (std::find(state.selection.begin(), state.selection.end(), id) != state.selection.end()) {
+        state.newArray = array;
+        return;
+    }
+    // Left any other way than by its own Cancel, the page would leave the
+    // array behind in the library, listed by the console but drawn by no
+    // tree that was read while the page was open.
+    state.deviceManager.DiscardEmptyArray(array);
 }
 
 std::vector<OperationButton> OPLCreateCacheLunHandler::BuildButtons()

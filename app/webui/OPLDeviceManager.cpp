@@ -368,12 +368,38 @@ void _OPLDeviceManager::ForgetDevicesExceptRoot()
     }
 }
 
-void _OPLDeviceManager::DeleteChildlessArrays(const Core::DevicePtr& controller)
+// Whether one was deleted. A deleted array stays in the tree, marked, until
+// its controller is read again: until then the lists would still show it,
+// while the console, which reads the controller, does not.
+bool _OPLDeviceManager::DeleteChildlessArrays(const Core::DevicePtr& controller)
 {
+    bool deleted = false;
     for (const Core::DevicePtr& array : Search(controller, "ATTR_VALUE_TYPE_ARRAY")) {
-        if (array->ChildrenBegin() == array->ChildrenEnd())
+        if (array->ChildrenBegin() == array->ChildrenEnd() && array->HasOperation("OPERATION_WRITE_DELETE_ARRAY")) {
             RunOperation(array, "OPERATION_WRITE_DELETE_ARRAY");
+            deleted = true;
+        }
     }
+    return deleted;
+}
+
+void _OPLDeviceManager::DiscardEmptyArray(const Core::DevicePtr& array)
+{
+    if (!array || !array->IsPresent() || array->IsOutOfTree() || array->ChildrenBegin() != array->ChildrenEnd())
+        return;
+    const Core::DevicePtr controller = MasterDeviceOf(array);
+    if (!IsOfType(controller, kControllerType))
+        return;
+    const bool held = VWDCOMMON::HoldsDeviceLock(controller);
+    if (!held && !VWDCOMMON::AcquireDeviceLock(controller))
+        return;
+    // A caching array is deleted by the same device operation.
+    if (array->HasOperation("OPERATION_WRITE_DELETE_ARRAY")) {
+        RunOperation(array, "OPERATION_WRITE_DELETE_ARRAY");
+        ReadMasterDevice(controller, UniqueIdOf(controller));
+    }
+    if (!held)
+        VWDCOMMON::ReleaseDeviceLock(controller);
 }
 
 void _OPLDeviceManager::Reset()
@@ -387,7 +413,10 @@ void _OPLDeviceManager::Reset()
     if (old && old.get() != root_.get() && IsOfType(old, kControllerType) && VWDCOMMON::HoldsDeviceLock(old)) {
         VWDCOMMON::ClearReadCache(old);
         ReenumerateFully(old);
-        DeleteChildlessArrays(old);
+        if (DeleteChildlessArrays(old)) {
+            VWDCOMMON::ClearReadCache(old);
+            ReenumerateFully(old);
+        }
     }
     VWDCOMMON::ReleaseDeviceLock(old);
     if (old.get() != root_.get())

@@ -65,8 +65,13 @@ public:
     void ClearSelection();
     // Root becomes the master device; the devices below the old one must be
     // found again. Childless arrays of a controller this process has locked
-    // are deleted first.
+    // are deleted first, and the controller read again when one was.
     void Reset();
+    // An array that holds no logical drive (one that lives in the library
+    // alone) is deleted, under its controller's lock (taken for the while
+    // when nobody holds it; nothing is done when another program does), and
+    // the controller is read again.
+    void DiscardEmptyArray(const Core::DevicePtr& array);
     void ReenumerateTopLevel();
     // With the root selected, the whole tree is enumerated before a type
     // other than controllers and adapters; with nothing selected, each array
@@ -104,7 +109,7 @@ private:
     void SetBusRescanType(bool after);
     void DiscoverTopLevel();
     void ForgetDevicesExceptRoot();
-    void DeleteChildlessArrays(const Core::DevicePtr& controller);
+    bool DeleteChildlessArrays(const Core::DevicePtr& controller);
     void ReenumerateMasterAround(const char* format);
     void ReenumerateControllersFor(const std::string& typeName);
 

@@ -35,6 +35,10 @@ struct OPLState {
     std::vector<std::pair<std::string, Core::DevicePtr>> operationObjects;
     HeldArrays operationArrays;
     VWDOPL::OperationPage currentPage;
+    // The array a create page made and went on to, which lives in the
+    // library alone until its first logical drive is made: held until that
+    // page is left.
+    Core::DevicePtr newArray;
     // Operation id to hint key, filled at registration.
     std::map<std::string, std::string> hintRegistry;
     // (grouping context, operation id) to group name. Nothing fills it, so

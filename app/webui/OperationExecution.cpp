@@ -115,6 +115,7 @@ OperationPage GetOperationDetails(const std::string& id)
     // array", which no drive carries: its page is the selection's, the same
     // page several drives open.
     VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    LeaveNewArrayPage();
     if (id == "OPERATION_WRITE_CREATE_ARRAY" && (ClassifySelection(false) & kAllUnassignedDrives)) {
         OperationPage page = GetDriveSelectionOperationDetails(id);
         state.currentPage = page;
@@ -193,6 +194,7 @@ OperationPage ExecutePageOperation(const std::string& name, TextPairs& pairs, co
 OperationPage ExecuteCombineOperation()
 {
     VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    LeaveNewArrayPage();
     const std::string id = state.currentOperationId;
     OperationPage result = BuildCombineOperationPage(id);
     state.currentPage = result;
@@ -218,6 +220,7 @@ OperationPage BuildCombineOperationPage(const std::string& id)
 
 void CancelOperation()
 {
+    LeaveNewArrayPage();
     GetOPLState().currentPage = OperationPage();
 }
 

@@ -24,6 +24,11 @@ OperationPage ExecuteOperation(TextPairs pairs);
 OperationPage ExecuteCombineOperation();
 // Closes the page; the operation and its devices stay named.
 void CancelOperation();
+// The open page is left for another page, or closed: a new array that a
+// create page went on to and that still holds no logical drive is deleted,
+// as that page's Cancel deletes it, unless the selection holds it (the next
+// page is the array's own).
+void LeaveNewArrayPage();
 // After a successful create: the note, the device's follow-up operations as
 // buttons, and a default "STR_DISMISS" button when logical drives exist below
 // it (or when there is no other button).

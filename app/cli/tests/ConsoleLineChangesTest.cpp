@@ -40,8 +40,9 @@ enum class Does {
 // What brings a machine to the state a line needs, beside console lines.
 enum class Prepare {
     None,
-    // "Create array" opened on two unassigned drives of slot 2 and left: the
-    // array lives in the library alone, without a logical drive.
+    // "Create array" opened on two unassigned drives of slot 2, its page
+    // still open: the array lives in the library alone, without a logical
+    // drive (leaving the page would delete it).
     LibraryOnlyArray,
     // Slot 1's first logical drive holds a boot record with a broken
     // signature.
@@ -234,7 +235,6 @@ protected:
         ASSERT_GE(drives["K"].size(), 2u);
         ASSERT_TRUE(Rpc("SelectDevice", {drives["K"][0], drives["K"][1]}).first) << error_;
         ASSERT_TRUE(Rpc("GetOperationDetails", {"OPERATION_WRITE_CREATE_ARRAY"}).first) << error_;
-        ASSERT_TRUE(Rpc("CancelOperation", {}).first) << error_;
         ASSERT_NE(Console("ctrl slot=2 show config").find("array A"), std::string::npos);
     }
 
