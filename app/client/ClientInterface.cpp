@@ -224,7 +224,14 @@ void WaitForExitCommand(int idleMinutes)
         // ordered by the process does not wait for it.
         if (IsExitWaitEndedNow())
             break;
-        SleepMilliseconds(kExitGraceMilliseconds);
+        // Each exit asked for has a whole pause: a page reloaded again
+        // within the pause of the reload before it asks anew, and its next
+        // request may come as late as the first one's could.
+        std::uint64_t asked = 0;
+        do {
+            asked = ExitSignalCount();
+            SleepMilliseconds(kExitGraceMilliseconds);
+        } while (!IsExitWaitEndedNow() && exitEvent->IsSet() && ExitSignalCount() != asked);
         if (IsExitWaitEndedNow() || exitEvent->IsSet())
             break;
     }

@@ -12,6 +12,7 @@ namespace {
 
 std::atomic<std::int64_t> lastRequestTime{0};
 std::atomic<bool> endExitWaitNow{false};
+std::atomic<std::uint64_t> exitSignals{0};
 
 // Guards the two event references; the events themselves are thread-safe.
 std::mutex& EventsMutex()
@@ -88,6 +89,7 @@ void WithdrawExitEvent()
 
 void SignalExitEvent()
 {
+    ++exitSignals;
     std::shared_ptr<VWDCOMMON::Event> event;
     {
         std::lock_guard<std::mutex> lock(EventsMutex());
@@ -102,6 +104,11 @@ void EndExitWaitNow()
 {
     endExitWaitNow = true;
     SignalExitEvent();
+}
+
+std::uint64_t ExitSignalCount()
+{
+    return exitSignals;
 }
 
 bool IsExitWaitEndedNow()

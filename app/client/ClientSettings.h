@@ -46,6 +46,8 @@ void PublishExitEvent(const std::shared_ptr<VWDCOMMON::Event>& event);
 void WithdrawExitEvent();
 void SignalExitEvent();
 void ResetExitEvent();
+// How many exits were asked for so far: each has a grace period of its own.
+std::uint64_t ExitSignalCount();
 // Ends WaitForExitCommand at once, without the grace period in which a
 // request would cancel the exit (the process was told to end). Also when
 // called before the wait began.

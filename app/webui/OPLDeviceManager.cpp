@@ -413,10 +413,12 @@ void _OPLDeviceManager::Reset()
     if (old && old.get() != root_.get() && IsOfType(old, kControllerType) && VWDCOMMON::HoldsDeviceLock(old)) {
         VWDCOMMON::ClearReadCache(old);
         ReenumerateFully(old);
-        if (DeleteChildlessArrays(old)) {
-            VWDCOMMON::ClearReadCache(old);
-            ReenumerateFully(old);
-        }
+        // One deleted stays in the tree, marked, until the controller is
+        // read again: the next reading of it does so at once. Not here: a
+        // page that reloads calls this as it leaves, and its next page must
+        // not wait out a whole reading to keep the program from ending.
+        if (DeleteChildlessArrays(old))
+            LastReenumeration()[UniqueIdOf(old)] = 0;
     }
     VWDCOMMON::ReleaseDeviceLock(old);
     if (old.get() != root_.get())

@@ -65,7 +65,8 @@ public:
     void ClearSelection();
     // Root becomes the master device; the devices below the old one must be
     // found again. Childless arrays of a controller this process has locked
-    // are deleted first, and the controller read again when one was.
+    // are deleted first, and the controller is read again at its next
+    // reading when one was.
     void Reset();
     // An array that holds no logical drive (one that lives in the library
     // alone) is deleted, under its controller's lock (taken for the while

@@ -301,6 +301,30 @@ TEST_F(ExitCommand, WithoutALimitOnlyTheExitEnds)
     }
 }
 
+// A page reloaded twice in a row: the second reload's exit comes within the
+// pause after the first's, once the first was cancelled. It has a whole pause
+// of its own, which its page's first request may still cancel.
+TEST_F(ExitCommand, AnExitAskedWithinThePauseOfTheOneBeforeHasAPauseOfItsOwn)
+{
+    ExitWaiter waiter(0);
+    SignalExitEvent();
+    clock_.AwaitSleeper();
+    ResetExitEvent();
+    SignalExitEvent();
+    clock_.Pass();
+    // Ended here, the waiter would never take another pause.
+    ASSERT_FALSE(waiter.DoneWithin(100));
+    clock_.AwaitSleeper();
+    ResetExitEvent();
+    clock_.Pass();
+    EXPECT_FALSE(waiter.DoneWithin(100));
+    // Left alone, the exit ends it after its pause.
+    SignalExitEvent();
+    clock_.AwaitSleeper();
+    clock_.Pass();
+    EXPECT_TRUE(waiter.DoneWithin(3000));
+}
+
 // The start URL is out before the waiting thread runs: an exit asked for
 // before the wait begins is not lost, and a request after it still cancels it.
 TEST_F(ExitCommand, AnExitAskedBeforeTheWaitBeginsEndsIt)
