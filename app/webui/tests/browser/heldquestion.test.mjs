@@ -9,8 +9,11 @@
 // question showed, as the console's listing has it before and after.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
+import {readFileSync} from "node:fs";
+import {dirname, join} from "node:path";
+import {fileURLToPath} from "node:url";
 import {defaultMachine, kLongWait, openOnMachine} from "./harness.mjs";
-import {arraysListed, childIds, consoleOutput, controllers, openAction, visitTogether} from "./steps.mjs";
+import {arraysListed, childIds, consoleOutput, controllers, openAction, visit, visitTogether} from "./steps.mjs";
 
 let browser, folders, arvo, page, problems;
 before(async () => {
@@ -60,4 +63,49 @@ test("an array chosen and deleted at the console under the open question is said
     const config = await consoleOutput(page, "ctrl slot=1 show config");
     assert.deepEqual(arraysListed(config), [], config);
     assert.deepEqual(problems, []);
+});
+
+// Slot 1 of a machine with Arrays A, B and C, each with one logical drive:
+// "Delete array" on Array B asks its question, and while it is open the
+// console deletes Array B, so that the controller names the old C "Array B".
+// Yes deletes nothing: it says Array B had gone, and the old C stays.
+test("a single array deleted at the console under its open question: Yes deletes nothing else", {timeout: 300_000}, async () => {
+    const machine = JSON.parse(readFileSync(join(dirname(fileURLToPath(import.meta.url)), "../data/three_arrays.json"), "utf8"));
+    const own = await openOnMachine({...machine, administrator: true});
+    try {
+        const [slot1] = await controllers(own.page);
+        const before = await consoleOutput(own.page, "ctrl slot=1 show config");
+        assert.deepEqual(arraysListed(before), ["array A", "array B", "array C"], before);
+        const drivesOf = config => [...config.matchAll(/logicaldrive (\d+) /g)].map(match => match[1]);
+        assert.deepEqual(drivesOf(before), ["1", "2", "3"], before);
+
+        const [, arrayB] = await childIds(own.page, slot1, "TypeLogicalArray");
+        await visit(own.page, arrayB);
+        // The page is its question.
+        await openAction(own.page, "OPERATION_WRITE_DELETE_ARRAY");
+        assert.deepEqual((await own.page.locator("#operation-buttons button").allInnerTexts()).map(t => t.trim()), ["No", "Yes"]);
+        const typed = await own.page.evaluate(async line => {
+            const {callRaw, exclusive} = await import("/js/rpc.js");
+            return exclusive(() => callRaw("BeginCLICommand", [line], {allowFailure: true}));
+        }, "ctrl slot=1 array B delete forced");
+        assert.equal(typed.ChangeSent, true, JSON.stringify(typed));
+
+        await own.page.locator('#operation-buttons button[data-action="Execute"]').click();
+        await own.page.waitForFunction(() => /^Executed/.test(document.getElementById("operation-form").dataset.status),
+                                       null, {timeout: kLongWait});
+        assert.equal((await own.page.locator("#operation-notes").innerText()).trim(),
+                     "Array B had already been deleted, at the console or by another program, before you answered Yes: nothing was deleted.");
+        await own.page.keyboard.press("Escape");
+        await own.page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+
+        // The console's delete took Logical Drive 2; the old C keeps its own.
+        const after = await consoleOutput(own.page, "ctrl slot=1 show config");
+        assert.deepEqual(arraysListed(after), ["array A", "array B"], after);
+        assert.deepEqual(drivesOf(after), ["1", "3"], after);
+        assert.deepEqual(own.problems, []);
+    } finally {
+        await own.arvo?.stop(own.page);
+        await own.browser?.close();
+        own.folders?.remove();
+    }
 });
