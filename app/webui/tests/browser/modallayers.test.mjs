@@ -111,8 +111,8 @@ function layersState() {
             chosen: [...document.querySelectorAll("#tree [role=treeitem][aria-selected=true]")].map(node => node.dataset.id)};
 }
 
-// Each layer as it is opened, with the elements behind it that the issue's
-// cases reached and the calls they made: each is tried, then Tab and
+// Each layer as it is opened, with the elements behind it that used to
+// take a key or a click and the calls they made: each is tried, then Tab and
 // Shift+Tab run round it. The rows follow one another: the question is the
 // operation page's own Cancel, the console's question is asked in it.
 async function checkLayer({layer, first, last, behind, forbidden}) {
