@@ -40,9 +40,7 @@ Common::shared_ptr<OperationDetails> OPLDeleteSelectedArraysHandler::Perform(int
     page->Phase = phase;
     VWDOPL_PRIVATE::_OPLDeviceManager& manager = GetOPLState().deviceManager;
     const Core::DevicePtr master = manager.GetMasterDevice();
-    const HeldArrays controllerArrays = !GetOPLState().operationArrays.empty()
-                                            ? GetOPLState().operationArrays
-                                            : VWDOPL_PRIVATE::HoldArraysOf(master);
+    const HeldArrays controllerArrays = VWDOPL_PRIVATE::OperationArraysOr(master);
     HeldArrays chosen;
     for (const Core::DevicePtr& array : VWDOPL_PRIVATE::OperationObjects()) {
         // An id that named nothing when the page opened was not shown.

@@ -14,13 +14,6 @@ OPLState*& StateSlot()
     return state;
 }
 
-// A page whose run may take arrays along: it names every one that went.
-bool DeletesArrays(const std::string& operationId)
-{
-    const std::string operation = VWDOPL::DeviceOperationNameOf(operationId);
-    return operation == "OPERATION_WRITE_DELETE_ARRAY" || operation == "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
-}
-
 } // namespace
 
 OPLState& GetOPLState()
@@ -36,7 +29,7 @@ void SetOperationDevices(std::vector<std::string> ids)
         state.operationObjects.emplace_back(id, state.deviceManager.GetDevice(id));
     state.operationDevices = std::move(ids);
     const Core::DevicePtr first = FirstOperationObject();
-    state.operationArrays = first && DeletesArrays(state.currentOperationId) ? HoldArraysOf(MasterDeviceOf(first))
+    state.operationArrays = first && MayDeleteArrays(VWDOPL::DeviceOperationNameOf(state.currentOperationId)) ? HoldArraysOf(MasterDeviceOf(first))
                                                                               : HeldArrays();
 }
 
@@ -69,6 +62,18 @@ std::string FirstOperationDeviceIdNow()
     if (first && first->IsPresent() && first->HasAttributeWithValue("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"))
         return UniqueIdOf(first);
     return state.operationDevices.front();
+}
+
+bool MayDeleteArrays(const std::string& deviceOperationName)
+{
+    return deviceOperationName == "OPERATION_WRITE_DELETE_ARRAY" ||
+           deviceOperationName == "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
+}
+
+HeldArrays OperationArraysOr(const Core::DevicePtr& controller)
+{
+    const HeldArrays& held = GetOPLState().operationArrays;
+    return !held.empty() ? held : HoldArraysOf(controller);
 }
 
 void ResetOPLStateForTests()

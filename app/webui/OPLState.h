@@ -59,6 +59,12 @@ Core::DevicePtr FirstOperationObject();
 // The id of the first of them now: an array held there may have changed
 // place since (its letter follows its place); any other keeps the id set.
 std::string FirstOperationDeviceIdNow();
+// Whether a run of the device operation may take arrays along: a delete of
+// an array or of a logical drive.
+bool MayDeleteArrays(const std::string& deviceOperationName);
+// The controller's arrays as the open page held them, with the names it
+// showed; those it lists now when the page held none.
+HeldArrays OperationArraysOr(const Core::DevicePtr& controller);
 
 // Tests: a fresh record (and the device manager's time table emptied).
 void ResetOPLStateForTests();

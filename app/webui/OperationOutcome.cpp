@@ -300,12 +300,10 @@ Common::shared_ptr<OperationDetails> OPLOperationHandler::Perform(int phase)
         manager.ReenumerateBeforeOperation(device_);
     // A delete may take other arrays along: the page names every array that
     // went, by the names it showed when it opened.
-    const bool deletes = deviceOperationName_ == "OPERATION_WRITE_DELETE_ARRAY" ||
-                         deviceOperationName_ == "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
-    const VWDOPL_PRIVATE::HeldArrays arrays = !deletes || !device_ ? VWDOPL_PRIVATE::HeldArrays()
-                                              : !GetOPLState().operationArrays.empty()
-                                                  ? GetOPLState().operationArrays
-                                                  : VWDOPL_PRIVATE::HoldArraysOf(VWDOPL_PRIVATE::MasterDeviceOf(device_));
+    const VWDOPL_PRIVATE::HeldArrays arrays =
+        device_ && VWDOPL_PRIVATE::MayDeleteArrays(deviceOperationName_)
+            ? VWDOPL_PRIVATE::OperationArraysOr(VWDOPL_PRIVATE::MasterDeviceOf(device_))
+            : VWDOPL_PRIVATE::HeldArrays();
     // Gone before Yes (at the console, or by another program): said so, and
     // never counted as this delete's.
     std::vector<Core::DevicePtr> goneBefore = VWDOPL_PRIVATE::ArraysGone(arrays);
