@@ -191,10 +191,8 @@ OperationPage GetDriveSelectionOperationDetails(const std::string& id)
         VWDOPL_PRIVATE::SetOperationDevices({state.deviceManager.GetMasterDeviceId()});
         return ExecutePageOperation(id, pairs, std::string());
     }
-    if (id == kBlink && SelectionOffersBlink()) {
-        VWDOPL_PRIVATE::SetOperationDevices(state.selection);
+    if (id == kBlink && SelectionOffersBlink())
         return GetOperationDetails(id);
-    }
     return page;
 }
 

@@ -77,6 +77,22 @@ std::map<std::string, WorkingDevices>& WorkAtWholeReading()
     return *works;
 }
 
+// How many changes were made behind the manager's back (console lines).
+std::uint64_t& ChangesBehind()
+{
+    static std::uint64_t count = 0;
+    return count;
+}
+
+// Master devices read whole by a reading begun after the last change made
+// behind the manager's back: what an open page holds below them is as the
+// controller answers now.
+std::set<std::string>& ReadSinceChangeBehind()
+{
+    static auto* masters = new std::set<std::string>;
+    return *masters;
+}
+
 std::int64_t& LastTopLevelReenumeration()
 {
     static std::int64_t time = 0;
@@ -145,6 +161,9 @@ constexpr int kMostWholeReadings = 3;
 // the work showing after it.
 void ReadWholeMaster(const Core::DevicePtr& device, const std::string& key, const std::function<void()>& read)
 {
+    // A change made while the reading ran may have come after the reading
+    // passed what it changed.
+    const std::uint64_t changesBefore = ChangesBehind();
     WorkingDevices before = WorkingDevicesBelow(device);
     WorkingDevices after;
     for (int reading = 1;; ++reading) {
@@ -156,6 +175,8 @@ void ReadWholeMaster(const Core::DevicePtr& device, const std::string& key, cons
     }
     ListingMayBeOutdated().erase(key);
     WorkAtWholeReading()[key] = std::move(after);
+    if (ChangesBehind() == changesBefore)
+        ReadSinceChangeBehind().insert(key);
 }
 
 // Whether a refresh of the master device must read it whole within its
@@ -307,6 +328,7 @@ bool _OPLDeviceManager::SelectDevice(const std::string& id)
     VWDCOMMON::ReleaseDeviceLock(old);
     master_ = newMaster;
     reenumerateBeforeNextOperation_ = false;
+    changeBehindToRead_ = false;
     if (id == kRootId)
         ForgetDevicesExceptRoot();
     LogOPLEvent({newMaster, old}, kMasterDeviceChanged);
@@ -425,6 +447,7 @@ void _OPLDeviceManager::Reset()
         ForgetDevicesExceptRoot();
     master_ = root_;
     reenumerateBeforeNextOperation_ = false;
+    changeBehindToRead_ = false;
     LogOPLEvent({root_, old}, kMasterDeviceChanged);
 }
 
@@ -691,8 +714,11 @@ void _OPLDeviceManager::ReenumerateMasterAround(const char* format)
 void _OPLDeviceManager::ExpireHoldOffs()
 {
     // An open page holds its devices as objects: the next operation reads
-    // them first, or it could act on a listing from before the change.
-    reenumerateBeforeNextOperation_ = true;
+    // them first, or it could act on a listing from before the change,
+    // unless a whole reading of its master device after the change did.
+    changeBehindToRead_ = true;
+    ++ChangesBehind();
+    ReadSinceChangeBehind().clear();
     LastReenumeration().clear();
     ListingMayBeOutdated().clear();
     WorkAtWholeReading().clear();
@@ -700,9 +726,12 @@ void _OPLDeviceManager::ExpireHoldOffs()
 
 void _OPLDeviceManager::ReenumerateBeforeOperation(Core::DevicePtr)
 {
-    if (!reenumerateBeforeNextOperation_)
+    // The page's own reading after the change has read what it holds.
+    const bool changeUnread = changeBehindToRead_ && ReadSinceChangeBehind().count(UniqueIdOf(master_)) == 0;
+    if (!reenumerateBeforeNextOperation_ && !changeUnread)
         return;
     reenumerateBeforeNextOperation_ = false;
+    changeBehindToRead_ = false;
     ReenumerateMasterAround("OPL: Reenumerate Device Before operation: %s");
 }
 
@@ -712,6 +741,7 @@ void _OPLDeviceManager::ReenumerateAfterOperation(Core::DevicePtr device, const 
     // before the next operation.
     reenumerateBeforeNextOperation_ =
         operationName == "OPERATION_WRITE_ERASE_DRIVE" && IsOfType(device, "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    changeBehindToRead_ = false;
     ReenumerateMasterAround("OPL: Reenumerate Device After operation: %s");
 }
 
@@ -866,6 +896,7 @@ void ResetReenumerationTimesForTests()
     LastReenumeration().clear();
     ListingMayBeOutdated().clear();
     WorkAtWholeReading().clear();
+    ReadSinceChangeBehind().clear();
     LastTopLevelReenumeration() = 0;
 }
 

@@ -91,9 +91,10 @@ public:
     // another of the list is read with that one.
     void RefreshDevices(const std::vector<Core::DevicePtr>& devices);
     // Every master device is read again at its next selection, refresh or
-    // listing, and the master before the next operation: a change made
+    // listing, and the master before the next operation unless a whole
+    // reading of it begun after the change came first: a change made
     // behind the manager's back (a console command) must not wait out a
-    // hold-off.
+    // hold-off, nor an open page act on a listing from before it.
     void ExpireHoldOffs();
     void ReenumerateBeforeOperation(Core::DevicePtr device);
     void ReenumerateAfterOperation(Core::DevicePtr device, const std::string& operationName);
@@ -119,6 +120,9 @@ private:
     std::map<std::string, std::string> aliases_;
     Core::DevicePtr master_;
     bool reenumerateBeforeNextOperation_ = false;
+    // A change made behind the manager's back since the last operation,
+    // change of master device or Reset.
+    bool changeBehindToRead_ = false;
     bool rescan_ = false;
 };
 

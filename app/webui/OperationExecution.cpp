@@ -111,11 +111,14 @@ bool SelectOperation(const std::string& id)
 
 OperationPage GetOperationDetails(const std::string& id)
 {
+    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
+    // The page holds its devices once, as it draws them: after a new array
+    // left behind is gone.
+    LeaveNewArrayPage();
+    SelectOperation(id);
     // A selection of unassigned drives, one drive too, is offered "Create
     // array", which no drive carries: its page is the selection's, the same
     // page several drives open.
-    VWDOPL_PRIVATE::OPLState& state = GetOPLState();
-    LeaveNewArrayPage();
     if (id == "OPERATION_WRITE_CREATE_ARRAY" && (ClassifySelection(false) & kAllUnassignedDrives)) {
         OperationPage page = GetDriveSelectionOperationDetails(id);
         state.currentPage = page;
@@ -124,7 +127,6 @@ OperationPage GetOperationDetails(const std::string& id)
     }
     OperationPage page = DetailsOf(id);
     state.currentPage = page;
-    SelectOperation(id);
     return page;
 }
 
@@ -209,10 +211,8 @@ OperationPage BuildCombineOperationPage(const std::string& id)
     if (((classes & kAllUnassignedDrives) && id == "OPERATION_WRITE_CREATE_ARRAY") ||
         id == "OPERATION_WRITE_DEVICE_BLINK" || id == kEraseDrives)
         return GetDriveSelectionOperationDetails(id);
-    if (state.selection.size() == 1) {
-        VWDOPL_PRIVATE::SetOperationDevices({state.selection.front()});
+    if (state.selection.size() == 1)
         return GetOperationDetails(id);
-    }
     if (classes & kAllArrays)
         return BuildDeleteSelectedArraysPage(id);
     return MakeOperationPage(id);

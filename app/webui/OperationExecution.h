@@ -15,7 +15,9 @@ namespace VWDOPL {
 // Names the operation; the operation devices become the selection, or, with
 // nothing selected, the master device (then also selected). Always true.
 bool SelectOperation(const std::string& id);
-// The handler's page of the operation, made the current page.
+// The handler's page of the operation, made the current page: the page
+// left first (LeaveNewArrayPage), then the operation named on its devices
+// (SelectOperation), which the page holds from then on.
 OperationPage GetOperationDetails(const std::string& id);
 // Runs the current page with the submitted pairs; without an open page
 // nothing runs and the answer is an error page.

@@ -137,7 +137,6 @@ bool GetOperationDetails(RpcCall& call)
     // No page is built for a device that is gone: the current page stays.
     if (call.Count() >= 2 && !SelectNamedDevice(call, call.Parameter(2)))
         return false;
-    VWDOPL::SelectOperation(call.Parameter(1));
     call.Answer(VWDOPL::WriteOperationDetailsJson(VWDOPL::GetOperationDetails(call.Parameter(1))));
     return true;
 }

@@ -49,7 +49,7 @@ void PrintTo(const Slot2& slot, std::ostream* out)
     *out << slot.arrays << " arrays, " << slot.free << " free drives";
 }
 
-class LeftCreatePage : public PageAndConsole, public testing::WithParamInterface<LeaveCase> {
+class CreatePageLeft : public PageAndConsole {
 protected:
     void SetUp() override
     {
@@ -146,6 +146,8 @@ protected:
     std::string slot2_;
 };
 
+class LeftCreatePage : public CreatePageLeft, public testing::WithParamInterface<LeaveCase> {};
+
 TEST_P(LeftCreatePage, TheTreeReadNextListsWhatTheConsoleLists)
 {
     const LeaveCase& c = GetParam();
@@ -184,6 +186,27 @@ const LeaveCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeftCreatePage, testing::ValuesIn(kCases));
+
+// The page opened in its place is a delete of array A: it holds the arrays
+// as it draws them, once the new array went, and its Yes names array A
+// alone as deleted, none as gone before it.
+TEST_F(CreatePageLeft, ADeletePageOpenedInItsPlaceHoldsTheArraysLeft)
+{
+    ASSERT_EQ(Console("ctrl slot=2 create type=ld drives=1I:1:1 raid=0").find("Error"), std::string::npos);
+    const Slot2 before = TreeRead();
+    CreateArrayOn({Listed("TypeUnassignedDrive", slot2_).back()});
+    ASSERT_EQ(ConsoleListing(), (Slot2{before.arrays + 1, before.free - 1}));
+
+    const std::string arrayA = slot2_ + ",A:0";
+    ASSERT_TRUE(Rpc("GetOperationDetails", {"OPERATION_WRITE_DELETE_ARRAY", arrayA}).first) << error_;
+    const auto [asked, question] = WebUiTest::CallPageRpcAnswer("ExecuteOperation", {}, error_);
+    ASSERT_EQ(question["K"].value("Status", ""), "ConfirmNeeded") << question.dump();
+    const auto [answered, result] = WebUiTest::CallPageRpcAnswer("ExecuteOperation", {{"Confirmed", "Yes"}}, error_);
+    ASSERT_TRUE(answered) << error_;
+    EXPECT_EQ(result["K"].value("Status", ""), "ExecutedDelete") << result.dump();
+    EXPECT_EQ(result.dump().find("BEFORE_YES"), std::string::npos) << result.dump();
+    EXPECT_EQ(ConsoleListing(), (Slot2{before.arrays - 1, before.free + 1}));
+}
 
 } // namespace
 } // namespace CliTest

@@ -206,6 +206,65 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.what); });
 
+// The Yes of a question on a logical drive of the default machine's slot
+// 1, after a console line that changed the controller. The page's reading
+// after the line reads what the question holds: the Yes then costs what it
+// costs with no line before. Without that reading, the Yes reads the
+// controller first.
+class YesAfterConsoleLine : public HeldPages {
+protected:
+    void SetUp() override
+    {
+        machine_ = kDefault;
+        HeldPages::SetUp();
+    }
+
+    struct Commands {
+        std::size_t yes = 0;
+        // Of them, IDENTIFY CONTROLLER: one a reading of the controller.
+        std::size_t identifies = 0;
+    };
+
+    // What "Delete logical drive" on Staging sends, on a machine started
+    // afresh for each run.
+    Commands Run(const Lines& console, bool readAgain)
+    {
+        if (runs_++ != 0) {
+            // The library log's sink went with the last run.
+            TearDown();
+            log_ = new Common::OutputStreamToBuffer;
+            SetUp();
+        }
+        const WebUiTest::Ids ids{Volume(5)};
+        const nlohmann::json question = Ask("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", ids);
+        EXPECT_EQ(question.value("Status", ""), "ConfirmNeeded") << question.dump();
+        for (const std::string& line : console)
+            Console(line);
+        if (readAgain)
+            ReadAgain(ids);
+        sim_->machine().Log().Clear();
+        const nlohmann::json result = Yes();
+        const Commands sent{sim_->machine().Log().Size(), Identifies("slot1")};
+        EXPECT_EQ(result.value("Status", ""), "ExecutedDelete") << result.dump();
+        EXPECT_EQ(VolumesLeft(),
+                  (Lines{"System with spares", "Database with spares", "Scratch with spares", "Logs", "Cache"}));
+        return sent;
+    }
+
+    int runs_ = 0;
+};
+
+TEST_F(YesAfterConsoleLine, ReadsTheControllerOnceBetweenTheLineAndTheDelete)
+{
+    const Lines line{"ctrl slot=1 modify rebuildpriority=high"};
+    const Commands alone = Run({}, false);
+    const Commands read = Run(line, true);
+    const Commands unread = Run(line, false);
+    EXPECT_EQ(read.yes, alone.yes);
+    EXPECT_EQ(read.identifies, alone.identifies);
+    EXPECT_GT(unread.identifies, alone.identifies);
+}
+
 } // namespace
 } // namespace CliTest
 

@@ -284,6 +284,56 @@ TEST_F(DeviceManager, ReenumeratesAroundOperationsAndRefreshes)
     EXPECT_GT(Identifies("first"), 0u);
 }
 
+// A change made behind the manager's back (a console line) is read before
+// the next operation, once: a whole reading of the master device begun
+// after the change stands for that reading; one of another controller, of
+// a part of the master device, or one under way when the change came does
+// not.
+TEST_F(DeviceManager, AChangeBehindItsBackIsReadOnceBeforeTheNextOperation)
+{
+    using namespace std::chrono_literals;
+    StartDefault();
+    ASSERT_TRUE(SelectDevice(drives_[0]));
+    const Core::DevicePtr master = Manager().GetMasterDevice();
+    const Core::DevicePtr other = Manager().GetDevice(controllers_[1]);
+    ASSERT_TRUE(other);
+    const Core::DeviceList arrays = Find("ATTR_VALUE_TYPE_ARRAY", master);
+    ASSERT_FALSE(arrays.IsEmpty());
+    const Core::DevicePtr array = *arrays.Begin();
+    const auto readOverAChange = [&] {
+        auto hold = std::make_shared<Sim::CommandHold>();
+        sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x11, "first"), Sim::Fault::Hold(hold));
+        std::thread reading([&] { Manager().RefreshDevice(master); });
+        ASSERT_TRUE(hold->WaitUntilReached(60s));
+        Manager().ExpireHoldOffs();
+        hold->Release();
+        reading.join();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> between;
+        bool readsFirst;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"the master device read", [&] { Manager().RefreshDevice(master); }, false},
+        {"another controller read", [&] { Manager().RefreshDevice(other); }, true},
+        {"an array of the master device read", [&] { Manager().RefreshDevice(array); }, true},
+        {"a reading of the master device over a change", readOverAChange, true},
+    };
+    for (const auto& c : cases) {
+        Manager().ExpireHoldOffs();
+        c.between();
+        sim_->machine().Log().Clear();
+        Manager().ReenumerateBeforeOperation(master);
+        EXPECT_EQ(Identifies("first") != 0, c.readsFirst) << c.what;
+        // An operation's own reading after it leaves nothing to read.
+        Manager().ReenumerateAfterOperation(master, "OPERATION_WRITE_DELETE_LOGICAL_DRIVE");
+        sim_->machine().Log().Clear();
+        Manager().ReenumerateBeforeOperation(master);
+        EXPECT_EQ(Identifies("first"), 0u) << c.what;
+    }
+}
+
 // A move that ends just after, or while, the controller is read: the page's
 // poll finds the end and reads the branch, its controller first, within 3 s
 // of that reading. The controller is read all the same: it showed work when
