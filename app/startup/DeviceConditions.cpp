@@ -36,6 +36,12 @@ bool ControllerInHbaMode(const Core::Device& controller)
     return AttributeIs(controller, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE");
 }
 
+bool ControllerNeedsFirmwareUpgrade(const Core::Device& controller)
+{
+    return AttributeIs(controller, "ATTR_NAME_CONTROLLER_STATE",
+                       "ATTR_VALUE_CONTROLLER_STATE_OSTRAND_204_FIRMWARE_NEEDS_UPGRADE");
+}
+
 bool CacheNotEnabledForEligibleDrives(const Core::DevicePtr& controller)
 {
     if (ControllerInHbaMode(*controller))

@@ -1,6 +1,7 @@
 #pragma once
 // Conditions on a device's attributes and subtree that the browser's status
-// rules and the report's error messages both state.
+// rules and the report's error messages both state, and the ones on which
+// the command line and the browser both refuse changes.
 #include "devicemodel/core/Device.h"
 
 namespace VWDCOMMON {
@@ -8,6 +9,10 @@ namespace VWDCOMMON {
 // The controller is in HBA mode: its mode says so, or it has no mode and
 // reports HBA mode enabled.
 bool ControllerInHbaMode(const Core::Device& controller);
+
+// The controller's firmware has to be upgraded before the controller can be
+// configured: nothing may be changed on it.
+bool ControllerNeedsFirmwareUpgrade(const Core::Device& controller);
 
 // Drives attached, the controller not in HBA mode, and not every data or
 // split-mirror primary logical drive below it bypasses the cache. Without a

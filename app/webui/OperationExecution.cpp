@@ -93,6 +93,14 @@ OperationPage CriticalQuestion(const OperationDetails& page)
     return question;
 }
 
+// A refusal without a form of its own leaves the submitted form on the
+// screen, its reason beside it (operations.js): the form stays the open page,
+// so that its buttons, its Cancel too, go on answering.
+bool KeepsFormOpen(const OperationDetails& submitted, const OperationDetails& answer)
+{
+    return answer.Status == "ExecutedWithError" && answer.Controls.empty() && !submitted.Controls.empty();
+}
+
 } // namespace
 
 bool SelectOperation(const std::string& id)
@@ -154,7 +162,7 @@ OperationPage ExecuteSubmission(TextPairs& pairs)
     if (RunsOwnOperation(name, pairs) && HasCriticalNote(*submitted) && !confirmed)
         return CriticalQuestion(*submitted);
     OperationPage result = ExecutePageOperation(name, pairs, returnPage);
-    state.currentPage = result;
+    state.currentPage = KeepsFormOpen(*submitted, *result) ? submitted : result;
     state.currentOperationId = name;
     return result;
 }

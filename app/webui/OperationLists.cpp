@@ -1,5 +1,6 @@
 #include "app/webui/OperationLists.h"
 
+#include "app/startup/DeviceConditions.h"
 #include "app/webui/CachePseudoDevices.h"
 #include "app/webui/ControllerModeSwitches.h"
 #include "app/webui/DriveSelectionOperations.h"
@@ -132,6 +133,13 @@ bool EverySelectedOffersDeleteArray()
     return true;
 }
 
+// A controller whose firmware must be upgraded first takes no change, as
+// the command line refuses every command on it.
+bool TakesChanges(const Core::DevicePtr& master)
+{
+    return !master || !VWDCOMMON::ControllerNeedsFirmwareUpgrade(*master);
+}
+
 } // namespace
 
 Operation MakeOperation(std::string id)
@@ -148,7 +156,8 @@ Operations EnumerateOperations()
 {
     VWDOPL_PRIVATE::OPLState& state = GetOPLState();
     Operations result;
-    if (state.deviceManager.CheckDeviceLock(Core::DevicePtr(), true)) {
+    if (TakesChanges(state.deviceManager.GetMasterDevice()) &&
+        state.deviceManager.CheckDeviceLock(Core::DevicePtr(), true)) {
         if (state.selection.empty()) {
             const Core::DevicePtr master = state.deviceManager.GetMasterDevice();
             if (master && master->HasOperation(kCreateArray))

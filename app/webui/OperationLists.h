@@ -3,8 +3,9 @@
 // headings: one entry for a master device with nothing selected, the list of
 // the one selected device (per kind: controller, array, or any other device),
 // or the operations of several selected devices of one kind. A controller
-// that another process has locked offers nothing. Listing takes the master
-// device's configuration lock when nobody holds it.
+// that another process has locked offers nothing, nor does one whose
+// firmware must be upgraded before it can be configured. Listing takes the
+// master device's configuration lock when nobody holds it.
 #include "app/webui/OperationRecords.h"
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "app/cli/show/DisplayTexts.h"
 #include "app/cli/targets/ControllerWarnings.h"
 #include "app/cli/targets/TargetWords.h"
+#include "app/startup/DeviceConditions.h"
 #include "common/TextConversion.h"
 
 #include <set>
@@ -204,7 +205,7 @@ void CTarget::PrintControllerSummaryAndRefusal(const Core::DevicePtr& controller
 bool CTarget::CheckFirmwareNeedsUpgrade(const Core::DevicePtr& controller)
 {
     PrintControllerConfigurationWarnings(printer_, controller, true);
-    if (!HasState(controller, "ATTR_VALUE_CONTROLLER_STATE_OSTRAND_204_FIRMWARE_NEEDS_UPGRADE"))
+    if (!VWDCOMMON::ControllerNeedsFirmwareUpgrade(*controller))
         return true;
     PrintControllerSummaryAndRefusal(controller, kFirmware204Text, true, "FIRMWARE UPGRADE REQUIRED: ");
     firmwareUpgrade_ = true;

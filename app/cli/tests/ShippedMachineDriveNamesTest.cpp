@@ -171,4 +171,25 @@ TEST_F(ShippedMachineDriveNames, ACacheChangeLeavesTheLogicalDriveLeftOutOfTheTr
     EXPECT_TRUE(cacheOn(1));
 }
 
+// Nor does a new logical drive take the number the left-out one holds on
+// the controller (logicaldrive 2): each takes the next free one.
+TEST_F(ShippedMachineDriveNames, NewLogicalDrivesPassOverTheNumberOfTheOneLeftOut)
+{
+    StartExecutor(WebUiTest::SourcePath("app/cli/tests/data/dropped_array_machine.json"));
+    for (const char* line :
+         {"ctrl slot=3 create type=ld drives=1I:1:6 raid=0", "ctrl slot=3 array A create type=ld size=10000"}) {
+        const CliTest::Turn turn = Begin(line);
+        EXPECT_EQ(turn.result, 0) << line << "\n" << turn.output;
+    }
+    const std::string config = Begin("ctrl slot=3 show config").output;
+    const std::size_t second = config.find("array B");
+    ASSERT_NE(second, std::string::npos) << config;
+    EXPECT_LT(config.find("logicaldrive 4 ("), second) << config;
+    EXPECT_GT(config.find("logicaldrive 3 ("), second) << config;
+    const Sim::MachineDescription machine = sim_->machine().Snapshot();
+    const Sim::LogicalDrive* waiting = machine.adapters.at(0).controller->FindLogicalDrive(1);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->label, "Waiting");
+}
+
 } // namespace

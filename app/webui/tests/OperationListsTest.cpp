@@ -164,6 +164,52 @@ TEST_F(OperationLists, NothingSelectedOffersCreateArrayUnlessLockedElsewhere)
     EXPECT_NE(LogText().find("OPL: Operations Enumerated"), std::string::npos);
 }
 
+// The command line refuses every command on a controller whose firmware must
+// be upgraded before it can be configured. Nothing the pane offers there,
+// for the controller, any device below it or its drives together, may answer
+// success while the controller keeps its logical drive.
+TEST_F(OperationLists, NoChangeOnAControllerAwaitingItsFirmwareAnswersSuccessUnmade)
+{
+    Start(SourcePath("platform/sim/machines/large.json"));
+    RecordWholeTree();
+    Core::DevicePtr controller;
+    for (const Core::DevicePtr& found : Find("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+        if (found->GetValueFor("ATTR_NAME_SLOT") == "2")
+            controller = found;
+    ASSERT_TRUE(controller);
+    ASSERT_TRUE(controller->HasAttributeWithValue("ATTR_NAME_CONTROLLER_STATE",
+                                                  "ATTR_VALUE_CONTROLLER_STATE_OSTRAND_204_FIRMWARE_NEEDS_UPGRADE"));
+    const auto keepsBoot = [this] {
+        for (const Sim::Adapter& adapter : sim_->machine().Snapshot().adapters)
+            if (adapter.id == "upgrade")
+                return adapter.controller->logicalDrives.size() == 1 &&
+                       adapter.controller->logicalDrives.front().label == "Boot";
+        return false;
+    };
+    ASSERT_TRUE(keepsBoot());
+
+    std::vector<Ids> selections;
+    Core::DeviceList below;
+    Core::DeviceFinder finder(controller);
+    finder.Find(below, Core::DeviceFinder::Subtree);
+    for (const Core::DevicePtr& device : below)
+        selections.push_back({IdOf(device)});
+    selections.push_back(IdsOf("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", IdOf(controller)));
+    ASSERT_EQ(selections.back().size(), 2u);
+    for (const Ids& selection : selections) {
+        for (const std::string& offered : ListFor(selection)) {
+            SCOPED_TRACE(selection.front() + " " + offered);
+            VWDOPL::SelectOperation(offered);
+            VWDOPL::GetOperationDetails(offered);
+            const VWDOPL::OperationPage answer = VWDOPL::ExecuteOperation({{"Confirmed", "Yes"}});
+            const bool succeeded = answer->Status.rfind("Executed", 0) == 0 && answer->Status != "ExecutedWithError";
+            EXPECT_FALSE(succeeded && keepsBoot()) << answer->Status;
+            VWDOPL::CancelOperation();
+            ListFor(selection);
+        }
+    }
+}
+
 TEST_F(OperationLists, ListsPerDeviceKind)
 {
     StartDefault();

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <set>
@@ -1235,6 +1236,53 @@ TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
     EXPECT_EQ(next["Name"], "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
     ASSERT_EQ(next["Buttons"].size(), 2u);
     EXPECT_EQ(next["Buttons"][1]["Action"], "Dismiss");
+}
+
+// A refused first logical drive leaves the new array's page open as the
+// browser keeps it, reason beside the form: its OK tries again, and its
+// Cancel still deletes the array and closes the page.
+TEST_F(OperationSubmission, ARefusedFirstLogicalDriveKeepsItsPageWorking)
+{
+    FirstController();
+    const std::string controller = Ids(Call("/EnumerateDevices.json?PV0=TypeOrrinArrayController").substr(18))[1];
+    const std::vector<std::string> unassigned = nlohmann::json::parse(
+        Call("/EnumerateDevices.json?PV0=TypeUnassignedDrive&PV1=" + controller))["RequestResult"];
+    ASSERT_FALSE(unassigned.empty());
+    const auto arrays = [&] {
+        return nlohmann::json::parse(
+                   Call("/EnumerateDevices.json?PV0=TypeLogicalArray&PV1=" + controller))["RequestResult"]
+            .size();
+    };
+    Open("OPERATION_WRITE_CREATE_ARRAY", controller);
+    const nlohmann::json logical = Submit(Confirmed({{"STR_MSG_SEL_PDRIVES_FOR_ARRAY", unassigned[0]}}));
+    ASSERT_EQ(logical["Name"], "OPERATION_WRITE_CREATE_LOGICAL_DRIVE") << logical.dump();
+    ASSERT_EQ(arrays(), 1u);
+
+    // What the page offers first, at every depth, as the browser sends it (a
+    // strip without the full stripe shown beside it).
+    Pairs chosen;
+    const std::function<void(const nlohmann::json&)> take = [&](const nlohmann::json& controls) {
+        for (const auto& control : controls) {
+            const std::string value = control["OperationAttributes"].value("DEFAULT_VALUE", "");
+            chosen.emplace_back(control["Name"], value.substr(0, value.find('|')));
+            if (control.contains("ValuesAndChildren") && control["ValuesAndChildren"].contains(value))
+                take(control["ValuesAndChildren"][value]);
+        }
+    };
+    take(logical["Controls"]);
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x51, "slot2"), Sim::Fault::CommandStatus(4, 2));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const nlohmann::json refused = Submit(Confirmed(chosen));
+        EXPECT_EQ(refused["Status"], "ExecutedWithError") << refused.dump();
+        EXPECT_EQ(Notes(refused, "Notes"),
+                  std::vector<std::string>{"ERROR ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR"})
+            << attempt;
+    }
+
+    const nlohmann::json cancelled =
+        Submit({{"Button", "ConfirmExecute"}, {"Operation", "OPERATION_WRITE_DELETE_ARRAY"}});
+    EXPECT_EQ(cancelled["Status"], "ExecutedDelete") << cancelled.dump();
+    EXPECT_EQ(arrays(), 0u);
 }
 
 // Stopping a drive's erase from the browser, on a controller where one

@@ -18,6 +18,14 @@ std::uint16_t DriveLimitPerArray(const Core::DevicePtr& controller)
 
 } // namespace
 
+void AbandonNewArray(Schema::Array* built, const Core::DeviceList& drives)
+{
+    if (built)
+        built->SetPendingDelete(true);
+    for (const Core::DevicePtr& drive : drives)
+        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
+}
+
 bool IsSsdInterface(const std::string& interface)
 {
     return interface == "ATTR_VALUE_INTERFACE_SAS_SSD" || interface == "ATTR_VALUE_INTERFACE_SATA_SSD";

@@ -32,6 +32,11 @@ Core::OperationReturn& BuildArrayDevice(Core::OperationReturn& result, bool cach
                                         Interface::SysMod::BMICDevice& transport,
                                         Common::shared_ptr<Schema::Array>& array);
 
+// Gives back the drives of a new array that took no logical drive: the array
+// leaves the tree at its controller's next reading (it never reached the
+// controller), and its drives are unassigned again. A null array is none.
+void AbandonNewArray(Schema::Array* built, const Core::DeviceList& drives);
+
 // A SAS or SATA SSD ("ATTR_NAME_INTERFACE" value).
 bool IsSsdInterface(const std::string& interface);
 

@@ -4,11 +4,13 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
+#include "devicemodel/operations/create/ArrayDeviceBuilder.h"
 #include "devicemodel/operations/create/ConfigurationFilters.h"
 #include "devicemodel/operations/create/ConfigurationSteps.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/DriveGroupCapability.h"
 #include "devicemodel/operations/discovery/LogicalReenumeratePredicate.h"
+#include "devicemodel/schema/Array.h"
 #include "devicemodel/schema/ArrayController.h"
 #include "devicemodel/structures/OwningController.h"
 #include "devicemodel/sysmod/TransportInterfaces.h"
@@ -109,6 +111,7 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& cont
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
     createdArrayNumbers_.Clear();
+    createdArrayDrives_.clear();
     Core::DevicePtr self = controller.GetSharedThis();
 
     // Copied first: the nested runs below must not see this list change.
@@ -141,6 +144,8 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& cont
         Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kR0DriveId, result);
     if (result.IsSuccess())
         CreateVolumesOnNewArrays(self, result);
+    if (!result.IsSuccess())
+        AbandonArraysWithoutVolume(self);
     result.SetAttribute(Core::NamedAttribute("ATTR_NAME_ARRAYS_CREATED_COUNT",
                                              static_cast<unsigned long long>(createdArrayNumbers_.Size())));
     return result;
@@ -156,8 +161,50 @@ void WriteCreateArrayAndR0::CreateArrayForDrive(Core::DevicePtr controller, std:
     }
     create->AddArgument(ActionSet, kR0DriveId, driveId);
     result = controller->PerformOperation(create);
-    if (result.IsSuccess())
+    if (result.IsSuccess()) {
         createdArrayNumbers_.PushBack(result.GetValueFor("ATTR_NAME_ARRAY_NUMBER"));
+        createdArrayDrives_.push_back(driveId);
+    }
+}
+
+// A failed run keeps only the arrays that hold their volume: the others
+// never reached the controller, and would be left in the tree as arrays
+// the request did not make. The count then names the arrays that stay.
+// Each array is found by its drive, unassigned before the run: numbers move
+// as the controller is read again.
+void WriteCreateArrayAndR0::AbandonArraysWithoutVolume(Core::DevicePtr controller)
+{
+    const Core::DeviceList arrays = FindArrays(controller);
+    Common::vector<std::string> kept;
+    bool abandoned = false;
+    for (const std::string& driveId : createdArrayDrives_) {
+        Core::DeviceFinder finder(controller);
+        finder.AddCriterion(Core::NamedAttribute(kR0DriveId, driveId));
+        const Core::DevicePtr drive = finder.FindFirst(Core::DeviceFinder::Subtree);
+        if (!drive)
+            continue;
+        const auto number = Common::StringToUInt16(drive->GetValueFor("ATTR_NAME_DEVICE_NUMBER"));
+        for (const Core::DevicePtr& device : arrays) {
+            auto* array = dynamic_cast<Schema::Array*>(device.get());
+            if (array == nullptr || array->IsPendingDelete() || !array->GetDataDriveMap().IsSet(number))
+                continue;
+            if (array->GetLogicalDriveMap().CountDrives() != 0) {
+                kept.PushBack(array->GetValueFor("ATTR_NAME_ARRAY_NUMBER"));
+            } else {
+                Core::DeviceList drives;
+                drives.PushBack(drive);
+                AbandonNewArray(array, drives);
+                abandoned = true;
+            }
+            break;
+        }
+    }
+    createdArrayNumbers_ = kept;
+    // Only a whole reading drops arrays from the tree.
+    if (abandoned) {
+        Core::Device::ReenumeratePredicate everything;
+        controller->Reenumerate(everything);
+    }
 }
 
 // A failed volume ends the run and becomes its result, so that the caller

@@ -10,6 +10,7 @@
 #include "devicemodel/schema/Visitors.h"
 
 #include <string>
+#include <vector>
 
 namespace Operations {
 
@@ -28,8 +29,9 @@ public:
     // naming no device is passed over. No identifier at all, one naming a
     // device that is not a drive of this controller, or a run that made no
     // array is refused with the argument named. The first refused array or
-    // failed volume ends the run with its result, and
-    // "ATTR_NAME_ARRAYS_CREATED_COUNT" is added to every result.
+    // failed volume ends the run with its result; the arrays it made that
+    // hold no volume are taken back, and "ATTR_NAME_ARRAYS_CREATED_COUNT",
+    // added to every result, counts the arrays that stay.
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
 
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
@@ -40,8 +42,11 @@ public:
 private:
     void CreateArrayForDrive(Core::DevicePtr controller, std::string driveId, Core::OperationReturn& result);
     void CreateVolumesOnNewArrays(Core::DevicePtr controller, Core::OperationReturn& result);
+    void AbandonArraysWithoutVolume(Core::DevicePtr controller);
 
     Common::vector<std::string> createdArrayNumbers_;
+    // The drive of each of those arrays, in the same order.
+    std::vector<std::string> createdArrayDrives_;
 };
 
 } // namespace Operations

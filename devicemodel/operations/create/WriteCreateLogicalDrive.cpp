@@ -29,8 +29,10 @@
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 #include "devicemodel/sysmod/LogicalDriveCommand.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Operations {
 
@@ -151,10 +153,16 @@ private:
     bool ResolveControllers();
     void LogInForPlaintextVolume();
     bool CheckArgumentsBeforeWriting();
-    std::uint16_t FirstFreeVolumeNumber();
+    // The `count` lowest numbers free on the controller: used by no logical
+    // drive of the tree, nor held by one that the tree leaves out.
+    std::vector<std::uint16_t> FreeVolumeNumbers(std::uint16_t count) const;
+    // Whether the controller holds the number; the sensed configuration in
+    // `sensed`. False with the failure in the result when the sense fails.
+    bool SenseNumber(std::uint16_t number, bool& held, Schema::LogicalDriveConfigBuffer& sensed);
     bool SenseFirstConfiguration();
     bool CountExistingVolumes();
     bool PlanVolumes();
+    bool PickVolumeNumbers();
     void CreateVolumes();
     bool CreateOneVolume(std::size_t index);
     // The new volume's encryption, cache and label; a failure among them
@@ -188,6 +196,8 @@ private:
     std::string unstoredSettings_;
     std::string unstoredReason_;
     Core::DeviceList sortedDrives_;
+    // Numbers the tree does not use that the controller was found to hold.
+    std::vector<std::uint16_t> heldOutsideTree_;
     std::vector<std::uint16_t> numbers_;
     std::uint16_t existing_ = 0;
     std::uint16_t count_ = 1;
@@ -283,36 +293,52 @@ bool LogicalDriveCreationRun::CheckArgumentsBeforeWriting()
     return result_.IsSuccess();
 }
 
-std::uint16_t LogicalDriveCreationRun::FirstFreeVolumeNumber()
+std::vector<std::uint16_t> LogicalDriveCreationRun::FreeVolumeNumbers(std::uint16_t count) const
+{
+    // Every held number is free in the tree: as many more tree numbers as
+    // are held leave `count` once the held ones are taken out.
+    std::vector<std::uint16_t> numbers =
+        ListFreeLogicalDriveNumbers(sortedDrives_, static_cast<std::uint16_t>(count + heldOutsideTree_.size()));
+    std::erase_if(numbers, [this](std::uint16_t number) {
+        return std::find(heldOutsideTree_.begin(), heldOutsideTree_.end(), number) != heldOutsideTree_.end();
+    });
+    numbers.resize(count);
+    return numbers;
+}
+
+bool LogicalDriveCreationRun::SenseNumber(std::uint16_t number, bool& held, Schema::LogicalDriveConfigBuffer& sensed)
+{
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
+    if (!ExecuteBmicAndReportFailure(sense, transport_, result_) || !result_.IsSuccess())
+        return false;
+    sensed = sense.Data();
+    held = CreationConfigField(sensed, "wAssignedDrives") != 0;
+    if (held)
+        heldOutsideTree_.push_back(number);
+    return true;
+}
+
+bool LogicalDriveCreationRun::SenseFirstConfiguration()
 {
     sortedDrives_ = FindLogicalDrives(controller_);
     Core::DeviceIterator first = sortedDrives_.Begin();
     Core::DeviceIterator end = sortedDrives_.End();
     Schema::SortDevicesByNumericAttribute32(first, end, Schema::MakeAttributeSortKey("ATTR_NAME_DRIVE_NUMBER", 0));
-    std::uint32_t counter = 0;
-    for (const Core::DevicePtr& drive : sortedDrives_) {
-        if (drive->HasAttribute("ATTR_NAME_DRIVE_NUMBER") &&
-            drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER") != std::to_string(counter))
-            break;
-        ++counter;
+    // A number free in the tree may be held by a logical drive that
+    // discovery left out: its sense finds drives assigned, and the next
+    // free number is tried. Where the tree holds every volume, one sense.
+    for (bool held = true; held;) {
+        volume_ = FreeVolumeNumbers(1).front();
+        if (volume_ >= arrayController_->GetMaxLogicalDevices()) {
+            ReplaceWithFailure(result_, "ATTR_VALUE_UNAVAILABLE_REASON_MAX_LOGICAL_DRIVE_COUNT_REACHED");
+            return false;
+        }
+        if (!SenseNumber(volume_, held, buffer_))
+            return false;
     }
-    return static_cast<std::uint16_t>(counter);
-}
-
-bool LogicalDriveCreationRun::SenseFirstConfiguration()
-{
-    volume_ = FirstFreeVolumeNumber();
     created_ = std::make_unique<LogicalDriveMap>(array_.GetLogicalDriveMap());
     created_->Clear();
     created_->SetDrive(volume_);
-    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(volume_);
-    if (!ExecuteBmicAndReportFailure(sense, transport_, result_) || !result_.IsSuccess())
-        return false;
-    buffer_ = sense.Data();
-    if (CreationConfigField(buffer_, "wAssignedDrives") != 0) {
-        ReplaceWithFailure(result_, "ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES");
-        return false;
-    }
     return FillLogicalDriveConfig(buffer_, array_, *arrayController_, op_, op_.caching_, result_) &&
            result_.IsSuccess();
 }
@@ -342,7 +368,8 @@ bool LogicalDriveCreationRun::PlanVolumes()
         SetConfigBits(buffer_, "bLogicalDriveProperty", 0x04);
     if (IsAcceleratedIoPathArray(array_))
         SetConfigBits(buffer_, "bMoreUnitFlags", 0x08);
-    numbers_ = count_ > 1 ? ListFreeLogicalDriveNumbers(sortedDrives_, count_) : std::vector<std::uint16_t>{volume_};
+    if (!PickVolumeNumbers())
+        return false;
     if (count_ > 1 && ParityInitializationRequested(buffer_) &&
         !controller_->HasAttributeWithValue("ATTR_NAME_ENHANCED_RPI_SUPPORTED", "ATTR_VALUE_ENHANCED_RPI_SUPPORTED_TRUE"))
         Structures::WriteField(kCreationConfig, "bFastParityInitialization", buffer_.ByteSpan(), 0);
@@ -353,6 +380,30 @@ bool LogicalDriveCreationRun::PlanVolumes()
         const std::uint64_t flags = CreationConfigField(buffer_, "bFastParityInitialization");
         Structures::WriteField(kCreationConfig, "bFastParityInitialization", buffer_.ByteSpan(),
                                on ? (flags | 0x02) : (flags & ~std::uint64_t{0x02}));
+    }
+    return true;
+}
+
+bool LogicalDriveCreationRun::PickVolumeNumbers()
+{
+    numbers_ = FreeVolumeNumbers(count_);
+    // Only when the controller counts more volumes than the tree and the
+    // senses so far show are the further numbers sensed before use.
+    std::vector<std::uint16_t> checked{volume_};
+    for (std::size_t index = 1; index < numbers_.size(); ++index) {
+        const std::uint16_t number = numbers_[index];
+        if (existing_ <= sortedDrives_.Size() + heldOutsideTree_.size() ||
+            std::find(checked.begin(), checked.end(), number) != checked.end())
+            continue;
+        bool held = false;
+        Schema::LogicalDriveConfigBuffer sensed;
+        if (!SenseNumber(number, held, sensed))
+            return false;
+        checked.push_back(number);
+        if (held) {
+            numbers_ = FreeVolumeNumbers(count_);
+            index = 0;
+        }
     }
     return true;
 }

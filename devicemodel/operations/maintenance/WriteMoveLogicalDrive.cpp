@@ -159,15 +159,6 @@ private:
     const WriteMoveLogicalDrive* operation_;
 };
 
-// Gives back the drives chosen for a new array that did not take the volume.
-void AbandonNewArray(const Common::shared_ptr<Schema::Array>& built, const Core::DeviceList& drives)
-{
-    if (built)
-        built->SetPendingDelete(true);
-    for (const Core::DevicePtr& drive : drives)
-        drive->SetAttribute(Core::NamedAttribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
-}
-
 } // namespace
 
 Common::shared_ptr<Core::Capability> WriteMoveLogicalDrive::GetCapability(Common::shared_ptr<Core::Device> device)
@@ -292,7 +283,7 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& logical
         }
     }
     if (!target || !target->HasAttributeWithValue("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
-        AbandonNewArray(built, chosen);
+        AbandonNewArray(built.get(), chosen);
         return FailureWithReason("ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK");
     }
 
@@ -307,7 +298,7 @@ Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& logical
         result = to->Commit(false);
     }
     if (!result.IsSuccess()) {
-        AbandonNewArray(built, chosen);
+        AbandonNewArray(built.get(), chosen);
         return result;
     }
     if (built)

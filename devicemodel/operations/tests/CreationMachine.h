@@ -17,11 +17,13 @@ namespace Operations::Test {
 // Opens a machine afresh, tree and all, as often as a test asks.
 class CreationMachine : public ConfigurationMachine {
 protected:
-    static std::string DefaultMachinePath()
+    // A file of the source tree, by its path from the top.
+    static std::string SourcePath(const std::string& relative)
     {
         const char* source = std::getenv("VW_SOURCE_DIR");
-        return std::string(source != nullptr ? source : "../../../..") + "/platform/sim/machines/default.json";
+        return std::string(source != nullptr ? source : "../../../..") + "/" + relative;
     }
+    static std::string DefaultMachinePath() { return SourcePath("platform/sim/machines/default.json"); }
     static std::string TestMachinePath() { return "data/creation_machine.json"; }
 
     // Drops the tree and machine of an earlier run and registers the ports,

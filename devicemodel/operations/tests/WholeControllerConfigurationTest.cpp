@@ -365,7 +365,9 @@ TEST_F(WholeControllerConfiguration, SingleDriveTreeOffersFailedDrivesUpToTheRoo
                     "ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 5))));
 }
 
-TEST_F(WholeControllerConfiguration, RefusedDriveEndsTheRunWithItsFailureAndTheCountSoFar)
+// A failed run takes back the arrays it made that hold no volume: they would
+// stay in the tree, listed as arrays nobody made.
+TEST_F(WholeControllerConfiguration, RefusedDriveEndsTheRunWithItsFailureAndTakesBackItsArrays)
 {
     // SATA drives 1 and 2; SAS drive 0 on a controller refusing SAS drives.
     Core::DevicePtr controller = Open("2", TestMachinePath());
@@ -378,8 +380,10 @@ TEST_F(WholeControllerConfiguration, RefusedDriveEndsTheRunWithItsFailureAndTheC
                                               {"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 2))}});
 
     EXPECT_EQ(Outcome(result), "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE");
-    EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"), "1");
-    EXPECT_EQ(ArrayLayout(controller), (std::vector<std::string>{"1|"}));
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"), "0");
+    EXPECT_EQ(ArrayLayout(controller), std::vector<std::string>{});
+    EXPECT_TRUE(
+        Drive(controller, 1)->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
     EXPECT_TRUE(FindLogicalDrives(controller).IsEmpty());
     for (const std::string& command : Commands("sasless"))
         EXPECT_NE(command.substr(0, 3), "51w") << "no volume is written";
@@ -399,10 +403,81 @@ TEST_F(WholeControllerConfiguration, FailedVolumeIsReportedAndTheRestGetNone)
                                               {"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 4))}});
 
     EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
-    EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"), "3");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"), "1");
     EXPECT_EQ(Sim::DecodeRaidLevel(SimLogicalDrive(5, 1)), "0");
     EXPECT_FALSE(LogicalDrive("6", 2));
     EXPECT_FALSE(LogicalDrive("6", 3)) << "no volume after the failed one";
+    // The arrays of the failed volume and of the one after it are taken back.
+    EXPECT_EQ(ArrayLayout(controller), (std::vector<std::string>{"0 1|", "2|"}));
+    for (unsigned number : {3u, 4u})
+        EXPECT_TRUE(Drive(controller, number)
+                        ->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))
+            << number;
+}
+
+// A logical drive that discovery leaves out (parity initialisation queued on
+// a controller without it) still holds its number on the controller: a new
+// volume, or several, and each drive's RAID 0 volume pass over it. A RAID 0
+// run whose volume still fails takes its array back.
+TEST_F(WholeControllerConfiguration, NewVolumesPassOverANumberHeldOutsideTheTree)
+{
+    const std::string machine = SourcePath("app/cli/tests/data/dropped_array_machine.json");
+    const struct {
+        std::string machine;
+        const char* volumes;
+        std::vector<std::uint16_t> numbers;
+    } cases[] = {
+        {machine, "1", {2}},
+        {machine, "2", {2, 3}},
+        // Volumes 1 and 3 left out: the second new volume passes over 3.
+        {"data/held_numbers_machine.json", "2", {2, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine + " " + c.volumes);
+        Core::DevicePtr controller = Open("3", c.machine);
+        ASSERT_TRUE(controller);
+        const Sim::LogicalDrive waiting = SimLogicalDrive(0, 1);
+        ASSERT_EQ(waiting.label, "Waiting");
+        Core::DevicePtr array = ControllerArray(controller, 0);
+        ASSERT_TRUE(array);
+        Core::DeviceOperationPtr creation = array->GetOperation("OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+        ASSERT_TRUE(creation);
+        for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"ATTR_NAME_USEABLE_BLOCKS", "2097152"},
+                 {"ATTR_NAME_USEABLE_BLOCKS_MODIFIER", "ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME"},
+                 {"ATTR_NAME_VOLUMES_TO_CREATE", c.volumes}})
+            creation->AddArgument(Core::DeviceOperation::ActionSet, name, value);
+        creation->ValidateArguments(array);
+
+        const Core::OperationReturn result = array->PerformOperation(creation);
+
+        EXPECT_EQ(Outcome(result), "ok");
+        for (std::uint16_t number : c.numbers)
+            EXPECT_EQ(SimLogicalDrive(0, number).blocks, SimLogicalDrive(0, c.numbers.front()).blocks) << number;
+        EXPECT_NE(SimLogicalDrive(0, 2).blocks, 0u);
+        EXPECT_EQ(SimLogicalDrive(0, 1).label, waiting.label);
+        EXPECT_EQ(SimLogicalDrive(0, 1).blocks, waiting.blocks);
+    }
+
+    Core::DevicePtr controller = Open("3", machine);
+    ASSERT_TRUE(controller);
+    const Core::OperationReturn raid0 =
+        Run(controller, "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", {{"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 5))}});
+    EXPECT_EQ(Outcome(raid0), "ok");
+    EXPECT_EQ(Sim::DecodeRaidLevel(SimLogicalDrive(0, 2)), "0");
+    EXPECT_EQ(SimLogicalDrive(0, 1).label, "Waiting");
+
+    controller = Open("3", machine);
+    ASSERT_TRUE(controller);
+    const std::vector<std::string> before = ArrayLayout(controller);
+    sim_->machine().Faults().Arm(Sim::FaultTarget::Bmic(0x51, "dropped"), Sim::Fault::CommandStatus(4));
+    const Core::OperationReturn refused =
+        Run(controller, "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", {{"ATTR_NAME_UNIQUE_ID", Id(Drive(controller, 5))}});
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_FAILURE");
+    EXPECT_EQ(refused.GetValueFor("ATTR_NAME_ARRAYS_CREATED_COUNT"), "0");
+    EXPECT_EQ(ArrayLayout(controller), before);
+    EXPECT_TRUE(
+        Drive(controller, 5)->HasAttributeWithValue("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
 }
 
 // ---- Array clone ------------------------------------------------------------
