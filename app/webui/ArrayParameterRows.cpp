@@ -284,27 +284,19 @@ void ReplaceArray(C& c)
     }
 }
 
-void ShrinkListedDrives(C& c)
-{
-    const IdList drives = c.IdsOfPair(1);
-    SpareTooSmallCheck(c, drives);
-    if (c.result) {
-        c.PassAsIs(c.PairAt(0));
-        c.IdArguments(drives);
-    }
-}
-
-// The page names the drives to remove; the operation takes those that stay.
-void ShrinkRemainingDrives(C& c)
+// Both shrink pages list the drives that go, and pass them on; spares are
+// weighed against the drives that stay.
+void ShrinkArray(C& c)
 {
     const IdList removed = c.IdsOfPair(1);
-    SpareTooSmallCheck(c, removed);
-    if (!c.result)
-        return;
-    c.PassAsIs(c.PairAt(0));
-    for (const std::string& id : VWDOPL::GetDataDriveIds(c.target)) {
+    IdList staying;
+    for (const std::string& id : VWDOPL::GetDataDriveIds(c.target))
         if (std::find(removed.begin(), removed.end(), id) == removed.end())
-            c.Fixed("ATTR_NAME_UNIQUE_ID", id);
+            staying.push_back(id);
+    SpareTooSmallCheck(c, staying);
+    if (c.result) {
+        c.PassAsIs(c.PairAt(0));
+        c.IdArguments(removed);
     }
 }
 
@@ -465,9 +457,9 @@ struct DataDriveRow {
 constexpr DataDriveRow kDataDriveRows[] = {
     {"ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", MoveArray},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", ReplaceArray},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", ShrinkListedDrives},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", ShrinkListedDrives},
-    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", ShrinkListedDrives},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", ShrinkArray},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG", ShrinkArray},
+    {"ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG", ShrinkArray},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", MirrorArray},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY", ExpandArray},
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", ExpandArray},
@@ -499,7 +491,7 @@ constexpr TransferRow kArrayTransferRows[] = {
     {"OPERATION_WRITE_MANAGE_DATA_DRIVES", ManageDataDrives},
     {"OPERATION_WRITE_MOVE_ARRAY", MoveArray},
     {"OPERATION_WRITE_REPLACE_ARRAY", ReplaceArray},
-    {"OPERATION_WRITE_SHRINK_ARRAY", ShrinkRemainingDrives},
+    {"OPERATION_WRITE_SHRINK_ARRAY", ShrinkArray},
     {"OPERATION_WRITE_EXPAND_ARRAY", ExpandArray},
     {"OPERATION_WRITE_HEAL_ARRAY", HealArray},
     {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", SplitArray},

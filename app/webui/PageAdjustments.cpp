@@ -4,7 +4,6 @@
 #include "app/webui/FormEscapes.h"
 #include "app/webui/OPLState.h"
 #include "app/webui/OperationHandler.h"
-#include "common/TextConversion.h"
 #include "devicemodel/core/DeviceFinder.h"
 
 #include <algorithm>
@@ -190,25 +189,22 @@ void DestinationChoice(Adjust& a, const char* typeName, const char* newArray)
     }
 }
 
-// The capability bounds the drives that stay; the page picks those that go.
+// The capability bounds the drives that go, and the page lists those.
 void ShrinkArray(Adjust& a)
 {
     a.Label("ATTR_NAME_UNIQUE_ID", "STR_MSG_SEL_PDRIVE_FOR_SHRINK");
-    OperationControl* type = a.Find("ATTR_NAME_SHRINK_TYPE");
+    HideSingleChoice(a, "ATTR_NAME_SHRINK_TYPE");
+}
+
+void ManageDataDrives(Adjust& a)
+{
+    a.Label("ATTR_NAME_UNIQUE_ID", "STR_MSG_SEL_PDRIVES");
+    OperationControl* type = a.Find("ATTR_NAME_TRANSFORMATION_TYPE");
     if (!type)
         return;
-    if (type->Values.size() == 1)
-        type->SetDisplayType("HIDDEN");
-    for (auto& [value, children] : type->ValuesAndChildren) {
-        if (children.empty())
-            continue;
-        OperationControl& drives = children.front();
-        const long long offered = static_cast<long long>(drives.Values.size());
-        const long long minimum = Common::DecimalTextToInt(drives.GetValue("MINIMUM_SELECTION"));
-        const long long maximum = Common::DecimalTextToInt(drives.GetValue("MAXIMUM_SELECTION"));
-        drives.SetValue("MINIMUM_SELECTION", std::to_string(offered - maximum));
-        drives.SetValue("MAXIMUM_SELECTION", std::to_string(offered - minimum));
-    }
+    for (auto& [value, children] : type->ValuesAndChildren)
+        if (value.starts_with("ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY"))
+            VWDOPL::SetControlLabel("ATTR_NAME_UNIQUE_ID", "STR_MSG_SEL_PDRIVE_FOR_SHRINK", children);
 }
 
 void CachingLogicalDrive(Adjust& a)
@@ -524,7 +520,7 @@ constexpr AdjustmentRow kAdjustments[] = {
     {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", AdvancedControllerParameters},
     {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", SplitMirror},
     {"OPERATION_WRITE_SPLIT_ARRAY", SplitArray},
-    {"OPERATION_WRITE_MANAGE_DATA_DRIVES", [](Adjust& a) { a.Label("ATTR_NAME_UNIQUE_ID", "STR_MSG_SEL_PDRIVES"); }},
+    {"OPERATION_WRITE_MANAGE_DATA_DRIVES", ManageDataDrives},
     {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", [](Adjust& a) { a.Label("ATTR_NAME_UNIQUE_ID", "STR_MSG_SEL_SPARES"); }},
     {"OPERATION_WRITE_EXPAND_ARRAY", ExpandArray},
     {"OPERATION_WRITE_REPLACE_ARRAY",

@@ -1,9 +1,12 @@
 #include "devicemodel/sysmod/ExecuteAndReportFailure.h"
 
+#include <cstdint>
 #include <string>
 
+#include "common/RefusalNote.h"
 #include "devicemodel/core/Device.h"
 #include "devicemodel/core/OperationReturn.h"
+#include "devicemodel/structures/RefusalSense.h"
 #include "devicemodel/sysmod/BmicCommand.h"
 #include "devicemodel/sysmod/ScsiCommand.h"
 #include "devicemodel/sysmod/StatusTables.h"
@@ -28,6 +31,12 @@ bool ReportStatus(const SCSIStatus& status, Core::OperationReturn& result) {
         Publish(result, "ATTR_NAME_SCSI_SENSE_KEY", std::to_string(status.GetSenseKey()));
         Publish(result, "ATTR_NAME_SCSI_ASC", std::to_string(status.GetASC()));
         Publish(result, "ATTR_NAME_SCSI_ASCQ", std::to_string(status.GetASCQ()));
+        // A refusal whose sense names its reason: the operation that fails
+        // on it says so (Core::Device::PerformOperation).
+        if (const char* reason = Structures::RefusalReasonForSense(
+                static_cast<std::uint8_t>(status.GetSenseKey()), static_cast<std::uint8_t>(status.GetASC()),
+                static_cast<std::uint8_t>(status.GetASCQ())))
+            Common::NoteRefusal(reason);
     }
     const std::string text =
         status.HasStatusValue() ? status.GetStatusValue() : std::string(kStatusFailureText);

@@ -1,24 +1,26 @@
 #include "platform/sim/AcceleratedPath.h"
 
+#include "devicemodel/structures/RefusalSense.h"
+
 #include <algorithm>
 
 namespace Sim {
 
-const char* AcceleratedPathProblem(const ArrayController& c, const LogicalDrive& ld)
+std::uint8_t AcceleratedPathRefusal(const ArrayController& c, const LogicalDrive& ld)
 {
     if (!ld.accelerated) {
-        return nullptr;
+        return 0;
     }
     if (std::find(c.features.begin(), c.features.end(), "ioBypass") == c.features.end()) {
-        return "no accelerated I/O path on this controller";
+        return Structures::kAscqNoAcceleratedPath;
     }
     for (auto index : ld.dataDrives) {
         const PhysicalDrive* drive = c.FindDrive(index);
         if (drive == nullptr || !drive->ssd) {
-            return "accelerated I/O path on drives that are not solid-state";
+            return Structures::kAscqAcceleratedPathOffSolidState;
         }
     }
-    return nullptr;
+    return 0;
 }
 
 } // namespace Sim

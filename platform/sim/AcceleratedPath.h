@@ -4,10 +4,13 @@
 // solid-state drives.
 #include "platform/sim/MachineModel.h"
 
+#include <cstdint>
+
 namespace Sim {
 
-// Why the controller refuses the path for the drive, or null: only an
-// I/O-bypass controller has it, and only for drives on solid-state drives.
-const char* AcceleratedPathProblem(const ArrayController& controller, const LogicalDrive& drive);
+// The qualifier (ASCQ) of the sense the controller refuses the drive's
+// path with, or 0 when it takes it: only an I/O-bypass controller has the
+// path, and only for drives on solid-state drives.
+std::uint8_t AcceleratedPathRefusal(const ArrayController& controller, const LogicalDrive& drive);
 
 } // namespace Sim

@@ -14,6 +14,7 @@
 #include "platform/sim/StructureBlock.h"
 #include "platform/sim/VolumeDetailAnswers.h"
 
+#include "devicemodel/structures/RefusalSense.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 
 #include <algorithm>
@@ -442,8 +443,8 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     const std::uint8_t unitFlags = static_cast<std::uint8_t>(read("bMoreUnitFlags"));
     ld.roamingSpares = (unitFlags & 0x01) != 0;
     ld.accelerated = (unitFlags & 0x08) != 0;
-    if (const char* why = AcceleratedPathProblem(c, ld)) {
-        return Refuse(why);
+    if (const std::uint8_t why = AcceleratedPathRefusal(c, ld)) {
+        return ControllerReply::Invalid(Structures::kAscInvalidParameterField, why);
     }
     ld.hidden = (read("bBIOSDisableFlag") & 0x02) != 0;
     ld.signature = static_cast<std::uint32_t>(read("dwSignature"));

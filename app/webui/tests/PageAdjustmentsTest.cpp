@@ -52,12 +52,14 @@ TEST_F(PageAdjustments, SingleChoicesHideAndSelectorsCountWhatGoes)
         EXPECT_EQ(page->Controls[1].Label, "STR_MSG_SEL_PDRIVES_FOR_EXPAND");
     }
 
+    // The shrink's limits count the drives that go, as the list names them.
     OperationControl shrink = PageControl("ATTR_NAME_SHRINK_TYPE", {"T"});
     shrink.AddValueChildren("T", {Selector(6, "2", "5")});
     const VWDOPL::OperationPage page = Adjusted("OPERATION_WRITE_SHRINK_ARRAY", {shrink});
     const OperationControl& drives = page->Controls[0].ValuesAndChildren[0].second[0];
-    EXPECT_EQ(drives.GetValue("MINIMUM_SELECTION"), "1");
-    EXPECT_EQ(drives.GetValue("MAXIMUM_SELECTION"), "4");
+    EXPECT_EQ(drives.GetValue("MINIMUM_SELECTION"), "2");
+    EXPECT_EQ(drives.GetValue("MAXIMUM_SELECTION"), "5");
+    EXPECT_EQ(drives.Label, "STR_MSG_SEL_PDRIVE_FOR_SHRINK");
     EXPECT_EQ(page->Controls[0].DisplayType, "HIDDEN");
 }
 

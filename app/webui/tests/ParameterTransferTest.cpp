@@ -334,16 +334,11 @@ TEST_F(ParameterTransfer, RowsThatRewriteWhatThePageOffered)
         TextPairs arguments;
     };
     const Case cases[] = {
-        // Shrinking names the drives that go; the operation takes those
-        // that stay.
+        // Shrinking names the drives that go, and the operation takes them.
         {"OPERATION_WRITE_SHRINK_ARRAY",
          IdOf(array_),
          {{"ATTR_NAME_SHRINK_TYPE", "T"}, {"ATTR_NAME_UNIQUE_ID", data[2] + "|" + data[3]}},
-         {{"ATTR_NAME_SHRINK_TYPE", "T"},
-          {"ATTR_NAME_UNIQUE_ID", data[0]},
-          {"ATTR_NAME_UNIQUE_ID", data[1]},
-          {"ATTR_NAME_UNIQUE_ID", data[4]},
-          {"ATTR_NAME_UNIQUE_ID", data[5]}}},
+         {{"ATTR_NAME_SHRINK_TYPE", "T"}, {"ATTR_NAME_UNIQUE_ID", data[2]}, {"ATTR_NAME_UNIQUE_ID", data[3]}}},
         {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
          IdOf(array_),
          {{"STR_RAID_AND_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK_WITH_ATTR_VALUE_RAID_0"},

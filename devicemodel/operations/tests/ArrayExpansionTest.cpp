@@ -5,12 +5,14 @@
 #include "devicemodel/core/Capability.h"
 #include "devicemodel/operations/tests/ArrayTransformMachine.h"
 #include "devicemodel/operations/tests/TreeDumpProcess.h"
+#include "devicemodel/operations/transform/WriteManageDataDrives.h"
 #include "devicemodel/schema/BusRescanSwitch.h"
 #include "platform/sim/AnswerRewrite.h"
 #include "platform/sim/FaultInjector.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -313,6 +315,66 @@ TEST_F(ArrayTransform, ExpansionIsOfferedOnlyWithDrivesAndRoomForThem)
         EXPECT_EQ(answer.IsAvailable() ? std::string("-") : answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
                   c.reason)
             << c.name;
+    }
+}
+
+// Every volume's step counts on both pages that add drives: beside a triple
+// mirror a RAID 1+0 volume needs an even count too, so drives go in sixes
+// (three would leave it on nine drives, which the planner refuses). Alone
+// it takes any count, an odd one making it parity. Slot 3 of the spares
+// machine: array A holds RAID 1+0 on four drives, array B RAID 1+0 and a
+// RAID 1+0 triple mirror on six; seven drives are free.
+TEST_F(ArrayTransform, EveryVolumesStepCountsMirroredPairsIncluded)
+{
+    const char* source = std::getenv("VW_SOURCE_DIR");
+    const std::string machine =
+        std::string(source != nullptr ? source : "../../..") + "/app/cli/tests/data/config_spares_machine.json";
+    const char* kManageExpand = "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY";
+    auto manage = [](const std::vector<std::string>& drives) {
+        Core::DeviceOperationPtr operation(new WriteManageDataDrives);
+        operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_TRANSFORMATION_TYPE",
+                               "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY");
+        for (const std::string& id : drives)
+            operation->AddArgument(Core::DeviceOperation::ActionSet, "ATTR_NAME_UNIQUE_ID", id);
+        return operation;
+    };
+    const struct {
+        std::size_t array;
+        const char* counts; // minimum, maximum, increment on both pages
+        std::size_t refused; // a count of free drives the pages do not offer
+    } cases[] = {
+        {0, "1 7 1", 0},
+        {1, "6 6 6", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("array " + std::to_string(c.array));
+        Core::DevicePtr controller = Discover(machine, "3");
+        ASSERT_TRUE(controller);
+        Core::DeviceList found;
+        Core::DeviceFinder finder(controller);
+        finder.AddCriterion(Core::NamedAttribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+        finder.Find(found, Core::DeviceFinder::Subtree);
+        const std::vector<Core::DevicePtr> arrays(found.begin(), found.end());
+        ASSERT_GT(arrays.size(), c.array);
+        const Core::DevicePtr array = arrays[c.array];
+        EXPECT_EQ(DriveCounts(WriteExpandArray().GetCapability(array), "ATTR_NAME_EXPAND_TYPE", kPlain), c.counts);
+        EXPECT_EQ(DriveCounts(WriteManageDataDrives().GetCapability(array), "ATTR_NAME_TRANSFORMATION_TYPE",
+                              kManageExpand),
+                  c.counts);
+        if (c.refused == 0)
+            continue;
+        // The first drives the page offers.
+        const Common::shared_ptr<Core::Capability> tree = WriteManageDataDrives().GetCapability(array);
+        const Common::shared_ptr<Core::Capability> offered =
+            *(*(*tree->SubCapabilitiesBegin())->SubCapabilitiesBegin())->SubCapabilitiesBegin();
+        std::vector<std::string> drives;
+        for (auto it = offered->SubCapabilitiesBegin(); it != offered->SubCapabilitiesEnd() && drives.size() < c.refused;
+             ++it)
+            drives.push_back((*it)->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+        sim_->machine().Log().Clear();
+        EXPECT_EQ(Outcome(array->PerformOperation(manage(drives))),
+                  "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS");
+        EXPECT_TRUE(ConfigurationCommands("mirrors").empty());
     }
 }
 

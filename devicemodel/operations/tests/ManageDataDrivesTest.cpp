@@ -97,13 +97,14 @@ TEST_F(ManageDataDrives, TreesOfferEachPossibleChangeFirstOneDefault)
         std::vector<std::string> types;
     } cases[] = {
         // RAID 5 volumes on four drives, two like unassigned drives.
-        {kManageTransformMachine, "1", {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:4-4/", "SHRINK_ARRAY:3-3/1"}},
+        {kManageTransformMachine, "1", {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:4-4/", "SHRINK_ARRAY:1-1/1"}},
         // RAID 50 in two groups of three: more drives per group, or a group.
         {kManageTransformMachine, "4", {"EXPAND_ARRAY_NDPG*:2-2/2", "EXPAND_ARRAY_NPG:3-3/3", "MOVE_ARRAY:6-6/"}},
         // Of another interface only the SAS SSDs are enough.
         {kManageDriveMachine, "2", {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:3-3/", "REPLACE_ARRAY:3-3/"}},
-        // RAID 50 in three groups of four: fewer drives per group, or a group fewer.
-        {"data/layout_machine.json", "6", {"SHRINK_ARRAY_NDPG*:9-9/3", "SHRINK_ARRAY_NPG:8-8/4"}},
+        // RAID 50 in three groups of four: a drive of each group, or a whole
+        // group. Shrinks count the drives that go.
+        {"data/layout_machine.json", "6", {"SHRINK_ARRAY_NDPG*:3-3/3", "SHRINK_ARRAY_NPG:4-4/4"}},
         {kManageDriveMachine,
          "5",
          {"EXPAND_ARRAY*:1-2/1", "MOVE_ARRAY:2-2/", "SHRINK_ARRAY:1-1/1", "MIRROR_ARRAY:2-2/"}},
@@ -129,19 +130,19 @@ TEST_F(ManageDataDrives, EachChangeCommitsOrIsRefusedBeforeAnythingIsSent)
         {kManageTransformMachine, "4", "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NDPG", {6, 7}, "ok"},
         {kManageTransformMachine, "4", "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", {6, 7, 8}, "ok"},
         {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_MOVE_ARRAY", {0, 1, 4, 5}, "ok"},
-        {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", {0, 1, 2}, "ok"},
+        {kManageTransformMachine, "1", "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", {3}, "ok"},
         {kManageDriveMachine, "2", "ATTR_VALUE_TRANSFORMATION_TYPE_REPLACE_ARRAY", {5, 6, 7}, "array 1"},
         {kManageDriveMachine, "5", "ATTR_VALUE_TRANSFORMATION_TYPE_MIRROR_ARRAY", {2, 3}, "ok"},
-        // RAID 50 in three groups of four: three of three, or two of four.
+        // RAID 50 in three groups of four: the last drive of each, or the last group.
         {"data/layout_machine.json",
          "6",
          "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NDPG",
-         {0, 1, 2, 4, 5, 6, 8, 9, 10},
+         {3, 7, 11},
          "ok"},
         {"data/layout_machine.json",
          "6",
          "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY_NPG",
-         {0, 1, 2, 3, 4, 5, 6, 7},
+         {8, 9, 10, 11},
          "ok"},
         // Counts the tree does not allow.
         {kManageTransformMachine,

@@ -46,6 +46,16 @@ std::uint32_t LeastCommonMultiple(std::uint32_t a, std::uint32_t b)
     return x;
 }
 
+bool IsMirroredPairLevel(const std::string& raid)
+{
+    return raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10";
+}
+
+std::uint32_t GrowthStepWithMirroredPairs(std::uint32_t step, bool mirroredPairs)
+{
+    return mirroredPairs && step > 1 ? LeastCommonMultiple(step, 2) : step;
+}
+
 std::uint16_t MinimumDrivesForVolume(const Core::DevicePtr& volume, std::uint16_t n, bool removeParityGroups)
 {
     const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");

@@ -7,6 +7,7 @@
 #include "devicemodel/schema/Array.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Operations {
 
@@ -22,6 +23,15 @@ std::uint32_t LeastCommonMultiple(std::uint32_t a, std::uint32_t b);
 std::uint16_t MinimumDrivesForVolume(const Core::DevicePtr& volume, std::uint16_t n, bool removeParityGroups);
 // The step in which drives can be taken from the volume.
 std::uint16_t DriveStepForVolume(const Core::DevicePtr& volume, std::uint16_t n, bool removeParityGroups);
+
+// RAID 1 and 1+0: the levels that keep each drive's data on one other drive.
+bool IsMirroredPairLevel(const std::string& raid);
+// The step in which drives can be added, from the step the array's other
+// volumes need. Beside a volume that grows only in whole groups (a triple
+// mirror, parity groups) a mirrored pair needs an even count as well, or
+// the count that keeps the one whole breaks the other. Alone it takes any
+// count: an odd one turns it into parity.
+std::uint32_t GrowthStepWithMirroredPairs(std::uint32_t step, bool mirroredPairs);
 
 // The blocks of each drive the array's volumes need in total, spread over
 // newDriveCount drives (with keepParityGroupSize, RAID 50 and 60 keep the

@@ -133,11 +133,13 @@ ArrayExpansionPlan PlanArrayExpansion(const Core::DevicePtr& array, const Core::
     std::uint64_t refGroups = 1;
     std::uint64_t largestPlainParityStripe = 0;
     bool parityVolumes = false;
+    bool mirroredPairs = false;
     for (const Core::DevicePtr& volume : volumes) {
         const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");
         const std::uint64_t stripe = AttributeNumber16(*volume, "ATTR_NAME_STRIPE_SIZE");
         if (IsOneOfTexts(raid,
                          {"ATTR_VALUE_RAID_0", "ATTR_VALUE_RAID_1", "ATTR_VALUE_RAID_10", "ATTR_VALUE_RAID_1E"})) {
+            mirroredPairs = mirroredPairs || IsMirroredPairLevel(raid);
             refStripe = stripe;
         } else if (IsOneOfTexts(raid, {"ATTR_VALUE_RAID_1KTW", "ATTR_VALUE_RAID_10KTW"})) {
             step1 = LeastCommonMultiple(step1, 3);
@@ -163,6 +165,8 @@ ArrayExpansionPlan PlanArrayExpansion(const Core::DevicePtr& array, const Core::
             }
         }
     }
+    step1 = GrowthStepWithMirroredPairs(step1, mirroredPairs);
+    step2 = GrowthStepWithMirroredPairs(step2, mirroredPairs);
     const bool hasSafeLimit = controller && controller->HasAttribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE");
     const std::uint64_t safe = controller ? NumericAttribute(*controller, "ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE") : 0;
     const std::uint64_t cache = controller ? NumericAttribute(*controller, "ATTR_NAME_TRANSFORMATION_CACHE_SIZE") : 0;

@@ -56,6 +56,7 @@ struct StepSizes {
 StepSizes ComputeSteps(const Core::DeviceList& volumes, std::uint16_t n, bool addGroups)
 {
     StepSizes s;
+    bool mirroredPairs = false;
     for (const Core::DevicePtr& volume : volumes) {
         const std::uint64_t stripe = Common::StringToUInt16(volume->GetValueFor("ATTR_NAME_STRIPE_SIZE"));
         const std::string raid = volume->GetValueFor("ATTR_NAME_RAID");
@@ -72,12 +73,17 @@ StepSizes ComputeSteps(const Core::DeviceList& volumes, std::uint16_t n, bool ad
             s.sizeLcm = static_cast<std::uint16_t>(LeastCommonMultiple(s.sizeLcm, 3));
             s.step = static_cast<std::uint16_t>(LeastCommonMultiple(s.step, 3));
             divisor = 3;
+        } else if (IsMirroredPairLevel(raid)) {
+            mirroredPairs = true;
         }
         if (s.bestStripe / s.bestDivisor < stripe / divisor) {
             s.bestStripe = stripe;
             s.bestDivisor = divisor;
         }
     }
+    s.groupLcm = static_cast<std::uint16_t>(GrowthStepWithMirroredPairs(s.groupLcm, mirroredPairs));
+    s.sizeLcm = static_cast<std::uint16_t>(GrowthStepWithMirroredPairs(s.sizeLcm, mirroredPairs));
+    s.step = static_cast<std::uint16_t>(GrowthStepWithMirroredPairs(s.step, mirroredPairs));
     return s;
 }
 

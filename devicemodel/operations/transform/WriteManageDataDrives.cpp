@@ -195,17 +195,19 @@ Common::shared_ptr<Core::Capability> WriteManageDataDrives::GetCapability(Common
         for (const Core::DevicePtr& drive : candidates)
             if (IsArrayDataDrive(*array, *drive))
                 members.PushBack(drive);
+        // The drives chosen are those that go, as on the shrink page and at
+        // the console: none is checked before the user checks it.
         if (plan.drivesVariantPossible) {
             ManageCapabilityPtr cls =
-                ManagedDriveClass(plan.drivesVariantSmallestCount, n - plan.drivesVariantStep, plan.drivesVariantStep);
-            AddDriveInstances(*cls, members, true);
+                ManagedDriveClass(plan.drivesVariantStep, n - plan.drivesVariantSmallestCount, plan.drivesVariantStep);
+            AddDriveInstances(*cls, members, false);
             types->AddSubCapability(
                 ManagedTypeInstance(plan.hasParityGroupVolumes ? kShrinkNdpg : kShrink, !expandOk && !moveOk, cls));
         }
         if (plan.groupVariantPossible) {
             ManageCapabilityPtr cls =
-                ManagedDriveClass(plan.groupVariantSmallestCount, n - plan.groupVariantStep, plan.groupVariantStep);
-            AddDriveInstances(*cls, members, true);
+                ManagedDriveClass(plan.groupVariantStep, n - plan.groupVariantSmallestCount, plan.groupVariantStep);
+            AddDriveInstances(*cls, members, false);
             types->AddSubCapability(
                 ManagedTypeInstance(kShrinkNpg, !expandOk && !moveOk && !plan.drivesVariantPossible, cls));
         }
@@ -332,15 +334,12 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array)
         return model->Commit(false);
     }
     if (type == kShrink || type == kShrinkNdpg || type == kShrinkNpg) {
-        PhysicalDriveMap removed(array);
-        removed.OrWith(array.GetDataDriveMap());
-        removed.AndNot(chosen);
         // Spares smaller than the drives that stay could not replace them.
         if (array.GetSpareDriveMap().CountDrives() != 0 &&
-            !AreSparesLargeEnoughAfterRemoval(array, controller, removed))
+            !AreSparesLargeEnoughAfterRemoval(array, controller, chosen))
             array.SetSpareDriveMap(PhysicalDriveMap(array));
         ScopedVirtualArray model(self);
-        model->RemoveDataDrives(removed, type == kShrinkNpg, alignment);
+        model->RemoveDataDrives(chosen, type == kShrinkNpg, alignment);
         return model->Commit(false);
     }
     if (type == kReplace)
