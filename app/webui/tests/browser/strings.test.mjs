@@ -1,5 +1,5 @@
 // How library texts become words: composite texts, nested arguments,
-// device labels and unknown keys.
+// device labels, words that agree with a count and unknown keys.
 import {test} from "node:test";
 import assert from "node:assert/strict";
 import {format, setStrings} from "../../web/VWD1/js/strings.js";
@@ -12,6 +12,7 @@ setStrings({
     STR_KIB: "%1 KiB",
     STR_MSG_FAILED: "%1 has failed.",
     STR_NO_PLACEHOLDER: "Drives",
+    STR_AT_LEAST: "At least %1 {%1:drive stays|drives stay} of %2.",
     "<0strip>": "unused",
 });
 
@@ -28,6 +29,10 @@ test("composite texts", () => {
         ["<0strip> / <1stripe>|[STR_KIB|256]|[STR_KIB|1280]", "256 KiB / 1280 KiB"],
         // Arguments a text has no place for are kept, not dropped.
         ["STR_NO_PLACEHOLDER|4", "Drives 4"],
+        // A word that agrees with its count.
+        ["STR_AT_LEAST|1|3", "At least 1 drive stays of 3."],
+        ["STR_AT_LEAST|2|3", "At least 2 drives stay of 3."],
+        ["STR_AT_LEAST|0|3", "At least 0 drives stay of 3."],
         // A key the map lacks shows as itself.
         ["STR_NOT_IN_THE_MAP", "STR_NOT_IN_THE_MAP"],
         ["STR_NOT_IN_THE_MAP|x", "STR_NOT_IN_THE_MAP x"],

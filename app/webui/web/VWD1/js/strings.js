@@ -55,7 +55,10 @@ export function fill(template, args) {
         used = true;
         return args[index] ?? "";
     };
-    const filled = template.replace(/%([1-9])/g, (whole, digit) => argument(Number(digit) - 1))
+    // "{%1:drive|drives}" is the word that agrees with the count %1.
+    const filled = template.replace(/\{%([1-9]):([^|{}]*)\|([^{}]*)\}/g,
+                                    (whole, digit, one, many) => argument(Number(digit) - 1) === "1" ? one : many)
+                           .replace(/%([1-9])/g, (whole, digit) => argument(Number(digit) - 1))
                            .replace(/<([0-9])[A-Za-z_]*>/g, (whole, digit) => argument(Number(digit)));
     if (used || args.length === 0)
         return filled;
