@@ -4,7 +4,11 @@
 // and its actions) takes the focus, a key or a click: an action behind an
 // open page would replace it without the page's own Cancel, and the bar's
 // Console button would hide the console's question without its refusal.
-// One program on the default machine, the layers opened one after another.
+// The banner saying that the program no longer answers is not behind a
+// layer: it is announced over each of them, and stays while the program is
+// gone.
+// One program on the default machine, the layers opened one after another;
+// the program is stopped last.
 import {after, before, test} from "node:test";
 import assert from "node:assert/strict";
 import {defaultMachine, enterConsoleLine, explained, kLongWait, openOnMachine} from "./harness.mjs";
@@ -213,4 +217,54 @@ test("each open layer keeps the keyboard; what lies behind takes no focus, key o
     assert.equal(await page.evaluate(() => document.activeElement.id), "report-button");
     await behindTakesFocus();
     assert.deepEqual(problems, []);
+});
+
+// The banner as Chromium's accessibility tree holds it, which is what a
+// screen reader reads: its role, and whether the tree leaves it out (an
+// inert part is left out, with its reason).
+async function bannerInTree() {
+    const session = await page.context().newCDPSession(page);
+    try {
+        const {root} = await session.send("DOM.getDocument", {depth: 0});
+        const {nodeId} = await session.send("DOM.querySelector", {nodeId: root.nodeId, selector: "#banner"});
+        const {nodes: [node]} = await session.send("Accessibility.getPartialAXTree", {nodeId, fetchRelatives: false});
+        return {role: node.role?.value, ignored: node.ignored, reasons: (node.ignoredReasons || []).map(reason => reason.name)};
+    } finally {
+        await session.detach();
+    }
+}
+
+// The banner shows that the program does not answer, and is read out.
+async function bannerAnnounced(layer) {
+    await explained(page, () => page.locator("#banner", {hasText: "does not answer"}).waitFor({timeout: kLongWait}));
+    assert.equal(await page.locator(`#${layer}`).isVisible(), true, `#${layer} is open`);
+    assert.deepEqual(await bannerInTree(), {role: "alert", ignored: false, reasons: []}, `the banner over #${layer}`);
+}
+
+test("with the program stopped, the banner saying it does not answer is announced over each open layer", {timeout: 600_000}, async () => {
+    const [slot1] = await controllers(page);
+    await visit(page, slot1);
+    await openAction(page, "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS");
+    await arvo.stop();
+    // The page's Save finds the program gone; the page says so too.
+    await page.locator("#operation-buttons button.default").click();
+    await page.locator("#operation-notes .validation", {hasText: /does not answer/}).waitFor({timeout: kLongWait});
+    await bannerAnnounced("operation-layer");
+    // A poll comes due meanwhile; it asks nothing while a page is open, and
+    // so hears nothing that would take the banner away.
+    await page.waitForTimeout(4_000);
+    assert.equal(await page.locator("#banner", {hasText: "does not answer"}).isVisible(), true, "the banner after a poll");
+    await page.keyboard.press("Escape");
+    await page.waitForSelector("#operation-layer", {state: "hidden", timeout: kLongWait});
+
+    // The console's own poll of the activities finds it gone.
+    await openConsole(page);
+    await bannerAnnounced("console-layer");
+    await page.keyboard.press("Escape");
+    await page.waitForSelector("#console-layer", {state: "hidden", timeout: kLongWait});
+
+    // The report cannot start, and its layer says so.
+    await page.locator("#report-button").click();
+    await page.locator("#report-close").waitFor({state: "visible", timeout: kLongWait});
+    await bannerAnnounced("report-layer");
 });

@@ -1,16 +1,19 @@
 // Operation pages filled in as offered: a priority is chosen among its named
 // values, preset to the one in force, and saving one setting leaves the
 // others as they were, after a restart too; "Create array" on one unassigned
-// drive opens its page and makes the array; the extend page of a volume made
-// in the console starts at a size it accepts.
+// drive opens its page and makes the array; a result's follow-up that names
+// the operation just done opens that operation's page again; the extend page
+// of a volume made in the console starts at a size it accepts; a move whose
+// one destination is a new array, a choice the page hides, offers that
+// array's drives and moves the volume onto those checked.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
-import {readFileSync, writeFileSync} from "node:fs";
 import {dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
-import {enterConsoleLine, freshFolders, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
-import {childIds, choice, control, controllers, item, leavePage, nextPage, openAction, openOperationPage, startOperation, submitPage,
-        visit} from "./steps.mjs";
+import {enterConsoleLine, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
+import {adminMachine} from "./pagesweep.mjs";
+import {childIds, choice, consoleOutput, control, controllers, item, leavePage, nextPage, openAction, openOperationPage, startOperation,
+        submitPage, visit, visitTogether, waitUntilDrawn} from "./steps.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 const kParameters = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
@@ -23,6 +26,15 @@ after(async () => {
     await browser?.close();
 });
 
+// Clicks the result's follow-up button of `operation` and waits for the page
+// it opens: that operation's own form, with nothing run.
+async function followUp(page, operation) {
+    const before = await page.locator("#operation-form").evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
+    await page.locator(`#operation-buttons button[data-operation="${operation}"]`).click();
+    const opened = await nextPage(page, before);
+    assert.deepEqual(opened, {name: operation, status: ""}, await page.locator("#operation-notes").innerText());
+}
+
 describe("operation pages on the default machine", () => {
     let folders, arvo, page, problems;
 
@@ -32,12 +44,8 @@ describe("operation pages on the default machine", () => {
     }
 
     before(async () => {
-        folders = freshFolders();
         // The console changes the configuration only for an administrator.
-        const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines/default.json"), "utf8"));
-        machine.administrator = true;
-        folders.machine = join(folders.root, "administrator.json");
-        writeFileSync(folders.machine, JSON.stringify(machine));
+        folders = adminMachine("default.json");
         await start();
     });
     after(async () => {
@@ -125,6 +133,51 @@ describe("operation pages on the default machine", () => {
         assert.deepEqual(await childIds(page, array, "TypePhysicalDrive"), [drive]);
     });
 
+    test("a result's follow-up that names the operation just done opens its page again, for the same array", {timeout: 600_000}, async () => {
+        const [, controller] = await controllers(page);
+        const drive = async bay => item(page, `${controller}#STR_UNASSIGNED_DRIVES`)
+            .locator('[role=treeitem][data-type="TypePhysicalDrive"]', {hasText: `(${bay})`}).getAttribute("data-id");
+        const chosen = [await drive("1I:1:3"), await drive("1I:1:4")];
+        await visitTogether(page, chosen);
+        await openAction(page, "OPERATION_WRITE_CREATE_ARRAY");
+        assert.equal(await page.locator("#operation-form").getAttribute("data-page"), "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+        // Half the size offered, in the field of the level chosen: the array
+        // keeps room for another.
+        const sizeField = () => page.locator('#operation-controls fieldset[data-name="ATTR_NAME_USEABLE_BLOCKS"]:visible');
+        const size = sizeField().locator('input[type="number"]');
+        await size.fill(String(Number(await size.inputValue()) / 2));
+        const created = await submitPage(page);
+        assert.equal(created.status, "ExecutedWithMessage", await page.locator("#operation-notes").innerText());
+        assert.match(await page.locator("#operation-notes").innerText(), /The logical drive was created\./);
+        await followUp(page, "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+        assert.equal(await sizeField().count(), 1);
+        await leavePage(page);
+        // The new array, drawn once the tree is read again: the follow-up
+        // made no logical drive.
+        const [array] = await waitUntilDrawn(page, ([id, drives]) => [...document.querySelectorAll(
+            `[role=treeitem][data-id="${CSS.escape(id)}"] [role=treeitem][data-type="TypeLogicalArray"]`)].filter(node =>
+            [...node.querySelectorAll('[role=treeitem][data-type="TypePhysicalDrive"]')].map(n => n.dataset.id).join() === drives.join())
+            .map(node => [node.dataset.id, node.querySelectorAll('[role=treeitem][data-type="TypeLogicalDrive"]').length]),
+                                             [controller, chosen], found => found.length === 1);
+        assert.equal(array[1], 1, "logical drives of the new array");
+
+        // A spare given, then its result's "Manage spare drives" opens the
+        // same array's page, with that spare in force.
+        await openOperationPage(page, array[0], "OPERATION_WRITE_MANAGE_SPARE_DRIVE");
+        const spare = control(page, "ATTR_NAME_UNIQUE_ID").locator("label.choice", {hasText: "(1I:1:2)"});
+        await spare.click();
+        const given = await submitPage(page);
+        assert.equal(given.status, "ExecutedWithMessage", await page.locator("#operation-notes").innerText());
+        await followUp(page, "OPERATION_WRITE_MANAGE_SPARE_DRIVE");
+        assert.equal(await spare.locator("input").isChecked(), true);
+        await leavePage(page);
+        // The drive is free again for the next test's array.
+        const letter = (await item(page, array[0]).locator(":scope > .row").innerText()).match(/Array ([A-Z]+)/)[1];
+        await consoleOutput(page, `ctrl slot=2 array ${letter} remove spares=1I:1:2`);
+        await item(page, `${controller}#STR_UNASSIGNED_DRIVES`).locator('[role=treeitem]', {hasText: "(1I:1:2)"})
+            .waitFor({timeout: kLongWait});
+    });
+
     test("the extend page of a volume made in the console starts at a size it accepts", {timeout: 600_000}, async () => {
         // A new array of the second controller's unassigned SATA drives: the
         // first controller's arrays are busy rebuilding, which no extend
@@ -163,6 +216,75 @@ describe("operation pages on the default machine", () => {
         const answered = await nextPage(page, opened);
         assert.match(answered.status, /^Executed/);
         assert.notEqual(answered.status, "ExecutedWithError", await page.locator("#operation-notes").innerText());
+        await leavePage(page);
+    });
+});
+
+// The drives that a console listing gives for the array holding logical
+// drive `number`.
+function drivesUnderVolume(config, number) {
+    const groups = config.split(/^ +(?=(?:OrrinCache Array|array) [A-Z]+ \(|unassigned)/m);
+    const held = groups.find(group => new RegExp(`^ +logicaldrive ${number} \\(`, "m").test(group)) || "";
+    return [...held.matchAll(/^ +physicaldrive (\S+)/gm)].map(match => match[1]);
+}
+
+describe("a move on the move machine, whose one destination is a new array", () => {
+    let folders, arvo, page, problems;
+    before(async () => {
+        folders = adminMachine("move_machine.json", join(here, "../../../cli/tests/data"));
+        arvo = startArvo(folders);
+        ({page, problems} = await openInterface(browser, await arvo.url));
+    });
+    after(async () => {
+        assert.deepEqual(problems, []);
+        await arvo?.stop(page);
+        await page?.context().close();
+        folders?.remove();
+    });
+
+    // The destination is a choice of one value, which the page hides: the
+    // drives of the new array are nested under it.
+    test("its page offers the new array's drives, checks them, and Yes moves the volume onto those checked", {timeout: 600_000}, async () => {
+        const [controller] = await controllers(page);
+        const volume = await item(page, controller).locator('[role=treeitem][data-type="TypeLogicalDrive"]', {hasText: "Logical Drive 4 – Logs"})
+            .getAttribute("data-id");
+        await openOperationPage(page, volume, "OPERATION_WRITE_MOVE_LOGICAL_DRIVE");
+        const drives = control(page, "ATTR_NAME_UNIQUE_ID");
+        const boxes = drives.locator("label.choice input[type=checkbox]");
+        assert.equal(await drives.isVisible(), true, await page.locator("#operation-form").innerText());
+        assert.equal(await boxes.count(), 7, await drives.innerText());
+
+        // Its own check is shown beside it.
+        await page.locator("#operation-buttons button.default").click();
+        await drives.locator(".field-error", {hasText: "Select at least one device."}).waitFor({timeout: kLongWait});
+
+        const [, count] = (await page.locator("#operation-notes").innerText()).match(/Select (\d+) drives for the new array\./) || [];
+        assert.ok(count, await page.locator("#operation-notes").innerText());
+        const labels = [];
+        for (let i = 0; i < Number(count); ++i) {
+            const row = drives.locator("label.choice").nth(i);
+            await row.click();
+            labels.push((await row.innerText()).match(/\((\S+)\)/)[1]);
+        }
+        const moved = await submitPage(page);
+        assert.match(moved.status, /^Executed/);
+        assert.notEqual(moved.status, "ExecutedWithError", await page.locator("#operation-notes").innerText());
+        await leavePage(page);
+
+        // The volume is on an array of the drives checked, and of those only.
+        const config = await consoleOutput(page, "ctrl slot=1 show config");
+        assert.deepEqual(drivesUnderVolume(config, 4), labels, config);
+    });
+
+    test("a caching array's first caching logical drive, and its result's follow-up that opens that page again", {timeout: 600_000}, async () => {
+        const [controller] = await controllers(page);
+        await openOperationPage(page, `${controller}:CM`, "OPERATION_WRITE_CREATE_CACHING_ARRAY");
+        await control(page, "ATTR_NAME_UNIQUE_ID").locator("label.choice input").first().check();
+        assert.equal((await submitPage(page)).name, "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE");
+        const created = await submitPage(page);
+        assert.equal(created.status, "ExecutedWithMessage", await page.locator("#operation-notes").innerText());
+        assert.match(await page.locator("#operation-notes").innerText(), /The caching logical drive was created\./);
+        await followUp(page, "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE");
         await leavePage(page);
     });
 });

@@ -658,9 +658,11 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
     }
 }
 
-export function adminMachine(name) {
+// The machine file `name` of `folder` (the shipped machines unless named) in
+// fresh folders.
+export function adminMachine(name, folder = join(here, "../../../../platform/sim/machines")) {
     const folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(here, "../../../../platform/sim/machines", name), "utf8"));
+    const machine = JSON.parse(readFileSync(join(folder, name), "utf8"));
     // Operations that change the machine are offered to administrators.
     machine.administrator = true;
     folders.machine = join(folders.root, name);

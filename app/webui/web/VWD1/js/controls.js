@@ -67,6 +67,8 @@ class Control {
         this.name = control.Name;
         this.hidden = control.DisplayType === "HIDDEN";
         this.children = new Map();
+        // The block of nested controls under each value that has any.
+        this.childBlocks = new Map();
         this.error = el("p", {class: "field-error", role: "alert", hidden: true});
     }
 
@@ -81,7 +83,12 @@ class Control {
                         rangeLabel ? el("p", {class: "limit", text: format(rangeLabel)}) : null,
                         this.error);
         this.node = node;
-        return node;
+        // A choice hidden because it has one value is still made: the
+        // controls nested under its value are the page's to fill, so they
+        // are drawn beside it rather than within what is hidden.
+        if (this.hidden && this.childBlocks.size > 0)
+            this.node = el("div", {class: "hidden-choice"}, node, [...this.childBlocks.values()]);
+        return this.node;
     }
 
     // Nested controls under each offered value, shown while it is chosen.
@@ -91,12 +98,14 @@ class Control {
             return null;
         const controls = nested.map(child => makeControl(child, this.context));
         this.children.set(value, controls);
-        return el("div", {class: "children", "data-for": value}, controls.map(c => c.node));
+        const block = el("div", {class: "children", "data-for": value}, controls.map(c => c.node));
+        this.childBlocks.set(value, block);
+        return block;
     }
 
     showChildren(chosen) {
-        for (const block of this.node.querySelectorAll(":scope > .choices > .children, :scope > .children"))
-            block.hidden = !chosen.includes(block.dataset.for);
+        for (const [value, block] of this.childBlocks)
+            block.hidden = !chosen.includes(value);
     }
 
     chosenValues() {
@@ -144,8 +153,12 @@ class ChoiceControl extends Control {
         const current = attribute(control, "CURRENT_VALUE");
         const currentNotOffered = previous === undefined && !this.multiple && current !== undefined && current !== "" &&
                                   !values.includes(current);
-        const chosen = values.find(v => startValues.includes(v)) !== undefined ? startValues
-                                                                                : (this.multiple || isOptional(control) || currentNotOffered ? [] : values.slice(0, 1));
+        // A choice hidden for its one value has that value chosen: the user
+        // has nothing to choose, and the page goes on under it.
+        const onlyValue = this.hidden && !this.multiple && values.length === 1;
+        const chosen = onlyValue ? values
+            : values.find(v => startValues.includes(v)) !== undefined ? startValues
+            : (this.multiple || isOptional(control) || currentNotOffered ? [] : values.slice(0, 1));
         if (this.dropdown) {
             this.select = el("select", {id: group, "aria-label": format(control.Label)},
                              values.map(v => el("option", {value: v, selected: chosen.includes(v)}, valueText(control, v))));

@@ -12,11 +12,12 @@ let installed = false;
 
 // Everything but the top layer is inert. A drawing behind it (a poll, a
 // reading after a console line) stays inert: it is drawn within a part made
-// inert.
+// inert. An alert (the program no longer answers) speaks of the whole page,
+// not of what lies behind the layer: it stays to be announced.
 function applyInertness() {
     const top = open.at(-1)?.layer;
     for (const part of document.body.children)
-        part.inert = Boolean(top) && part !== top;
+        part.inert = Boolean(top) && part !== top && part.getAttribute("role") !== "alert";
 }
 
 // The elements that Tab stops at within `root`, in their order. Of a group

@@ -436,8 +436,9 @@ async function pollActivities() {
         if (ending)
             return;
         // The program answers again: a call lost meanwhile no longer says
-        // that it may have ended.
-        if ($("banner").dataset.key === "STR_ERROR_SERVER_UNAVAILABLE")
+        // that it may have ended. A turn that asked nothing (a page open,
+        // nothing chosen) heard nothing from it.
+        if (polled && $("banner").dataset.key === "STR_ERROR_SERVER_UNAVAILABLE")
             banner(null);
         if (polled && polled.id === selectedDevice()) {
             const {id, read, changed, activities} = polled;

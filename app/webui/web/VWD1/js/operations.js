@@ -233,14 +233,22 @@ async function submit(button) {
             await run();
         return;
     }
-    // A button that names another operation asks for that operation's page.
-    if (button.Operation && button.Operation !== page.Name) {
+    // A button that names another operation asks for that operation's page,
+    // and so does every such button of a result, which has nothing of its
+    // own to submit: its follow-ups may name the operation just done.
+    if (button.Operation && (button.Operation !== page.Name || isResult(page))) {
         await execute([["Button", button.Operation]]);
         return;
     }
     if (!validateAll())
         return;
     await execute(collectPairs(), {answered: pageAsks(page)});
+}
+
+// The outcome of a run, rather than a page to fill in (a form that a run
+// went on to is one).
+function isResult(page) {
+    return /^Executed/.test(page.Status || "") && page.Status !== "ExecutedWithNewPage";
 }
 
 function asksQuestion(answer) {
