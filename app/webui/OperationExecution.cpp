@@ -95,10 +95,15 @@ OperationPage CriticalQuestion(const OperationDetails& page)
 
 // A refusal without a form of its own leaves the submitted form on the
 // screen, its reason beside it (operations.js): the form stays the open page,
-// so that its buttons, its Cancel too, go on answering.
+// so that its buttons, its Cancel too, go on answering. A refusal that asks
+// for a Refresh changed what the form was made of (a wrong password takes
+// the new array back): its own page replaces the form.
 bool KeepsFormOpen(const OperationDetails& submitted, const OperationDetails& answer)
 {
-    return answer.Status == "ExecutedWithError" && answer.Controls.empty() && !submitted.Controls.empty();
+    const bool asksRefresh = std::any_of(answer.Buttons.begin(), answer.Buttons.end(),
+                                         [](const OperationButton& button) { return button.Action == "Refresh"; });
+    return answer.Status == "ExecutedWithError" && answer.Controls.empty() && !submitted.Controls.empty() &&
+           !asksRefresh;
 }
 
 } // namespace

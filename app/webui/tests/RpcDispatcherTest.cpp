@@ -1240,7 +1240,8 @@ TEST_F(OperationSubmission, CreatingAnArrayLeadsToItsFirstLogicalDriveAndOn)
 
 // A refused first logical drive leaves the new array's page open as the
 // browser keeps it, reason beside the form: its OK tries again, and its
-// Cancel still deletes the array and closes the page.
+// Cancel still deletes the array and closes the page; unless the refusal
+// took the array back itself.
 TEST_F(OperationSubmission, ARefusedFirstLogicalDriveKeepsItsPageWorking)
 {
     FirstController();
@@ -1283,6 +1284,29 @@ TEST_F(OperationSubmission, ARefusedFirstLogicalDriveKeepsItsPageWorking)
         Submit({{"Button", "ConfirmExecute"}, {"Operation", "OPERATION_WRITE_DELETE_ARRAY"}});
     EXPECT_EQ(cancelled["Status"], "ExecutedDelete") << cancelled.dump();
     EXPECT_EQ(arrays(), 0u);
+
+    // A refusal that took the new array back (a wrong password) asks for a
+    // Refresh: its page replaces the form, whose Cancel would find nothing
+    // left to delete.
+    Open("OPERATION_WRITE_CREATE_ARRAY", controller);
+    ASSERT_EQ(Submit(Confirmed({{"STR_MSG_SEL_PDRIVES_FOR_ARRAY", unassigned[0]}}))["Name"],
+              "OPERATION_WRITE_CREATE_LOGICAL_DRIVE");
+    ASSERT_EQ(arrays(), 1u);
+    ScopedOperation<Schema::Array> wrongPassword("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "");
+    Core::OperationReturn refusal("ATTR_VALUE_STATUS_FAILURE");
+    refusal.SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON", "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"));
+    wrongPassword->result = refusal;
+    const nlohmann::json refused = Submit(Confirmed(chosen));
+    EXPECT_EQ(refused["Status"], "ExecutedWithError") << refused.dump();
+    ASSERT_EQ(refused["Buttons"].size(), 1u) << refused.dump();
+    EXPECT_EQ(refused["Buttons"][0]["Action"], "Refresh");
+    EXPECT_EQ(arrays(), 0u);
+    // The open page is the refusal's: the form's Cancel, sent all the same,
+    // is not taken for one that found the array deleted at the console.
+    const nlohmann::json after = Submit({{"Button", "ConfirmExecute"}, {"Operation", "OPERATION_WRITE_DELETE_ARRAY"}});
+    EXPECT_EQ(after["Status"], "ExecutedWithError") << after.dump();
+    EXPECT_EQ(after.dump().find("STR_ARRAY_DELETED_BEFORE_YES"), std::string::npos) << after.dump();
 }
 
 // Stopping a drive's erase from the browser, on a controller where one

@@ -302,8 +302,12 @@ async function execute(pairs, {answered = false} = {}) {
         return;
     }
     // A refused submission leaves the page as the user filled it, with the
-    // reason beside it.
-    if (answer.Status === "ExecutedWithError" && (answer.Controls || []).length === 0 && current.controls.length > 0) {
+    // reason beside it; unless the refusal changed what the page was made of
+    // (a wrong password takes a new array back), when its own page, which
+    // reads the tree again, replaces the form.
+    const asksRefresh = (answer.Buttons || []).some(b => b.Action === "Refresh");
+    if (answer.Status === "ExecutedWithError" && (answer.Controls || []).length === 0 && current.controls.length > 0 &&
+        !asksRefresh) {
         showValidation([...(answer.Notes || []), ...(answer.ValidationNotes || [])]);
         return;
     }
