@@ -10,7 +10,7 @@
 // changed its machine leaves it, and the next page gets a fresh one.
 import assert from "node:assert/strict";
 import {
-    dealt, faultsOfPage, isUnassigned, kSecretNames, leave, machineDescription, MachinePool, operationsOffered, pageHasSecrets,
+    faultsOfPage, isUnassigned, kSecretNames, leave, machineDescription, MachinePool, operationsOffered, pageHasSecrets,
     readStateFile, submitAnsweringYes, sweepSlice, treeDevices, typeSecrets,
 } from "./pagesweep.mjs";
 import {consoleOutput, item, openAction, visit, visitTogether} from "./steps.mjs";
@@ -24,12 +24,52 @@ const kListed = /CREATE_ARRAY|CREATE_LOGICAL_DRIVE|CREATE_CACHING|DELETE_|MANAGE
 
 // The controllers of a machine by slot, as its description gives them; the
 // unit a sweep's entries share out, weighed by what they hold.
-function controllerSlots(name) {
-    return machineDescription(name).adapters.filter(adapter => adapter.controller).map(({slot, controller}) => {
+// The parts of a controller that a sweep's entries share out, by the kinds
+// of device each holds, weighed as the times measured: the pages grow with
+// the arrays, volumes and drives, an encryption manager offers some more,
+// and a machine with the host's own disks besides is slower throughout.
+const kParts = {
+    TypeOrrinArrayController: "controller", TypeLogicalArray: "arrays", TypeLogicalDrive: "volumes", TypePhysicalDrive: "drives",
+};
+
+function partOf(type) {
+    return kParts[type] ?? "others";
+}
+
+function controllerParts(name) {
+    const machine = machineDescription(name);
+    const slower = machine.disks ? 2 : 1;
+    return machine.adapters.filter(adapter => adapter.controller).flatMap(({slot, controller}) => {
         const arrays = controller.arrays || [];
         const volumes = arrays.reduce((sum, array) => sum + (array.logicalDrives || []).length, 0);
-        return {name, slot, weight: 10 + 4 * arrays.length + 2 * volumes};
+        const weights = {controller: 6, arrays: 1 + 5 * arrays.length, volumes: 1 + 2 * volumes,
+                         drives: 2 + (controller.physicalDrives || []).length, others: 2 + (controller.encryption ? 10 : 0)};
+        return Object.entries(weights).map(([part, weight]) => ({name, slot, part, weight: weight * slower}));
     });
+}
+
+// The parts dealt into `count` entries of about equal work, the heaviest
+// first: each goes to an entry that already starts its machine while that
+// stays within its share, else to the one it loads least, as a machine's
+// start and tree cost an entry that has not started it. Every entry
+// deals alike.
+const kMachineStart = 8;
+
+function dealtByMachine(parts, count) {
+    const machines = new Set(parts.map(p => p.name)).size;
+    const share = (parts.reduce((sum, p) => sum + p.weight, 0) + kMachineStart * machines) / count;
+    const entries = Array.from({length: count}, () => ({load: 0, machines: new Set(), positions: []}));
+    const heaviestFirst = parts.map((part, position) => ({part, position})).sort((a, b) => b.part.weight - a.part.weight || a.position - b.position);
+    for (const {part, position} of heaviestFirst) {
+        const cost = entry => part.weight + (entry.machines.has(part.name) ? 0 : kMachineStart);
+        const starting = entries.filter(e => e.machines.has(part.name) && e.load + part.weight <= share);
+        const pool = starting.length > 0 ? starting : entries;
+        const best = pool.reduce((a, b) => a.load + cost(a) <= b.load + cost(b) ? a : b);
+        best.load += cost(best);
+        best.machines.add(part.name);
+        best.positions.push(position);
+    }
+    return entries.map(entry => entry.positions.sort((a, b) => a - b).map(position => parts[position]));
 }
 
 // The tree's controller of a slot: "in slot N", or the embedded one at 0.
@@ -59,16 +99,17 @@ function kindOf({type, parent}) {
     return type === "TypePhysicalDrive" && isUnassigned(parent) ? "unassigned drive" : type;
 }
 
-// The pages of a controller's slot to use: for each kind of device below it,
+// The pages of a part of a controller to use: for each kind of device in it,
 // each page offered by the first device that offers it, and every page of
 // the devices `named` picks by label; its first two unassigned drives and
 // first two logical drives chosen together (or the pair named).
-async function pagesOfSlot(page, {name, slot}, named) {
+async function pagesOfPart(page, {name, slot, part}, named) {
     const controller = await controllerOfSlot(page, slot);
     assert.ok(controller, `${name}: no controller in slot ${slot}`);
     const ids = new Set();
     const devices = (await treeDevices(page)).filter(d => (d.id === controller || d.id.startsWith(`${controller},`) ||
-                                                           d.id.startsWith(`${controller}:`)) && !ids.has(d.id) && ids.add(d.id));
+                                                           d.id.startsWith(`${controller}:`)) && partOf(d.type) === part &&
+                                                          !ids.has(d.id) && ids.add(d.id));
     const work = [];
     const seen = new Set();
     const pairs = new Map();
@@ -132,17 +173,24 @@ function readControls() {
 }
 
 // The count of drives the note asks for under the choice made: the fewest
-// it allows.
+// it allows. A nested array's notes tell each kind of group apart; a
+// count "from each parity group" is not the list's whole count.
 function countAsked(notes, variant = "") {
     const kinds = [
-        [/SHRINK/, [/Remove exactly (\d+) drives/, /Remove (\d+) to \d+ drives/]],
-        [/EXPAND/, [/[Aa]dd exactly (\d+) drives/, /[Aa]dd (\d+) to \d+ drives/]],
+        [/SHRINK.*(?:_NPG|PARITY_GROUPS)/, [/(?:^|\n)Remove (?:exactly )?(\d+)(?: to \d+)? drives, (?:a )?whole/]],
+        [/SHRINK_ARRAY_NDPG/, []],
+        [/SHRINK/, [/(?:^|\n)Remove (?:exactly )?(\d+)(?: to \d+)? drives(?:\.|, in steps)/]],
+        [/EXPAND.*(?:_NPG|PARITY_GROUPS)/, [/add (?:a )?parity groups?, add (?:exactly )?(\d+)/]],
+        [/EXPAND/, [/(?:^|\n)Add (?:exactly )?(\d+)(?: to \d+)? drives/]],
         [/REPLACE/, [/Select (\d+) drives to replace the array's/]],
-        [/MOVE|^$/, [/Select (\d+) drives for the new array/]],
-        [/HEAL|^$/, [/Select up to (\d+) drives to replace the failed/]],
+        [/MIRROR/, [/Select (\d+) drives for the array's mirror/]],
+        [/MOVE/, [/Select (\d+) drives for the new array/]],
+        [/HEAL/, [/Select up to (\d+) drives to replace the failed/]],
     ];
-    const patterns = kinds.filter(([kind]) => kind.test(variant)).flatMap(([, p]) => p);
-    for (const pattern of variant ? patterns : kinds.flatMap(([, p]) => p)) {
+    // A choice of kind that no count is told for gives none; a page
+    // without a choice has one count note at most.
+    const found = kinds.find(([kind]) => kind.test(variant));
+    for (const pattern of found ? found[1] : variant ? [] : kinds.flatMap(([, p]) => p)) {
         const match = pattern.exec(notes);
         if (match)
             return Number(match[1]);
@@ -181,6 +229,8 @@ async function listing(page, slot) {
 }
 
 const selectorOfPage = "#operation-form";
+
+const kUnderWay = /Rebuilding|Recovering|Transforming|Waiting for Transformation|Erase|complete\)/;
 
 // A follow-up that opens nothing is a fault: it is not waited for as long
 // as a page that works.
@@ -240,7 +290,8 @@ async function fillPage(page, work, before, fault) {
                     fault(`the drive list "${control.legend}" offers no drive`);
                 continue;
             }
-            asked = countAsked(notes, work.variant?.value ?? "");
+            const kind = work.variant?.value ?? controls.find(c => c.withDrives.length > 0)?.chosen[0] ?? "";
+            asked = countAsked(notes, kind);
             const labels = await field.locator(":scope > .choices > label.choice:visible").allInnerTexts();
             const names = labels.map(driveName);
             const preset = [];
@@ -250,7 +301,7 @@ async function fillPage(page, work, before, fault) {
             // Drives that join take unassigned ones first; a list that
             // gives no count changes one drive from what it had.
             const free = listedDrives(before);
-            const shrinking = /SHRINK/.test(work.variant?.value ?? work.operation);
+            const shrinking = /SHRINK/.test(kind || work.operation);
             const order = shrinking ? names : [...names].sort((a, b) => unassigned(free, b) - unassigned(free, a));
             const wanted = work.drives ?? (asked !== null ? order.slice(0, Math.min(asked, count))
                                                           : [order.find(n => !preset.includes(n)) ?? order[0]]);
@@ -294,8 +345,10 @@ export async function usePage(machine, work, findings) {
         if (process.env.VW_SWEEP_TRACE)
             process.stderr.write(`FAULT ${where}: ${text}\n`);
     };
+    // Work under way (a rebuild, a transformation) changes the listing by
+    // itself: it is read again right before the page.
     machine.listings ??= new Map();
-    if (!machine.listings.has(work.slot))
+    if (!machine.listings.has(work.slot) || kUnderWay.test(machine.listings.get(work.slot)))
         machine.listings.set(work.slot, await listing(page, work.slot));
     const before = machine.listings.get(work.slot);
     const stateBefore = readStateFile(folders);
@@ -346,7 +399,7 @@ export async function usePage(machine, work, findings) {
     const result = await pageState(page);
     const notes = (await page.locator("#operation-notes").innerText().catch(() => "")).trim().replace(/\s+/g, " ");
     const done = outcome.startsWith("done");
-    if ((done || outcome.startsWith("refused")) && kWordless.test(notes))
+    if ((done || outcome.startsWith("refused")) && (kWordless.test(notes) || notes === ""))
         fault(`its result says nothing a user can act on: "${notes}"`);
     // Every follow-up of the result opens its page; the next one is pressed
     // on a fresh run of the page.
@@ -403,7 +456,7 @@ export async function usePage(machine, work, findings) {
 // Uses every page of the slice's controllers on the machines of `table`
 // (each {name, named}); gives the pages used and the faults.
 export async function useMachines(browser, table, slice = sweepSlice()) {
-    const units = dealt(table.flatMap(({name}) => controllerSlots(name)), unit => unit.weight, slice.count)[slice.index - 1];
+    const units = dealtByMachine(table.flatMap(({name}) => controllerParts(name)), slice.count)[slice.index - 1];
     const findings = {faults: [], outcomes: [], more: []};
     let total = 0;
     for (const {name, named = []} of table) {
@@ -415,7 +468,7 @@ export async function useMachines(browser, table, slice = sweepSlice()) {
             const first = await pool.take();
             const work = [];
             for (const unit of mine)
-                work.push(...await pagesOfSlot(first.page, unit, named));
+                work.push(...await pagesOfPart(first.page, unit, named));
             pool.give(first, false);
             pool.give(await MachinePool.start(browser, name), false);
             // Drive choices a table entry names for a page.
