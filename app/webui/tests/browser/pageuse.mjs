@@ -228,6 +228,14 @@ async function listing(page, slot) {
     return text.replace(/^=>.*\n/, "").replace(/, [\d.]+% complete/g, "");
 }
 
+// The lines of one listing that the other lacks, each way.
+function changedLines(before, after) {
+    const lines = text => text.split("\n").map(l => l.trim()).filter(Boolean);
+    const gone = lines(before).filter(l => !lines(after).includes(l)).map(l => `-${l}`);
+    const added = lines(after).filter(l => !lines(before).includes(l)).map(l => `+${l}`);
+    return [...gone, ...added].join(" | ");
+}
+
 const selectorOfPage = "#operation-form";
 
 const kUnderWay = /Rebuilding|Recovering|Transforming|Waiting for Transformation|Erase|complete\)/;
@@ -429,7 +437,7 @@ export async function usePage(machine, work, findings) {
     machine.listings.set(work.slot, after);
     const changedListing = after !== before;
     if (!done && changedListing)
-        fault(`the listing changed after "${outcome}"`);
+        fault(`the listing changed after "${outcome}": ${changedLines(before, after)}`);
     if (done && kListed.test(operation) && !changedListing)
         fault(`succeeded ("${notes}"), and the listing is the same`);
     if (done && /CREATE_(?:LOGICAL_DRIVE|ARRAY|CACHING_LOGICAL)/.test(operation) && volumesListed(after) <= volumesListed(before))
