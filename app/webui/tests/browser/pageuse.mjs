@@ -426,7 +426,9 @@ export async function usePage(machine, work, findings) {
     const after = await listing(page, work.slot);
     machine.listings.set(work.slot, after);
     const changedListing = after !== before;
-    if (!done && changedListing)
+    // A rebuild under way may end meanwhile, which is no change of the page.
+    const settled = text => text.replace(/\b(?:Rebuilding|Recovering)\b/g, "OK");
+    if (!done && settled(after) !== settled(before))
         fault(`the listing changed after "${outcome}"`);
     if (done && kListed.test(operation) && !changedListing)
         fault(`succeeded ("${notes}"), and the listing is the same`);
