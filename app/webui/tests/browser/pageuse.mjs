@@ -22,8 +22,6 @@ const kWordless = /An unknown error occurred|The request was incomplete|Argument
 // The pages whose success shows in the controller's listing.
 const kListed = /CREATE_ARRAY|CREATE_LOGICAL_DRIVE|CREATE_CACHING|DELETE_|MANAGE_DATA_DRIVES|MANAGE_SPARE_DRIVE|MOVE_LOGICAL_DRIVE|MIGRATE_LOGICAL_DRIVE|EXTEND_LOGICAL_DRIVE|CLEAR_CONFIGURATION|EXPAND_ARRAY|SHRINK_ARRAY|REPLACE_ARRAY|HEAL_ARRAY|SPLIT_MIRROR/;
 
-// The controllers of a machine by slot, as its description gives them; the
-// unit a sweep's entries share out, weighed by what they hold.
 // The parts of a controller that a sweep's entries share out, by the kinds
 // of device each holds, weighed as the times measured: the pages grow with
 // the arrays, volumes and drives, an encryption manager offers some more,
@@ -436,7 +434,9 @@ export async function usePage(machine, work, findings) {
     const after = await listing(page, work.slot);
     machine.listings.set(work.slot, after);
     const changedListing = after !== before;
-    if (!done && changedListing)
+    // A rebuild under way may end meanwhile, which is no change of the page.
+    const settled = text => text.replace(/\b(?:Rebuilding|Recovering)\b/g, "OK");
+    if (!done && settled(after) !== settled(before))
         fault(`the listing changed after "${outcome}": ${changedLines(before, after)}`);
     if (done && kListed.test(operation) && !changedListing)
         fault(`succeeded ("${notes}"), and the listing is the same`);
