@@ -8,14 +8,11 @@
 // array's drives and moves the volume onto those checked.
 import {after, before, describe, test} from "node:test";
 import assert from "node:assert/strict";
-import {dirname, join} from "node:path";
-import {fileURLToPath} from "node:url";
 import {enterConsoleLine, kLongWait, launchBrowser, openInterface, rawKeys, startArvo} from "./harness.mjs";
 import {adminMachine} from "./pagesweep.mjs";
 import {childIds, choice, consoleOutput, control, controllers, item, leavePage, nextPage, openAction, openOperationPage, startOperation,
         submitPage, visit, visitTogether, waitUntilDrawn} from "./steps.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
 const kParameters = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
 
 let browser;
@@ -231,7 +228,7 @@ function drivesUnderVolume(config, number) {
 describe("a move on the move machine, whose one destination is a new array", () => {
     let folders, arvo, page, problems;
     before(async () => {
-        folders = adminMachine("move_machine.json", join(here, "../../../cli/tests/data"));
+        folders = adminMachine("app/cli/tests/data/move_machine.json");
         arvo = startArvo(folders);
         ({page, problems} = await openInterface(browser, await arvo.url));
     });

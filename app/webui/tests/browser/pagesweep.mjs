@@ -10,7 +10,7 @@
 // finds.
 import assert from "node:assert/strict";
 import {existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync} from "node:fs";
-import {dirname, join} from "node:path";
+import {basename, dirname, join} from "node:path";
 import {fileURLToPath} from "node:url";
 import {enterConsoleLine, freshFolders, kLongWait, openInterface, startArvo} from "./harness.mjs";
 import {openAction, visit, visitTogether} from "./steps.mjs";
@@ -88,7 +88,7 @@ export function sweepSlice() {
 // The items dealt into `count` shares of about equal work, the heaviest
 // first, each to the share with the least so far; each share in the items'
 // own order. Every entry reads the same tree, so all deal alike.
-function dealt(items, work, count) {
+export function dealt(items, work, count) {
     const shares = Array.from({length: count}, () => ({load: 0, positions: []}));
     const heaviestFirst = items.map((item, position) => ({position, weight: work(item)}))
         .sort((a, b) => b.weight - a.weight || a.position - b.position);
@@ -114,7 +114,7 @@ function expectedWork({type, parent}) {
     return (unassigned ? 2.5 : kExpectedPages[type] ?? 0) + 0.25;
 }
 
-function isUnassigned(parent) {
+export function isUnassigned(parent) {
     return parent?.endsWith("#STR_UNASSIGNED_DRIVES") ?? false;
 }
 
@@ -138,7 +138,7 @@ async function shownState(page) {
 // identification LEDs lit.
 const kNoChange = new Set(["events", "eventRing", "debugLogs", "ledIdentify", "cacheStatistics", "blocksLeft"]);
 
-function stateFileOf(folders) {
+export function stateFileOf(folders) {
     return existsSync(folders.state) ? readdirSync(folders.state).find(n => /^sim-.*\.state\.json$/.test(n)) : undefined;
 }
 
@@ -157,7 +157,7 @@ function withoutNoChange(value) {
 }
 
 // The machine as it saved itself, without what is no change.
-function readStateFile(folders) {
+export function readStateFile(folders) {
     const name = stateFileOf(folders);
     return name ? JSON.stringify(withoutNoChange(JSON.parse(readFileSync(join(folders.state, name), "utf8")))) : "{}";
 }
@@ -179,7 +179,7 @@ function changedValues(before, after, path = "", changes = []) {
     return changes;
 }
 
-async function operationsOffered(page) {
+export async function operationsOffered(page) {
     return page.locator("#operation-groups button[data-operation]").evaluateAll(
         buttons => [...new Set(buttons.map(b => b.dataset.operation))]);
 }
@@ -303,9 +303,9 @@ async function closePage(page, where) {
 
 // The controls whose values the library never sends back to the page:
 // passwords, and the fields of secrets by their names.
-const kSecretNames = "(?:KEK_NAME|PASSWORD|PASSPHRASE|RECOVERY_ANSWER|SECRET)$";
+export const kSecretNames = "(?:KEK_NAME|PASSWORD|PASSPHRASE|RECOVERY_ANSWER|SECRET)$";
 
-function pageHasSecrets(names) {
+export function pageHasSecrets(names) {
     return [...document.querySelectorAll("#operation-controls fieldset.control")].some(
         f => ["Password", "SetPassword"].includes(f.dataset.type) || new RegExp(names).test(f.dataset.name));
 }
@@ -315,7 +315,7 @@ function pageHasSecrets(names) {
 // manager, which the simulated machines do not have), and types the
 // secrets: a password that keeps the usual rules, a key name of a length
 // every limit here allows. Gives how many were typed.
-function typeSecrets(names) {
+export function typeSecrets(names) {
     const secret = f => ["Password", "SetPassword"].includes(f.dataset.type) || new RegExp(names).test(f.dataset.name);
     const shown = node => node.closest(".children[hidden], fieldset.control[hidden]") === null;
     for (let round = 0, changed = true; changed && round < 8; ++round) {
@@ -346,7 +346,7 @@ function typeSecrets(names) {
 // question and agreement yes (a page that asks at once, as a selection's
 // may, is answered first): what was typed and confirmed must reach the
 // device through every one.
-async function submitAnsweringYes(page, opened, status, {secrets = false} = {}) {
+export async function submitAnsweringYes(page, opened, status, {secrets = false} = {}) {
     const typed = secrets ? await page.evaluate(typeSecrets, kSecretNames) : 0;
     const answered = [];
     const yes = page.locator("[data-action=confirm-yes]");
@@ -483,7 +483,7 @@ async function submitWithPresets(machine, {ids, operation, from = "#operation-gr
 // Machines of one description, each behind its own program and page; one
 // that an operation changed is put away and a fresh one started in its
 // place, ahead of need.
-class MachinePool {
+export class MachinePool {
     constructor(browser, name) {
         this.browser = browser;
         this.name = name;
@@ -658,14 +658,19 @@ export async function sweepMachine(browser, name, {workers = 1, slice = sweepSli
     }
 }
 
-// The machine file `name` of `folder` (the shipped machines unless named) in
-// fresh folders.
-export function adminMachine(name, folder = join(here, "../../../../platform/sim/machines")) {
+// A machine description by its file name among the shipped machines, or by
+// its path from the source tree's top (the command line's test machines).
+export function machineDescription(name) {
+    const top = join(here, "../../../..");
+    return JSON.parse(readFileSync(name.includes("/") ? join(top, name) : join(top, "platform/sim/machines", name), "utf8"));
+}
+
+export function adminMachine(name) {
     const folders = freshFolders();
-    const machine = JSON.parse(readFileSync(join(folder, name), "utf8"));
+    const machine = machineDescription(name);
     // Operations that change the machine are offered to administrators.
     machine.administrator = true;
-    folders.machine = join(folders.root, name);
+    folders.machine = join(folders.root, basename(name));
     writeFileSync(folders.machine, JSON.stringify(machine));
     return folders;
 }

@@ -65,7 +65,8 @@ function paneShows(page, device) {
 export async function visit(page, id) {
     await explained(page, () => repeated(async () => {
         await page.waitForSelector('#tree[aria-busy="false"]', {timeout: kLongWait});
-        await item(page, id).locator(":scope > .row").click({timeout: kLongWait});
+        // A spare that two arrays share is drawn under each.
+        await item(page, id).first().locator(":scope > .row").click({timeout: kLongWait});
     }, () => paneShows(page, id)));
 }
 
@@ -76,7 +77,7 @@ export async function visitTogether(page, ids) {
     await explained(page, () => repeated(async () => {
         await visit(page, ids[0]);
         for (const id of ids.slice(1))
-            await item(page, id).locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
+            await item(page, id).first().locator(":scope > .row").click({modifiers: ["Control"], timeout: kLongWait});
     }, () => paneShows(page, ids.join(","))));
 }
 
