@@ -516,6 +516,47 @@ TEST_F(SplitMirror, AFailedJoinRemovesItsTemporaryVolumeAndStops)
     EXPECT_EQ(DriveCount(2, 3), 0u);
 }
 
+// A logical drive the tree leaves out (rapid parity initialisation queued
+// on a controller without it) still holds number 1 on the controller: the
+// split's new volume and the re-mirror's copy pass over it to 3. One sense
+// of 1 finds it: the controller's count then shows no other held number.
+TEST_F(SplitMirror, NewVolumesPassOverANumberHeldOutsideTheTree)
+{
+    const struct {
+        const char* what;
+        unsigned volume;
+        std::function<Core::DeviceOperation*()> operation;
+        std::vector<unsigned> drives;
+        std::vector<std::pair<const char*, std::string>> choices;
+        Commands_ commands;
+        std::size_t drivesAfter;
+        std::uint16_t newVolumeDrives;
+    } cases[] = {
+        {"split", 0, [] { return new WriteSplitArray; }, {0}, {},
+         {"50:0", "50:1", "5e:0"}, 1, 1},
+        {"re-mirror", 2, [] { return new WriteMirrorArray; }, {5},
+         {{"ATTR_NAME_MIRROR_TYPE", "ATTR_VALUE_MIRROR_TYPE_TEMP_REMIRROR"}},
+         {"50:1", "50:2", "50:3", "51:3", "5e:2"}, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        state_ = SimTest::FreshStateDirectory();
+        Discover("data/held_mirror_numbers_machine.json", "3", state_);
+        Schema::SetOfflineCapabilityMaskEnabled(true);
+        ASSERT_FALSE(LogicalDrive("3", 1));
+        const Sim::LogicalDrive waiting = SimLogicalDrive(0, 1);
+        ASSERT_EQ(waiting.label, "Waiting");
+
+        EXPECT_EQ(Outcome(Run(ArrayWith("3", c.volume), c.operation(), c.drives, c.choices)), "ok");
+        EXPECT_EQ(ConfigurationCommands("held"), c.commands);
+        EXPECT_EQ(DriveCount(0, static_cast<std::uint16_t>(c.volume)), c.drivesAfter);
+        EXPECT_EQ(DriveCount(0, 3), c.newVolumeDrives);
+        EXPECT_EQ(SimLogicalDrive(0, 1).label, waiting.label);
+        EXPECT_EQ(SimLogicalDrive(0, 1).dataDrives, waiting.dataDrives);
+        EXPECT_EQ(SimLogicalDrive(0, 1).blocks, waiting.blocks);
+    }
+}
+
 // What the split and join requests change in a sensed configuration.
 TEST_F(SplitMirror, RequestBlocksCarryTheActionAndTheDriveSets)
 {

@@ -4,6 +4,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
+#include "devicemodel/operations/create/ControllerFreeVolumeNumbers.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/create/FilterCacheStatus.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
@@ -268,13 +269,10 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array)
         return model->Commit(false);
     }
 
-    LogicalDriveMap used(*transport);
-    for (const Core::DevicePtr& volume : FindLogicalDrives(controller))
-        used.SetDrive(Schema::GetLogicalDriveNumber(*volume));
-    std::uint64_t free = 0;
-    while (free < used.GetEntryCount() && used.IsSet(free))
-        ++free;
-    const auto temp = static_cast<std::uint16_t>(free);
+    // Each volume's copy is joined into it before the next: one number serves.
+    std::uint16_t temp = 0;
+    if (!ControllerFreeVolumeNumbers(controller, *transport).Take(array, temp, result))
+        return result;
     PhysicalDriveMap joined = array.GetDataDriveMap();
     joined.OrWith(newDrives);
     for (const Core::DevicePtr& volume : volumes) {

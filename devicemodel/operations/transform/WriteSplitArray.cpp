@@ -4,6 +4,7 @@
 #include "devicemodel/core/DeviceFinder.h"
 #include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
+#include "devicemodel/operations/create/ControllerFreeVolumeNumbers.h"
 #include "devicemodel/operations/create/DeviceListHelpers.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/transform/ArrayDriveCounts.h"
@@ -135,17 +136,6 @@ private:
     const WriteSplitArray* operation_;
 };
 
-// The lowest number free in `used`, then taken; the map's bit count when
-// every number is taken (the controller's answer then decides).
-std::uint16_t TakeFreeNumber(LogicalDriveMap& used)
-{
-    std::uint64_t n = 0;
-    while (n < used.GetEntryCount() && used.IsSet(n))
-        ++n;
-    used.SetDrive(n);
-    return static_cast<std::uint16_t>(n);
-}
-
 // Marks the new volume as the backup of `stamp`, keeping its drive set.
 void MarkBackup(const Core::DevicePtr& controller, Schema::Array& array, std::uint16_t number, std::uint32_t stamp,
                 Core::OperationReturn& result)
@@ -214,9 +204,7 @@ Core::OperationReturn WriteSplitArray::SplitLogicalDrives(Schema::Array& array, 
     if (transport == nullptr)
         return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
 
-    LogicalDriveMap used(*transport);
-    for (const Core::DevicePtr& volume : FindLogicalDrives(controller))
-        used.SetDrive(Schema::GetLogicalDriveNumber(*volume));
+    ControllerFreeVolumeNumbers freeNumbers(controller, *transport);
 
     PhysicalDriveMap kept(*transport);
     std::vector<std::string> keptIds;
@@ -250,7 +238,9 @@ Core::OperationReturn WriteSplitArray::SplitLogicalDrives(Schema::Array& array, 
         if (!SysMod::ExecuteBmicAndReportFailure(sense, array, result) || !result.IsSuccess())
             break;
         Schema::LogicalDriveConfigBuffer record = sense.Data();
-        const std::uint16_t newNumber = TakeFreeNumber(used);
+        std::uint16_t newNumber = 0;
+        if (!freeNumbers.Take(array, newNumber, result))
+            break;
         FillSplitRequest(controller, record, newNumber, hide || backupStamp.has_value(), kept);
         SysMod::SetLogicalDriveCommand<SysMod::JoinSplitLogicalDriveTrait> split(*record, number);
         split.Data() = record;
