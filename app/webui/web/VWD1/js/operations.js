@@ -245,10 +245,12 @@ async function submit(button) {
     await execute(collectPairs(), {answered: pageAsks(page)});
 }
 
-// The outcome of a run, rather than a page to fill in (a form that a run
-// went on to is one).
+// The outcome of a run, rather than a page to fill in: a page with controls
+// is a form whatever its status (the next page of a run, or a refusal that
+// hands the form back to be changed, as an odd count of drives for a
+// mirror), and its OK sends its values.
 function isResult(page) {
-    return /^Executed/.test(page.Status || "") && page.Status !== "ExecutedWithNewPage";
+    return /^Executed/.test(page.Status || "") && page.Status !== "ExecutedWithNewPage" && (page.Controls || []).length === 0;
 }
 
 function asksQuestion(answer) {
@@ -378,7 +380,17 @@ export function showPage(page) {
             submit(dismiss);
     };
     container.onsubmit = event => event.preventDefault();
-    (container.querySelector("fieldset:not([hidden]) input, fieldset:not([hidden]) select") || defaultButton)?.focus();
+    (firstField(container) || defaultButton)?.focus();
+}
+
+// Where the page's keyboard starts: its first control, and in a choice the
+// value chosen, as a radio group's own Tab goes, so that a Space does not
+// change a preset.
+function firstField(container) {
+    const first = container.querySelector("fieldset:not([hidden]) input, fieldset:not([hidden]) select");
+    if (first?.type !== "radio")
+        return first;
+    return container.querySelector(`input[type=radio][name="${CSS.escape(first.name)}"]:checked`) ?? first;
 }
 
 async function close() {
