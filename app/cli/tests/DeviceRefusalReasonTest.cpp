@@ -1,7 +1,10 @@
 // What a page and the console say where the controller cannot do what is
-// asked: a change it refuses carries the controller's reason to both.
+// asked: a change it refuses carries the controller's reason to both, and
+// an operation the library already knows cannot be done is not offered, the
+// console naming why.
 #include "app/cli/facade/DeviceNaming.h"
 #include "app/cli/tests/PageAndConsoleFixture.h"
+#include "app/webui/OperationLists.h"
 
 #include <algorithm>
 #include <string>
@@ -57,6 +60,15 @@ protected:
             return std::string();
         }
         return IdOf(controller);
+    }
+
+    std::vector<std::string> Offered(const std::string& id)
+    {
+        EXPECT_TRUE(VWDOPL::SelectDevice(id)) << id;
+        std::vector<std::string> names;
+        for (const VWDOPL::Operation& operation : VWDOPL::EnumerateOperations())
+            names.push_back(operation.Name);
+        return names;
     }
 
     // The page's call with named pairs, as the browser submits a page; a
@@ -155,6 +167,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {"2", nullptr, "1I:1:2"},
                     "ctrl slot=2 array A add drives=1I:1:2",
                     kFailedDriveReason}));
+
+struct NotOfferedCase {
+    const char* name;
+    const char* machine;
+    RefusalPlace device;
+    const char* operation;
+    const char* console;
+    const char* said; // the console's words for why
+};
+
+void PrintTo(const NotOfferedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NotOffered : public DeviceRefusalReason, public testing::WithParamInterface<NotOfferedCase> {};
+
+TEST_P(NotOffered, NeitherThePageNorTheConsoleOffersIt)
+{
+    const NotOfferedCase& c = GetParam();
+    Open(c.machine);
+    const std::string device = IdAt(c.device);
+    ASSERT_FALSE(device.empty());
+    const std::vector<std::string> offered = Offered(device);
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), c.operation), offered.end()) << c.operation;
+    const std::string console = Console(c.console);
+    EXPECT_NE(console.find(c.said), std::string::npos) << console;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, NotOffered,
+    testing::Values(
+        // No cache board: no cache module to recover. The console takes no
+        // command for a controller in this state.
+        NotOfferedCase{"RecoverCacheModuleWithoutABoard", "app/cli/tests/data/cli_machine.json", {"9"},
+                       "OPERATION_WRITE_RECOVER_CACHE_MODULE", "ctrl slot=9 reenablecache",
+                       "CACHE STATUS PROBLEM DETECTED: The controller is disabled because the cache"},
+        // Drive 1I:1:8 shows an erase, on a controller that takes no erase
+        // commands, a stop among them.
+        NotOfferedCase{"StopAnEraseWithoutEraseCommands", "app/webui/tests/data/status_machine.json",
+                       {"1", nullptr, "1I:1:8"}, "OPERATION_WRITE_STOP_DRIVE_ERASE", "ctrl slot=1 pd 1I:1:8 modify stoperase",
+                       "Reason: Drive erase not supported"}));
 
 } // namespace
 } // namespace CliTest
