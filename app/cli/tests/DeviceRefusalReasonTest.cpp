@@ -156,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ExpandOntoAFailedDrive", "app/cli/tests/data/cli_machine.json", {}, {"0", "A"},
                     "OPERATION_WRITE_MANAGE_DATA_DRIVES", kExpandOntoDrive, {"0", nullptr, "1I:2:1"},
                     "ctrl slot=0 array A add drives=1I:2:1", kFailedDriveReason},
+        // The same through the page that only grows arrays.
+        RefusedCase{"ExpandArrayPageOntoAFailedDrive", "app/cli/tests/data/cli_machine.json", {}, {"0", "A"},
+                    "OPERATION_WRITE_EXPAND_ARRAY",
+                    {{"ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"}, {"ATTR_NAME_UNIQUE_ID", "DRIVE"}},
+                    {"0", nullptr, "1I:2:1"}, "ctrl slot=0 array A add drives=1I:2:1", kFailedDriveReason},
         // A drive failed at the console, then an array made beside it.
         RefusedCase{"ExpandOntoADriveFailedAtTheConsole",
                     "platform/sim/machines/default.json",
@@ -208,6 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
         // commands, a stop among them.
         NotOfferedCase{"StopAnEraseWithoutEraseCommands", "app/webui/tests/data/status_machine.json",
                        {"1", nullptr, "1I:1:8"}, "OPERATION_WRITE_STOP_DRIVE_ERASE", "ctrl slot=1 pd 1I:1:8 modify stoperase",
+                       "Reason: Drive erase not supported"},
+        // Drive 1I:1:3 has finished an erase, on a controller that takes no
+        // erase commands: returning it to use is one.
+        NotOfferedCase{"EnableAnErasedDriveWithoutEraseCommands",
+                       "devicemodel/operations/read/tests/data/physical_drives.json", {"2", nullptr, "1I:1:3"},
+                       "OPERATION_WRITE_ENABLE_ERASED_DRIVE", "ctrl slot=2 pd 1I:1:3 modify enableeraseddrive",
                        "Reason: Drive erase not supported"}));
 
 } // namespace

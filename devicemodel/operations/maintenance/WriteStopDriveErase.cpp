@@ -2,7 +2,6 @@
 
 #include "devicemodel/core/DeviceAssociation.h"
 #include "devicemodel/core/FilterRefusal.h"
-#include "devicemodel/core/OperationHelpers.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/settings/EndDriveErase.h"
 #include "devicemodel/operations/settings/FilterIsNotBackupLogicalDevice.h"
@@ -104,13 +103,8 @@ Core::FilterReturn WriteStopDriveEraseFilter::ApplyImpl(const Common::shared_ptr
         return Core::FilterReturn(kCannotBeStopped, "Sanitize erase is running on a Lustrel controller.");
     if (device->HasAttributeWithValue("ATTR_NAME_SANITIZE_ERASE_RUNNING", "ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE"))
         return Core::FilterReturn(kCannotBeStopped, "Sanitize erase is running on a non Lustrel controller.");
-    // The stop is an erase command, and a controller that takes none refuses it.
-    const Core::DevicePtr controller = Core::FindOwningController(device);
-    if (controller &&
-        controller->HasAttributeWithValue("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE"))
-        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED",
-                                  "The controller takes no erase commands - ATTR_NAME_DRIVE_ERASE_SUPPORTED = FALSE");
-    return answer;
+    const Core::FilterReturn request = FilterControllerTakesEraseRequests(device);
+    return request.IsAvailable() ? answer : request;
 }
 
 } // namespace Operations

@@ -68,12 +68,13 @@ TEST_F(StopDriveErase, OnlyAnEraseThatCanBeStoppedIsOffered)
     };
     for (const Case& c : cases)
         check(c);
+    EXPECT_TRUE(WriteEnableErasedDriveFilter().Apply(Drive(10)).IsAvailable());
 
     // A controller that takes no erase commands cannot take the stop either;
     // a drive it has nothing to stop on keeps its own reason.
     Controller("1")->SetAttribute(
         Core::NamedAttribute("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE"));
-    constexpr const char* kNoEraseCommands = "The controller takes no erase commands - ATTR_NAME_DRIVE_ERASE_SUPPORTED = FALSE";
+    constexpr const char* kNoEraseCommands = "The controller takes no erase requests - ATTR_NAME_DRIVE_ERASE_SUPPORTED = FALSE";
     const Case withoutEraseCommands[] = {
         {Drive(5), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED", kNoEraseCommands},
         {LogicalDrive("1", 1), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED", kNoEraseCommands},
@@ -81,6 +82,9 @@ TEST_F(StopDriveErase, OnlyAnEraseThatCanBeStoppedIsOffered)
     };
     for (const Case& c : withoutEraseCommands)
         check(c);
+    // Returning an erased drive to use is such a request too.
+    const Core::FilterReturn enable = WriteEnableErasedDriveFilter().Apply(Drive(10));
+    EXPECT_EQ(enable.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED");
     Controller("1")->SetAttribute(
         Core::NamedAttribute("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE"));
 
