@@ -116,7 +116,10 @@ void HealArray(NoteContext& context)
     if (IsMultiPathController(context.parent))
         context.Add("NOTE", "STR_NOTE_MIXED_1P_2P_SAS_DRIVES");
     const CapabilityPtr drives = FirstSubCapability(context.capability);
-    context.Add("NOTE", "STR_NOTE_HEAL_ARRAY|" + GetAttributeText(drives.get(), "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
+    const std::string most = GetAttributeText(drives.get(), "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM");
+    // The page takes one drive per failed drive: "up to" only where it takes fewer.
+    const bool exact = GetAttributeText(drives.get(), "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") == most;
+    context.Add("NOTE", (exact ? "STR_NOTE_HEAL_ARRAY|" : "STR_NOTE_HEAL_ARRAY_UP_TO|") + most);
 }
 
 void CreateSplitMirrorBackup(NoteContext& context)

@@ -15,6 +15,8 @@ constexpr std::uint8_t kAscInvalidParameterField = 0x26;
 constexpr std::uint8_t kAscqNoAcceleratedPath = 0x80;
 // The accelerated I/O path is asked for on drives that are not solid-state.
 constexpr std::uint8_t kAscqAcceleratedPathOffSolidState = 0x81;
+// A failed drive is among the data drives of the configuration.
+constexpr std::uint8_t kAscqFailedDataDrive = 0x82;
 
 // The refusal's reason in words (a clause, to follow "The change was not
 // made: "), or null for a sense that names none.

@@ -1,6 +1,9 @@
 #include "platform/sim/ConfigurationWriteLimits.h"
 
+#include "devicemodel/structures/RefusalSense.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
+
+#include <algorithm>
 
 namespace Sim {
 
@@ -38,6 +41,15 @@ const char* ConfigurationLimitProblem(const ArrayController& controller, const s
         return "strip larger than the level allows";
     }
     return nullptr;
+}
+
+std::uint8_t FailedDataDriveRefusal(const ArrayController& controller, const std::vector<std::uint16_t>& dataDrives)
+{
+    const bool failed = std::any_of(dataDrives.begin(), dataDrives.end(), [&controller](std::uint16_t index) {
+        const PhysicalDrive* drive = controller.FindDrive(index);
+        return drive != nullptr && drive->failed;
+    });
+    return failed ? Structures::kAscqFailedDataDrive : 0;
 }
 
 } // namespace Sim

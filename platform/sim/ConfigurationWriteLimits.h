@@ -18,4 +18,9 @@ const char* ConfigurationLimitProblem(const ArrayController& controller, const s
                                       const std::string& level, std::uint16_t stripBlocks,
                                       std::span<const std::uint8_t> configuration);
 
+// The qualifier (ASCQ) of the sense the controller refuses a configuration
+// with when one of its data drives has failed, or 0 when none has. A drive
+// it does not know is the caller's to refuse.
+std::uint8_t FailedDataDriveRefusal(const ArrayController& controller, const std::vector<std::uint16_t>& dataDrives);
+
 } // namespace Sim

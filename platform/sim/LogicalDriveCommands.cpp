@@ -336,10 +336,12 @@ ControllerReply SetConfiguration(Adapter& adapter, const ControllerRequest& requ
     if (ld.dataDrives.size() != assigned || ld.dataDrives.size() > c.maxDrivesPerLogicalDrive) {
         return Refuse("assigned drives and drive map disagree");
     }
+    if (const std::uint8_t why = FailedDataDriveRefusal(c, ld.dataDrives)) {
+        return ControllerReply::Invalid(Structures::kAscInvalidParameterField, why);
+    }
     for (auto index : ld.dataDrives) {
-        const PhysicalDrive* drive = c.FindDrive(index);
-        if (drive == nullptr || drive->failed) {
-            return Refuse("missing or failed data drive");
+        if (c.FindDrive(index) == nullptr) {
+            return Refuse("missing data drive");
         }
         if (std::find(ld.spares.begin(), ld.spares.end(), index) != ld.spares.end()) {
             return Refuse("a drive is data drive and spare");

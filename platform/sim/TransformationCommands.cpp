@@ -12,6 +12,7 @@
 #include "platform/sim/TransformationProgress.h"
 #include "platform/sim/VolumeRebuild.h"
 
+#include "devicemodel/structures/RefusalSense.h"
 #include "devicemodel/structures/StructureFieldAccess.h"
 
 #include <algorithm>
@@ -172,7 +173,11 @@ ControllerReply ChangeConfiguration(Adapter& adapter, const ControllerRequest& r
     if (ld == nullptr || in.size() < StructureBlock(kConfig).FixedSize())
         return Refuse();
     Requested r;
-    if (ReadRequest(c, in, r) != nullptr || DriveProblem(c, *ld, r) != nullptr)
+    if (ReadRequest(c, in, r) != nullptr)
+        return Refuse();
+    if (const std::uint8_t why = FailedDataDriveRefusal(c, r.drives))
+        return ControllerReply::Invalid(Structures::kAscInvalidParameterField, why);
+    if (DriveProblem(c, *ld, r) != nullptr)
         return Refuse();
     // A volume never shrinks in place: the host's blocks past the new end
     // would be lost.

@@ -181,26 +181,6 @@ protected:
             device->PerformOperation(read);
     }
 
-    // The line and its questions, as the page's console sends them: whether
-    // any of its answers said it changed something, and all it printed.
-    std::pair<bool, std::string> Run(const std::string& line, const std::vector<std::string>& answers)
-    {
-        auto [answered, answer] = Rpc("BeginCLICommand", {line});
-        EXPECT_TRUE(answered) << line << ": " << error_;
-        bool changeSent = answer.value("ChangeSent", false);
-        std::string printed = answer.value("OutputBuffer", "") + answer.value("ParamOut", "");
-        for (std::size_t asked = 0; IsQuestion(answer.value("Result", 0)); ++asked) {
-            std::tie(answered, answer) = asked < answers.size() ? Rpc("ContinueCLICommand", {answers[asked]})
-                                                                : Rpc("AbortCLICommand", {"ARUserDeclined"});
-            EXPECT_TRUE(answered) << line << ": " << error_;
-            changeSent = changeSent || answer.value("ChangeSent", false);
-            printed += answer.value("OutputBuffer", "") + answer.value("ParamOut", "");
-            if (asked >= answers.size())
-                break;
-        }
-        return {changeSent, printed};
-    }
-
     void TearDown() override
     {
         VWDCML_PRIVATE::SetOfflineMode(false);
@@ -247,11 +227,6 @@ protected:
             }
         FAIL() << "slot 1 shows no logical drive to the host";
     }
-
-    static bool IsQuestion(int result)
-    {
-        return result >= VWDCML_PRIVATE::kResultFileName && result <= VWDCML_PRIVATE::kResultPassword;
-    }
 };
 
 TEST_P(ConsoleLineChanges, SaysSoWheneverWhatTheLibraryHoldsDiffers)
@@ -259,11 +234,11 @@ TEST_P(ConsoleLineChanges, SaysSoWheneverWhatTheLibraryHoldsDiffers)
     const LineCase& c = GetParam();
     PrepareMachine(c.prepare);
     for (const std::string& line : c.before) {
-        const std::string printed = Run(line, {"y"}).second;
+        const std::string printed = ConsoleAnswering(line, {"y"}).second;
         ASSERT_EQ(printed.find("Error:"), std::string::npos) << line << "\n" << printed;
     }
     const std::string before = Reading();
-    const auto [changeSent, printed] = Run(WithFirmwareFiles(c.line), c.answers);
+    const auto [changeSent, printed] = ConsoleAnswering(WithFirmwareFiles(c.line), c.answers);
     const std::string after = Reading();
     const bool differs = before != after;
     SCOPED_TRACE(std::string(c.line) + "\nChangeSent " + (changeSent ? "true" : "false") + ", the readings " +

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,32 @@ protected:
         const auto [answered, answer] = Rpc("BeginCLICommand", {line});
         EXPECT_TRUE(answered) << line;
         return answer.value("OutputBuffer", "");
+    }
+
+    // The line and its questions, as the page's console sends them: whether
+    // any of its answers said it changed something, and all it printed. The
+    // questions take the answers in turn; one beyond them is declined.
+    std::pair<bool, std::string> ConsoleAnswering(const std::string& line, const std::vector<std::string>& answers)
+    {
+        auto [answered, answer] = Rpc("BeginCLICommand", {line});
+        EXPECT_TRUE(answered) << line << ": " << error_;
+        bool changeSent = answer.value("ChangeSent", false);
+        std::string printed = answer.value("OutputBuffer", "") + answer.value("ParamOut", "");
+        for (std::size_t asked = 0; IsQuestion(answer.value("Result", 0)); ++asked) {
+            std::tie(answered, answer) = asked < answers.size() ? Rpc("ContinueCLICommand", {answers[asked]})
+                                                                : Rpc("AbortCLICommand", {"ARUserDeclined"});
+            EXPECT_TRUE(answered) << line << ": " << error_;
+            changeSent = changeSent || answer.value("ChangeSent", false);
+            printed += answer.value("OutputBuffer", "") + answer.value("ParamOut", "");
+            if (asked >= answers.size())
+                break;
+        }
+        return {changeSent, printed};
+    }
+
+    static bool IsQuestion(int result)
+    {
+        return result >= VWDCML_PRIVATE::kResultFileName && result <= VWDCML_PRIVATE::kResultPassword;
     }
 
     // The id of slot 1's logical drive N, as the console counts.

@@ -365,10 +365,20 @@ TEST_F(OperationNotes, MirrorsMovesAndJoins)
     EXPECT_EQ(Notes("OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", drive_),
               "CONFIRM STR_WARNING_SPLIT_MIRROR_BACKUP, CONFIRMNOTE STR_WARNING_SPLIT_MIRROR_BACKUP_QUESTION");
 
+    // The heal note gives the count the page takes: "up to" only where it
+    // takes fewer.
     Set(controller_, "ATTR_NAME_MULTI_PATH_SUPPORTED", "x");
-    EXPECT_EQ(Notes("OPERATION_WRITE_HEAL_ARRAY", array_,
-                    "ATTR_NAME_UNIQUE_ID device multiple ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=2\n"),
-              "NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES, NOTE STR_NOTE_HEAL_ARRAY|2");
+    const std::pair<const char*, const char*> heals[] = {
+        {"ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=2 ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM=2", "STR_NOTE_HEAL_ARRAY|2"},
+        {"ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=2 ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM=1",
+         "STR_NOTE_HEAL_ARRAY_UP_TO|2"},
+        {"ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM=2", "STR_NOTE_HEAL_ARRAY_UP_TO|2"},
+    };
+    for (const auto& [limits, note] : heals)
+        EXPECT_EQ(Notes("OPERATION_WRITE_HEAL_ARRAY", array_,
+                        std::string("ATTR_NAME_UNIQUE_ID device multiple ") + limits + "\n"),
+                  std::string("NOTE STR_NOTE_MIXED_1P_2P_SAS_DRIVES, NOTE ") + note)
+            << limits;
 
     // Joining names both arrays; without the array choice nothing.
     Set(array_, "ATTR_NAME_ARRAY_LABEL", "B");

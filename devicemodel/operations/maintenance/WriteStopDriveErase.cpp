@@ -103,7 +103,8 @@ Core::FilterReturn WriteStopDriveEraseFilter::ApplyImpl(const Common::shared_ptr
         return Core::FilterReturn(kCannotBeStopped, "Sanitize erase is running on a Lustrel controller.");
     if (device->HasAttributeWithValue("ATTR_NAME_SANITIZE_ERASE_RUNNING", "ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE"))
         return Core::FilterReturn(kCannotBeStopped, "Sanitize erase is running on a non Lustrel controller.");
-    return answer;
+    const Core::FilterReturn request = FilterControllerTakesEraseRequests(device);
+    return request.IsAvailable() ? answer : request;
 }
 
 } // namespace Operations

@@ -83,4 +83,14 @@ Core::OperationReturn& EndDriveErase(Core::OperationReturn& result, Core::Device
     return result;
 }
 
+Core::FilterReturn FilterControllerTakesEraseRequests(const Core::DevicePtr& device)
+{
+    const Core::DevicePtr controller = device ? Core::FindOwningController(device) : Core::DevicePtr();
+    if (controller &&
+        controller->HasAttributeWithValue("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE"))
+        return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED",
+                                  "The controller takes no erase requests - ATTR_NAME_DRIVE_ERASE_SUPPORTED = FALSE");
+    return Core::FilterReturn();
+}
+
 } // namespace Operations

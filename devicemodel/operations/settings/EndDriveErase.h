@@ -4,6 +4,7 @@
 // of bBIOSDisableFlag; that bit is cleared again, and the spare map of a
 // volume that shares its array cleared with it, before the host rescans.
 #include "devicemodel/core/Device.h"
+#include "devicemodel/core/Filter.h"
 #include "devicemodel/core/OperationReturn.h"
 
 namespace Interface::SysMod {
@@ -19,5 +20,9 @@ namespace Operations {
 // fails with FEATURE_UNSUPPORTED and is sent nothing.
 Core::OperationReturn& EndDriveErase(Core::OperationReturn& result, Core::Device& device,
                                      Interface::SysMod::BMICDevice& transport);
+
+// Ending an erase is itself an erase request: unavailable, with its reason,
+// where the drive's controller says it takes none; available otherwise.
+Core::FilterReturn FilterControllerTakesEraseRequests(const Core::DevicePtr& device);
 
 } // namespace Operations

@@ -6,6 +6,7 @@
 #include "devicemodel/operations/create/ControllerConfigurationFilters.h"
 #include "devicemodel/operations/flash/FilterControllerStatus.h"
 #include "devicemodel/operations/maintenance/FilterDeleteableLogicalDrive.h"
+#include "devicemodel/operations/settings/EndDriveErase.h"
 #include "devicemodel/operations/settings/EraseStateRequest.h"
 #include "devicemodel/operations/settings/FilterIsNotBackupLogicalDevice.h"
 
@@ -205,7 +206,8 @@ Core::FilterReturn WriteEnableErasedDriveFilter::ApplyImpl(const Common::shared_
         return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_RUNNING");
     if (!Is(*device, "ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_COMPLETED"))
         return Core::FilterReturn("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_YET_COMPLETED");
-    return answer;
+    const Core::FilterReturn request = FilterControllerTakesEraseRequests(device);
+    return request.IsAvailable() ? answer : request;
 }
 
 } // namespace Operations

@@ -180,6 +180,12 @@ TEST_F(CacheMaintenance, AFailedModuleRecovers)
     EXPECT_EQ(sent[0].target32, 0u);
     EXPECT_EQ(disabledForGood(), 1u);
 
+    // Without a board there is no module to recover, whatever the firmware can.
+    ASSERT_EQ(Controller("4")->GetValueFor("ATTR_NAME_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE"),
+              "ATTR_VALUE_FIRMWARE_ALLOWS_RECOVER_CACHE_MODULE_TRUE");
+    EXPECT_EQ(WriteRecoverCacheModuleFilter().Apply(Controller("4")).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+              "ATTR_VALUE_UNAVAILABLE_REASON_CACHE_BOARD_NOT_PRESENT");
+
     // Firmware that cannot recover refuses.
     sim_->machine().Change(
         [](Sim::MachineDescription& m) { m.adapters[5].controller->cache.health.module.recoverable = false; });

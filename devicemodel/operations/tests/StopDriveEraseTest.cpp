@@ -58,14 +58,35 @@ TEST_F(StopDriveErase, OnlyAnEraseThatCanBeStoppedIsOffered)
          "Sanitize erase is running on a non Lustrel controller."},
     };
     WriteStopDriveEraseFilter filter;
-    for (const Case& c : cases) {
+    const auto check = [&filter](const Case& c) {
         ASSERT_TRUE(c.device);
         const Core::FilterReturn answer = filter.Apply(c.device);
         const std::string label = c.device->GetValueFor("ATTR_NAME_UNIQUE_ID");
         EXPECT_EQ(answer.IsAvailable(), *c.reason == '\0') << label;
         EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), c.reason) << label;
         EXPECT_EQ(answer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment) << label;
-    }
+    };
+    for (const Case& c : cases)
+        check(c);
+    EXPECT_TRUE(WriteEnableErasedDriveFilter().Apply(Drive(10)).IsAvailable());
+
+    // A controller that takes no erase commands cannot take the stop either;
+    // a drive it has nothing to stop on keeps its own reason.
+    Controller("1")->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE"));
+    constexpr const char* kNoEraseCommands = "The controller takes no erase requests - ATTR_NAME_DRIVE_ERASE_SUPPORTED = FALSE";
+    const Case withoutEraseCommands[] = {
+        {Drive(5), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED", kNoEraseCommands},
+        {LogicalDrive("1", 1), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED", kNoEraseCommands},
+        {Drive(9), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_RUNNING", ""},
+    };
+    for (const Case& c : withoutEraseCommands)
+        check(c);
+    // Returning an erased drive to use is such a request too.
+    const Core::FilterReturn enable = WriteEnableErasedDriveFilter().Apply(Drive(10));
+    EXPECT_EQ(enable.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED");
+    Controller("1")->SetAttribute(
+        Core::NamedAttribute("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_TRUE"));
 
     // The visit asks the filter too: a drive without an erase is sent nothing.
     const Core::OperationReturn refused = Run<WriteStopDriveErase>(Drive(9));

@@ -183,7 +183,7 @@ function countAsked(notes, variant = "") {
         [/REPLACE/, [/Select (\d+) drives? to replace the array's/]],
         [/MIRROR/, [/Select (\d+) drives? for the array's mirror/]],
         [/MOVE/, [/Select (\d+) drives? for the new array/]],
-        [/HEAL/, [/Select up to (\d+) drives? to replace the failed/]],
+        [/HEAL/, [/Select (?:up to )?(\d+) drives? to replace the failed/]],
     ];
     // A choice of kind that no count is told for gives none; a page
     // without a choice has one count note at most.
