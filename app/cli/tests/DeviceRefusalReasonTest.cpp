@@ -171,7 +171,19 @@ INSTANTIATE_TEST_SUITE_P(
                     kExpandOntoDrive,
                     {"2", nullptr, "1I:1:2"},
                     "ctrl slot=2 array A add drives=1I:1:2",
-                    kFailedDriveReason}));
+                    kFailedDriveReason},
+        // A failed drive is offered for a RAID 0 array of its own, which
+        // the library refuses before the controller hears of it.
+        RefusedCase{"ArrayAndRaid0OfAFailedDrive",
+                    "platform/sim/machines/default.json",
+                    {"ctrl slot=2 pd 1I:1:2 modify disablepd forced"},
+                    {"2"},
+                    "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0",
+                    {{"STR_MSG_SEL_PDRIVES_FOR_ARRAY_AND_RAID0", "DRIVE"}},
+                    {"2", nullptr, "1I:1:2"},
+                    "ctrl slot=2 create type=arrayr0 drives=1I:1:2",
+                    "a chosen drive has failed, and no array is made of a failed drive; choose drives that have not "
+                    "failed, or replace the failed drive first"}));
 
 struct NotOfferedCase {
     const char* name;

@@ -98,6 +98,15 @@ bool IsAcceptableDrive(const Core::Device& drive, std::uint16_t physicalDriveLim
     return true;
 }
 
+constexpr const char* kFailedDriveRefusal =
+    "a chosen drive has failed, and no array is made of a failed drive; choose drives that have not failed, or "
+    "replace the failed drive first";
+
+bool IsFailedDriveStatus(const std::string& status)
+{
+    return status == "ATTR_VALUE_STATUS_FAILED" || status == "ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA";
+}
+
 Core::OperationReturn InvalidDriveType()
 {
     Core::OperationReturn result("ATTR_VALUE_STATUS_FAILURE");
@@ -152,6 +161,10 @@ Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& controlle
             refused = drive || !accepted.IsEmpty();
             if (refused)
                 Core::SetArgumentStatus("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId, result);
+            // A failed drive is offered for an array of its own (one RAID 0
+            // each), and the page and the console say why it is refused.
+            if (drive && IsFailedDriveStatus(drive->GetValueFor("ATTR_NAME_STATUS")))
+                result.SetAttribute(Core::NamedAttribute("ATTR_NAME_OPERATION_FAILURE_REASON_TEXT", kFailedDriveRefusal));
             break;
         }
         const std::string interface = drive->GetValueFor(kInterface);
