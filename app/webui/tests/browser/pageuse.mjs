@@ -246,6 +246,24 @@ async function pageState(page) {
     return page.locator(selectorOfPage).evaluate(form => ({name: form.dataset.page, status: form.dataset.status}));
 }
 
+// Another value than the one chosen, in a list or among radio buttons.
+async function chooseOther(field, control) {
+    const select = field.locator(":scope > select");
+    if (await select.count() > 0) {
+        const current = await select.inputValue();
+        await select.selectOption(control.values.find(v => v !== current));
+    } else {
+        await field.locator(":scope > .choices > label.choice > input[type=radio]:not(:checked)").first().click();
+    }
+}
+
+// The first choice of the page that offers another value.
+async function firstChoice(page) {
+    const {controls} = await page.evaluate(readControls);
+    const control = controls.find(c => c.visible && c.values.length > 1 && !/DriveSelector|Devices/.test(c.type));
+    return control && {field: page.locator(`#operation-controls fieldset[data-name="${control.name}"]`).first(), control};
+}
+
 // Fills the page by clicks and keys on what is visible; gives the drives
 // checked in a list whose count a note gave, and the faults found.
 async function fillPage(page, work, before, fault) {
@@ -271,15 +289,9 @@ async function fillPage(page, work, before, fault) {
     for (const control of controls.filter(c => c.visible && c.values.length > 0 && !/DriveSelector|Devices/.test(c.type))) {
         const field = page.locator(`#operation-controls fieldset[data-name="${control.name}"]`).first();
         const radios = field.locator(":scope > .choices > label.choice > input[type=radio]");
-        const select = field.locator(":scope > select");
         if (alternate && control.values.length > 1) {
             alternate = false;
-            if (await select.count() > 0) {
-                const current = await select.inputValue();
-                await select.selectOption(control.values.find(v => v !== current));
-            } else if (await radios.count() > 0) {
-                await field.locator(":scope > .choices > label.choice > input[type=radio]:not(:checked)").first().click();
-            }
+            await chooseOther(field, control);
         } else if (await radios.count() > 0 && await field.locator(":scope > .choices > label.choice > input:checked").count() === 0) {
             await radios.first().click();
         }
@@ -311,12 +323,9 @@ async function fillPage(page, work, before, fault) {
             const order = shrinking ? names : [...names].sort((a, b) => unassigned(free, b) - unassigned(free, a));
             const wanted = work.drives ?? (asked !== null ? order.slice(0, Math.min(asked, count))
                                                           : [order.find(n => !preset.includes(n)) ?? order[0]]);
-            for (let i = 0; i < count; ++i) {
-                const box = boxes.nth(i);
-                if (await box.isChecked() !== wanted.includes(names[i]))
-                    await box.click();
-            }
-            checked = {offered: names, chosen: wanted, fromNote: asked !== null};
+            await checkDrives(boxes, names, wanted);
+            checked = {control: control.name, offered: names, chosen: wanted, fromNote: asked !== null, order, shrinking,
+                       outside: order.filter(n => unassigned(free, n))};
         } else if (control.type === "SizeControl") {
             const limit = await field.locator(":scope > p.limit").innerText();
             const match = /From ([\d.]+) \S+ to ([\d.]+) \S+/.exec(limit);
@@ -329,6 +338,83 @@ async function fillPage(page, work, before, fault) {
     if (await page.evaluate(pageHasSecrets, kSecretNames))
         await page.evaluate(typeSecrets, kSecretNames);
     return {checked, asked, variants, notes};
+}
+
+// Clicks the boxes of the list whose drives are to change.
+async function checkDrives(boxes, names, wanted) {
+    for (let i = 0, count = await boxes.count(); i < count; ++i) {
+        const box = boxes.nth(i);
+        if (await box.isChecked() !== wanted.includes(names[i]))
+            await box.click();
+    }
+}
+
+function driveBoxes(page, control) {
+    return page.locator(`#operation-controls fieldset[data-name="${control}"]:visible`).first()
+        .locator(":scope > .choices > label.choice:visible > input[type=checkbox]");
+}
+
+// The refusals that hand the form back and say what to change, and the
+// change a person then makes: the drives they ask for (the list's first
+// ones for a count, as its order offers them), else another value in the
+// first choice.
+const kCorrections = [
+    {words: /select an even number of drives/, drives: ({chosen, order}) => {
+        const more = order.find(n => !chosen.includes(n));
+        return more ? [...chosen, more] : chosen.slice(0, -1);
+    }},
+    {words: /Select at (?:least|most) (\d+)/, drives: ({offered}, [, count]) => offered.slice(0, +count)},
+    {words: /the ones the array already uses/, drives: ({chosen, outside}) => outside.length >= chosen.length ? outside.slice(0, chosen.length) : null},
+    {words: /nothing would change/, alternate: true},
+];
+
+// Whether the page still holds its form, to be changed and sent again.
+async function formOpen(page) {
+    return !await page.locator("#operation-layer").isHidden() &&
+           await page.locator("#operation-controls fieldset.control:visible").count() > 0 &&
+           await page.locator('#operation-buttons button:not([data-action="Dismiss"]):not([data-action="Refresh"])').count() > 0;
+}
+
+// The pairs of a submission's body.
+function postedPairs(body) {
+    const fields = new URLSearchParams(body);
+    const pairs = [];
+    for (let i = 0; fields.has(`PN${i}`); ++i)
+        pairs.push([fields.get(`PN${i}`), fields.get(`PV${i}`)]);
+    return pairs;
+}
+
+// A refusal that hands the form back is answered as a person answers it:
+// the values changed as its words ask, and OK again, which sends the form's
+// values (`posts` has each submission's pairs) and goes on to the page's
+// end. Gives the last outcome and the refusals answered.
+async function pressAgain(page, shown, posts, outcome, fault) {
+    const refusals = [];
+    for (let round = 0; round < 3 && /^(?:\S+: )?(?:refused|needs input)/.test(outcome) && await formOpen(page); ++round) {
+        const refusal = outcome;
+        const correction = kCorrections.find(c => c.words.test(refusal));
+        const drives = correction?.drives && shown.checked ? correction.drives(shown.checked, correction.words.exec(refusal)) : null;
+        const choice = correction?.alternate ? await firstChoice(page) : null;
+        if (drives) {
+            await checkDrives(driveBoxes(page, shown.checked.control), shown.checked.offered, drives);
+            shown.checked = {...shown.checked, chosen: drives, corrected: true};
+        } else if (choice) {
+            await chooseOther(choice.field, choice.control);
+        } else {
+            break;
+        }
+        const sent = posts.length;
+        // No state to wait a change from: the page is busy from the press
+        // until the answer is drawn.
+        outcome = await submitAnsweringYes(page, {name: null, status: null}, () => pageState(page));
+        const pairs = posts[sent];
+        if (pairs && pairs.every(([name]) => name === "Button"))
+            fault(`after "${refusal}", changed and pressed again, it sent only ${JSON.stringify(pairs)}: ${outcome}`);
+        else if (!outcome.startsWith("done") && !kCorrections.some(c => c.words.test(outcome)))
+            fault(`after "${refusal}", changed as asked and pressed again: ${outcome}`);
+        refusals.push(refusal.replace(/^.*?: /, ""));
+    }
+    return {outcome, refusals};
 }
 
 // The follow-up buttons of a result page.
@@ -368,6 +454,8 @@ export async function usePage(machine, work, findings) {
     if (opened.status === "ExecutedWithError")
         fault(`refused at once: "${(await page.locator("#operation-notes").innerText()).trim()}"`);
     let outcome = "left";
+    // The refusals that the page's form was changed after and sent again.
+    const refusals = [];
     let filled = null;
     const actionable = await page.locator('#operation-buttons button:not([data-action="Dismiss"]):not([data-action="Refresh"])').count() > 0 ||
                        await page.locator("[data-action=confirm-yes]").count() > 0;
@@ -376,30 +464,42 @@ export async function usePage(machine, work, findings) {
         if (!work.variant && !work.followUp)
             for (const variant of filled.variants)
                 findings.more.push({...work, variant});
-        outcome = await submitAnsweringYes(page, opened, () => pageState(page));
-        // A page that leads to the next (an array's first logical drive) is
-        // used to its end too.
-        for (let step = 0; step < 3 && outcome.startsWith("done"); ++step) {
-            const reached = await pageState(page);
-            if (/^Executed/.test(reached.status) || await page.locator("#operation-controls fieldset.control").count() === 0)
-                break;
-            await fillPage(page, {...work, variant: undefined, drives: undefined, alternate: false}, before, fault);
-            outcome = `${reached.name}: ${await submitAnsweringYes(page, reached, () => pageState(page))}`;
-            if (!/^\S+: done/.test(outcome))
-                break;
-            outcome = outcome.replace(/^\S+: /, "");
-        }
-        if (outcome.startsWith("refused") && /nothing would change/.test(outcome) && !work.alternate)
-            findings.more.push({...work, alternate: true});
-        if (outcome.startsWith("needs input") && filled.checked) {
-            const limit = /Select at (?:least|most) (\d+)/.exec(outcome);
-            if (filled.asked !== null)
-                fault(`the note asks for ${filled.asked} drives, and the list answers "${outcome.replace(/^.*: /, "")}"`);
-            else if (limit && !work.drives)
-                // A list without a count in a note: the count its check asks.
-                findings.more.push({...work, drives: filled.checked.offered.slice(0, +limit[1])});
-        } else if (outcome.startsWith("needs input") || outcome.startsWith("still asking")) {
-            fault(outcome);
+        // What each submission sends: a form pressed again sends its values.
+        const posts = [];
+        const onRequest = request => {
+            if (request.method() === "POST" && request.url().endsWith("/ExecuteOperation.json"))
+                posts.push(postedPairs(request.postData() ?? ""));
+        };
+        page.on("request", onRequest);
+        try {
+            outcome = await submitAnsweringYes(page, opened, () => pageState(page));
+            // The filling of the form now shown, which a refusal changes.
+            let shown = filled;
+            // A page that leads to the next (an array's first logical drive)
+            // is used to its end too.
+            for (let step = 0; step < 3 && outcome.startsWith("done"); ++step) {
+                const reached = await pageState(page);
+                if (/^Executed/.test(reached.status) || await page.locator("#operation-controls fieldset.control").count() === 0)
+                    break;
+                shown = await fillPage(page, {...work, variant: undefined, drives: undefined, alternate: false}, before, fault);
+                outcome = `${reached.name}: ${await submitAnsweringYes(page, reached, () => pageState(page))}`;
+                if (!/^\S+: done/.test(outcome))
+                    break;
+                outcome = outcome.replace(/^\S+: /, "");
+            }
+            if (outcome.startsWith("needs input") && shown.checked && shown.asked !== null)
+                fault(`the note asks for ${shown.asked} drives, and the list answers "${outcome.replace(/^.*: /, "")}"`);
+            const corrections = await pressAgain(page, shown, posts, outcome, fault);
+            outcome = corrections.outcome;
+            refusals.push(...corrections.refusals);
+            // A refusal that leaves no form to change: the other value on a
+            // fresh run.
+            if (outcome.startsWith("refused") && /nothing would change/.test(outcome) && !work.alternate && refusals.length === 0)
+                findings.more.push({...work, alternate: true});
+            if (outcome.startsWith("still asking") || (outcome.startsWith("needs input") && !shown.checked && refusals.length === 0))
+                fault(outcome);
+        } finally {
+            page.off("request", onRequest);
         }
     }
     const result = await pageState(page);
@@ -444,20 +544,31 @@ export async function usePage(machine, work, findings) {
         fault(`created a logical drive ("${notes}"), and the listing shows none more`);
     if (done && /DELETE_LOGICAL_DRIVE|DELETE_ARRAY|DELETE_CACHING/.test(operation) && volumesListed(after) >= volumesListed(before))
         fault(`deleted ("${notes}"), and the listing shows as many logical drives`);
-    if (done && filled?.checked?.fromNote) {
-        // The drives chosen are the ones acted on, and only they.
+    if (done && (filled?.checked?.fromNote || filled?.checked?.corrected)) {
+        // The drives chosen are the ones acted on, and only they; those a
+        // refusal asked for at least (a move also frees the drives it
+        // leaves).
         const [was, now] = [listedDrives(before), listedDrives(after)];
-        const untouched = filled.checked.chosen.filter(d => was.get(d) === now.get(d));
-        const touched = filled.checked.offered.filter(d => !filled.checked.chosen.includes(d) && was.get(d) !== now.get(d));
+        // Drives given to an array after a refusal are listed in it.
+        const array = filled.checked.corrected && !filled.checked.shrinking && /^Array \S+$/.test(work.labels[0]) &&
+                      `${work.labels[0].toLowerCase()}:`;
+        const untouched = filled.checked.chosen.filter(d => was.get(d) === now.get(d) ||
+                                                            (array && !now.get(d)?.toLowerCase().startsWith(array)));
+        const touched = filled.checked.corrected ? []
+            : filled.checked.offered.filter(d => !filled.checked.chosen.includes(d) && was.get(d) !== now.get(d));
         if (untouched.length > 0 || touched.length > 0)
             fault(`checked ${filled.checked.chosen.join(", ")}; the listing changed ${
                 [...now.keys()].filter(d => was.get(d) !== now.get(d)).map(d => `${d} (${now.get(d)})`).join(", ") || "no drive"}`);
     }
+    for (const pattern of done ? work.listed ?? [] : [])
+        if (!pattern.test(after))
+            fault(`succeeded ("${notes}"), and the listing shows no line like ${pattern}: ${changedLines(before, after)}`);
     if (machine.problems.length > 0)
         fault(`errors in the browser: ${machine.problems.splice(0).join("; ")}`);
-    findings.outcomes.push(`${where}: ${outcome}`);
+    const told = `${where}: ${outcome}${refusals.length > 0 ? ` (pressed again after: ${refusals.join(" / ")})` : ""}`;
+    findings.outcomes.push(told);
     if (process.env.VW_SWEEP_TRACE)
-        process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${where}: ${outcome}\n`);
+        process.stderr.write(`${new Date().toISOString().slice(11, 19)} ${told}\n`);
     return changedListing || readStateFile(folders) !== stateBefore;
 }
 
@@ -479,13 +590,14 @@ export async function useMachines(browser, table, slice = sweepSlice()) {
                 work.push(...await pagesOfPart(first.page, unit, named));
             pool.give(first, false);
             pool.give(await MachinePool.start(browser, name), false);
-            // Drive choices a table entry names for a page.
+            // The drives a table entry names for a page, and what the
+            // listing then shows.
             const chosen = w => named.find(n => n.slot === w.slot && n.operation === w.operation && n.variant === w.variant?.value &&
-                                                w.labels.some(l => n.label.test(l)))?.drives;
+                                                w.labels.some(l => n.label.test(l)));
             for (let next = work.shift(); next; next = work.shift()) {
-                const drives = chosen(next);
-                if (drives)
-                    next = {...next, drives};
+                const entry = chosen(next);
+                if (entry)
+                    next = {...next, drives: entry.drives, listed: entry.listed};
                 ++total;
                 const machine = await pool.take();
                 let changed = true;

@@ -12,7 +12,8 @@ import {useMachines} from "./pageuse.mjs";
 import {sweepSlice} from "./pagesweep.mjs";
 
 // The machines, and the devices each uses besides one of each kind: those
-// a reported fault was found on, and the drives a page is given.
+// a reported fault was found on, and the drives a page is given (with what
+// the listing then shows).
 const kMachines = [
     {name: "default.json", named: [{slot: 2, together: "unassigned drive", labels: ["1I:1:3", "1I:1:4"]}]},
     {name: "app/cli/tests/data/move_machine.json", named: [{slot: 1, label: /^Logical Drive 4 – Logs$/}]},
@@ -26,6 +27,13 @@ const kMachines = [
     ]},
     {name: "app/cli/tests/data/encryption_modify_machine.json"},
     {name: "app/cli/tests/data/dropped_array_machine.json"},
+    // A mirror without parity levels grows by pairs: one drive is refused,
+    // and the form, given a second, grows the array.
+    {name: "app/webui/tests/data/mirror_no_parity.json", named: [
+        {slot: 1, label: /^Array A$/, operation: "OPERATION_WRITE_MANAGE_DATA_DRIVES", drives: ["1I:1:3"],
+         listed: [/logicaldrive 1 \(.*RAID 1\+0, (?:Transforming|Waiting for Transformation)\)/,
+                  /logicaldrive 2 \(.*RAID 1\+0, (?:Transforming|Waiting for Transformation)\)/]},
+    ]},
 ];
 
 let browser;
