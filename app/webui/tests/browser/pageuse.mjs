@@ -364,7 +364,9 @@ const kCorrections = [
         return more ? [...chosen, more] : chosen.slice(0, -1);
     }},
     {words: /Select at (?:least|most) (\d+)/, drives: ({offered}, [, count]) => offered.slice(0, +count)},
-    {words: /the ones the array already uses/, drives: ({chosen, outside}) => outside.length >= chosen.length ? outside.slice(0, chosen.length) : null},
+    // As many drives outside the array as there are, the rest its own.
+    {words: /the ones the array already uses/, drives: ({chosen, outside}) =>
+        outside.length > 0 ? [...outside, ...chosen.filter(n => !outside.includes(n))].slice(0, chosen.length) : null},
     {words: /nothing would change/, alternate: true},
 ];
 
@@ -546,14 +548,13 @@ export async function usePage(machine, work, findings) {
         fault(`deleted ("${notes}"), and the listing shows as many logical drives`);
     if (done && (filled?.checked?.fromNote || filled?.checked?.corrected)) {
         // The drives chosen are the ones acted on, and only they; those a
-        // refusal asked for at least (a move also frees the drives it
-        // leaves).
+        // refusal asked for at least, and drives given to an array after a
+        // refusal are listed in it (a move may keep some of its own, and
+        // frees those it leaves).
         const [was, now] = [listedDrives(before), listedDrives(after)];
-        // Drives given to an array after a refusal are listed in it.
-        const array = filled.checked.corrected && !filled.checked.shrinking && /^Array \S+$/.test(work.labels[0]) &&
-                      `${work.labels[0].toLowerCase()}:`;
-        const untouched = filled.checked.chosen.filter(d => was.get(d) === now.get(d) ||
-                                                            (array && !now.get(d)?.toLowerCase().startsWith(array)));
+        const letter = /^Array (\S+)/.exec(work.labels[0])?.[1];
+        const array = filled.checked.corrected && !filled.checked.shrinking && letter && `array ${letter.toLowerCase()}:`;
+        const untouched = filled.checked.chosen.filter(d => array ? !now.get(d)?.toLowerCase().startsWith(array) : was.get(d) === now.get(d));
         const touched = filled.checked.corrected ? []
             : filled.checked.offered.filter(d => !filled.checked.chosen.includes(d) && was.get(d) !== now.get(d));
         if (untouched.length > 0 || touched.length > 0)
