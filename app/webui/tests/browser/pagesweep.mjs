@@ -522,6 +522,11 @@ export class MachinePool {
             return;
         }
         this.stopping.push(MachinePool.stop(machine));
+        this.startAhead();
+    }
+
+    // A machine started for the next page while this one is used.
+    startAhead() {
         this.ready.push(MachinePool.start(this.browser, this.name, this.seed));
     }
 

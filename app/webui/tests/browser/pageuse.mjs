@@ -10,7 +10,7 @@
 // changed its machine leaves it, and the next page gets a fresh one.
 import assert from "node:assert/strict";
 import {
-    faultsOfPage, isUnassigned, kSecretNames, leave, machineDescription, MachinePool, operationsOffered, pageHasSecrets,
+    dealt, faultsOfPage, isUnassigned, kSecretNames, leave, machineDescription, MachinePool, operationsOffered, pageHasSecrets,
     readStateFile, submitAnsweringYes, sweepSlice, treeDevices, typeSecrets,
 } from "./pagesweep.mjs";
 import {consoleOutput, item, openAction, visit, visitTogether} from "./steps.mjs";
@@ -23,9 +23,7 @@ const kWordless = /An unknown error occurred|The request was incomplete|Argument
 const kListed = /CREATE_ARRAY|CREATE_LOGICAL_DRIVE|CREATE_CACHING|DELETE_|MANAGE_DATA_DRIVES|MANAGE_SPARE_DRIVE|MOVE_LOGICAL_DRIVE|MIGRATE_LOGICAL_DRIVE|EXTEND_LOGICAL_DRIVE|CLEAR_CONFIGURATION|EXPAND_ARRAY|SHRINK_ARRAY|REPLACE_ARRAY|HEAL_ARRAY|SPLIT_MIRROR/;
 
 // The parts of a controller that a sweep's entries share out, by the kinds
-// of device each holds, weighed as the times measured: the pages grow with
-// the arrays, volumes and drives, an encryption manager offers some more,
-// and a machine with the host's own disks besides is slower throughout.
+// of device each holds.
 const kParts = {
     TypeOrrinArrayController: "controller", TypeLogicalArray: "arrays", TypeLogicalDrive: "volumes", TypePhysicalDrive: "drives",
 };
@@ -34,34 +32,63 @@ function partOf(type) {
     return kParts[type] ?? "others";
 }
 
-function controllerParts(name) {
+// Each part weighed by the runs it is expected to make, read from the
+// machine's description: the pages of its first device of each kind with
+// the runs those add while they go (the other choices of "Manage data
+// drives" and a result's further follow-ups, which need drives to spare;
+// the drives chosen together), again for each further device the table
+// names, and a few for each further array. Each run starts a machine and
+// reads its tree: the more drives it has, the slower, and a machine with the
+// host's own disks besides is slower throughout.
+function controllerParts(name, table = []) {
     const machine = machineDescription(name);
-    const slower = machine.disks ? 2 : 1;
-    return machine.adapters.filter(adapter => adapter.controller).flatMap(({slot, controller}) => {
+    const controllers = machine.adapters.filter(adapter => adapter.controller);
+    const drives = controllers.reduce((sum, {controller}) => sum + (controller.physicalDrives || []).length, 0);
+    const slower = (machine.disks ? 2.2 : 1) * (1 + drives / 100);
+    return controllers.flatMap(({slot, controller}) => {
         const arrays = controller.arrays || [];
-        const volumes = arrays.reduce((sum, array) => sum + (array.logicalDrives || []).length, 0);
-        const weights = {controller: 6, arrays: 1 + 5 * arrays.length, volumes: 1 + 2 * volumes,
-                         drives: 2 + (controller.physicalDrives || []).length, others: 2 + (controller.encryption ? 10 : 0)};
-        return Object.entries(weights).map(([part, weight]) => ({name, slot, part, weight: weight * slower}));
+        const volumes = arrays.flatMap(array => array.logicalDrives || []);
+        const used = new Set(arrays.flatMap(array => [...array.drives || [], ...array.spares || []]));
+        const free = (controller.physicalDrives || []).filter(drive => !used.has(drive.index)).length;
+        // The devices the table names besides the first of their kind.
+        const named = labels => table.filter(n => n.slot === slot && !n.together && labels.some(l => n.label.test(l))).length;
+        const arrayLabels = arrays.map((_, i) => `Array ${String.fromCharCode(65 + i)}`);
+        const volumeLabels = volumes.map((v, i) => `Logical Drive ${(v.number ?? i) + 1}${v.label ? ` – ${v.label}` : ""}`);
+        // "Manage data drives" offers its other choices with drives to spare.
+        const firstArray = free > 0 ? 9 : 3.5;
+        const runs = {
+            controller: arrays.length > 0 ? 7.5 : 5,
+            arrays: arrays.length === 0 ? 0 : firstArray * (1 + named(arrayLabels.slice(1))) + arrays.length - 1,
+            volumes: volumes.length === 0 ? 0 : 4 * (1 + named(volumeLabels.slice(1))),
+            drives: free === 0 ? 1 : free === 1 ? 3.5 : 6.5,
+            others: controller.encryption ? 5 : 1,
+        };
+        return Object.entries(runs).map(([part, weight]) => ({name, slot, part, weight: (weight + 0.5) * slower}));
     });
 }
 
 // The parts dealt into `count` entries of about equal work, the heaviest
 // first: each goes to an entry that already starts its machine while that
 // stays within its share, else to the one it loads least, as a machine's
-// start and tree cost an entry that has not started it. Every entry
-// deals alike.
+// start and tree cost an entry that has not started it; two pieces of a
+// part go to two entries. Every entry deals alike.
 const kMachineStart = 8;
 
-function dealtByMachine(parts, count) {
+function shareOf(parts, count) {
     const machines = new Set(parts.map(p => p.name)).size;
-    const share = (parts.reduce((sum, p) => sum + p.weight, 0) + kMachineStart * machines) / count;
+    return (parts.reduce((sum, p) => sum + p.weight, 0) + kMachineStart * machines) / count;
+}
+
+function dealtByMachine(parts, count) {
+    const share = shareOf(parts, count);
     const entries = Array.from({length: count}, () => ({load: 0, machines: new Set(), positions: []}));
     const heaviestFirst = parts.map((part, position) => ({part, position})).sort((a, b) => b.part.weight - a.part.weight || a.position - b.position);
     for (const {part, position} of heaviestFirst) {
         const cost = entry => part.weight + (entry.machines.has(part.name) ? 0 : kMachineStart);
-        const starting = entries.filter(e => e.machines.has(part.name) && e.load + part.weight <= share);
-        const pool = starting.length > 0 ? starting : entries;
+        const apart = entries.filter(e => !e.positions.some(p => parts[p].name === part.name && parts[p].slot === part.slot &&
+                                                                 parts[p].part === part.part));
+        const starting = apart.filter(e => e.machines.has(part.name) && e.load + part.weight <= share);
+        const pool = starting.length > 0 ? starting : apart;
         const best = pool.reduce((a, b) => a.load + cost(a) <= b.load + cost(b) ? a : b);
         best.load += cost(best);
         best.machines.add(part.name);
@@ -69,6 +96,24 @@ function dealtByMachine(parts, count) {
     }
     return entries.map(entry => entry.positions.sort((a, b) => a - b).map(position => parts[position]));
 }
+
+// A part heavier than most of an entry's share (the first array of a large
+// controller) goes to several entries, as pieces that each use some of its
+// pages, so that no entry holds it alone and still outlasts the others.
+function inPieces(parts, count) {
+    const share = shareOf(parts, count);
+    return parts.flatMap(part => {
+        const pieces = Math.ceil(part.weight / (share * 0.7));
+        return Array.from({length: pieces}, (_, piece) => ({...part, weight: part.weight / pieces, piece, pieces}));
+    });
+}
+
+// The runs a page is expected to make: the other choices of its drive
+// lists, the further follow-ups of its result.
+const kPageRuns = {
+    OPERATION_WRITE_MANAGE_DATA_DRIVES: 5, OPERATION_WRITE_CREATE_LOGICAL_DRIVE: 2, OPERATION_WRITE_MANAGE_SPARE_DRIVE: 2,
+    OPERATION_WRITE_CREATE_ARRAY: 2,
+};
 
 // The tree's controller of a slot: "in slot N", or the embedded one at 0.
 async function controllerOfSlot(page, slot) {
@@ -100,8 +145,9 @@ function kindOf({type, parent}) {
 // The pages of a part of a controller to use: for each kind of device in it,
 // each page offered by the first device that offers it, and every page of
 // the devices `named` picks by label; its first two unassigned drives and
-// first two logical drives chosen together (or the pair named).
-async function pagesOfPart(page, {name, slot, part}, named) {
+// first two logical drives chosen together (or the pair named). A piece of
+// a part gets its share of those pages.
+async function pagesOfPart(page, {name, slot, part, piece = 0, pieces = 1}, named) {
     const controller = await controllerOfSlot(page, slot);
     assert.ok(controller, `${name}: no controller in slot ${slot}`);
     const ids = new Set();
@@ -135,7 +181,9 @@ async function pagesOfPart(page, {name, slot, part}, named) {
         for (const operation of await operationsOffered(page))
             work.push({name, slot, ids: chosen.map(m => m.id), labels: chosen.map(m => m.label), operation});
     }
-    return work;
+    // Every entry with a piece of the part reads the same pages, and deals
+    // them alike.
+    return dealt(work, w => kPageRuns[w.operation] ?? 1, pieces)[piece];
 }
 
 // What the page shows: its notes (without a refusal's reason), and the
@@ -576,7 +624,7 @@ export async function usePage(machine, work, findings) {
 // Uses every page of the slice's controllers on the machines of `table`
 // (each {name, named}); gives the pages used and the faults.
 export async function useMachines(browser, table, slice = sweepSlice()) {
-    const units = dealtByMachine(table.flatMap(({name}) => controllerParts(name)), slice.count)[slice.index - 1];
+    const units = dealtByMachine(inPieces(table.flatMap(({name, named}) => controllerParts(name, named)), slice.count), slice.count)[slice.index - 1];
     const findings = {faults: [], outcomes: [], more: []};
     let total = 0;
     for (const {name, named = []} of table) {
@@ -590,7 +638,8 @@ export async function useMachines(browser, table, slice = sweepSlice()) {
             for (const unit of mine)
                 work.push(...await pagesOfPart(first.page, unit, named));
             pool.give(first, false);
-            pool.give(await MachinePool.start(browser, name), false);
+            // A page that changes its machine finds the next one started.
+            pool.startAhead();
             // The drives a table entry names for a page, and what the
             // listing then shows.
             const chosen = w => named.find(n => n.slot === w.slot && n.operation === w.operation && n.variant === w.variant?.value &&
