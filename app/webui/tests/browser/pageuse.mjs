@@ -404,8 +404,8 @@ function driveBoxes(page, control) {
 
 // The refusals that hand the form back and say what to change, and the
 // change a person then makes: the drives they ask for (the list's first
-// ones for a count, as its order offers them), else another value in the
-// first choice.
+// ones for a count, as its order offers them), another value in the first
+// choice, or the right password.
 const kCorrections = [
     {words: /select an even number of drives/, drives: ({chosen, order}) => {
         const more = order.find(n => !chosen.includes(n));
@@ -416,6 +416,8 @@ const kCorrections = [
     {words: /the ones the array already uses/, drives: ({chosen, outside}) =>
         outside.length > 0 ? [...outside, ...chosen.filter(n => !outside.includes(n))].slice(0, chosen.length) : null},
     {words: /nothing would change/, alternate: true},
+    // The machine's own password, where the table gives it.
+    {words: /The password is wrong/, password: true},
 ];
 
 // Whether the page still holds its form, to be changed and sent again.
@@ -438,14 +440,18 @@ function postedPairs(body) {
 // the values changed as its words ask, and OK again, which sends the form's
 // values (`posts` has each submission's pairs) and goes on to the page's
 // end. Gives the last outcome and the refusals answered.
-async function pressAgain(page, shown, posts, outcome, fault) {
+async function pressAgain(page, work, shown, posts, outcome, fault) {
     const refusals = [];
     for (let round = 0; round < 3 && /^(?:\S+: )?(?:refused|needs input)/.test(outcome) && await formOpen(page); ++round) {
         const refusal = outcome;
         const correction = kCorrections.find(c => c.words.test(refusal));
         const drives = correction?.drives && shown.checked ? correction.drives(shown.checked, correction.words.exec(refusal)) : null;
         const choice = correction?.alternate ? await firstChoice(page) : null;
-        if (drives) {
+        const passwords = page.locator("#operation-controls input[type=password]:visible");
+        if (correction?.password && work.password && await passwords.count() > 0) {
+            for (let i = 0; i < await passwords.count(); ++i)
+                await passwords.nth(i).fill(work.password);
+        } else if (drives) {
             await checkDrives(driveBoxes(page, shown.checked.control), shown.checked.offered, drives);
             shown.checked = {...shown.checked, chosen: drives, corrected: true};
         } else if (choice) {
@@ -539,7 +545,7 @@ export async function usePage(machine, work, findings) {
             }
             if (outcome.startsWith("needs input") && shown.checked && shown.asked !== null)
                 fault(`the note asks for ${shown.asked} drives, and the list answers "${outcome.replace(/^.*: /, "")}"`);
-            const corrections = await pressAgain(page, shown, posts, outcome, fault);
+            const corrections = await pressAgain(page, work, shown, posts, outcome, fault);
             outcome = corrections.outcome;
             refusals.push(...corrections.refusals);
             // A refusal that leaves no form to change: the other value on a
@@ -622,12 +628,12 @@ export async function usePage(machine, work, findings) {
 }
 
 // Uses every page of the slice's controllers on the machines of `table`
-// (each {name, named}); gives the pages used and the faults.
+// (each {name, named, password}); gives the pages used and the faults.
 export async function useMachines(browser, table, slice = sweepSlice()) {
     const units = dealtByMachine(inPieces(table.flatMap(({name, named}) => controllerParts(name, named)), slice.count), slice.count)[slice.index - 1];
     const findings = {faults: [], outcomes: [], more: []};
     let total = 0;
-    for (const {name, named = []} of table) {
+    for (const {name, named = [], password} of table) {
         const mine = units.filter(unit => unit.name === name);
         if (mine.length === 0)
             continue;
@@ -648,6 +654,7 @@ export async function useMachines(browser, table, slice = sweepSlice()) {
                 const entry = chosen(next);
                 if (entry)
                     next = {...next, drives: entry.drives, listed: entry.listed};
+                next = {...next, password};
                 ++total;
                 const machine = await pool.take();
                 let changed = true;

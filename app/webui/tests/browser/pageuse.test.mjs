@@ -25,7 +25,9 @@ const kMachines = [
         {slot: 0, label: /^Array A$/, operation: "OPERATION_WRITE_MANAGE_DATA_DRIVES",
          variant: "ATTR_VALUE_TRANSFORMATION_TYPE_SHRINK_ARRAY", drives: ["1I:1:2"]},
     ]},
-    {name: "app/cli/tests/data/encryption_modify_machine.json"},
+    // The password its controllers keep, which a page refused for a wrong
+    // one is given again.
+    {name: "app/cli/tests/data/encryption_modify_machine.json", password: "Crypto-Officer1!"},
     {name: "app/cli/tests/data/dropped_array_machine.json"},
     // A mirror without parity levels grows by pairs: one drive is refused,
     // and the form, given a second, grows the array.
