@@ -38,13 +38,13 @@ function partOf(type) {
 // drives" and a result's further follow-ups, which need drives to spare;
 // the drives chosen together), again for each further device the table
 // names, and a few for each further array. Each run starts a machine and
-// reads its tree: the more drives it has, the slower, and a machine with the
-// host's own disks besides is slower throughout.
+// reads its tree: the more drives it has, the more work, and a machine with
+// the host's own disks besides waits longer throughout.
 function controllerParts(name, table = []) {
     const machine = machineDescription(name);
     const controllers = machine.adapters.filter(adapter => adapter.controller);
     const drives = controllers.reduce((sum, {controller}) => sum + (controller.physicalDrives || []).length, 0);
-    const slower = (machine.disks ? 2.2 : 1) * (1 + drives / 100);
+    const slower = (machine.disks ? 1.3 : 1) * (1 + drives / 45);
     return controllers.flatMap(({slot, controller}) => {
         const arrays = controller.arrays || [];
         const volumes = arrays.flatMap(array => array.logicalDrives || []);
