@@ -440,9 +440,11 @@ function postedPairs(body) {
 // the values changed as its words ask, and OK again, which sends the form's
 // values (`posts` has each submission's pairs) and goes on to the page's
 // end. Gives the last outcome and the refusals answered.
+const kRounds = 3;
+
 async function pressAgain(page, work, shown, posts, outcome, fault) {
     const refusals = [];
-    for (let round = 0; round < 3 && /^(?:\S+: )?(?:refused|needs input)/.test(outcome) && await formOpen(page); ++round) {
+    for (let round = 0; round < kRounds && /^(?:\S+: )?(?:refused|needs input)/.test(outcome) && await formOpen(page); ++round) {
         const refusal = outcome;
         const correction = kCorrections.find(c => c.words.test(refusal));
         const drives = correction?.drives && shown.checked ? correction.drives(shown.checked, correction.words.exec(refusal)) : null;
@@ -470,6 +472,8 @@ async function pressAgain(page, work, shown, posts, outcome, fault) {
             fault(`after "${refusal}", changed as asked and pressed again: ${outcome}`);
         refusals.push(refusal.replace(/^.*?: /, ""));
     }
+    if (refusals.length === kRounds && !outcome.startsWith("done"))
+        fault(`changed ${kRounds} times as its refusals asked, and still: ${outcome}`);
     return {outcome, refusals};
 }
 
