@@ -185,6 +185,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "a chosen drive has failed, and no array is made of a failed drive; choose drives that have not "
                     "failed, or replace the failed drive first"}));
 
+// Both pages that grow an array hand the form back when a mirror without
+// parity levels is offered one drive: the answer is a refusal that carries
+// the form, and the same form with a second drive runs its checks again and
+// grows the array.
+struct GrowingPage {
+    const char* operation;
+    const char* type; // the first pair: the kind of growth
+    const char* value;
+};
+
+void PrintTo(const GrowingPage& page, std::ostream* out)
+{
+    *out << page.operation;
+}
+
+class CorrectedForm : public DeviceRefusalReason, public testing::WithParamInterface<GrowingPage> {};
+
+TEST_P(CorrectedForm, AMirrorRefusedAnOddCountGrowsOnTheFormSentAgain)
+{
+    const GrowingPage& grow = GetParam();
+    Open("app/webui/tests/data/mirror_no_parity.json");
+    const std::string array = IdAt({"1", "A"});
+    ASSERT_FALSE(array.empty());
+    ASSERT_TRUE(Rpc("SelectDevice", {array}).first) << error_;
+    ASSERT_TRUE(Rpc("GetOperationDetails", {grow.operation, array}).first) << error_;
+    const std::string third = IdAt({"1", nullptr, "1I:1:3"});
+    const nlohmann::json refused = Submit({{grow.type, grow.value}, {"ATTR_NAME_UNIQUE_ID", third}});
+    EXPECT_EQ(refused.value("Status", ""), "ExecutedWithError") << refused.dump();
+    EXPECT_NE(refused.value("ValidationNotes", nlohmann::json()).dump().find("STR_EXPAND_ARRAY_EVEN_REQUIRED"),
+              std::string::npos)
+        << refused.dump();
+    EXPECT_FALSE(refused.value("Controls", nlohmann::json()).empty()) << refused.dump();
+
+    const nlohmann::json grown =
+        Submit({{grow.type, grow.value}, {"ATTR_NAME_UNIQUE_ID", third + "|" + IdAt({"1", nullptr, "1I:1:4"})}});
+    EXPECT_EQ(grown.value("Status", "").rfind("Executed", 0), 0u) << grown.dump();
+    EXPECT_NE(grown.value("Status", ""), "ExecutedWithError") << grown.dump();
+    const std::string config = Console("ctrl slot=1 show config");
+    const std::string unassigned = config.substr(std::min(config.find("unassigned"), config.size()));
+    for (const char* drive : {"physicaldrive 1I:1:3", "physicaldrive 1I:1:4"}) {
+        EXPECT_NE(config.find(drive), std::string::npos) << config;
+        EXPECT_EQ(unassigned.find(drive), std::string::npos) << config;
+    }
+    EXPECT_NE(config.find("RAID 1+0"), std::string::npos) << config;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Growth, CorrectedForm,
+    testing::Values(GrowingPage{"OPERATION_WRITE_MANAGE_DATA_DRIVES", "ATTR_NAME_TRANSFORMATION_TYPE",
+                                "ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY"},
+                    GrowingPage{"OPERATION_WRITE_EXPAND_ARRAY", "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"}));
+
 struct NotOfferedCase {
     const char* name;
     const char* machine;
